@@ -1,0 +1,33 @@
+# Helpers shared by every folder's build.
+
+function(gk_add_warnings)
+  add_compile_options(-Wall -Wextra)
+  if(GK_WERROR)
+    add_compile_options(-Werror)
+  endif()
+endfunction()
+
+# gk_module(target folder deps...): one static library from every .cpp under the folder
+# (sub-folders included), or an interface library while the folder has no sources yet.
+function(gk_module target folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARGN})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# gk_programs(prefix deps...): one executable per .cpp in the current folder.
+function(gk_programs prefix)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(source ${sources})
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${prefix}${name} ${source})
+    target_link_libraries(${prefix}${name} PRIVATE ${ARGN})
+  endforeach()
+endfunction()

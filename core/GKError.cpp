@@ -1,0 +1,30 @@
+#include "core/GKError.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+int32_t GKLastError = 0;
+
+namespace {
+
+bool DiagnosticsOn() {
+    static const bool on = std::getenv("FANGLERATORS_DEBUG") != nullptr;
+    return on;
+}
+
+} // namespace
+
+bool GKCheck(bool failed, const char* message) {
+    if (failed && message && DiagnosticsOn()) std::fprintf(stderr, "%s\n", message);
+    return failed;
+}
+
+void GKReportError(const char* format, ...) {
+    if (!format || !DiagnosticsOn()) return;
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+}

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# House rules the compiler does not check.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+fail=0
+sdl=$(git ls-files '*.cpp' '*.h' | grep -v '^platform/sdl/' | xargs -r grep -l -E '#include *[<"]SDL' 2>/dev/null)
+if [ -n "$sdl" ]; then echo "lint: SDL included outside platform/sdl/:"; echo "$sdl"; fail=1; fi
+win=$(git ls-files '*.cpp' '*.h' | xargs -r grep -n -w -E 'HWND|HDC|LPARAM|WPARAM|LRESULT|HINSTANCE|DWORD|LPSTR|windows\.h' 2>/dev/null)
+if [ -n "$win" ]; then echo "lint: Windows type names:"; echo "$win"; fail=1; fi
+while read -r f; do
+  n=$(wc -l < "$f")
+  if [ "$n" -gt 2000 ] && ! head -n 5 "$f" | grep -q 'long-file:'; then
+    echo "lint: $f has $n lines and no 'long-file:' reason in its first lines"; fail=1
+  fi
+done < <(git ls-files '*.cpp' '*.h')
+exit $fail

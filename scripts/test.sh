@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test.
+# Then builds the fuzz targets with clang and gives each a short run over its seeds.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+"$root/scripts/setup.sh"
+"$root/scripts/lint.sh"
+cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DGK_SANITIZE=ON -DGK_WERROR=ON -DGK_BENCH=ON
+cmake --build "$root/build/test" -j"$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir "$root/build/test" --output-on-failure -j"$jobs"
+"$root/scripts/fuzz.sh" smoke

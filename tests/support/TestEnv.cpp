@@ -1,0 +1,40 @@
+#include "tests/support/TestEnv.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace testenv {
+namespace {
+std::string home;
+int tempCounter = 0;
+} // namespace
+
+void IsolateHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "gk-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    home = pattern;
+    namespace fs = std::filesystem;
+    for (const char* sub : {"config", "data", "runtime", "tmp"}) fs::create_directories(home + "/" + sub);
+    fs::permissions(home + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
+    setenv("TMPDIR", (home + "/tmp").c_str(), 1);
+    unsetenv("FANGLERATORS_HOME");
+}
+
+const std::string& Home() { return home; }
+
+std::string MakeTempDir(const std::string& name) {
+    std::string dir = home + "/t" + std::to_string(++tempCounter) + "-" + name;
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+std::string SourcePath(const std::string& relative) { return std::string(GK_SOURCE_DIR) + "/" + relative; }
+
+bool RegenerateGolden() { return std::getenv("GK_REGENERATE_GOLDEN") != nullptr; }
+
+} // namespace testenv

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace testenv {
+
+// Points HOME, TMPDIR and the XDG folders at a new temporary folder for this process.
+void IsolateHome();
+// The temporary home made by IsolateHome.
+const std::string& Home();
+// A new empty folder under the temporary home.
+std::string MakeTempDir(const std::string& name);
+// Path of a file under tests/fixtures or tests/golden in the source tree.
+std::string SourcePath(const std::string& relative);
+// True when the environment asks golden pictures to be written instead of compared.
+bool RegenerateGolden();
+
+} // namespace testenv
