@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+
+struct GKRect;
+class GKBuffer;
+
+// Head flags of a dirty list.
+enum : uint32_t {
+    GKDirtyOutline = 0x4,  // Flush outlines each rectangle in the current colour before presenting it
+    GKDirtyMerge = 0x8,    // merge a new rectangle with nearby ones
+    GKDirtyTrim = 0x10,    // trim a new rectangle against ones that cover it along one axis
+    GKDirtyFrozen = 0x20,  // Add and AddLine do nothing
+    GKDirtyNewList = 0x9,  // the flags of a new list
+};
+
+// Node flag: the first node of an allocated block of the shared pool.
+enum : uint32_t { GKDirtyBlockStart = 0x2 };
+
+// One rectangle of a dirty list, corners with the right and bottom edges exclusive.
+struct GKDirtyNode {
+    GKDirtyNode* next = nullptr;
+    int64_t area = 0;  // (x2 - x1) * (y2 - y1); 64-bit so that huge rectangles cannot wrap
+    uint32_t flags = 0;
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// A list of dirty rectangles. The head has the shape of a node: next is the first node, area the
+// sum of the nodes' areas, x1..y2 their bounding rectangle (all 0 when empty). Nodes come from one
+// pool shared by every list and are never given back to the system while the program runs.
+class GKDirty : public GKDirtyNode {
+public:
+    GKDirty() { flags = GKDirtyNewList; }
+    ~GKDirty() { Clear(); }
+    GKDirty(const GKDirty&) = delete;
+    GKDirty& operator=(const GKDirty&) = delete;
+
+    // Adds a block of n zero-filled nodes to the pool; returns the pool size (0 on failure or n < 0).
+    // Init(0) only returns the pool size.
+    static int Init(int n);
+    // Test hook: frees every pool block when all nodes are free; false (and nothing freed) otherwise.
+    static bool Reset();
+    // Number of nodes on the pool's free list.
+    static int FreeCount();
+
+    // Adds the rectangle (x, y, w, h), cut to clip when clip is not null, merging or trimming it
+    // against the list's rectangles as the head flags say.
+    void Add(int x, int y, int w, int h, const GKRect* clip);
+    // Adds the box of the line x1, y1, x2, y2 (both ends included), split into at most nine boxes.
+    void AddLine(const int line[4], const GKRect* clip);
+    // Presents every rectangle of the list through the buffer (null: GKCurrentBuffer). The list is kept.
+    void Flush(GKBuffer* buffer);
+    // Hands every node back to the pool.
+    void Clear();
+
+    bool IsEmpty() const { return next == nullptr; }
+    int Count() const;
+};
