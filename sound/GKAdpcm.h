@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+
+// The 4-bit IMA ADPCM codec of GKW1 waves: no block headers, one predictor and step index for
+// the whole stream, shared by interleaved channels; the first sample of a byte in its low nibble.
+// A function over memory: all state lives in the record, so streams on different threads decode
+// at the same time.
+struct GKAdpcmState {
+    const uint8_t* source = nullptr;  // advances across calls
+    uint8_t* destination = nullptr;   // advances across calls
+    uint32_t compressedBytes = 0;     // code bytes still readable from source
+    uint32_t pcmBytes = 0;
+    uint32_t sampleCounter = 0;  // odd: the next code is the high nibble of currentByte
+    int32_t predictor = 0;
+    int32_t lastDifference = 0;
+    uint16_t currentByte = 0;
+    uint16_t currentCode = 0;
+    uint16_t step = 7;
+    uint16_t stepIndex = 0;
+    uint16_t bitsPerSample = 16;
+};
+
+// Predictor 0, step index 0, step 7, everything else 0.
+void GKAdpcmReset(GKAdpcmState& state, uint16_t bitsPerSample);
+
+// Decodes the codes of pcmBytes bytes of PCM from state.source into state.destination and advances
+// both; returns pcmBytes. Codes past state.compressedBytes are never read: they decode as code 0.
+// A 16-bit job of odd pcmBytes writes a final 0 byte.
+uint32_t GKAdpcmDecode(GKAdpcmState& state, uint32_t pcmBytes);
+
+// The exact inverse: encodes pcmBytes of PCM from state.source as codes into state.destination,
+// advancing both; a final odd code is flushed in the low nibble of a byte. Returns pcmBytes.
+uint32_t GKAdpcmEncode(GKAdpcmState& state, uint32_t pcmBytes);
+// Writes the pending low nibble of an encode that ended on an odd sample count.
+void GKAdpcmEncodeFlush(GKAdpcmState& state);
+
+// The published IMA ADPCM tables.
+extern const int8_t GKAdpcmIndexTable[16];
+extern const int16_t GKAdpcmStepTable[89];
