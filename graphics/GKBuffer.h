@@ -1,0 +1,165 @@
+#pragma once
+#include <cstdint>
+
+#include "graphics/GKBitmap.h"
+#include "graphics/GKColor.h"
+#include "graphics/GKDrawFlags.h"
+#include "graphics/GKRect.h"
+
+class GKBitmapTable;
+class GKDirty;
+class GKFont;
+class GKPalette;
+// Opaque handles of the window layer; plain buffers have neither.
+struct GKDeviceContext;
+struct GKWindowHandle;
+
+enum GKBufferKind : uint32_t {
+    GKBufferPlain = 1,
+    GKBufferWindow = 2,  // GKWinBuffer
+    GKBufferScreen = 3,  // the main screen buffer
+};
+
+// The drawing surface: a rectangle of 8-bit palette indices or 16-bit pixels with a clip
+// rectangle, a current colour, draw flags, a font, an origin and an optional dirty list. Every
+// buffer sits on one ring list reached through GKCurrentBuffer. Drawing brackets its pixel access
+// with Prepare(0) / Unprepare(0); presenting with Prepare(1) / Unprepare(1).
+//
+// Every operation that could change or draw into GKNullBuffer returns at once on it.
+class GKBuffer {
+public:
+    // bytesPerPixel = bitsPerPixel / 8; stride = bytesPerPixel * width rounded up to 4. The new
+    // buffer joins the ring after the current buffer and becomes current only when there is none.
+    GKBuffer(int width, int height, int bitsPerPixel, bool allocateNow);
+    // A buffer of the source's size, depth, colour, flags, font and pixel format that presents
+    // into the source. `source` must not be null.
+    GKBuffer(const GKBuffer* source, bool allocateNow);
+    GKBuffer(const GKBuffer&) = delete;
+    GKBuffer& operator=(const GKBuffer&) = delete;
+
+    // The twenty operations, in slot order.
+    virtual ~GKBuffer();
+    virtual void Present(const GKRect* rect);
+    virtual void Prepare(int mode);
+    virtual void Unprepare(int mode);
+    virtual void RealizePalette(int modeBits);
+    virtual void SetPalette(const GKPalette* palette);
+    // Draws bm's top-left pixel (before mirroring) at (x, y); orient is GKOrientFlags. May
+    // convert bm's pixels or colour table in place to this buffer's pixel format.
+    virtual void Draw(GKBitmap* bm, int x, int y, int orient);
+    // Outline in the current colour, or with GKDrawFill a fill through the fill loops.
+    virtual void DrawRect(const GKRect* r);
+    virtual GKDeviceContext* GetMemoryDC();
+    virtual void ReservedHook(GKDeviceContext* dc);
+    virtual GKWindowHandle* GetWindow();
+    virtual void Paint(GKWindowHandle* window, GKDeviceContext* dc);
+    virtual int GetPixelFormat() const;
+    virtual void SetPixelFormat(int format);
+    virtual void CopyTo(const GKRect* src, GKBuffer* dst, const GKRect* dstRect);
+    // The dirty-list slots: they create an empty list when the buffer has none and hand the
+    // rectangle (cut to the clip rectangle when `clip`) to the list.
+    virtual void AddDirtyLine(const int line[4], bool clip);
+    virtual void AddDirtyRect(const GKRect* r, bool clip);
+    virtual void AddDirty(int x, int y, int w, int h, bool clip);
+    virtual void FlushDirty(bool clearAfter);
+    virtual void ClearDirty();
+
+    void AllocateImage();
+    // Makes b current; returns the buffer it replaces.
+    static GKBuffer* SelectBuffer(GKBuffer* b);
+    // Present of the whole of b (null: the current buffer).
+    static void PresentWhole(GKBuffer* b);
+    void SetOutput(GKBuffer* output) { this->output = output; }
+
+    // A view of the buffer as a bitmap: size, depth, stride, pixels, the palette's colour table
+    // (or null) and the 565 flag when the buffer is 565.
+    GKBitmap GetBitmap() const;
+
+    void GetClipRect(GKRect* out) const;
+    void GetClipRectLTRB(GKRectLTRB* out) const;
+    // The pointer forms clamp the caller's rectangle in place.
+    void SetClipRect(GKRect* r);
+    void SetClipRectXYWH(int x, int y, int w, int h);
+    void SetClipRectLTRB(GKRectLTRB* r);
+
+    // Returns the previous stored colour.
+    GKColor SetColor(GKColor c);
+    // Both return old flags & bits; a bits argument above bit 15 is a query of the whole word.
+    uint32_t SetFlags(uint32_t bits);
+    uint32_t ClearFlags(uint32_t bits);
+    // Clamped to 0..1; returns the previous opacity.
+    float SetOpacity(float opacity);
+    GKFont* SetFont(GKFont* font);
+    void SetShapeColor(uint32_t out[3], uint32_t red, uint32_t green, uint32_t blue);
+    void SetOrigin(int x, int y);
+    void GetOrigin(int* x, int* y) const;
+
+    // 8-bit index, or the 16-bit value marked with bit 16; 0 outside the buffer.
+    uint32_t GetPixel(int x, int y) const;
+    void SetPixel(const int point[2]);
+    void Clear(GKColor c);
+
+    void DrawScaled(GKBitmap* bm, int x, int y, int w, int h, int orient);
+    // Turned a quarter clockwise after mirroring; covers bm.height columns and bm.width rows.
+    void DrawRotated(GKBitmap* bm, int x, int y, int orient);
+    // Scaled to w x h in its own orientation, then turned: covers h columns and w rows.
+    void DrawRotatedScaled(GKBitmap* bm, int x, int y, int w, int h, int orient);
+
+    // Defined with the lines, the frames and the fonts.
+    void DrawLine(const int line[4]);
+    void DrawFrame(GKBitmapTable* table, int firstCel, const GKRect* rect, uint32_t mode);
+    void DrawText(const char* text, int x, int y);
+
+    // Read access for the drawing code of the library.
+    uint32_t Kind() const { return kind; }
+    GKBuffer* Next() const { return next; }
+    uint8_t* Pixels() const { return pixels; }
+    GKPalette* Palette() const { return palette; }
+    GKBuffer* Output() const { return output; }
+    GKDirty* Dirty() const { return dirty; }
+    const GKRect& Clip() const { return clip; }
+    int Stride() const { return stride; }
+    int Width() const { return width; }
+    int Height() const { return height; }
+    int BytesPerPixel() const { return bytesPerPixel; }
+    uint32_t Color() const { return color; }
+    uint32_t Flags() const { return flags; }
+    float Opacity() const { return opacity; }
+    uint32_t ShapeRed() const { return shapeRed; }
+    uint32_t ShapeGreen() const { return shapeGreen; }
+    uint32_t ShapeBlue() const { return shapeBlue; }
+    GKFont* Font() const { return font; }
+    bool IsNull() const;
+    // True when draws record their rectangles: a dirty list exists and GKDrawDirty is set.
+    bool TracksDirty() const { return dirty && (flags & GKDrawDirty); }
+
+protected:
+    // Adds (x, y, w, h) cut to the clip rectangle to the dirty list when tracking.
+    void RecordDirty(int x, int y, int w, int h);
+
+    uint32_t kind = GKBufferPlain;
+    GKBuffer* next = nullptr;
+    uint8_t* pixels = nullptr;
+    GKPalette* palette = nullptr;
+    GKBuffer* output = nullptr;
+    GKDirty* dirty = nullptr;
+    GKRect clip;
+    int32_t stride = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bytesPerPixel = 0;
+    int32_t originX = 0;
+    int32_t originY = 0;
+    uint32_t color = 0;
+    uint32_t flags = GKDrawTransparent;
+    float opacity = 1.0f;
+    uint32_t shapeRed = 0;
+    uint32_t shapeGreen = 0;
+    uint32_t shapeBlue = 0;
+    uint32_t pixelFormat = GKPixelFormat555;
+    GKFont* font = nullptr;
+
+private:
+    void InitFields(int width, int height, int bitsPerPixel);
+    void LinkIntoRing();
+};
