@@ -27,9 +27,13 @@ enum GKDrawMode : uint32_t {
 };
 
 constexpr uint32_t GKDrawModeFromFlags(uint32_t flags) {
-    return ((flags & GKDrawTransparent) ? GKModeT : 0) | ((flags & GKDrawRemapped) ? GKModeR : 0) |
-           ((flags & GKDrawZBuffering) ? GKModeZ : 0) | ((flags & GKDrawTranslucent) ? GKModeK : 0) |
-           ((flags & GKDrawXor) ? GKModeX : 0);
+    uint32_t mode = 0;
+    if (flags & GKDrawTransparent) mode |= GKModeT;
+    if (flags & GKDrawRemapped) mode |= GKModeR;
+    if (flags & GKDrawZBuffering) mode |= GKModeZ;
+    if (flags & GKDrawTranslucent) mode |= GKModeK;
+    if (flags & GKDrawXor) mode |= GKModeX;
+    return mode;
 }
 
 // Orientation argument of every draw.
