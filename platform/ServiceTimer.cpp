@@ -1,0 +1,93 @@
+#include "platform/ServiceTimer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/AudioOutput.h"
+#include "platform/Backend.h"
+
+namespace platform {
+namespace {
+
+// A timer on its own thread; the thread sleeps until each deadline, so late ticks do not pile up.
+class ThreadTimer final : public ServiceTimer {
+public:
+    ThreadTimer(uint32_t periodMs, std::function<void()> tick) : ServiceTimer(periodMs, std::move(tick)) {
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~ThreadTimer() override {
+        {
+            std::lock_guard guard(lock_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+private:
+    void Run() {
+        auto next = std::chrono::steady_clock::now();
+        std::unique_lock guard(lock_);
+        for (;;) {
+            next += std::chrono::milliseconds(periodMs_);
+            if (wake_.wait_until(guard, next, [this] { return stop_; })) return;
+            guard.unlock();
+            tick_();
+            guard.lock();
+            const auto now = std::chrono::steady_clock::now();
+            if (now > next + std::chrono::milliseconds(periodMs_)) next = now;
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+// Manual timers tick only in TickServiceTimers. The recursive lock is held while they tick, so
+// a timer destroyed on another thread waits until its callback has returned.
+std::recursive_mutex manualLock;
+std::vector<ServiceTimer*> manualTimers;
+
+class ManualTimer final : public ServiceTimer {
+public:
+    ManualTimer(uint32_t periodMs, std::function<void()> tick) : ServiceTimer(periodMs, std::move(tick)) {
+        std::lock_guard guard(manualLock);
+        manualTimers.push_back(this);
+    }
+    ~ManualTimer() override {
+        std::lock_guard guard(manualLock);
+        manualTimers.erase(std::remove(manualTimers.begin(), manualTimers.end(), this), manualTimers.end());
+    }
+    void Tick() { tick_(); }
+};
+
+} // namespace
+
+std::unique_ptr<ServiceTimer> ServiceTimer::Start(uint32_t periodMs, std::function<void()> tick) {
+    if (periodMs == 0 || !tick) return nullptr;
+    if (ActiveBackend() == BackendKind::Test || PulledAudioOn())
+        return std::make_unique<ManualTimer>(periodMs, std::move(tick));
+    return std::make_unique<ThreadTimer>(periodMs, std::move(tick));
+}
+
+void TickServiceTimers() {
+    std::lock_guard guard(manualLock);
+    std::vector<ServiceTimer*> snapshot = manualTimers;
+    for (ServiceTimer* timer : snapshot) {
+        if (std::find(manualTimers.begin(), manualTimers.end(), timer) == manualTimers.end()) continue;
+        static_cast<ManualTimer*>(timer)->Tick();
+    }
+}
+
+int ManualServiceTimerCount() {
+    std::lock_guard guard(manualLock);
+    return int(manualTimers.size());
+}
+
+} // namespace platform
