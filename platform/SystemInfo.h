@@ -1,0 +1,17 @@
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+// Memory in bytes. The page-file figures stand for memory the program can commit: available
+// memory plus free swap, so that a machine without swap still counts its free memory.
+struct MemoryStatus {
+    uint64_t totalPhysical = 0;
+    uint64_t availablePhysical = 0;
+    uint64_t totalPageFile = 0;
+    uint64_t availablePageFile = 0;
+};
+
+MemoryStatus QueryMemoryStatus();
+
+} // namespace platform
