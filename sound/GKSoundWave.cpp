@@ -1,0 +1,174 @@
+#include "sound/GKSoundWave.h"
+
+#include <cstring>
+
+#include "core/GKError.h"
+#include "core/GKMemory.h"
+#include "sound/GKAdpcm.h"
+
+namespace {
+
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Get32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void Put16(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+    Put16(p, v);
+    Put16(p + 2, v >> 16);
+}
+
+bool SameTag(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+
+// Copies n bytes into a new image, or null.
+uint8_t* CopyImage(const uint8_t* bytes, size_t n) {
+    auto* image = static_cast<uint8_t*>(GKAlloc(n, 0));
+    if (image) std::memcpy(image, bytes, n);
+    return image;
+}
+
+bool Refuse(const char* why) {
+    GKReportError("wave: %s", why);
+    return false;
+}
+
+// The checks every header passes before anything is sized or divided by it.
+bool HeaderSound(const GKWaveHeader& h, GKWaveKind kind, bool headerOnly, size_t fileSize) {
+    if (h.channels == 0 || h.samplesPerSecond == 0) return Refuse("no channels or a rate of 0");
+    const size_t after = fileSize - GKWaveHeaderSize;
+    if (kind == GKWaveKind::Compressed) {
+        if (h.bitsPerSample != 8 && h.bitsPerSample != 16) return Refuse("compressed wave of odd bits");
+        if (!headerOnly && !GKWavePlayable(h)) return Refuse("compressed wave of an unplayable format");
+        if (GKWaveCompressedSize(h) > after) return Refuse("compressed data past the end of the file");
+        return true;
+    }
+    if (h.formatTag != GKWaveFormatPcm) {
+        // Other formats are only described here; the stream reader's converter checks them.
+        return headerOnly || Refuse("not PCM");
+    }
+    if (!headerOnly && !GKWavePlayable(h)) return Refuse("unplayable PCM format");
+    if (h.bitsPerSample != 8 && h.bitsPerSample != 16) return Refuse("bits per sample not 8 or 16");
+    if (h.hasDataTag && h.dataSize > after) return Refuse("data size past the end of the file");
+    return true;
+}
+
+}  // namespace
+
+GKWaveKind GKWaveKindOf(const uint8_t* bytes, size_t size) {
+    if (!bytes || size < 4) return GKWaveKind::None;
+    if (SameTag(bytes, "RIFF")) return GKWaveKind::Riff;
+    if (SameTag(bytes, "GKW1")) return GKWaveKind::Compressed;
+    return GKWaveKind::None;
+}
+
+bool GKWaveReadHeader(const uint8_t* b, size_t size, GKWaveHeader& h) {
+    if (!b || size < GKWaveHeaderSize) return false;
+    std::memcpy(h.magic, b, 4);
+    h.formatTag = Get16(b + 20);
+    h.channels = Get16(b + 22);
+    h.samplesPerSecond = Get32(b + 24);
+    h.avgBytesPerSecond = Get32(b + 28);
+    h.blockAlign = Get16(b + 32);
+    h.bitsPerSample = Get16(b + 34);
+    h.hasDataTag = SameTag(b + 36, "data");
+    h.dataSize = Get32(b + 40);
+    return true;
+}
+
+void GKWaveWriteHeader(uint8_t* out, bool compressed, uint16_t channels, uint32_t samplesPerSecond,
+                       uint16_t bitsPerSample, uint32_t dataSize) {
+    const uint32_t blockAlign = uint32_t(channels) * bitsPerSample / 8;
+    std::memcpy(out, compressed ? "GKW1" : "RIFF", 4);
+    Put32(out + 4, 36 + dataSize);
+    std::memcpy(out + 8, "WAVEfmt ", 8);
+    Put32(out + 16, 16);
+    Put16(out + 20, GKWaveFormatPcm);
+    Put16(out + 22, channels);
+    Put32(out + 24, samplesPerSecond);
+    Put32(out + 28, samplesPerSecond * blockAlign);
+    Put16(out + 32, blockAlign);
+    Put16(out + 34, bitsPerSample);
+    std::memcpy(out + 36, "data", 4);
+    Put32(out + 40, dataSize);
+}
+
+bool GKWavePlayable(const GKWaveHeader& h) {
+    return h.formatTag == GKWaveFormatPcm && (h.channels == 1 || h.channels == 2) && h.samplesPerSecond != 0 &&
+           h.avgBytesPerSecond != 0 && (h.bitsPerSample == 8 || h.bitsPerSample == 16) && h.hasDataTag;
+}
+
+uint32_t GKWaveCompressedSize(const GKWaveHeader& h) {
+    if (h.bitsPerSample < 4) return 0;
+    return h.dataSize / (h.bitsPerSample / 4);
+}
+
+namespace GKSound {
+
+uint8_t* ReadWaveImage(const uint8_t* bytes, size_t size, bool headerOnly) {
+    GKWaveHeader h;
+    if (!GKWaveReadHeader(bytes, size, h)) return Refuse("shorter than its header"), nullptr;
+    const GKWaveKind kind = GKWaveKindOf(bytes, size);
+    if (kind == GKWaveKind::None) return Refuse("neither RIFF nor GKW1"), nullptr;
+    if (kind == GKWaveKind::Riff) {
+        if (!SameTag(bytes + 8, "WAVE") || !SameTag(bytes + 12, "fmt ")) return Refuse("not canonical"), nullptr;
+        if (!headerOnly && !h.hasDataTag) return Refuse("no data chunk at byte 36"), nullptr;
+    }
+    if (!HeaderSound(h, kind, headerOnly, size)) return nullptr;
+    if (headerOnly) return CopyImage(bytes, GKWaveHeaderSize);
+    if (kind == GKWaveKind::Compressed) {
+        const size_t codes = size - GKWaveHeaderSize;
+        uint8_t* image = CopyImage(bytes, size);
+        return image ? Decompress(image, GKWaveHeaderSize + codes) : nullptr;
+    }
+    return CopyImage(bytes, GKWaveHeaderSize + size_t(h.dataSize));
+}
+
+uint8_t* Decompress(uint8_t* image, size_t imageSize) {
+    GKWaveHeader h;
+    if (!GKWaveReadHeader(image, imageSize, h) || (h.bitsPerSample != 8 && h.bitsPerSample != 16) ||
+        GKWaveCompressedSize(h) > imageSize - GKWaveHeaderSize) {
+        GKFree(image);
+        return nullptr;
+    }
+    auto* out = static_cast<uint8_t*>(GKAlloc(GKWaveHeaderSize + size_t(h.dataSize), 0));
+    if (!out) {
+        GKFree(image);
+        return nullptr;
+    }
+    std::memcpy(out, image, GKWaveHeaderSize);
+    GKAdpcmState state;
+    GKAdpcmReset(state, h.bitsPerSample);
+    state.source = image + GKWaveHeaderSize;
+    state.destination = out + GKWaveHeaderSize;
+    state.compressedBytes = static_cast<uint32_t>(imageSize - GKWaveHeaderSize);
+    state.pcmBytes = h.dataSize;
+    GKAdpcmDecode(state, h.dataSize);
+    GKFree(image);
+    return out;
+}
+
+uint8_t* Compress(const uint8_t* pcm, size_t imageSize, size_t* compressedSize) {
+    GKWaveHeader h;
+    if (!GKWaveReadHeader(pcm, imageSize, h) || !GKWavePlayable(h) ||
+        h.dataSize > imageSize - GKWaveHeaderSize)
+        return nullptr;
+    const uint32_t samples = h.bitsPerSample == 16 ? h.dataSize / 2 : h.dataSize;
+    const size_t codes = (size_t(samples) + 1) / 2;
+    auto* out = static_cast<uint8_t*>(GKAlloc(GKWaveHeaderSize + codes, GKAllocZero));
+    if (!out) return nullptr;
+    GKWaveWriteHeader(out, true, h.channels, h.samplesPerSecond, h.bitsPerSample, h.dataSize);
+    GKAdpcmState state;
+    GKAdpcmReset(state, h.bitsPerSample);
+    state.source = pcm + GKWaveHeaderSize;
+    state.destination = out + GKWaveHeaderSize;
+    GKAdpcmEncode(state, h.dataSize);
+    GKAdpcmEncodeFlush(state);
+    if (compressedSize) *compressedSize = GKWaveHeaderSize + codes;
+    return out;
+}
+
+}  // namespace GKSound
