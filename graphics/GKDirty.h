@@ -5,16 +5,14 @@ struct GKRect;
 class GKBuffer;
 
 // Head flags of a dirty list.
-enum : uint32_t {
-    GKDirtyOutline = 0x4,  // Flush outlines each rectangle in the current colour before presenting it
-    GKDirtyMerge = 0x8,    // merge a new rectangle with nearby ones
-    GKDirtyTrim = 0x10,    // trim a new rectangle against ones that cover it along one axis
-    GKDirtyFrozen = 0x20,  // Add and AddLine do nothing
-    GKDirtyNewList = 0x9,  // the flags of a new list
-};
+constexpr uint32_t GKDirtyOutline = 0x4;  // Flush outlines each rectangle in the current colour first
+constexpr uint32_t GKDirtyMerge = 0x8;    // merge a new rectangle with nearby ones
+constexpr uint32_t GKDirtyTrim = 0x10;    // trim a new rectangle against ones that cover it along one axis
+constexpr uint32_t GKDirtyFrozen = 0x20;  // Add and AddLine do nothing
+constexpr uint32_t GKDirtyNewList = 0x9;  // the flags of a new list
 
 // Node flag: the first node of an allocated block of the shared pool.
-enum : uint32_t { GKDirtyBlockStart = 0x2 };
+constexpr uint32_t GKDirtyBlockStart = 0x2;
 
 // One rectangle of a dirty list, corners with the right and bottom edges exclusive.
 struct GKDirtyNode {
