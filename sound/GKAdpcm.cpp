@@ -1,5 +1,7 @@
 #include "sound/GKAdpcm.h"
 
+#include "core/GKFileBytes.h"
+
 const int8_t GKAdpcmIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
 const int16_t GKAdpcmStepTable[89] = {
@@ -56,9 +58,7 @@ void DecodeSamples(GKAdpcmState& s, uint32_t samples) {
         }
         int32_t p = m.Apply(code);
         if constexpr (Sixteen) {
-            uint16_t u = static_cast<uint16_t>(p);
-            dst[0] = static_cast<uint8_t>(u);
-            dst[1] = static_cast<uint8_t>(u >> 8);
+            GKPutU16(dst, static_cast<uint16_t>(p));
             dst += 2;
         } else {
             *dst++ = static_cast<uint8_t>((p >> 8) ^ 0x80);
@@ -130,7 +130,7 @@ uint32_t GKAdpcmEncode(GKAdpcmState& state, uint32_t pcmBytes) {
     for (uint32_t i = 0; i < samples; ++i) {
         int32_t target;
         if (sixteen) {
-            target = static_cast<int16_t>(static_cast<uint16_t>(src[0] | (src[1] << 8)));
+            target = static_cast<int16_t>(GKGetU16(src));
             src += 2;
         } else {
             // Aim at the middle of the 256 predictor values that decode to this byte.

@@ -3,18 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/GKFileBytes.h"
 #include "sound/GKAdpcm.h"
 #include "sound/GKSoundWave.h"
 
 namespace {
 
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) { return Get16(p) | (static_cast<uint32_t>(Get16(p + 2)) << 16); }
-
 void PutSample(uint8_t* p, int32_t v) {
-    const auto u = static_cast<uint16_t>(v);
-    p[0] = static_cast<uint8_t>(u);
-    p[1] = static_cast<uint8_t>(u >> 8);
+    GKPutU16(p, static_cast<uint16_t>(v));
 }
 
 // 4-byte groups of codes per channel in a block of `bytes` bytes (8 samples each).
@@ -35,7 +31,7 @@ void DecodeBlock(const GKImaAdpcmFormat& f, const uint8_t* block, uint32_t bytes
     const uint32_t groups = Groups(f, bytes);
     for (uint32_t c = 0; c < ch; ++c) {
         const uint8_t* h = block + 4 * c;
-        int32_t predictor = static_cast<int16_t>(Get16(h));
+        int32_t predictor = static_cast<int16_t>(GKGetU16(h));
         int32_t index = std::min<int32_t>(h[2], 88);
         uint8_t* o = out + 2 * c;
         PutSample(o, predictor);
@@ -58,11 +54,11 @@ void DecodeBlock(const GKImaAdpcmFormat& f, const uint8_t* block, uint32_t bytes
 
 bool GKImaAdpcmReadFormat(const uint8_t* chunk, uint32_t size, GKImaAdpcmFormat& format) {
     if (!chunk || size < 16) return false;
-    if (Get16(chunk) != GKWaveFormatImaAdpcm || Get16(chunk + 14) != 4) return false;
+    if (GKGetU16(chunk) != GKWaveFormatImaAdpcm || GKGetU16(chunk + 14) != 4) return false;
     GKImaAdpcmFormat f;
-    f.channels = Get16(chunk + 2);
-    f.samplesPerSecond = Get32(chunk + 4);
-    f.blockAlign = Get16(chunk + 12);
+    f.channels = GKGetU16(chunk + 2);
+    f.samplesPerSecond = GKGetU32(chunk + 4);
+    f.blockAlign = GKGetU16(chunk + 12);
     if ((f.channels != 1 && f.channels != 2) || f.samplesPerSecond == 0) return false;
     const uint32_t header = 4u * f.channels;
     if (f.blockAlign < header || f.blockAlign % header != 0) return false;

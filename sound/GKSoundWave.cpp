@@ -1,26 +1,15 @@
 #include "sound/GKSoundWave.h"
 
+#include <climits>
 #include <cstring>
 
 #include "core/GKError.h"
+#include "core/GKFile.h"
+#include "core/GKFileBytes.h"
 #include "core/GKMemory.h"
 #include "sound/GKAdpcm.h"
 
 namespace {
-
-uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t Get32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void Put16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    Put16(p, v);
-    Put16(p + 2, v >> 16);
-}
 
 bool SameTag(const uint8_t* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
 
@@ -68,14 +57,14 @@ GKWaveKind GKWaveKindOf(const uint8_t* bytes, size_t size) {
 bool GKWaveReadHeader(const uint8_t* b, size_t size, GKWaveHeader& h) {
     if (!b || size < GKWaveHeaderSize) return false;
     std::memcpy(h.magic, b, 4);
-    h.formatTag = Get16(b + 20);
-    h.channels = Get16(b + 22);
-    h.samplesPerSecond = Get32(b + 24);
-    h.avgBytesPerSecond = Get32(b + 28);
-    h.blockAlign = Get16(b + 32);
-    h.bitsPerSample = Get16(b + 34);
+    h.formatTag = GKGetU16(b + 20);
+    h.channels = GKGetU16(b + 22);
+    h.samplesPerSecond = GKGetU32(b + 24);
+    h.avgBytesPerSecond = GKGetU32(b + 28);
+    h.blockAlign = GKGetU16(b + 32);
+    h.bitsPerSample = GKGetU16(b + 34);
     h.hasDataTag = SameTag(b + 36, "data");
-    h.dataSize = Get32(b + 40);
+    h.dataSize = GKGetU32(b + 40);
     return true;
 }
 
@@ -83,17 +72,17 @@ void GKWaveWriteHeader(uint8_t* out, bool compressed, uint16_t channels, uint32_
                        uint16_t bitsPerSample, uint32_t dataSize) {
     const uint32_t blockAlign = uint32_t(channels) * bitsPerSample / 8;
     std::memcpy(out, compressed ? "GKW1" : "RIFF", 4);
-    Put32(out + 4, 36 + dataSize);
+    GKPutU32(out + 4, 36 + dataSize);
     std::memcpy(out + 8, "WAVEfmt ", 8);
-    Put32(out + 16, 16);
-    Put16(out + 20, GKWaveFormatPcm);
-    Put16(out + 22, channels);
-    Put32(out + 24, samplesPerSecond);
-    Put32(out + 28, samplesPerSecond * blockAlign);
-    Put16(out + 32, blockAlign);
-    Put16(out + 34, bitsPerSample);
+    GKPutU32(out + 16, 16);
+    GKPutU16(out + 20, GKWaveFormatPcm);
+    GKPutU16(out + 22, channels);
+    GKPutU32(out + 24, samplesPerSecond);
+    GKPutU32(out + 28, samplesPerSecond * blockAlign);
+    GKPutU16(out + 32, static_cast<uint16_t>(blockAlign));
+    GKPutU16(out + 34, bitsPerSample);
     std::memcpy(out + 36, "data", 4);
-    Put32(out + 40, dataSize);
+    GKPutU32(out + 40, dataSize);
 }
 
 bool GKWavePlayable(const GKWaveHeader& h) {
@@ -108,7 +97,10 @@ uint32_t GKWaveCompressedSize(const GKWaveHeader& h) {
 
 namespace GKSound {
 
-uint8_t* ReadWaveImage(const uint8_t* bytes, size_t size, bool headerOnly) {
+namespace {
+
+// `size` bytes of a file of `fileSize` bytes (all of it, or its header only).
+uint8_t* ImageFrom(const uint8_t* bytes, size_t size, size_t fileSize, bool headerOnly) {
     GKWaveHeader h;
     if (!GKWaveReadHeader(bytes, size, h)) return Refuse("shorter than its header"), nullptr;
     const GKWaveKind kind = GKWaveKindOf(bytes, size);
@@ -117,14 +109,39 @@ uint8_t* ReadWaveImage(const uint8_t* bytes, size_t size, bool headerOnly) {
         if (!SameTag(bytes + 8, "WAVE") || !SameTag(bytes + 12, "fmt ")) return Refuse("not canonical"), nullptr;
         if (!headerOnly && !h.hasDataTag) return Refuse("no data chunk at byte 36"), nullptr;
     }
-    if (!HeaderSound(h, kind, headerOnly, size)) return nullptr;
+    if (!HeaderSound(h, kind, headerOnly, fileSize)) return nullptr;
     if (headerOnly) return CopyImage(bytes, GKWaveHeaderSize);
     if (kind == GKWaveKind::Compressed) {
-        const size_t codes = size - GKWaveHeaderSize;
         uint8_t* image = CopyImage(bytes, size);
-        return image ? Decompress(image, GKWaveHeaderSize + codes) : nullptr;
+        return image ? Decompress(image, size) : nullptr;
     }
     return CopyImage(bytes, GKWaveHeaderSize + size_t(h.dataSize));
+}
+
+}  // namespace
+
+uint8_t* ReadWave(const char* name, bool headerOnly) {
+    GKFile file;
+    if (!name || !file.Open(name, "rb")) return nullptr;
+    const int64_t fileSize = file.Size();
+    if (fileSize < GKWaveHeaderSize || fileSize > INT32_MAX) {
+        GKReportError("wave %s: %lld bytes", name, static_cast<long long>(fileSize));
+        return nullptr;
+    }
+    const size_t want = headerOnly ? GKWaveHeaderSize : static_cast<size_t>(fileSize);
+    auto* bytes = static_cast<uint8_t*>(GKAlloc(want, 0));
+    if (!bytes) return nullptr;
+    uint8_t* image = nullptr;
+    if (file.Read(bytes, want) == want) {
+        image = ImageFrom(bytes, want, static_cast<size_t>(fileSize), headerOnly);
+        if (!image) GKReportError("wave %s refused", name);
+    }
+    GKFree(bytes);
+    return image;
+}
+
+uint8_t* ReadWaveImage(const uint8_t* bytes, size_t size, bool headerOnly) {
+    return ImageFrom(bytes, size, size, headerOnly);
 }
 
 uint8_t* Decompress(uint8_t* image, size_t imageSize) {
