@@ -1,0 +1,321 @@
+#include "core/GKFileSource.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "core/GKFileBytes.h"
+#include "core/GKString.h"
+#include "platform/Files.h"
+
+namespace {
+
+struct SourceList {
+    std::recursive_mutex lock;
+    std::vector<std::shared_ptr<GKFileSource>> sources; // in search order
+    GKFileOpenHook hook = nullptr;
+};
+
+SourceList& List() {
+    static SourceList list;
+    return list;
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+    return GKStringCompareNoCase(a.c_str(), b.c_str()) == 0;
+}
+
+std::shared_ptr<GKFileSource> FindByPath(SourceList& list, const std::string& path) {
+    for (const auto& source : list.sources)
+        if (SamePath(source->path, path)) return source;
+    return nullptr;
+}
+
+void Insert(SourceList& list, std::shared_ptr<GKFileSource> source) {
+    auto at = std::find_if(list.sources.begin(), list.sources.end(),
+                           [&](const auto& s) { return s->priority <= source->priority; });
+    list.sources.insert(at, std::move(source));
+}
+
+void Unlink(SourceList& list, const GKFileSource* source) {
+    std::erase_if(list.sources, [&](const auto& s) { return s.get() == source; });
+}
+
+// A path names a volume when its last component has a '.' followed by a character.
+bool IsVolumePath(const std::string& path) {
+    size_t start = path.find_last_of("/\\");
+    size_t dot = path.rfind('.');
+    return dot != std::string::npos && (start == std::string::npos || dot > start) && dot + 1 < path.size();
+}
+
+// The file-name part of a name: after its last separator (or ':'), empty when it has no '.'.
+std::string FileNamePart(const char* name) {
+    std::string_view text = name ? name : "";
+    size_t cut = text.find_last_of("/\\");
+    if (cut == std::string_view::npos) cut = text.rfind(':');
+    std::string_view part = cut == std::string_view::npos ? text : text.substr(cut + 1);
+    return part.find('.') == std::string_view::npos ? std::string() : std::string(part);
+}
+
+std::string FullPath(const std::string& base, const char* name) {
+    std::string_view n = name ? name : "";
+    if (platform::IsAbsolutePath(n)) return platform::AbsolutePath(n);
+    return platform::AbsolutePath(base + "/" + std::string(n));
+}
+
+bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+bool ExistsOnDisk(const char* name) {
+    std::string_view text = name;
+    if (text.empty() || platform::IsPathSeparator(text.back())) return false;
+    size_t cut = text.find_last_of("/\\");
+    if (HasWildcard(cut == std::string_view::npos ? text : text.substr(cut + 1)))
+        return !platform::ListDirectory(text).empty();
+    return platform::FileExists(text) || platform::DirectoryExists(text);
+}
+
+// Fills `hit` when `source` holds the name.
+bool SourceHolds(const std::shared_ptr<GKFileSource>& source, const char* name, GKSourceHit& hit) {
+    hit = GKSourceHit();
+    hit.source = source;
+    if (!source->isVolume) return GKFileExists(GKSourcePath(source.get(), name).c_str(), true);
+    uint32_t hash = GKVolumeNameHash(source.get(), name, hit.upperName);
+    if (!hit.upperName[0]) return false;
+    for (const GKVolumeEntry& entry : source->entries) {
+        if (entry.hash == hash) {
+            hit.entryOffset = entry.offset;
+            return true;
+        }
+    }
+    return false;
+}
+
+int64_t StreamLength(std::FILE* stream) {
+    if (std::fseek(stream, 0, SEEK_END) != 0) return -1;
+    return std::ftell(stream);
+}
+
+bool ConfirmMember(std::FILE* stream, const GKSourceHit& hit, GKMemberWindow& window) {
+    const GKFileSource& source = *hit.source;
+    int width = GKVolumeNameField(source.version);
+    int64_t length = StreamLength(stream);
+    int64_t dataOffset = static_cast<int64_t>(hit.entryOffset) + width + 4;
+    if (length < 0 || dataOffset > length) return false;
+    uint8_t record[kGKVolumeNameBuffer + 4];
+    if (std::fseek(stream, static_cast<long>(hit.entryOffset), SEEK_SET) != 0 ||
+        std::fread(record, 1, static_cast<size_t>(width) + 4, stream) != static_cast<size_t>(width) + 4)
+        return false;
+    if (!GKVolumeNameMatches(record, width, hit.upperName)) return false;
+    window.member = true;
+    window.offset = dataOffset;
+    window.size = std::min<int64_t>(GKGetU32(record + width), length - dataOffset);
+    return std::fseek(stream, static_cast<long>(dataOffset), SEEK_SET) == 0;
+}
+
+} // namespace
+
+GKFileSource::~GKFileSource() {
+    if (stream) std::fclose(stream);
+}
+
+void GKSetFileOpenHook(GKFileOpenHook hook) {
+    std::lock_guard guard(List().lock);
+    List().hook = hook;
+}
+
+void GKCallFileOpenHook(const char* path, const char* mode) {
+    GKFileOpenHook hook;
+    {
+        std::lock_guard guard(List().lock);
+        hook = List().hook;
+    }
+    if (hook) hook(path, mode);
+}
+
+bool GKAddSource(const char* path, uint32_t priority) {
+    if (!path || !*path) return false;
+    SourceList& list = List();
+    std::string full = platform::ResolvePath(platform::AbsolutePath(path));
+    std::lock_guard guard(list.lock);
+    auto reprioritise = [&](std::shared_ptr<GKFileSource> source) {
+        if (source->priority == priority) return true;
+        Unlink(list, source.get());
+        source->priority = priority;
+        Insert(list, std::move(source));
+        return true;
+    };
+    if (auto existing = FindByPath(list, full)) return reprioritise(existing);
+
+    auto source = std::make_shared<GKFileSource>();
+    source->priority = priority;
+    source->path = full;
+    if (IsVolumePath(full)) {
+        GKCallFileOpenHook(full.c_str(), "rb");
+        source->stream = platform::OpenFile(full, "rb");
+        GKVolumeHeader header;
+        if (!source->stream || !GKReadVolumeHeader(source->stream, header)) return false;
+        source->isVolume = true;
+        source->version = header.version;
+        source->key = header.key;
+        source->entries = std::move(header.entries);
+    }
+    // The hook may have registered the same path meanwhile.
+    if (auto existing = FindByPath(list, full)) return reprioritise(existing);
+    Insert(list, std::move(source));
+    return true;
+}
+
+bool GKAddSourceFile(const char* name, uint32_t priority) {
+    std::string located = GKLocateFile(name);
+    return !located.empty() && GKAddSource(located.c_str(), priority);
+}
+
+int GKRemoveSources(uint32_t priority) {
+    SourceList& list = List();
+    std::lock_guard guard(list.lock);
+    return static_cast<int>(std::erase_if(list.sources, [&](const auto& s) { return s->priority == priority; }));
+}
+
+void GKResetFileSources() {
+    SourceList& list = List();
+    std::lock_guard guard(list.lock);
+    list.sources.clear();
+    list.hook = nullptr;
+}
+
+std::vector<std::shared_ptr<GKFileSource>> GKSourceList() {
+    std::lock_guard guard(List().lock);
+    return List().sources;
+}
+
+uint32_t GKVolumeNameHash(const GKFileSource* source, const char* name, char* upper) {
+    char buffer[kGKVolumeNameBuffer];
+    GKVolumeLookupName(name, buffer);
+    if (upper) std::copy(buffer, buffer + kGKVolumeNameBuffer, upper);
+    return source ? GKVolumeHash(source->key, buffer) : 0;
+}
+
+std::string GKSourcePath(const GKFileSource* source, const char* name) {
+    if (!source) return {};
+    if (source->isVolume) return source->path;
+    return source->path + "/" + FileNamePart(name);
+}
+
+bool GKFindSourceEntry(const char* name, const GKFileSource* start, bool continueAfter, GKSourceHit& hit) {
+    SourceList& list = List();
+    std::lock_guard guard(list.lock);
+    auto sources = list.sources;
+    size_t index = 0;
+    if (start) {
+        auto at = std::find_if(sources.begin(), sources.end(), [&](const auto& s) { return s.get() == start; });
+        if (at == sources.end()) return false;
+        index = static_cast<size_t>(at - sources.begin()) + (continueAfter ? 1 : 0);
+    }
+    for (; index < sources.size(); ++index)
+        if (SourceHolds(sources[index], name, hit)) return true;
+    return false;
+}
+
+bool GKWalkSources(const char* name, const std::function<bool(const GKSourceHit&)>& visit) {
+    if (!name || !*name) return false;
+    SourceList& list = List();
+    std::lock_guard guard(list.lock);
+    auto snapshot = list.sources; // the hook may change the list while we walk
+    GKSourceHit hit;
+    for (const auto& source : snapshot)
+        if (SourceHolds(source, name, hit) && visit(hit)) return true;
+    return false;
+}
+
+bool GKOpenSourceFile(const GKSourceHit& hit, const char* name, const char* mode, GKMemberWindow& window) {
+    window = GKMemberWindow();
+    if (!hit.source || !mode) return false;
+    std::string path = GKSourcePath(hit.source.get(), name);
+    GKCallFileOpenHook(path.c_str(), mode);
+    std::FILE* stream = platform::OpenFile(path, mode);
+    if (!stream) return false;
+    bool ok = true;
+    if (hit.source->isVolume) {
+        ok = ConfirmMember(stream, hit, window);
+    } else {
+        window.size = StreamLength(stream);
+        ok = window.size >= 0 && std::fseek(stream, 0, SEEK_SET) == 0;
+    }
+    if (!ok) {
+        std::fclose(stream);
+        window = GKMemberWindow();
+        return false;
+    }
+    window.stream = stream;
+    return true;
+}
+
+bool GKOpenVolumeMember(const char* volume, const char* member, const char* mode, GKMemberWindow& window) {
+    window = GKMemberWindow();
+    if (!volume || !*volume || !member || !mode) return false;
+    SourceList& list = List();
+    std::string full = platform::ResolvePath(platform::AbsolutePath(volume));
+    std::lock_guard guard(list.lock);
+    auto source = FindByPath(list, full);
+    bool temporary = false;
+    if (!source) {
+        if (!GKAddSource(full.c_str(), 0xFFFFFFFFu)) return false;
+        source = FindByPath(list, full);
+        temporary = true;
+    }
+    GKSourceHit hit;
+    bool ok = source && SourceHolds(source, member, hit) && GKOpenSourceFile(hit, member, mode, window);
+    if (temporary && source) Unlink(list, source.get());
+    return ok;
+}
+
+bool GKFindFile(const char* name, std::string& path, int64_t& offset, int64_t& size) {
+    if (!name || !*name) return false;
+    GKCallFileOpenHook(name, "rb");
+    if (std::FILE* direct = platform::OpenFile(name, "rb")) {
+        path = platform::ResolvePath(name);
+        offset = 0;
+        size = StreamLength(direct);
+        std::fclose(direct);
+        return size >= 0;
+    }
+    GKMemberWindow window;
+    std::string found;
+    bool ok = GKWalkSources(name, [&](const GKSourceHit& hit) {
+        if (!GKOpenSourceFile(hit, name, "rb", window)) return false;
+        found = platform::ResolvePath(GKSourcePath(hit.source.get(), name));
+        return true;
+    });
+    if (!ok) return false;
+    std::fclose(window.stream);
+    path = found;
+    offset = window.offset;
+    size = window.size;
+    return true;
+}
+
+bool GKFileExists(const char* name, bool directOnly) {
+    if (!name || !*name) return false;
+    if (!directOnly) {
+        bool held = GKWalkSources(name, [&](const GKSourceHit& hit) {
+            GKMemberWindow window;
+            if (!GKOpenSourceFile(hit, name, "rb", window)) return false;
+            std::fclose(window.stream);
+            return true;
+        });
+        if (held) return true;
+    }
+    return ExistsOnDisk(name);
+}
+
+std::string GKLocateFile(const char* name) {
+    if (!name || !*name) return {};
+    std::vector<std::string> candidates{FullPath(platform::CurrentDirectory(), name)};
+    for (const auto& source : GKSourceList())
+        if (!source->isVolume) candidates.push_back(FullPath(source->path, name));
+    candidates.push_back(FullPath(platform::ExecutableDirectory(), name));
+    for (const std::string& candidate : candidates)
+        if (GKFileExists(candidate.c_str(), true)) return platform::ResolvePath(candidate);
+    return {};
+}
+
+bool GKDeleteFile(const char* name) { return name && platform::DeleteFile(name); }
