@@ -70,7 +70,7 @@ void AddEntries(const std::string& directory, uint32_t flags, const char* patter
         if (!entry.isDirectory) GKStringListAdd(GKStringListDirectory, 0, entry.name.c_str());
 }
 
-} // namespace
+}  // namespace
 
 const char* const* GKBuildDirectoryList(const char* directory, const char* pattern, uint32_t flags) {
     DirectoryListing& listing = Listing();

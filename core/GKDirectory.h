@@ -6,10 +6,10 @@
 // 24514: drives as "[C:]", sub-directories as "<name>", the parent as "<..>", files by name.
 
 enum : uint32_t {
-    GKDirListDirectories = 0x1,      // "<..>" (below a root) and the sub-directories
-    GKDirListSort = 0x10,            // sort: directories first, then by name ignoring case
-    GKDirListSortByExtension = 0x20, // sort as 0x10, but by extension before name
-    GKDirListDrives = 0x80,          // the ready drives (none here)
+    GKDirListDirectories = 0x1,       // "<..>" (below a root) and the sub-directories
+    GKDirListSort = 0x10,             // sort: directories first, then by name ignoring case
+    GKDirListSortByExtension = 0x20,  // sort as 0x10, but by extension before name
+    GKDirListDrives = 0x80,           // the ready drives (none here)
 };
 
 // Lists `directory`: entries as the flags ask, then the files matching `pattern` (Windows

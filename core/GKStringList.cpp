@@ -5,11 +5,16 @@
 #include <string>
 
 #include "core/GKError.h"
+#include "core/GKFile.h"
+#include "core/GKFileBytes.h"
 #include "core/GKString.h"
 
 namespace {
 
 constexpr int kMaxLists = 16;
+// A stored text with its NUL takes at most this many bytes; ids are stored in 16 bits.
+constexpr int32_t kMaxStoredText = 512;
+constexpr uint32_t kMaxStoredId = 0xFFFF;
 
 struct Entry {
     std::unique_ptr<Entry> next;
@@ -71,7 +76,7 @@ uint32_t SmallestFreeId(const ListHeader& header) {
     return id;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t GKStringListAdd(uint32_t list, uint32_t id, const char* text) {
     if (list == 0 || !text) return 0;
@@ -150,6 +155,60 @@ std::vector<const char*> GKStringListGetAll(uint32_t list) {
         for (const Entry* entry = header->first.get(); entry; entry = entry->next.get())
             texts.push_back(entry->text.c_str());
     return texts;
+}
+
+int GKStringListLoad(uint32_t list, GKFile* file, const char* tag) {
+    if (list == 0 || !file) return 0;
+    if (tag && !file->FindChunk(tag, 0)) return 0;
+    uint8_t field[2];
+    if (file->Read(field, 2) != 2) return 0;
+    const int count = GKGetU16(field);
+    int added = 0;
+    char text[kMaxStoredText];
+    for (int i = 0; i < count; ++i) {
+        if (file->Read(field, 2) != 2) break;
+        // A text is whole when its read ended with the NUL: this takes the longest text the
+        // writer stores (511 characters and the NUL fill the whole read).
+        const int32_t consumed = file->ReadString(text, kMaxStoredText);
+        if (consumed <= 0 || text[consumed - 1] != '\0') break;
+        if (GKStringListAdd(list, GKGetU16(field), text) != 0) {
+            ++added;
+        } else if (GKLastError != GKErrStringListClash) {
+            break;
+        }
+    }
+    return added;
+}
+
+int GKStringListSave(uint32_t list, GKFile* file, const char* tag) {
+    ListHeader* header = FindHeader(list);
+    if (!header || !file) return 0;
+    auto stored = [](const Entry& entry) {
+        return entry.id <= kMaxStoredId && static_cast<int32_t>(entry.text.size()) < kMaxStoredText;
+    };
+    int count = 0;
+    for (const Entry* entry = header->first.get(); entry; entry = entry->next.get()) {
+        if (stored(*entry)) {
+            ++count;
+        } else {
+            GKReportError("GKStringListSave: list %u id %u is left out (id or text too long to store)", list,
+                          entry->id);
+        }
+    }
+    if (count == 0) return 0;
+    if (tag && !file->BeginChunk(tag)) return 0;
+    uint8_t field[2];
+    GKPutU16(field, static_cast<uint16_t>(count));
+    bool written = file->Write(field, 2) == 2;
+    for (const Entry* entry = header->first.get(); entry && written; entry = entry->next.get()) {
+        if (!stored(*entry)) continue;
+        GKPutU16(field, static_cast<uint16_t>(entry->id));
+        const int32_t length = static_cast<int32_t>(entry->text.size()) + 1;
+        written =
+            file->Write(field, 2) == 2 && file->WriteString(entry->text.c_str(), kMaxStoredText) == length;
+    }
+    if (tag && !file->EndChunk()) written = false;
+    return written ? count : 0;
 }
 
 void GKStringListReset() {

@@ -24,7 +24,8 @@ protected:
         dir = testenv::MakeTempDir("listing");
         platform::MakeDirectories(dir + "/src");
         platform::MakeDirectories(dir + "/.hidden");
-        for (const char* name : {"b.txt", "A.txt", "save01.SAV", "notes"}) std::ofstream(dir + "/" + name) << "x";
+        for (const char* name : {"b.txt", "A.txt", "save01.SAV", "notes"})
+            std::ofstream(dir + "/" + name) << "x";
     }
     void TearDown() override { GKFreeDirectoryList(); }
     std::string dir;
@@ -99,4 +100,4 @@ TEST(DirectorySort, ExchangeSortOrder) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/GKConfig.h"
+#include "core/GKIni.h"
+#include "core/GKMemory.h"
+#include "platform/Files.h"
+#include "tests/support/TestEnv.h"
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ProfileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = testenv::MakeTempDir("profile");
+        file = dir + "/Test.ini";
+        GKResetProfile();
+    }
+    void TearDown() override {
+        GKResetProfile();
+        platform::DeleteFile(GKIniPath(kGKSharedIniName));
+    }
+    std::string dir;
+    std::string file;
+};
+
+TEST_F(ProfileTest, ReadsGiveTheDefaultForMissingKeys) {
+    std::ofstream(file, std::ios::binary) << "[S]\r\nNum=12abc\r\nText=word\r\nGone=TIRSNF\r\nNeg=  -42\r\n";
+    const char* f = file.c_str();
+    EXPECT_EQ(GKGetProfileInt("S", "Num", 0, f), 12);
+    EXPECT_EQ(GKGetProfileInt("S", "Text", 7, f), 0);
+    EXPECT_EQ(GKGetProfileInt("S", "Missing", 5, f), 5);
+    EXPECT_EQ(GKGetProfileInt("S", "Neg", 0, f), -42);
+    EXPECT_STREQ(GKGetProfileString("S", "Gone", "default", f), "default");
+    EXPECT_STREQ(GKGetProfileString("S", "Missing", nullptr, f), "");
+    EXPECT_STREQ(GKGetProfileString("s", "TEXT", nullptr, f), "word");
+    EXPECT_STREQ(GKGetProfileString("S", "Text", nullptr, (dir + "/none.ini").c_str()), "");
+}
+
+TEST_F(ProfileTest, LongValuesAreCut) {
+    std::ofstream(file, std::ios::binary) << "[S]\r\nLong=" << std::string(5000, 'x') << "\r\n";
+    EXPECT_EQ(std::string(GKGetProfileString("S", "Long", nullptr, file.c_str())), std::string(4095, 'x'));
+}
+
+TEST_F(ProfileTest, WritesRoundTripAndDelete) {
+    const char* f = file.c_str();
+    EXPECT_EQ(GKSetProfileString("Database", "LastUser", "Fangler01.SAV", f), 1);
+    EXPECT_EQ(GKSetProfileInt("WinInfo", "x", -3, f), 1);
+    EXPECT_EQ(GKSetProfileString("WinInfo", "y", "9", f), 1);
+    EXPECT_EQ(ReadText(file), "[Database]\r\nLastUser=Fangler01.SAV\r\n[WinInfo]\r\nx=-3\r\ny=9\r\n");
+    EXPECT_STREQ(GKGetProfileString("database", "lastuser", nullptr, f), "Fangler01.SAV");
+
+    char* keys = const_cast<char*>(GKGetProfileString("WinInfo", nullptr, nullptr, f));
+    EXPECT_EQ(std::string(keys, 5), std::string("x\0y\0\0", 5));
+    GKFree(keys);
+
+    EXPECT_EQ(GKSetProfileString("WinInfo", "x", nullptr, f), 1);
+    EXPECT_EQ(GKGetProfileInt("WinInfo", "x", 77, f), 77);
+    EXPECT_EQ(GKSetProfileString("WinInfo", nullptr, nullptr, f), 1);
+    EXPECT_EQ(ReadText(file), "[Database]\r\nLastUser=Fangler01.SAV\r\n");
+    // No temporary file is left beside the settings.
+    std::vector<platform::DirectoryEntry> entries = platform::ListDirectory(dir + "/*.*");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "Test.ini");
+}
+
+TEST_F(ProfileTest, FailedWritesChangeNothing) {
+    std::ofstream(dir + "/plain") << "a file, not a folder";
+    EXPECT_EQ(GKSetProfileString("S", "K", "V", (dir + "/plain/x.ini").c_str()), 0);
+    std::ofstream(file, std::ios::binary) << "[S]\r\nK=1\r\n";
+    EXPECT_EQ(GKSetProfileString("S", "K", "line\nbreak", file.c_str()), 0);
+    EXPECT_EQ(ReadText(file), "[S]\r\nK=1\r\n");
+}
+
+TEST_F(ProfileTest, LocatedInTheSettingsFolderByDefault) {
+    GKLocateProfile();
+    EXPECT_EQ(GKProfilePath, platform::ConfigDirectory() + "/Fanglerators.INI");
+    EXPECT_EQ(GKSetProfileInt(nullptr, "Victory", 1, nullptr), 1);
+    EXPECT_EQ(ReadText(GKProfilePath), "[Fanglerators]\r\nVictory=1\r\n");
+    EXPECT_EQ(GKGetProfileInt(nullptr, "Victory", 0, nullptr), 1);
+    platform::DeleteFile(GKProfilePath);
+}
+
+TEST_F(ProfileTest, InstallPathOfTheSharedFileRedirects) {
+    std::string install = dir + "/Games/Kog";
+    ASSERT_EQ(GKSetProfileString("Fanglerators", "InstallPath", install.c_str(), kGKSharedIniName), 1);
+    EXPECT_TRUE(platform::FileExists(platform::ConfigDirectory() + "/Fennic.ini"));
+    GKLocateProfile();
+    EXPECT_EQ(GKProfilePath, install + "/Fanglerators.INI");
+    // Located once: a later change of the shared file does not move it.
+    GKSetProfileString("Fanglerators", "InstallPath", nullptr, kGKSharedIniName);
+    GKLocateProfile();
+    EXPECT_EQ(GKProfilePath, install + "/Fanglerators.INI");
+}
+
+}  // namespace
