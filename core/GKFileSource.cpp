@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/GKFileBytes.h"
+#include "core/GKPath.h"
 #include "core/GKString.h"
 #include "platform/Files.h"
 
@@ -45,21 +46,6 @@ bool IsVolumePath(const std::string& path) {
     size_t start = path.find_last_of("/\\");
     size_t dot = path.rfind('.');
     return dot != std::string::npos && (start == std::string::npos || dot > start) && dot + 1 < path.size();
-}
-
-// The file-name part of a name: after its last separator (or ':'), empty when it has no '.'.
-std::string FileNamePart(const char* name) {
-    std::string_view text = name ? name : "";
-    size_t cut = text.find_last_of("/\\");
-    if (cut == std::string_view::npos) cut = text.rfind(':');
-    std::string_view part = cut == std::string_view::npos ? text : text.substr(cut + 1);
-    return part.find('.') == std::string_view::npos ? std::string() : std::string(part);
-}
-
-std::string FullPath(const std::string& base, const char* name) {
-    std::string_view n = name ? name : "";
-    if (platform::IsAbsolutePath(n)) return platform::AbsolutePath(n);
-    return platform::AbsolutePath(base + "/" + std::string(n));
 }
 
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
@@ -197,7 +183,8 @@ uint32_t GKVolumeNameHash(const GKFileSource* source, const char* name, char* up
 std::string GKSourcePath(const GKFileSource* source, const char* name) {
     if (!source) return {};
     if (source->isVolume) return source->path;
-    return source->path + "/" + FileNamePart(name);
+    const char* part = GKPathFileName(name);
+    return source->path + "/" + (part ? part : "");
 }
 
 bool GKFindSourceEntry(const char* name, const GKFileSource* start, bool continueAfter, GKSourceHit& hit) {
@@ -309,10 +296,10 @@ bool GKFileExists(const char* name, bool directOnly) {
 
 std::string GKLocateFile(const char* name) {
     if (!name || !*name) return {};
-    std::vector<std::string> candidates{FullPath(platform::CurrentDirectory(), name)};
+    std::vector<std::string> candidates{GKMakeFullPath(".", name)};
     for (const auto& source : GKSourceList())
-        if (!source->isVolume) candidates.push_back(FullPath(source->path, name));
-    candidates.push_back(FullPath(platform::ExecutableDirectory(), name));
+        if (!source->isVolume) candidates.push_back(GKMakeFullPath(source->path.c_str(), name));
+    candidates.push_back(GKMakeFullPath(platform::ExecutableDirectory().c_str(), name));
     for (const std::string& candidate : candidates)
         if (GKFileExists(candidate.c_str(), true)) return platform::ResolvePath(candidate);
     return {};
