@@ -1,0 +1,265 @@
+#include "graphics/GKDirty.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/GKError.h"
+#include "core/GKMemory.h"
+#include "graphics/GKBuffer.h"
+#include "graphics/GKCurrentBuffer.h"
+
+namespace {
+
+// The shared node pool: its free list and the number of nodes ever added to it.
+struct DirtyPool {
+    GKDirtyNode* freeList = nullptr;
+    int size = 0;
+};
+DirtyPool pool;
+
+// Depth of AddLine's splitting; a line is split at most twice.
+int addLineDepth = 0;
+
+constexpr int kGrowBlock = 1170;
+
+int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+int64_t AreaOf(int64_t x1, int64_t y1, int64_t x2, int64_t y2) { return (x2 - x1) * (y2 - y1); }
+
+// A node handed out keeps only its block mark.
+GKDirtyNode* TakeNode() {
+    GKDirtyNode* node = pool.freeList;
+    pool.freeList = node->next;
+    node->next = nullptr;
+    return node;
+}
+
+void GiveNode(GKDirtyNode* node) {
+    node->next = pool.freeList;
+    pool.freeList = node;
+}
+
+// Trims the new node against e when e covers it along one axis. Returns true when the node changed.
+bool Trim(GKDirtyNode& n, const GKDirtyNode& e) {
+    if (n.x1 >= e.x1 && n.x2 <= e.x2) {
+        if (e.y1 <= n.y1 && n.y1 < e.y2 && n.y2 >= e.y2) {
+            n.y1 = e.y2;
+            return true;
+        }
+        if (n.y1 < e.y1 && e.y1 < n.y2 && n.y2 <= e.y2) {
+            n.y2 = e.y1;
+            return true;
+        }
+    } else if (n.y1 >= e.y1 && n.y2 <= e.y2) {
+        if (e.x1 <= n.x1 && n.x1 < e.x2 && n.x2 >= e.x2) {
+            n.x1 = e.x2;
+            return true;
+        }
+        if (n.x1 < e.x1 && e.x1 < n.x2 && n.x2 <= e.x2) {
+            n.x2 = e.x1;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int GKDirty::Init(int n) {
+    if (n < 0) return 0;
+    if (n == 0) return pool.size;
+    auto* block =
+        static_cast<GKDirtyNode*>(GKAlloc(sizeof(GKDirtyNode) * static_cast<size_t>(n), GKAllocZero));
+    if (!block) {
+        GKReportError("GKDirty::Init()\nUnable to allocate %d dirty rectangles.", n);
+        return 0;
+    }
+    block[0].flags = GKDirtyBlockStart;
+    for (int i = n - 1; i >= 0; --i) GiveNode(&block[i]);
+    pool.size += n;
+    return pool.size;
+}
+
+bool GKDirty::Reset() {
+    int inUse = pool.size - FreeCount();
+    if (inUse != 0) {
+        GKReportError(
+            "GKDirty::Reset()\nUnable to free the unused dirty rectangles.  There are still %d rectangles in "
+            "use.",
+            inUse);
+        return false;
+    }
+    GKDirtyNode* blocks = nullptr;
+    for (GKDirtyNode* node = pool.freeList; node;) {
+        GKDirtyNode* following = node->next;
+        if (node->flags & GKDirtyBlockStart) {
+            node->next = blocks;
+            blocks = node;
+        }
+        node = following;
+    }
+    while (blocks) {
+        GKDirtyNode* following = blocks->next;
+        GKFree(blocks);
+        blocks = following;
+    }
+    pool = DirtyPool{};
+    addLineDepth = 0;
+    return true;
+}
+
+int GKDirty::FreeCount() {
+    int n = 0;
+    for (const GKDirtyNode* node = pool.freeList; node; node = node->next) ++n;
+    return n;
+}
+
+int GKDirty::Count() const {
+    int n = 0;
+    for (const GKDirtyNode* node = next; node; node = node->next) ++n;
+    return n;
+}
+
+void GKDirty::Add(int x, int y, int w, int h, const GKRect* clip) {
+    if (flags & GKDirtyFrozen) return;
+    int64_t left = x, top = y, right = int64_t{x} + w, bottom = int64_t{y} + h;
+    if (clip) {
+        left = std::max<int64_t>(left, clip->x);
+        top = std::max<int64_t>(top, clip->y);
+        right = std::min<int64_t>(right, int64_t{clip->x} + clip->w);
+        bottom = std::min<int64_t>(bottom, int64_t{clip->y} + clip->h);
+    }
+    if (right <= left || bottom <= top) return;
+    if (!pool.freeList && Init(kGrowBlock) == 0) return;
+
+    GKDirtyNode* node = TakeNode();
+    node->x1 = Saturate(left);
+    node->y1 = Saturate(top);
+    node->x2 = Saturate(right);
+    node->y2 = Saturate(bottom);
+    node->area = AreaOf(node->x1, node->y1, node->x2, node->y2);
+
+    if (flags & (GKDirtyMerge | GKDirtyTrim)) {
+        // Walk the list once; after each merge walk on round the list so that the grown node meets
+        // every other node once more.
+        int remaining = Count();
+        GKDirtyNode* prev = this;
+        while (remaining > 0) {
+            if (!prev->next) prev = this;
+            GKDirtyNode* e = prev->next;
+            --remaining;
+            if ((flags & GKDirtyTrim) && Trim(*node, *e)) {
+                if (node->x2 <= node->x1 || node->y2 <= node->y1) {
+                    GiveNode(node);
+                    return;
+                }
+                node->area = AreaOf(node->x1, node->y1, node->x2, node->y2);
+            }
+            if (flags & GKDirtyMerge) {
+                int32_t bx1 = std::min(node->x1, e->x1), by1 = std::min(node->y1, e->y1);
+                int32_t bx2 = std::max(node->x2, e->x2), by2 = std::max(node->y2, e->y2);
+                int64_t boxArea = AreaOf(bx1, by1, bx2, by2);
+                if (boxArea <= node->area + e->area + 20) {
+                    node->x1 = bx1;
+                    node->y1 = by1;
+                    node->x2 = bx2;
+                    node->y2 = by2;
+                    node->area = boxArea;
+                    area -= e->area;
+                    prev->next = e->next;
+                    GiveNode(e);
+                    remaining = Count();
+                    continue;
+                }
+            }
+            prev = e;
+        }
+    }
+
+    if (node->x2 <= node->x1 || node->y2 <= node->y1) {
+        GKReportError("GKDirty::Add()\nInternal error, created an invalid dirty rectangle!");
+        GiveNode(node);
+        return;
+    }
+    if (x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0) {
+        x1 = node->x1;
+        y1 = node->y1;
+        x2 = node->x2;
+        y2 = node->y2;
+    } else {
+        x1 = std::min(x1, node->x1);
+        y1 = std::min(y1, node->y1);
+        x2 = std::max(x2, node->x2);
+        y2 = std::max(y2, node->y2);
+    }
+    area += node->area;
+    node->next = next;
+    next = node;
+}
+
+void GKDirty::AddLine(const int line[4], const GKRect* clip) {
+    if (flags & GKDirtyFrozen) return;
+    int64_t lx1 = line[0], ly1 = line[1], lx2 = line[2], ly2 = line[3];
+    int64_t bx = std::min(lx1, lx2), by = std::min(ly1, ly2);
+    int64_t w = std::abs(lx2 - lx1) + 1, h = std::abs(ly2 - ly1) + 1;
+    if (h > w) {
+        bx -= 1;
+        w += 2;
+    } else {
+        by -= 1;
+        h += 2;
+    }
+    if (w > 16 && h > 16 && addLineDepth < 2) {
+        ++addLineDepth;
+        int mx = line[0] + (line[2] - line[0]) / 2, my = line[1] + (line[3] - line[1]) / 2;
+        const int first[4] = {line[0], line[1], mx, my};
+        const int second[4] = {mx, my, line[2], line[3]};
+        const int joint[4] = {mx + (line[0] - mx) / 4, my + (line[1] - my) / 4, mx + (line[2] - mx) / 4,
+                              my + (line[3] - my) / 4};
+        AddLine(first, clip);
+        AddLine(second, clip);
+        AddLine(joint, clip);
+        --addLineDepth;
+        return;
+    }
+    Add(Saturate(bx), Saturate(by), Saturate(w), Saturate(h), clip);
+}
+
+void GKDirty::Flush(GKBuffer* buffer) {
+    if (!buffer) buffer = GKCurrentBuffer;
+    if (!next || !buffer) return;
+    const bool outline = flags & GKDirtyOutline;
+    uint32_t savedFill = 0, savedListFlags = 0;
+    GKRect savedClip{};
+    if (outline) {
+        savedFill = buffer->ClearFlags(GKDrawFill);
+        buffer->GetClipRect(&savedClip);
+        buffer->SetClipRectXYWH(0, 0, buffer->Width(), buffer->Height());
+        if (GKDirty* own = buffer->Dirty()) {
+            savedListFlags = own->flags;
+            own->flags = (savedListFlags & 0x1c) | 0x21;
+        }
+    }
+    buffer->Prepare(1);
+    for (const GKDirtyNode* node = next; node; node = node->next) {
+        GKRect r{node->x1, node->y1, node->x2 - node->x1, node->y2 - node->y1};
+        if (outline) buffer->DrawRect(&r);
+        buffer->Present(&r);
+    }
+    buffer->Unprepare(1);
+    if (outline) {
+        buffer->SetFlags(savedFill);
+        buffer->SetClipRect(&savedClip);
+        if (GKDirty* own = buffer->Dirty()) own->flags = (savedListFlags & 0x3c) | 1;
+    }
+}
+
+void GKDirty::Clear() {
+    while (next) {
+        GKDirtyNode* node = next;
+        next = node->next;
+        GiveNode(node);
+    }
+    area = 0;
+    x1 = y1 = x2 = y2 = 0;
+}
