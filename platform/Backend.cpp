@@ -1,5 +1,7 @@
 #include "platform/Backend.h"
 
+#include "platform/BackendApi.h"
+
 namespace platform {
 namespace {
 BackendKind active = BackendKind::Sdl;
@@ -7,5 +9,7 @@ BackendKind active = BackendKind::Sdl;
 
 void SelectBackend(BackendKind kind) { active = kind; }
 BackendKind ActiveBackend() { return active; }
+
+Backend& ActiveBackendImpl() { return active == BackendKind::Sdl ? SdlBackendInstance() : TestBackendInstance(); }
 
 } // namespace platform

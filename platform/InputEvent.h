@@ -21,6 +21,7 @@ enum class InputEventKind {
     Maximised,
     Restored,
     Resized,
+    Moved,
     Exposed,
     CloseRequested,
 };
@@ -29,7 +30,9 @@ enum class MouseButton { Left, Right, Middle };
 
 struct InputEvent {
     InputEventKind kind = InputEventKind::MouseMove;
-    int32_t x = 0;  // pointer, in the top-level window's client coordinates (mouse events)
+    // Mouse events: the pointer in the top-level window's client coordinates.
+    // Moved: the client area's new place on the screen.
+    int32_t x = 0;
     int32_t y = 0;
     MouseButton button = MouseButton::Left;
     int clicks = 1;        // MouseDown: 2 for the second press of a double click, and so on

@@ -14,5 +14,7 @@ void ReleaseSingleInstance(const std::string& name);
 // Serves the raise requests of later copies: restores and raises the top-level window. The
 // message queue calls it whenever it takes in input. Returns how many requests it served.
 int ServeInstanceRequests();
+// Gives every name up (tests).
+void ReleaseAllInstancesForTest();
 
 } // namespace platform

@@ -9,7 +9,8 @@
 // Windows of the program. There is one real top-level window; child and popup windows are our
 // own objects inside it (drawn into it by the graphics layer). Every window has a procedure that
 // receives its messages, a style made of WS_ bits, a client rectangle and a place in the z-order
-// of its siblings. Screen coordinates have their origin at the top-level window's client area.
+// of its siblings. Screen coordinates are the desktop's; the top-level window's client area lies
+// at its rectangle.
 // Main thread only.
 namespace platform {
 

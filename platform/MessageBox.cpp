@@ -1,0 +1,36 @@
+#include "platform/MessageBox.h"
+
+#include "platform/BackendApi.h"
+#include "platform/TextCodec.h"
+
+namespace platform {
+
+std::vector<int> MessageBoxButtons(uint32_t flags) {
+    switch (flags & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO: return {IDYES, IDNO};
+    case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+    default: return {IDOK};
+    }
+}
+
+int MessageBoxDefaultButton(uint32_t flags) {
+    std::vector<int> buttons = MessageBoxButtons(flags);
+    size_t index = (flags & MB_DEFMASK) >> 8;
+    return index < buttons.size() ? buttons[index] : buttons[0];
+}
+
+int MessageBoxCancelButton(uint32_t flags) {
+    std::vector<int> buttons = MessageBoxButtons(flags);
+    for (int b : buttons)
+        if (b == IDCANCEL) return b;
+    return buttons.size() == 1 ? buttons[0] : 0;
+}
+
+int ShowMessageBox(WindowId, const std::string& text, const std::string& caption, uint32_t flags) {
+    return ActiveBackendImpl().MessageBox(Cp1252ToUtf8(text), Cp1252ToUtf8(caption), flags);
+}
+
+} // namespace platform

@@ -1,0 +1,205 @@
+#include "platform/MessageQueue.h"
+
+#include <deque>
+
+#include "platform/BackendApi.h"
+#include "platform/Clock.h"
+#include "platform/InputTranslator.h"
+#include "platform/SingleInstance.h"
+#include "platform/WindowState.h"
+
+namespace platform {
+namespace {
+
+struct Queue {
+    std::deque<Message> messages;
+    bool quitPending = false;
+    int quitCode = 0;
+    InputTranslator translator;
+    std::vector<InputEvent> events;
+    std::vector<InputMessage> translated;
+};
+
+Queue& TheQueue() {
+    static Queue queue;
+    return queue;
+}
+
+Point PointerOnScreen() {
+    Point p = TheQueue().translator.Pointer();
+    return ClientToScreen(TopLevelWindow(), p);
+}
+
+void Enqueue(WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    TheQueue().messages.push_back({window, message, wParam, lParam, TimeGetTime(), PointerOnScreen()});
+}
+
+bool IsMouseMessage(uint32_t message) { return message >= WM_MOUSEFIRST && message < WM_MOUSEWHEEL; }
+
+// Addresses a translated input message: mouse messages to the capture window or the window
+// under the pointer, in its client coordinates; the wheel, keys and characters to the focus
+// window (the wheel with the pointer in screen coordinates).
+void RouteInput(const InputMessage& m) {
+    WindowId top = TopLevelWindow();
+    if (!top) return;
+    if (IsMouseMessage(m.message)) {
+        Point screen = ClientToScreen(top, {SignedLowWord(m.lParam), SignedHighWord(m.lParam)});
+        WindowId target = CaptureWindow();
+        if (!target) target = WindowAtScreenPoint(screen);
+        if (!target) return;
+        Point client = ScreenToClient(target, screen);
+        Enqueue(target, m.message, m.wParam, PackPoint(client.x, client.y));
+        return;
+    }
+    WindowId target = FocusWindow();
+    if (!target) target = top;
+    if (m.message == WM_MOUSEWHEEL) {
+        Point screen = ClientToScreen(top, {SignedLowWord(m.lParam), SignedHighWord(m.lParam)});
+        Enqueue(target, m.message, m.wParam, PackPoint(screen.x, screen.y));
+        return;
+    }
+    Enqueue(target, m.message, m.wParam, m.lParam);
+}
+
+// Window events change the top-level window's state and tell its procedure.
+void ApplyWindowEvent(const InputEvent& e) {
+    WindowId top = TopLevelWindow();
+    if (!top) return;
+    switch (e.kind) {
+    case InputEventKind::FocusGained:
+        if (AppActive()) break;
+        SetAppActive(true);
+        Enqueue(top, WM_ACTIVATEAPP, 1, 0);
+        Enqueue(top, WM_ACTIVATE, WA_ACTIVE, 0);
+        break;
+    case InputEventKind::FocusLost:
+        if (!AppActive()) break;
+        SetAppActive(false);
+        Enqueue(top, WM_ACTIVATE, WA_INACTIVE, 0);
+        Enqueue(top, WM_ACTIVATEAPP, 0, 0);
+        break;
+    case InputEventKind::Minimised:
+        SetTopLevelMinimised(true);
+        Enqueue(top, WM_SIZE, SIZE_MINIMIZED, 0);
+        break;
+    case InputEventKind::Maximised:
+    case InputEventKind::Restored:
+    case InputEventKind::Resized: {
+        bool maximised = e.kind == InputEventKind::Maximised ||
+                         (e.kind == InputEventKind::Resized && IsWindowMaximised(top));
+        SetTopLevelMinimised(false);
+        SetTopLevelMaximised(maximised);
+        if (e.width > 0 && e.height > 0) SetTopLevelSize({e.width, e.height});
+        Rect r = WindowRect(top);
+        Enqueue(top, WM_SIZE, maximised ? SIZE_MAXIMIZED : SIZE_RESTORED, PackPoint(r.w, r.h));
+        break;
+    }
+    case InputEventKind::Moved:
+        SetTopLevelOrigin({e.x, e.y});
+        Enqueue(top, WM_MOVE, 0, PackPoint(e.x, e.y));
+        break;
+    case InputEventKind::Exposed:
+        InvalidateWindow(top);
+        break;
+    case InputEventKind::CloseRequested:
+        Enqueue(top, WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void TakeInput() {
+    Queue& q = TheQueue();
+    ServeInstanceRequests();
+    q.events.clear();
+    ActiveBackendImpl().PollEvents(q.events);
+    for (const InputEvent& e : q.events) {
+        q.translated.clear();
+        q.translator.Translate(e, q.translated);
+        if (q.translated.empty()) ApplyWindowEvent(e);
+        for (const InputMessage& m : q.translated) RouteInput(m);
+    }
+}
+
+bool NextMessage(Message& out, bool remove) {
+    Queue& q = TheQueue();
+    if (!q.messages.empty()) {
+        out = q.messages.front();
+        if (remove) q.messages.pop_front();
+        return true;
+    }
+    if (q.quitPending) {
+        out = {0, WM_QUIT, static_cast<uintptr_t>(q.quitCode), 0, TimeGetTime(), PointerOnScreen()};
+        if (remove) q.quitPending = false;
+        return true;
+    }
+    if (WindowId w = InvalidWindow(remove)) {
+        out = {w, WM_PAINT, 0, 0, TimeGetTime(), PointerOnScreen()};
+        return true;
+    }
+    return false;
+}
+
+bool AnythingQueued() {
+    Queue& q = TheQueue();
+    return !q.messages.empty() || q.quitPending || InvalidWindow(false) != 0;
+}
+
+} // namespace
+
+bool PostWindowMessage(WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if (window != 0 && !IsWindowAlive(window)) return false;
+    Enqueue(window, message, wParam, lParam);
+    return true;
+}
+
+intptr_t SendWindowMessage(WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    WindowProc proc = WindowProcedure(window);
+    return proc ? proc(window, message, wParam, lParam) : 0;
+}
+
+void PostQuit(int exitCode) {
+    Queue& q = TheQueue();
+    q.quitPending = true;
+    q.quitCode = exitCode;
+}
+
+bool PeekWindowMessage(Message& out, PeekMode mode) {
+    TakeInput();
+    return NextMessage(out, mode == PeekMode::Remove);
+}
+
+bool GetWindowMessage(Message& out) {
+    while (!PeekWindowMessage(out, PeekMode::Remove)) ActiveBackendImpl().WaitAnyEvent();
+    return out.message != WM_QUIT;
+}
+
+bool WaitForMessage(uint32_t deadline) {
+    for (;;) {
+        TakeInput();
+        if (AnythingQueued()) return true;
+        uint32_t now = TimeGetTime();
+        if (TimeReached(now, deadline)) return false;
+        ActiveBackendImpl().WaitEvents(NowMs64() + (deadline - now));
+    }
+}
+
+intptr_t DispatchWindowMessage(const Message& message) {
+    if (message.window == 0) return 0;
+    return SendWindowMessage(message.window, message.message, message.wParam, message.lParam);
+}
+
+Point PointerPosition() { return PointerOnScreen(); }
+
+bool IsKeyDown(int virtualKey) { return TheQueue().translator.KeyDown(virtualKey); }
+
+void ResetMessageQueueForTest() {
+    Queue& q = TheQueue();
+    q.messages.clear();
+    q.quitPending = false;
+    q.quitCode = 0;
+    q.translator.Reset();
+}
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/Geometry.h"
+#include "platform/Window.h"
+
+// What the message queue needs from the window table beyond the public API. Only platform/
+// sees this.
+namespace platform {
+
+// The deepest visible, enabled window under a point in screen coordinates (the top-level
+// window when no child holds it), or 0 when the point is outside the top-level window.
+WindowId WindowAtScreenPoint(Point screen);
+
+// State of the top-level window as the back-end reports it.
+void SetAppActive(bool active);
+bool AppActive();
+void SetTopLevelMinimised(bool minimised);
+void SetTopLevelMaximised(bool maximised);
+void SetTopLevelSize(Size size);
+void SetTopLevelOrigin(Point origin);
+
+// The next window waiting for WM_PAINT, cleared from waiting when `take` is set; 0 for none.
+WindowId InvalidWindow(bool take);
+
+} // namespace platform

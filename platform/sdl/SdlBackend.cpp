@@ -1,0 +1,333 @@
+// The real back-end: one SDL window, its events, cursors and message boxes.
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/BackendApi.h"
+#include "platform/Clock.h"
+#include "platform/Messages.h"
+#include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace platform {
+namespace {
+
+// Waits on the system are cut into slices this long, so that requests from a second copy of
+// the program (served between waits) are not held up by an idle window.
+constexpr uint32_t kWaitSliceMs = 250;
+
+class SdlBackend final : public Backend {
+public:
+    ~SdlBackend() override {
+        if (window_) SDL_DestroyWindow(window_);
+        if (videoOn_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    SDL_Window* Window() const { return window_; }
+
+    bool OpenWindow(const std::string& title, Rect rect, bool shown) override {
+        if (!EnsureVideo()) return false;
+        Uint32 flags = shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+        window_ = SDL_CreateWindow(title.c_str(), rect.x, rect.y, std::max(rect.w, 1), std::max(rect.h, 1), flags);
+        if (!window_) {
+            SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "cannot open the window: %s", SDL_GetError());
+            return false;
+        }
+        SDL_StartTextInput();
+        return true;
+    }
+
+    void CloseWindow() override {
+        if (!window_) return;
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+
+    void SetWindowTitle(const std::string& title) override {
+        if (window_) SDL_SetWindowTitle(window_, title.c_str());
+    }
+
+    void ShowWindow(int command) override {
+        if (!window_) return;
+        switch (command) {
+        case SW_HIDE: SDL_HideWindow(window_); break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE: SDL_MinimizeWindow(window_); break;
+        case SW_SHOWMAXIMIZED: SDL_ShowWindow(window_); SDL_MaximizeWindow(window_); break;
+        case SW_SHOWNORMAL:
+        case SW_RESTORE: SDL_ShowWindow(window_); SDL_RestoreWindow(window_); break;
+        default: SDL_ShowWindow(window_); break;
+        }
+    }
+
+    void MoveWindow(Rect rect) override {
+        if (!window_) return;
+        SDL_SetWindowPosition(window_, rect.x, rect.y);
+        SDL_SetWindowSize(window_, std::max(rect.w, 1), std::max(rect.h, 1));
+    }
+
+    void RaiseWindow() override {
+        if (window_) SDL_RaiseWindow(window_);
+    }
+
+    Size ScreenSize() override {
+        SDL_DisplayMode mode;
+        if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return {};
+        return {mode.w, mode.h};
+    }
+
+    void PollEvents(std::vector<InputEvent>& out) override {
+        if (!videoOn_) return;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) Convert(e, out);
+    }
+
+    void WaitEvents(uint64_t deadlineMs) override {
+        uint64_t now = NowMs64();
+        if (deadlineMs <= now) return;
+        uint32_t ms = static_cast<uint32_t>(std::min<uint64_t>(deadlineMs - now, kWaitSliceMs));
+        if (videoOn_) SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+        else SDL_Delay(ms);
+    }
+
+    void WaitAnyEvent() override {
+        if (videoOn_) SDL_WaitEventTimeout(nullptr, kWaitSliceMs);
+        else SDL_Delay(kWaitSliceMs);
+    }
+
+    uintptr_t MakeCursor(const CursorImage& image) override {
+        if (!EnsureVideo()) return 0;
+        SDL_Cursor* cursor = nullptr;
+        if (image.standardId) {
+            cursor = SDL_CreateSystemCursor(SystemCursorOf(image.standardId));
+        } else {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+                const_cast<uint32_t*>(image.argb.data()), image.width, image.height, 32, image.width * 4,
+                SDL_PIXELFORMAT_ARGB8888);
+            if (surface) {
+                cursor = SDL_CreateColorCursor(surface, image.hotX, image.hotY);
+                SDL_FreeSurface(surface);
+            }
+        }
+        return reinterpret_cast<uintptr_t>(cursor);
+    }
+
+    void FreeCursor(uintptr_t handle) override {
+        if (handle) SDL_FreeCursor(reinterpret_cast<SDL_Cursor*>(handle));
+    }
+
+    void SetCursor(uintptr_t handle) override {
+        if (!videoOn_) return;
+        if (!handle) {
+            SDL_ShowCursor(SDL_DISABLE);
+            return;
+        }
+        SDL_SetCursor(reinterpret_cast<SDL_Cursor*>(handle));
+        SDL_ShowCursor(SDL_ENABLE);
+    }
+
+    bool WarpPointer(Point client) override {
+        if (!window_) return false;
+        SDL_WarpMouseInWindow(window_, client.x, client.y);
+        return true;
+    }
+
+    // A desktop program keeps the mouse beyond its window only while a button is held, so the
+    // system capture follows the buttons; the logical capture is the window table's.
+    void CaptureMouse(bool on) override {
+        captureWanted_ = on;
+        UpdateSystemCapture();
+    }
+
+    int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override {
+        std::vector<int> ids = MessageBoxButtons(flags);
+        int enter = MessageBoxDefaultButton(flags);
+        int escape = MessageBoxCancelButton(flags);
+        std::vector<SDL_MessageBoxButtonData> buttons;
+        for (int id : ids) {
+            SDL_MessageBoxButtonData b{};
+            b.buttonid = id;
+            b.text = ButtonText(id);
+            if (id == enter) b.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+            if (id == escape) b.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+            buttons.push_back(b);
+        }
+        SDL_MessageBoxData data{};
+        uint32_t icon = flags & MB_ICONMASK;
+        data.flags = icon == MB_ICONHAND ? SDL_MESSAGEBOX_ERROR
+                     : icon == MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING
+                                                  : SDL_MESSAGEBOX_INFORMATION;
+        data.window = window_;
+        data.title = caption.c_str();
+        data.message = text.c_str();
+        data.numbuttons = static_cast<int>(buttons.size());
+        data.buttons = buttons.data();
+        int chosen = -1;
+        if (SDL_ShowMessageBox(&data, &chosen) != 0) return 0;
+        return chosen < 0 ? escape : chosen;
+    }
+
+    ProcessId Spawn(const std::string& program, const std::vector<std::string>& argv, const std::string& workDir,
+                    bool searchPath) override {
+        return PosixSpawn(program, argv, workDir, searchPath);
+    }
+    bool IsRunning(ProcessId process) override { return PosixIsRunning(process); }
+
+    MemoryStatus Memory() override { return SystemMemoryStatus(); }
+
+private:
+    bool EnsureVideo() {
+        if (videoOn_) return true;
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "cannot start the video system: %s", SDL_GetError());
+            return false;
+        }
+        videoOn_ = true;
+        return true;
+    }
+
+    void UpdateSystemCapture() {
+        bool on = captureWanted_ && buttonsHeld_ > 0;
+        if (on != systemCapture_ && videoOn_) {
+            SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+            systemCapture_ = on;
+        }
+    }
+
+    static SDL_SystemCursor SystemCursorOf(int id) {
+        switch (id) {
+        case IDC_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
+        case IDC_WAIT: return SDL_SYSTEM_CURSOR_WAIT;
+        case IDC_CROSS: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case IDC_SIZEWE: return SDL_SYSTEM_CURSOR_SIZEWE;
+        case IDC_SIZENS: return SDL_SYSTEM_CURSOR_SIZENS;
+        case IDC_NO: return SDL_SYSTEM_CURSOR_NO;
+        case IDC_HAND: return SDL_SYSTEM_CURSOR_HAND;
+        default: return SDL_SYSTEM_CURSOR_ARROW;
+        }
+    }
+
+    static const char* ButtonText(int id) {
+        switch (id) {
+        case IDCANCEL: return "Cancel";
+        case IDABORT: return "Abort";
+        case IDRETRY: return "Retry";
+        case IDIGNORE: return "Ignore";
+        case IDYES: return "Yes";
+        case IDNO: return "No";
+        default: return "OK";
+        }
+    }
+
+    static bool ButtonOf(Uint8 sdl, MouseButton& out) {
+        switch (sdl) {
+        case SDL_BUTTON_LEFT: out = MouseButton::Left; return true;
+        case SDL_BUTTON_RIGHT: out = MouseButton::Right; return true;
+        case SDL_BUTTON_MIDDLE: out = MouseButton::Middle; return true;
+        default: return false;
+        }
+    }
+
+    void Convert(const SDL_Event& e, std::vector<InputEvent>& out) {
+        InputEvent ev;
+        switch (e.type) {
+        case SDL_MOUSEMOTION:
+            ev.kind = InputEventKind::MouseMove;
+            ev.x = e.motion.x;
+            ev.y = e.motion.y;
+            out.push_back(ev);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (!ButtonOf(e.button.button, ev.button)) break;
+            bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            ev.kind = down ? InputEventKind::MouseDown : InputEventKind::MouseUp;
+            ev.x = e.button.x;
+            ev.y = e.button.y;
+            ev.clicks = std::max<int>(e.button.clicks, 1);
+            buttonsHeld_ = std::max(0, buttonsHeld_ + (down ? 1 : -1));
+            UpdateSystemCapture();
+            out.push_back(ev);
+            break;
+        }
+        case SDL_MOUSEWHEEL:
+            ev.kind = InputEventKind::Wheel;
+            ev.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            if (ev.wheel != 0) out.push_back(ev);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+            ev.virtualKey = VirtualKeyFromSdl(e.key.keysym.sym, ctrl, ev.extended);
+            if (!ev.virtualKey) break;
+            ev.kind = e.type == SDL_KEYDOWN ? InputEventKind::KeyDown : InputEventKind::KeyUp;
+            ev.repeat = e.key.repeat != 0;
+            out.push_back(ev);
+            break;
+        }
+        case SDL_TEXTINPUT:
+            ev.kind = InputEventKind::Text;
+            ev.text = e.text.text;
+            out.push_back(ev);
+            break;
+        case SDL_WINDOWEVENT:
+            ConvertWindowEvent(e.window, out);
+            break;
+        case SDL_QUIT:
+            ev.kind = InputEventKind::CloseRequested;
+            out.push_back(ev);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void ConvertWindowEvent(const SDL_WindowEvent& w, std::vector<InputEvent>& out) {
+        InputEvent ev;
+        switch (w.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: ev.kind = InputEventKind::FocusGained; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: ev.kind = InputEventKind::FocusLost; break;
+        case SDL_WINDOWEVENT_MINIMIZED: ev.kind = InputEventKind::Minimised; break;
+        case SDL_WINDOWEVENT_MAXIMIZED: ev.kind = InputEventKind::Maximised; break;
+        case SDL_WINDOWEVENT_RESTORED: ev.kind = InputEventKind::Restored; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            ev.kind = InputEventKind::Resized;
+            ev.width = w.data1;
+            ev.height = w.data2;
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            ev.kind = InputEventKind::Moved;
+            ev.x = w.data1;
+            ev.y = w.data2;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED: ev.kind = InputEventKind::Exposed; break;
+        case SDL_WINDOWEVENT_CLOSE: ev.kind = InputEventKind::CloseRequested; break;
+        default: return;
+        }
+        if ((ev.kind == InputEventKind::Maximised || ev.kind == InputEventKind::Restored) && window_)
+            SDL_GetWindowSize(window_, &ev.width, &ev.height);
+        out.push_back(ev);
+    }
+
+    SDL_Window* window_ = nullptr;
+    bool videoOn_ = false;
+    bool captureWanted_ = false;
+    bool systemCapture_ = false;
+    int buttonsHeld_ = 0;
+};
+
+SdlBackend& Impl() {
+    static SdlBackend backend;
+    return backend;
+}
+
+} // namespace
+
+Backend& SdlBackendInstance() { return Impl(); }
+
+SDL_Window* SdlMainWindow() { return Impl().Window(); }
+
+} // namespace platform

@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Geometry.h"
+#include "platform/InputEvent.h"
+#include "platform/Launch.h"
+#include "platform/SystemInfo.h"
+
+// Control and records of the in-memory back-end that tests run on: scripted input released
+// into the message queue on the (virtual) clock, scripted message-box answers, and records of
+// the real window, cursors, pointer moves and started programs.
+namespace platform::test {
+
+// Appends a script (see InputScript.h) whose times count from now. False, with the reason in
+// `error`, when the script does not parse; nothing is added then.
+bool LoadInputScript(std::string_view text, std::string* error = nullptr);
+bool LoadInputScriptFile(const std::string& path, std::string* error = nullptr);
+// An event delivered the next time the queue takes in input.
+void QueueInputEvent(const InputEvent& event);
+// Whether scripted input is still waiting to be delivered.
+bool InputPending();
+// True once a wait for any message found nothing left to deliver; the back-end then posted
+// WM_QUIT so that the program ends instead of waiting for ever.
+bool InputExhausted();
+
+struct MessageBoxRecord {
+    std::string text;  // UTF-8
+    std::string caption;
+    uint32_t flags = 0;
+    int answer = 0;
+};
+// The next message box answers this; without one, a box answers its default button.
+void QueueMessageBoxAnswer(int answer);
+const std::vector<MessageBoxRecord>& MessageBoxes();
+
+struct LaunchRecord {
+    std::string program;
+    std::vector<std::string> argv;  // the program's own name first
+    std::string workDir;
+    bool searchPath = false;
+};
+const std::vector<LaunchRecord>& Launches();
+void SetLaunchesFail(bool fail);
+// What IsProgramRunning answers for the programs started.
+void SetProgramsRunning(bool running);
+
+struct RealWindowState {
+    bool open = false;
+    bool shown = false;
+    bool minimised = false;
+    bool maximised = false;
+    Rect rect;
+    std::string title;  // UTF-8
+    int raised = 0;
+    bool mouseCaptured = false;
+    uintptr_t cursor = 0;  // 0: the pointer is hidden
+    int cursorsMade = 0;
+    int standardIdOfCursor = 0;  // of the applied cursor
+    int warps = 0;
+    Point lastWarp;
+};
+const RealWindowState& RealWindow();
+
+void SetScreenSize(Size size);
+void SetMemoryStatus(const MemoryStatus& status);
+
+// Resets the whole platform layer for the next test: windows, queue, cursors, the single-
+// instance claims and this back-end's script and records.
+void ResetPlatform();
+
+} // namespace platform::test
