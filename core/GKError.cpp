@@ -8,10 +8,8 @@ int32_t GKLastError = 0;
 
 namespace {
 
-bool DiagnosticsOn() {
-    static const bool on = std::getenv("FANGLERATORS_DEBUG") != nullptr;
-    return on;
-}
+// Read at each report, so a test (or a debugger session) can switch diagnostics on at any time.
+bool DiagnosticsOn() { return std::getenv("FANGLERATORS_DEBUG") != nullptr; }
 
 } // namespace
 
