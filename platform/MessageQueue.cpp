@@ -15,6 +15,7 @@ struct Queue {
     std::deque<Message> messages;
     bool quitPending = false;
     int quitCode = 0;
+    uint32_t lastTime = 0;
     InputTranslator translator;
     std::vector<InputEvent> events;
     std::vector<InputMessage> translated;
@@ -167,7 +168,9 @@ void PostQuit(int exitCode) {
 
 bool PeekWindowMessage(Message& out, PeekMode mode) {
     TakeInput();
-    return NextMessage(out, mode == PeekMode::Remove);
+    if (!NextMessage(out, mode == PeekMode::Remove)) return false;
+    if (mode == PeekMode::Remove) TheQueue().lastTime = out.time;
+    return true;
 }
 
 bool GetWindowMessage(Message& out) {
@@ -190,6 +193,8 @@ intptr_t DispatchWindowMessage(const Message& message) {
     return SendWindowMessage(message.window, message.message, message.wParam, message.lParam);
 }
 
+uint32_t LastMessageTime() { return TheQueue().lastTime; }
+
 Point PointerPosition() { return PointerOnScreen(); }
 
 bool IsKeyDown(int virtualKey) { return TheQueue().translator.KeyDown(virtualKey); }
@@ -199,6 +204,7 @@ void ResetMessageQueueForTest() {
     q.messages.clear();
     q.quitPending = false;
     q.quitCode = 0;
+    q.lastTime = 0;
     q.translator.Reset();
 }
 

@@ -41,6 +41,9 @@ bool WaitForMessage(uint32_t deadline);
 // and dead windows).
 intptr_t DispatchWindowMessage(const Message& message);
 
+// The time stamp of the last message taken out of the queue.
+uint32_t LastMessageTime();
+
 // The pointer position in screen coordinates, as of the last input taken in.
 Point PointerPosition();
 // Whether a virtual key is down, as of the last input taken in (VK_SHIFT, VK_CONTROL and

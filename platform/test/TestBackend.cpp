@@ -139,6 +139,7 @@ public:
     void FreeCursor(uintptr_t handle) override { cursors.erase(handle); }
     void SetCursor(uintptr_t handle) override {
         window.cursor = handle;
+        ++window.cursorSets;
         auto it = cursors.find(handle);
         window.standardIdOfCursor = it == cursors.end() ? 0 : it->second.standardId;
     }
