@@ -1,0 +1,166 @@
+#include "sound/GKSoundDeviceMidi.h"
+
+#include <new>
+#include <string>
+
+#include "core/GKError.h"
+#include "core/GKFileSource.h"
+#include "core/GKPath.h"
+#include "platform/Mci.h"
+#include "sound/GKSoundAuxVolume.h"
+
+namespace {
+
+struct MidiShared {
+    int32_t devices = 0;
+    int32_t suspended = 0;
+    int32_t enabled = 1;
+    uint32_t current = 0;
+    int32_t priority = 0;
+    bool loop = false;
+    uint32_t auxVolume = GKAuxVolumeUnread;
+    int32_t inPlay = 0;
+    int32_t stopsDuringPlay = 0;
+};
+
+MidiShared& Shared() {
+    static MidiShared shared;
+    return shared;
+}
+
+bool Send(const std::string& command, std::string* answer = nullptr) {
+    return platform::MciSendString(command, answer) == platform::kMciOk;
+}
+
+bool ModeIsPlaying() {
+    std::string mode;
+    if (!Send("status gkMIDIaudio mode", &mode)) return false;
+    return mode == "playing" || mode == "seeking";
+}
+
+}  // namespace
+
+int32_t GKCreateMidiDevice(uint32_t first, uint32_t count) {
+    if (!GKSoundRangeFree(first, count)) return 0;
+    MidiShared& s = Shared();
+    if (s.devices == 0) {
+        if (!Send("open sequencer alias gkMIDIaudio") || !Send("close gkMIDIaudio")) {
+            GKLastError = GKErrSoundDevice;
+            return 0;
+        }
+    }
+    auto* device = new (std::nothrow) GKSoundDeviceMidi;
+    if (!device) {
+        GKLastError = GKErrSoundMemory;
+        return 0;
+    }
+    ++s.devices;
+    device->first = first;
+    device->count = count;
+    return 1;
+}
+
+void GKSoundDeviceMidi::Destroy() {
+    MidiShared& s = Shared();
+    if (--s.devices <= 0) {
+        if (!s.suspended) {
+            Send("stop  gkMIDIaudio");
+            Send("close gkMIDIaudio");
+            s.current = 0;
+            s.priority = 0;
+        }
+        SetVolume(first, GKAuxVolumeRestore);
+        s = MidiShared{};
+        platform::MciShutdown();
+    }
+    GKSoundDevice::Destroy();
+}
+
+GKSoundHandle GKSoundDeviceMidi::Play(uint32_t id, int32_t priority, uint32_t flags, int32_t, int32_t, int32_t) {
+    MidiShared& s = Shared();
+    if (id == first || s.suspended || !s.enabled || priority < s.priority) return 0;
+    if ((flags & GKSoundNoStealEqual) && priority != 0 && priority == s.priority) return 0;
+    const char* name = GetName(id);
+    if (!name) return 0;
+    std::string path = GKMakeFullPath(nullptr, name);
+    Stop(s.current);
+    // A quote would end the quoted path early and let the rest of the name act as command words.
+    if (path.find('"') != std::string::npos) {
+        GKReportError("midi: refused a path with a double quote: %s", path.c_str());
+        return 0;
+    }
+    if (!Send("open \"sequencer!" + path + "\" alias gkMIDIaudio")) return 0;
+    ++s.inPlay;
+    if (Send("play gkMIDIaudio from 0")) {
+        s.priority = priority;
+        s.current = id;
+        s.loop = (flags & GKSoundLoop) != 0;
+    } else {
+        Send("close gkMIDIaudio");  // leave the alias free for the next song
+    }
+    if (--s.inPlay == 0 && s.stopsDuringPlay) {
+        s.stopsDuringPlay = 0;
+        Stop(s.current);
+    }
+    return s.current != 0 ? 1 : 0;
+}
+
+void GKSoundDeviceMidi::Stop(uint32_t id) {
+    MidiShared& s = Shared();
+    if (s.inPlay > 0) {
+        ++s.stopsDuringPlay;
+        return;
+    }
+    if (id == 0 || (id != first && id != s.current)) return;
+    Send("stop  gkMIDIaudio");
+    Send("close gkMIDIaudio");
+    s.current = 0;
+    s.priority = 0;
+}
+
+void GKSoundDeviceMidi::Update() {
+    MidiShared& s = Shared();
+    if (!s.current || ModeIsPlaying()) return;
+    if (s.loop) {
+        Send("play gkMIDIaudio from 0");
+    } else {
+        Stop(s.current);
+    }
+}
+
+int32_t GKSoundDeviceMidi::IsPlaying(uint32_t id) {
+    MidiShared& s = Shared();
+    if (!s.current || (id != first && id != s.current)) return 0;
+    return ModeIsPlaying() || s.loop ? 1 : 0;
+}
+
+int32_t GKSoundDeviceMidi::Enable(int32_t on) {
+    MidiShared& s = Shared();
+    const int32_t previous = s.enabled;
+    if (on == 0) {
+        Stop(s.current);
+        s.enabled = 0;
+    } else if (on == 1) {
+        s.enabled = 1;
+    }
+    return previous;
+}
+
+int32_t GKSoundDeviceMidi::Suspend(int32_t on) {
+    MidiShared& s = Shared();
+    if (on == GKSoundAsk || on == s.suspended) return s.suspended;
+    s.suspended = on ? 1 : 0;
+    if (s.suspended) Stop(s.current);
+    return s.suspended;
+}
+
+int32_t GKSoundDeviceMidi::SetVolume(uint32_t, int32_t volume) {
+    return GKSoundSetAuxVolume(GKAuxLine::Midi, volume, Shared().auxVolume);
+}
+
+const char* GKSoundDeviceMidi::GetName(uint32_t id) {
+    if (id == first) return KeepName("MIDI audio device");
+    std::string name = GKSoundFileName(id, ".mid");
+    std::string found = GKLocateFile(name.c_str());
+    return KeepName(found.empty() ? name : found);
+}
