@@ -5,14 +5,14 @@
 #include "graphics/GKColor.h"
 #include "graphics/GKDrawFlags.h"
 #include "graphics/GKRect.h"
+#include "platform/Window.h"
 
 class GKBitmapTable;
 class GKDirty;
 class GKFont;
 class GKPalette;
-// Opaque handles of the window layer; plain buffers have neither.
+// Opaque drawing context of the window layer; plain buffers have none.
 struct GKDeviceContext;
-struct GKWindowHandle;
 
 enum GKBufferKind : uint32_t {
     GKBufferPlain = 1,
@@ -51,8 +51,8 @@ public:
     virtual void DrawRect(const GKRect* r);
     virtual GKDeviceContext* GetMemoryDC();
     virtual void ReservedHook(GKDeviceContext* dc);
-    virtual GKWindowHandle* GetWindow();
-    virtual void Paint(GKWindowHandle* window, GKDeviceContext* dc);
+    virtual platform::WindowId GetWindow();
+    virtual void Paint(platform::WindowId window, GKDeviceContext* dc);
     virtual int GetPixelFormat() const;
     virtual void SetPixelFormat(int format);
     virtual void CopyTo(const GKRect* src, GKBuffer* dst, const GKRect* dstRect);
@@ -134,6 +134,9 @@ public:
     bool TracksDirty() const { return dirty && (flags & GKDrawDirty); }
 
 protected:
+    // Draw's work; false when no loop or conversion ran (an unsupported pairing of depths, an
+    // empty table entry, a 1-byte bitmap without colour table), so that a subclass can report it.
+    bool DrawBitmap(GKBitmap* bm, int x, int y, int orient);
     // Adds (x, y, w, h) cut to the clip rectangle to the dirty list when tracking.
     void RecordDirty(int x, int y, int w, int h);
 
@@ -162,4 +165,7 @@ protected:
 private:
     void InitFields(int width, int height, int bitsPerPixel);
     void LinkIntoRing();
+    // Creates an empty dirty list when the buffer has none.
+    void EnsureDirtyList();
+    void DestroyDirtyList();
 };

@@ -3,14 +3,14 @@
 
 // The buffer's flags word. Bits not listed are not used.
 enum GKDrawFlags : uint32_t {
-    GKDrawTransparent = 0x1,   // source pixels of value 0 are not drawn
-    GKDrawTranslucent = 0x4,   // checkerboard: only every other destination pixel is written
-    GKDrawFill = 0x8,          // DrawRect fills instead of outlining
-    GKDrawDirty = 0x10,        // every draw adds its rectangle to the dirty list
-    GKDrawStretch = 0x40,      // Present scales the buffer onto its output
-    GKDrawZBuffering = 0x80,   // only destination pixels of value 0 are written
-    GKDrawRemapped = 0x100,    // 8-bit source indices go through GKRemapTable
-    GKDrawXor = 0x200,         // source pixels are combined with the destination by exclusive or
+    GKDrawTransparent = 0x1,       // source pixels of value 0 are not drawn
+    GKDrawTranslucent = 0x4,       // checkerboard: only every other destination pixel is written
+    GKDrawFill = 0x8,              // DrawRect fills instead of outlining
+    GKDrawDirty = 0x10,            // every draw adds its rectangle to the dirty list
+    GKDrawStretch = 0x40,          // Present scales the buffer onto its output
+    GKDrawZBuffering = 0x80,       // only destination pixels of value 0 are written
+    GKDrawRemapped = 0x100,        // 8-bit source indices go through GKRemapTable
+    GKDrawXor = 0x200,             // source pixels are combined with the destination by exclusive or
     GKDrawBlendAdditive = 0x1000,  // blend set of run-encoded drawing
     GKDrawBlendWhitened = 0x2000,
 };
