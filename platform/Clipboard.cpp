@@ -1,0 +1,64 @@
+#include "platform/Clipboard.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/Backend.h"
+#include "platform/ClipboardBackends.h"
+#include "platform/TextCodec.h"
+
+namespace platform {
+namespace {
+
+struct PrivateFormats {
+    std::mutex lock;
+    std::map<std::string, std::vector<uint8_t>, std::less<>> data;
+};
+
+PrivateFormats& Formats() {
+    static PrivateFormats formats;
+    return formats;
+}
+
+} // namespace
+
+bool ClipboardGetText(std::string& text) {
+    text.clear();
+    if (ActiveBackend() == BackendKind::Test) return clipboard_backend::TestGetText(text);
+    std::string utf8;
+    if (!clipboard_backend::SdlGetText(utf8)) return false;
+    text = Utf8ToCp1252(utf8);
+    return true;
+}
+
+bool ClipboardSetText(std::string_view text) {
+    if (ActiveBackend() == BackendKind::Test) return clipboard_backend::TestSetText(text);
+    return clipboard_backend::SdlSetText(Cp1252ToUtf8(text));
+}
+
+bool ClipboardGetData(std::string_view format, std::vector<uint8_t>& data) {
+    PrivateFormats& formats = Formats();
+    std::lock_guard guard(formats.lock);
+    auto at = formats.data.find(format);
+    if (at == formats.data.end()) return false;
+    data = at->second;
+    return true;
+}
+
+bool ClipboardSetData(std::string_view format, const void* data, size_t size) {
+    if (!data && size) return false;
+    PrivateFormats& formats = Formats();
+    std::lock_guard guard(formats.lock);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    formats.data[std::string(format)] = std::vector<uint8_t>(bytes, bytes + size);
+    return true;
+}
+
+namespace clipboard_backend {
+void TestClearPrivate() {
+    std::lock_guard guard(Formats().lock);
+    Formats().data.clear();
+}
+} // namespace clipboard_backend
+
+} // namespace platform
