@@ -195,7 +195,7 @@ TEST_F(DirectStreamTest, MalformedStreamsAreRefused) {
         {"rate 0", rateZero},
         {"data size past the end", dataPastEnd},
         {"shorter than a header", std::vector<uint8_t>(ima.begin(), ima.begin() + 30)},
-        {"empty", {}},
+        {"one byte", {0x52}},
     };
     uint32_t id = 1100;
     for (const Case& c : cases) {
