@@ -104,6 +104,12 @@ public:
             out.push_back(std::move(pending.front().event));
             pending.pop_front();
         }
+        // What the script does to the window, the window remembers.
+        for (const InputEvent& e : out) {
+            if (e.kind == InputEventKind::Minimised) window.minimised = true;
+            if (e.kind == InputEventKind::Maximised) window.maximised = true;
+            if (e.kind == InputEventKind::Restored) window.minimised = window.maximised = false;
+        }
     }
 
     // Moves time on to `target`: the virtual clock jumps, the real one is slept through.

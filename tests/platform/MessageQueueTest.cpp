@@ -1,0 +1,166 @@
+#include "tests/platform/PlatformTestFixture.h"
+
+using namespace platform;
+
+using MessageQueueTest = PlatformTest;
+
+TEST_F(MessageQueueTest, PostedMessagesComeInOrderThenQuitThenPaint) {
+    WindowId top = MakeTop();
+    InvalidateWindow(top);
+    PostQuit(3);
+    EXPECT_TRUE(PostWindowMessage(top, WM_USER, 1, 2));
+    EXPECT_TRUE(PostWindowMessage(top, WM_USER + 1, 0, 0));
+    EXPECT_FALSE(PostWindowMessage(999, WM_USER, 0, 0));
+
+    Message m;
+    ASSERT_TRUE(PeekWindowMessage(m, PeekMode::Keep));
+    EXPECT_EQ(m.message, WM_USER);
+    ASSERT_TRUE(PeekWindowMessage(m, PeekMode::Remove));
+    EXPECT_EQ(m.message, WM_USER);
+    EXPECT_EQ(m.wParam, 1u);
+    EXPECT_EQ(m.lParam, 2);
+    EXPECT_EQ(m.time, TimeGetTime());
+    ASSERT_TRUE(GetWindowMessage(m));
+    EXPECT_EQ(m.message, WM_USER + 1);
+    EXPECT_FALSE(GetWindowMessage(m));
+    EXPECT_EQ(m.message, WM_QUIT);
+    EXPECT_EQ(m.wParam, 3u);
+    ASSERT_TRUE(PeekWindowMessage(m, PeekMode::Remove));
+    EXPECT_EQ(m.message, WM_PAINT);
+    EXPECT_EQ(m.window, top);
+    EXPECT_FALSE(PeekWindowMessage(m, PeekMode::Remove));
+}
+
+TEST_F(MessageQueueTest, WaitingRunsTheVirtualClockToTheDeadlineOrTheNextInput) {
+    MakeTop();
+    uint32_t start = TimeGetTime();
+    EXPECT_FALSE(WaitForMessage(start + 50));
+    EXPECT_EQ(TimeGetTime(), start + 50);
+
+    ASSERT_TRUE(test::LoadInputScript("wait 20\nmove 5 5\nwait 100\nmove 6 6"));
+    EXPECT_TRUE(WaitForMessage(start + 100));
+    EXPECT_EQ(TimeGetTime(), start + 70);
+    EXPECT_EQ(Drain().size(), 1u);
+    EXPECT_FALSE(WaitForMessage(start + 100));
+    EXPECT_EQ(TimeGetTime(), start + 100);
+    EXPECT_TRUE(WaitForMessage(start + 1000));
+    EXPECT_EQ(TimeGetTime(), start + 170);
+    // A deadline already behind the clock (even across the 32-bit wrap) returns at once.
+    Drain();
+    EXPECT_FALSE(WaitForMessage(start + 170 - 5));
+    EXPECT_EQ(TimeGetTime(), start + 170);
+}
+
+TEST_F(MessageQueueTest, ABlockingWaitWithNothingScriptedEndsTheRun) {
+    MakeTop();
+    Message m;
+    EXPECT_FALSE(GetWindowMessage(m));
+    EXPECT_EQ(m.message, WM_QUIT);
+    EXPECT_TRUE(test::InputExhausted());
+}
+
+TEST_F(MessageQueueTest, MouseGoesToTheWindowUnderThePointerOrTheCapture) {
+    WindowId top = MakeTop({0, 0, 800, 600});
+    WindowId child = MakeChild(top, {100, 100, 200, 100});
+    ASSERT_TRUE(test::LoadInputScript("move 150 120\npress left\nrelease left\nmove 10 10"));
+    auto seen = Drain();
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].window, child);
+    EXPECT_EQ(seen[0].lParam, PackPoint(50, 20));
+    EXPECT_EQ(seen[1].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(seen[1].wParam, MK_LBUTTON);
+    EXPECT_EQ(seen[3].window, top);
+
+    SetCaptureWindow(child);
+    ASSERT_TRUE(test::LoadInputScript("move 5 700"));
+    seen = Drain();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].window, child);
+    EXPECT_EQ(seen[0].lParam, PackPoint(-95, 600));
+    EXPECT_EQ(PointerPosition(), (Point{5, 700}));
+}
+
+TEST_F(MessageQueueTest, KeysGoToTheFocusWindowAndTheKeyStateFollows) {
+    WindowId top = MakeTop();
+    WindowId child = MakeChild(top, {0, 0, 10, 10});
+    ASSERT_TRUE(test::LoadInputScript("keydown shift\ntext A"));
+    auto seen = Drain();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].window, top);
+    EXPECT_TRUE(IsKeyDown(VK_SHIFT));
+    SetFocusWindow(child);
+    ASSERT_TRUE(test::LoadInputScript("keyup shift"));
+    seen = Drain();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].window, child);
+    EXPECT_EQ(seen[0].message, WM_KEYUP);
+    EXPECT_FALSE(IsKeyDown(VK_SHIFT));
+}
+
+TEST_F(MessageQueueTest, WindowEventsChangeStateAndTellTheWindow) {
+    WindowId top = MakeTop();
+    ASSERT_TRUE(test::LoadInputScript("blur\nminimise"));
+    auto seen = Drain();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].message, WM_ACTIVATE);
+    EXPECT_EQ(seen[0].wParam, WA_INACTIVE);
+    EXPECT_EQ(seen[1].message, WM_ACTIVATEAPP);
+    EXPECT_EQ(seen[1].wParam, 0u);
+    EXPECT_EQ(seen[2].message, WM_SIZE);
+    EXPECT_EQ(seen[2].wParam, SIZE_MINIMIZED);
+    EXPECT_EQ(ActiveWindow(), 0u);
+    EXPECT_TRUE(IsWindowMinimised(top));
+
+    ShowWindowAs(top, SW_RESTORE);
+    EXPECT_FALSE(IsWindowMinimised(top));
+    seen = Drain();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].message, WM_SIZE);
+    EXPECT_EQ(seen[0].lParam, PackPoint(800, 600));
+    EXPECT_EQ(seen[1].message, WM_ACTIVATEAPP);
+    EXPECT_EQ(seen[1].wParam, 1u);
+    EXPECT_EQ(ActiveWindow(), top);
+}
+
+TEST_F(MessageQueueTest, CloseDeletesTheWindowThroughTheDefaultProcedure) {
+    WindowId top = MakeTop();
+    ASSERT_TRUE(test::LoadInputScript("close"));
+    auto seen = Drain();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].message, WM_CLOSE);
+    EXPECT_FALSE(IsWindowAlive(top));
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back().message, WM_DESTROY);
+}
+
+// A loop nested inside a message handler pulls from the same scripted input.
+TEST_F(MessageQueueTest, NestedLoopsConsumeTheSameScript) {
+    static int outer = 0;
+    static int inner = 0;
+    outer = inner = 0;
+    WindowDesc d;
+    d.style = WS_VISIBLE;
+    d.rect = {0, 0, 100, 100};
+    d.proc = [](WindowId w, uint32_t m, uintptr_t wp, intptr_t lp) -> intptr_t {
+        if (m == WM_LBUTTONDOWN) {
+            ++outer;
+            Message n;
+            while (GetWindowMessage(n)) {
+                if (n.message == WM_LBUTTONUP) break;
+                if (n.message == WM_MOUSEMOVE) ++inner;
+                DispatchWindowMessage(n);
+            }
+        }
+        return DefaultWindowProcedure(w, m, wp, lp);
+    };
+    ASSERT_NE(NewWindow(d), 0u);
+    ASSERT_TRUE(test::LoadInputScript("press left 1 1\nwait 30\nmove 2 2\nwait 30\nmove 3 3\nwait 30\nrelease left\n"
+                                      "wait 30\nmove 4 4"));
+    uint32_t start = TimeGetTime();
+    Message m;
+    while (GetWindowMessage(m)) DispatchWindowMessage(m);
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(inner, 2);
+    EXPECT_EQ(TimeGetTime(), start + 120);
+    EXPECT_TRUE(test::InputExhausted());
+}
