@@ -17,7 +17,7 @@ enum GKArrayFlags : uint32_t {
 // zero; the owner sets blockSize (the growth step) and flags. Each mutating operation asks GKCheck
 // whether it may run and leaves the array unchanged when a check fails.
 template <typename T>
-    requires std::is_trivially_copyable_v<T>
+requires std::is_trivially_copyable_v<T>
 class GKArray {
 public:
     // Called with created = 1 right after Increment added the element, and with created = 0 right

@@ -8,7 +8,7 @@ struct ClockState {
     bool started = false;  // kept apart from `last`, so a platform reading of 0 is an ordinary time
     uint32_t last = 0;     // platform time of the last reading
     int32_t pauseDepth = 0;
-    uint32_t offset = 0;   // game time = platform time - offset
+    uint32_t offset = 0;  // game time = platform time - offset
 };
 
 ClockState clock;
@@ -21,7 +21,7 @@ void Absorb() {
     clock.last = now;
 }
 
-} // namespace
+}  // namespace
 
 uint32_t GKClock::Update() {
     uint32_t now = platform::TimeGetTime();

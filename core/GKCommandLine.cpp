@@ -50,7 +50,7 @@ int32_t Store(const std::vector<std::string>& args) {
     return static_cast<int32_t>(args.size());
 }
 
-} // namespace
+}  // namespace
 
 int32_t GKSplitCommandLine(const char* commandLine) { return Store(Split(commandLine ? commandLine : "")); }
 

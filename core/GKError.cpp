@@ -11,7 +11,7 @@ namespace {
 // Read at each report, so a test (or a debugger session) can switch diagnostics on at any time.
 bool DiagnosticsOn() { return std::getenv("FANGLERATORS_DEBUG") != nullptr; }
 
-} // namespace
+}  // namespace
 
 bool GKCheck(bool failed, const char* message) {
     if (failed && message && DiagnosticsOn()) std::fprintf(stderr, "%s\n", message);

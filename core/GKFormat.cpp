@@ -12,7 +12,11 @@ constexpr int32_t kRingSize = 32;
 // The ring owns its strings; the element hook frees each one as the array drops it.
 struct FormatRing {
     GKArray<char*> strings{5, GKArrayZeroSlots};
-    FormatRing() { strings.elementHook = [](char** s, int created) { if (!created) GKFree(*s); }; }
+    FormatRing() {
+        strings.elementHook = [](char** s, int created) {
+            if (!created) GKFree(*s);
+        };
+    }
 };
 
 FormatRing& Ring() {
@@ -20,7 +24,7 @@ FormatRing& Ring() {
     return ring;
 }
 
-} // namespace
+}  // namespace
 
 const char* GKFormat(const char* format, ...) {
     char* text = nullptr;

@@ -28,7 +28,7 @@ constexpr auto kTable65536 = BucketTable<384>(16384, 128);
 static_assert(kTable1024[2] == 17);  // bucket 288..303
 static_assert(kTable65536[383] == 255);
 
-} // namespace
+}  // namespace
 
 uint32_t GKIntSqrt(uint32_t n) {
     if (n == 0) return 0;
@@ -44,8 +44,10 @@ uint32_t GKIntSqrt(uint32_t n) {
         mid = (lo + hi) / 2;
         const uint32_t square = mid * mid;
         if (square == n) return mid;
-        if (square < n) lo = mid;
-        else hi = mid;
+        if (square < n)
+            lo = mid;
+        else
+            hi = mid;
     }
     return mid;
 }

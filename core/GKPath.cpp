@@ -40,7 +40,7 @@ void CutFileComponent(std::string& base) {
     base.resize(last);
 }
 
-} // namespace
+}  // namespace
 
 const char* GKPathFileName(const char* path) {
     if (!path) return nullptr;
@@ -48,8 +48,10 @@ const char* GKPathFileName(const char* path) {
     const char* colon = nullptr;
     const char* end = path;
     for (; *end; ++end) {
-        if (GKIsPathSeparator(*end)) name = end + 1;
-        else if (*end == ':') colon = end;
+        if (GKIsPathSeparator(*end))
+            name = end + 1;
+        else if (*end == ':')
+            colon = end;
     }
     if (name == path && colon) name = colon + 1;
     for (const char* p = name; p < end; ++p)

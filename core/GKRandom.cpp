@@ -15,7 +15,7 @@ constexpr uint32_t kInitialState[56] = {
 // The single-precision value nearest 1/65535.
 const float kInverse65535 = std::bit_cast<float>(uint32_t{0x37800080});
 
-} // namespace
+}  // namespace
 
 constinit GKRandomAdditive GKGlobalRandom;
 

@@ -19,7 +19,7 @@ int Compare(const char* a, const char* b, int64_t limit) {
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int32_t GKStringLength(const char* s) {
     if (!s) return 0;
@@ -52,9 +52,7 @@ char* GKStringAppend(char* dst, const char* src) {
 
 int GKStringCompare(const char* a, const char* b) { return Compare<false>(a, b, -1); }
 
-int GKStringCompareN(const char* a, const char* b, int32_t n) {
-    return n <= 0 ? 0 : Compare<false>(a, b, n);
-}
+int GKStringCompareN(const char* a, const char* b, int32_t n) { return n <= 0 ? 0 : Compare<false>(a, b, n); }
 
 int GKStringCompareNoCase(const char* a, const char* b) { return Compare<true>(a, b, -1); }
 

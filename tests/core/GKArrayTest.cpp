@@ -9,7 +9,9 @@ namespace {
 
 // Records every hook call as "+v" (created) or "-v" (dropped).
 std::vector<std::string> hookLog;
-void LogHook(int* element, int created) { hookLog.push_back((created ? "+" : "-") + std::to_string(*element)); }
+void LogHook(int* element, int created) {
+    hookLog.push_back((created ? "+" : "-") + std::to_string(*element));
+}
 // Numbers each new element so the log shows which one was dropped.
 int nextValue = 0;
 void NumberHook(int* element, int created) {
@@ -21,7 +23,10 @@ std::vector<int> Items(const GKArray<int>& a) { return std::vector<int>(a.begin(
 
 TEST(GKArray, GrowsInBlockSteps) {
     GKArray<int> a(5, GKArrayZeroSlots);
-    struct Step { int appended; int32_t capacity; };
+    struct Step {
+        int appended;
+        int32_t capacity;
+    };
     const Step steps[] = {{1, 5}, {5, 5}, {6, 10}, {10, 10}, {11, 15}};
     int n = 0;
     for (const Step& s : steps) {
@@ -201,7 +206,10 @@ TEST(GKArray, OutOfRangeAccessIsReportedAndHarmless) {
 }
 
 TEST(GKArray, HoldsRecords) {
-    struct Record { int16_t x, y; uint8_t tag[20]; };
+    struct Record {
+        int16_t x, y;
+        uint8_t tag[20];
+    };
     GKArray<Record> a(8, GKArrayZeroSlots);
     for (int i = 0; i < 20; ++i) {
         ASSERT_TRUE(a.Increment());
@@ -212,4 +220,4 @@ TEST(GKArray, HoldsRecords) {
     EXPECT_EQ(a.capacity, 24);
 }
 
-} // namespace
+}  // namespace

@@ -19,4 +19,4 @@ TEST(GKByteOrder, Swap32Array) {
     EXPECT_EQ(words[0], 0x11223344u);
 }
 
-} // namespace
+}  // namespace

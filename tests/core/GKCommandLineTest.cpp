@@ -17,7 +17,10 @@ std::vector<std::string> Args(int32_t count) {
 using List = std::vector<std::string>;
 
 TEST(GKCommandLine, Splits) {
-    struct Case { const char* line; List args; };
+    struct Case {
+        const char* line;
+        List args;
+    };
     const Case cases[] = {
         {"a \"b c\"d  e", {"a", "b cd", "e"}},
         {"-a", {"-a"}},
@@ -62,4 +65,4 @@ TEST(GKCommandLine, SetArgvKeepsArgumentsAsGiven) {
     EXPECT_EQ(GKArgv, nullptr);
 }
 
-} // namespace
+}  // namespace

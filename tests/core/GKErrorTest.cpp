@@ -44,4 +44,4 @@ TEST(GKMemory, AllocZeroFillsOnRequestAndFreeTakesNull) {
     GKFree(nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -34,4 +34,4 @@ TEST(GKFormat, KeepsItsLast32Results) {
     EXPECT_EQ(ring.count, 0);
 }
 
-} // namespace
+}  // namespace

@@ -15,18 +15,34 @@ uint32_t ExactFloorSqrt(uint32_t n) {
 
 // The last value of n's table bucket below 65536.
 uint32_t BucketEnd(uint32_t n) {
-    struct Range { uint32_t first, end, width; };
-    const Range ranges[] = {{0, 256, 1}, {256, 1024, 16}, {1024, 4096, 32}, {4096, 16384, 64}, {16384, 65536, 128}};
+    struct Range {
+        uint32_t first, end, width;
+    };
+    const Range ranges[] = {
+        {0, 256, 1}, {256, 1024, 16}, {1024, 4096, 32}, {4096, 16384, 64}, {16384, 65536, 128}};
     for (const Range& r : ranges)
         if (n < r.end) return r.first + ((n - r.first) / r.width + 1) * r.width - 1;
     return n;
 }
 
 TEST(GKIntSqrt, NamedValues) {
-    struct Case { uint32_t n, root; };
+    struct Case {
+        uint32_t n, root;
+    };
     const Case cases[] = {
-        {0, 0}, {1, 1}, {3, 1}, {4, 2}, {255, 15}, {256, 16}, {300, 17}, {65535, 255},
-        {65536, 256}, {65537, 256}, {4294836224u, 65534}, {4294836225u, 65534}, {0xFFFFFFFFu, 65534},
+        {0, 0},
+        {1, 1},
+        {3, 1},
+        {4, 2},
+        {255, 15},
+        {256, 16},
+        {300, 17},
+        {65535, 255},
+        {65536, 256},
+        {65537, 256},
+        {4294836224u, 65534},
+        {4294836225u, 65534},
+        {0xFFFFFFFFu, 65534},
     };
     for (const Case& c : cases) EXPECT_EQ(GKIntSqrt(c.n), c.root) << c.n;
 }
@@ -61,4 +77,4 @@ TEST(GKIntSqrt, WholeRangeIsTheFloorOrOneMore) {
     for (uint32_t n = 0xFFFFFFFFu - 1000; n != 0; ++n) ASSERT_TRUE(check(n)) << n;
 }
 
-} // namespace
+}  // namespace

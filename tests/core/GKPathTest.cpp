@@ -13,7 +13,12 @@ namespace {
 std::string Cwd() { return fs::current_path().string(); }
 
 TEST(GKPath, FileNameDirectoryAndExtension) {
-    struct Case { const char* path; const char* name; const char* directory; const char* extension; };
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* directory;
+        const char* extension;
+    };
     const Case cases[] = {
         {"C:\\dir\\sub", "", "C:\\dir\\sub", ""},  // no '.': a directory
         {"name.ext", "name.ext", "", ".ext"},
@@ -66,15 +71,19 @@ protected:
 
 TEST_F(GKPathFull, MakeFullPath) {
     fs::create_directories(root + "/game-0.1/Data");
-    struct Case { std::string base; const char* name; std::string expect; };
+    struct Case {
+        std::string base;
+        const char* name;
+        std::string expect;
+    };
     const Case cases[] = {
         {root, "x.gka", root + "/x.gka"},
         {root + "/", "Data\\INTRO.GKA", root + "/Data/INTRO.GKA"},
         {root + "\\Data/Sub\\", "..\\x.lev", root + "/Data/x.lev"},
-        {root + "/level.kog", "x.lev", root + "/x.lev"},           // a dotted base names a file
-        {root + "/game-0.1", "a.txt", root + "/game-0.1/a.txt"},   // unless it is a directory
+        {root + "/level.kog", "x.lev", root + "/x.lev"},          // a dotted base names a file
+        {root + "/game-0.1", "a.txt", root + "/game-0.1/a.txt"},  // unless it is a directory
         {root + "/game-0.1/Data", nullptr, root + "/game-0.1/Data/"},
-        {root, "\\abs\\..\\y.txt", "/y.txt"},                       // a rooted name stands alone
+        {root, "\\abs\\..\\y.txt", "/y.txt"},  // a rooted name stands alone
         {root, "/etc/x", "/etc/x"},
         {root + "/./a/../b", "c", root + "/b/c"},
     };
@@ -97,7 +106,11 @@ TEST_F(GKPathFull, LongPathsAreNotCut) {
 }
 
 TEST_F(GKPathFull, MakeRelativePath) {
-    struct Case { std::string base; std::string target; std::string expect; };
+    struct Case {
+        std::string base;
+        std::string target;
+        std::string expect;
+    };
     const Case cases[] = {
         {root + "/game/data/", root + "/game/levels/x.lev", "../levels/x.lev"},
         {root + "/game/", root + "/game/x.lev", "x.lev"},
@@ -110,7 +123,8 @@ TEST_F(GKPathFull, MakeRelativePath) {
         {"/", "/usr/share/x.y", "/usr/share/x.y"},  // nothing shared below the root
     };
     for (const Case& c : cases)
-        EXPECT_EQ(GKMakeRelativePath(c.base.c_str(), c.target.c_str()), c.expect) << c.base << " -> " << c.target;
+        EXPECT_EQ(GKMakeRelativePath(c.base.c_str(), c.target.c_str()), c.expect)
+            << c.base << " -> " << c.target;
     EXPECT_EQ(GKMakeRelativePath(root.c_str(), nullptr), nullptr);
     EXPECT_EQ(GKMakeRelativePath(nullptr, (Cwd() + "/sub/x.y").c_str()), std::string("sub/x.y"));
 }
@@ -122,4 +136,4 @@ TEST_F(GKPathFull, APreviousResultCanBeTheNextInput) {
     EXPECT_STREQ(GKMakeRelativePath(GKMakeFullPath(root.c_str(), "a"), target.c_str()), "b.c");
 }
 
-} // namespace
+}  // namespace

@@ -40,7 +40,7 @@ TEST(GKRandom, DerivedDraws) {
     EXPECT_EQ(r.Raw(), 0xA50Au);
     r.Reset();
     EXPECT_FLOAT_EQ(r.Fraction(), 0xEA0B / 65535.0f);
-    EXPECT_TRUE(r.Chance(1, 2));  // the second value, 0x2AB1, is below 32768
+    EXPECT_TRUE(r.Chance(1, 2));   // the second value, 0x2AB1, is below 32768
     EXPECT_FALSE(r.Chance(1, 2));  // the third, 0x91B0, is not
 }
 
@@ -55,7 +55,10 @@ public:
 };
 
 TEST(GKRandom, ChanceThresholds) {
-    struct Case { uint32_t raw, p, q; bool expect; };
+    struct Case {
+        uint32_t raw, p, q;
+        bool expect;
+    };
     const Case cases[] = {
         {32767, 1, 2, true}, {32768, 1, 2, false}, {0, 0, 5, false},
         {65535, 1, 1, true}, {21844, 1, 3, true},  {21845, 1, 3, false},
@@ -68,4 +71,4 @@ TEST(GKRandom, ChanceThresholds) {
     EXPECT_EQ(wide.Range(0, 0xFFFFFFFFu), 0u);  // hi - lo + 1 wraps to 0: Next(0)
 }
 
-} // namespace
+}  // namespace

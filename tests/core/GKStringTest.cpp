@@ -25,13 +25,16 @@ TEST(GKString, LengthAndCopy) {
 }
 
 TEST(GKString, CopyNWritesTheNulOnlyWhenShort) {
-    struct Case { const char* src; int32_t n; const char* expect; int32_t advance; };
+    struct Case {
+        const char* src;
+        int32_t n;
+        const char* expect;
+        int32_t advance;
+    };
     const Case cases[] = {
         {"abc", 5, "abc", 3},      // shorter than n: NUL written
         {"abc", 3, "abcxxxx", 3},  // n equal to the length: no NUL
-        {"abcdef", 2, "abxxxxx", 2},
-        {"abc", 0, "xxxxxxx", 0},
-        {"", 4, "", 0},
+        {"abcdef", 2, "abxxxxx", 2}, {"abc", 0, "xxxxxxx", 0}, {"", 4, "", 0},
     };
     for (const Case& c : cases) {
         char buf[8] = "xxxxxxx";
@@ -56,17 +59,17 @@ TEST(GKString, Append) {
 }
 
 TEST(GKString, Compare) {
-    struct Case { const char* a; const char* b; int32_t n; int plain, plainN, noCase, noCaseN; };
+    struct Case {
+        const char* a;
+        const char* b;
+        int32_t n;
+        int plain, plainN, noCase, noCaseN;
+    };
     const Case cases[] = {
-        {nullptr, nullptr, 3, 0, 0, 0, 0},
-        {nullptr, "", 3, -1, -1, -1, -1},
-        {"", nullptr, 3, 1, 1, 1, 1},
-        {"abc", "abc", 3, 0, 0, 0, 0},
-        {"abc", "abd", 2, -1, 0, -1, 0},
-        {"abc", "ABC", 3, 1, 1, 0, 0},
-        {"ab", "abc", 2, -1, 0, -1, 0},
-        {"\xE9", "e", 1, 1, 1, 1, 1},  // unsigned bytes
-        {"abc", "xyz", 0, -1, 0, -1, 0},  // n = 0 gives 0
+        {nullptr, nullptr, 3, 0, 0, 0, 0}, {nullptr, "", 3, -1, -1, -1, -1}, {"", nullptr, 3, 1, 1, 1, 1},
+        {"abc", "abc", 3, 0, 0, 0, 0},     {"abc", "abd", 2, -1, 0, -1, 0},  {"abc", "ABC", 3, 1, 1, 0, 0},
+        {"ab", "abc", 2, -1, 0, -1, 0},    {"\xE9", "e", 1, 1, 1, 1, 1},  // unsigned bytes
+        {"abc", "xyz", 0, -1, 0, -1, 0},                                  // n = 0 gives 0
         {nullptr, "x", 0, -1, 0, -1, 0},
     };
     for (const Case& c : cases) {
@@ -101,7 +104,10 @@ TEST(GKString, FindChar) {
 }
 
 TEST(GKString, ToIntTakesWellFormedAndMalformedNumbers) {
-    struct Case { const char* text; int32_t value; };
+    struct Case {
+        const char* text;
+        int32_t value;
+    };
     const Case cases[] = {
         {nullptr, 0},
         {"", 0},
@@ -113,12 +119,14 @@ TEST(GKString, ToIntTakesWellFormedAndMalformedNumbers) {
         {"- 5", 0},
         {"abc", 0},
         {"\t\n\r 7", 7},
-        {"\x80\xFF" "12", 12},  // high bytes are skipped like spaces
-        {"!12", 0},              // 33 is not skipped
+        {"\x80\xFF"
+         "12",
+         12},        // high bytes are skipped like spaces
+        {"!12", 0},  // 33 is not skipped
         {"007x", 7},
         {"2147483647", 2147483647},
         {"-2147483648", INT32_MIN},
-        {"2147483648", INT32_MIN},          // wraps like 32-bit arithmetic
+        {"2147483648", INT32_MIN},  // wraps like 32-bit arithmetic
         {"4294967296", 0},
         {"4294967297", 1},
         {"99999999999999999999", 1661992959},  // 10^20 - 1 mod 2^32
@@ -131,4 +139,4 @@ TEST(GKString, ToIntOnAVeryLongDigitRunStaysBounded) {
     EXPECT_EQ(GKStringToInt(digits.c_str()), -1);  // 10^100000 - 1 wrapped to 32 bits
 }
 
-} // namespace
+}  // namespace

@@ -33,7 +33,10 @@ TEST_F(GameClock, SwallowsGapsOfMoreThan500Ms) {
     EXPECT_FALSE(GKClock::Started());
     EXPECT_EQ(GKClock::Now(), 0u);
     EXPECT_EQ(GKClock::Update(), 0u);  // game time starts at 0
-    struct Step { uint32_t advance; uint32_t game; };
+    struct Step {
+        uint32_t advance;
+        uint32_t game;
+    };
     const Step steps[] = {{100, 100}, {2000, 100}, {400, 500}, {500, 1000}, {501, 1000}, {1, 1001}};
     for (const Step& s : steps) {
         platform::AdvanceVirtualClock(s.advance);
@@ -157,4 +160,4 @@ TEST_F(GameClock, CheckTimerWithTheLargestPeriod) {
     EXPECT_EQ(check.Elapsed(-1), 66u);
 }
 
-} // namespace
+}  // namespace
