@@ -19,10 +19,12 @@ std::vector<std::unique_ptr<platform::AudioBuffer>> MakeVoices(platform::AudioMi
     std::vector<std::unique_ptr<platform::AudioBuffer>> voices;
     for (int v = 0; v < count; ++v) {
         const platform::AudioFormat& f = formats[v % 4];
-        auto b = mixer.CreateBuffer(f, f.BytesPerSecond(), platform::kAudioCtrlVolume | platform::kAudioCtrlPan);
+        auto b =
+            mixer.CreateBuffer(f, f.BytesPerSecond(), platform::kAudioCtrlVolume | platform::kAudioCtrlPan);
         platform::AudioLock lock;
         b->Lock(0, b->Size(), &lock);
-        for (uint32_t i = 0; i < lock.firstBytes; ++i) lock.first[i] = uint8_t(128 + 60 * std::sin(i * 0.05 * (v + 1)));
+        for (uint32_t i = 0; i < lock.firstBytes; ++i)
+            lock.first[i] = uint8_t(128 + 60 * std::sin(i * 0.05 * (v + 1)));
         b->Unlock(lock);
         b->SetVolume(-300 * (v % 5));
         b->SetPan(-5000 + 700 * v);
@@ -50,6 +52,6 @@ void MixOneSecond(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kOut * state.range(0));
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(MixOneSecond)->Arg(0)->Arg(16)->Unit(benchmark::kMillisecond);

@@ -22,7 +22,7 @@ AudioWavSink captureSink;
 
 bool WantPulled() { return pulledOn || ActiveBackend() == BackendKind::Test; }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<AudioMixer> OpenAudioOutput() {
     std::lock_guard guard(outputLock);
@@ -69,8 +69,10 @@ bool StartAudioCapture(const std::string& path) {
     uint32_t rate = 44100;
     {
         std::lock_guard outputGuard(outputLock);
-        if (auto open = current.lock()) rate = open->OutputRate();
-        else if (WantPulled()) rate = pulledRate;
+        if (auto open = current.lock())
+            rate = open->OutputRate();
+        else if (WantPulled())
+            rate = pulledRate;
     }
     return captureSink.Open(path, rate, 2);
 }
@@ -85,6 +87,6 @@ void Capture(const int16_t* samples, size_t frames) {
     std::lock_guard guard(captureLock);
     if (captureSink.IsOpen()) captureSink.Write(samples, frames);
 }
-} // namespace audio_backend
+}  // namespace audio_backend
 
-} // namespace platform
+}  // namespace platform

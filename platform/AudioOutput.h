@@ -37,4 +37,4 @@ bool PullAudio(int16_t* out, size_t frames);
 bool StartAudioCapture(const std::string& path);
 void StopAudioCapture();
 
-} // namespace platform
+}  // namespace platform

@@ -18,4 +18,4 @@ std::shared_ptr<AudioMixer> OpenPulledOutput(uint32_t rate, bool available);
 // Hands what an output mixed to the capture file, if one is open.
 void Capture(const int16_t* samples, size_t frames);
 
-} // namespace platform::audio_backend
+}  // namespace platform::audio_backend

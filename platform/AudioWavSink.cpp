@@ -30,7 +30,7 @@ void MakeHeader(uint8_t* h, uint32_t rate, uint16_t channels, uint32_t dataBytes
     PutU32(h + 40, dataBytes);
 }
 
-} // namespace
+}  // namespace
 
 AudioWavSink::~AudioWavSink() { Close(); }
 
@@ -77,4 +77,4 @@ bool AudioWavSink::Close() {
     return ok;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -29,4 +29,4 @@ private:
     uint32_t frames_ = 0;
 };
 
-} // namespace platform
+}  // namespace platform

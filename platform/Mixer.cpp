@@ -251,4 +251,4 @@ void AudioMixer::Render(int16_t* out, size_t frames) {
     MixClipToS16(accumulator_.data(), out, frames);
 }
 
-} // namespace platform
+}  // namespace platform

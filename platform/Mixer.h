@@ -144,4 +144,4 @@ private:
 // -10000 and below -> 0).
 float AudioGainFromHundredthsDb(int32_t hundredthsDb);
 
-} // namespace platform
+}  // namespace platform

@@ -63,7 +63,7 @@ bool MixLoop(MixVoice& v, float* out, size_t frames) {
 using MixFn = bool (*)(MixVoice&, float*, size_t);
 constexpr MixFn kLoops[2][2] = {{MixLoop<8, 1>, MixLoop<8, 2>}, {MixLoop<16, 1>, MixLoop<16, 2>}};
 
-} // namespace
+}  // namespace
 
 bool MixVoiceInto(MixVoice& voice, float* stereo, size_t frames) {
     if (voice.frames == 0 || voice.data == nullptr) return false;
@@ -77,4 +77,4 @@ void MixClipToS16(const float* stereo, int16_t* out, size_t frames) {
     }
 }
 
-} // namespace platform
+}  // namespace platform

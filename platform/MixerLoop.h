@@ -26,4 +26,4 @@ bool MixVoiceInto(MixVoice& voice, float* stereo, size_t frames);
 // Converts the accumulator to 16-bit samples, clipping at the 16-bit range.
 void MixClipToS16(const float* stereo, int16_t* out, size_t frames);
 
-} // namespace platform
+}  // namespace platform

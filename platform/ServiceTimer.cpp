@@ -67,7 +67,7 @@ public:
     void Tick() { tick_(); }
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<ServiceTimer> ServiceTimer::Start(uint32_t periodMs, std::function<void()> tick) {
     if (periodMs == 0 || !tick) return nullptr;
@@ -90,4 +90,4 @@ int ManualServiceTimerCount() {
     return int(manualTimers.size());
 }
 
-} // namespace platform
+}  // namespace platform

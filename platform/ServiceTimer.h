@@ -31,4 +31,4 @@ void TickServiceTimers();
 // How many manual timers are running (a test sees whether a timer was stopped or restarted).
 int ManualServiceTimerCount();
 
-} // namespace platform
+}  // namespace platform

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr uint32_t kSampleFlags = platform::kAudioStatic | platform::kAudioCtrlVolume | platform::kAudioCtrlPan;
+constexpr uint32_t kSampleFlags =
+    platform::kAudioStatic | platform::kAudioCtrlVolume | platform::kAudioCtrlPan;
 
 // Voice number of a handle, or -1 when it names no voice of the table.
 int32_t HandleVoice(uint32_t handle) {
@@ -20,7 +21,8 @@ int32_t HandleVoice(uint32_t handle) {
 }
 
 // Reads a wave into a new sample buffer; null when it cannot be read or played.
-std::unique_ptr<platform::AudioBuffer> CreateSampleBuffer(const char* name, uint8_t* silence, uint32_t* size) {
+std::unique_ptr<platform::AudioBuffer> CreateSampleBuffer(const char* name, uint8_t* silence,
+                                                          uint32_t* size) {
     uint8_t* image = GKSound::ReadWave(name, false);
     if (!image) return nullptr;
     GKWaveHeader h;
@@ -74,7 +76,7 @@ int32_t CountSuspended() {
     return n;
 }
 
-} // namespace
+}  // namespace
 
 int32_t GKSoundAttenuation(int32_t effectiveVolume) {
     const int32_t index = effectiveVolume >= 100 ? 0 : 100 - std::max(effectiveVolume, 0);
@@ -118,8 +120,8 @@ bool GKSoundDirectPrepare(uint32_t first, uint32_t count, const char* libraryNam
 bool GKCreateDirectSoundDevice(uint32_t first, uint32_t count, const char* libraryName, int32_t streaming) {
     if (!GKSoundDirectPrepare(first, count, libraryName)) return false;
     std::lock_guard guard(GKSoundLock());
-    GKSoundDeviceDirect* device = streaming ? new (std::nothrow) GKSoundDeviceDirectStream()
-                                            : new (std::nothrow) GKSoundDeviceDirect();
+    GKSoundDeviceDirect* device =
+        streaming ? new (std::nothrow) GKSoundDeviceDirectStream() : new (std::nothrow) GKSoundDeviceDirect();
     if (!device) {
         GKLastError = GKErrSoundMemory;
         return false;
@@ -203,7 +205,8 @@ int32_t GKSoundDeviceDirect::FindSample(uint32_t id, int32_t mode) {
         }
         if (sample.id != id) continue;
         if (mode == 1) {
-            if (sample.references < 255) ++sample.references;  // a count that wrapped would free a sample in use
+            if (sample.references < 255)
+                ++sample.references;  // a count that wrapped would free a sample in use
             if (!sample.buffer) {
                 if (const char* name = GetName(id))
                     sample.buffer = CreateSampleBuffer(name, &sample.silence, &sample.size);
@@ -249,8 +252,8 @@ void GKSoundDeviceDirect::ReapVoices() {
 
 // ---- slots
 
-GKSoundHandle GKSoundDeviceDirect::Play(uint32_t id, int32_t priority, uint32_t flags, int32_t pan, int32_t volume,
-                                        int32_t frequency) {
+GKSoundHandle GKSoundDeviceDirect::Play(uint32_t id, int32_t priority, uint32_t flags, int32_t pan,
+                                        int32_t volume, int32_t frequency) {
     ReapVoices();
     id &= ~GKSoundHandleBit;
     if (id == first || suspended || !enabled) return 0;
@@ -280,7 +283,8 @@ GKSoundHandle GKSoundDeviceDirect::Play(uint32_t id, int32_t priority, uint32_t 
     if (voice.buffer) {
         voice.buffer->SetVolume(attenuation);
         voice.buffer->SetPan(GKSoundPanToHundredths(pan));
-        voice.buffer->SetFrequency(uint32_t(GKSoundLimitFrequency(frequency)));  // refused: no frequency control
+        voice.buffer->SetFrequency(
+            uint32_t(GKSoundLimitFrequency(frequency)));  // refused: no frequency control
         if (voice.buffer->Play(flags & GKSoundLoop)) {
             voice.sample = int16_t(sample);
             voice.state = GKVoiceSample;
@@ -435,9 +439,9 @@ int32_t GKSoundDeviceDirect::SetVolume(uint32_t idOrHandle, int32_t volume) {
         GKSoundVoice& v = s.voices[i];
         GKSoundTakeVoice(v);
         const uint32_t id = GKSoundVoiceId(v);
-        const bool addressed = idOrHandle == first                ? (id > first && id - first <= count)
+        const bool addressed = idOrHandle == first           ? (id > first && id - first <= count)
                                : GKSoundIsHandle(idOrHandle) ? i == handleVoice
-                                                                  : id == idOrHandle && id != 0;
+                                                             : id == idOrHandle && id != 0;
         if (addressed && v.InUse() && v.buffer) v.buffer->SetVolume(attenuation);
         GKSoundReleaseVoice(v);
     }
@@ -456,7 +460,8 @@ int32_t GKSoundDeviceDirect::SetPan(uint32_t idOrHandle, int32_t pan) {
             if (GKSoundIsHandle(idOrHandle)) {
                 addressed = i == handleVoice;
             } else {
-                addressed = GKSoundVoiceId(v) == idOrHandle || (idOrHandle == first && v.state == GKVoiceSample) ||
+                addressed = GKSoundVoiceId(v) == idOrHandle ||
+                            (idOrHandle == first && v.state == GKVoiceSample) ||
                             (streaming && v.state == GKVoiceStreaming);
             }
         }
@@ -473,8 +478,9 @@ int32_t GKSoundDeviceDirect::SetFrequency(uint32_t idOrHandle, int32_t hz) {
     for (int32_t i = 0; i < GKSoundVoiceCount; ++i) {
         GKSoundVoice& v = s.voices[i];
         GKSoundTakeVoice(v);
-        const bool addressed = GKSoundIsHandle(idOrHandle) ? i == handleVoice
-                                                           : idOrHandle == first || GKSoundVoiceId(v) == idOrHandle;
+        const bool addressed = GKSoundIsHandle(idOrHandle)
+                                   ? i == handleVoice
+                                   : idOrHandle == first || GKSoundVoiceId(v) == idOrHandle;
         // Sample and stream buffers are made without frequency control, so the buffer refuses.
         if (addressed && v.InUse() && v.buffer) v.buffer->SetFrequency(uint32_t(used));
         GKSoundReleaseVoice(v);
@@ -485,8 +491,7 @@ int32_t GKSoundDeviceDirect::SetFrequency(uint32_t idOrHandle, int32_t hz) {
 void GKSoundDeviceDirect::Notify(int32_t) {}
 
 const char* GKSoundDeviceDirect::GetName(uint32_t id) {
-    if (id == first)
-        return streaming ? "DirectSound Streaming audio device" : "DirectSound audio device";
+    if (id == first) return streaming ? "DirectSound Streaming audio device" : "DirectSound audio device";
     return SoundFileName(id, GKSoundDirect().extension.c_str());
 }
 
@@ -521,4 +526,4 @@ struct DirectExitCleanup {
     }
 };
 DirectExitCleanup directExitCleanup;
-} // namespace
+}  // namespace

@@ -43,15 +43,15 @@ struct GKSoundSample {
 struct GKSoundVoice {
     std::unique_ptr<platform::AudioBuffer> buffer;
     std::FILE* streamFile = nullptr;
-    int32_t bytesLeft = 0;        // PCM still to write; after the file ended, still to play
+    int32_t bytesLeft = 0;  // PCM still to write; after the file ended, still to play
     uint32_t writeCursor = 0;
     int32_t lastPlayCursor = -1;  // -1 before the first refill
     uint32_t bytesPerSecond = 0;
-    int64_t loopPosition = 0;     // file offset of the data size field; 0 = no loop
+    int64_t loopPosition = 0;  // file offset of the data size field; 0 = no loop
     GKAdpcmState adpcm;
     std::unique_ptr<GKAdpcmConverter> converter;
-    uint32_t sourceLeft = 0;      // converted streams: bytes of the data chunk not yet read
-    uint32_t dataSize = 0;        // PCM bytes of the data: the most a loop reads again
+    uint32_t sourceLeft = 0;  // converted streams: bytes of the data chunk not yet read
+    uint32_t dataSize = 0;    // PCM bytes of the data: the most a loop reads again
     bool compressed = false;
     int16_t sample = -1;  // sample record, -1 = free voice
     uint8_t state = GKVoiceSample;

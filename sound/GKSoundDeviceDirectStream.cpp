@@ -135,7 +135,7 @@ void FillSpan(GKSoundVoice& v, Span span, uint32_t n) {
     if (at < n) span.ForEach(at, n - at, [&](uint8_t* p, uint32_t len) { std::memset(p, v.silence, len); });
 }
 
-} // namespace
+}  // namespace
 
 uint32_t GKSoundDeviceDirect::ReadStream(GKSoundVoice& v, uint8_t* destination, uint32_t n, bool compressed) {
     std::vector<uint8_t>& buffer = GKSoundDirect().readBuffer;
@@ -144,7 +144,8 @@ uint32_t GKSoundDeviceDirect::ReadStream(GKSoundVoice& v, uint8_t* destination, 
         uint32_t done = c.TakePending(destination, n);
         if (done < n) {
             const uint32_t block = c.BlockAlign();
-            uint32_t want = std::min({c.SourceFor(n - done), GKSoundReadBufferSize / block * block, v.sourceLeft});
+            uint32_t want =
+                std::min({c.SourceFor(n - done), GKSoundReadBufferSize / block * block, v.sourceLeft});
             if (want > buffer.size()) buffer.resize(want);
             const uint32_t got = uint32_t(std::fread(buffer.data(), 1, want, v.streamFile));
             v.sourceLeft -= got;

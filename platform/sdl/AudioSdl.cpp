@@ -34,7 +34,7 @@ void Callback(void* user, Uint8* stream, int bytes) {
     Capture(samples, frames);
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<AudioMixer> OpenSdlOutput() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -60,4 +60,4 @@ std::shared_ptr<AudioMixer> OpenSdlOutput() {
     return std::shared_ptr<AudioMixer>(output, output->mixer.get());
 }
 
-} // namespace platform::audio_backend
+}  // namespace platform::audio_backend

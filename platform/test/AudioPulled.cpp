@@ -8,4 +8,4 @@ std::shared_ptr<AudioMixer> OpenPulledOutput(uint32_t rate, bool available) {
     return AudioMixer::Create(rate);
 }
 
-} // namespace platform::audio_backend
+}  // namespace platform::audio_backend

@@ -34,7 +34,7 @@ struct SdlBackend {
     ~SdlBackend() { platform::SelectBackend(platform::BackendKind::Test); }
 };
 
-} // namespace
+}  // namespace
 
 TEST(MixerOutput, TestBackendSharesOnePulledMixer) {
     ASSERT_FALSE(platform::AudioOutputOpen());
@@ -80,8 +80,10 @@ TEST(MixerOutput, SdlOutputWithoutADriverFails) {
     std::string saved = old ? old : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     EXPECT_EQ(platform::OpenAudioOutput(), nullptr);
-    if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (old)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(MixerOutput, CaptureWritesWhatWasPulled) {

@@ -13,14 +13,16 @@ using platform::AudioMixer;
 
 namespace {
 
-constexpr uint32_t kAll = platform::kAudioCtrlVolume | platform::kAudioCtrlPan | platform::kAudioCtrlFrequency;
+constexpr uint32_t kAll =
+    platform::kAudioCtrlVolume | platform::kAudioCtrlPan | platform::kAudioCtrlFrequency;
 
 // Writes `bytes` into the buffer from `offset` through Lock and Unlock.
 void Fill(AudioBuffer& buffer, uint32_t offset, const void* bytes, uint32_t size) {
     AudioLock lock;
     ASSERT_TRUE(buffer.Lock(offset, size, &lock));
     std::memcpy(lock.first, bytes, lock.firstBytes);
-    if (lock.second) std::memcpy(lock.second, static_cast<const uint8_t*>(bytes) + lock.firstBytes, lock.secondBytes);
+    if (lock.second)
+        std::memcpy(lock.second, static_cast<const uint8_t*>(bytes) + lock.firstBytes, lock.secondBytes);
     ASSERT_TRUE(buffer.Unlock(lock));
 }
 
@@ -56,7 +58,7 @@ int ZeroCrossings(const std::vector<int16_t>& stereo, int channel) {
     return count;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Mixer, GainFromHundredthsOfADecibel) {
     EXPECT_FLOAT_EQ(platform::AudioGainFromHundredthsDb(0), 1.0f);
@@ -102,7 +104,12 @@ TEST(Mixer, FrequencyChangeShiftsThePitch) {
 }
 
 TEST(Mixer, PlayPositionAdvancesInSourceBytes) {
-    struct Case { AudioFormat format; uint32_t outRate; size_t frames; uint32_t position; };
+    struct Case {
+        AudioFormat format;
+        uint32_t outRate;
+        size_t frames;
+        uint32_t position;
+    };
     const Case cases[] = {
         {{2, 22050, 16}, 22050, 2000, 8000},  // same rate: 4 bytes a frame
         {{2, 22050, 16}, 44100, 2000, 4000},  // half the output rate: half as far

@@ -19,7 +19,8 @@ std::vector<int16_t> Samples(const uint8_t* bytes, size_t count) {
 }
 
 // A RIFF wave of IMA ADPCM blocks (format 0x11, 4 bits) with a "fact" chunk before its data.
-std::vector<uint8_t> ImaWave(uint16_t channels, uint32_t rate, uint16_t blockAlign, const std::vector<uint8_t>& data) {
+std::vector<uint8_t> ImaWave(uint16_t channels, uint32_t rate, uint16_t blockAlign,
+                             const std::vector<uint8_t>& data) {
     std::vector<uint8_t> w(12 + 8 + 20 + 12 + 8 + data.size());
     uint8_t* p = w.data();
     std::memcpy(p, "RIFF", 4);
@@ -71,7 +72,7 @@ TEST_F(DirectStreamTest, PrimesHalfASecondThenRefillsWhatWasPlayedPlusAQuarter) 
     Pull(2000);  // 8,000 bytes
     platform::TickServiceTimers();
     EXPECT_EQ(v.writeCursor, 54100u);  // 10,000 written
-    Pull(750);  // 3,000 bytes: 3,750 is below the smallest refill
+    Pull(750);                         // 3,000 bytes: 3,750 is below the smallest refill
     platform::TickServiceTimers();
     EXPECT_EQ(v.writeCursor, 54100u);
     Pull(750);  // 6,000 since the last refill: 7,500
@@ -159,7 +160,8 @@ TEST_F(DirectStreamTest, ImaAdpcmWavesPlayAsSixteenBitPcm) {
     ASSERT_TRUE(reference.Open(fmt.data() + 20, 20));
     std::vector<uint8_t> pcm(reference.PcmSize(uint32_t(blocks.size())));
     ASSERT_EQ(pcm.size(), 6u * 505 * 2);
-    ASSERT_EQ(reference.Convert(blocks.data(), uint32_t(blocks.size()), pcm.data(), uint32_t(pcm.size())), pcm.size());
+    ASSERT_EQ(reference.Convert(blocks.data(), uint32_t(blocks.size()), pcm.data(), uint32_t(pcm.size())),
+              pcm.size());
 
     GKSoundHandle h = GKSoundPlay(1005, 0, 0, 0, -1, 0);
     ASSERT_NE(h, 0u);
@@ -187,7 +189,10 @@ TEST_F(DirectStreamTest, MalformedStreamsAreRefused) {
     GKPutU32(rateZero.data() + 24, 0);
     auto dataPastEnd = wavefixture::Sine16(2, 22050, 1000, 440);
     GKPutU32(dataPastEnd.data() + 40, 400000);
-    struct Case { const char* what; std::vector<uint8_t> bytes; } cases[] = {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
         {"no data chunk", noData},
         {"format chunk past the end", hugeFormat},
         {"chunk past the end", chunkPastEnd},
@@ -281,4 +286,4 @@ TEST_F(DirectStreamTest, TheServiceThreadNeverMeetsADestroyedDevice) {
     for (const GKSoundVoice& v : GKSoundDirect().voices) EXPECT_FALSE(v.InUse());
 }
 
-} // namespace
+}  // namespace

@@ -19,16 +19,22 @@ protected:
 };
 
 TEST(DirectSoundLimits, AttenuationPanAndFrequency) {
-    struct Volume { int32_t effective, hundredths; } volumes[] = {
-        {100, 0}, {150, 0}, {95, 0}, {94, -100}, {50, -2000}, {20, -4500}, {13, -5200}, {5, -6000}, {4, -6100}, {0, -6500}};
+    struct Volume {
+        int32_t effective, hundredths;
+    } volumes[] = {{100, 0},    {150, 0},    {95, 0},    {94, -100}, {50, -2000},
+                   {20, -4500}, {13, -5200}, {5, -6000}, {4, -6100}, {0, -6500}};
     for (const Volume& v : volumes) EXPECT_EQ(GKSoundAttenuation(v.effective), v.hundredths) << v.effective;
     EXPECT_EQ(GKAttenuationTable[99], 64);
     EXPECT_EQ(GKAttenuationTable[100], 65);
-    struct Pan { int32_t pan, hundredths; } pans[] = {
-        {-300, -10000}, {-127, -10000}, {-126, -1984}, {0, 0}, {64, 1007}, {126, 1984}, {127, 10000}, {500, 10000}};
+    struct Pan {
+        int32_t pan, hundredths;
+    } pans[] = {{-300, -10000}, {-127, -10000}, {-126, -1984}, {0, 0},
+                {64, 1007},     {126, 1984},    {127, 10000},  {500, 10000}};
     for (const Pan& p : pans) EXPECT_EQ(GKSoundPanToHundredths(p.pan), p.hundredths) << p.pan;
-    struct Freq { int32_t hz, used; } freqs[] = {
-        {0, 0}, {-5, 100}, {1, 100}, {50, 100}, {100, 100}, {101, 101}, {22050, 22050}, {100000, 100000}, {200000, 100000}};
+    struct Freq {
+        int32_t hz, used;
+    } freqs[] = {{0, 0},     {-5, 100},      {1, 100},         {50, 100},       {100, 100},
+                 {101, 101}, {22050, 22050}, {100000, 100000}, {200000, 100000}};
     for (const Freq& f : freqs) EXPECT_EQ(GKSoundLimitFrequency(f.hz), f.used) << f.hz;
 }
 
@@ -42,7 +48,7 @@ TEST_F(DirectDeviceTest, VolumeReachesTheBufferAndTheCutOffRefuses) {
     EXPECT_NE(GKSoundPlay(3002, 1, 0, 0, 5, 0), 0u);  // 60 dB still plays
     EXPECT_EQ(Device()->SetVolume(3000, 50), 100);
     h = GKSoundPlay(3003, 1, 0, 0, 40, 0);
-    EXPECT_EQ(Voice(h).buffer->Volume(), -4500);  // 40 x 50 / 100 = 20
+    EXPECT_EQ(Voice(h).buffer->Volume(), -4500);                                  // 40 x 50 / 100 = 20
     EXPECT_EQ(Voice(GKSoundPlay(3004, 1, 0, 0, -1, 0)).buffer->Volume(), -2000);  // the master itself
 }
 
@@ -279,4 +285,4 @@ TEST(DirectSoundLockByte, IsAtomicAndExclusive) {
     EXPECT_EQ(voice.lockByte.load(), 0);
 }
 
-} // namespace
+}  // namespace
