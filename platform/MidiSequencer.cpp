@@ -61,6 +61,8 @@ std::unique_ptr<MidiSequencer> MidiSequencer::Create(std::shared_ptr<AudioMixer>
     if (!state->settings) return nullptr;
     fluid_settings_setnum(state->settings, "synth.sample-rate", mixer->OutputRate());
     fluid_settings_setint(state->settings, "synth.threadsafe-api", 0);
+    // Loud enough to sit beside the effects; a few voices of General MIDI music stay clear of clipping.
+    fluid_settings_setnum(state->settings, "synth.gain", 0.5);
     state->synth = new_fluid_synth(state->settings);
     if (!state->synth) return nullptr;
     bool loaded = false;

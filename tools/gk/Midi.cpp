@@ -1,0 +1,69 @@
+// gk midi: the music's Standard MIDI Files, written from text scores.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/Mci.h"
+#include "tools/gk/Command.h"
+#include "tools/gk/MidiScore.h"
+#include "tools/gk/Playback.h"
+
+namespace gk {
+namespace {
+
+int Build(const std::string& scorePath, const std::string& out) {
+    std::vector<uint8_t> text;
+    if (!platform::ReadWholeFile(scorePath, text)) return ToolError(scorePath, "cannot read the file");
+    std::vector<uint8_t> smf;
+    ScoreError error;
+    if (!BuildMidiFromScore(std::string(text.begin(), text.end()), smf, error))
+        return ToolError(scorePath, error.line, error.message);
+    if (!platform::WriteFileAtomic(out, smf.data(), smf.size())) return ToolError(out, "cannot write the file");
+    return 0;
+}
+
+// Plays through the same media-control sequencer the MIDI music device uses.
+int Play(const std::string& path, const std::string& out, double seconds) {
+    const std::string full = platform::AbsolutePath(path);
+    if (full.find('"') != std::string::npos) return ToolError(path, "a path with a double quote cannot be played");
+    Playback playback;
+    playback.start = [full] {
+        if (platform::MciSendString("open \"sequencer!" + full + "\" alias gkTool", nullptr) != platform::kMciOk)
+            return false;
+        return platform::MciSendString("play gkTool from 0", nullptr) == platform::kMciOk;
+    };
+    playback.isPlaying = [] {
+        std::string mode;
+        return platform::MciSendString("status gkTool mode", &mode) == platform::kMciOk && mode == "playing";
+    };
+    playback.stop = [] {
+        platform::MciSendString("stop gkTool", nullptr);
+        platform::MciSendString("close gkTool", nullptr);
+        platform::MciShutdown();
+    };
+    return RunPlayback(path, playback, out, seconds);
+}
+
+void Register(CLI::App& root) {
+    CLI::App* midi = AddFormat(root, "midi", "Standard MIDI Files of the music");
+    auto in = std::make_shared<std::string>();
+    auto out = std::make_shared<std::string>();
+    auto seconds = std::make_shared<double>(600);
+
+    CLI::App* build = midi->add_subcommand("build", "Write a Standard MIDI File from a text score");
+    build->add_option("SCORE", *in, "Text score (tempo, track, note, chord, rest, repeat)")->required();
+    build->add_option("OUT", *out, "MIDI file to write")->required();
+    SetAction(*build, [in, out] { return Build(*in, *out); });
+
+    CLI::App* play = midi->add_subcommand("play", "Play a MIDI file through the General MIDI synthesiser");
+    play->add_option("FILE", *in, "MIDI file")->required();
+    play->add_option("--out", *out, "Write what is mixed to this WAV file instead of the audio device");
+    play->add_option("--seconds", *seconds, "Stop after this many seconds");
+    SetAction(*play, [in, out, seconds] { return Play(*in, *out, *seconds); });
+}
+
+FormatRegistrar registrar(Register);
+
+}  // namespace
+}  // namespace gk

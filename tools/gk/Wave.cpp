@@ -1,0 +1,147 @@
+// gk wave: wave files of the sound effects and speech (canonical PCM and "GKW1" compressed).
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/GKMemory.h"
+#include "platform/Files.h"
+#include "sound/GKSoundDeviceWaveVoice.h"
+#include "sound/GKSoundWave.h"
+#include "tools/gk/Command.h"
+#include "tools/gk/Playback.h"
+#include "tools/gk/WaveFile.h"
+#include "tools/gk/WaveSynth.h"
+
+namespace gk {
+namespace {
+
+// A GKAlloc block as a byte vector.
+std::vector<uint8_t> Take(uint8_t* block, size_t size) {
+    std::vector<uint8_t> out(block, block + size);
+    GKFree(block);
+    return out;
+}
+
+int Info(const std::string& path) {
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadWholeFile(path, bytes)) return ToolError(path, "cannot read the file");
+    const GKWaveKind kind = GKWaveKindOf(bytes.data(), bytes.size());
+    PcmWave wave;
+    std::string error;
+    if (!ParseAnyWave(bytes, wave, error)) return ToolError(path, error);
+    uint8_t* image = GKSound::ReadWaveImage(bytes.data(), bytes.size(), false);
+    const bool canonical = image != nullptr;
+    GKFree(image);
+    const uint32_t frameBytes = uint32_t(wave.channels) * wave.bits / 8;
+    const double seconds = double(wave.data.size()) / frameBytes / wave.rate;
+    std::printf("%s: %s, %u Hz, %u bits, %s, %zu bytes of PCM, %.3f s%s\n", path.c_str(),
+                kind == GKWaveKind::Compressed ? "GKW1 compressed wave" : "RIFF wave", wave.rate, wave.bits,
+                wave.channels == 1 ? "mono" : "stereo", wave.data.size(), seconds,
+                canonical ? "" : " (not the canonical layout: use gk wave normalise)");
+    return 0;
+}
+
+int Normalise(const std::string& in, const std::string& out) {
+    PcmWave wave;
+    std::string error;
+    if (!ReadAnyWave(in, wave, error)) return ToolError(in, error);
+    if (!WriteBytes(out, CanonicalImage(wave), error)) return ToolError(out, error);
+    return 0;
+}
+
+int Compress(const std::string& in, const std::string& out) {
+    PcmWave wave;
+    std::string error;
+    if (!ReadAnyWave(in, wave, error)) return ToolError(in, error);
+    std::vector<uint8_t> image = CanonicalImage(wave);
+    size_t size = 0;
+    uint8_t* packed = GKSound::Compress(image.data(), image.size(), &size);
+    if (!packed) return ToolError(in, "cannot be compressed");
+    if (!WriteBytes(out, Take(packed, size), error)) return ToolError(out, error);
+    return 0;
+}
+
+int Decompress(const std::string& in, const std::string& out) {
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadWholeFile(in, bytes)) return ToolError(in, "cannot read the file");
+    if (GKWaveKindOf(bytes.data(), bytes.size()) != GKWaveKind::Compressed) return ToolError(in, "not a GKW1 file");
+    PcmWave wave;
+    std::string error;
+    if (!ParseAnyWave(bytes, wave, error)) return ToolError(in, error);
+    if (!WriteBytes(out, CanonicalImage(wave), error)) return ToolError(out, error);
+    return 0;
+}
+
+int Synth(const std::string& specPath, const std::string& out, bool compressed) {
+    std::vector<uint8_t> text;
+    if (!platform::ReadWholeFile(specPath, text)) return ToolError(specPath, "cannot read the file");
+    PcmWave wave;
+    std::string error;
+    if (!SynthesiseWave(std::string(text.begin(), text.end()), wave, error)) return ToolError(specPath, error);
+    std::vector<uint8_t> image = CanonicalImage(wave);
+    if (compressed) {
+        size_t size = 0;
+        uint8_t* packed = GKSound::Compress(image.data(), image.size(), &size);
+        if (!packed) return ToolError(specPath, "cannot be compressed");
+        image = Take(packed, size);
+    }
+    if (!WriteBytes(out, image, error)) return ToolError(out, error);
+    return 0;
+}
+
+int Play(const std::string& path, const std::string& out) {
+    // The wave player's own path: the file read as the library reads it, "GKW1" decoded.
+    uint8_t* image = GKSound::ReadWave(path.c_str(), false);
+    if (!image) return ToolError(path, "not a wave the library can play (try gk wave normalise)");
+    auto voice = std::make_shared<GKSoundDeviceWaveVoice>();
+    Playback playback;
+    playback.start = [=] { return voice->Play(image, false); };
+    playback.isPlaying = [=] { return voice->IsPlaying(); };
+    playback.stop = [=] { voice->Close(); };
+    int code = RunPlayback(path, playback, out, 600);
+    GKFree(image);
+    return code;
+}
+
+void Register(CLI::App& root) {
+    CLI::App* wave = AddFormat(root, "wave", "Wave files: canonical PCM and GKW1 compressed waves");
+    auto in = std::make_shared<std::string>();
+    auto out = std::make_shared<std::string>();
+    auto packed = std::make_shared<bool>(false);
+
+    CLI::App* info = wave->add_subcommand("info", "Describe a wave file");
+    info->add_option("FILE", *in, "Wave file")->required();
+    SetAction(*info, [in] { return Info(*in); });
+
+    CLI::App* normalise = wave->add_subcommand("normalise", "Rewrite any PCM wave in the canonical 44-byte layout");
+    normalise->add_option("IN", *in, "Wave file")->required();
+    normalise->add_option("OUT", *out, "Canonical wave to write")->required();
+    SetAction(*normalise, [in, out] { return Normalise(*in, *out); });
+
+    CLI::App* compress = wave->add_subcommand("compress", "Encode a PCM wave as a GKW1 compressed wave");
+    compress->add_option("IN", *in, "Wave file")->required();
+    compress->add_option("OUT", *out, "GKW1 file to write")->required();
+    SetAction(*compress, [in, out] { return Compress(*in, *out); });
+
+    CLI::App* decompress = wave->add_subcommand("decompress", "Decode a GKW1 compressed wave to canonical PCM");
+    decompress->add_option("IN", *in, "GKW1 file")->required();
+    decompress->add_option("OUT", *out, "Wave to write")->required();
+    SetAction(*decompress, [in, out] { return Decompress(*in, *out); });
+
+    CLI::App* synth = wave->add_subcommand("synth", "Make a sound effect from a JSON description");
+    synth->add_option("SPEC", *in, "JSON description of tones and noise")->required();
+    synth->add_option("OUT", *out, "Wave to write")->required();
+    synth->add_flag("--compressed", *packed, "Write a GKW1 compressed wave");
+    SetAction(*synth, [in, out, packed] { return Synth(*in, *out, *packed); });
+
+    CLI::App* play = wave->add_subcommand("play", "Play a wave (or GKW1) file through the wave player");
+    play->add_option("FILE", *in, "Wave file")->required();
+    play->add_option("--out", *out, "Write what is mixed to this WAV file instead of the audio device");
+    SetAction(*play, [in, out] { return Play(*in, *out); });
+}
+
+FormatRegistrar registrar(Register);
+
+}  // namespace
+}  // namespace gk
