@@ -1,0 +1,250 @@
+// gk vol: data volumes (.gkv).
+//   pack OUT.gkv DIR_OR_FILES...   members from the files given and the files inside the folders given
+//   list FILE.gkv                  the members in table order: name and size
+//   extract FILE.gkv OUTDIR [MEMBER...]
+//   verify FILE.gkv                every entry checked against its record and read through the library
+// pack refuses names that do not fit or that differ only in case, and picks the key positions and
+// weights so that no two members share a hash (the game could never find the second one); with
+// --key it takes the key as given and refuses it when two names collide.
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/GKFile.h"
+#include "core/GKFileBytes.h"
+#include "core/GKString.h"
+#include "core/GKVolumeWriter.h"
+#include "platform/Files.h"
+#include "tools/gk/Command.h"
+
+namespace {
+
+struct PackOptions {
+    std::string out;
+    std::vector<std::string> inputs;
+    int version = kGKVolumeVersion;
+    uint32_t seed = 1;
+    std::string key;
+};
+
+// One member as the file says it is.
+struct Listing {
+    std::string name;
+    uint32_t hash = 0;
+    uint32_t offset = 0;
+    uint32_t size = 0;
+};
+
+std::string BaseName(const std::string& path) {
+    size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// "p0,p1,p2,p3:w0,...,w23"
+bool ParseKey(const std::string& text, GKVolumeKey& key) {
+    size_t colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    auto numbers = [](const std::string& part, std::vector<int>& out) {
+        std::stringstream in(part);
+        std::string item;
+        while (std::getline(in, item, ',')) {
+            if (item.empty() || item.find_first_not_of("0123456789") != std::string::npos || item.size() > 3)
+                return false;
+            out.push_back(std::stoi(item));
+        }
+        return true;
+    };
+    std::vector<int> positions, weights;
+    if (!numbers(text.substr(0, colon), positions) || !numbers(text.substr(colon + 1), weights)) return false;
+    if (positions.size() != 4 || weights.size() != kGKVolumeNameBuffer) return false;
+    for (int i = 0; i < 4; ++i) {
+        if (positions[i] >= kGKVolumeNameBuffer) return false;
+        key.positions[i] = static_cast<uint8_t>(positions[i]);
+    }
+    for (int i = 0; i < kGKVolumeNameBuffer; ++i) {
+        if (weights[i] > 255) return false;
+        key.weights[i] = static_cast<uint8_t>(weights[i]);
+    }
+    return true;
+}
+
+bool AddFile(const std::string& path, std::vector<GKVolumeMember>& members) {
+    GKVolumeMember member;
+    member.name = BaseName(path);
+    if (!platform::ReadWholeFile(path, member.data)) {
+        gk::ToolError(path, "cannot read");
+        return false;
+    }
+    members.push_back(std::move(member));
+    return true;
+}
+
+int Pack(const PackOptions& o) {
+    std::vector<GKVolumeMember> members;
+    for (const std::string& input : o.inputs) {
+        if (platform::DirectoryExists(input)) {
+            for (const platform::DirectoryEntry& entry : platform::ListDirectory(input + "/*")) {
+                std::string path = input + "/" + entry.name;
+                if (entry.isDirectory) return gk::ToolError(path, "volumes are flat: folders inside are not packed");
+                if (!AddFile(path, members)) return 1;
+            }
+        } else if (!AddFile(input, members)) {
+            return 1;
+        }
+    }
+    GKVolumeWriteOptions options;
+    options.version = static_cast<int16_t>(o.version);
+    options.seed = o.seed;
+    if (!o.key.empty()) {
+        if (!ParseKey(o.key, options.key)) return gk::ToolError(o.out, "--key wants four positions below 24, a ':' and 24 weights");
+        options.useGivenKey = true;
+    }
+    std::string error;
+    if (!GKWriteVolume(o.out.c_str(), members, options, error)) return gk::ToolError(o.out, error);
+    return 0;
+}
+
+// Reads the header and every member record; on a problem, prints it and returns false.
+bool ReadListing(const std::string& path, GKVolumeHeader& header, std::vector<Listing>& members) {
+    std::FILE* stream = platform::OpenFile(path, "rb");
+    if (!stream) return gk::ToolError(path, "cannot open") == 0;
+    bool ok = GKReadVolumeHeader(stream, header);
+    if (!ok) gk::ToolError(path, "not a volume (magic, version above 2000, no entries, key or table)");
+    std::fseek(stream, 0, SEEK_END);
+    int64_t length = std::ftell(stream);
+    int width = GKVolumeNameField(header.version);
+    for (size_t i = 0; ok && i < header.entries.size(); ++i) {
+        const GKVolumeEntry& entry = header.entries[i];
+        uint8_t record[kGKVolumeNameBuffer + 4] = {};
+        std::string where = "entry " + std::to_string(i) + " at offset " + std::to_string(entry.offset);
+        if (static_cast<int64_t>(entry.offset) + width + 4 > length || std::fseek(stream, entry.offset, SEEK_SET) != 0 ||
+            std::fread(record, 1, static_cast<size_t>(width) + 4, stream) != static_cast<size_t>(width) + 4) {
+            ok = gk::ToolError(path, where + ": record outside the file") == 0;
+            break;
+        }
+        Listing member;
+        const uint8_t* nameEnd = std::find(record, record + width, uint8_t{0});
+        member.name.assign(reinterpret_cast<const char*>(record), static_cast<size_t>(nameEnd - record));
+        member.hash = entry.hash;
+        member.offset = entry.offset;
+        member.size = GKGetU32(record + width);
+        if (static_cast<int64_t>(entry.offset) + width + 4 + member.size > length) {
+            ok = gk::ToolError(path, where + ": member \"" + member.name + "\" runs past the end") == 0;
+            break;
+        }
+        members.push_back(std::move(member));
+    }
+    std::fclose(stream);
+    return ok;
+}
+
+int List(const std::string& path) {
+    GKVolumeHeader header;
+    std::vector<Listing> members;
+    if (!ReadListing(path, header, members)) return 1;
+    std::cout << "version " << header.version << ", " << members.size() << " members\n";
+    for (const Listing& m : members) std::cout << m.name << '\t' << m.size << '\n';
+    return 0;
+}
+
+// A member through the library's reader, as the game opens it.
+bool ReadMember(const std::string& volume, const std::string& name, std::vector<uint8_t>& data) {
+    GKFile file;
+    if (!file.Open((platform::AbsolutePath(volume) + "|" + name).c_str(), "rb")) return false;
+    data.resize(static_cast<size_t>(file.Size()));
+    return file.Read(data.data(), data.size()) == data.size();
+}
+
+int Extract(const std::string& path, const std::string& outDir, const std::vector<std::string>& wanted) {
+    GKVolumeHeader header;
+    std::vector<Listing> members;
+    if (!ReadListing(path, header, members)) return 1;
+    for (const std::string& name : wanted) {
+        bool present = std::any_of(members.begin(), members.end(),
+                                   [&](const Listing& m) { return GKStringCompareNoCase(m.name.c_str(), name.c_str()) == 0; });
+        if (!present) return gk::ToolError(path, "no member \"" + name + "\"");
+    }
+    if (!platform::MakeDirectories(outDir)) return gk::ToolError(outDir, "cannot make the folder");
+    for (const Listing& m : members) {
+        if (!wanted.empty() && std::none_of(wanted.begin(), wanted.end(), [&](const std::string& w) {
+                return GKStringCompareNoCase(m.name.c_str(), w.c_str()) == 0;
+            }))
+            continue;
+        if (m.name.empty() || m.name.find_first_of("/\\") != std::string::npos || m.name == "." || m.name == "..")
+            return gk::ToolError(path, "member name \"" + m.name + "\" is not a plain file name");
+        std::vector<uint8_t> data;
+        if (!ReadMember(path, m.name, data)) return gk::ToolError(path, "member \"" + m.name + "\" does not open");
+        std::string out = outDir + "/" + m.name;
+        if (!platform::WriteFileAtomic(out, data.data(), data.size())) return gk::ToolError(out, "cannot write");
+    }
+    return 0;
+}
+
+int Verify(const std::string& path) {
+    GKVolumeHeader header;
+    std::vector<Listing> members;
+    if (!ReadListing(path, header, members)) return 1;
+    int problems = 0;
+    std::vector<std::string> names;
+    for (const Listing& m : members) {
+        char upper[kGKVolumeNameBuffer];
+        GKVolumeLookupName(m.name.c_str(), upper);
+        if (GKVolumeHash(header.key, upper) != m.hash) {
+            problems += gk::ToolError(path, "member \"" + m.name + "\": the entry's hash is not the name's");
+            continue;
+        }
+        names.push_back(m.name);
+    }
+    std::string first, second;
+    if (GKFindVolumeCollision(names, header.key, first, second))
+        problems += gk::ToolError(path, "members \"" + first + "\" and \"" + second + "\" share a hash");
+    for (const Listing& m : members) {
+        std::vector<uint8_t> data;
+        if (!ReadMember(path, m.name, data) || data.size() != m.size)
+            problems += gk::ToolError(path, "member \"" + m.name + "\" does not read back");
+    }
+    if (problems) return 1;
+    std::cout << path << ": " << members.size() << " members, all found\n";
+    return 0;
+}
+
+void Register(CLI::App& root) {
+    CLI::App* vol = gk::AddFormat(root, "vol", "Data volumes (.gkv)");
+
+    auto pack = std::make_shared<PackOptions>();
+    CLI::App* packCommand = vol->add_subcommand("pack", "Write a volume from files and folders");
+    packCommand->add_option("OUT", pack->out, "Volume to write")->required();
+    packCommand->add_option("INPUTS", pack->inputs, "Files, and folders whose files are packed")->required();
+    packCommand->add_option("--version", pack->version, "1000 (12-character names) or 2000")
+        ->check(CLI::IsMember({1000, 2000}));
+    packCommand->add_option("--seed", pack->seed, "Start of the key search");
+    packCommand->add_option("--key", pack->key, "A fixed key: p0,p1,p2,p3:w0,...,w23");
+    gk::SetAction(*packCommand, [pack] { return Pack(*pack); });
+
+    auto file = std::make_shared<std::string>();
+    CLI::App* list = vol->add_subcommand("list", "List the members");
+    list->add_option("FILE", *file, "Volume")->required();
+    gk::SetAction(*list, [file] { return List(*file); });
+
+    auto extractFile = std::make_shared<std::string>();
+    auto outDir = std::make_shared<std::string>();
+    auto wanted = std::make_shared<std::vector<std::string>>();
+    CLI::App* extract = vol->add_subcommand("extract", "Write members into a folder");
+    extract->add_option("FILE", *extractFile, "Volume")->required();
+    extract->add_option("OUTDIR", *outDir, "Folder to write into")->required();
+    extract->add_option("MEMBERS", *wanted, "Members to write (all when none)");
+    gk::SetAction(*extract, [extractFile, outDir, wanted] { return Extract(*extractFile, *outDir, *wanted); });
+
+    auto verifyFile = std::make_shared<std::string>();
+    CLI::App* verify = vol->add_subcommand("verify", "Check every entry and read every member back");
+    verify->add_option("FILE", *verifyFile, "Volume")->required();
+    gk::SetAction(*verify, [verifyFile] { return Verify(*verifyFile); });
+}
+
+gk::FormatRegistrar registrar(Register);
+
+} // namespace
