@@ -157,6 +157,14 @@ std::vector<const char*> GKStringListGetAll(uint32_t list) {
     return texts;
 }
 
+std::vector<uint32_t> GKStringListGetIds(uint32_t list) {
+    std::vector<uint32_t> ids;
+    if (ListHeader* header = FindHeader(list))
+        for (const Entry* entry = header->first.get(); entry; entry = entry->next.get())
+            ids.push_back(entry->id);
+    return ids;
+}
+
 int GKStringListLoad(uint32_t list, GKFile* file, const char* tag) {
     if (list == 0 || !file) return 0;
     if (tag && !file->FindChunk(tag, 0)) return 0;

@@ -36,6 +36,8 @@ int GKStringListClear(uint32_t list);
 int GKStringListCount(uint32_t list);
 // The texts in id order; empty for a missing or empty list.
 std::vector<const char*> GKStringListGetAll(uint32_t list);
+// The ids in order, matching GKStringListGetAll entry for entry.
+std::vector<uint32_t> GKStringListGetIds(uint32_t list);
 
 // Reads a string-list layout (u16 count, then u16 id and NUL-terminated text per entry) from the
 // file's position, inside the next chunk tagged `tag` when one is given. Returns the entries added;

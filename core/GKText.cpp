@@ -57,6 +57,23 @@ size_t GKTextConvert(char* data, size_t size, uint32_t flags) {
     return out;
 }
 
+bool GKTextEncodeString(std::string_view text, uint32_t flags, std::string& out) {
+    const bool escapes = !(flags & GKText::KeepBackslashes);
+    std::string line;
+    for (char c : text) {
+        if (c == '\r' || c == '\0' || (c == '\n' && !escapes)) return false;
+        if (escapes && c == '\\')
+            line += "\\\\";
+        else if (escapes && c == '\n')
+            line += "\\n";
+        else
+            line += c;
+    }
+    out += line;
+    out += "\r\n";
+    return true;
+}
+
 GKText::GKText() {
     nextText_ = TextListHead();
     TextListHead() = this;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/GKResource.h"
@@ -14,7 +16,7 @@ struct GKTextModule;
 // one list, newest first; an id belongs to the newest table that owns it.
 class GKText : public GKResource {
 public:
-    enum : uint32_t { KeepBackslashes = 0x1 };
+    static constexpr uint32_t KeepBackslashes = 0x1;
     static constexpr int32_t kModuleIds = 10000;
 
     GKText();
@@ -64,6 +66,11 @@ private:
 // next line, and a backslash before any other byte stands for that byte. The bytes freed at the
 // end are zeroed; returns the converted length. The strings are the NUL-ended runs in it.
 size_t GKTextConvert(char* data, size_t size, uint32_t flags);
+
+// The writer's side: appends `text` as one table line ended by CR LF, escaped so that
+// GKTextConvert with the same flags gives it back. False, appending nothing, for a text no line
+// can hold: a CR or NUL byte, or with KeepBackslashes a line break.
+bool GKTextEncodeString(std::string_view text, uint32_t flags, std::string& out);
 
 // Empties the text-table list and the resource list without freeing the tables. For tests.
 void GKTextResetList();

@@ -37,6 +37,7 @@ TEST_F(StringListTest, FreeIdIsTheSmallestUnused) {
     EXPECT_STREQ(all[0], "t1");
     EXPECT_STREQ(all[2], "new");
     EXPECT_STREQ(all[3], "t4");
+    EXPECT_EQ(GKStringListGetIds(100), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
 }
 
 TEST_F(StringListTest, SeventeenthListIsRefused) {

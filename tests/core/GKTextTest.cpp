@@ -171,3 +171,36 @@ TEST_F(TextTableTest, ProgramStringsAreCompiledIn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GKTextEncode, WhatIsWrittenReadsBack) {
+    struct Case {
+        std::string text;
+        uint32_t flags;
+        bool accepted;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"plain", 0, true, "plain\r\n"},
+        {"a\\b", 0, true, "a\\\\b\r\n"},
+        {"two\nlines", 0, true, "two\\nlines\r\n"},
+        {"ends in \\", 0, true, "ends in \\\\\r\n"},
+        {"", 0, true, "\r\n"},
+        {"a\\n", GKText::KeepBackslashes, true, "a\\n\r\n"},
+        {"cr\r", 0, false, ""},
+        {std::string("nul\0", 4), 0, false, ""},
+        {"two\nlines", GKText::KeepBackslashes, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string out;
+        EXPECT_EQ(GKTextEncodeString(c.text, c.flags, out), c.accepted);
+        EXPECT_EQ(out, c.line);
+        if (c.accepted) {
+            EXPECT_EQ(Convert(out, c.flags), std::vector<std::string>{c.text});
+        }
+    }
+}
+
+}  // namespace

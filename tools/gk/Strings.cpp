@@ -1,0 +1,158 @@
+// gk strings: string-list files (a u16 count, then a u16 id and a NUL-terminated text per entry,
+// optionally inside a chunk). `dump` prints a file as the JSON that `build` reads:
+//
+//     {"entries": [{"id": 1, "text": "Door"}, {"text": "gets the next free id"}]}
+//
+// Texts are UTF-8 in JSON and Windows-1252 in the file.
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "core/GKBFile.h"
+#include "core/GKError.h"
+#include "core/GKFileBytes.h"
+#include "core/GKStringList.h"
+#include "platform/Files.h"
+#include "platform/TextCodec.h"
+#include "tools/gk/Command.h"
+#include "tools/gk/JsonSource.h"
+
+namespace {
+
+using gk::JsonSource;
+using nlohmann::json;
+
+// The store's list the tool works in; no other list is in use in the tool.
+constexpr uint32_t kToolList = 1;
+constexpr size_t kMaxText = 511;
+
+struct Options {
+    std::string file;
+    std::string out;
+    std::string tag;
+};
+
+const char* TagOrNull(const Options& options) { return options.tag.empty() ? nullptr : options.tag.c_str(); }
+
+// The count the file's layout announces, or -1 when there is none to read.
+int AnnouncedCount(const Options& options) {
+    GKBFile file;
+    if (!file.Open(options.file.c_str(), "rb")) return -1;
+    if (!options.tag.empty() && !file.FindChunk(options.tag.c_str(), 0)) return -1;
+    uint8_t field[2];
+    return file.Read(field, 2) == 2 ? GKGetU16(field) : -1;
+}
+
+int Dump(const Options& options) {
+    if (!options.tag.empty() && options.tag.size() != 4)
+        return gk::ToolError(options.file, "a tag has 4 characters");
+    GKStringListClear(kToolList);
+    const int announced = AnnouncedCount(options);
+    if (announced < 0)
+        return gk::ToolError(options.file, options.tag.empty() ? "cannot read the entry count"
+                                                               : "no chunk " + options.tag + " with a count");
+    GKBFile file;
+    file.Open(options.file.c_str(), "rb");
+    const int loaded = GKStringListLoad(kToolList, &file, TagOrNull(options));
+    if (loaded != announced)
+        return gk::ToolError(options.file, "the reader takes " + std::to_string(loaded) + " of the " +
+                                               std::to_string(announced) + " entries the file announces");
+    json entries = json::array();
+    const std::vector<const char*> texts = GKStringListGetAll(kToolList);
+    const std::vector<uint32_t> ids = GKStringListGetIds(kToolList);
+    for (size_t i = 0; i < texts.size(); ++i)
+        entries.push_back({{"id", ids[i]}, {"text", platform::Cp1252ToUtf8(texts[i])}});
+    std::cout << json{{"entries", entries}}.dump(2) << '\n';
+    return 0;
+}
+
+// Fills the tool's list from the source; prints every problem.
+bool AddEntries(const JsonSource& source) {
+    const json& root = source.Root();
+    if (!source.OnlyKeys(root, {"entries"})) return false;
+    if (!root.contains("entries") || !root["entries"].is_array())
+        return source.Error(root, "expected \"entries\": [...]") == 0;
+    bool fine = true;
+    for (const json& entry : root["entries"]) {
+        if (!source.OnlyKeys(entry, {"id", "text"})) {
+            fine = false;
+            continue;
+        }
+        const json& textNode = entry.contains("text") ? entry["text"] : entry;
+        const std::string* utf8 = JsonSource::Text(textNode);
+        if (!utf8) {
+            fine = source.Error(textNode, "an entry needs a \"text\" string") == 0 && fine;
+            continue;
+        }
+        std::string text = platform::Utf8ToCp1252(*utf8);
+        uint64_t id = 0;
+        if (entry.contains("id")) {
+            const json& value = JsonSource::Value(entry["id"]);
+            if (!value.is_number_unsigned() || value.get<uint64_t>() < 1 || value.get<uint64_t>() > 0xFFFF) {
+                fine = source.Error(entry["id"], "an id is a number from 1 to 65535") == 0 && fine;
+                continue;
+            }
+            id = value.get<uint64_t>();
+        }
+        if (platform::Cp1252ToUtf8(text) != *utf8 || text.find('\0') != std::string::npos) {
+            fine = source.Error(textNode, "a NUL or a character that Windows-1252 cannot hold") == 0 && fine;
+        } else if (text.size() > kMaxText) {
+            fine = source.Error(textNode, "longer than 511 characters") == 0 && fine;
+        } else if (id != 0 && GKStringListGetText(kToolList, static_cast<uint32_t>(id))) {
+            fine = source.Error(entry["id"], "id " + std::to_string(id) + " is already in the list") == 0 &&
+                   fine;
+        } else if (id == 0 && GKStringListGetId(kToolList, text.c_str())) {
+            fine = source.Error(textNode, "the text is already in the list (texts compare ignoring case)") ==
+                       0 &&
+                   fine;
+        } else if (GKStringListAdd(kToolList, static_cast<uint32_t>(id), text.c_str()) > 0xFFFF) {
+            fine = source.Error(textNode, "no free id below 65536 is left") == 0 && fine;
+        }
+    }
+    return fine;
+}
+
+int Build(const Options& options) {
+    if (!options.tag.empty() && options.tag.size() != 4)
+        return gk::ToolError(options.out, "a tag has 4 characters");
+    JsonSource source;
+    if (!source.Load(options.file)) return 1;
+    GKStringListClear(kToolList);
+    if (!AddEntries(source)) return 1;
+    if (GKStringListCount(kToolList) == 0) return source.Error("the list has no entries");
+    int written = 0;
+    {
+        GKBFile file;
+        if (!file.Open(options.out.c_str(), "wb"))
+            return gk::ToolError(options.out, "cannot create the file");
+        written = GKStringListSave(kToolList, &file, TagOrNull(options));
+        if (file.Close() != 0) written = 0;
+    }
+    if (written != GKStringListCount(kToolList)) {
+        platform::DeleteFile(options.out);
+        return gk::ToolError(options.out, "cannot write the file");
+    }
+    return 0;
+}
+
+void Register(CLI::App& root) {
+    CLI::App* strings = gk::AddFormat(root, "strings", "String-list files");
+
+    CLI::App* dump = strings->add_subcommand("dump", "Print a string-list file as JSON");
+    auto dumpOptions = std::make_shared<Options>();
+    dump->add_option("FILE", dumpOptions->file, "String-list file")->required();
+    dump->add_option("--tag", dumpOptions->tag, "The list is inside the first chunk with this tag");
+    gk::SetAction(*dump, [dumpOptions] { return Dump(*dumpOptions); });
+
+    CLI::App* build = strings->add_subcommand("build", "Write a string-list file from a JSON source");
+    auto buildOptions = std::make_shared<Options>();
+    build->add_option("SRC", buildOptions->file, "JSON source")->required();
+    build->add_option("OUT", buildOptions->out, "String-list file to write")->required();
+    build->add_option("--tag", buildOptions->tag, "Wrap the list in a chunk with this tag");
+    gk::SetAction(*build, [buildOptions] { return Build(*buildOptions); });
+}
+
+gk::FormatRegistrar registrar(Register);
+
+}  // namespace
