@@ -10,6 +10,8 @@ BackendKind active = BackendKind::Sdl;
 void SelectBackend(BackendKind kind) { active = kind; }
 BackendKind ActiveBackend() { return active; }
 
+void ShutdownBackend() { ActiveBackendImpl().Shutdown(); }
+
 Backend& ActiveBackendImpl() { return active == BackendKind::Sdl ? SdlBackendInstance() : TestBackendInstance(); }
 
 } // namespace platform

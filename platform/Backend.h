@@ -9,4 +9,7 @@ enum class BackendKind { Sdl, Test };
 void SelectBackend(BackendKind kind);
 BackendKind ActiveBackend();
 
+// Lets the window system go. Called last at exit, after sound output has stopped.
+void ShutdownBackend();
+
 } // namespace platform

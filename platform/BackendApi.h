@@ -58,6 +58,9 @@ public:
     virtual bool IsRunning(ProcessId process) = 0;
 
     virtual MemoryStatus Memory() = 0;
+
+    // Closes the window and lets the system go (the last step of the shutdown order).
+    virtual void Shutdown() = 0;
 };
 
 // The back-end chosen by SelectBackend, and the two there are.

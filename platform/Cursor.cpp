@@ -95,7 +95,7 @@ bool MovePointer(Point screen) {
     return ActiveBackendImpl().WarpPointer(ScreenToClient(top, screen));
 }
 
-void ResetCursorsForTest() {
+void DestroyAllCursors() {
     CursorTable& t = Cursors();
     for (auto& [id, handle] : t.handles) ActiveBackendImpl().FreeCursor(handle);
     t = CursorTable();

@@ -26,7 +26,7 @@ CursorId AppliedCursor();
 // Moves the pointer to a point in screen coordinates; false when the system refuses.
 bool MovePointer(Point screen);
 
-// Forgets every cursor (tests).
-void ResetCursorsForTest();
+// Destroys every cursor: at exit, before the back-end goes, and between tests.
+void DestroyAllCursors();
 
 } // namespace platform

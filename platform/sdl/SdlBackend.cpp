@@ -18,9 +18,14 @@ constexpr uint32_t kWaitSliceMs = 250;
 
 class SdlBackend final : public Backend {
 public:
-    ~SdlBackend() override {
-        if (window_) SDL_DestroyWindow(window_);
+    ~SdlBackend() override { Shutdown(); }
+
+    void Shutdown() override {
+        CloseWindow();
         if (videoOn_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        videoOn_ = false;
+        // The last subsystem gone, SDL lets go of what it holds for the whole process.
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
 
     SDL_Window* Window() const { return window_; }

@@ -179,6 +179,8 @@ public:
     bool IsRunning(ProcessId process) override { return process != 0 && programsRunning; }
 
     MemoryStatus Memory() override { return memory; }
+
+    void Shutdown() override { CloseWindow(); }
 };
 
 TestBackend& Impl() {
@@ -236,7 +238,7 @@ void SetMemoryStatus(const MemoryStatus& status) { Impl().memory = status; }
 void ResetPlatform() {
     ResetWindowsForTest();
     ResetMessageQueueForTest();
-    ResetCursorsForTest();
+    DestroyAllCursors();
     ReleaseAllInstancesForTest();
     Impl() = TestBackend();
 }

@@ -31,7 +31,7 @@ TEST(SdlBackend, OpensTheWindowAndCarriesMessages) {
     WaitForMessage(TimeGetTime() + 5);  // the real clock and system events: only that it returns
     EXPECT_TRUE(DeleteWindow(top));
     EXPECT_EQ(TopLevelWindow(), 0u);
-    ResetCursorsForTest();
+    DestroyAllCursors();
     SelectBackend(BackendKind::Test);
     test::ResetPlatform();
 }

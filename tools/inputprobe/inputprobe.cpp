@@ -10,6 +10,7 @@
 #include "core/GKInputState.h"
 #include "platform/Backend.h"
 #include "platform/Clock.h"
+#include "platform/Cursor.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
 
@@ -93,6 +94,8 @@ int main(int argc, char** argv) {
         if (seconds > 0 && TimeSince(TimeGetTime(), start) >= uint32_t(seconds) * 1000u) break;
     }
     if (IsWindowAlive(window)) DeleteWindow(window);
+    DestroyAllCursors();
+    ShutdownBackend();
     std::printf("done after %u frames\n", frame);
     return 0;
 }
