@@ -60,6 +60,14 @@ struct Fetch {
     }
 };
 
+// A buffer may draw a view of itself, so the two ranges can overlap.
+inline void CopyBytes(uint8_t* dst, const uint8_t* src, size_t n) {
+    if (dst + n <= src || src + n <= dst)
+        std::memcpy(dst, src, n);
+    else
+        std::memmove(dst, src, n);
+}
+
 // ---- plain loops -------------------------------------------------------------------------------
 
 template <class S, class D, uint32_t Mode, bool MirrorX, int Parity, bool TestIndex>
@@ -68,13 +76,21 @@ void PlainLoop(const GKPlainBlit& b) {
     constexpr int step = K ? 2 : 1;
     constexpr int dir = MirrorX ? -1 : 1;
     const Fetch<S, D, Mode> fetch{b.colorTable};
+    const size_t rowBytes = size_t(b.width) * sizeof(D);
+    if constexpr (Mode == GKModeCopy && !MirrorX && sizeof(S) == sizeof(D)) {
+        // Whole rows that lie back to back in both images move as one block.
+        if (b.dstStride == b.srcStride && size_t(b.dstStride) == rowBytes) {
+            CopyBytes(b.dst, b.src, rowBytes * size_t(b.height));
+            return;
+        }
+    }
     uint8_t* dstRow = b.dst;
     const uint8_t* srcRow = b.src;
     for (int j = 0; j < b.height; ++j, dstRow += b.dstStride, srcRow += b.srcStride) {
         D* d = reinterpret_cast<D*>(dstRow);
         const S* s = reinterpret_cast<const S*>(srcRow);
         if constexpr (Mode == GKModeCopy && !MirrorX && sizeof(S) == sizeof(D)) {
-            std::memmove(d, s, size_t(b.width) * sizeof(D));
+            CopyBytes(dstRow, srcRow, rowBytes);
         } else {
             const int first = K ? FirstOnBoard<Parity>(b.phase, j) : 0;
             for (int i = first; i < b.width; i += step) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/GKError.h"
+#include "core/GKInputState.h"
 #include "core/GKMemory.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKNullBuffer.h"
@@ -46,6 +47,7 @@ void GKBuffer::LinkIntoRing() {
 
 GKBuffer::~GKBuffer() {
     if (IsNull()) return;
+    GKInputForgetBuffer(this);
     GKBuffer* before = next;
     while (before->next != this) before = before->next;
     before->next = next;

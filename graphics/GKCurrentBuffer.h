@@ -8,3 +8,7 @@ extern GKBuffer* GKCurrentBuffer;
 
 // For tests: makes GKNullBuffer current again.
 void GKResetCurrentBuffer();
+
+// Lets the input latch walk the ring of buffers (which one is under the mouse): installs the
+// buffer hooks of core/GKInputState.h. The program calls it once at start-up.
+void GKInstallInputBufferHooks();

@@ -390,3 +390,16 @@ TEST(GKBufferDrawFault, HugeScaledTargetsSampleExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GKBufferDraw, DrawingAViewOfItselfMovesPixelsLikeACopy) {
+    Buffer16 b(4, 3);
+    for (int i = 0; i < 12; ++i) reinterpret_cast<uint16_t*>(b.Pixels())[i] = uint16_t(i + 1);
+    b.ClearFlags(0xffff);
+    GKBitmap self = b.GetBitmap();
+    b.Draw(&self, 0, 1, 0);  // one row down: rows overlap in memory
+    EXPECT_EQ(b.All(), (std::vector<uint32_t>{1, 2, 3, 4, 1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+}  // namespace
