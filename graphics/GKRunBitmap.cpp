@@ -109,7 +109,7 @@ bool GKRunBitmapValidate(const uint8_t* image, size_t size) {
     GKRunBitmap h;
     if (!GKRunBitmap::ReadHeader(image, size, &h)) return false;
     if (h.width > kMaxSide || h.height > kMaxSide) return false;
-    if (h.kind != GKRunBitmap::kKindImage && h.kind != GKRunBitmap::kKindShape) return true;
+    if (h.kind != GKRunBitmap::kKindImage && h.kind != GKRunBitmap::kKindShape) return false;
     return ValidateList(image, size, h.opaqueOffset, h, GKRunBitmap::DataBytes(h.kind, false)) &&
            ValidateList(image, size, h.alphaOffset, h, GKRunBitmap::DataBytes(h.kind, true));
 }
@@ -164,6 +164,7 @@ GKBitmap GKRunBitmapHeader(std::vector<uint8_t>& image) {
     GKBitmap bm;
     GKRunBitmap h;
     if (!GKRunBitmap::ReadHeader(image.data(), image.size(), &h)) return bm;
+    if (h.kind != GKRunBitmap::kKindImage && h.kind != GKRunBitmap::kKindShape) return bm;
     bm.width = int16_t(std::min(h.width, kMaxSide));
     bm.height = int16_t(std::min(h.height, kMaxSide));
     bm.bytesPerPixel = 2;

@@ -37,10 +37,10 @@ struct GKRunBitmap {
     static int DataBytes(uint32_t kind, bool translucent);
 };
 
-// Checks an unpacked image before it is used: the header is complete, width and height are at
-// most 32767, and for kinds 2 and 3 both run lists and all their runs' data lie within the
-// `size` bytes, every run on a row below the height with first <= last < width. Images of other
-// kinds only need a complete header (they draw nothing). Records that fail are refused at load.
+// Checks an unpacked image before it is used: the header is complete, the kind is 2 or 3, width
+// and height are at most 32767, and both run lists and all their runs' data lie within the `size`
+// bytes, every run on a row below the height with first <= last < width. Records that fail are
+// refused at load: drawing trusts what passed.
 bool GKRunBitmapValidate(const uint8_t* image, size_t size);
 
 // Builds a run-encoded image from a picture of width x height: alpha 255 gives opaque runs,
@@ -48,7 +48,8 @@ bool GKRunBitmapValidate(const uint8_t* image, size_t size);
 // with pixels null, a shape (kind 2). The total size field holds the image's size.
 std::vector<uint8_t> GKRunBitmapBuild(int width, int height, const uint16_t* pixels555, const uint8_t* alpha);
 
-// A bitmap header for a built or loaded image (the image must outlive it and be validated).
+// A bitmap header for a built or loaded image (the image must outlive it and be validated); an
+// empty header (no pixels) when the image is not of kind 2 or 3.
 GKBitmap GKRunBitmapHeader(std::vector<uint8_t>& image);
 
 // Draws a validated run-encoded bitmap into a 16-bit buffer at (x, y) with the buffer's blend

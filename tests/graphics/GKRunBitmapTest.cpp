@@ -96,7 +96,8 @@ TEST(GKRunBitmap, MalformedRecordsAreRefused) {
         {"last at the width", [&](auto& im) { PutU16(im, run + 4, 5); }, false},
         {"last far outside", [&](auto& im) { PutU16(im, run + 4, 0xffff); }, false},
         {"smaller width than the runs", [](auto& im) { PutU32(im, 12, 2); }, false},
-        {"unknown kind draws nothing", [](auto& im) { PutU32(im, 24, 7); }, true},
+        {"unknown kind", [](auto& im) { PutU32(im, 24, 7); }, false},
+        {"kind whose low bits say plain pixels", [](auto& im) { PutU32(im, 24, 0x300); }, false},
         {"shape sizes over image data", [](auto& im) { PutU32(im, 24, 2); }, false},
     };
     for (const Case& c : cases) {
