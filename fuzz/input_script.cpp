@@ -1,0 +1,27 @@
+// Scripted input and its translation: any text either parses or is refused with a message, and
+// whatever parses translates into messages without fault. Any 8-bit text survives the trip
+// through UTF-8 and back.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/InputTranslator.h"
+#include "platform/TextCodec.h"
+#include "platform/test/InputScript.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    platform::test::InputScript script;
+    std::string error;
+    if (platform::test::ParseInputScript(text, script, error)) {
+        platform::InputTranslator translator;
+        std::vector<platform::InputMessage> out;
+        for (const auto& step : script.steps) translator.Translate(step.event, out);
+    } else if (error.empty()) {
+        __builtin_trap();
+    }
+    if (platform::Utf8ToCp1252(platform::Cp1252ToUtf8(text)) != text) __builtin_trap();
+    platform::Utf8ToCp1252(text);
+    return 0;
+}
