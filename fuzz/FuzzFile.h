@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/Files.h"
+
+// The readers under test open files by name: each input is written to one private file of this
+// process, made once in the user's temporary folder and rewritten for every input.
+inline const std::string& FuzzWriteFile(const uint8_t* data, size_t size, const char* name) {
+    static std::string dir;
+    if (dir.empty()) dir = platform::TempDirectory() + "/fuzz-" + std::to_string(static_cast<unsigned>(std::rand()));
+    static std::string path;
+    platform::MakeDirectories(dir);
+    path = dir + "/" + name;
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        if (size) std::fwrite(data, 1, size, f);
+        std::fclose(f);
+    }
+    return path;
+}
