@@ -236,6 +236,10 @@ constexpr intptr_t HTCLIENT = 1;
 constexpr intptr_t HTCAPTION = 2;
 constexpr intptr_t HTCLOSE = 20;
 
+// The two scroll bars of a window.
+constexpr int SB_HORZ = 0;
+constexpr int SB_VERT = 1;
+
 // WM_HSCROLL / WM_VSCROLL codes.
 constexpr int SB_LINEUP = 0;
 constexpr int SB_LINELEFT = 0;

@@ -11,8 +11,16 @@
 namespace platform {
 namespace {
 
+struct ScrollBar {
+    int minimum = 0;
+    int maximum = 0;
+    int position = 0;
+};
+
 struct WindowRecord {
     WindowId parent = 0;
+    std::map<std::string, intptr_t> properties;
+    ScrollBar bars[2];
     std::vector<WindowId> children;  // topmost first
     std::string title;
     std::string className;
@@ -32,6 +40,7 @@ struct WindowTable {
     WindowId capture = 0;
     WindowId focus = 0;
     bool active = false;
+    FrameMetrics metrics;
 };
 
 WindowTable& Table() {
@@ -339,6 +348,66 @@ void ReleaseCaptureWindow() {
 }
 
 WindowId CaptureWindow() { return Table().capture; }
+
+void SetWindowProperty(WindowId window, const std::string& name, intptr_t value) {
+    if (WindowRecord* w = Find(window)) w->properties[name] = value;
+}
+
+intptr_t WindowProperty(WindowId window, const std::string& name) {
+    const WindowRecord* w = Find(window);
+    if (!w) return 0;
+    auto it = w->properties.find(name);
+    return it == w->properties.end() ? 0 : it->second;
+}
+
+intptr_t RemoveWindowProperty(WindowId window, const std::string& name) {
+    WindowRecord* w = Find(window);
+    if (!w) return 0;
+    auto it = w->properties.find(name);
+    if (it == w->properties.end()) return 0;
+    intptr_t value = it->second;
+    w->properties.erase(it);
+    return value;
+}
+
+namespace {
+ScrollBar* Bar(WindowId window, int bar) {
+    WindowRecord* w = Find(window);
+    return w && (bar == SB_HORZ || bar == SB_VERT) ? &w->bars[bar] : nullptr;
+}
+} // namespace
+
+void SetScrollRange(WindowId window, int bar, int minimum, int maximum) {
+    ScrollBar* b = Bar(window, bar);
+    if (!b) return;
+    b->minimum = minimum;
+    b->maximum = std::max(minimum, maximum);
+    b->position = std::clamp(b->position, b->minimum, b->maximum);
+}
+
+bool GetScrollRange(WindowId window, int bar, int& minimum, int& maximum) {
+    ScrollBar* b = Bar(window, bar);
+    if (!b) return false;
+    minimum = b->minimum;
+    maximum = b->maximum;
+    return true;
+}
+
+int SetScrollPosition(WindowId window, int bar, int position) {
+    ScrollBar* b = Bar(window, bar);
+    if (!b) return 0;
+    int old = b->position;
+    b->position = std::clamp(position, b->minimum, b->maximum);
+    return old;
+}
+
+int ScrollPosition(WindowId window, int bar) {
+    ScrollBar* b = Bar(window, bar);
+    return b ? b->position : 0;
+}
+
+FrameMetrics WindowFrameMetrics() { return Table().metrics; }
+void SetFrameMetricsForTest(const FrameMetrics& metrics) { Table().metrics = metrics; }
 
 void InvalidateWindow(WindowId window) {
     if (WindowRecord* w = Find(window)) w->invalid = true;

@@ -91,6 +91,35 @@ WindowId SetCaptureWindow(WindowId window);
 void ReleaseCaptureWindow();
 WindowId CaptureWindow();
 
+// Named values kept with a window (for code that subclasses windows); 0 when unset.
+void SetWindowProperty(WindowId window, const std::string& name, intptr_t value);
+intptr_t WindowProperty(WindowId window, const std::string& name);
+intptr_t RemoveWindowProperty(WindowId window, const std::string& name);  // returns the value
+
+// The state of a window's scroll bars (SB_HORZ, SB_VERT); they are never drawn. Setting the
+// range keeps the position inside it; setting the position clamps it and returns the old one.
+void SetScrollRange(WindowId window, int bar, int minimum, int maximum);
+bool GetScrollRange(WindowId window, int bar, int& minimum, int& maximum);
+int SetScrollPosition(WindowId window, int bar, int position);
+int ScrollPosition(WindowId window, int bar);
+
+// What window decorations add around a client area. The system decorates the real window and
+// child windows have none, so every figure is 0 unless a test sets them.
+struct FrameMetrics {
+    int captionHeight = 0;
+    int sizingFrameWidth = 0;
+    int sizingFrameHeight = 0;
+    int dialogFrameWidth = 0;
+    int dialogFrameHeight = 0;
+    int borderWidth = 0;
+    int borderHeight = 0;
+    int menuHeight = 0;
+    int verticalScrollWidth = 0;
+    int horizontalScrollHeight = 0;
+};
+FrameMetrics WindowFrameMetrics();
+void SetFrameMetricsForTest(const FrameMetrics& metrics);
+
 // Asks for a WM_PAINT, delivered once the queue holds nothing else.
 void InvalidateWindow(WindowId window);
 

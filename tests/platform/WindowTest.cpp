@@ -80,3 +80,28 @@ TEST_F(WindowTest, SubclassingReturnsTheOldProcedure) {
     EXPECT_EQ(SetWindowProcedure(top, nullptr), nullptr);
     EXPECT_EQ(WindowProcedure(top), static_cast<WindowProc>(other));
 }
+
+TEST_F(WindowTest, PropertiesScrollBarsAndFrameMetrics) {
+    WindowId top = MakeTop();
+    SetWindowProperty(top, "PickupID", 25001);
+    EXPECT_EQ(WindowProperty(top, "PickupID"), 25001);
+    EXPECT_EQ(WindowProperty(top, "Title"), 0);
+    EXPECT_EQ(RemoveWindowProperty(top, "PickupID"), 25001);
+    EXPECT_EQ(WindowProperty(top, "PickupID"), 0);
+
+    SetScrollRange(top, SB_HORZ, 0, 160);
+    EXPECT_EQ(SetScrollPosition(top, SB_HORZ, 640), 0);
+    EXPECT_EQ(ScrollPosition(top, SB_HORZ), 160);
+    SetScrollRange(top, SB_HORZ, 0, 0);
+    EXPECT_EQ(ScrollPosition(top, SB_HORZ), 0);
+    int lo = -1, hi = -1;
+    EXPECT_TRUE(GetScrollRange(top, SB_VERT, lo, hi));
+    EXPECT_EQ(hi, 0);
+    EXPECT_FALSE(GetScrollRange(top, 5, lo, hi));
+
+    EXPECT_EQ(WindowFrameMetrics().captionHeight, 0);
+    FrameMetrics m;
+    m.captionHeight = 19;
+    SetFrameMetricsForTest(m);
+    EXPECT_EQ(WindowFrameMetrics().captionHeight, 19);
+}

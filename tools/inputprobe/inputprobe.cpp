@@ -1,6 +1,8 @@
 // Opens the program's window and prints the latched input of every frame in which it changed:
-//   inputprobe [--seconds N]
-// With --seconds it quits by itself after N seconds; closing the window quits too.
+//   inputprobe [--seconds N] [--script FILE]
+// With --seconds it quits by itself after N seconds; closing the window quits too. With
+// --script it runs on the test back-end instead, feeding the scripted input on the virtual
+// clock, and quits when the script is done.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include "platform/Cursor.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
+#include "platform/test/TestBackend.h"
 
 using namespace platform;
 
@@ -45,16 +48,27 @@ void Print(uint32_t frame, const GKInputStateRecord& s) {
 
 int main(int argc, char** argv) {
     long seconds = 0;
+    const char* script = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             seconds = std::strtol(argv[++i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--script") == 0 && i + 1 < argc) {
+            script = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: inputprobe [--seconds N]\n");
+            std::fprintf(stderr, "usage: inputprobe [--seconds N] [--script FILE]\n");
             return 2;
         }
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    SelectBackend(BackendKind::Sdl);
+    SelectBackend(script ? BackendKind::Test : BackendKind::Sdl);
+    if (script) {
+        UseVirtualClock(true);
+        std::string error;
+        if (!test::LoadInputScriptFile(script, &error)) {
+            std::fprintf(stderr, "inputprobe: %s\n", error.c_str());
+            return 1;
+        }
+    }
 
     WindowDesc desc;
     desc.title = "Fanglerators input probe";
@@ -92,6 +106,7 @@ int main(int argc, char** argv) {
         last = GKInputState;
         ++frame;
         if (seconds > 0 && TimeSince(TimeGetTime(), start) >= uint32_t(seconds) * 1000u) break;
+        if (script && !test::InputPending()) break;
     }
     if (IsWindowAlive(window)) DeleteWindow(window);
     DestroyAllCursors();
