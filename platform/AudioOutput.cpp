@@ -10,50 +10,61 @@
 namespace platform {
 namespace {
 
-std::mutex outputLock;
-std::weak_ptr<AudioMixer> current;
-bool currentPulled = false;
-std::atomic<bool> pulledOn{false};
-std::atomic<uint32_t> pulledRate{44100};
-std::atomic<bool> pulledAvailable{true};
+// The output's state is never destroyed: sound devices torn down by a clean-up at exit, and an
+// SDL callback finishing meanwhile, still find it.
+struct OutputState {
+    std::mutex lock;
+    std::weak_ptr<AudioMixer> current;
+    bool currentPulled = false;
+    std::atomic<bool> pulledOn{false};
+    std::atomic<uint32_t> pulledRate{44100};
+    std::atomic<bool> pulledAvailable{true};
+    std::mutex captureLock;
+    AudioWavSink captureSink;
+};
 
-std::mutex captureLock;
-AudioWavSink captureSink;
+OutputState& State() {
+    static OutputState* state = new OutputState;
+    return *state;
+}
 
-bool WantPulled() { return pulledOn || ActiveBackend() == BackendKind::Test; }
+bool WantPulled() { return State().pulledOn || ActiveBackend() == BackendKind::Test; }
 
 }  // namespace
 
 std::shared_ptr<AudioMixer> OpenAudioOutput() {
-    std::lock_guard guard(outputLock);
-    if (auto open = current.lock()) return open;
+    OutputState& s = State();
+    std::lock_guard guard(s.lock);
+    if (auto open = s.current.lock()) return open;
     const bool pulled = WantPulled();
-    std::shared_ptr<AudioMixer> mixer = pulled ? audio_backend::OpenPulledOutput(pulledRate, pulledAvailable)
-                                               : audio_backend::OpenSdlOutput();
-    current = mixer;
-    currentPulled = pulled;
+    std::shared_ptr<AudioMixer> mixer = pulled
+                                            ? audio_backend::OpenPulledOutput(s.pulledRate, s.pulledAvailable)
+                                            : audio_backend::OpenSdlOutput();
+    s.current = mixer;
+    s.currentPulled = pulled;
     return mixer;
 }
 
 bool AudioOutputOpen() {
-    std::lock_guard guard(outputLock);
-    return !current.expired();
+    std::lock_guard guard(State().lock);
+    return !State().current.expired();
 }
 
 void UsePulledAudio(bool on, uint32_t rate) {
-    pulledOn = on;
-    pulledRate = rate;
+    State().pulledOn = on;
+    State().pulledRate = rate;
 }
 
 bool PulledAudioOn() { return WantPulled(); }
 
-void SetPulledAudioAvailable(bool available) { pulledAvailable = available; }
+void SetPulledAudioAvailable(bool available) { State().pulledAvailable = available; }
 
 bool PullAudio(int16_t* out, size_t frames) {
+    OutputState& s = State();
     std::shared_ptr<AudioMixer> mixer;
     {
-        std::lock_guard guard(outputLock);
-        if (currentPulled) mixer = current.lock();
+        std::lock_guard guard(s.lock);
+        if (s.currentPulled) mixer = s.current.lock();
     }
     if (!mixer) {
         std::fill(out, out + frames * 2, int16_t(0));
@@ -65,27 +76,29 @@ bool PullAudio(int16_t* out, size_t frames) {
 }
 
 bool StartAudioCapture(const std::string& path) {
-    std::lock_guard guard(captureLock);
+    OutputState& s = State();
+    std::lock_guard guard(s.captureLock);
     uint32_t rate = 44100;
     {
-        std::lock_guard outputGuard(outputLock);
-        if (auto open = current.lock())
+        std::lock_guard outputGuard(s.lock);
+        if (auto open = s.current.lock())
             rate = open->OutputRate();
         else if (WantPulled())
-            rate = pulledRate;
+            rate = s.pulledRate;
     }
-    return captureSink.Open(path, rate, 2);
+    return s.captureSink.Open(path, rate, 2);
 }
 
 void StopAudioCapture() {
-    std::lock_guard guard(captureLock);
-    captureSink.Close();
+    std::lock_guard guard(State().captureLock);
+    State().captureSink.Close();
 }
 
 namespace audio_backend {
 void Capture(const int16_t* samples, size_t frames) {
-    std::lock_guard guard(captureLock);
-    if (captureSink.IsOpen()) captureSink.Write(samples, frames);
+    OutputState& s = State();
+    std::lock_guard guard(s.captureLock);
+    if (s.captureSink.IsOpen()) s.captureSink.Write(samples, frames);
 }
 }  // namespace audio_backend
 

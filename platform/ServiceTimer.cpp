@@ -50,19 +50,28 @@ private:
 };
 
 // Manual timers tick only in TickServiceTimers. The recursive lock is held while they tick, so
-// a timer destroyed on another thread waits until its callback has returned.
-std::recursive_mutex manualLock;
-std::vector<ServiceTimer*> manualTimers;
+// a timer destroyed on another thread waits until its callback has returned. The registry is
+// never destroyed: a timer stopped by another module's clean-up at exit still finds it.
+struct ManualRegistry {
+    std::recursive_mutex lock;
+    std::vector<ServiceTimer*> timers;
+};
+
+ManualRegistry& Manual() {
+    static ManualRegistry* registry = new ManualRegistry;
+    return *registry;
+}
 
 class ManualTimer final : public ServiceTimer {
 public:
     ManualTimer(uint32_t periodMs, std::function<void()> tick) : ServiceTimer(periodMs, std::move(tick)) {
-        std::lock_guard guard(manualLock);
-        manualTimers.push_back(this);
+        std::lock_guard guard(Manual().lock);
+        Manual().timers.push_back(this);
     }
     ~ManualTimer() override {
-        std::lock_guard guard(manualLock);
-        manualTimers.erase(std::remove(manualTimers.begin(), manualTimers.end(), this), manualTimers.end());
+        std::lock_guard guard(Manual().lock);
+        auto& timers = Manual().timers;
+        timers.erase(std::remove(timers.begin(), timers.end(), this), timers.end());
     }
     void Tick() { tick_(); }
 };
@@ -77,17 +86,18 @@ std::unique_ptr<ServiceTimer> ServiceTimer::Start(uint32_t periodMs, std::functi
 }
 
 void TickServiceTimers() {
-    std::lock_guard guard(manualLock);
-    std::vector<ServiceTimer*> snapshot = manualTimers;
+    std::lock_guard guard(Manual().lock);
+    const auto& timers = Manual().timers;
+    std::vector<ServiceTimer*> snapshot = timers;
     for (ServiceTimer* timer : snapshot) {
-        if (std::find(manualTimers.begin(), manualTimers.end(), timer) == manualTimers.end()) continue;
+        if (std::find(timers.begin(), timers.end(), timer) == timers.end()) continue;
         static_cast<ManualTimer*>(timer)->Tick();
     }
 }
 
 int ManualServiceTimerCount() {
-    std::lock_guard guard(manualLock);
-    return int(manualTimers.size());
+    std::lock_guard guard(Manual().lock);
+    return int(Manual().timers.size());
 }
 
 }  // namespace platform
