@@ -55,42 +55,48 @@ public:
         window.shown = false;
     }
     void SetWindowTitle(const std::string& title) override { window.title = title; }
+    // Behaves as a window manager would: minimising takes the focus away, and showing a hidden
+    // window or restoring a minimised one gives it back.
     void ShowWindow(int command) override {
-        InputEvent e;
+        auto tell = [this](InputEventKind kind) {
+            InputEvent e;
+            e.kind = kind;
+            Queue(e);
+        };
+        bool wasShown = window.shown;
+        bool wasMinimised = window.minimised;
+        bool wasMaximised = window.maximised;
         switch (command) {
-        case SW_HIDE: window.shown = false; return;
+        case SW_HIDE:
+            window.shown = false;
+            if (wasShown) tell(InputEventKind::FocusLost);
+            return;
         case SW_SHOWMINIMIZED:
         case SW_MINIMIZE:
         case SW_SHOWMINNOACTIVE:
             window.shown = true;
-            if (window.minimised) return;
             window.minimised = true;
-            e.kind = InputEventKind::Minimised;
-            Queue(e);
-            e.kind = InputEventKind::FocusLost;
-            Queue(e);
+            if (!wasMinimised) {
+                tell(InputEventKind::Minimised);
+                tell(InputEventKind::FocusLost);
+            }
             return;
         case SW_SHOWMAXIMIZED:
-            window.shown = true;
             window.minimised = false;
             window.maximised = true;
-            e.kind = InputEventKind::Maximised;
-            Queue(e);
-            return;
+            if (!wasMaximised || wasMinimised) tell(InputEventKind::Maximised);
+            break;
         case SW_SHOWNORMAL:
-        case SW_RESTORE: {
-            bool was = window.minimised || window.maximised;
-            window.shown = true;
+        case SW_RESTORE:
             window.minimised = window.maximised = false;
-            if (!was) return;
-            e.kind = InputEventKind::Restored;
-            Queue(e);
-            e.kind = InputEventKind::FocusGained;
-            Queue(e);
-            return;
+            if (wasMinimised || wasMaximised) tell(InputEventKind::Restored);
+            break;
+        default:
+            break;
         }
-        default: window.shown = true; return;
-        }
+        window.shown = true;
+        bool activates = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE;
+        if (activates && (!wasShown || wasMinimised)) tell(InputEventKind::FocusGained);
     }
     void MoveWindow(Rect rect) override { window.rect = rect; }
     void RaiseWindow() override { ++window.raised; }

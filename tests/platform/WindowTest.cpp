@@ -105,3 +105,20 @@ TEST_F(WindowTest, PropertiesScrollBarsAndFrameMetrics) {
     SetFrameMetricsForTest(m);
     EXPECT_EQ(WindowFrameMetrics().captionHeight, 19);
 }
+
+TEST_F(WindowTest, AWindowMadeHiddenIsActiveOnceShown) {
+    WindowDesc d;
+    d.rect = {0, 0, 640, 480};
+    WindowId top = NewWindow(d);
+    EXPECT_EQ(ActiveWindow(), 0u);
+    EXPECT_FALSE(ShowWindowAs(top, SW_SHOWNORMAL));
+    EXPECT_TRUE(IsWindowShown(top));
+    auto seen = Drain();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].message, WM_ACTIVATEAPP);
+    EXPECT_EQ(ActiveWindow(), top);
+    ShowWindowAs(top, SW_SHOWMAXIMIZED);
+    Drain();
+    EXPECT_TRUE(IsWindowMaximised(top));
+    EXPECT_TRUE(test::RealWindow().maximised);
+}
