@@ -2,8 +2,12 @@
 #include <cstring>
 #include <thread>
 
+#include "core/GKError.h"
 #include "core/GKFileBytes.h"
+#include "core/GKFileSource.h"
 #include "core/GKMemory.h"
+#include "core/GKVolumeWriter.h"
+#include "platform/Backend.h"
 #include "sound/GKAdpcmConverter.h"
 #include "sound/GKSoundDeviceDirect.h"
 #include "tests/sound/GKSoundDeviceDirectFixture.h"
@@ -284,6 +288,55 @@ TEST_F(DirectStreamTest, TheServiceThreadNeverMeetsADestroyedDevice) {
     stop = true;
     timer.join();
     for (const GKSoundVoice& v : GKSoundDirect().voices) EXPECT_FALSE(v.InUse());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DirectStreamTest, AVolumeMemberIsStreamedInPlace) {
+    auto wave = wavefixture::Sine16(2, 22050, 6000, 440);
+    std::vector<GKVolumeMember> members = {{"sx_0999.wav", std::vector<uint8_t>(100, 7)},
+                                           {"sx_1010.wav", wave}};
+    std::string error;
+    ASSERT_TRUE(GKWriteVolume("Music.gkv", members, GKVolumeWriteOptions(), error)) << error;
+    ASSERT_TRUE(GKAddSource((dir + "/Music.gkv").c_str(), 0));
+    GKSoundHandle h = GKSoundPlay(1010, 0, GKSoundLoop, 0, -1, 0);
+    ASSERT_NE(h, 0u);
+    auto out = Run(12);
+    const auto expected = Samples(wave.data() + 44, 12000);
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], expected[i % expected.size()]) << i;
+    GKSoundStop(1010);
+    GKResetFileSources();
+}
+
+TEST_F(DirectStreamTest, RealTimeOutputAndServiceThreadRefillTheRing) {
+    // The SDL back-end: the mixer runs in the audio callback and the timer on its own thread.
+    // Where SDL has no audio device the device is not created and the game goes on silently.
+    GKSoundDestroyAll();
+    platform::UsePulledAudio(false);
+    platform::SelectBackend(platform::BackendKind::Sdl);
+    platform::UseVirtualClock(false);
+    WriteWave(1011, wavefixture::Sine16(2, 22050, 44100, 440));
+    const bool created = GKCreateDirectSoundStreamDevice(999, 999, nullptr);
+    if (created) {
+        GKSoundHandle h = GKSoundPlay(1011, 0, 0, 0, -1, 0);
+        ASSERT_NE(h, 0u);
+        const GKSoundVoice& v = Voice(h);
+        auto refilled = [&] {
+            std::lock_guard guard(GKSoundLock());
+            return v.lastPlayCursor > 0;  // a tick of the service thread refilled after playing
+        };
+        for (int i = 0; i < 400 && !refilled(); ++i) platform::SleepMs(5);
+        EXPECT_TRUE(refilled());
+    } else {
+        EXPECT_EQ(GKLastError, GKErrSoundDevice);
+    }
+    GKSoundDestroyAll();
+    platform::SelectBackend(platform::BackendKind::Test);
+    platform::UsePulledAudio(true, OutputRate());
+    platform::UseVirtualClock(true);
+    ASSERT_TRUE(GKCreateDirectSoundStreamDevice(999, 999, nullptr));
 }
 
 }  // namespace
