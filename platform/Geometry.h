@@ -21,7 +21,9 @@ struct Rect {
     int32_t y = 0;
     int32_t w = 0;
     int32_t h = 0;
-    bool Contains(Point p) const { return p.x >= x && p.y >= y && p.x - x < w && p.y - y < h; }
+    bool Contains(Point p) const {
+        return p.x >= x && p.y >= y && int64_t(p.x) - x < w && int64_t(p.y) - y < h;
+    }
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 

@@ -49,6 +49,14 @@ bool ParseInt(const std::string& word, long long& out) {
     return true;
 }
 
+// A point as a window message can carry it.
+bool ParseCoordinate(const std::string& word, int& out) {
+    long long n;
+    if (!ParseInt(word, n) || n < -32768 || n > 32767) return false;
+    out = static_cast<int>(n);
+    return true;
+}
+
 bool ParseKey(const std::string& word, int& vk) {
     long long n;
     if (ParseInt(word, n)) {
@@ -160,13 +168,11 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
             return false;
         };
         long long a = 0;
-        long long b = 0;
         MouseButton button;
         int vk;
         if (command == "move") {
-            if (args.size() != 2 || !ParseInt(args[0], a) || !ParseInt(args[1], b)) return fail("expected move X Y");
-            r.x = static_cast<int>(a);
-            r.y = static_cast<int>(b);
+            if (args.size() != 2 || !ParseCoordinate(args[0], r.x) || !ParseCoordinate(args[1], r.y))
+                return fail("expected move X Y");
             InputEvent e;
             e.kind = InputEventKind::MouseMove;
             e.x = r.x;
@@ -176,9 +182,7 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
             if ((args.size() != 1 && args.size() != 3) || !ParseButton(args[0], button))
                 return fail("expected " + command + " left|right|middle [X Y]");
             if (args.size() == 3) {
-                if (!ParseInt(args[1], a) || !ParseInt(args[2], b)) return fail("bad point");
-                r.x = static_cast<int>(a);
-                r.y = static_cast<int>(b);
+                if (!ParseCoordinate(args[1], r.x) || !ParseCoordinate(args[2], r.y)) return fail("bad point");
             }
             if (command != "release") r.Mouse(InputEventKind::MouseDown, button);
             if (command != "press") r.Mouse(InputEventKind::MouseUp, button);

@@ -84,7 +84,8 @@ TEST(InputScript, RejectsWhatItDoesNotUnderstand) {
         "jump 3",        "move 1",          "move a b",      "press sideways", "press left 1",
         "key",           "key 0",           "key 256",       "key nosuchkey",  "wait -1",
         "wait 1x",       "wheel",           "text",          "close now",      "answer maybe",
-        "answer 9",      "move 1 2 3",      "keydown 0x",    "wheel 99999",
+        "answer 9",      "move 1 2 3",      "keydown 0x",    "wheel 99999",    "move 40000 0",
+        "click left 0 -40000",
     };
     for (const char* line : bad) {
         InputScript s;
