@@ -6,6 +6,7 @@
 
 #include "graphics/GKBuffer.h"
 #include "graphics/GKMemoryBuffer.h"
+#include "graphics/GKPalette.h"
 #include "tests/support/Png.h"
 
 namespace {
@@ -87,6 +88,35 @@ TEST(GKBlitGolden, ModeSheet) {
         const std::string problem = png::CompareWithGolden(sheet, "blit_modes_" + std::to_string(format));
         EXPECT_EQ(problem, "");
     }
+}
+
+// Quarter turns draw only 1-byte bitmaps into 1-byte buffers: an 8-bit sheet of every mode
+// (rows) by turned orientation 4 to 7, plain and scaled to 20 x 9 (columns).
+TEST(GKBlitGolden, QuarterTurnSheet) {
+    constexpr int cell = 22;
+    Sprites sprites;
+    GKMemoryBuffer sheet(8 * cell, 32 * cell, 8);
+    const uint8_t colours[6][3] = {{0, 0, 0},      {240, 150, 40}, {40, 220, 230},
+                                   {250, 240, 60}, {20, 20, 20},   {40, 40, 110}};
+    for (int i = 0; i < 6; ++i)
+        sheet.Palette()->entries[i] = {colours[i][0], colours[i][1], colours[i][2], 0};
+    for (int y = 0; y < sheet.Height(); ++y)
+        for (int x = 0; x < sheet.Width(); ++x)
+            sheet.Pixels()[y * sheet.Stride() + x] = ((x / 4) + (y / 4)) % 2 == 0 ? 5 : 0;
+    for (uint32_t mode = 0; mode < 32; ++mode) {
+        for (int column = 0; column < 8; ++column) {
+            const int cx = column * cell, cy = int(mode) * cell;
+            sheet.ClearFlags(0xffff);
+            sheet.SetFlags(FlagsOfMode(mode));
+            sheet.SetClipRectXYWH(cx + 1, cy + 1, cell - 2, cell - 2);
+            const int orient = 4 + column % 4;
+            if (column < 4)
+                sheet.Draw(&sprites.eight, cx + 5, cy + 3, orient);
+            else
+                sheet.DrawScaled(&sprites.eight, cx + 6, cy + 1, 20, 9, orient);
+        }
+    }
+    EXPECT_EQ(png::CompareWithGolden(sheet, "blit_quarter_turns_8bit"), "");
 }
 
 }  // namespace
