@@ -18,11 +18,21 @@ bool (*dialogQuery)() = nullptr;
 // The cursor of a shape other than 0; false when it cannot be had.
 bool FindCursor(int32_t shape, CursorId& out) {
     switch (shape) {
-    case GKCursorCustom: out = customCursor; return out != 0;
-    case GKCursorWait: out = LoadStandardCursor(IDC_WAIT); return out != 0;
-    case GKCursorArrow: out = LoadStandardCursor(IDC_ARROW); return out != 0;
-    case GKCursorNone: out = 0; return true;
-    default: out = LoadProgramCursor(shape); return out != 0;
+        case GKCursorCustom:
+            out = customCursor;
+            return out != 0;
+        case GKCursorWait:
+            out = LoadStandardCursor(IDC_WAIT);
+            return out != 0;
+        case GKCursorArrow:
+            out = LoadStandardCursor(IDC_ARROW);
+            return out != 0;
+        case GKCursorNone:
+            out = 0;
+            return true;
+        default:
+            out = LoadProgramCursor(shape);
+            return out != 0;
     }
 }
 

@@ -14,7 +14,7 @@ enum GKCursorShape : int32_t {
     GKCursorQuery = -3,    // ask for the current shape
     GKCursorArrow = -4,
     GKCursorWait = -5,
-    GKCursorCustom = -6,   // the cursor set by GKSetCustomCursor
+    GKCursorCustom = -6,  // the cursor set by GKSetCustomCursor
 };
 
 // The applied cursor (0 for none); also the class cursor of child windows.

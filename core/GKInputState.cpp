@@ -62,8 +62,10 @@ uint32_t ReadModifiers(uint32_t keep) {
 }
 
 void SetRepeatBit(intptr_t lParam) {
-    if (lParam & kKeyWasDown) GKPendingInput.modifiers |= GKModRepeat;
-    else GKPendingInput.modifiers &= ~uint32_t(GKModRepeat);
+    if (lParam & kKeyWasDown)
+        GKPendingInput.modifiers |= GKModRepeat;
+    else
+        GKPendingInput.modifiers &= ~uint32_t(GKModRepeat);
 }
 
 // A point of a buffer (or of a window without one) back in screen coordinates.
@@ -104,8 +106,10 @@ void GKHandleInputMessage(WindowId window, uint32_t message, uintptr_t wParam, i
         Point p{SignedLowWord(lParam), SignedHighWord(lParam)};
         if (p.x >= 0 && p.y >= 0) {
             WindowId target;
-            if (wParam == kSyntheticMouseMove && ActiveWindow() != main) target = ActiveWindow();
-            else target = ChildAt(main, p, true);
+            if (wParam == kSyntheticMouseMove && ActiveWindow() != main)
+                target = ActiveWindow();
+            else
+                target = ChildAt(main, p, true);
             if (target && target != main) {
                 Point c = ScreenToClient(target, ClientToScreen(main, p));
                 SendWindowMessage(target, message, wParam, PackPoint(c.x, c.y));
@@ -157,34 +161,57 @@ void GKHandleInputMessage(WindowId window, uint32_t message, uintptr_t wParam, i
 
     constexpr uint32_t kClearOnUp = ~uint32_t(GKButtonDown | GKButtonHeld);
     switch (message) {
-    case WM_LBUTTONDOWN: GKPendingInput.left = GKButtonDown | GKButtonPressed; break;
-    case WM_LBUTTONDBLCLK: GKPendingInput.left = GKButtonDown | GKButtonDoubleClicked; break;
-    case WM_LBUTTONUP:
-    case WM_NCLBUTTONUP: GKPendingInput.left &= kClearOnUp; break;
-    case WM_RBUTTONDOWN: GKPendingInput.right = GKButtonDown | GKButtonPressed; break;
-    case WM_RBUTTONDBLCLK: GKPendingInput.right = GKButtonDown | GKButtonDoubleClicked; break;
-    case WM_RBUTTONUP:
-    case WM_NCRBUTTONUP: GKPendingInput.right &= kClearOnUp; break;
-    case WM_MBUTTONDOWN: GKPendingInput.middle = GKButtonDown | GKButtonPressed; break;
-    case WM_MBUTTONDBLCLK: GKPendingInput.middle = GKButtonDown | GKButtonDoubleClicked; break;
-    case WM_MBUTTONUP:
-    case WM_NCMBUTTONUP: GKPendingInput.middle &= kClearOnUp; break;
-    case WM_MOUSEWHEEL: GKPendingInput.wheel += SignedHighWord(wParam) / WHEEL_DELTA; break;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        if (wParam == VK_CANCEL) GKReportError("User break key has been pressed.");
-        SetRepeatBit(lParam);
-        GKPendingInput.keyWord = static_cast<int32_t>(static_cast<uint32_t>(wParam) << 8);
-        GKPendingInput.modifiers = ReadModifiers(GKPendingInput.modifiers);
-        break;
-    case WM_KEYUP:
-    case WM_SYSKEYUP: GKPendingInput.modifiers = ReadModifiers(GKPendingInput.modifiers); break;
-    case WM_CHAR:
-    case WM_SYSCHAR:
-        SetRepeatBit(lParam);
-        GKPendingInput.keyWord = (GKPendingInput.keyWord & ~0xFF) | static_cast<int32_t>(wParam & 0xFF);
-        break;
-    default: break;
+        case WM_LBUTTONDOWN:
+            GKPendingInput.left = GKButtonDown | GKButtonPressed;
+            break;
+        case WM_LBUTTONDBLCLK:
+            GKPendingInput.left = GKButtonDown | GKButtonDoubleClicked;
+            break;
+        case WM_LBUTTONUP:
+        case WM_NCLBUTTONUP:
+            GKPendingInput.left &= kClearOnUp;
+            break;
+        case WM_RBUTTONDOWN:
+            GKPendingInput.right = GKButtonDown | GKButtonPressed;
+            break;
+        case WM_RBUTTONDBLCLK:
+            GKPendingInput.right = GKButtonDown | GKButtonDoubleClicked;
+            break;
+        case WM_RBUTTONUP:
+        case WM_NCRBUTTONUP:
+            GKPendingInput.right &= kClearOnUp;
+            break;
+        case WM_MBUTTONDOWN:
+            GKPendingInput.middle = GKButtonDown | GKButtonPressed;
+            break;
+        case WM_MBUTTONDBLCLK:
+            GKPendingInput.middle = GKButtonDown | GKButtonDoubleClicked;
+            break;
+        case WM_MBUTTONUP:
+        case WM_NCMBUTTONUP:
+            GKPendingInput.middle &= kClearOnUp;
+            break;
+        case WM_MOUSEWHEEL:
+            GKPendingInput.wheel += SignedHighWord(wParam) / WHEEL_DELTA;
+            break;
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            if (wParam == VK_CANCEL) GKReportError("User break key has been pressed.");
+            SetRepeatBit(lParam);
+            GKPendingInput.keyWord = static_cast<int32_t>(static_cast<uint32_t>(wParam) << 8);
+            GKPendingInput.modifiers = ReadModifiers(GKPendingInput.modifiers);
+            break;
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            GKPendingInput.modifiers = ReadModifiers(GKPendingInput.modifiers);
+            break;
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            SetRepeatBit(lParam);
+            GKPendingInput.keyWord = (GKPendingInput.keyWord & ~0xFF) | static_cast<int32_t>(wParam & 0xFF);
+            break;
+        default:
+            break;
     }
 }
 

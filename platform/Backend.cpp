@@ -12,6 +12,8 @@ BackendKind ActiveBackend() { return active; }
 
 void ShutdownBackend() { ActiveBackendImpl().Shutdown(); }
 
-Backend& ActiveBackendImpl() { return active == BackendKind::Sdl ? SdlBackendInstance() : TestBackendInstance(); }
+Backend& ActiveBackendImpl() {
+    return active == BackendKind::Sdl ? SdlBackendInstance() : TestBackendInstance();
+}
 
 } // namespace platform

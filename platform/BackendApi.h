@@ -14,8 +14,8 @@ namespace platform {
 
 // A cursor as the back-ends are asked to make it.
 struct CursorImage {
-    int standardId = 0;           // an IDC_ value, or 0 for pixels
-    std::vector<uint32_t> argb;   // 0xAARRGGBB, rows top-down
+    int standardId = 0;          // an IDC_ value, or 0 for pixels
+    std::vector<uint32_t> argb;  // 0xAARRGGBB, rows top-down
     int width = 0;
     int height = 0;
     int hotX = 0;

@@ -22,7 +22,8 @@ CursorTable& Cursors() {
     return table;
 }
 
-constexpr int kStandardIds[] = {IDC_ARROW, IDC_IBEAM, IDC_WAIT, IDC_CROSS, IDC_SIZEWE, IDC_SIZENS, IDC_NO, IDC_HAND};
+constexpr int kStandardIds[] = {IDC_ARROW,  IDC_IBEAM,  IDC_WAIT, IDC_CROSS,
+                                IDC_SIZEWE, IDC_SIZENS, IDC_NO,   IDC_HAND};
 
 CursorId Register(const CursorImage& image) {
     uintptr_t handle = ActiveBackendImpl().MakeCursor(image);

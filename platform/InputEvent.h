@@ -35,9 +35,9 @@ struct InputEvent {
     int32_t x = 0;
     int32_t y = 0;
     MouseButton button = MouseButton::Left;
-    int clicks = 1;        // MouseDown: 2 for the second press of a double click, and so on
-    int wheel = 0;         // Wheel: notches, positive away from the user
-    int virtualKey = 0;    // KeyDown / KeyUp: the VK_ code (VK_SHIFT, VK_CONTROL, VK_MENU generic)
+    int clicks = 1;          // MouseDown: 2 for the second press of a double click, and so on
+    int wheel = 0;           // Wheel: notches, positive away from the user
+    int virtualKey = 0;      // KeyDown / KeyUp: the VK_ code (VK_SHIFT, VK_CONTROL, VK_MENU generic)
     bool rightSide = false;  // KeyDown / KeyUp of a modifier: the right-hand key
     bool extended = false;   // KeyDown / KeyUp: a key of the extended block (arrows, keypad Enter)
     bool repeat = false;     // KeyDown: an auto-repeat of a key that is held

@@ -21,17 +21,26 @@ constexpr ModifierSides kModifiers[] = {
 // Folds the side-specific codes into the generic key plus a side.
 void Normalise(int& vk, bool& right) {
     for (const ModifierSides& m : kModifiers) {
-        if (vk == m.left) { vk = m.generic; right = false; }
-        if (vk == m.right) { vk = m.generic; right = true; }
+        if (vk == m.left) {
+            vk = m.generic;
+            right = false;
+        }
+        if (vk == m.right) {
+            vk = m.generic;
+            right = true;
+        }
     }
 }
 
 uint32_t ButtonMessage(MouseButton button, uint32_t left) {
     // Left, right and middle messages come in blocks of three: down, up, double click.
     switch (button) {
-    case MouseButton::Right: return left + 3;
-    case MouseButton::Middle: return left + 6;
-    case MouseButton::Left: break;
+        case MouseButton::Right:
+            return left + 3;
+        case MouseButton::Middle:
+            return left + 6;
+        case MouseButton::Left:
+            break;
     }
     return left;
 }
@@ -58,37 +67,39 @@ void InputTranslator::Reset() { *this = InputTranslator(); }
 
 void InputTranslator::Translate(const InputEvent& event, std::vector<InputMessage>& out) {
     switch (event.kind) {
-    case InputEventKind::MouseMove:
-        pointer_ = {event.x, event.y};
-        out.push_back({WM_MOUSEMOVE, MouseKeys(), PackPoint(event.x, event.y)});
-        break;
-    case InputEventKind::MouseDown: {
-        pointer_ = {event.x, event.y};
-        buttons_[static_cast<int>(event.button)] = true;
-        uint32_t base = event.clicks >= 2 && event.clicks % 2 == 0 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
-        out.push_back({ButtonMessage(event.button, base), MouseKeys(), PackPoint(event.x, event.y)});
-        break;
-    }
-    case InputEventKind::MouseUp:
-        pointer_ = {event.x, event.y};
-        buttons_[static_cast<int>(event.button)] = false;
-        out.push_back({ButtonMessage(event.button, WM_LBUTTONUP), MouseKeys(), PackPoint(event.x, event.y)});
-        break;
-    case InputEventKind::Wheel: {
-        int delta = std::clamp(event.wheel * WHEEL_DELTA, -32768, 32767);
-        uintptr_t wParam = MakeWide(LowWord(MouseKeys()), static_cast<uint16_t>(static_cast<int16_t>(delta)));
-        out.push_back({WM_MOUSEWHEEL, wParam, PackPoint(pointer_.x, pointer_.y)});
-        break;
-    }
-    case InputEventKind::KeyDown:
-    case InputEventKind::KeyUp:
-        TranslateKey(event, out);
-        break;
-    case InputEventKind::Text:
-        TranslateText(event, out);
-        break;
-    default:
-        break;
+        case InputEventKind::MouseMove:
+            pointer_ = {event.x, event.y};
+            out.push_back({WM_MOUSEMOVE, MouseKeys(), PackPoint(event.x, event.y)});
+            break;
+        case InputEventKind::MouseDown: {
+            pointer_ = {event.x, event.y};
+            buttons_[static_cast<int>(event.button)] = true;
+            uint32_t base = event.clicks >= 2 && event.clicks % 2 == 0 ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+            out.push_back({ButtonMessage(event.button, base), MouseKeys(), PackPoint(event.x, event.y)});
+            break;
+        }
+        case InputEventKind::MouseUp:
+            pointer_ = {event.x, event.y};
+            buttons_[static_cast<int>(event.button)] = false;
+            out.push_back(
+                {ButtonMessage(event.button, WM_LBUTTONUP), MouseKeys(), PackPoint(event.x, event.y)});
+            break;
+        case InputEventKind::Wheel: {
+            int delta = std::clamp(event.wheel * WHEEL_DELTA, -32768, 32767);
+            uintptr_t wParam =
+                MakeWide(LowWord(MouseKeys()), static_cast<uint16_t>(static_cast<int16_t>(delta)));
+            out.push_back({WM_MOUSEWHEEL, wParam, PackPoint(pointer_.x, pointer_.y)});
+            break;
+        }
+        case InputEventKind::KeyDown:
+        case InputEventKind::KeyUp:
+            TranslateKey(event, out);
+            break;
+        case InputEventKind::Text:
+            TranslateText(event, out);
+            break;
+        default:
+            break;
     }
 }
 
@@ -122,10 +133,14 @@ void InputTranslator::TranslateKey(const InputEvent& event, std::vector<InputMes
 
         int character = 0;
         if (ctrl && !alt) {
-            if (vk >= 'A' && vk <= 'Z') character = vk - 'A' + 1;
-            else if (vk == VK_RETURN) character = 10;
-            else if (vk == VK_CANCEL) character = 3;
-            else if (vk == VK_BACK) character = 127;
+            if (vk >= 'A' && vk <= 'Z')
+                character = vk - 'A' + 1;
+            else if (vk == VK_RETURN)
+                character = 10;
+            else if (vk == VK_CANCEL)
+                character = 3;
+            else if (vk == VK_BACK)
+                character = 127;
         } else if (!ctrl) {
             if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE) character = vk;
         }

@@ -27,7 +27,8 @@ ProcessId OpenDocument(const std::string& pathOrUrl) {
     return ActiveBackendImpl().Spawn("xdg-open", {"xdg-open", target}, "", true);
 }
 
-ProcessId StartProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workDir) {
+ProcessId StartProgram(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& workDir) {
     struct stat st {};
     if (program.empty() || stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
         access(program.c_str(), X_OK) != 0)

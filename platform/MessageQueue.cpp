@@ -67,46 +67,46 @@ void ApplyWindowEvent(const InputEvent& e) {
     WindowId top = TopLevelWindow();
     if (!top) return;
     switch (e.kind) {
-    case InputEventKind::FocusGained:
-        if (AppActive()) break;
-        SetAppActive(true);
-        Enqueue(top, WM_ACTIVATEAPP, 1, 0);
-        Enqueue(top, WM_ACTIVATE, WA_ACTIVE, 0);
-        break;
-    case InputEventKind::FocusLost:
-        if (!AppActive()) break;
-        SetAppActive(false);
-        Enqueue(top, WM_ACTIVATE, WA_INACTIVE, 0);
-        Enqueue(top, WM_ACTIVATEAPP, 0, 0);
-        break;
-    case InputEventKind::Minimised:
-        SetTopLevelMinimised(true);
-        Enqueue(top, WM_SIZE, SIZE_MINIMIZED, 0);
-        break;
-    case InputEventKind::Maximised:
-    case InputEventKind::Restored:
-    case InputEventKind::Resized: {
-        bool maximised = e.kind == InputEventKind::Maximised ||
-                         (e.kind == InputEventKind::Resized && IsWindowMaximised(top));
-        SetTopLevelMinimised(false);
-        SetTopLevelMaximised(maximised);
-        if (e.width > 0 && e.height > 0) SetTopLevelSize({e.width, e.height});
-        Rect r = WindowRect(top);
-        Enqueue(top, WM_SIZE, maximised ? SIZE_MAXIMIZED : SIZE_RESTORED, PackPoint(r.w, r.h));
-        break;
-    }
-    case InputEventKind::Moved:
-        SetTopLevelOrigin({e.x, e.y});
-        Enqueue(top, WM_MOVE, 0, PackPoint(e.x, e.y));
-        break;
-    case InputEventKind::Exposed:
-        InvalidateWindow(top);
-        break;
-    case InputEventKind::CloseRequested:
-        Enqueue(top, WM_CLOSE, 0, 0);
-        break;
-    default:
-        break;
+        case InputEventKind::FocusGained:
+            if (AppActive()) break;
+            SetAppActive(true);
+            Enqueue(top, WM_ACTIVATEAPP, 1, 0);
+            Enqueue(top, WM_ACTIVATE, WA_ACTIVE, 0);
+            break;
+        case InputEventKind::FocusLost:
+            if (!AppActive()) break;
+            SetAppActive(false);
+            Enqueue(top, WM_ACTIVATE, WA_INACTIVE, 0);
+            Enqueue(top, WM_ACTIVATEAPP, 0, 0);
+            break;
+        case InputEventKind::Minimised:
+            SetTopLevelMinimised(true);
+            Enqueue(top, WM_SIZE, SIZE_MINIMIZED, 0);
+            break;
+        case InputEventKind::Maximised:
+        case InputEventKind::Restored:
+        case InputEventKind::Resized: {
+            bool maximised = e.kind == InputEventKind::Maximised ||
+                             (e.kind == InputEventKind::Resized && IsWindowMaximised(top));
+            SetTopLevelMinimised(false);
+            SetTopLevelMaximised(maximised);
+            if (e.width > 0 && e.height > 0) SetTopLevelSize({e.width, e.height});
+            Rect r = WindowRect(top);
+            Enqueue(top, WM_SIZE, maximised ? SIZE_MAXIMIZED : SIZE_RESTORED, PackPoint(r.w, r.h));
+            break;
+        }
+        case InputEventKind::Moved:
+            SetTopLevelOrigin({e.x, e.y});
+            Enqueue(top, WM_MOVE, 0, PackPoint(e.x, e.y));
+            break;
+        case InputEventKind::Exposed:
+            InvalidateWindow(top);
+            break;
+        case InputEventKind::CloseRequested:
+            Enqueue(top, WM_CLOSE, 0, 0);
+            break;
+        default:
+            break;
     }
 }
 

@@ -32,8 +32,8 @@ void ReapChildren() {
 
 } // namespace
 
-ProcessId PosixSpawn(const std::string& program, const std::vector<std::string>& argv, const std::string& workDir,
-                     bool searchPath) {
+ProcessId PosixSpawn(const std::string& program, const std::vector<std::string>& argv,
+                     const std::string& workDir, bool searchPath) {
     ReapChildren();
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));

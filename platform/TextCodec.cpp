@@ -39,10 +39,20 @@ int64_t DecodeUtf8(std::string_view s, size_t& i) {
     int extra;
     char32_t c;
     char32_t minimum;
-    if ((b & 0xE0) == 0xC0) { extra = 1; c = b & 0x1F; minimum = 0x80; }
-    else if ((b & 0xF0) == 0xE0) { extra = 2; c = b & 0x0F; minimum = 0x800; }
-    else if ((b & 0xF8) == 0xF0) { extra = 3; c = b & 0x07; minimum = 0x10000; }
-    else return -1;
+    if ((b & 0xE0) == 0xC0) {
+        extra = 1;
+        c = b & 0x1F;
+        minimum = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        extra = 2;
+        c = b & 0x0F;
+        minimum = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        extra = 3;
+        c = b & 0x07;
+        minimum = 0x10000;
+    } else
+        return -1;
     for (int k = 0; k < extra; ++k) {
         if (i >= s.size()) return -1;
         auto n = static_cast<unsigned char>(s[i]);

@@ -101,7 +101,8 @@ WindowId NewWindow(const WindowDesc& desc) {
     w.proc = desc.proc ? desc.proc : DefaultWindowProcedure;
     w.style = desc.style;
     w.rect = desc.rect;
-    if (topLevel && !ActiveBackendImpl().OpenWindow(Cp1252ToUtf8(desc.title), desc.rect, desc.style & WS_VISIBLE))
+    if (topLevel &&
+        !ActiveBackendImpl().OpenWindow(Cp1252ToUtf8(desc.title), desc.rect, desc.style & WS_VISIBLE))
         return 0;
 
     WindowId id = t.nextId++;
@@ -192,17 +193,28 @@ bool ShowWindowAs(WindowId window, int showCommand) {
     WindowRecord* w = Find(window);
     if (!w) return false;
     bool wasShown = (w->style & WS_VISIBLE) != 0;
-    if (showCommand == SW_HIDE) w->style &= ~WS_VISIBLE;
-    else w->style |= WS_VISIBLE;
+    if (showCommand == SW_HIDE)
+        w->style &= ~WS_VISIBLE;
+    else
+        w->style |= WS_VISIBLE;
     if (window == Table().topLevel) {
         switch (showCommand) {
-        case SW_SHOWMINIMIZED:
-        case SW_MINIMIZE:
-        case SW_SHOWMINNOACTIVE: w->minimised = true; break;
-        case SW_SHOWMAXIMIZED: w->minimised = false; w->maximised = true; break;
-        case SW_SHOWNORMAL:
-        case SW_RESTORE: w->minimised = false; w->maximised = false; break;
-        default: break;
+            case SW_SHOWMINIMIZED:
+            case SW_MINIMIZE:
+            case SW_SHOWMINNOACTIVE:
+                w->minimised = true;
+                break;
+            case SW_SHOWMAXIMIZED:
+                w->minimised = false;
+                w->maximised = true;
+                break;
+            case SW_SHOWNORMAL:
+            case SW_RESTORE:
+                w->minimised = false;
+                w->maximised = false;
+                break;
+            default:
+                break;
         }
         ActiveBackendImpl().ShowWindow(showCommand);
     }
@@ -415,9 +427,13 @@ void InvalidateWindow(WindowId window) {
 
 intptr_t DefaultWindowProcedure(WindowId window, uint32_t message, uintptr_t, intptr_t) {
     switch (message) {
-    case WM_CLOSE: DeleteWindow(window); return 0;
-    case WM_NCHITTEST: return HTCLIENT;
-    default: return 0;
+        case WM_CLOSE:
+            DeleteWindow(window);
+            return 0;
+        case WM_NCHITTEST:
+            return HTCLIENT;
+        default:
+            return 0;
     }
 }
 

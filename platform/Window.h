@@ -19,11 +19,11 @@ using WindowId = uint32_t;  // 0 is "no window"; ids are never reused within a r
 using WindowProc = intptr_t (*)(WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 struct WindowDesc {
-    std::string title;      // the program's 8-bit text
-    std::string className;  // what FindWindowByClass looks for
+    std::string title;          // the program's 8-bit text
+    std::string className;      // what FindWindowByClass looks for
     WindowProc proc = nullptr;  // null: DefaultWindowProcedure
-    uint32_t style = 0;     // WS_ bits; WS_VISIBLE shows the window at once
-    WindowId parent = 0;    // 0 makes the top-level window, of which only one exists at a time
+    uint32_t style = 0;         // WS_ bits; WS_VISIBLE shows the window at once
+    WindowId parent = 0;        // 0 makes the top-level window, of which only one exists at a time
     // The client rectangle: in the parent's client coordinates for a child, in screen
     // coordinates for a popup (WS_POPUP) and for the top-level window.
     Rect rect;

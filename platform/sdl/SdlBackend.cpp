@@ -33,7 +33,8 @@ public:
     bool OpenWindow(const std::string& title, Rect rect, bool shown) override {
         if (!EnsureVideo()) return false;
         Uint32 flags = shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-        window_ = SDL_CreateWindow(title.c_str(), rect.x, rect.y, std::max(rect.w, 1), std::max(rect.h, 1), flags);
+        window_ =
+            SDL_CreateWindow(title.c_str(), rect.x, rect.y, std::max(rect.w, 1), std::max(rect.h, 1), flags);
         if (!window_) {
             SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "cannot open the window: %s", SDL_GetError());
             return false;
@@ -55,14 +56,26 @@ public:
     void ShowWindow(int command) override {
         if (!window_) return;
         switch (command) {
-        case SW_HIDE: SDL_HideWindow(window_); break;
-        case SW_SHOWMINIMIZED:
-        case SW_MINIMIZE:
-        case SW_SHOWMINNOACTIVE: SDL_MinimizeWindow(window_); break;
-        case SW_SHOWMAXIMIZED: SDL_ShowWindow(window_); SDL_MaximizeWindow(window_); break;
-        case SW_SHOWNORMAL:
-        case SW_RESTORE: SDL_ShowWindow(window_); SDL_RestoreWindow(window_); break;
-        default: SDL_ShowWindow(window_); break;
+            case SW_HIDE:
+                SDL_HideWindow(window_);
+                break;
+            case SW_SHOWMINIMIZED:
+            case SW_MINIMIZE:
+            case SW_SHOWMINNOACTIVE:
+                SDL_MinimizeWindow(window_);
+                break;
+            case SW_SHOWMAXIMIZED:
+                SDL_ShowWindow(window_);
+                SDL_MaximizeWindow(window_);
+                break;
+            case SW_SHOWNORMAL:
+            case SW_RESTORE:
+                SDL_ShowWindow(window_);
+                SDL_RestoreWindow(window_);
+                break;
+            default:
+                SDL_ShowWindow(window_);
+                break;
         }
     }
 
@@ -92,13 +105,17 @@ public:
         uint64_t now = NowMs64();
         if (deadlineMs <= now) return;
         uint32_t ms = static_cast<uint32_t>(std::min<uint64_t>(deadlineMs - now, kWaitSliceMs));
-        if (videoOn_) SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
-        else SDL_Delay(ms);
+        if (videoOn_)
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+        else
+            SDL_Delay(ms);
     }
 
     void WaitAnyEvent() override {
-        if (videoOn_) SDL_WaitEventTimeout(nullptr, kWaitSliceMs);
-        else SDL_Delay(kWaitSliceMs);
+        if (videoOn_)
+            SDL_WaitEventTimeout(nullptr, kWaitSliceMs);
+        else
+            SDL_Delay(kWaitSliceMs);
     }
 
     uintptr_t MakeCursor(const CursorImage& image) override {
@@ -160,7 +177,7 @@ public:
         }
         SDL_MessageBoxData data{};
         uint32_t icon = flags & MB_ICONMASK;
-        data.flags = icon == MB_ICONHAND ? SDL_MESSAGEBOX_ERROR
+        data.flags = icon == MB_ICONHAND          ? SDL_MESSAGEBOX_ERROR
                      : icon == MB_ICONEXCLAMATION ? SDL_MESSAGEBOX_WARNING
                                                   : SDL_MESSAGEBOX_INFORMATION;
         data.window = window_;
@@ -173,8 +190,8 @@ public:
         return chosen < 0 ? escape : chosen;
     }
 
-    ProcessId Spawn(const std::string& program, const std::vector<std::string>& argv, const std::string& workDir,
-                    bool searchPath) override {
+    ProcessId Spawn(const std::string& program, const std::vector<std::string>& argv,
+                    const std::string& workDir, bool searchPath) override {
         return PosixSpawn(program, argv, workDir, searchPath);
     }
     bool IsRunning(ProcessId process) override { return PosixIsRunning(process); }
@@ -204,113 +221,150 @@ private:
 
     static SDL_SystemCursor SystemCursorOf(int id) {
         switch (id) {
-        case IDC_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
-        case IDC_WAIT: return SDL_SYSTEM_CURSOR_WAIT;
-        case IDC_CROSS: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-        case IDC_SIZEWE: return SDL_SYSTEM_CURSOR_SIZEWE;
-        case IDC_SIZENS: return SDL_SYSTEM_CURSOR_SIZENS;
-        case IDC_NO: return SDL_SYSTEM_CURSOR_NO;
-        case IDC_HAND: return SDL_SYSTEM_CURSOR_HAND;
-        default: return SDL_SYSTEM_CURSOR_ARROW;
+            case IDC_IBEAM:
+                return SDL_SYSTEM_CURSOR_IBEAM;
+            case IDC_WAIT:
+                return SDL_SYSTEM_CURSOR_WAIT;
+            case IDC_CROSS:
+                return SDL_SYSTEM_CURSOR_CROSSHAIR;
+            case IDC_SIZEWE:
+                return SDL_SYSTEM_CURSOR_SIZEWE;
+            case IDC_SIZENS:
+                return SDL_SYSTEM_CURSOR_SIZENS;
+            case IDC_NO:
+                return SDL_SYSTEM_CURSOR_NO;
+            case IDC_HAND:
+                return SDL_SYSTEM_CURSOR_HAND;
+            default:
+                return SDL_SYSTEM_CURSOR_ARROW;
         }
     }
 
     static const char* ButtonText(int id) {
         switch (id) {
-        case IDCANCEL: return "Cancel";
-        case IDABORT: return "Abort";
-        case IDRETRY: return "Retry";
-        case IDIGNORE: return "Ignore";
-        case IDYES: return "Yes";
-        case IDNO: return "No";
-        default: return "OK";
+            case IDCANCEL:
+                return "Cancel";
+            case IDABORT:
+                return "Abort";
+            case IDRETRY:
+                return "Retry";
+            case IDIGNORE:
+                return "Ignore";
+            case IDYES:
+                return "Yes";
+            case IDNO:
+                return "No";
+            default:
+                return "OK";
         }
     }
 
     static bool ButtonOf(Uint8 sdl, MouseButton& out) {
         switch (sdl) {
-        case SDL_BUTTON_LEFT: out = MouseButton::Left; return true;
-        case SDL_BUTTON_RIGHT: out = MouseButton::Right; return true;
-        case SDL_BUTTON_MIDDLE: out = MouseButton::Middle; return true;
-        default: return false;
+            case SDL_BUTTON_LEFT:
+                out = MouseButton::Left;
+                return true;
+            case SDL_BUTTON_RIGHT:
+                out = MouseButton::Right;
+                return true;
+            case SDL_BUTTON_MIDDLE:
+                out = MouseButton::Middle;
+                return true;
+            default:
+                return false;
         }
     }
 
     void Convert(const SDL_Event& e, std::vector<InputEvent>& out) {
         InputEvent ev;
         switch (e.type) {
-        case SDL_MOUSEMOTION:
-            ev.kind = InputEventKind::MouseMove;
-            ev.x = e.motion.x;
-            ev.y = e.motion.y;
-            out.push_back(ev);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            if (!ButtonOf(e.button.button, ev.button)) break;
-            bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            ev.kind = down ? InputEventKind::MouseDown : InputEventKind::MouseUp;
-            ev.x = e.button.x;
-            ev.y = e.button.y;
-            ev.clicks = std::max<int>(e.button.clicks, 1);
-            buttonsHeld_ = std::max(0, buttonsHeld_ + (down ? 1 : -1));
-            UpdateSystemCapture();
-            out.push_back(ev);
-            break;
-        }
-        case SDL_MOUSEWHEEL:
-            ev.kind = InputEventKind::Wheel;
-            ev.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-            if (ev.wheel != 0) out.push_back(ev);
-            break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
-            ev.virtualKey = VirtualKeyFromSdl(e.key.keysym.sym, ctrl, ev.extended);
-            if (!ev.virtualKey) break;
-            ev.kind = e.type == SDL_KEYDOWN ? InputEventKind::KeyDown : InputEventKind::KeyUp;
-            ev.repeat = e.key.repeat != 0;
-            out.push_back(ev);
-            break;
-        }
-        case SDL_TEXTINPUT:
-            ev.kind = InputEventKind::Text;
-            ev.text = e.text.text;
-            out.push_back(ev);
-            break;
-        case SDL_WINDOWEVENT:
-            ConvertWindowEvent(e.window, out);
-            break;
-        case SDL_QUIT:
-            ev.kind = InputEventKind::CloseRequested;
-            out.push_back(ev);
-            break;
-        default:
-            break;
+            case SDL_MOUSEMOTION:
+                ev.kind = InputEventKind::MouseMove;
+                ev.x = e.motion.x;
+                ev.y = e.motion.y;
+                out.push_back(ev);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (!ButtonOf(e.button.button, ev.button)) break;
+                bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                ev.kind = down ? InputEventKind::MouseDown : InputEventKind::MouseUp;
+                ev.x = e.button.x;
+                ev.y = e.button.y;
+                ev.clicks = std::max<int>(e.button.clicks, 1);
+                buttonsHeld_ = std::max(0, buttonsHeld_ + (down ? 1 : -1));
+                UpdateSystemCapture();
+                out.push_back(ev);
+                break;
+            }
+            case SDL_MOUSEWHEEL:
+                ev.kind = InputEventKind::Wheel;
+                ev.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                if (ev.wheel != 0) out.push_back(ev);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
+                ev.virtualKey = VirtualKeyFromSdl(e.key.keysym.sym, ctrl, ev.extended);
+                if (!ev.virtualKey) break;
+                ev.kind = e.type == SDL_KEYDOWN ? InputEventKind::KeyDown : InputEventKind::KeyUp;
+                ev.repeat = e.key.repeat != 0;
+                out.push_back(ev);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                ev.kind = InputEventKind::Text;
+                ev.text = e.text.text;
+                out.push_back(ev);
+                break;
+            case SDL_WINDOWEVENT:
+                ConvertWindowEvent(e.window, out);
+                break;
+            case SDL_QUIT:
+                ev.kind = InputEventKind::CloseRequested;
+                out.push_back(ev);
+                break;
+            default:
+                break;
         }
     }
 
     void ConvertWindowEvent(const SDL_WindowEvent& w, std::vector<InputEvent>& out) {
         InputEvent ev;
         switch (w.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: ev.kind = InputEventKind::FocusGained; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: ev.kind = InputEventKind::FocusLost; break;
-        case SDL_WINDOWEVENT_MINIMIZED: ev.kind = InputEventKind::Minimised; break;
-        case SDL_WINDOWEVENT_MAXIMIZED: ev.kind = InputEventKind::Maximised; break;
-        case SDL_WINDOWEVENT_RESTORED: ev.kind = InputEventKind::Restored; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            ev.kind = InputEventKind::Resized;
-            ev.width = w.data1;
-            ev.height = w.data2;
-            break;
-        case SDL_WINDOWEVENT_MOVED:
-            ev.kind = InputEventKind::Moved;
-            ev.x = w.data1;
-            ev.y = w.data2;
-            break;
-        case SDL_WINDOWEVENT_EXPOSED: ev.kind = InputEventKind::Exposed; break;
-        case SDL_WINDOWEVENT_CLOSE: ev.kind = InputEventKind::CloseRequested; break;
-        default: return;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                ev.kind = InputEventKind::FocusGained;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                ev.kind = InputEventKind::FocusLost;
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                ev.kind = InputEventKind::Minimised;
+                break;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                ev.kind = InputEventKind::Maximised;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+                ev.kind = InputEventKind::Restored;
+                break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                ev.kind = InputEventKind::Resized;
+                ev.width = w.data1;
+                ev.height = w.data2;
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+                ev.kind = InputEventKind::Moved;
+                ev.x = w.data1;
+                ev.y = w.data2;
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                ev.kind = InputEventKind::Exposed;
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                ev.kind = InputEventKind::CloseRequested;
+                break;
+            default:
+                return;
         }
         if ((ev.kind == InputEventKind::Maximised || ev.kind == InputEventKind::Restored) && window_)
             SDL_GetWindowSize(window_, &ev.width, &ev.height);

@@ -19,11 +19,11 @@ struct KeyName {
     int vk;
 };
 constexpr KeyName kKeyNames[] = {
-    {"enter", VK_RETURN}, {"return", VK_RETURN}, {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},
-    {"tab", VK_TAB},      {"backspace", VK_BACK}, {"space", VK_SPACE},  {"shift", VK_SHIFT},
-    {"ctrl", VK_CONTROL}, {"alt", VK_MENU},       {"ralt", VK_RMENU},   {"left", VK_LEFT},
-    {"up", VK_UP},        {"right", VK_RIGHT},    {"down", VK_DOWN},    {"home", VK_HOME},
-    {"end", VK_END},      {"pageup", VK_PRIOR},   {"pagedown", VK_NEXT}, {"insert", VK_INSERT},
+    {"enter", VK_RETURN},  {"return", VK_RETURN},  {"escape", VK_ESCAPE}, {"esc", VK_ESCAPE},
+    {"tab", VK_TAB},       {"backspace", VK_BACK}, {"space", VK_SPACE},   {"shift", VK_SHIFT},
+    {"ctrl", VK_CONTROL},  {"alt", VK_MENU},       {"ralt", VK_RMENU},    {"left", VK_LEFT},
+    {"up", VK_UP},         {"right", VK_RIGHT},    {"down", VK_DOWN},     {"home", VK_HOME},
+    {"end", VK_END},       {"pageup", VK_PRIOR},   {"pagedown", VK_NEXT}, {"insert", VK_INSERT},
     {"delete", VK_DELETE}, {"pause", VK_PAUSE},
 };
 
@@ -31,8 +31,8 @@ struct AnswerName {
     const char* name;
     int id;
 };
-constexpr AnswerName kAnswers[] = {{"ok", IDOK},         {"cancel", IDCANCEL}, {"abort", IDABORT},
-                                   {"retry", IDRETRY},   {"ignore", IDIGNORE}, {"yes", IDYES},
+constexpr AnswerName kAnswers[] = {{"ok", IDOK},       {"cancel", IDCANCEL}, {"abort", IDABORT},
+                                   {"retry", IDRETRY}, {"ignore", IDIGNORE}, {"yes", IDYES},
                                    {"no", IDNO}};
 
 bool ParseInt(const std::string& word, long long& out) {
@@ -40,8 +40,14 @@ bool ParseInt(const std::string& word, long long& out) {
     const char* begin = word.c_str();
     int base = 10;
     bool negative = false;
-    if (*begin == '-') { negative = true; ++begin; }
-    if (begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) { base = 16; begin += 2; }
+    if (*begin == '-') {
+        negative = true;
+        ++begin;
+    }
+    if (begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
+        base = 16;
+        begin += 2;
+    }
     const char* end = word.c_str() + word.size();
     auto [ptr, ec] = std::from_chars(begin, end, out, base);
     if (ec != std::errc() || ptr != end || begin == end) return false;
@@ -65,14 +71,20 @@ bool ParseKey(const std::string& word, int& vk) {
         return true;
     }
     for (const KeyName& k : kKeyNames)
-        if (word == k.name) { vk = k.vk; return true; }
+        if (word == k.name) {
+            vk = k.vk;
+            return true;
+        }
     if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0]))) {
         vk = std::toupper(static_cast<unsigned char>(word[0]));
         return true;
     }
     if (word.size() >= 2 && word[0] == 'f') {
         long long f;
-        if (ParseInt(word.substr(1), f) && f >= 1 && f <= 24) { vk = VK_F1 + static_cast<int>(f) - 1; return true; }
+        if (ParseInt(word.substr(1), f) && f >= 1 && f <= 24) {
+            vk = VK_F1 + static_cast<int>(f) - 1;
+            return true;
+        }
     }
     return false;
 }
@@ -83,10 +95,14 @@ bool IsExtendedKey(int vk) {
 }
 
 bool ParseButton(const std::string& word, MouseButton& button) {
-    if (word == "left") button = MouseButton::Left;
-    else if (word == "right") button = MouseButton::Right;
-    else if (word == "middle") button = MouseButton::Middle;
-    else return false;
+    if (word == "left")
+        button = MouseButton::Left;
+    else if (word == "right")
+        button = MouseButton::Right;
+    else if (word == "middle")
+        button = MouseButton::Middle;
+    else
+        return false;
     return true;
 }
 
@@ -182,12 +198,14 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
             if ((args.size() != 1 && args.size() != 3) || !ParseButton(args[0], button))
                 return fail("expected " + command + " left|right|middle [X Y]");
             if (args.size() == 3) {
-                if (!ParseCoordinate(args[1], r.x) || !ParseCoordinate(args[2], r.y)) return fail("bad point");
+                if (!ParseCoordinate(args[1], r.x) || !ParseCoordinate(args[2], r.y))
+                    return fail("bad point");
             }
             if (command != "release") r.Mouse(InputEventKind::MouseDown, button);
             if (command != "press") r.Mouse(InputEventKind::MouseUp, button);
         } else if (command == "wheel") {
-            if (args.size() != 1 || !ParseInt(args[0], a) || a < -1000 || a > 1000) return fail("expected wheel N");
+            if (args.size() != 1 || !ParseInt(args[0], a) || a < -1000 || a > 1000)
+                return fail("expected wheel N");
             InputEvent e;
             e.kind = InputEventKind::Wheel;
             e.wheel = static_cast<int>(a);
@@ -205,7 +223,8 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
             e.text = restTrimmed;
             r.Add(e);
         } else if (command == "wait") {
-            if (args.size() != 1 || !ParseInt(args[0], a) || a < 0 || a > 86400000) return fail("expected wait MS");
+            if (args.size() != 1 || !ParseInt(args[0], a) || a < 0 || a > 86400000)
+                return fail("expected wait MS");
             r.now += static_cast<uint64_t>(a);
         } else if (command == "focus" || command == "blur" || command == "minimise" || command == "restore" ||
                    command == "close") {

@@ -67,32 +67,32 @@ public:
         bool wasMinimised = window.minimised;
         bool wasMaximised = window.maximised;
         switch (command) {
-        case SW_HIDE:
-            window.shown = false;
-            if (wasShown) tell(InputEventKind::FocusLost);
-            return;
-        case SW_SHOWMINIMIZED:
-        case SW_MINIMIZE:
-        case SW_SHOWMINNOACTIVE:
-            window.shown = true;
-            window.minimised = true;
-            if (!wasMinimised) {
-                tell(InputEventKind::Minimised);
-                tell(InputEventKind::FocusLost);
-            }
-            return;
-        case SW_SHOWMAXIMIZED:
-            window.minimised = false;
-            window.maximised = true;
-            if (!wasMaximised || wasMinimised) tell(InputEventKind::Maximised);
-            break;
-        case SW_SHOWNORMAL:
-        case SW_RESTORE:
-            window.minimised = window.maximised = false;
-            if (wasMinimised || wasMaximised) tell(InputEventKind::Restored);
-            break;
-        default:
-            break;
+            case SW_HIDE:
+                window.shown = false;
+                if (wasShown) tell(InputEventKind::FocusLost);
+                return;
+            case SW_SHOWMINIMIZED:
+            case SW_MINIMIZE:
+            case SW_SHOWMINNOACTIVE:
+                window.shown = true;
+                window.minimised = true;
+                if (!wasMinimised) {
+                    tell(InputEventKind::Minimised);
+                    tell(InputEventKind::FocusLost);
+                }
+                return;
+            case SW_SHOWMAXIMIZED:
+                window.minimised = false;
+                window.maximised = true;
+                if (!wasMaximised || wasMinimised) tell(InputEventKind::Maximised);
+                break;
+            case SW_SHOWNORMAL:
+            case SW_RESTORE:
+                window.minimised = window.maximised = false;
+                if (wasMinimised || wasMaximised) tell(InputEventKind::Restored);
+                break;
+            default:
+                break;
         }
         window.shown = true;
         bool activates = command != SW_SHOWNA && command != SW_SHOWNOACTIVATE;
@@ -122,8 +122,10 @@ public:
     static void AdvanceTo(uint64_t target) {
         uint64_t now = NowMs64();
         if (target <= now) return;
-        if (VirtualClockOn()) SetVirtualClock(target);
-        else std::this_thread::sleep_for(std::chrono::milliseconds(target - now));
+        if (VirtualClockOn())
+            SetVirtualClock(target);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(target - now));
     }
 
     void WaitEvents(uint64_t deadlineMs) override {
@@ -177,8 +179,8 @@ public:
         return answer;
     }
 
-    ProcessId Spawn(const std::string& program, const std::vector<std::string>& argv, const std::string& workDir,
-                    bool searchPath) override {
+    ProcessId Spawn(const std::string& program, const std::vector<std::string>& argv,
+                    const std::string& workDir, bool searchPath) override {
         launches.push_back({program, argv, workDir, searchPath});
         return launchesFail ? 0 : static_cast<ProcessId>(1000 + launches.size());
     }

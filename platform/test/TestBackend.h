@@ -58,7 +58,7 @@ struct RealWindowState {
     bool mouseCaptured = false;
     uintptr_t cursor = 0;  // 0: the pointer is hidden
     int cursorsMade = 0;
-    int cursorSets = 0;  // how often a cursor was put on the window
+    int cursorSets = 0;          // how often a cursor was put on the window
     int standardIdOfCursor = 0;  // of the applied cursor
     int warps = 0;
     Point lastWarp;

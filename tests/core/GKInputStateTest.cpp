@@ -34,8 +34,14 @@ void InstallBuffers(FakeBuffer* first) {
     h.next = [](GKBuffer* b) { return AsBuffer(Fake(b)->next); };
     h.window = [](GKBuffer* b) { return Fake(b)->window; };
     h.visible = [](GKBuffer* b) { return Fake(b)->visible; };
-    h.origin = [](GKBuffer* b, int32_t& x, int32_t& y) { x = Fake(b)->ox; y = Fake(b)->oy; };
-    h.size = [](GKBuffer* b, int32_t& w, int32_t& h2) { w = Fake(b)->w; h2 = Fake(b)->h; };
+    h.origin = [](GKBuffer* b, int32_t& x, int32_t& y) {
+        x = Fake(b)->ox;
+        y = Fake(b)->oy;
+    };
+    h.size = [](GKBuffer* b, int32_t& w, int32_t& h2) {
+        w = Fake(b)->w;
+        h2 = Fake(b)->h;
+    };
     GKSetInputBufferHooks(h);
 }
 
@@ -125,8 +131,10 @@ TEST_F(InputLatch, ScriptedSequencesGiveTheLatchedWordsFrameByFrame) {
     const Case cases[] = {
         {"press and release within a frame", "press left\nrelease left", left, {2, 0}},
         {"held", "press left\nwait 150\nrelease left", left, {3, 9, 9, 0}},
-        {"double click over four frames", "press left\nwait 50\nrelease left\nwait 50\npress left\nwait 50\nrelease left",
-         left, {3, 0, 5, 0}},
+        {"double click over four frames",
+         "press left\nwait 50\nrelease left\nwait 50\npress left\nwait 50\nrelease left",
+         left,
+         {3, 0, 5, 0}},
         {"quick double click", "click left\nwait 50\npress left\nwait 50\nrelease left", left, {2, 5, 0}},
         {"right button", "press right\nwait 50\nrelease right", right, {3, 0}},
         {"button event flag", "move 5 5\nwait 50\nclick left", event, {0, 1, 0}},

@@ -10,20 +10,21 @@ using platform::test::ParseInputScript;
 TEST(InputScript, ReadsCommandsWithTheirTimes) {
     InputScript s;
     std::string error;
-    ASSERT_TRUE(ParseInputScript("# a comment\n"
-                                 "move 100 200\r\n"
-                                 "press left\n"
-                                 "wait 50\n"
-                                 "release left\n"
-                                 "click right 5 6\n"
-                                 "wheel -2\n"
-                                 "key 13\n"
-                                 "keydown ctrl\n"
-                                 "text h\xC3\xA9 llo\n"
-                                 "close\n"
-                                 "answer yes\n"
-                                 "answer 2\n",
-                                 s, error))
+    ASSERT_TRUE(
+        ParseInputScript("# a comment\n"
+                         "move 100 200\r\n"
+                         "press left\n"
+                         "wait 50\n"
+                         "release left\n"
+                         "click right 5 6\n"
+                         "wheel -2\n"
+                         "key 13\n"
+                         "keydown ctrl\n"
+                         "text h\xC3\xA9 llo\n"
+                         "close\n"
+                         "answer yes\n"
+                         "answer 2\n",
+                         s, error))
         << error;
     ASSERT_EQ(s.steps.size(), 11u);
     EXPECT_EQ(s.steps[0].event.kind, InputEventKind::MouseMove);
@@ -52,12 +53,9 @@ TEST(InputScript, DoubleClicksAndRepeatsFollowTimeAndPlace) {
         std::vector<int> clicks;  // of each press
     };
     const Case cases[] = {
-        {"click left\nclick left\nclick left", {1, 2, 3}},
-        {"click left\nwait 500\nclick left", {1, 2}},
-        {"click left\nwait 501\nclick left", {1, 1}},
-        {"click left 10 10\nclick left 12 8", {1, 2}},
-        {"click left 10 10\nclick left 13 10", {1, 1}},
-        {"click left\nclick right", {1, 1}},
+        {"click left\nclick left\nclick left", {1, 2, 3}}, {"click left\nwait 500\nclick left", {1, 2}},
+        {"click left\nwait 501\nclick left", {1, 1}},      {"click left 10 10\nclick left 12 8", {1, 2}},
+        {"click left 10 10\nclick left 13 10", {1, 1}},    {"click left\nclick right", {1, 1}},
     };
     for (const Case& c : cases) {
         InputScript s;
@@ -81,11 +79,13 @@ TEST(InputScript, DoubleClicksAndRepeatsFollowTimeAndPlace) {
 
 TEST(InputScript, RejectsWhatItDoesNotUnderstand) {
     const char* bad[] = {
-        "jump 3",        "move 1",          "move a b",      "press sideways", "press left 1",
-        "key",           "key 0",           "key 256",       "key nosuchkey",  "wait -1",
-        "wait 1x",       "wheel",           "text",          "close now",      "answer maybe",
-        "answer 9",      "move 1 2 3",      "keydown 0x",    "wheel 99999",    "move 40000 0",
-        "click left 0 -40000",
+        "jump 3",         "move 1",       "move a b",
+        "press sideways", "press left 1", "key",
+        "key 0",          "key 256",      "key nosuchkey",
+        "wait -1",        "wait 1x",      "wheel",
+        "text",           "close now",    "answer maybe",
+        "answer 9",       "move 1 2 3",   "keydown 0x",
+        "wheel 99999",    "move 40000 0", "click left 0 -40000",
     };
     for (const char* line : bad) {
         InputScript s;

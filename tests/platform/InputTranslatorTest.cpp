@@ -46,9 +46,10 @@ constexpr InputEventKind kUp = InputEventKind::KeyUp;
 TEST(InputTranslator, MouseButtonsAndDoubleClicks) {
     InputTranslator t;
     auto out = Feed(t, {Mouse(InputEventKind::MouseMove, 10, -5), Mouse(InputEventKind::MouseDown, 10, 20),
-                       Mouse(InputEventKind::MouseUp, 10, 20), Mouse(InputEventKind::MouseDown, 10, 20, MouseButton::Left, 2),
-                       Mouse(InputEventKind::MouseDown, 1, 2, MouseButton::Right, 3),
-                       Mouse(InputEventKind::MouseDown, 1, 2, MouseButton::Middle, 4)});
+                        Mouse(InputEventKind::MouseUp, 10, 20),
+                        Mouse(InputEventKind::MouseDown, 10, 20, MouseButton::Left, 2),
+                        Mouse(InputEventKind::MouseDown, 1, 2, MouseButton::Right, 3),
+                        Mouse(InputEventKind::MouseDown, 1, 2, MouseButton::Middle, 4)});
     ASSERT_EQ(out.size(), 6u);
     EXPECT_EQ(out[0].message, WM_MOUSEMOVE);
     EXPECT_EQ(SignedLowWord(out[0].lParam), 10);
@@ -90,18 +91,28 @@ TEST(InputTranslator, KeysCharactersAndTheirBits) {
         {"escape gives 27", {Key(kDown, VK_ESCAPE)}, {{WM_KEYDOWN, VK_ESCAPE, once}, {WM_CHAR, 27, once}}},
         {"backspace gives 8", {Key(kDown, VK_BACK)}, {{WM_KEYDOWN, VK_BACK, once}, {WM_CHAR, 8, once}}},
         {"tab gives 9", {Key(kDown, VK_TAB)}, {{WM_KEYDOWN, VK_TAB, once}, {WM_CHAR, 9, once}}},
-        {"ctrl+c gives 3", {Key(kDown, VK_LCONTROL), Key(kDown, 'C')}, {{WM_KEYDOWN, 'C', once}, {WM_CHAR, 3, once}}},
-        {"ctrl+enter gives 10", {Key(kDown, VK_CONTROL), Key(kDown, VK_RETURN)},
+        {"ctrl+c gives 3",
+         {Key(kDown, VK_LCONTROL), Key(kDown, 'C')},
+         {{WM_KEYDOWN, 'C', once}, {WM_CHAR, 3, once}}},
+        {"ctrl+enter gives 10",
+         {Key(kDown, VK_CONTROL), Key(kDown, VK_RETURN)},
          {{WM_KEYDOWN, VK_RETURN, once}, {WM_CHAR, 10, once}}},
-        {"alt+enter is a system key", {Key(kDown, VK_MENU), Key(kDown, VK_RETURN)},
+        {"alt+enter is a system key",
+         {Key(kDown, VK_MENU), Key(kDown, VK_RETURN)},
          {{WM_SYSKEYDOWN, VK_RETURN, once | kKeyAltDown}, {WM_SYSCHAR, 13, once | kKeyAltDown}}},
-        {"alt release", {Key(kDown, VK_MENU), Key(kDown, 'X'), Key(kUp, 'X')},
+        {"alt release",
+         {Key(kDown, VK_MENU), Key(kDown, 'X'), Key(kUp, 'X')},
          {{WM_SYSKEYUP, 'X', once | kKeyAltDown | kKeyWasDown | kKeyReleased}}},
-        {"ctrl+alt is not a system key", {Key(kDown, VK_CONTROL), Key(kDown, VK_MENU, false, true), Key(kDown, 'Q')},
+        {"ctrl+alt is not a system key",
+         {Key(kDown, VK_CONTROL), Key(kDown, VK_MENU, false, true), Key(kDown, 'Q')},
          {{WM_KEYDOWN, 'Q', once | kKeyAltDown}}},
         {"f10 is a system key", {Key(kDown, VK_F10)}, {{WM_SYSKEYDOWN, VK_F10, once}}},
-        {"text in 1252", {Text("a\xC3\xA9\xE2\x82\xAC")}, {{WM_CHAR, 'a', once}, {WM_CHAR, 0xE9, once}, {WM_CHAR, 0x80, once}}},
-        {"text after a repeat", {Key(kDown, 'A'), Key(kDown, 'A', true), Text("a")}, {{WM_CHAR, 'a', once | kKeyWasDown}}},
+        {"text in 1252",
+         {Text("a\xC3\xA9\xE2\x82\xAC")},
+         {{WM_CHAR, 'a', once}, {WM_CHAR, 0xE9, once}, {WM_CHAR, 0x80, once}}},
+        {"text after a repeat",
+         {Key(kDown, 'A'), Key(kDown, 'A', true), Text("a")},
+         {{WM_CHAR, 'a', once | kKeyWasDown}}},
         {"text with ctrl is dropped", {Key(kDown, VK_CONTROL), Text("a")}, {}},
         {"text with alt", {Key(kDown, VK_MENU), Text("x")}, {{WM_SYSCHAR, 'x', once | kKeyAltDown}}},
     };

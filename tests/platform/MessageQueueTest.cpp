@@ -154,8 +154,9 @@ TEST_F(MessageQueueTest, NestedLoopsConsumeTheSameScript) {
         return DefaultWindowProcedure(w, m, wp, lp);
     };
     ASSERT_NE(NewWindow(d), 0u);
-    ASSERT_TRUE(test::LoadInputScript("press left 1 1\nwait 30\nmove 2 2\nwait 30\nmove 3 3\nwait 30\nrelease left\n"
-                                      "wait 30\nmove 4 4"));
+    ASSERT_TRUE(
+        test::LoadInputScript("press left 1 1\nwait 30\nmove 2 2\nwait 30\nmove 3 3\nwait 30\nrelease left\n"
+                              "wait 30\nmove 4 4"));
     uint32_t start = TimeGetTime();
     Message m;
     while (GetWindowMessage(m)) DispatchWindowMessage(m);

@@ -44,15 +44,24 @@ TEST(SdlBackend, KeyCodesBecomeVirtualKeys) {
         bool extended;
     };
     const Case cases[] = {
-        {'a', false, 'A', false},        {'z', false, 'Z', false},
-        {'0', false, '0', false},        {13, false, VK_RETURN, false},
-        {27, false, VK_ESCAPE, false},   {8, false, VK_BACK, false},
-        {0x4000003A, false, VK_F1, false}, {0x40000045, false, VK_F12, false},   // F1, F12
-        {0x40000050, false, VK_LEFT, true}, {0x40000058, false, VK_RETURN, true}, // left, keypad Enter
-        {0x400000E6, false, VK_RMENU, true}, {0x400000E0, false, VK_LCONTROL, false},
-        {0x40000048, false, VK_PAUSE, false}, {0x40000048, true, VK_CANCEL, true}, // Pause, Ctrl+Pause
-        {'`', false, VK_OEM_3, false},   {0x7F, false, VK_DELETE, true},
-        {0x40000059, false, VK_NUMPAD0 + 1, false}, {0x12345, false, 0, false},
+        {'a', false, 'A', false},
+        {'z', false, 'Z', false},
+        {'0', false, '0', false},
+        {13, false, VK_RETURN, false},
+        {27, false, VK_ESCAPE, false},
+        {8, false, VK_BACK, false},
+        {0x4000003A, false, VK_F1, false},
+        {0x40000045, false, VK_F12, false},  // F1, F12
+        {0x40000050, false, VK_LEFT, true},
+        {0x40000058, false, VK_RETURN, true},  // left, keypad Enter
+        {0x400000E6, false, VK_RMENU, true},
+        {0x400000E0, false, VK_LCONTROL, false},
+        {0x40000048, false, VK_PAUSE, false},
+        {0x40000048, true, VK_CANCEL, true},  // Pause, Ctrl+Pause
+        {'`', false, VK_OEM_3, false},
+        {0x7F, false, VK_DELETE, true},
+        {0x40000059, false, VK_NUMPAD0 + 1, false},
+        {0x12345, false, 0, false},
     };
     for (const Case& c : cases) {
         bool extended = !c.extended;

@@ -25,10 +25,18 @@ constexpr uint32_t kFrameMs = 50;
 
 intptr_t ProbeProc(WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {
-    case WM_DESTROY: PostQuit(0); return 0;
-    case WM_ACTIVATEAPP: std::printf("window %s\n", wParam ? "active" : "inactive"); break;
-    case WM_SIZE: std::printf("window size %d x %d (kind %d)\n", LowWord(lParam), HighWord(lParam), int(wParam)); break;
-    default: GKHandleInputMessage(window, message, wParam, lParam); break;
+        case WM_DESTROY:
+            PostQuit(0);
+            return 0;
+        case WM_ACTIVATEAPP:
+            std::printf("window %s\n", wParam ? "active" : "inactive");
+            break;
+        case WM_SIZE:
+            std::printf("window size %d x %d (kind %d)\n", LowWord(lParam), HighWord(lParam), int(wParam));
+            break;
+        default:
+            GKHandleInputMessage(window, message, wParam, lParam);
+            break;
     }
     return DefaultWindowProcedure(window, message, wParam, lParam);
 }
@@ -40,8 +48,9 @@ bool SameState(const GKInputStateRecord& a, const GKInputStateRecord& b) {
 }
 
 void Print(uint32_t frame, const GKInputStateRecord& s) {
-    std::printf("frame %u: mouse %d,%d left %#x right %#x middle %#x wheel %d key %d char %d mods %#x\n", frame,
-                s.mouseX, s.mouseY, s.left, s.right, s.middle, s.wheel, s.virtualKey, s.character, s.modifiers);
+    std::printf("frame %u: mouse %d,%d left %#x right %#x middle %#x wheel %d key %d char %d mods %#x\n",
+                frame, s.mouseX, s.mouseY, s.left, s.right, s.middle, s.wheel, s.virtualKey, s.character,
+                s.modifiers);
 }
 
 } // namespace
@@ -94,8 +103,10 @@ int main(int argc, char** argv) {
         Message m;
         for (;;) {
             while (PeekWindowMessage(m, PeekMode::Remove)) {
-                if (m.message == WM_QUIT) running = false;
-                else DispatchWindowMessage(m);
+                if (m.message == WM_QUIT)
+                    running = false;
+                else
+                    DispatchWindowMessage(m);
             }
             if (!running || !WaitForMessage(nextFrame)) break;
         }
