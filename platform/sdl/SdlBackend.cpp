@@ -2,6 +2,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/BackendApi.h"
 #include "platform/Clock.h"
@@ -186,7 +187,11 @@ public:
         data.numbuttons = static_cast<int>(buttons.size());
         data.buttons = buttons.data();
         int chosen = -1;
-        if (SDL_ShowMessageBox(&data, &chosen) != 0) return 0;
+        if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+            // Without a display the text would be lost; the terminal still gets it.
+            std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+            return 0;
+        }
         return chosen < 0 ? escape : chosen;
     }
 
