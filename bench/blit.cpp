@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/GKBuffer.h"
+#include "platform/BlitPeer.h"
 
 namespace {
 
@@ -125,5 +126,32 @@ void Scaled8To16(benchmark::State& state) {
     Count(state, int64_t(kSprites) * size * size);
 }
 BENCHMARK(Scaled8To16)->Arg(96)->Arg(24)->ArgName("size");
+
+// The same 200 sprites through SDL's colour-keyed surface blitter into an RGB565 surface.
+void PeerSprites(benchmark::State& state, bool eightBit) {
+    Scene& s = TheScene();
+    platform::PeerSurface* target = platform::PeerTarget565(kW, kH);
+    uint8_t rgb[256][3];
+    for (int i = 0; i < 256; ++i)
+        rgb[i][0] = uint8_t(i), rgb[i][1] = uint8_t(255 - i), rgb[i][2] = uint8_t(i * 7);
+    platform::PeerSurface* sprite =
+        eightBit ? platform::PeerSprite8(kSprite, kSprite, s.indices.data(), kSprite, rgb)
+                 : platform::PeerSprite565(kSprite, kSprite, s.pixels.data(), 2 * kSprite);
+    if (!target || !sprite) {
+        state.SkipWithError("SDL surfaces could not be made");
+    } else {
+        for (auto _ : state) {
+            for (auto [x, y] : s.places) platform::PeerBlit(sprite, target, x, y);
+            benchmark::ClobberMemory();
+        }
+    }
+    platform::PeerFree(sprite);
+    platform::PeerFree(target);
+    Count(state, int64_t(kSprites) * kSprite * kSprite);
+}
+void PeerSprites8To16(benchmark::State& state) { PeerSprites(state, true); }
+void PeerSprites16To16(benchmark::State& state) { PeerSprites(state, false); }
+BENCHMARK(PeerSprites8To16);
+BENCHMARK(PeerSprites16To16);
 
 }  // namespace

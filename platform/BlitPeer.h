@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+// SDL's own surface blitter, kept only as a yardstick: the benchmarks draw the same sprites with
+// it that the library's loops draw, into the same kind of 16-bit target.
+namespace platform {
+
+struct PeerSurface;
+
+// A 16-bit RGB565 target of width x height; null when it cannot be made.
+PeerSurface* PeerTarget565(int width, int height);
+// An 8-bit sprite over the caller's pixels (kept, not copied) with a 256-entry RGB palette;
+// index 0 is the colour key.
+PeerSurface* PeerSprite8(int width, int height, uint8_t* pixels, int pitch, const uint8_t rgb[256][3]);
+// A 16-bit RGB565 sprite over the caller's pixels; pixel 0 is the colour key.
+PeerSurface* PeerSprite565(int width, int height, uint16_t* pixels, int pitch);
+// Blits the whole sprite with its top-left corner at (x, y), clipped to the target.
+void PeerBlit(PeerSurface* sprite, PeerSurface* target, int x, int y);
+void PeerFree(PeerSurface* surface);
+
+}  // namespace platform

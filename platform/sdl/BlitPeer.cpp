@@ -1,0 +1,46 @@
+#include "platform/BlitPeer.h"
+
+#include <SDL.h>
+
+namespace platform {
+
+struct PeerSurface {
+    SDL_Surface* surface;
+};
+
+PeerSurface* PeerTarget565(int width, int height) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 16, SDL_PIXELFORMAT_RGB565);
+    return s ? new PeerSurface{s} : nullptr;
+}
+
+PeerSurface* PeerSprite8(int width, int height, uint8_t* pixels, int pitch, const uint8_t rgb[256][3]) {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 8, pitch, SDL_PIXELFORMAT_INDEX8);
+    if (!s) return nullptr;
+    SDL_Color colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = {rgb[i][0], rgb[i][1], rgb[i][2], 255};
+    SDL_SetPaletteColors(s->format->palette, colours, 0, 256);
+    SDL_SetColorKey(s, SDL_TRUE, 0);
+    return new PeerSurface{s};
+}
+
+PeerSurface* PeerSprite565(int width, int height, uint16_t* pixels, int pitch) {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 16, pitch, SDL_PIXELFORMAT_RGB565);
+    if (!s) return nullptr;
+    SDL_SetColorKey(s, SDL_TRUE, 0);
+    return new PeerSurface{s};
+}
+
+void PeerBlit(PeerSurface* sprite, PeerSurface* target, int x, int y) {
+    SDL_Rect at{x, y, 0, 0};
+    SDL_BlitSurface(sprite->surface, nullptr, target->surface, &at);
+}
+
+void PeerFree(PeerSurface* surface) {
+    if (!surface) return;
+    SDL_FreeSurface(surface->surface);
+    delete surface;
+}
+
+}  // namespace platform
