@@ -48,10 +48,11 @@ bool ParseBeats(const std::string& w, uint32_t& ticks) {
     char* end = nullptr;
     size_t slash = w.find('/');
     if (slash != std::string::npos) {
-        double a = std::strtod(w.substr(0, slash).c_str(), &end);
-        if (*end) return false;
-        double b = std::strtod(w.substr(slash + 1).c_str(), &end);
-        if (*end || b <= 0) return false;
+        const std::string top = w.substr(0, slash), bottom = w.substr(slash + 1);
+        double a = std::strtod(top.c_str(), &end);
+        if (top.empty() || *end) return false;
+        double b = std::strtod(bottom.c_str(), &end);
+        if (bottom.empty() || *end || b <= 0) return false;
         beats = a / b;
     } else {
         beats = std::strtod(w.c_str(), &end);
