@@ -342,6 +342,9 @@ private:
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 ev.kind = InputEventKind::FocusLost;
+                // A release that never arrives must not leave the pointer held by the program.
+                buttonsHeld_ = 0;
+                UpdateSystemCapture();
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
                 ev.kind = InputEventKind::Minimised;
