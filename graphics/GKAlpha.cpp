@@ -86,60 +86,81 @@ inline uint16_t CopyPixel(uint32_t p) {
     return uint16_t(p);
 }
 
+// Sets destination pixel k (walking leftwards from dst when mirrored) to f(k, its old value).
+// The direction is a template argument, so the pixel loop itself has no test.
+template <bool Mirror, typename F>
+inline void WalkTo(uint16_t* dst, int n, F f) {
+    if constexpr (Mirror) {
+        for (int k = 0; k < n; ++k) dst[-k] = f(k, dst[-k]);
+    } else {
+        for (int k = 0; k < n; ++k) dst[k] = f(k, dst[k]);
+    }
+}
+
+template <typename F>
+inline void Walk(uint16_t* dst, int n, bool mirror, F f) {
+    if (mirror)
+        WalkTo<true>(dst, n, f);
+    else
+        WalkTo<false>(dst, n, f);
+}
+
 template <BlendSet S, bool G6>
 void ImageOpaque(const uint8_t* src, uint16_t* dst, int n, const GKBlendOpacity& op, bool mirror) {
-    const ptrdiff_t step = mirror ? -1 : 1;
     if (op.full) {
         if constexpr (S == BlendSet::Normal) {
             if (!G6 && !mirror) {
                 std::memcpy(dst, src, size_t(n) * 2);
                 return;
             }
-            for (int i = 0; i < n; ++i, src += 2, dst += step) *dst = CopyPixel<G6>(ReadU16(src));
+            Walk(dst, n, mirror, [src](int k, uint16_t) { return CopyPixel<G6>(ReadU16(src + 2 * k)); });
         } else {
-            for (int i = 0; i < n; ++i, src += 2, dst += step)
-                *dst = BlendPixel<S, G6, true>(From555(ReadU16(src)), *dst, 0);
+            Walk(dst, n, mirror, [src](int k, uint16_t d) {
+                return BlendPixel<S, G6, true>(From555(ReadU16(src + 2 * k)), d, 0);
+            });
         }
         return;
     }
     const int32_t f = op.a;
-    for (int i = 0; i < n; ++i, src += 2, dst += step)
-        *dst = BlendPixel<S, G6, false>(From555(ReadU16(src)), *dst, f);
+    Walk(dst, n, mirror, [src, f](int k, uint16_t d) {
+        return BlendPixel<S, G6, false>(From555(ReadU16(src + 2 * k)), d, f);
+    });
 }
 
 template <BlendSet S, bool G6>
 void ImageAlpha(const uint8_t* src, uint16_t* dst, int n, const GKBlendOpacity& op, bool mirror) {
-    const ptrdiff_t step = mirror ? -1 : 1;
     const int32_t w = op.w;
-    for (int i = 0; i < n; ++i, src += 3, dst += step)
-        *dst = BlendPixel<S, G6, false>(From555(ReadU16(src)), *dst, int32_t(src[2]) * w);
+    Walk(dst, n, mirror, [src, w](int k, uint16_t d) {
+        const uint8_t* t = src + 3 * k;
+        return BlendPixel<S, G6, false>(From555(ReadU16(t)), d, int32_t(t[2]) * w);
+    });
 }
 
 template <BlendSet S, bool G6>
 void ShapeOpaque(uint16_t* dst, int n, uint32_t red, uint32_t green, uint32_t blue, const GKBlendOpacity& op,
                  bool mirror) {
-    const ptrdiff_t step = mirror ? -1 : 1;
     const Rgb8 s{int32_t(red & 255), int32_t(green & 255), int32_t(blue & 255)};
     if (op.full) {
         if constexpr (S == BlendSet::Normal) {
             const uint16_t fill = BlendPixel<S, G6, true>(s, 0, 0);
-            for (int i = 0; i < n; ++i, dst += step) *dst = fill;
+            Walk(dst, n, mirror, [fill](int, uint16_t) { return fill; });
         } else {
-            for (int i = 0; i < n; ++i, dst += step) *dst = BlendPixel<S, G6, true>(s, *dst, 0);
+            Walk(dst, n, mirror, [s](int, uint16_t d) { return BlendPixel<S, G6, true>(s, d, 0); });
         }
         return;
     }
     const int32_t f = op.a;
-    for (int i = 0; i < n; ++i, dst += step) *dst = BlendPixel<S, G6, false>(s, *dst, f);
+    Walk(dst, n, mirror, [s, f](int, uint16_t d) { return BlendPixel<S, G6, false>(s, d, f); });
 }
 
 template <BlendSet S, bool G6>
 void ShapeAlpha(const uint8_t* alphas, uint16_t* dst, int n, uint32_t red, uint32_t green, uint32_t blue,
                 const GKBlendOpacity& op, bool mirror) {
-    const ptrdiff_t step = mirror ? -1 : 1;
     const Rgb8 s{int32_t(red & 255), int32_t(green & 255), int32_t(blue & 255)};
     const int32_t w = op.w;
-    for (int i = 0; i < n; ++i, dst += step) *dst = BlendPixel<S, G6, false>(s, *dst, int32_t(alphas[i]) * w);
+    Walk(dst, n, mirror, [alphas, s, w](int k, uint16_t d) {
+        return BlendPixel<S, G6, false>(s, d, int32_t(alphas[k]) * w);
+    });
 }
 
 template <BlendSet S, bool G6>

@@ -1,0 +1,107 @@
+// Run-encoded alpha sprites and span fills in pixels per second, beside memcpy of the same bytes.
+// Items are destination pixels covered; bytes are what a plain 16-bit copy of them would move.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "graphics/GKBuffer.h"
+#include "graphics/GKRunBitmap.h"
+#include "graphics/GKSpan.h"
+
+namespace {
+
+constexpr int kW = 800, kH = 600, kSprite = 48, kSprites = 200;
+
+struct Scene {
+    GKBuffer screen{kW, kH, 16, true};
+    std::vector<uint16_t> source = std::vector<uint16_t>(size_t(kW) * kH);
+    std::vector<uint8_t> image;
+    GKBitmap sprite;
+    int64_t spritePixels = 0;  // pixels of the sprite that any run covers
+    std::vector<std::pair<int, int>> places;
+    std::vector<GKSpan> spans = std::vector<GKSpan>(kH);
+
+    Scene() {
+        screen.SetPixelFormat(565);
+        std::mt19937 rng(3103);
+        for (auto& p : source) p = uint16_t(rng());
+        std::memcpy(screen.Pixels(), source.data(), source.size() * 2);
+        // A disc, opaque inside and fading over a 6-pixel rim: mostly opaque runs, some alpha.
+        std::vector<uint16_t> pixels;
+        std::vector<uint8_t> alpha;
+        for (int y = 0; y < kSprite; ++y)
+            for (int x = 0; x < kSprite; ++x) {
+                const double d = std::hypot(x - 23.5, y - 23.5);
+                const uint8_t a = d < 18 ? 255 : d >= 24 ? 0 : uint8_t(255 * (24 - d) / 6);
+                alpha.push_back(a);
+                spritePixels += a != 0;
+                pixels.push_back(uint16_t(1 + rng() % 0x7ffe));
+            }
+        image = GKRunBitmapBuild(kSprite, kSprite, pixels.data(), alpha.data());
+        sprite = GKRunBitmapHeader(image);
+        for (int i = 0; i < kSprites; ++i)
+            places.emplace_back(int(rng() % (kW + kSprite)) - kSprite / 2,
+                                int(rng() % (kH + kSprite)) - kSprite / 2);
+        for (int y = 0; y < kH; ++y)
+            spans[y] = GKSpan{y ? GKSpanNewRow : 0u, 0, kW - 1, y + 1 < kH ? &spans[y + 1] : nullptr};
+    }
+};
+
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
+}
+
+void Count(benchmark::State& state, int64_t pixels) {
+    state.SetItemsProcessed(state.iterations() * pixels);
+    state.SetBytesProcessed(state.iterations() * pixels * 2);
+}
+
+void Memcpy(benchmark::State& state) {
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        std::memcpy(s.screen.Pixels(), s.source.data(), s.source.size() * 2);
+        benchmark::ClobberMemory();
+    }
+    Count(state, int64_t(kW) * kH);
+}
+BENCHMARK(Memcpy);
+
+// 200 run-encoded 48 x 48 sprites, some clipped, half of them mirrored; range(0) is the
+// opacity in percent, range(1) the blend-set flags.
+void RunEncoded(benchmark::State& state) {
+    Scene& s = TheScene();
+    s.screen.ClearFlags(0xffff);
+    s.screen.SetFlags(uint32_t(state.range(1)));
+    s.screen.SetOpacity(float(state.range(0)) / 100.0f);
+    for (auto _ : state) {
+        int i = 0;
+        for (auto [x, y] : s.places) s.screen.Draw(&s.sprite, x, y, (i++ & 1) ? int(GKOrientMirrorX) : 0);
+        benchmark::ClobberMemory();
+    }
+    s.screen.SetOpacity(1.0f);
+    s.screen.ClearFlags(0xffff);
+    Count(state, int64_t(kSprites) * s.spritePixels);
+}
+BENCHMARK(RunEncoded)
+    ->Args({100, 0})
+    ->Args({50, 0})
+    ->Args({100, GKDrawBlendAdditive})
+    ->Args({50, GKDrawBlendWhitened})
+    ->ArgNames({"opacity", "set"});
+
+// A span list covering the whole screen: one 800-pixel span per row.
+void SpanFill16(benchmark::State& state) {
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        GKFillSpans16(s.screen.Pixels(), s.screen.Stride(), s.spans.data(), 0, 0x1234);
+        benchmark::ClobberMemory();
+    }
+    Count(state, int64_t(kW) * kH);
+}
+BENCHMARK(SpanFill16);
+
+}  // namespace
