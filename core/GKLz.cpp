@@ -120,7 +120,7 @@ size_t GKLzEncode(uint8_t* output, const uint8_t* input, size_t size) {
     *out++ = static_cast<uint8_t>(width == 1 ? 0 : width == 2 ? 1 : 2);
     for (int i = width - 1; i >= 0; --i) *out++ = static_cast<uint8_t>(count >> (8 * i));
     size_t flagBytes = static_cast<size_t>((count + 7) / 8);
-    std::memcpy(out, flags.data(), flagBytes);
+    if (flagBytes) std::memcpy(out, flags.data(), flagBytes);
     out += flagBytes;
     if (!tokens.empty()) std::memcpy(out, tokens.data(), tokens.size());
     out += tokens.size();

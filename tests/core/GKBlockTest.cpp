@@ -168,7 +168,9 @@ TEST_F(GKBlockTest, TruncatedAndCorruptedBlocksFail) {
         uint8_t* buffer = nullptr;
         EXPECT_EQ(GKReadBlock(&in, &buffer, 0, false), 0u) << c.what;
         EXPECT_EQ(buffer, nullptr) << c.what;
-        if (c.positionAfter >= 0) EXPECT_EQ(in.Tell(), c.positionAfter) << c.what;
+        if (c.positionAfter >= 0) {
+            EXPECT_EQ(in.Tell(), c.positionAfter) << c.what;
+        }
         in.Seek(0, 0);
         std::vector<uint8_t> room(9, 0xCC);
         buffer = room.data();
