@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GKAdpcmConverter converter;
         if (converter.Open(data, 20)) {
             std::vector<uint8_t> out(4096);
-            converter.Convert(data + 20, static_cast<uint32_t>(size - 20), out.data(), static_cast<uint32_t>(out.size()));
+            converter.Convert(data + 20, static_cast<uint32_t>(size - 20), out.data(),
+                              static_cast<uint32_t>(out.size()));
             converter.ConvertToPending(data + 20, static_cast<uint32_t>(size - 20));
             while (converter.TakePending(out.data(), 1000)) {
             }

@@ -30,7 +30,8 @@ bool SplitWords(std::string_view text, std::vector<std::string>& words) {
         if (text[i] == '"') {
             size_t end = text.find('"', i + 1);
             if (end == std::string_view::npos) return false;
-            if (end + 1 < text.size() && !std::isspace(static_cast<unsigned char>(text[end + 1]))) return false;
+            if (end + 1 < text.size() && !std::isspace(static_cast<unsigned char>(text[end + 1])))
+                return false;
             words.emplace_back(text.substr(i + 1, end - i - 1));
             i = end + 1;
             continue;

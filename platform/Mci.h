@@ -16,11 +16,11 @@ namespace platform {
 enum MciError : uint32_t {
     kMciOk = 0,
     kMciUnknownCommand = 1,
-    kMciBadSyntax = 2,      // missing words, unbalanced quotes, a quote inside a word
-    kMciNotOpen = 3,        // no device open under that alias
+    kMciBadSyntax = 2,  // missing words, unbalanced quotes, a quote inside a word
+    kMciNotOpen = 3,    // no device open under that alias
     kMciAliasInUse = 4,
-    kMciNoDevice = 5,       // no audio output, no synthesiser or soundfont, no CD drive
-    kMciFileNotFound = 6,   // not a readable Standard MIDI File
+    kMciNoDevice = 5,      // no audio output, no synthesiser or soundfont, no CD drive
+    kMciFileNotFound = 6,  // not a readable Standard MIDI File
     kMciBadParameter = 7,
 };
 

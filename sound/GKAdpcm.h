@@ -55,4 +55,3 @@ uint32_t GKAdpcmDecode(GKAdpcmState& state, uint32_t pcmBytes);
 uint32_t GKAdpcmEncode(GKAdpcmState& state, uint32_t pcmBytes);
 // Writes the pending low nibble of an encode that ended on an odd sample count.
 void GKAdpcmEncodeFlush(GKAdpcmState& state);
-

@@ -9,9 +9,7 @@
 
 namespace {
 
-void PutSample(uint8_t* p, int32_t v) {
-    GKPutU16(p, static_cast<uint16_t>(v));
-}
+void PutSample(uint8_t* p, int32_t v) { GKPutU16(p, static_cast<uint16_t>(v)); }
 
 // 4-byte groups of codes per channel in a block of `bytes` bytes (8 samples each).
 uint32_t Groups(const GKImaAdpcmFormat& f, uint32_t bytes) {
@@ -67,7 +65,9 @@ bool GKImaAdpcmReadFormat(const uint8_t* chunk, uint32_t size, GKImaAdpcmFormat&
     return true;
 }
 
-uint32_t GKImaAdpcmBlockPcmBytes(const GKImaAdpcmFormat& f) { return Frames(f, f.blockAlign) * 2u * f.channels; }
+uint32_t GKImaAdpcmBlockPcmBytes(const GKImaAdpcmFormat& f) {
+    return Frames(f, f.blockAlign) * 2u * f.channels;
+}
 
 uint32_t GKImaAdpcmPcmSize(const GKImaAdpcmFormat& f, uint32_t sourceBytes) {
     if (f.blockAlign == 0) return 0;
@@ -109,7 +109,8 @@ uint32_t GKAdpcmConverter::SourceFor(uint32_t pcmBytes) const {
 uint32_t GKAdpcmConverter::ConvertToPending(const uint8_t* src, uint32_t srcBytes) {
     srcBytes = std::min<uint32_t>(srcBytes, 2u * format.blockAlign);
     pendingStart = 0;
-    pendingCount = GKImaAdpcmDecode(format, src, srcBytes, buffer.data(), static_cast<uint32_t>(buffer.size()));
+    pendingCount =
+        GKImaAdpcmDecode(format, src, srcBytes, buffer.data(), static_cast<uint32_t>(buffer.size()));
     return pendingCount;
 }
 

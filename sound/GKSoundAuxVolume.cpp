@@ -13,7 +13,8 @@ uint8_t GKMidiVolumeTable(int32_t volume) {
 namespace {
 
 int FindDevice(GKAuxLine line) {
-    const uint16_t technology = line == GKAuxLine::Midi ? platform::kAuxTechnologyMidi : platform::kAuxTechnologyCd;
+    const uint16_t technology =
+        line == GKAuxLine::Midi ? platform::kAuxTechnologyMidi : platform::kAuxTechnologyCd;
     for (int i = 0; i < platform::AuxDeviceCount(); ++i) {
         platform::AuxCaps caps;
         if (platform::AuxGetCaps(i, &caps) && caps.technology == technology &&
@@ -46,8 +47,9 @@ int32_t GKSoundSetAuxVolume(GKAuxLine line, int32_t volume, uint32_t& remembered
         platform::AuxSetVolume(device, remembered);
     } else if (volume != GKAuxVolumeAsk) {
         const int32_t v = std::clamp(volume, 0, 100);
-        const uint32_t target = line == GKAuxLine::Midi ? uint32_t(GKMidiVolumeTable(v)) * 100 / 64 * 65535 / 100
-                                                        : uint32_t(v) * 65535 / 100;
+        const uint32_t target = line == GKAuxLine::Midi
+                                    ? uint32_t(GKMidiVolumeTable(v)) * 100 / 64 * 65535 / 100
+                                    : uint32_t(v) * 65535 / 100;
         platform::AuxSetVolume(device, Balanced(old, target));
     }
 

@@ -38,7 +38,7 @@ constexpr size_t GKSoundMaxExtension = 12;
 
 class GKSoundDevice {
 public:
-    GKSoundDevice();  // zeroes first and count and pushes the device at the head of the list
+    GKSoundDevice();           // zeroes first and count and pushes the device at the head of the list
     virtual ~GKSoundDevice();  // unlinks the device wherever it is
     GKSoundDevice(const GKSoundDevice&) = delete;
     GKSoundDevice& operator=(const GKSoundDevice&) = delete;
@@ -106,7 +106,7 @@ void GKSoundStop(uint32_t id);  // GKSoundAllDevices: every device gets Stop(its
 int32_t GKSoundIsPlaying(uint32_t id);
 void GKSoundUpdate();  // every device in list order, once per frame
 int32_t GKSoundLoad(uint32_t id);
-int32_t GKSoundUnload(uint32_t id);  // GKSoundAllDevices: every device's first id; returns 1
+int32_t GKSoundUnload(uint32_t id);               // GKSoundAllDevices: every device's first id; returns 1
 int32_t GKSoundEnable(uint32_t id, int32_t on);   // GKSoundAllDevices: every device; returns 0
 int32_t GKSoundSuspend(uint32_t id, int32_t on);  // GKSoundAllDevices: every device; returns 0
 int32_t GKSoundSetVolume(uint32_t id, int32_t volume);

@@ -120,7 +120,8 @@ void GKSoundDeviceCD::Destroy() {
     GKSoundDevice::Destroy();
 }
 
-GKSoundHandle GKSoundDeviceCD::Play(uint32_t id, int32_t priority, uint32_t flags, int32_t, int32_t, int32_t) {
+GKSoundHandle GKSoundDeviceCD::Play(uint32_t id, int32_t priority, uint32_t flags, int32_t, int32_t,
+                                    int32_t) {
     CdShared& s = Shared();
     if (id == first || s.suspended || !s.enabled || priority < s.priority) return 0;
     if ((flags & GKSoundNoStealEqual) && priority != 0 && priority == s.priority) return 0;

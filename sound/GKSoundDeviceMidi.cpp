@@ -76,7 +76,8 @@ void GKSoundDeviceMidi::Destroy() {
     GKSoundDevice::Destroy();
 }
 
-GKSoundHandle GKSoundDeviceMidi::Play(uint32_t id, int32_t priority, uint32_t flags, int32_t, int32_t, int32_t) {
+GKSoundHandle GKSoundDeviceMidi::Play(uint32_t id, int32_t priority, uint32_t flags, int32_t, int32_t,
+                                      int32_t) {
     MidiShared& s = Shared();
     if (id == first || s.suspended || !s.enabled || priority < s.priority) return 0;
     if ((flags & GKSoundNoStealEqual) && priority != 0 && priority == s.priority) return 0;

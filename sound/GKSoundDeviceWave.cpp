@@ -136,7 +136,8 @@ void GKSoundDeviceWave::ReapVoice() {
     Notify(0);
 }
 
-GKSoundHandle GKSoundDeviceWave::Play(uint32_t id, int32_t priority, uint32_t flags, int32_t, int32_t, int32_t) {
+GKSoundHandle GKSoundDeviceWave::Play(uint32_t id, int32_t priority, uint32_t flags, int32_t, int32_t,
+                                      int32_t) {
     WaveShared& s = Shared();
     ReapVoice();
     id &= ~GKSoundHandleBit;

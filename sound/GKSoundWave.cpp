@@ -86,8 +86,9 @@ void GKWaveWriteHeader(uint8_t* out, bool compressed, uint16_t channels, uint32_
 }
 
 bool GKWavePlayable(const GKWaveHeader& h) {
-    return h.formatTag == GKWaveFormatPcm && (h.channels == 1 || h.channels == 2) && h.samplesPerSecond != 0 &&
-           h.avgBytesPerSecond != 0 && (h.bitsPerSample == 8 || h.bitsPerSample == 16) && h.hasDataTag;
+    return h.formatTag == GKWaveFormatPcm && (h.channels == 1 || h.channels == 2) &&
+           h.samplesPerSecond != 0 && h.avgBytesPerSecond != 0 &&
+           (h.bitsPerSample == 8 || h.bitsPerSample == 16) && h.hasDataTag;
 }
 
 uint32_t GKWaveCompressedSize(const GKWaveHeader& h) {
@@ -106,7 +107,8 @@ uint8_t* ImageFrom(const uint8_t* bytes, size_t size, size_t fileSize, bool head
     const GKWaveKind kind = GKWaveKindOf(bytes, size);
     if (kind == GKWaveKind::None) return Refuse("neither RIFF nor GKW1"), nullptr;
     if (kind == GKWaveKind::Riff) {
-        if (!SameTag(bytes + 8, "WAVE") || !SameTag(bytes + 12, "fmt ")) return Refuse("not canonical"), nullptr;
+        if (!SameTag(bytes + 8, "WAVE") || !SameTag(bytes + 12, "fmt "))
+            return Refuse("not canonical"), nullptr;
         if (!headerOnly && !h.hasDataTag) return Refuse("no data chunk at byte 36"), nullptr;
     }
     if (!HeaderSound(h, kind, headerOnly, fileSize)) return nullptr;

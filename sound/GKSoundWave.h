@@ -19,7 +19,7 @@ struct GKWaveHeader {
     uint32_t avgBytesPerSecond = 0;
     uint16_t blockAlign = 0;
     uint16_t bitsPerSample = 0;
-    uint32_t dataSize = 0;  // bytes of PCM (for GKW1: of the PCM it decodes to)
+    uint32_t dataSize = 0;    // bytes of PCM (for GKW1: of the PCM it decodes to)
     bool hasDataTag = false;  // "data" at byte 36
 };
 

@@ -45,9 +45,12 @@ TEST(AdpcmConverterTest, FormatRules) {
     struct Bad {
         const char* what;
         std::vector<uint8_t> chunk;
-    } bad[] = {{"PCM tag", FormatChunk(1, 22050, 512, 1)},   {"3 bits", FormatChunk(1, 22050, 512, 0x11, 3)},
-               {"no channels", FormatChunk(0, 22050, 512)}, {"3 channels", FormatChunk(3, 22050, 512)},
-               {"rate 0", FormatChunk(1, 0, 512)},          {"align below headers", FormatChunk(2, 22050, 4)},
+    } bad[] = {{"PCM tag", FormatChunk(1, 22050, 512, 1)},
+               {"3 bits", FormatChunk(1, 22050, 512, 0x11, 3)},
+               {"no channels", FormatChunk(0, 22050, 512)},
+               {"3 channels", FormatChunk(3, 22050, 512)},
+               {"rate 0", FormatChunk(1, 0, 512)},
+               {"align below headers", FormatChunk(2, 22050, 4)},
                {"align not in groups", FormatChunk(2, 22050, 514)}};
     for (const Bad& b : bad) EXPECT_FALSE(GKImaAdpcmReadFormat(b.chunk.data(), 20, f)) << b.what;
     EXPECT_FALSE(GKImaAdpcmReadFormat(FormatChunk(1, 22050, 512).data(), 15, f));

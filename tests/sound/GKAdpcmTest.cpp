@@ -27,9 +27,9 @@ std::vector<int16_t> Decode16(const std::vector<uint8_t>& codes, uint32_t sample
 }
 
 TEST(AdpcmTest, FirstSamplesFromTheInitialState) {
-    EXPECT_EQ(Decode16({0x07}, 1)[0], 11);   // 0 + 1 + 3 + 7
+    EXPECT_EQ(Decode16({0x07}, 1)[0], 11);  // 0 + 1 + 3 + 7
     EXPECT_EQ(Decode16({0x0F}, 1)[0], -11);
-    EXPECT_EQ(Decode16({0x00}, 1)[0], 0);    // 7 >> 3 = 0
+    EXPECT_EQ(Decode16({0x00}, 1)[0], 0);  // 7 >> 3 = 0
 }
 
 TEST(AdpcmTest, LowNibbleFirstAndOnePredictorForBothChannels) {

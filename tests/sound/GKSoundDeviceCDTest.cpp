@@ -70,9 +70,10 @@ TEST_F(CDDeviceTest, TrackRanges) {
 TEST_F(CDDeviceTest, LoopingTrackIsRestartedAndDestroyCloses) {
     drive.Install();
     ASSERT_EQ(GKCreateCDDevice(999, 199), 1);
-    EXPECT_EQ(drive.log, (std::vector<std::string>{"open cdaudio alias gkCDaudio wait", "set gkCDaudio time format tmsf",
-                                                   "status gkCDaudio media present", "info gkCDaudio identity",
-                                                   "status gkCDaudio number of tracks"}));
+    EXPECT_EQ(drive.log,
+              (std::vector<std::string>{"open cdaudio alias gkCDaudio wait", "set gkCDaudio time format tmsf",
+                                        "status gkCDaudio media present", "info gkCDaudio identity",
+                                        "status gkCDaudio number of tracks"}));
     ASSERT_EQ(GKSoundPlay(1001, 1, GKSoundLoop, 0, -1, 0), 1u);
     drive.mode = "stopped";
     drive.log.clear();

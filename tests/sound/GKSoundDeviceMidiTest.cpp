@@ -27,8 +27,9 @@ std::vector<uint8_t> OneNoteSong(uint32_t ticks) {
     }
     track.insert(track.end(), delta.begin(), delta.end());
     track.insert(track.end(), {0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
-    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
-                                 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
+    std::vector<uint8_t> file = {
+        'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+        1,   0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
     file.insert(file.end(), track.begin(), track.end());
     return file;
 }
@@ -70,7 +71,8 @@ protected:
         platform::SetCurrentDirectory(saved);
     }
     std::string Open(uint32_t id) {
-        return "open \"sequencer!" + platform::ResolvePath(dir) + "/sx_" + std::to_string(id) + ".mid\" alias gkMIDIaudio";
+        return "open \"sequencer!" + platform::ResolvePath(dir) + "/sx_" + std::to_string(id) +
+               ".mid\" alias gkMIDIaudio";
     }
     std::string saved, dir;
     FakeMci fake;
@@ -88,11 +90,11 @@ TEST_F(MidiDeviceTest, CommandStrings) {
     GKSoundUpdate();  // looping: restarted
     EXPECT_EQ(GKSoundIsPlaying(1001), 1);
     GKSoundDestroyAll();
-    EXPECT_EQ(fake.log, (std::vector<std::string>{
-                            "open sequencer alias gkMIDIaudio", "close gkMIDIaudio", Open(1001),
-                            "play gkMIDIaudio from 0", "status gkMIDIaudio mode", "status gkMIDIaudio mode",
-                            "play gkMIDIaudio from 0", "status gkMIDIaudio mode", "stop  gkMIDIaudio",
-                            "close gkMIDIaudio"}));
+    EXPECT_EQ(fake.log, (std::vector<std::string>{"open sequencer alias gkMIDIaudio", "close gkMIDIaudio",
+                                                  Open(1001), "play gkMIDIaudio from 0",
+                                                  "status gkMIDIaudio mode", "status gkMIDIaudio mode",
+                                                  "play gkMIDIaudio from 0", "status gkMIDIaudio mode",
+                                                  "stop  gkMIDIaudio", "close gkMIDIaudio"}));
 }
 
 TEST_F(MidiDeviceTest, ASequencerThatCannotOpenRefusesTheDevice) {
@@ -110,7 +112,8 @@ TEST_F(MidiDeviceTest, PriorityRule) {
         int32_t priority;
         uint32_t flags;
         bool replaces;
-    } cases[] = {{2, 0, false}, {3, GKSoundNoStealEqual, false}, {3, 0, true}, {4, GKSoundNoStealEqual, true}};
+    } cases[] = {
+        {2, 0, false}, {3, GKSoundNoStealEqual, false}, {3, 0, true}, {4, GKSoundNoStealEqual, true}};
     for (const Case& c : cases) {
         ASSERT_EQ(GKSoundPlay(1000, 3, 0, 0, -1, 0), 1u);
         GKSoundPlay(1001, c.priority, c.flags, 0, -1, 0);
@@ -145,7 +148,8 @@ TEST_F(MidiDeviceTest, APathWithAQuoteIsRefused) {
     platform::SetMciHandlerForTest(nullptr);
     EXPECT_EQ(platform::MciSendString("open \"sequencer!/x\" y.mid\" alias gkMIDIaudio", nullptr),
               platform::kMciBadSyntax);
-    EXPECT_EQ(platform::MciSendString("open \"sequencer!/x alias gkMIDIaudio", nullptr), platform::kMciBadSyntax);
+    EXPECT_EQ(platform::MciSendString("open \"sequencer!/x alias gkMIDIaudio", nullptr),
+              platform::kMciBadSyntax);
 }
 
 TEST_F(MidiDeviceTest, VolumeOnTheSynthesiserLine) {
@@ -154,7 +158,7 @@ TEST_F(MidiDeviceTest, VolumeOnTheSynthesiserLine) {
     EXPECT_EQ(GKSoundSetVolume(999, 50), 100);  // full at start: the previous step is 100
     uint32_t v = 0;
     ASSERT_TRUE(platform::AuxGetVolume(0, &v));
-    EXPECT_EQ(v, 20315u | (20315u << 16));  // table 20, 20 * 100 / 64 = 31 per cent
+    EXPECT_EQ(v, 20315u | (20315u << 16));                 // table 20, 20 * 100 / 64 = 31 per cent
     EXPECT_EQ(GKSoundSetVolume(999, GKAuxVolumeAsk), 49);  // the step of the level read back
     // The balance is kept: the louder side gets the target.
     platform::AuxSetVolume(0, 40000u | (20000u << 16));

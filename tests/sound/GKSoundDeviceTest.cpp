@@ -81,7 +81,8 @@ TEST_F(SoundDeviceTest, RoutersForwardAndReportMissingOwners) {
     EXPECT_EQ(GKSoundPlay(3019, 1, 0, 0, 100, 0), 1u);
     GKSoundStop(3000);
     GKSoundStop(GKSoundAllDevices);
-    EXPECT_EQ(log, (std::vector<std::string>{"play 3000:3019", "stop 3000:3000", "stop 999:999", "stop 3000:3000"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"play 3000:3019", "stop 3000:3000", "stop 999:999",
+                                             "stop 3000:3000"}));
 
     log.clear();
     GKLastError = 0;

@@ -82,7 +82,8 @@ TEST_F(WaveDeviceTest, PriorityRule) {
         int32_t priority;
         uint32_t flags;
         bool replaces;
-    } cases[] = {{4, 0, false}, {5, GKSoundNoStealEqual, false}, {5, 0, true}, {6, GKSoundNoStealEqual, true}};
+    } cases[] = {
+        {4, 0, false}, {5, GKSoundNoStealEqual, false}, {5, 0, true}, {6, GKSoundNoStealEqual, true}};
     for (const Case& c : cases) {
         ASSERT_NE(GKSoundPlay(3001, 5, 0, 0, 100, 0), 0u);
         EXPECT_EQ(GKSoundPlay(3003, c.priority, c.flags, 0, 100, 0) != 0, c.replaces) << c.priority;
@@ -127,7 +128,7 @@ TEST_F(WaveDeviceTest, PreloadedWavesStayCachedUntilUnloaded) {
     platform::AdvanceVirtualClock(600);
     GKSoundUpdate();
     ASSERT_NE(GKSoundPlay(3003, 1, 0, 0, 100, 0), 0u);  // still cached after the reap
-    EXPECT_EQ(GKSoundUnload(3003), 1);  // the only preload: freed, and the voice stops
+    EXPECT_EQ(GKSoundUnload(3003), 1);                  // the only preload: freed, and the voice stops
     EXPECT_EQ(GKSoundIsPlaying(3003), 0);
     EXPECT_EQ(GKSoundPlay(3003, 1, 0, 0, 100, 0), 0u);  // gone from disk and cache
     EXPECT_EQ(GKSoundUnload(3003), 0);

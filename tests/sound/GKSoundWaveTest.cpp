@@ -35,25 +35,139 @@ struct Malformed {
 // One case per rejection rule: each is refused when read whole, never read past or divided by.
 const Malformed kMalformed[] = {
     {"empty", [] { return std::vector<uint8_t>{}; }, false},
-    {"shorter than its header", [] { auto w = Tone(); w.resize(43); return w; }, false},
-    {"unknown magic", [] { auto w = Tone(); std::memcpy(w.data(), "RIFX", 4); return w; }, false},
-    {"no WAVE", [] { auto w = Tone(); std::memcpy(w.data() + 8, "AVI ", 4); return w; }, false},
-    {"no fmt", [] { auto w = Tone(); std::memcpy(w.data() + 12, "LIST", 4); return w; }, false},
-    {"data not at 36", [] { auto w = Tone(); std::memcpy(w.data() + 36, "fact", 4); return w; }, true},
-    {"data size past the end", [] { auto w = Tone(); GKPutU32(w.data() + 40, 801); return w; }, false},
-    {"data size huge", [] { auto w = Tone(); GKPutU32(w.data() + 40, 0xFFFFFFF0u); return w; }, false},
-    {"rate 0", [] { auto w = Tone(); GKPutU32(w.data() + 24, 0); return w; }, false},
-    {"byte rate 0", [] { auto w = Tone(); GKPutU32(w.data() + 28, 0); return w; }, true},
-    {"no channels", [] { auto w = Tone(); GKPutU16(w.data() + 22, 0); return w; }, false},
-    {"three channels", [] { auto w = Tone(); GKPutU16(w.data() + 22, 3); return w; }, true},
-    {"12 bits", [] { auto w = Tone(); GKPutU16(w.data() + 34, 12); return w; }, false},
-    {"0 bits", [] { auto w = Tone(); GKPutU16(w.data() + 34, 0); return w; }, false},
-    {"not PCM", [] { auto w = Tone(); GKPutU16(w.data() + 20, 0x11); return w; }, true},
-    {"GKW1 codes cut", [] { auto w = Compressed(); w.resize(w.size() - 2); return w; }, false},
-    {"GKW1 header only", [] { auto w = Compressed(); w.resize(44); return w; }, false},
-    {"GKW1 of 4 bits", [] { auto w = Compressed(); GKPutU16(w.data() + 34, 4); return w; }, false},
-    {"GKW1 of 2 bits", [] { auto w = Compressed(); GKPutU16(w.data() + 34, 2); return w; }, false},
-    {"GKW1 rate 0", [] { auto w = Compressed(); GKPutU32(w.data() + 24, 0); return w; }, false},
+    {"shorter than its header",
+     [] {
+         auto w = Tone();
+         w.resize(43);
+         return w;
+     },
+     false},
+    {"unknown magic",
+     [] {
+         auto w = Tone();
+         std::memcpy(w.data(), "RIFX", 4);
+         return w;
+     },
+     false},
+    {"no WAVE",
+     [] {
+         auto w = Tone();
+         std::memcpy(w.data() + 8, "AVI ", 4);
+         return w;
+     },
+     false},
+    {"no fmt",
+     [] {
+         auto w = Tone();
+         std::memcpy(w.data() + 12, "LIST", 4);
+         return w;
+     },
+     false},
+    {"data not at 36",
+     [] {
+         auto w = Tone();
+         std::memcpy(w.data() + 36, "fact", 4);
+         return w;
+     },
+     true},
+    {"data size past the end",
+     [] {
+         auto w = Tone();
+         GKPutU32(w.data() + 40, 801);
+         return w;
+     },
+     false},
+    {"data size huge",
+     [] {
+         auto w = Tone();
+         GKPutU32(w.data() + 40, 0xFFFFFFF0u);
+         return w;
+     },
+     false},
+    {"rate 0",
+     [] {
+         auto w = Tone();
+         GKPutU32(w.data() + 24, 0);
+         return w;
+     },
+     false},
+    {"byte rate 0",
+     [] {
+         auto w = Tone();
+         GKPutU32(w.data() + 28, 0);
+         return w;
+     },
+     true},
+    {"no channels",
+     [] {
+         auto w = Tone();
+         GKPutU16(w.data() + 22, 0);
+         return w;
+     },
+     false},
+    {"three channels",
+     [] {
+         auto w = Tone();
+         GKPutU16(w.data() + 22, 3);
+         return w;
+     },
+     true},
+    {"12 bits",
+     [] {
+         auto w = Tone();
+         GKPutU16(w.data() + 34, 12);
+         return w;
+     },
+     false},
+    {"0 bits",
+     [] {
+         auto w = Tone();
+         GKPutU16(w.data() + 34, 0);
+         return w;
+     },
+     false},
+    {"not PCM",
+     [] {
+         auto w = Tone();
+         GKPutU16(w.data() + 20, 0x11);
+         return w;
+     },
+     true},
+    {"GKW1 codes cut",
+     [] {
+         auto w = Compressed();
+         w.resize(w.size() - 2);
+         return w;
+     },
+     false},
+    {"GKW1 header only",
+     [] {
+         auto w = Compressed();
+         w.resize(44);
+         return w;
+     },
+     false},
+    {"GKW1 of 4 bits",
+     [] {
+         auto w = Compressed();
+         GKPutU16(w.data() + 34, 4);
+         return w;
+     },
+     false},
+    {"GKW1 of 2 bits",
+     [] {
+         auto w = Compressed();
+         GKPutU16(w.data() + 34, 2);
+         return w;
+     },
+     false},
+    {"GKW1 rate 0",
+     [] {
+         auto w = Compressed();
+         GKPutU32(w.data() + 24, 0);
+         return w;
+     },
+     false},
 };
 
 TEST(SoundWaveTest, MalformedWavesAreRefused) {

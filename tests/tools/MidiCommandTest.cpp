@@ -44,7 +44,8 @@ TEST(GkMidi, ScoreToStandardMidiFile) {
         int ons = 0;
         for (size_t i = at + 8; i + 2 < at + 8 + size; ++i) {
             if ((smf[i] & 0xF0) == 0x90 && smf[i + 2] > 0) ++ons;
-            if (smf[i] == 0xFF && smf[i + 1] == 0x51 && smf[i + 3] == 0x07 && smf[i + 4] == 0xA1 && smf[i + 5] == 0x20)
+            if (smf[i] == 0xFF && smf[i + 1] == 0x51 && smf[i + 3] == 0x07 && smf[i + 4] == 0xA1 &&
+                smf[i + 5] == 0x20)
                 tempo = true;
         }
         noteOns.push_back(ons);
@@ -85,7 +86,8 @@ TEST(GkMidi, BuildThenPlayIsHeard) {
     std::string dir = testenv::MakeTempDir("gkmidi");
     ASSERT_TRUE(platform::WriteFileAtomic(dir + "/song.txt", kScore, std::string(kScore).size()));
     ASSERT_EQ(gk::RunTool({"midi", "build", dir + "/song.txt", dir + "/song.mid"}), 0);
-    ASSERT_EQ(gk::RunTool({"midi", "play", dir + "/song.mid", "--out", dir + "/song.wav", "--seconds", "3"}), 0);
+    ASSERT_EQ(gk::RunTool({"midi", "play", dir + "/song.mid", "--out", dir + "/song.wav", "--seconds", "3"}),
+              0);
     std::vector<uint8_t> wav;
     ASSERT_TRUE(platform::ReadWholeFile(dir + "/song.wav", wav));
     GKWaveHeader h;

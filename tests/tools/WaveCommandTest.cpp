@@ -103,8 +103,8 @@ TEST(GkWave, SynthIsDeterministicAndChecksItsDescription) {
 TEST(GkWave, NormaliseAnyPcmLayout) {
     std::string dir = testenv::MakeTempDir("normalise");
     auto riff = [](uint16_t tag, uint16_t bits, uint32_t fmtSize, const std::vector<uint8_t>& data) {
-        std::vector<uint8_t> f = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'L', 'I', 'S', 'T', 3, 0, 0, 0,
-                                  'a', 'b', 'c', 0,   'f', 'm', 't', ' '};
+        std::vector<uint8_t> f = {'R', 'I', 'F', 'F', 0, 0, 0,   0,   'W', 'A', 'V', 'E', 'L', 'I',
+                                  'S', 'T', 3,   0,   0, 0, 'a', 'b', 'c', 0,   'f', 'm', 't', ' '};
         f.resize(f.size() + 4 + fmtSize);
         uint8_t* p = &f[28];
         GKPutU32(p, fmtSize);

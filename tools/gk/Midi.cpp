@@ -19,17 +19,20 @@ int Build(const std::string& scorePath, const std::string& out) {
     ScoreError error;
     if (!BuildMidiFromScore(std::string(text.begin(), text.end()), smf, error))
         return ToolError(scorePath, error.line, error.message);
-    if (!platform::WriteFileAtomic(out, smf.data(), smf.size())) return ToolError(out, "cannot write the file");
+    if (!platform::WriteFileAtomic(out, smf.data(), smf.size()))
+        return ToolError(out, "cannot write the file");
     return 0;
 }
 
 // Plays through the same media-control sequencer the MIDI music device uses.
 int Play(const std::string& path, const std::string& out, double seconds) {
     const std::string full = platform::AbsolutePath(path);
-    if (full.find('"') != std::string::npos) return ToolError(path, "a path with a double quote cannot be played");
+    if (full.find('"') != std::string::npos)
+        return ToolError(path, "a path with a double quote cannot be played");
     Playback playback;
     playback.start = [full] {
-        if (platform::MciSendString("open \"sequencer!" + full + "\" alias gkTool", nullptr) != platform::kMciOk)
+        if (platform::MciSendString("open \"sequencer!" + full + "\" alias gkTool", nullptr) !=
+            platform::kMciOk)
             return false;
         return platform::MciSendString("play gkTool from 0", nullptr) == platform::kMciOk;
     };

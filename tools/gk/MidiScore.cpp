@@ -81,8 +81,10 @@ bool ParsePitch(const std::string& w, int& pitch) {
 
 void AddNote(Track& t, int pitch, uint32_t length, uint8_t velocity) {
     const uint8_t status = t.channel;
-    t.events.push_back({t.now, 1, {static_cast<uint8_t>(0x90 | status), static_cast<uint8_t>(pitch), velocity}});
-    t.events.push_back({t.now + length, 0, {static_cast<uint8_t>(0x80 | status), static_cast<uint8_t>(pitch), 0}});
+    t.events.push_back(
+        {t.now, 1, {static_cast<uint8_t>(0x90 | status), static_cast<uint8_t>(pitch), velocity}});
+    t.events.push_back(
+        {t.now + length, 0, {static_cast<uint8_t>(0x80 | status), static_cast<uint8_t>(pitch), 0}});
 }
 
 void PutVarLen(std::vector<uint8_t>& out, uint32_t v) {
@@ -145,7 +147,8 @@ struct Builder {
             }
             if (verb == "repeat") {
                 int times;
-                if (w.size() != 2 || !ParseInt(w[1], 1, 1000, times)) return Fail(*error, l.number, "repeat COUNT (1-1000)");
+                if (w.size() != 2 || !ParseInt(w[1], 1, 1000, times))
+                    return Fail(*error, l.number, "repeat COUNT (1-1000)");
                 if (depth > 8) return Fail(*error, l.number, "repeats nested too deep");
                 const size_t body = i + 1;
                 for (int k = 0; k < times; ++k) {
@@ -165,7 +168,8 @@ struct Builder {
         const std::string& verb = w[0];
         int v;
         if (verb == "tempo") {
-            if (w.size() != 2 || !ParseInt(w[1], 10, 400, v)) return Fail(*error, l.number, "tempo BPM (10-400)");
+            if (w.size() != 2 || !ParseInt(w[1], 10, 400, v))
+                return Fail(*error, l.number, "tempo BPM (10-400)");
             tempo = static_cast<uint32_t>(v);
             return true;
         }
@@ -212,7 +216,8 @@ struct Builder {
                 velocity = static_cast<uint8_t>(v);
                 last = 2;
             }
-            if (w.size() < 3 || (verb == "note" && last != 2)) return Fail(*error, l.number, verb + " PITCH... BEATS");
+            if (w.size() < 3 || (verb == "note" && last != 2))
+                return Fail(*error, l.number, verb + " PITCH... BEATS");
             if (!ParseBeats(w[last], ticks)) return Fail(*error, l.number, "bad length \"" + w[last] + "\"");
             for (size_t k = 1; k < last; ++k) {
                 int pitch;

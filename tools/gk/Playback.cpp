@@ -8,12 +8,14 @@
 
 namespace gk {
 
-int RunPlayback(const std::string& what, const Playback& playback, const std::string& outPath, double maxSeconds) {
+int RunPlayback(const std::string& what, const Playback& playback, const std::string& outPath,
+                double maxSeconds) {
     constexpr uint32_t kRate = 44100;
     if (!outPath.empty()) platform::UsePulledAudio(true, kRate);
     std::shared_ptr<platform::AudioMixer> output = platform::OpenAudioOutput();
     if (!output) return ToolError(what, "no audio device; give --out FILE.wav to write what would be heard");
-    if (!outPath.empty() && !platform::StartAudioCapture(outPath)) return ToolError(outPath, "cannot write the file");
+    if (!outPath.empty() && !platform::StartAudioCapture(outPath))
+        return ToolError(outPath, "cannot write the file");
     if (!playback.start()) {
         platform::StopAudioCapture();
         return ToolError(what, "cannot be played");

@@ -7,13 +7,14 @@
 namespace gk {
 
 struct Playback {
-    std::function<bool()> start;       // starts the sound; false when it cannot
+    std::function<bool()> start;  // starts the sound; false when it cannot
     std::function<bool()> isPlaying;
     std::function<void()> stop;
 };
 
 // Runs the playback until it ends or `maxSeconds` passed; `outPath` empty means the audio device.
 // Returns the tool's exit code; `what` names the file in messages.
-int RunPlayback(const std::string& what, const Playback& playback, const std::string& outPath, double maxSeconds);
+int RunPlayback(const std::string& what, const Playback& playback, const std::string& outPath,
+                double maxSeconds);
 
 }  // namespace gk

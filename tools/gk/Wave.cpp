@@ -65,7 +65,8 @@ int Compress(const std::string& in, const std::string& out) {
 int Decompress(const std::string& in, const std::string& out) {
     std::vector<uint8_t> bytes;
     if (!platform::ReadWholeFile(in, bytes)) return ToolError(in, "cannot read the file");
-    if (GKWaveKindOf(bytes.data(), bytes.size()) != GKWaveKind::Compressed) return ToolError(in, "not a GKW1 file");
+    if (GKWaveKindOf(bytes.data(), bytes.size()) != GKWaveKind::Compressed)
+        return ToolError(in, "not a GKW1 file");
     PcmWave wave;
     std::string error;
     if (!ParseAnyWave(bytes, wave, error)) return ToolError(in, error);
@@ -78,7 +79,8 @@ int Synth(const std::string& specPath, const std::string& out, bool compressed) 
     if (!platform::ReadWholeFile(specPath, text)) return ToolError(specPath, "cannot read the file");
     PcmWave wave;
     std::string error;
-    if (!SynthesiseWave(std::string(text.begin(), text.end()), wave, error)) return ToolError(specPath, error);
+    if (!SynthesiseWave(std::string(text.begin(), text.end()), wave, error))
+        return ToolError(specPath, error);
     std::vector<uint8_t> image = CanonicalImage(wave);
     if (compressed) {
         size_t size = 0;
@@ -114,7 +116,8 @@ void Register(CLI::App& root) {
     info->add_option("FILE", *in, "Wave file")->required();
     SetAction(*info, [in] { return Info(*in); });
 
-    CLI::App* normalise = wave->add_subcommand("normalise", "Rewrite any PCM wave in the canonical 44-byte layout");
+    CLI::App* normalise =
+        wave->add_subcommand("normalise", "Rewrite any PCM wave in the canonical 44-byte layout");
     normalise->add_option("IN", *in, "Wave file")->required();
     normalise->add_option("OUT", *out, "Canonical wave to write")->required();
     SetAction(*normalise, [in, out] { return Normalise(*in, *out); });
@@ -124,7 +127,8 @@ void Register(CLI::App& root) {
     compress->add_option("OUT", *out, "GKW1 file to write")->required();
     SetAction(*compress, [in, out] { return Compress(*in, *out); });
 
-    CLI::App* decompress = wave->add_subcommand("decompress", "Decode a GKW1 compressed wave to canonical PCM");
+    CLI::App* decompress =
+        wave->add_subcommand("decompress", "Decode a GKW1 compressed wave to canonical PCM");
     decompress->add_option("IN", *in, "GKW1 file")->required();
     decompress->add_option("OUT", *out, "Wave to write")->required();
     SetAction(*decompress, [in, out] { return Decompress(*in, *out); });

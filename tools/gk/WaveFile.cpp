@@ -29,9 +29,12 @@ int16_t To16(const uint8_t* p, uint16_t bits, bool isFloat) {
         return static_cast<int16_t>(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767.0f));
     }
     switch (bits) {
-        case 24: return static_cast<int16_t>(GKGetU16(p + 1));
-        case 32: return static_cast<int16_t>(GKGetU16(p + 2));
-        default: return static_cast<int16_t>(GKGetU16(p));
+        case 24:
+            return static_cast<int16_t>(GKGetU16(p + 1));
+        case 32:
+            return static_cast<int16_t>(GKGetU16(p + 2));
+        default:
+            return static_cast<int16_t>(GKGetU16(p));
     }
 }
 
@@ -50,7 +53,8 @@ bool ParseAnyWave(const std::vector<uint8_t>& bytes, PcmWave& wave, std::string&
         GKFree(image);
         return true;
     }
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
         return Fail(error, "not a RIFF/WAVE file");
     const uint8_t* fmt = nullptr;
     uint32_t fmtSize = 0;
@@ -80,7 +84,8 @@ bool ParseAnyWave(const std::vector<uint8_t>& bytes, PcmWave& wave, std::string&
     const uint16_t bits = GKGetU16(fmt + 14);
     if (tag == kFormatExtensible && fmtSize >= 26) tag = GKGetU16(fmt + 24);
     const bool isFloat = tag == kFormatFloat;
-    if (tag != GKWaveFormatPcm && !isFloat) return Fail(error, "not PCM (format " + std::to_string(tag) + ")");
+    if (tag != GKWaveFormatPcm && !isFloat)
+        return Fail(error, "not PCM (format " + std::to_string(tag) + ")");
     if (channels != 1 && channels != 2) return Fail(error, "only mono and stereo waves are handled");
     if (rate == 0 || rate > 200000) return Fail(error, "bad sample rate");
     if (isFloat ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
@@ -109,7 +114,8 @@ bool ReadAnyWave(const std::string& path, PcmWave& wave, std::string& error) {
 
 std::vector<uint8_t> CanonicalImage(const PcmWave& wave) {
     std::vector<uint8_t> out(GKWaveHeaderSize + wave.data.size());
-    GKWaveWriteHeader(out.data(), false, wave.channels, wave.rate, wave.bits, static_cast<uint32_t>(wave.data.size()));
+    GKWaveWriteHeader(out.data(), false, wave.channels, wave.rate, wave.bits,
+                      static_cast<uint32_t>(wave.data.size()));
     std::copy(wave.data.begin(), wave.data.end(), out.begin() + GKWaveHeaderSize);
     return out;
 }

@@ -19,8 +19,8 @@ struct Part {
     double frequency = 440, to = 440;
     double start = 0, length = 0.25, level = 0.5;
     double attack = 0.005, decay = 0.0, sustain = 1.0, release = 0.02;
-    double pan = 0;      // -1 left .. 1 right, stereo only
-    double cutoff = 0;   // noise low-pass in Hz; 0 = white
+    double pan = 0;     // -1 left .. 1 right, stereo only
+    double cutoff = 0;  // noise low-pass in Hz; 0 = white
 };
 
 // Envelope level at t seconds into a part.
@@ -39,10 +39,14 @@ double Envelope(const Part& p, double t) {
 
 double Oscillator(Shape shape, double phase) {  // phase in cycles, 0..1
     switch (shape) {
-        case Shape::Square: return phase < 0.5 ? 1 : -1;
-        case Shape::Saw: return 2 * phase - 1;
-        case Shape::Triangle: return phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
-        default: return std::sin(2 * M_PI * phase);
+        case Shape::Square:
+            return phase < 0.5 ? 1 : -1;
+        case Shape::Saw:
+            return 2 * phase - 1;
+        case Shape::Triangle:
+            return phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
+        default:
+            return std::sin(2 * M_PI * phase);
     }
 }
 
@@ -55,7 +59,8 @@ bool Number(const json& j, const char* key, double& out, double low, double high
     }
     out = j[key].get<double>();
     if (!(out >= low && out <= high)) {
-        error = where + ": \"" + key + "\" must lie in " + std::to_string(low) + " .. " + std::to_string(high);
+        error =
+            where + ": \"" + key + "\" must lie in " + std::to_string(low) + " .. " + std::to_string(high);
         return false;
     }
     return true;
@@ -69,22 +74,31 @@ bool ReadPart(const json& j, size_t n, Part& p, std::string& error) {
         p.shape = Shape::Noise;
     } else if (kind == "tone") {
         const std::string shape = j.value("shape", std::string("sine"));
-        if (shape == "sine") p.shape = Shape::Sine;
-        else if (shape == "square") p.shape = Shape::Square;
-        else if (shape == "saw") p.shape = Shape::Saw;
-        else if (shape == "triangle") p.shape = Shape::Triangle;
-        else return error = where + ": unknown shape \"" + shape + "\"", false;
+        if (shape == "sine")
+            p.shape = Shape::Sine;
+        else if (shape == "square")
+            p.shape = Shape::Square;
+        else if (shape == "saw")
+            p.shape = Shape::Saw;
+        else if (shape == "triangle")
+            p.shape = Shape::Triangle;
+        else
+            return error = where + ": unknown shape \"" + shape + "\"", false;
     } else {
         return error = where + ": unknown kind \"" + kind + "\"", false;
     }
     const double top = 100000;
     if (!Number(j, "frequency", p.frequency, 1, 20000, error, where)) return false;
     p.to = p.frequency;
-    return Number(j, "to", p.to, 1, 20000, error, where) && Number(j, "start", p.start, 0, 600, error, where) &&
-           Number(j, "length", p.length, 0.001, 600, error, where) && Number(j, "level", p.level, 0, 1, error, where) &&
-           Number(j, "attack", p.attack, 0, 600, error, where) && Number(j, "decay", p.decay, 0, 600, error, where) &&
+    return Number(j, "to", p.to, 1, 20000, error, where) &&
+           Number(j, "start", p.start, 0, 600, error, where) &&
+           Number(j, "length", p.length, 0.001, 600, error, where) &&
+           Number(j, "level", p.level, 0, 1, error, where) &&
+           Number(j, "attack", p.attack, 0, 600, error, where) &&
+           Number(j, "decay", p.decay, 0, 600, error, where) &&
            Number(j, "sustain", p.sustain, 0, 1, error, where) &&
-           Number(j, "release", p.release, 0, 600, error, where) && Number(j, "pan", p.pan, -1, 1, error, where) &&
+           Number(j, "release", p.release, 0, 600, error, where) &&
+           Number(j, "pan", p.pan, -1, 1, error, where) &&
            Number(j, "cutoff", p.cutoff, 0, top, error, where);
 }
 
@@ -103,9 +117,11 @@ bool SynthesiseWave(const std::string& description, PcmWave& wave, std::string& 
     json spec = json::parse(description, nullptr, false);
     if (spec.is_discarded() || !spec.is_object()) return error = "not a JSON object", false;
     double rate = 22050, bits = 16, channels = 1, length = 0, seed = 1;
-    if (!Number(spec, "rate", rate, 4000, 96000, error, "sound") || !Number(spec, "bits", bits, 8, 16, error, "sound") ||
+    if (!Number(spec, "rate", rate, 4000, 96000, error, "sound") ||
+        !Number(spec, "bits", bits, 8, 16, error, "sound") ||
         !Number(spec, "channels", channels, 1, 2, error, "sound") ||
-        !Number(spec, "length", length, 0, 600, error, "sound") || !Number(spec, "seed", seed, 0, 4294967295.0, error, "sound"))
+        !Number(spec, "length", length, 0, 600, error, "sound") ||
+        !Number(spec, "seed", seed, 0, 4294967295.0, error, "sound"))
         return false;
     if (bits != 8 && bits != 16) return error = "sound: \"bits\" must be 8 or 16", false;
     if (!spec.contains("parts") || !spec["parts"].is_array() || spec["parts"].empty())
