@@ -94,9 +94,15 @@ void PlainLoop(const GKPlainBlit& b) {
         } else {
             const int first = K ? FirstOnBoard<Parity>(b.phase, j) : 0;
             for (int i = first; i < b.width; i += step) {
-                uint32_t index;
-                const D v = fetch(s[dir * i], index);
-                Put<Mode>(d[i], v, TestIndex ? index != 0 : v != 0);
+                if constexpr (TestIndex) {
+                    // The index decides alone: the colour is looked up only for pixels drawn.
+                    const uint32_t index = Has(Mode, GKModeR) ? GKRemapTable[s[dir * i]] : s[dir * i];
+                    if (index) d[i] = D(b.colorTable[index]);
+                } else {
+                    uint32_t index;
+                    const D v = fetch(s[dir * i], index);
+                    Put<Mode>(d[i], v, v != 0);
+                }
             }
         }
     }
