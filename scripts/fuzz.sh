@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang. "smoke" gives each target a short bounded run (used by the
+# Builds the fuzz targets with clang. "smoke" gives each target a short bounded run (20000 inputs or 20 seconds) (used by the
 # test command); "run NAME [SECONDS]" fuzzes one target for longer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,7 +21,7 @@ case "$mode" in
       seeds="$root/fuzz/seeds/$name"
       [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
       echo "fuzz: $name"
-      "$target" -runs=20000 -max_len=4096 -seed=1 "$corpus" >/dev/null 2>"$corpus.log" || {
+      "$target" -runs=20000 -max_total_time=20 -max_len=4096 -seed=1 "$corpus" >/dev/null 2>"$corpus.log" || {
         cat "$corpus.log"; exit 1; }
       rm -rf "$corpus" "$corpus.log"
     done

@@ -1,11 +1,16 @@
 // Every test program starts here: the home and XDG folders point at a fresh temporary folder,
-// so no test reads or writes the real user's settings, and the test back-end is selected.
+// so no test reads or writes the real user's settings, the test back-end is selected, and SDL
+// (where a test uses it) runs on its dummy drivers unless the caller chose others.
 #include <gtest/gtest.h>
 
 #include "platform/Backend.h"
 #include "tests/support/TestEnv.h"
 
+#include <cstdlib>
+
 int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     testing::InitGoogleTest(&argc, argv);
     testenv::IsolateHome();
     platform::SelectBackend(platform::BackendKind::Test);
