@@ -53,9 +53,10 @@ struct Placement {
 };
 
 // Walks one run list and hands each visible run to emit(data, dst, n, mirror), with the data
-// entered after the pixels cut at the run's start in drawing order.
-template <typename Emit>
-void DrawList(const uint8_t* image, uint32_t offset, int dataBytes, const Placement& p, Emit emit) {
+// entered after the pixels cut at the run's start in drawing order. Unclipped lists (the whole
+// image inside the clip) skip the cutting.
+template <bool Clipped, typename Emit>
+void DrawRuns(const uint8_t* image, uint32_t offset, int dataBytes, const Placement& p, Emit emit) {
     const uint32_t count = ReadU32(image + offset);
     const uint8_t* run = image + offset + 4;
     for (uint32_t i = 0; i < count; ++i) {
@@ -67,7 +68,7 @@ void DrawList(const uint8_t* image, uint32_t offset, int dataBytes, const Placem
         const int64_t dy = p.y + (p.mirrorY ? p.height - row - 1 : row);
         const int64_t dx = p.x + (p.mirrorX ? p.width - first - 1 : first);
         int64_t cut = 0, visible = n, startX = dx;
-        if (p.clipped) {
+        if constexpr (Clipped) {
             if (dy < p.clipTop || dy >= p.clipBottom) continue;
             int64_t cutEnd;
             if (p.mirrorX) {  // covers dx down to dx - n + 1
@@ -85,6 +86,14 @@ void DrawList(const uint8_t* image, uint32_t offset, int dataBytes, const Placem
         auto* dst = reinterpret_cast<uint16_t*>(p.pixels + dy * p.stride) + startX;
         emit(data + cut * dataBytes, dst, int(visible), p.mirrorX);
     }
+}
+
+template <typename Emit>
+void DrawList(const uint8_t* image, uint32_t offset, int dataBytes, const Placement& p, Emit emit) {
+    if (p.clipped)
+        DrawRuns<true>(image, offset, dataBytes, p, emit);
+    else
+        DrawRuns<false>(image, offset, dataBytes, p, emit);
 }
 
 }  // namespace
