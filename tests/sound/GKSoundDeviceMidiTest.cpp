@@ -105,6 +105,14 @@ TEST_F(MidiDeviceTest, ASequencerThatCannotOpenRefusesTheDevice) {
     EXPECT_EQ(GKLastError, GKErrSoundDevice);
 }
 
+TEST_F(MidiDeviceTest, NoAudioOutputRefusesTheDevice) {
+    platform::SetPulledAudioAvailable(false);
+    GKLastError = 0;
+    EXPECT_EQ(GKCreateMidiDevice(999, 999), 0);
+    EXPECT_EQ(GKLastError, GKErrSoundDevice);
+    platform::SetPulledAudioAvailable(true);
+}
+
 TEST_F(MidiDeviceTest, PriorityRule) {
     fake.Install();
     ASSERT_EQ(GKCreateMidiDevice(999, 999), 1);

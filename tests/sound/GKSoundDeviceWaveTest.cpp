@@ -66,6 +66,15 @@ TEST_F(WaveDeviceTest, EndTimeOnTheVirtualClock) {
     EXPECT_NE(GKSoundPlay(3003, 0, 0, 0, 100, 0), 0u);
 }
 
+TEST_F(WaveDeviceTest, EndTimeAcrossAWrapOfTheMillisecondClock) {
+    platform::SetVirtualClock(0x1FFFFF000ull);  // 4,096 ms before the 32-bit reading wraps
+    ASSERT_NE(GKSoundPlay(3001, 1, 0, 0, 100, 0), 0u);
+    platform::AdvanceVirtualClock(1999);
+    EXPECT_EQ(GKSoundIsPlaying(3001), 1);
+    platform::AdvanceVirtualClock(1);
+    EXPECT_EQ(GKSoundIsPlaying(3001), 0);
+}
+
 TEST_F(WaveDeviceTest, LoopingPlaysUntilStopped) {
     ASSERT_NE(GKSoundPlay(3003, 1, GKSoundLoop, 0, 100, 0), 0u);
     platform::AdvanceVirtualClock(5000);
