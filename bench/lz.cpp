@@ -20,11 +20,14 @@ std::vector<uint8_t> ArtImage() {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             uint16_t c;
-            if ((x / 80 + y / 60) % 3 == 0) c = 0x001F;                           // flat panel
+            if ((x / 80 + y / 60) % 3 == 0)
+                c = 0x001F;                                                      // flat panel
             else if ((x - 320) * (x - 320) + (y - 240) * (y - 240) < 150 * 150)  // shaded disc
                 c = static_cast<uint16_t>(((y / 8) << 11) | ((x / 10) << 5) | 8);
-            else if (x % 40 < 2 || y % 40 < 2) c = 0;                            // outlines
-            else c = static_cast<uint16_t>(rng() % 4 == 0 ? rng() : 0x7BEF);     // textured ground
+            else if (x % 40 < 2 || y % 40 < 2)
+                c = 0;  // outlines
+            else
+                c = static_cast<uint16_t>(rng() % 4 == 0 ? rng() : 0x7BEF);  // textured ground
             image[2 * (static_cast<size_t>(y) * w + x)] = static_cast<uint8_t>(c);
             image[2 * (static_cast<size_t>(y) * w + x) + 1] = static_cast<uint8_t>(c >> 8);
         }
@@ -34,7 +37,8 @@ std::vector<uint8_t> ArtImage() {
 
 std::vector<uint8_t> TextTable() {
     std::string text;
-    const char* words[] = {"gear", "belt", "ball", "pulley", "rope", "the", "puzzle", "Professor", "solved", "parts"};
+    const char* words[] = {"gear", "belt",   "ball",      "pulley", "rope",
+                           "the",  "puzzle", "Professor", "solved", "parts"};
     std::mt19937 rng(9);
     while (text.size() < 300000) {
         text += std::to_string(rng() % 100) + " ";
@@ -51,8 +55,9 @@ const std::vector<uint8_t>& Data(int which) {
 void Label(benchmark::State& state, size_t packed) {
     const auto& data = Data(static_cast<int>(state.range(0)));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
-    state.SetLabel(std::string(state.range(0) == 0 ? "art" : "text") + ", ratio " +
-                   std::to_string(static_cast<double>(packed) / static_cast<double>(data.size())).substr(0, 5));
+    state.SetLabel(
+        std::string(state.range(0) == 0 ? "art" : "text") + ", ratio " +
+        std::to_string(static_cast<double>(packed) / static_cast<double>(data.size())).substr(0, 5));
 }
 
 void BM_LzDecode(benchmark::State& state) {
@@ -101,4 +106,4 @@ BENCHMARK(BM_LzDecode)->Arg(0)->Arg(1);
 BENCHMARK(BM_ZlibInflate)->Arg(0)->Arg(1);
 BENCHMARK(BM_LzEncode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

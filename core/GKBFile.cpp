@@ -12,7 +12,7 @@ bool LooksLikeChunks(const uint8_t bytes[4]) {
         if (static_cast<int8_t>(bytes[i]) <= 32) return false;
     return true;
 }
-} // namespace
+}  // namespace
 
 GKBFile::GKBFile(const char* name, const char* mode) { Open(name, mode); }
 

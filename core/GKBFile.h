@@ -36,12 +36,12 @@ public:
 
 private:
     struct ReadState {
-        int32_t level = 0;             // 0 the file itself, 1 a top-level chunk, 2 a child
-        int32_t occurrence = 0;        // of the current tag path; 0 when found as "the next"
-        bool haveFileEnd = false;      // the start of the file has been checked
-        int64_t end[3] = {};           // behind each chunk of the current path
+        int32_t level = 0;         // 0 the file itself, 1 a top-level chunk, 2 a child
+        int32_t occurrence = 0;    // of the current tag path; 0 when found as "the next"
+        bool haveFileEnd = false;  // the start of the file has been checked
+        int64_t end[3] = {};       // behind each chunk of the current path
         bool container[3] = {};
-        int64_t dataPos = 0;           // of the current chunk
+        int64_t dataPos = 0;  // of the current chunk
         int64_t dataSize = 0;
         char tagPath[13] = {};
     };
@@ -51,8 +51,8 @@ private:
 
     ReadState read_;
     int32_t writeDepth_ = 0;
-    int64_t writeHeader_[2] = {};      // header positions of the open chunks
-    bool writeContainer_[2] = {};      // a child has been begun inside
+    int64_t writeHeader_[2] = {};  // header positions of the open chunks
+    bool writeContainer_[2] = {};  // a child has been begun inside
     int64_t dataSize_ = 0;
     int32_t readLevel_ = 0;
 };

@@ -17,7 +17,7 @@ bool ReadU32(GKFile* file, uint32_t& value) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 size_t GKReadBlock(GKFile* file, uint8_t** buffer, size_t expected, bool oldForm) {
     if (!buffer || !file || !file->IsOpen()) return 0;
@@ -49,7 +49,8 @@ size_t GKReadBlock(GKFile* file, uint8_t** buffer, size_t expected, bool oldForm
     int64_t remaining = file->Size() - file->Tell();
     if (remaining < 0 || packed > static_cast<uint64_t>(remaining)) return 0;
     if (expected == 0 && type == GKBlockStored && length > packed) length = packed;
-    if (expected == 0 && type == GKBlockLz && length > static_cast<uint64_t>(packed) * kGKLzMaxMatch) return 0;
+    if (expected == 0 && type == GKBlockLz && length > static_cast<uint64_t>(packed) * kGKLzMaxMatch)
+        return 0;
 
     std::vector<uint8_t> input(packed);
     if (file->Read(input.data(), packed) != packed) return 0;

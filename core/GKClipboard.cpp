@@ -20,7 +20,7 @@ std::FILE* AnonymousFile() {
     if (stream) platform::DeleteFile(path);
     return stream;
 }
-} // namespace
+}  // namespace
 
 GKClipboard::~GKClipboard() {
     if (IsOpen()) Close();

@@ -10,7 +10,7 @@
 
 namespace {
 bool IsWriteMode(const char* mode) { return std::strpbrk(mode, "wWaA") != nullptr; }
-} // namespace
+}  // namespace
 
 GKFile::GKFile(const char* name, const char* mode) { Open(name, mode); }
 
@@ -38,7 +38,8 @@ bool GKFile::Open(const char* name, const char* mode) {
     }
     if (IsWriteMode(mode)) return false;
     GKMemberWindow window;
-    if (!GKWalkSources(name, [&](const GKSourceHit& hit) { return GKOpenSourceFile(hit, name, mode, window); }))
+    if (!GKWalkSources(name,
+                       [&](const GKSourceHit& hit) { return GKOpenSourceFile(hit, name, mode, window); }))
         return false;
     Attach(window.stream, window.member, window.offset, window.size);
     return true;
@@ -68,7 +69,8 @@ int GKFile::Close() {
 
 size_t GKFile::Read(void* buffer, size_t n) {
     if (!stream_ || !buffer || n == 0) return 0;
-    if (inMember_) n = std::min<size_t>(n, static_cast<size_t>(std::max<int64_t>(memberSize_ - position_, 0)));
+    if (inMember_)
+        n = std::min<size_t>(n, static_cast<size_t>(std::max<int64_t>(memberSize_ - position_, 0)));
     if (n == 0) return 0;
     size_t got = std::fread(buffer, 1, n, stream_);
     if (inMember_) position_ += static_cast<int64_t>(got);

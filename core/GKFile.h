@@ -59,9 +59,9 @@ public:
     std::FILE* Stream() const { return stream_; }
 
 private:
-    bool inMember_ = false;    // a member window is in force (a member may have size 0)
-    int64_t memberOffset_ = 0; // where the member's data begins in the stream
+    bool inMember_ = false;     // a member window is in force (a member may have size 0)
+    int64_t memberOffset_ = 0;  // where the member's data begins in the stream
     int64_t memberSize_ = 0;
-    int64_t position_ = 0;     // inside the member
+    int64_t position_ = 0;  // inside the member
     std::FILE* stream_ = nullptr;
 };

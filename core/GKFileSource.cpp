@@ -12,7 +12,7 @@ namespace {
 
 struct SourceList {
     std::recursive_mutex lock;
-    std::vector<std::shared_ptr<GKFileSource>> sources; // in search order
+    std::vector<std::shared_ptr<GKFileSource>> sources;  // in search order
     GKFileOpenHook hook = nullptr;
 };
 
@@ -97,7 +97,7 @@ bool ConfirmMember(std::FILE* stream, const GKSourceHit& hit, GKMemberWindow& wi
     return std::fseek(stream, static_cast<long>(dataOffset), SEEK_SET) == 0;
 }
 
-} // namespace
+}  // namespace
 
 GKFileSource::~GKFileSource() {
     if (stream) std::fclose(stream);
@@ -158,7 +158,8 @@ bool GKAddSourceFile(const char* name, uint32_t priority) {
 int GKRemoveSources(uint32_t priority) {
     SourceList& list = List();
     std::lock_guard guard(list.lock);
-    return static_cast<int>(std::erase_if(list.sources, [&](const auto& s) { return s->priority == priority; }));
+    return static_cast<int>(
+        std::erase_if(list.sources, [&](const auto& s) { return s->priority == priority; }));
 }
 
 void GKResetFileSources() {
@@ -193,7 +194,8 @@ bool GKFindSourceEntry(const char* name, const GKFileSource* start, bool continu
     auto sources = list.sources;
     size_t index = 0;
     if (start) {
-        auto at = std::find_if(sources.begin(), sources.end(), [&](const auto& s) { return s.get() == start; });
+        auto at =
+            std::find_if(sources.begin(), sources.end(), [&](const auto& s) { return s.get() == start; });
         if (at == sources.end()) return false;
         index = static_cast<size_t>(at - sources.begin()) + (continueAfter ? 1 : 0);
     }
@@ -206,7 +208,7 @@ bool GKWalkSources(const char* name, const std::function<bool(const GKSourceHit&
     if (!name || !*name) return false;
     SourceList& list = List();
     std::lock_guard guard(list.lock);
-    auto snapshot = list.sources; // the hook may change the list while we walk
+    auto snapshot = list.sources;  // the hook may change the list while we walk
     GKSourceHit hit;
     for (const auto& source : snapshot)
         if (SourceHolds(source, name, hit) && visit(hit)) return true;

@@ -16,12 +16,12 @@
 // from under the walk.
 struct GKFileSource {
     uint32_t priority = 0;
-    std::string path;                   // absolute, native
+    std::string path;  // absolute, native
     bool isVolume = false;
-    int16_t version = 0;                // volumes
-    GKVolumeKey key;                    // volumes
-    std::vector<GKVolumeEntry> entries; // volumes
-    std::FILE* stream = nullptr;        // the volume, open while the source is registered
+    int16_t version = 0;                 // volumes
+    GKVolumeKey key;                     // volumes
+    std::vector<GKVolumeEntry> entries;  // volumes
+    std::FILE* stream = nullptr;         // the volume, open while the source is registered
 
     GKFileSource() = default;
     GKFileSource(const GKFileSource&) = delete;

@@ -20,7 +20,8 @@ inline size_t GKLzMaxPacked(size_t size) { return 1 + 4 + (size + 7) / 8 + size;
 // data (an unknown count width, flag bytes beyond the input, a match reaching before the start of
 // the output, token data past the input); `valid` (when given) tells whether the stream was sound
 // up to the point where the tokens or the output room ran out.
-size_t GKLzDecode(const uint8_t* input, size_t inputSize, uint8_t* output, size_t outSize, bool* valid = nullptr);
+size_t GKLzDecode(const uint8_t* input, size_t inputSize, uint8_t* output, size_t outSize,
+                  bool* valid = nullptr);
 
 // Greedy encoder: at each position the longest match in the window (the earliest among equal
 // lengths), else a literal. `output` holds GKLzMaxPacked(size) bytes. Returns the packed length;

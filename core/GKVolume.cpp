@@ -36,13 +36,15 @@ uint32_t GKVolumeHash(const GKVolumeKey& key, const char upper[kGKVolumeNameBuff
 
 bool GKVolumeNameMatches(const uint8_t* field, int width, const char upper[kGKVolumeNameBuffer]) {
     char stored[kGKVolumeNameBuffer + 1] = {};
-    std::memcpy(stored, field, static_cast<size_t>(width < kGKVolumeNameBuffer ? width : kGKVolumeNameBuffer));
+    std::memcpy(stored, field,
+                static_cast<size_t>(width < kGKVolumeNameBuffer ? width : kGKVolumeNameBuffer));
     return GKStringCompareNoCase(stored, upper) == 0;
 }
 
 bool GKReadVolumeHeader(std::FILE* stream, GKVolumeHeader& header) {
     uint8_t head[kGKVolumeHeaderSize];
-    if (!stream || std::fseek(stream, 0, SEEK_SET) != 0 || std::fread(head, 1, sizeof head, stream) != sizeof head)
+    if (!stream || std::fseek(stream, 0, SEEK_SET) != 0 ||
+        std::fread(head, 1, sizeof head, stream) != sizeof head)
         return false;
     char magic[sizeof kGKVolumeMagic];
     std::memcpy(magic, head, sizeof magic);

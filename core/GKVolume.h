@@ -12,9 +12,9 @@
 //   41 8 x N   entries: u32 name hash, u32 offset of the member record
 // Member record: the name field (NUL-terminated), u32 size, the data.
 constexpr int kGKVolumeHeaderSize = 41;
-constexpr int kGKVolumeNameBuffer = 24;      // the lookup name buffer, NUL included
-constexpr int kGKVolumeMaxName = 23;         // characters of a name that count
-constexpr int16_t kGKVolumeVersion = 2000;   // the current layout
+constexpr int kGKVolumeNameBuffer = 24;     // the lookup name buffer, NUL included
+constexpr int kGKVolumeMaxName = 23;        // characters of a name that count
+constexpr int16_t kGKVolumeVersion = 2000;  // the current layout
 constexpr int16_t kGKVolumeOldVersion = 1000;
 extern const char kGKVolumeMagic[9];
 

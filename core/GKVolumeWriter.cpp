@@ -23,7 +23,7 @@ uint32_t Next(uint32_t& state) {
     return state;
 }
 
-} // namespace
+}  // namespace
 
 bool GKCheckVolumeMembers(const std::vector<GKVolumeMember>& members, int16_t version, std::string& error) {
     if (members.empty() || members.size() > 65535) {
@@ -38,13 +38,14 @@ bool GKCheckVolumeMembers(const std::vector<GKVolumeMember>& members, int16_t ve
     std::unordered_map<std::string, std::string> seen;
     for (const GKVolumeMember& member : members) {
         const std::string& name = member.name;
-        if (name.empty() || name.find_first_of("\\/:|") != std::string::npos || name.find('\0') != std::string::npos) {
+        if (name.empty() || name.find_first_of("\\/:|") != std::string::npos ||
+            name.find('\0') != std::string::npos) {
             error = "member name \"" + name + "\" must be a plain file name";
             return false;
         }
         if (name.size() > limit) {
-            error = "member name \"" + name + "\" has " + std::to_string(name.size()) + " characters; at most " +
-                    std::to_string(limit) + " fit";
+            error = "member name \"" + name + "\" has " + std::to_string(name.size()) +
+                    " characters; at most " + std::to_string(limit) + " fit";
             return false;
         }
         char upper[kGKVolumeNameBuffer];
@@ -135,7 +136,8 @@ bool GKBuildVolume(const std::vector<GKVolumeMember>& members, const GKVolumeWri
         GKPutU32(out.data() + kGKVolumeHeaderSize + 8 * i + 4, static_cast<uint32_t>(record));
         std::memcpy(out.data() + record, member.name.data(), member.name.size());
         GKPutU32(out.data() + record + width, static_cast<uint32_t>(member.data.size()));
-        if (!member.data.empty()) std::memcpy(out.data() + record + width + 4, member.data.data(), member.data.size());
+        if (!member.data.empty())
+            std::memcpy(out.data() + record + width + 4, member.data.data(), member.data.size());
         record += width + 4 + member.data.size();
     }
     return true;

@@ -10,14 +10,14 @@
 // a volume may share a hash: the writer chooses key positions and weights until every hash is
 // distinct, or refuses a given key under which two collide.
 struct GKVolumeMember {
-    std::string name;          // flat, at most 23 characters (12 for old volumes)
+    std::string name;  // flat, at most 23 characters (12 for old volumes)
     std::vector<uint8_t> data;
 };
 
 struct GKVolumeWriteOptions {
     int16_t version = kGKVolumeVersion;
-    uint32_t seed = 1;            // the key search is deterministic for one seed
-    bool useGivenKey = false;     // take `key` as it is instead of searching
+    uint32_t seed = 1;         // the key search is deterministic for one seed
+    bool useGivenKey = false;  // take `key` as it is instead of searching
     GKVolumeKey key;
 };
 

@@ -9,7 +9,8 @@
 // process, made once in the user's temporary folder and rewritten for every input.
 inline const std::string& FuzzWriteFile(const uint8_t* data, size_t size, const char* name) {
     static std::string dir;
-    if (dir.empty()) dir = platform::TempDirectory() + "/fuzz-" + std::to_string(static_cast<unsigned>(std::rand()));
+    if (dir.empty())
+        dir = platform::TempDirectory() + "/fuzz-" + std::to_string(static_cast<unsigned>(std::rand()));
     static std::string path;
     platform::MakeDirectories(dir);
     path = dir + "/" + name;

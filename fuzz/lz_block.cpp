@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> packed(GKLzMaxPacked(size));
     packed.resize(GKLzEncode(packed.data(), input.data(), size));
     std::vector<uint8_t> back(size);
-    if (GKLzDecode(packed.data(), packed.size(), back.data(), back.size(), &valid) != size || !valid || back != input)
+    if (GKLzDecode(packed.data(), packed.size(), back.data(), back.size(), &valid) != size || !valid ||
+        back != input)
         __builtin_trap();
 
     const std::string& path = FuzzWriteFile(data, size, "input.blk");

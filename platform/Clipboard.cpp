@@ -20,7 +20,7 @@ PrivateFormats& Formats() {
     return formats;
 }
 
-} // namespace
+}  // namespace
 
 bool ClipboardGetText(std::string& text) {
     text.clear();
@@ -59,6 +59,6 @@ void TestClearPrivate() {
     std::lock_guard guard(Formats().lock);
     Formats().data.clear();
 }
-} // namespace clipboard_backend
+}  // namespace clipboard_backend
 
-} // namespace platform
+}  // namespace platform

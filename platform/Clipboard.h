@@ -18,9 +18,9 @@ bool ClipboardSetText(std::string_view text);
 bool ClipboardGetData(std::string_view format, std::vector<uint8_t>& data);
 bool ClipboardSetData(std::string_view format, const void* data, size_t size);
 
-} // namespace platform
+}  // namespace platform
 
 namespace platform::test {
 // The test back-end's clipboard: emptied, text and private formats alike.
 void ResetClipboard();
-} // namespace platform::test
+}  // namespace platform::test

@@ -9,4 +9,4 @@ bool SdlSetText(const std::string& utf8);
 bool TestGetText(std::string& text);
 bool TestSetText(std::string_view text);
 void TestClearPrivate();
-} // namespace platform::clipboard_backend
+}  // namespace platform::clipboard_backend

@@ -1,13 +1,13 @@
 #include "platform/Files.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -84,11 +84,9 @@ bool StatResolved(std::string_view path, struct stat& st) {
     return stat(ResolvePath(path).c_str(), &st) == 0;
 }
 
-bool IsWriteMode(const char* mode) {
-    return std::strchr(mode, 'w') || std::strchr(mode, 'a');
-}
+bool IsWriteMode(const char* mode) { return std::strchr(mode, 'w') || std::strchr(mode, 'a'); }
 
-} // namespace
+}  // namespace
 
 std::string NativePath(std::string_view path) {
     std::string out(path);
@@ -246,4 +244,4 @@ bool SetCurrentDirectory(std::string_view path) {
     return !path.empty() && chdir(ResolvePath(path).c_str()) == 0;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -98,4 +98,4 @@ std::FILE* CreateTempFile(std::string_view prefix, std::string& outPath);
 std::string CurrentDirectory();
 bool SetCurrentDirectory(std::string_view path);
 
-} // namespace platform
+}  // namespace platform

@@ -1,7 +1,7 @@
-#include <algorithm>
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <algorithm>
 
 #include "platform/Files.h"
 
@@ -31,7 +31,7 @@ bool Match(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
-} // namespace
+}  // namespace
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
     if (pattern.empty()) return false;
@@ -50,7 +50,8 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 std::vector<DirectoryEntry> ListDirectory(std::string_view pattern) {
     std::vector<DirectoryEntry> entries;
     size_t cut = pattern.find_last_of("/\\");
-    std::string_view dirPart = cut == std::string_view::npos ? std::string_view(".") : pattern.substr(0, cut + 1);
+    std::string_view dirPart =
+        cut == std::string_view::npos ? std::string_view(".") : pattern.substr(0, cut + 1);
     std::string_view namePart = cut == std::string_view::npos ? pattern : pattern.substr(cut + 1);
     if (namePart.empty()) return entries;
     std::string dir = ResolvePath(dirPart);
@@ -76,4 +77,4 @@ std::vector<DirectoryEntry> ListDirectory(std::string_view pattern) {
     return entries;
 }
 
-} // namespace platform
+}  // namespace platform

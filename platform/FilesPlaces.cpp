@@ -1,8 +1,8 @@
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
 
 #include "platform/Files.h"
 
@@ -42,7 +42,7 @@ std::string SafePrefix(std::string_view prefix) {
     return out.empty() ? "tmp" : out;
 }
 
-} // namespace
+}  // namespace
 
 std::string ExecutablePath() {
     std::string buffer(4096, '\0');
@@ -112,4 +112,4 @@ std::FILE* CreateTempFile(std::string_view prefix, std::string& outPath) {
     return f;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -17,7 +17,7 @@ TestClipboard& Board() {
     return board;
 }
 
-} // namespace
+}  // namespace
 
 namespace clipboard_backend {
 
@@ -34,7 +34,7 @@ bool TestSetText(std::string_view text) {
     return true;
 }
 
-} // namespace clipboard_backend
+}  // namespace clipboard_backend
 
 void test::ResetClipboard() {
     {
@@ -44,4 +44,4 @@ void test::ResetClipboard() {
     clipboard_backend::TestClearPrivate();
 }
 
-} // namespace platform
+}  // namespace platform

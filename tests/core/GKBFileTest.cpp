@@ -40,9 +40,12 @@ protected:
 // The interface-file shape: a container with children, loose chunks, a second container.
 std::vector<uint8_t> SampleFile() {
     using filetest::Bytes;
-    return Cat({Chunk("ITF:", Cat({Chunk("INF:", Bytes("in")), Chunk("BTN:", Bytes("b1")), Chunk("BTN:", Bytes("b2"))}), true),
-                Chunk("BTN:", Bytes("t1")), Chunk("ITF:", Chunk("BTN:", Bytes("b3")), true),
-                Chunk("BTN:", Bytes("t2")), Chunk("BTN:", Bytes("t3")), Chunk("PAR:", Bytes("pa"))});
+    return Cat(
+        {Chunk("ITF:",
+               Cat({Chunk("INF:", Bytes("in")), Chunk("BTN:", Bytes("b1")), Chunk("BTN:", Bytes("b2"))}),
+               true),
+         Chunk("BTN:", Bytes("t1")), Chunk("ITF:", Chunk("BTN:", Bytes("b3")), true),
+         Chunk("BTN:", Bytes("t2")), Chunk("BTN:", Bytes("t3")), Chunk("PAR:", Bytes("pa"))});
 }
 
 struct Step {
@@ -59,22 +62,38 @@ TEST_F(GKBFileTest, FindChunkSequencing) {
         std::vector<Step> steps;
     } cases[] = {
         {"next match after each read, then the end",
-         {{"BTN:", 0, true, "t1"}, {"BTN:", 0, true, "t2"}, {"BTN:", 0, true, "t3"}, {"BTN:", 0, false, "t3"}}},
+         {{"BTN:", 0, true, "t1"},
+          {"BTN:", 0, true, "t2"},
+          {"BTN:", 0, true, "t3"},
+          {"BTN:", 0, false, "t3"}}},
         {"same chunk again while still at its data",
          {{"BTN:", 0, true, ""}, {"BTN:", 0, true, ""}, {"BTN:", 0, true, "t1"}, {"BTN:", 0, true, "t2"}}},
         {"n = 1 finds the chunk again from its start",
-         {{"ITF:", 0, true, "IN"}, {"ITF:", 1, true, "IN"}, {"ITF:", 2, true, "BT"}, {"ITF:", 1, true, "IN"}}},
+         {{"ITF:", 0, true, "IN"},
+          {"ITF:", 1, true, "IN"},
+          {"ITF:", 2, true, "BT"},
+          {"ITF:", 1, true, "IN"}}},
         {"children follow their container",
-         {{"ITF:", 0, true, "I"}, {"ITF:INF:", 0, true, "in"}, {"ITF:BTN:", 0, true, "b1"},
-          {"ITF:BTN:", 0, true, "b2"}, {"ITF:BTN:", 0, true, "b3"}, {"ITF:BTN:", 0, false, "b3"}}},
+         {{"ITF:", 0, true, "I"},
+          {"ITF:INF:", 0, true, "in"},
+          {"ITF:BTN:", 0, true, "b1"},
+          {"ITF:BTN:", 0, true, "b2"},
+          {"ITF:BTN:", 0, true, "b3"},
+          {"ITF:BTN:", 0, false, "b3"}}},
         {"n-th child counts across containers in file order",
-         {{"ITF:BTN:", 2, true, "b2"}, {"ITF:BTN:", 3, true, "b3"}, {"ITF:BTN:", 1, true, "b1"},
-          {"ITF:BTN:", 2, true, "b2"}, {"ITF:BTN:", 2, true, "b2"}, {"ITF:BTN:", 4, false, "b2"}}},
+         {{"ITF:BTN:", 2, true, "b2"},
+          {"ITF:BTN:", 3, true, "b3"},
+          {"ITF:BTN:", 1, true, "b1"},
+          {"ITF:BTN:", 2, true, "b2"},
+          {"ITF:BTN:", 2, true, "b2"},
+          {"ITF:BTN:", 4, false, "b2"}}},
         {"a top-level n-th match skips children",
          {{"BTN:", 3, true, "t3"}, {"BTN:", 4, false, "t3"}, {"BTN:", 1, true, "t1"}}},
         {"nothing after the last chunk", {{"PAR:", 0, true, "pa"}, {"ITF:", 0, false, "pa"}}},
-        {"paths of other lengths", {{"ITF:BT", 0, false, ""}, {"ITF:BTN:INF:", 1, false, ""}, {"", 0, false, ""}}},
-        {"a missing tag leaves the place", {{"BTN:", 0, true, ""}, {"XYZ:", 0, false, "t1"}, {"BTN:", 0, true, "t2"}}},
+        {"paths of other lengths",
+         {{"ITF:BT", 0, false, ""}, {"ITF:BTN:INF:", 1, false, ""}, {"", 0, false, ""}}},
+        {"a missing tag leaves the place",
+         {{"BTN:", 0, true, ""}, {"XYZ:", 0, false, "t1"}, {"BTN:", 0, true, "t2"}}},
     };
     std::string path = Write("sample.gki", SampleFile());
     for (const Case& c : cases) {
@@ -138,7 +157,7 @@ TEST_F(GKBFileTest, WrittenFileReadsBack) {
             out.EndChunk();
             out.EndChunk();
         }
-    } // the destructor ends nothing more and closes
+    }  // the destructor ends nothing more and closes
     GKBFile in(path.c_str(), "rb");
     char text[8];
     for (int i = 0; i < 3; ++i) {
@@ -166,22 +185,31 @@ TEST_F(GKBFileTest, MalformedFilesFailCleanly) {
     } cases[] = {
         {"well formed", Chunk("PAR:", Bytes("ok")), "PAR:", true},
         {"first byte a space", Chunk(" AR:", Bytes("ok")), " AR:", false},
-        {"first byte 0x80", Chunk("\x80" "AR:", Bytes("ok")), "\x80" "AR:", false},
+        {"first byte 0x80",
+         Chunk("\x80"
+               "AR:",
+               Bytes("ok")),
+         "\x80"
+         "AR:",
+         false},
         {"control byte in the first four", Chunk("PA\x01:", Bytes("ok")), "PA\x01:", false},
         {"empty file", {}, "PAR:", false},
         {"shorter than a tag", Bytes("PA"), "PA", false},
         {"header cut", Cat({Chunk("AAA:", {}), Bytes("PAR:")}), "PAR:", false},
         {"size past the end", withSize(Chunk("PAR:", Bytes("ok")), 1000), "PAR:", false},
         {"size with bit 31 past the end", withSize(Chunk("PAR:", Bytes("ok")), 0xFFFFFFFFu), "PAR:", false},
-        {"next chunk past the end", Cat({Chunk("AAA:", {}), withSize(Chunk("PAR:", Bytes("ok")), 3)}), "PAR:", false},
-        {"child overruns its parent",
-         Cat({Chunk("ITF:", withSize(Chunk("BTN:", Bytes("b")), 40), true), Chunk("PAR:", Bytes("pppppppppppppppppppppppppppppppppppppppp"))}),
-         "ITF:BTN:", false},
-        {"child header cut by its parent's end", Cat({Chunk("ITF:", Bytes("BTN:"), true), Chunk("PAR:", Bytes("p"))}),
+        {"next chunk past the end", Cat({Chunk("AAA:", {}), withSize(Chunk("PAR:", Bytes("ok")), 3)}),
          "PAR:", false},
+        {"child overruns its parent",
+         Cat({Chunk("ITF:", withSize(Chunk("BTN:", Bytes("b")), 40), true),
+              Chunk("PAR:", Bytes("pppppppppppppppppppppppppppppppppppppppp"))}),
+         "ITF:BTN:", false},
+        {"child header cut by its parent's end",
+         Cat({Chunk("ITF:", Bytes("BTN:"), true), Chunk("PAR:", Bytes("p"))}), "PAR:", false},
         {"container at the third level", Chunk("ITF:", Chunk("BTN:", Chunk("XXX:", Bytes("x")), true), true),
          "ITF:XXX:", false},
-        {"found before the damage", Cat({Chunk("PAR:", Bytes("ok")), withSize(Chunk("BAD:", {}), 999)}), "PAR:", true},
+        {"found before the damage", Cat({Chunk("PAR:", Bytes("ok")), withSize(Chunk("BAD:", {}), 999)}),
+         "PAR:", true},
     };
     for (const Case& c : cases) {
         std::string path = Write("bad.bin", c.bytes);
@@ -196,8 +224,8 @@ TEST_F(GKBFileTest, MalformedFilesFailCleanly) {
 TEST_F(GKBFileTest, ChunksInsideAVolumeMember) {
     GKResetFileSources();
     std::vector<uint8_t> file = SampleFile();
-    std::string volume = filetest::MakeVolume(dir + "/ui.gkv", {{"first.txt", filetest::Bytes("zzzz")},
-                                                                 {"screen.gki", file}});
+    std::string volume =
+        filetest::MakeVolume(dir + "/ui.gkv", {{"first.txt", filetest::Bytes("zzzz")}, {"screen.gki", file}});
     GKBFile in((volume + "|screen.gki").c_str(), "rb");
     ASSERT_TRUE(in.IsOpen());
     EXPECT_TRUE(in.FindChunk("PAR:", 1));
@@ -207,4 +235,4 @@ TEST_F(GKBFileTest, ChunksInsideAVolumeMember) {
     EXPECT_FALSE(in.FindChunk("PAR:", 2));
 }
 
-} // namespace
+}  // namespace

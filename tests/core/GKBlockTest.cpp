@@ -35,7 +35,8 @@ protected:
 std::vector<uint8_t> Sample(size_t n) {
     std::mt19937 rng(7);
     std::vector<uint8_t> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = (i / 50) % 3 == 0 ? static_cast<uint8_t>(rng() % 8) : static_cast<uint8_t>(i / 200);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = (i / 50) % 3 == 0 ? static_cast<uint8_t>(rng() % 8) : static_cast<uint8_t>(i / 200);
     return v;
 }
 
@@ -54,8 +55,10 @@ std::vector<uint8_t> Cat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) 
 }
 
 TEST_F(GKBlockTest, WrittenBlocksReadBack) {
-    std::vector<std::pair<std::vector<uint8_t>, int>> blocks = {
-        {Sample(1), GKBlockLz}, {Sample(1000), GKBlockStored}, {Sample(100000), GKBlockLz}, {Sample(3), GKBlockStored}};
+    std::vector<std::pair<std::vector<uint8_t>, int>> blocks = {{Sample(1), GKBlockLz},
+                                                                {Sample(1000), GKBlockStored},
+                                                                {Sample(100000), GKBlockLz},
+                                                                {Sample(3), GKBlockStored}};
     std::string path = WriteBlocks(blocks);
     GKFile in(path.c_str(), "rb");
     for (const auto& [data, type] : blocks) {
@@ -83,8 +86,8 @@ TEST_F(GKBlockTest, WriterHeaderAndEdgeCases) {
     out.Close();
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(platform::ReadWholeFile(path, bytes));
-    std::vector<uint8_t> expect = {0x83, 12, 0, 0, 0, 100, 0, 0, 0, 0, 3, 0x60, 'a', 0x00, 0x3F, 0x10, 0x9E,
-                                   0x83, 4,  0, 0, 0, 0,   0, 0, 0};
+    std::vector<uint8_t> expect = {0x83, 12,   0,    0,    0,    100, 0, 0, 0, 0, 3, 0x60, 'a',
+                                   0x00, 0x3F, 0x10, 0x9E, 0x83, 4,   0, 0, 0, 0, 0, 0,    0};
     EXPECT_EQ(bytes, expect);
 }
 
@@ -198,7 +201,7 @@ TEST(GKFlipRows, SwapsRowsAroundTheMiddle) {
         {3, 8, {1, 2, 3, 4, 5, 6}, {5, 6, 3, 4, 1, 2}},
         {2, 8, {1, 2, 3, 4}, {3, 4, 1, 2}},
         {4, 4, {1, 0, 2, 0, 3, 0, 4, 0}, {4, 0, 3, 0, 2, 0, 1, 0}},  // stride 8, one word per row
-        {2, 6, {1, 2, 3, 4}, {3, 2, 1, 4}},                             // whole words only
+        {2, 6, {1, 2, 3, 4}, {3, 2, 1, 4}},                          // whole words only
         {1, 8, {1, 2}, {1, 2}},
     };
     for (const Case& c : cases) {
@@ -209,4 +212,4 @@ TEST(GKFlipRows, SwapsRowsAroundTheMiddle) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -78,4 +78,4 @@ TEST_F(GKClipboardTest, LeavesNoFileBehind) {
     EXPECT_TRUE(platform::ListDirectory(platform::TempDirectory() + "/*").empty());
 }
 
-} // namespace
+}  // namespace

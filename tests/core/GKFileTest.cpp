@@ -116,7 +116,8 @@ TEST_F(GKFileTest, SearchPathPriorities) {
     WriteText(dir + "/low/only-low.txt", "low");
     for (const Case& c : cases) {
         GKResetFileSources();
-        for (const Source& s : c.sources) ASSERT_TRUE(GKAddSource((dir + "/" + s.folder).c_str(), s.priority));
+        for (const Source& s : c.sources)
+            ASSERT_TRUE(GKAddSource((dir + "/" + s.folder).c_str(), s.priority));
         EXPECT_EQ(ReadAll(c.name), c.expect) << c.what;
     }
 }
@@ -212,13 +213,16 @@ TEST_F(GKFileTest, HostileMemberRecordsStayInsideTheFile) {
         std::string readB;
     } cases[] = {
         {"as written", [](auto&) {}, "abcdef", "xyz"},
-        {"size beyond the file", [&](auto& b) { GKPutU32(b.data() + recordB + 24, 0xFFFFFFF0u); }, "abcdef", "xyz"},
-        {"size over the next member", [&](auto& b) { GKPutU32(b.data() + recordA + 24, 8); }, "abcdefb.", "xyz"},
+        {"size beyond the file", [&](auto& b) { GKPutU32(b.data() + recordB + 24, 0xFFFFFFF0u); }, "abcdef",
+         "xyz"},
+        {"size over the next member", [&](auto& b) { GKPutU32(b.data() + recordA + 24, 8); }, "abcdefb.",
+         "xyz"},
         {"offset past the end", [&](auto& b) { GKPutU32(b.data() + kGKVolumeHeaderSize + 12, 0xFFFFFF00u); },
          "abcdef", "<none>"},
         {"record cut by the end", [&](auto& b) { b.resize(recordB + 10); }, "abcdef", "<none>"},
         {"name field disagrees", [&](auto& b) { b[recordA] = 'Z'; }, "<none>", "xyz"},
-        {"name field without NUL", [&](auto& b) { std::memset(b.data() + recordB, 'b', 24); }, "abcdef", "<none>"},
+        {"name field without NUL", [&](auto& b) { std::memset(b.data() + recordB, 'b', 24); }, "abcdef",
+         "<none>"},
     };
     for (const Case& c : cases) {
         GKResetFileSources();
@@ -233,8 +237,8 @@ TEST_F(GKFileTest, HostileMemberRecordsStayInsideTheFile) {
 }
 
 TEST_F(GKFileTest, SeekAndReadAreClampedToTheMember) {
-    std::string volume = MakeVolume(dir + "/clamp.gkv", {{"first.bin", Bytes("0123456789abcdefghij")},
-                                                          {"second.bin", Bytes("SECOND")}});
+    std::string volume = MakeVolume(
+        dir + "/clamp.gkv", {{"first.bin", Bytes("0123456789abcdefghij")}, {"second.bin", Bytes("SECOND")}});
     ASSERT_TRUE(GKAddSource(volume.c_str(), 0));
     GKFile file("first.bin", "rb");
     ASSERT_TRUE(file.IsOpen());
@@ -243,8 +247,8 @@ TEST_F(GKFileTest, SeekAndReadAreClampedToTheMember) {
         int origin;
         int64_t position;
     } cases[] = {
-        {0, 2, 20}, {-5, 2, 15}, {10, 1, 20}, {3, 0, 3}, {-100, 1, 0}, {1000, 0, 20}, {INT64_MAX, 1, 20},
-        {INT64_MIN, 0, 0}, {5, 2, 20},
+        {0, 2, 20},    {-5, 2, 15},        {10, 1, 20},       {3, 0, 3},  {-100, 1, 0},
+        {1000, 0, 20}, {INT64_MAX, 1, 20}, {INT64_MIN, 0, 0}, {5, 2, 20},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(file.Seek(c.offset, c.origin), c.position) << c.offset << " " << c.origin;
@@ -273,7 +277,8 @@ TEST_F(GKFileTest, EmptyMemberReadsNothing) {
 
 // A hash collision inside a volume hides the member there; the search goes on to the next source.
 TEST_F(GKFileTest, HashCollisionSkipsToTheNextSource) {
-    std::vector<uint8_t> bytes = filetest::VolumeBytes({{"one.txt", Bytes("one")}, {"two.txt", Bytes("two")}});
+    std::vector<uint8_t> bytes =
+        filetest::VolumeBytes({{"one.txt", Bytes("one")}, {"two.txt", Bytes("two")}});
     uint32_t hashOne = GKGetU32(bytes.data() + kGKVolumeHeaderSize);
     GKPutU32(bytes.data() + kGKVolumeHeaderSize + 8, hashOne);
     filetest::WriteBytes(dir + "/clash.gkv", bytes);
@@ -309,14 +314,16 @@ TEST_F(GKFileTest, WriteModesNeverSearch) {
 namespace hooktest {
 std::vector<std::string> calls;
 std::string remountFolder;
-void Record(const char* path, const char* mode) { calls.push_back(std::string(path ? path : "") + " " + (mode ? mode : "")); }
+void Record(const char* path, const char* mode) {
+    calls.push_back(std::string(path ? path : "") + " " + (mode ? mode : ""));
+}
 // Removes and adds the data folder again from inside an open, as a data-disc check does.
 void Remount(const char* path, const char* mode) {
     Record(path, mode);
     GKRemoveSources(10);
     GKAddSource(remountFolder.c_str(), 10);
 }
-} // namespace hooktest
+}  // namespace hooktest
 
 TEST_F(GKFileTest, OpenHookSeesEveryAttempt) {
     platform::MakeDirectories(dir + "/data");
@@ -396,4 +403,4 @@ TEST_F(GKFileTest, ExistsLocateAndDelete) {
     EXPECT_FALSE(GKDeleteFile(nullptr));
 }
 
-} // namespace
+}  // namespace

@@ -12,8 +12,8 @@ namespace filetest {
 inline std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline void WriteText(const std::string& path, const std::string& text) { WriteBytes(path, Bytes(text)); }
@@ -33,4 +33,4 @@ inline std::string MakeVolume(const std::string& path, const std::vector<GKVolum
     return path;
 }
 
-} // namespace filetest
+}  // namespace filetest

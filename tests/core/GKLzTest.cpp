@@ -67,7 +67,8 @@ TEST(GKLz, TokenCountWidth) {
         size_t literals;
         int width;
         uint8_t lengthByte;
-    } cases[] = {{0, 1, 0}, {255, 1, 0}, {256, 2, 1}, {300, 2, 1}, {65535, 2, 1}, {65536, 4, 2}, {70000, 4, 2}};
+    } cases[] = {{0, 1, 0},     {255, 1, 0},   {256, 2, 1},  {300, 2, 1},
+                 {65535, 2, 1}, {65536, 4, 2}, {70000, 4, 2}};
     for (const Case& c : cases) {
         // A de Bruijn-like walk: no three bytes repeat within reach, so every token is a literal.
         std::vector<uint8_t> in(c.literals);
@@ -108,14 +109,20 @@ TEST(GKLz, FarthestDistanceAndEarliestCandidate) {
 
 TEST(GKLz, RoundTripsVariedData) {
     std::vector<std::vector<uint8_t>> inputs = {
-        {}, {42}, {1, 2}, RandomBytes(5000, 1), RandomBytes(40000, 2, 4), RandomBytes(3000, 3, 2),
+        {},
+        {42},
+        {1, 2},
+        RandomBytes(5000, 1),
+        RandomBytes(40000, 2, 4),
+        RandomBytes(3000, 3, 2),
         std::vector<uint8_t>(70000, 0),
     };
     std::vector<uint8_t> periodic(20000);
     for (size_t i = 0; i < periodic.size(); ++i) periodic[i] = static_cast<uint8_t>(i % 1000 * 31);
     inputs.push_back(periodic);
     std::vector<uint8_t> image(64 * 64 * 2);
-    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>((i / 2 % 64) < 32 ? 0x1F : (i & 1) * 0x7C);
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = static_cast<uint8_t>((i / 2 % 64) < 32 ? 0x1F : (i & 1) * 0x7C);
     inputs.push_back(image);
     for (const auto& in : inputs) {
         std::vector<uint8_t> packed = Encode(in);
@@ -156,4 +163,4 @@ TEST(GKLz, DecoderStopsAtInvalidData) {
     EXPECT_EQ(GKLzEncode(out, nullptr, 1), 0u);
 }
 
-} // namespace
+}  // namespace

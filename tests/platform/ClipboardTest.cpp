@@ -37,4 +37,4 @@ TEST(Clipboard, SdlBackendConvertsWindows1252) {
     EXPECT_EQ(text, "\x80 5 na\xEFve");
 }
 
-} // namespace
+}  // namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <fstream>
 
 #include "platform/Files.h"
 #include "tests/support/TestEnv.h"
@@ -91,8 +91,8 @@ TEST(Files, AbsolutePathFoldsLexically) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"/a/b/../c", "/a/c"},         {"a\\b\\.\\c", "/a/b/c"}, {"/../..", "/"},
-        {"//x//y/", "/x/y"},           {"/opt/x.y/data", "/opt/x.y/data"},
+        {"/a/b/../c", "/a/c"}, {"a\\b\\.\\c", "/a/b/c"},           {"/../..", "/"},
+        {"//x//y/", "/x/y"},   {"/opt/x.y/data", "/opt/x.y/data"},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::AbsolutePath(c.in), c.out) << c.in;
 }
@@ -103,11 +103,19 @@ TEST(Files, WildcardsFollowWindowsRules) {
         const char* name;
         bool match;
     } cases[] = {
-        {"*.*", "README", true},       {"*.*", "a.b.c", true},       {"*", "x", true},
-        {"*.gkv", "SYSTEM.GKV", true}, {"*.gkv", "system.gkv.bak", false},
-        {"intro.*", "intro", true},    {"*.", "noext", true},        {"*.", "a.txt", false},
-        {"?og.pal", "Kog.PAL", true},  {"?og.pal", "og.pal", false}, {"a*b*c", "aXXbYYc", true},
-        {"a*b*c", "aXXbYY", false},    {"", "x", false},
+        {"*.*", "README", true},
+        {"*.*", "a.b.c", true},
+        {"*", "x", true},
+        {"*.gkv", "SYSTEM.GKV", true},
+        {"*.gkv", "system.gkv.bak", false},
+        {"intro.*", "intro", true},
+        {"*.", "noext", true},
+        {"*.", "a.txt", false},
+        {"?og.pal", "Kog.PAL", true},
+        {"?og.pal", "og.pal", false},
+        {"a*b*c", "aXXbYYc", true},
+        {"a*b*c", "aXXbYY", false},
+        {"", "x", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
@@ -197,4 +205,4 @@ TEST(Files, TempFolderIsPrivateAndFilesExclusive) {
     setenv("TMPDIR", (testenv::Home() + "/tmp").c_str(), 1);
 }
 
-} // namespace
+}  // namespace

@@ -50,8 +50,9 @@ TEST_F(VolCommand, PackListExtractReproduceTheInputs) {
 
     std::string listing;
     ASSERT_EQ(RunGk({"vol", "list", volume}, &listing), 0);
-    EXPECT_EQ(listing, "version 2000, 4 members\nempty.txt\t0\nIntro.gka\t5\nProgrammableParts.gkt\t70000\n"
-                       "solve.gkt\t10\n");
+    EXPECT_EQ(listing,
+              "version 2000, 4 members\nempty.txt\t0\nIntro.gka\t5\nProgrammableParts.gkt\t70000\n"
+              "solve.gkt\t10\n");
     std::string verified;
     EXPECT_EQ(RunGk({"vol", "verify", volume}, &verified), 0);
 
@@ -117,7 +118,8 @@ TEST_F(VolCommand, PackRefusals) {
 }
 
 TEST_F(VolCommand, VerifyFindsDamage) {
-    std::vector<uint8_t> bytes = filetest::VolumeBytes({{"one.txt", filetest::Bytes("1")}, {"two.txt", filetest::Bytes("22")}});
+    std::vector<uint8_t> bytes =
+        filetest::VolumeBytes({{"one.txt", filetest::Bytes("1")}, {"two.txt", filetest::Bytes("22")}});
     struct Case {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> edit;
@@ -204,4 +206,4 @@ TEST(LzCommand, PackAndUnpackRoundTrip) {
     EXPECT_NE(RunGk({"lz", "pack", dir + "/empty.txt", dir + "/x"}), 0);
 }
 
-} // namespace
+}  // namespace

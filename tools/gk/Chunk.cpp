@@ -39,8 +39,8 @@ bool DumpRange(GKFile& file, const std::string& name, int64_t from, int64_t to, 
         uint32_t word = GKGetU32(header + 4);
         int64_t size = word & ~kContainerBit;
         bool container = (word & kContainerBit) != 0;
-        std::cout << std::string(2 * static_cast<size_t>(depth), ' ') << Tag(header) << "  offset " << at << "  size "
-                  << size;
+        std::cout << std::string(2 * static_cast<size_t>(depth), ' ') << Tag(header) << "  offset " << at
+                  << "  size " << size;
         if (container) std::cout << "  container";
         if (at + 8 + size > to) {
             std::cout << '\n';
@@ -54,7 +54,8 @@ bool DumpRange(GKFile& file, const std::string& name, int64_t from, int64_t to, 
         std::cout << '\n';
         if (container) {
             if (depth >= 1)
-                return gk::ToolError(name, "offset " + std::to_string(at) + ": a container at the third level") == 0;
+                return gk::ToolError(
+                           name, "offset " + std::to_string(at) + ": a container at the third level") == 0;
             if (!DumpRange(file, name, at + 8, at + 8 + size, depth + 1)) return false;
         }
         at += 8 + size;
@@ -82,4 +83,4 @@ void Register(CLI::App& root) {
 
 gk::FormatRegistrar registrar(Register);
 
-} // namespace
+}  // namespace

@@ -63,4 +63,4 @@ void Register(CLI::App& root) {
 
 gk::FormatRegistrar registrar(Register);
 
-} // namespace
+}  // namespace

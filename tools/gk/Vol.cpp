@@ -89,7 +89,8 @@ int Pack(const PackOptions& o) {
         if (platform::DirectoryExists(input)) {
             for (const platform::DirectoryEntry& entry : platform::ListDirectory(input + "/*")) {
                 std::string path = input + "/" + entry.name;
-                if (entry.isDirectory) return gk::ToolError(path, "volumes are flat: folders inside are not packed");
+                if (entry.isDirectory)
+                    return gk::ToolError(path, "volumes are flat: folders inside are not packed");
                 if (!AddFile(path, members)) return 1;
             }
         } else if (!AddFile(input, members)) {
@@ -100,7 +101,8 @@ int Pack(const PackOptions& o) {
     options.version = static_cast<int16_t>(o.version);
     options.seed = o.seed;
     if (!o.key.empty()) {
-        if (!ParseKey(o.key, options.key)) return gk::ToolError(o.out, "--key wants four positions below 24, a ':' and 24 weights");
+        if (!ParseKey(o.key, options.key))
+            return gk::ToolError(o.out, "--key wants four positions below 24, a ':' and 24 weights");
         options.useGivenKey = true;
     }
     std::string error;
@@ -121,7 +123,8 @@ bool ReadListing(const std::string& path, GKVolumeHeader& header, std::vector<Li
         const GKVolumeEntry& entry = header.entries[i];
         uint8_t record[kGKVolumeNameBuffer + 4] = {};
         std::string where = "entry " + std::to_string(i) + " at offset " + std::to_string(entry.offset);
-        if (static_cast<int64_t>(entry.offset) + width + 4 > length || std::fseek(stream, entry.offset, SEEK_SET) != 0 ||
+        if (static_cast<int64_t>(entry.offset) + width + 4 > length ||
+            std::fseek(stream, entry.offset, SEEK_SET) != 0 ||
             std::fread(record, 1, static_cast<size_t>(width) + 4, stream) != static_cast<size_t>(width) + 4) {
             ok = gk::ToolError(path, where + ": record outside the file") == 0;
             break;
@@ -164,8 +167,9 @@ int Extract(const std::string& path, const std::string& outDir, const std::vecto
     std::vector<Listing> members;
     if (!ReadListing(path, header, members)) return 1;
     for (const std::string& name : wanted) {
-        bool present = std::any_of(members.begin(), members.end(),
-                                   [&](const Listing& m) { return GKStringCompareNoCase(m.name.c_str(), name.c_str()) == 0; });
+        bool present = std::any_of(members.begin(), members.end(), [&](const Listing& m) {
+            return GKStringCompareNoCase(m.name.c_str(), name.c_str()) == 0;
+        });
         if (!present) return gk::ToolError(path, "no member \"" + name + "\"");
     }
     if (!platform::MakeDirectories(outDir)) return gk::ToolError(outDir, "cannot make the folder");
@@ -174,12 +178,15 @@ int Extract(const std::string& path, const std::string& outDir, const std::vecto
                 return GKStringCompareNoCase(m.name.c_str(), w.c_str()) == 0;
             }))
             continue;
-        if (m.name.empty() || m.name.find_first_of("/\\") != std::string::npos || m.name == "." || m.name == "..")
+        if (m.name.empty() || m.name.find_first_of("/\\") != std::string::npos || m.name == "." ||
+            m.name == "..")
             return gk::ToolError(path, "member name \"" + m.name + "\" is not a plain file name");
         std::vector<uint8_t> data;
-        if (!ReadMember(path, m.name, data)) return gk::ToolError(path, "member \"" + m.name + "\" does not open");
+        if (!ReadMember(path, m.name, data))
+            return gk::ToolError(path, "member \"" + m.name + "\" does not open");
         std::string out = outDir + "/" + m.name;
-        if (!platform::WriteFileAtomic(out, data.data(), data.size())) return gk::ToolError(out, "cannot write");
+        if (!platform::WriteFileAtomic(out, data.data(), data.size()))
+            return gk::ToolError(out, "cannot write");
     }
     return 0;
 }
@@ -237,7 +244,8 @@ void Register(CLI::App& root) {
     extract->add_option("FILE", *extractFile, "Volume")->required();
     extract->add_option("OUTDIR", *outDir, "Folder to write into")->required();
     extract->add_option("MEMBERS", *wanted, "Members to write (all when none)");
-    gk::SetAction(*extract, [extractFile, outDir, wanted] { return Extract(*extractFile, *outDir, *wanted); });
+    gk::SetAction(*extract,
+                  [extractFile, outDir, wanted] { return Extract(*extractFile, *outDir, *wanted); });
 
     auto verifyFile = std::make_shared<std::string>();
     CLI::App* verify = vol->add_subcommand("verify", "Check every entry and read every member back");
@@ -247,4 +255,4 @@ void Register(CLI::App& root) {
 
 gk::FormatRegistrar registrar(Register);
 
-} // namespace
+}  // namespace
