@@ -144,6 +144,19 @@ TEST_F(MidiDeviceTest, StopDuringPlayIsCarriedOutAfterPlay) {
     EXPECT_EQ(fake.log[fake.log.size() - 3], "play gkMIDIaudio from 0");
 }
 
+// A song that opens but does not start leaves the alias free for the next one.
+TEST_F(MidiDeviceTest, AFailedStartClosesTheSequencer) {
+    fake.Install();
+    ASSERT_EQ(GKCreateMidiDevice(999, 999), 1);
+    platform::SetMciHandlerForTest([this](std::string_view command, std::string*) -> uint32_t {
+        fake.log.emplace_back(command);
+        return command == "play gkMIDIaudio from 0" ? platform::kMciBadParameter : platform::kMciOk;
+    });
+    EXPECT_EQ(GKSoundPlay(1000, 1, 0, 0, -1, 0), 0u);
+    EXPECT_EQ(fake.log.back(), "close gkMIDIaudio");
+    EXPECT_EQ(GKSoundIsPlaying(999), 0);
+}
+
 TEST_F(MidiDeviceTest, APathWithAQuoteIsRefused) {
     ASSERT_TRUE(platform::MakeDirectories(dir + "/a\" b"));
     ASSERT_TRUE(platform::SetCurrentDirectory(dir + "/a\" b"));
