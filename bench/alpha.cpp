@@ -10,6 +10,7 @@
 #include "graphics/GKBuffer.h"
 #include "graphics/GKRunBitmap.h"
 #include "graphics/GKSpan.h"
+#include "platform/BlitPeer.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ struct Scene {
     int64_t spritePixels = 0;  // pixels of the sprite that any run covers
     std::vector<std::pair<int, int>> places;
     std::vector<GKSpan> spans = std::vector<GKSpan>(kH);
+    std::vector<uint32_t> argb;  // the same sprite for SDL's blitter, alpha in the top byte
 
     Scene() {
         screen.SetPixelFormat(565);
@@ -38,7 +40,10 @@ struct Scene {
                 const uint8_t a = d < 18 ? 255 : d >= 24 ? 0 : uint8_t(255 * (24 - d) / 6);
                 alpha.push_back(a);
                 spritePixels += a != 0;
-                pixels.push_back(uint16_t(1 + rng() % 0x7ffe));
+                const uint16_t p = uint16_t(1 + rng() % 0x7ffe);
+                pixels.push_back(p);
+                argb.push_back(uint32_t(a) << 24 | ((p >> 10) & 31) << 19 | ((p >> 5) & 31) << 11 |
+                               (p & 31) << 3);
             }
         image = GKRunBitmapBuild(kSprite, kSprite, pixels.data(), alpha.data());
         sprite = GKRunBitmapHeader(image);
@@ -92,6 +97,27 @@ BENCHMARK(RunEncoded)
     ->Args({100, GKDrawBlendAdditive})
     ->Args({50, GKDrawBlendWhitened})
     ->ArgNames({"opacity", "set"});
+
+// SDL's surface blitter on the same work: the sprite with per-pixel alpha at the same opacity,
+// blended into a 16-bit 565 surface.
+void PeerRunEncoded(benchmark::State& state) {
+    Scene& s = TheScene();
+    platform::PeerSurface* target = platform::PeerTarget565(kW, kH);
+    platform::PeerSurface* sprite = platform::PeerSpriteArgb(kSprite, kSprite, s.argb.data(), 4 * kSprite,
+                                                             uint8_t(state.range(0) * 255 / 100));
+    if (!target || !sprite) {
+        state.SkipWithError("no SDL surfaces");
+    } else {
+        for (auto _ : state) {
+            for (auto [x, y] : s.places) platform::PeerBlit(sprite, target, x, y);
+            benchmark::ClobberMemory();
+        }
+    }
+    platform::PeerFree(sprite);
+    platform::PeerFree(target);
+    Count(state, int64_t(kSprites) * s.spritePixels);
+}
+BENCHMARK(PeerRunEncoded)->Arg(100)->Arg(50)->ArgName("opacity");
 
 // A span list covering the whole screen: one 800-pixel span per row.
 void SpanFill16(benchmark::State& state) {

@@ -14,6 +14,9 @@ PeerSurface* PeerTarget565(int width, int height);
 PeerSurface* PeerSprite8(int width, int height, uint8_t* pixels, int pitch, const uint8_t rgb[256][3]);
 // A 16-bit RGB565 sprite over the caller's pixels; pixel 0 is the colour key.
 PeerSurface* PeerSprite565(int width, int height, uint16_t* pixels, int pitch);
+// A 32-bit ARGB8888 sprite with per-pixel alpha over the caller's pixels, blended into the target
+// at `opacity` (0..255, SDL's alpha modulation).
+PeerSurface* PeerSpriteArgb(int width, int height, uint32_t* pixels, int pitch, uint8_t opacity);
 // Blits the whole sprite with its top-left corner at (x, y), clipped to the target.
 void PeerBlit(PeerSurface* sprite, PeerSurface* target, int x, int y);
 void PeerFree(PeerSurface* surface);

@@ -32,6 +32,15 @@ PeerSurface* PeerSprite565(int width, int height, uint16_t* pixels, int pitch) {
     return new PeerSurface{s};
 }
 
+PeerSurface* PeerSpriteArgb(int width, int height, uint32_t* pixels, int pitch, uint8_t opacity) {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceAlphaMod(s, opacity);
+    return new PeerSurface{s};
+}
+
 void PeerBlit(PeerSurface* sprite, PeerSurface* target, int x, int y) {
     SDL_Rect at{x, y, 0, 0};
     SDL_BlitSurface(sprite->surface, nullptr, target->surface, &at);
