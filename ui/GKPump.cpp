@@ -1,0 +1,88 @@
+#include "ui/GKPump.h"
+
+#include "core/GKCursor.h"
+#include "platform/Clock.h"
+#include "platform/MessageQueue.h"
+#include "sound/GKSoundDevice.h"
+#include "ui/GKApp.h"
+#include "ui/GKWindow.h"
+
+uint32_t GKLastPumpTime = 0;
+int32_t GKPumpCursorRestore = 0;
+
+namespace {
+
+uint32_t Deadline(int32_t ms) {
+    uint32_t now = platform::TimeGetTime();
+    if (ms >= 0) return now + static_cast<uint32_t>(ms);
+    uint32_t period = static_cast<uint32_t>(-static_cast<int64_t>(ms));
+    // Before the first pump (stamp 0) the period counts from now.
+    if (GKLastPumpTime > period) return GKLastPumpTime + period;
+    return now + period;
+}
+
+// Character messages come from the back-end already translated, so taking a message is just
+// dispatching it.
+void Serve(const platform::Message& message) { platform::DispatchWindowMessage(message); }
+
+bool Inactive() {
+    return GKMainWindow && (platform::ActiveWindow() == 0 || platform::IsWindowMinimised(GKMainWindow));
+}
+
+void StopEverySound() {
+    GKSoundStop(GKSoundAllDevices);
+    GKSoundSuspend(GKSoundAllDevices, 1);
+}
+
+}  // namespace
+
+bool GKPumpMessages(int32_t ms, bool pauseWhenInactive) {
+    uint32_t deadline = Deadline(ms);
+    GKLastPumpTime = deadline;
+    bool paused = false;
+    bool quit = false;
+    platform::Message message;
+    for (;;) {
+        if (platform::PeekWindowMessage(message, platform::PeekMode::Remove)) {
+            Serve(message);
+            if (message.message == platform::WM_QUIT) {
+                quit = true;
+                break;
+            }
+            continue;
+        }
+        if (pauseWhenInactive && Inactive()) {
+            StopEverySound();
+            paused = true;
+            if (!platform::GetWindowMessage(message)) {
+                quit = true;
+                break;
+            }
+            Serve(message);
+            continue;
+        }
+        if (paused) {
+            int32_t shape = GKSetCursorShape(GKCursorQuery, -1);
+            GKSetCursorShape(GKCursorWait, -1);
+            GKSoundSuspend(GKSoundAllDevices, 0);
+            GKSetCursorShape(shape, -1);
+            paused = false;
+        }
+        uint32_t now = platform::TimeGetTime();
+        if (platform::TimeReached(now, deadline)) break;
+        // Sleep until the deadline or the next message instead of polling.
+        platform::WaitForMessage(deadline);
+    }
+    if (quit) GKExitCode = static_cast<int>(message.wParam);
+    if (GKPumpCursorRestore) {
+        GKSetCursorShape(GKPumpCursorRestore, -1);
+        GKPumpCursorRestore = 0;
+    }
+    GKLastPumpTime = platform::TimeGetTime();
+    return GKMainWindow != 0 && !quit;
+}
+
+void GKResetPumpForTest() {
+    GKLastPumpTime = 0;
+    GKPumpCursorRestore = 0;
+}
