@@ -60,6 +60,16 @@ TEST_F(GKFileTest, VolumeMembersReadBackByteForByte) {
     }
 }
 
+TEST_F(GKFileTest, LooseFileFoundWhateverItsCase) {
+    platform::MakeDirectories(dir + "/Data");
+    WriteText(dir + "/Data/INTRO.GKA", "loose intro");
+    std::string saved = platform::CurrentDirectory();
+    ASSERT_TRUE(platform::SetCurrentDirectory(dir));
+    EXPECT_EQ(ReadAll("data\\intro.gka"), "loose intro");
+    EXPECT_TRUE(GKFileExists("data\\intro.gka", true));
+    platform::SetCurrentDirectory(saved);
+}
+
 TEST_F(GKFileTest, FindFileGivesMemberDataOffset) {
     struct Case {
         int16_t version;
