@@ -89,14 +89,14 @@ bool GKResource::AtomInUse(uint32_t list, uint32_t atom, const GKResource* excep
     return false;
 }
 
-bool GKResource::Remove() {
-    if (AddRef(-1) > 0 || locks_ > 0) return false;
+GKResource::~GKResource() {
+    if (IsListed()) Unlink();
+}
+
+bool GKResource::Unlink() {
     GKResource** link = &ListHead();
     while (*link && *link != this) link = &(*link)->next_;
-    if (!*link) {
-        GKReportError("GKResource::Remove()\nA invalid resource pointer is being used!");
-        return false;
-    }
+    if (!*link) return false;
     *link = next_;
     next_ = nullptr;
     if (directoryAtom_ && !AtomInUse(GKStringListResourceDirs, directoryAtom_, this))
@@ -105,6 +105,15 @@ bool GKResource::Remove() {
         GKStringListRemove(GKStringListResourceFiles, fileAtom_, nullptr);
     directoryAtom_ = 0;
     fileAtom_ = 0;
+    return true;
+}
+
+bool GKResource::Remove() {
+    if (AddRef(-1) > 0 || locks_ > 0) return false;
+    if (!Unlink()) {
+        GKReportError("GKResource::Remove()\nA invalid resource pointer is being used!");
+        return false;
+    }
     return true;
 }
 

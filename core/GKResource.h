@@ -9,7 +9,9 @@
 class GKResource {
 public:
     GKResource() = default;
-    virtual ~GKResource() = default;
+    // A resource destroyed while listed leaves the list (and its atoms) first: the list never
+    // holds a dead resource.
+    virtual ~GKResource();
     GKResource(const GKResource&) = delete;
     GKResource& operator=(const GKResource&) = delete;
 
@@ -41,6 +43,9 @@ public:
 
 private:
     static bool AtomInUse(uint32_t list, uint32_t atom, const GKResource* except);
+    // Takes the resource out of the list and releases the atoms no other listed resource holds.
+    // False when it was not listed.
+    bool Unlink();
 
     GKResource* next_ = nullptr;
     int32_t references_ = 0;

@@ -182,6 +182,5 @@ int32_t GKText::SectionLength(uint32_t first) {
 }
 
 void GKTextResetList() {
-    TextListHead() = nullptr;
-    GKResource::ResetList();
+    while (GKText* text = TextListHead()) delete text;
 }

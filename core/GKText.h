@@ -72,5 +72,5 @@ size_t GKTextConvert(char* data, size_t size, uint32_t flags);
 // can hold: a CR or NUL byte, or with KeepBackslashes a line break.
 bool GKTextEncodeString(std::string_view text, uint32_t flags, std::string& out);
 
-// Empties the text-table list and the resource list without freeing the tables. For tests.
+// Deletes every text table, whatever its counts. For tests.
 void GKTextResetList();

@@ -96,3 +96,20 @@ TEST_F(ResourceTest, RemovingAnUnlistedResourceChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ResourceLifetime, DestroyedResourceLeavesTheList) {
+    GKResource::ResetList();
+    GKStringListReset();
+    std::string path = testenv::MakeTempDir("lifetime") + "/gone.gkb";
+    {
+        Probe a;
+        a.SetName(path.c_str());
+        ASSERT_NE(GKResource::Find(path.c_str()), nullptr);
+    }
+    EXPECT_EQ(GKResource::Find(path.c_str()), nullptr);
+    EXPECT_EQ(GKStringListCount(GKStringListResourceFiles), 0);
+}
+
+}  // namespace
