@@ -9,20 +9,14 @@
 class GKWinDDBuffer;
 class GKWinBuffer;
 
-// What the main window needs from parts of the game that start it: set by the game's start-up
-// before Create. Every hook may stay null; the defaults are said beside each.
+// What the main window needs from parts of the game that come later; either hook may stay null.
 struct MainWindowHooks {
-    // Shows game text (section, item) with the OK label (section 0, item 0). Null: a system
-    // message box with the built-in text of the display messages (5, 0), (5, 1), (5, 2).
-    void (*showGameMessage)(int section, int item) = nullptr;
-    // Ends the program after an internal failure. Null: the process exits with code 3.
+    // Ends the program after an internal failure (no main buffer). Null: FatalError.
     void (*fatalError)() = nullptr;
     // After a switch of display mode, when the playfield has a buffer: redraw its whole view.
     void (*displaySwitched)() = nullptr;
     // Message 1147: check for the data disc again.
     void (*checkDataDisc)() = nullptr;
-    // The folder of a file chosen with ChooseFanglerFile, for the home-made puzzles.
-    void (*homemadeFolderChosen)(const std::string& folder) = nullptr;
 };
 
 // The game's main window: a frame window and, inside it, the game window that owns the main
@@ -53,6 +47,7 @@ public:
     // game window exists. Returns the depth, or 0 for a refused one.
     static int SetBitDepth(int bits);
     static void SetHooks(const MainWindowHooks& hooks);
+    static const MainWindowHooks& Hooks();
 
     // Creates the frame and the game window, the main buffer (which becomes current, with dirty
     // tracking on), and chooses full screen or windowed play. Ends the process (code 0) on a
@@ -98,5 +93,6 @@ public:
 void RepaintAllBuffers();
 
 // Choosing a home-made puzzle file (*.kog). Flags bit 2: open a file that must exist; otherwise
-// save (asking before an existing file is replaced). The full path, or nothing when cancelled.
+// save (asking before an existing file is replaced). The full path, or nothing when cancelled;
+// the chosen folder becomes HomemadeFolder.
 std::optional<std::string> ChooseFanglerFile(const char* title, const char* initialFolder, uint32_t flags);

@@ -7,6 +7,7 @@
 #include "platform/BackendApi.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "platform/ScreenBackends.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -46,6 +47,7 @@ public:
 
     void CloseWindow() override {
         if (!window_) return;
+        SdlScreenWindowClosing();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }

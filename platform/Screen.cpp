@@ -1,0 +1,183 @@
+#include "platform/Screen.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/Backend.h"
+#include "platform/ScreenBackends.h"
+
+namespace platform {
+namespace {
+
+struct ScreenState {
+    std::map<WindowId, ScreenPicture> pictures;
+    int frameDepth = 0;
+    bool changed = false;
+    bool fullScreen = false;
+    uint64_t frames = 0;
+    std::vector<ScreenPlacement> placements;
+};
+
+ScreenState& State() {
+    static ScreenState state;
+    return state;
+}
+
+ScreenBackend& Impl() { return ActiveBackend() == BackendKind::Sdl ? SdlScreenInstance() : TestScreenInstance(); }
+
+bool Is555() {
+    uint32_t masks[3];
+    Impl().Masks(masks);
+    return masks[0] == 0x7c00;
+}
+
+uint16_t To565(uint16_t p) {
+    uint16_t r = (p >> 10) & 31, g = (p >> 5) & 31, b = p & 31;
+    return uint16_t(r << 11 | ((g << 1) | (g >> 4)) << 5 | b);
+}
+
+uint16_t To555(uint16_t p) { return uint16_t(((p >> 11) & 31) << 10 | ((p >> 6) & 31) << 5 | (p & 31)); }
+
+// The picture of a window, made or resized (and cleared) to its client size.
+ScreenPicture& PictureOf(WindowId window) {
+    Rect r = WindowRect(window);
+    Size size{std::max(r.w, 0), std::max(r.h, 0)};
+    ScreenPicture& p = State().pictures[window];
+    if (p.size != size) {
+        p.size = size;
+        p.pixels.assign(size_t(size.w) * size_t(size.h), 0);
+    }
+    return p;
+}
+
+// Cuts `to` to the picture and `from` along with it, in proportion when the sizes differ.
+bool CutRects(Size bounds, Rect& from, Rect& to) {
+    if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return false;
+    int64_t x0 = std::max(to.x, 0), y0 = std::max(to.y, 0);
+    int64_t x1 = std::min<int64_t>(int64_t(to.x) + to.w, bounds.w);
+    int64_t y1 = std::min<int64_t>(int64_t(to.y) + to.h, bounds.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    Rect f{int32_t(from.x + (x0 - to.x) * from.w / to.w), int32_t(from.y + (y0 - to.y) * from.h / to.h),
+           0, 0};
+    f.w = int32_t(std::max<int64_t>(1, (x1 - x0) * from.w / to.w));
+    f.h = int32_t(std::max<int64_t>(1, (y1 - y0) * from.h / to.h));
+    from = f;
+    to = {int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0)};
+    return true;
+}
+
+void CopyRows(ScreenPicture& p, const uint16_t* pixels, int strideBytes, int format, Rect from, Rect to) {
+    const bool want555 = Is555();
+    const bool same = (format == kPixels555) == want555;
+    const bool scaled = from.w != to.w || from.h != to.h;
+    const auto* base = reinterpret_cast<const uint8_t*>(pixels);
+    for (int y = 0; y < to.h; ++y) {
+        int sy = scaled ? from.y + int(int64_t(y) * from.h / to.h) : from.y + y;
+        const uint16_t* s = reinterpret_cast<const uint16_t*>(base + int64_t(sy) * strideBytes) + from.x;
+        uint16_t* d = p.pixels.data() + size_t(to.y + y) * p.size.w + to.x;
+        if (!scaled && same) {
+            std::copy(s, s + to.w, d);
+        } else if (!scaled) {
+            for (int x = 0; x < to.w; ++x) d[x] = want555 ? To555(s[x]) : To565(s[x]);
+        } else {
+            for (int x = 0; x < to.w; ++x) {
+                uint16_t v = s[int64_t(x) * from.w / to.w];
+                d[x] = same ? v : want555 ? To555(v) : To565(v);
+            }
+        }
+    }
+}
+
+void Place(WindowId window, Point topOrigin, std::vector<ScreenPlacement>& out) {
+    if (!IsWindowShown(window)) return;
+    auto it = State().pictures.find(window);
+    if (it != State().pictures.end()) {
+        Point o = ClientToScreen(window, {0, 0});
+        out.push_back({window, &it->second, {o.x - topOrigin.x, o.y - topOrigin.y}});
+    }
+    std::vector<WindowId> children = ChildrenOf(window);
+    for (auto c = children.rbegin(); c != children.rend(); ++c) Place(*c, topOrigin, out);
+}
+
+} // namespace
+
+DisplayMode DesktopMode() { return Impl().Desktop(); }
+
+bool ScreenAvailable() { return Impl().Available(); }
+
+void PresentationMasks(uint32_t masks[3]) { Impl().Masks(masks); }
+
+bool SetScreenFullScreen(bool fullScreen) {
+    if (!Impl().SetFullScreen(fullScreen)) return false;
+    State().fullScreen = fullScreen;
+    return true;
+}
+
+bool ScreenFullScreen() { return State().fullScreen; }
+
+void PresentPixels(WindowId window, const uint16_t* pixels, int strideBytes, int format, Rect source,
+                   Rect target) {
+    if (!pixels || !IsWindowAlive(window)) return;
+    ScreenPicture& p = PictureOf(window);
+    if (!CutRects(p.size, source, target)) return;
+    CopyRows(p, pixels, strideBytes, format, source, target);
+    Impl().Upload(window, p, target);
+    State().changed = true;
+    if (State().frameDepth == 0) ShowFrame();
+}
+
+void BeginFrame() { ++State().frameDepth; }
+
+void EndFrame() {
+    ScreenState& s = State();
+    if (s.frameDepth > 0 && --s.frameDepth == 0 && s.changed) ShowFrame();
+}
+
+void ShowFrame() {
+    ScreenState& s = State();
+    // Pictures of windows that are gone are dropped here, once per frame.
+    for (auto it = s.pictures.begin(); it != s.pictures.end();) {
+        if (IsWindowAlive(it->first)) {
+            ++it;
+        } else {
+            Impl().Forget(it->first);
+            it = s.pictures.erase(it);
+        }
+    }
+    WindowId top = TopLevelWindow();
+    s.placements.clear();
+    Size logical;
+    if (top) {
+        Rect r = WindowRect(top);
+        logical = {r.w, r.h};
+        Place(top, ClientToScreen(top, {0, 0}), s.placements);
+    }
+    Impl().Show(s.placements, logical);
+    s.changed = false;
+    ++s.frames;
+}
+
+void ForgetWindowPicture(WindowId window) {
+    if (State().pictures.erase(window)) Impl().Forget(window);
+}
+
+const ScreenPicture* FindScreenPicture(WindowId window) {
+    auto it = State().pictures.find(window);
+    return it == State().pictures.end() ? nullptr : &it->second;
+}
+
+uint64_t FramesShown() { return State().frames; }
+
+void ResetScreenForTest() {
+    ScreenState& s = State();
+    for (auto& [window, picture] : s.pictures) Impl().Forget(window);
+    s.pictures.clear();
+    s.placements.clear();
+    s.frameDepth = 0;
+    s.changed = false;
+    s.fullScreen = false;
+    s.frames = 0;
+    Impl().Reset();
+}
+
+} // namespace platform
