@@ -103,4 +103,44 @@ TEST_F(ProfileTest, InstallPathOfTheSharedFileRedirects) {
     EXPECT_EQ(GKProfilePath, install + "/Fanglerators.INI");
 }
 
+TEST_F(ProfileTest, FoundInTheCurrentDirectory) {
+    std::ofstream(dir + "/fanglerators.ini", std::ios::binary) << "[Fanglerators]\r\nFPS=1\r\n";
+    const std::string before = platform::CurrentDirectory();
+    ASSERT_TRUE(platform::SetCurrentDirectory(dir));
+    GKLocateProfile();
+    platform::SetCurrentDirectory(before);
+    EXPECT_EQ(platform::ResolvePath(GKProfilePath), dir + "/fanglerators.ini");
+    EXPECT_EQ(GKGetProfileInt(nullptr, "FPS", 0, nullptr), 1);
+}
+
+TEST_F(ProfileTest, DamagedFilesGiveDefaults) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"binary", std::string("\x00\xff[\x01]\x00=\x00\r\n\x7f", 12)},
+        {"unclosed header", "[Section\r\nOther=1\r\n"},
+        {"no line end", "[Section]Key=1"},
+        {"only a header", "[Section]"},
+        {"key before any section", "Key=1\r\n[Section]\r\n"},
+        {"huge line", "[Section]\r\nOther=" + std::string(100000, 'x')},
+        {"comment", "[Section]\r\n;Key=1\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_STREQ(GKGetProfileString("Section", "Key", "default", file.c_str()), "default");
+        EXPECT_EQ(GKGetProfileInt("Section", "Key", 9, file.c_str()), 9);
+        // A write keeps every byte it does not own.
+        ASSERT_EQ(GKSetProfileString("Section", "Key", "v", file.c_str()), 1);
+        EXPECT_STREQ(GKGetProfileString("Section", "Key", nullptr, file.c_str()), "v");
+        EXPECT_NE(ReadText(file).find(c.bytes.substr(0, 8)), std::string::npos);
+    }
+    // A folder where the file should be reads as missing and cannot be written.
+    platform::MakeDirectories(dir + "/folder.ini");
+    EXPECT_STREQ(GKGetProfileString("S", "K", "d", (dir + "/folder.ini").c_str()), "d");
+    EXPECT_EQ(GKSetProfileString("S", "K", "v", (dir + "/folder.ini").c_str()), 0);
+}
+
 }  // namespace

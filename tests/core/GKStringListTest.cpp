@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/GKBFile.h"
 #include "core/GKError.h"
 #include "core/GKFile.h"
 #include "core/GKStringList.h"
@@ -214,6 +215,22 @@ TEST_F(StringListFileTest, RejectedArguments) {
     WriteBytes(Join({Field16(1), Entry(1, "a")}));
     GKFile file(path.c_str(), "rb");
     EXPECT_EQ(GKStringListLoad(100, &file, "STR:"), 0);
+}
+
+TEST_F(StringListFileTest, TaggedListsSitInAChunk) {
+    GKStringListAdd(100, 1, "walk");
+    GKStringListAdd(100, 2, "jump");
+    {
+        GKBFile file(path.c_str(), "wb");
+        ASSERT_TRUE(file.BeginChunk("ANM:"));
+        ASSERT_EQ(GKStringListSave(100, &file, "TAG:"), 2);
+        ASSERT_TRUE(file.EndChunk());
+    }
+    GKBFile file(path.c_str(), "rb");
+    EXPECT_EQ(GKStringListLoad(200, &file, "ANM:TAG:"), 2);
+    EXPECT_STREQ(GKStringListGetText(200, 2), "jump");
+    GKBFile again(path.c_str(), "rb");
+    EXPECT_EQ(GKStringListLoad(300, &again, "TAG:"), 0);  // not a top-level chunk
 }
 
 }  // namespace
