@@ -137,6 +137,8 @@ protected:
     // Draw's work; false when no loop or conversion ran (an unsupported pairing of depths, an
     // empty table entry, a 1-byte bitmap without colour table), so that a subclass can report it.
     bool DrawBitmap(GKBitmap* bm, int x, int y, int orient);
+    // The report of a draw that DrawBitmap could not do: both depths and the modes of the flags.
+    void ReportUnsupportedDraw(const GKBitmap* bm) const;
     // Adds (x, y, w, h) cut to the clip rectangle to the dirty list when tracking.
     void RecordDirty(int x, int y, int w, int h);
 

@@ -115,6 +115,17 @@ bool GKBuffer::DrawBitmap(GKBitmap* bm, int x, int y, int orient) {
     return drawn;
 }
 
+void GKBuffer::ReportUnsupportedDraw(const GKBitmap* bm) const {
+    GKReportError(
+        "GKBuffer::Draw(Bitmap)\nThe following draw mode is not supported when drawing a %d bit bitmap to a "
+        "%d bit "
+        "buffer.\n%s%s%s%s%s%s",
+        bm ? bm->bytesPerPixel * 8 : 0, bytesPerPixel * 8, flags == 0 ? "*  Copy" : "",
+        (flags & GKDrawTransparent) ? "*  Transparent " : "", (flags & GKDrawRemapped) ? "*  Remapped " : "",
+        (flags & GKDrawZBuffering) ? "*  ZBuffering " : "",
+        (flags & GKDrawTranslucent) ? "*  Translucent " : "", (flags & GKDrawXor) ? "*  XOR'd " : "");
+}
+
 void GKBuffer::DrawScaled(GKBitmap* bm, int x, int y, int w, int h, int orient) {
     if (!bm || !bm->pixels || IsNull() || w <= 0 || h <= 0) return;
     orient = GKApplyHalfTurn(orient);

@@ -403,3 +403,35 @@ TEST(GKBufferDraw, DrawingAViewOfItselfMovesPixelsLikeACopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A buffer that, like the screen buffer, reports draws that no loop served.
+struct ReportingBuffer : GKMemoryBuffer {
+    int unsupported = 0;
+    ReportingBuffer(int bits) : GKMemoryBuffer(4, 4, bits) {}
+    void Draw(GKBitmap* bm, int x, int y, int orient) override {
+        if (!DrawBitmap(bm, x, y, orient)) {
+            ++unsupported;
+            ReportUnsupportedDraw(bm);
+        }
+    }
+};
+
+TEST(GKBufferDraw, DrawSaysWhenNoLoopServed) {
+    uint16_t px[4] = {1, 2, 3, 4};
+    GKBitmap sixteen{2, 2, 2, 4, reinterpret_cast<uint8_t*>(px), nullptr, 0};
+    uint8_t ix[4] = {1, 2, 3, 4};
+    GKBitmap eightNoTable{2, 2, 1, 2, ix, nullptr, 0};
+    ReportingBuffer eight(8), sixteenBuffer(16);
+    eight.Draw(&sixteen, 0, 0, 0);  // 2 bytes into 1: no pairing
+    EXPECT_EQ(eight.unsupported, 1);
+    sixteenBuffer.Draw(&eightNoTable, 0, 0, 0);  // no colour table
+    EXPECT_EQ(sixteenBuffer.unsupported, 1);
+    sixteenBuffer.Draw(&sixteen, 0, 0, 0);
+    eight.Draw(&eightNoTable, 0, 0, 0);
+    EXPECT_EQ(sixteenBuffer.unsupported + eight.unsupported, 2);
+    EXPECT_EQ(eight.PrepareDepth(0), 0);
+}
+
+}  // namespace
