@@ -181,7 +181,8 @@ bool GKIniLoad(std::string_view file, GKIniDocument& document) {
 }
 
 bool GKIniSave(std::string_view file, const GKIniDocument& document) {
-    std::string path = GKIniPath(file);
+    // An existing case variant of the name is the file to replace ("FENNIC.INI" is "Fennic.ini").
+    std::string path = platform::ResolveForCreate(GKIniPath(file));
     size_t slash = path.find_last_of('/');
     if (slash != std::string::npos && slash > 0 && !platform::MakeDirectories(path.substr(0, slash)))
         return false;

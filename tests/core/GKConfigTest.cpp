@@ -95,6 +95,10 @@ TEST_F(ProfileTest, InstallPathOfTheSharedFileRedirects) {
     std::string install = dir + "/Games/Kog";
     ASSERT_EQ(GKSetProfileString("Fanglerators", "InstallPath", install.c_str(), kGKSharedIniName), 1);
     EXPECT_TRUE(platform::FileExists(platform::ConfigDirectory() + "/Fennic.ini"));
+    // The shared file's name is written either way; it is one file.
+    EXPECT_STREQ(GKGetProfileString("Fanglerators", "InstallPath", nullptr, "FENNIC.INI"), install.c_str());
+    ASSERT_EQ(GKSetProfileString("Fanglerators", "CDPath", "/media/cd", "FENNIC.INI"), 1);
+    EXPECT_EQ(platform::ListDirectory(platform::ConfigDirectory() + "/fennic.ini").size(), 1u);
     GKLocateProfile();
     EXPECT_EQ(GKProfilePath, install + "/Fanglerators.INI");
     // Located once: a later change of the shared file does not move it.
