@@ -3,19 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "tools/gk/Image.h"
+
 class GKBuffer;
 
-// PNG files for golden pictures: 8-bit RGBA, rows top-down, no interlace.
+// PNG files for golden pictures: 8-bit RGBA, rows top-down, no interlace. The PNG code itself is
+// the data tool's (tools/gk/Image.h).
 namespace png {
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;  // width * height * 4 bytes
-};
+using Image = gkimage::Image;
 
-bool Write(const std::string& path, const Image& image);
+inline bool Write(const std::string& path, const Image& image) { return gkimage::WritePng(path, image); }
 // False (and an empty image) when the file is missing or not a PNG.
-bool Read(const std::string& path, Image* image);
+inline bool Read(const std::string& path, Image* image) { return gkimage::ReadPng(path, image); }
 
 // A buffer's pixels as RGBA: 8-bit through its palette, 16-bit by its pixel format (555 or 565),
 // each channel widened by repeating its top bits. Alpha is 255.

@@ -1,11 +1,11 @@
-#include "tests/support/Png.h"
+#include "tools/gk/Image.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <memory>
 
-namespace png {
+namespace gkimage {
 namespace {
 
 struct FileCloser {
@@ -15,7 +15,7 @@ using File = std::unique_ptr<FILE, FileCloser>;
 
 }  // namespace
 
-bool Write(const std::string& path, const Image& image) {
+bool WritePng(const std::string& path, const Image& image) {
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) return false;
     png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -40,7 +40,7 @@ bool Write(const std::string& path, const Image& image) {
     return true;
 }
 
-bool Read(const std::string& path, Image* image) {
+bool ReadPng(const std::string& path, Image* image) {
     *image = Image{};
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) return false;
@@ -81,4 +81,4 @@ bool Read(const std::string& path, Image* image) {
     return true;
 }
 
-}  // namespace png
+}  // namespace gkimage
