@@ -1,7 +1,13 @@
-// The program's entry hands over to the library's application frame as soon as it exists.
-#include <cstdio>
+// The program's entry hands over to the library's application frame with the game's start-up
+// and exit functions.
+#include "game/GameExit.h"
+#include "game/GameMain.h"
+#include "ui/GKApp.h"
 
-int main() {
-    std::puts("Fanglerators: the game cannot start yet; only the library and its tests are built.");
-    return 0;
+int main(int argc, char** argv) {
+    GKGameHooks hooks;
+    hooks.gameMain = &GameMain;
+    hooks.gameExit = &GameExit;
+    hooks.fatalError = &FatalError;
+    return GKAppMain(argc, argv, hooks);
 }

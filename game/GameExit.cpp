@@ -1,0 +1,31 @@
+#include "game/GameExit.h"
+
+#include "core/GKConfig.h"
+#include "game/MainWindow.h"
+#include "game/ScratchFile.h"
+#include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/Messages.h"
+#include "platform/Process.h"
+#include "sound/GKSoundDevice.h"
+#include "ui/GKWindow.h"
+
+int QuitRequested = 0;
+const char* CurrentSaveName = "Fanglerators.sav";
+
+void GameExit() {
+    QuitRequested = 1;
+    MainWindow::SetClosing(true);
+    platform::DeleteFile(ScratchFilePath("TEMP.LEV"));
+    GKSetProfileString("Database", "LastUser", CurrentSaveName ? CurrentSaveName : "", nullptr);
+    MainWindow::Destroy();
+    if (GKMainWindow) GKWindow::DestroyWithBuffers(GKMainWindow);
+    platform::ExitProcess(0);
+}
+
+void FatalError() {
+    GKSoundDestroyAll();
+    platform::ShowMessageBox(0, "A fatal internal error has occurred.  The program has been terminated.", "Fatal Error",
+                             platform::MB_ICONHAND);
+    platform::ExitProcess(3);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// Set by GameExit: ends the main loop.
+extern int QuitRequested;
+
+// The one normal way out: shuts the game down, deletes the scratch level, remembers the player
+// and ends the process with code 0.
+[[noreturn]] void GameExit();
+// After an internal failure: tells the player and ends at once with code 3, writing nothing.
+[[noreturn]] void FatalError();
+
+// The save file of the current player ("Fanglerators.sav" until a player is chosen).
+extern const char* CurrentSaveName;

@@ -1,0 +1,163 @@
+#include "game/GameMain.h"
+
+#include <string>
+
+#include "core/GKConfig.h"
+#include "core/GKCursor.h"
+#include "core/GKFileSource.h"
+#include "core/GKFormat.h"
+#include "core/GKMemory.h"
+#include "core/GKText.h"
+#include "game/GameExit.h"
+#include "game/GameText.h"
+#include "game/Holidays.h"
+#include "game/MainWindow.h"
+#include "game/ProgramLoop.h"
+#include "game/ScratchFile.h"
+#include "game/StartupSteps.h"
+#include "graphics/GKBitmapTable.h"
+#include "graphics/GKBuffer.h"
+#include "graphics/GKCurrentBuffer.h"
+#include "graphics/GKPalette.h"
+#include "platform/Files.h"
+#include "platform/Messages.h"
+#include "platform/Process.h"
+#include "platform/SystemInfo.h"
+#include "platform/Window.h"
+#include "sound/GKSoundDevice.h"
+#include "ui/GKApp.h"
+#include "ui/GKMessageBox.h"
+#include "ui/GKPump.h"
+#include "ui/GKSingleInstance.h"
+#include "ui/GKWindow.h"
+
+namespace {
+
+constexpr uint32_t kProgramStringsId = 60000;
+constexpr uint64_t kMinPhysical = 0x1F00000;  // 31 MB
+constexpr uint64_t kMinPageFile = 0x3200000;  // 50 MB
+
+void CheckMemory() {
+    platform::MemoryStatus memory = platform::QueryMemoryStatus();
+    const char* caption = GKText::GetString(kProgramStringsId + 9);
+    if (memory.totalPhysical < kMinPhysical) {
+        GKMessageBox(platform::MB_ICONHAND, caption, GKText::GetString(kProgramStringsId + 7), 31);
+        GameExit();
+    }
+    if (memory.availablePageFile < kMinPageFile) {
+        GKMessageBox(platform::MB_ICONHAND, caption, GKText::GetString(kProgramStringsId + 8), 50);
+        GameExit();
+    }
+}
+
+void CreateMainWindow() {
+    MainWindow::SetTitle("Kogworks: Fanglerators");
+    MainWindow::SetFlags(15);
+    MainWindow::SetWindowedStyle(0x10CD0000);
+    MainWindow::SetFullScreenStyle(0x10400000);
+    MainWindow::SetFullScreen(1);
+    MainWindow::SetSize(800, 600);
+    MainWindow::SetBitDepth(16);
+    MainWindow::Create(16);
+}
+
+// Every key of section "Volumes", in file order, at the priority its value gives.
+void AddConfiguredVolumes() {
+    const char* keys = GKGetProfileString("Volumes", nullptr, "", nullptr);
+    if (!keys) return;
+    std::string names;
+    for (const char* key = keys; *key; key += std::char_traits<char>::length(key) + 1) {
+        names.append(key);
+        names.push_back('\0');
+    }
+    GKFree(const_cast<char*>(keys));
+    for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const char* key = names.c_str() + at;
+        GKAddSourceFile(key, static_cast<uint32_t>(GKGetProfileInt("Volumes", key, 0, nullptr)));
+    }
+}
+
+void AddStandardVolumes() {
+    for (const char* name : {"Interfaces.gkv", "Parts.gkv", "System.gkv", "Voice.gkv", "Levels.gkv"})
+        GKAddSourceFile(name, 0);
+    for (int n = 1; n <= 10; ++n) GKAddSourceFile(GKFormat("Override%d.gkv", n), 0);
+    std::string language = GKGetProfileString(nullptr, "Language", "", nullptr);
+    GKAddSourceFile(GKFormat("%s.gkv", language.c_str()), 0);
+}
+
+void ShowSplash() {
+    GKBitmapTable* splash = GKBitmapTable::Load("Amuzoria.gkb", GKBitmapTable::GetDefaultFlags());
+    if (!splash) return;
+    if (GKBitmap* picture = splash->GetBitmap(0)) {
+        GKCurrentBuffer->Draw(picture, 0, 0, 0);
+        GKBuffer::PresentWhole(GKCurrentBuffer);
+    }
+    splash->Remove();
+}
+
+void SetPalettes() {
+    GKPalette palette;
+    if (palette.Load("kog.pal")) {
+        palette.AddSystemColors();
+        GKCurrentBuffer->SetPalette(&palette);
+    }
+    PartColourStep();
+    if (GKGlobalPalette.Load("Kog.pal")) GKGlobalPalette.AddSystemColors();
+}
+
+}  // namespace
+
+void HandleWindowCommand(uint32_t) {}
+
+void LoadGameData() {
+    MountDataPathsStep();
+    GKSetCursorShape(GKCursorWait, -1);
+    SetLoopMode(0);
+    AddConfiguredVolumes();
+    AddStandardVolumes();
+    GameText::Load();
+    ShowSplash();
+    GenericResourcesStep();
+    MainWindow::SetWallpaper("Wallpaper.bmp", 0);
+    if (MainWindow::Frame()) platform::InvalidateWindow(MainWindow::Frame());
+    TempLevelPath = ScratchFilePath("TEMP.LEV");
+    MusicStartStep();
+    GKBitmapTable::SetDefaultFlags(0x80);
+    PartArtStep();
+    SetPalettes();
+    SetHolidayFlags();
+    EraseRectPoolStep();
+    PlayerRecordStep();
+    PushQueueStep();
+    StartValuesStep();
+}
+
+void GameMain() {
+    if (GKGetProfileInt(nullptr, "MultipleCopies", 0, nullptr) == 0) {
+        if (GKSingleInstance("Fanglerators - Autorun")) platform::ExitProcess(0);
+        if (GKSingleInstance("Fanglerators")) platform::ExitProcess(0);
+    }
+    std::string runPath = GKGetProfileString(nullptr, "RunPath", "", nullptr);
+    if (!runPath.empty()) GKSetWorkingDirectory(runPath.c_str());
+    if (RunAutorunStep()) {
+        GKSoundDestroyAll();
+        platform::ExitProcess(0);
+    }
+    GKSetWindowCommandHook(&HandleWindowCommand);
+    GKText::Load(kProgramStringsId, platform::ExecutablePath().c_str(), 0);
+    CheckMemory();
+    CreateMainWindow();
+    GKSetCursorShape(GKCursorWait, -1);
+    GKPumpMessages(0, false);
+    LoadGameData();
+    // The folders that saves and home-made puzzles are written to, with their parents.
+    if (!HomemadeFolder.empty()) platform::MakeDirectories(HomemadeFolder);
+    if (!SaveFolder.empty()) platform::MakeDirectories(SaveFolder);
+    FirstScreenStep();
+    while (QuitRequested == 0) {
+        CurrentLoop->Pump(20);
+        CurrentLoop->Update();
+        CurrentLoop->Draw();
+        CurrentLoop->Present();
+    }
+}

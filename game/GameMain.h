@@ -1,0 +1,10 @@
+#pragma once
+#include <cstdint>
+
+// The game's start-up, called once by the entry: returns when the main loop ends. When another
+// copy runs, it ends the process (code 0) without touching any file.
+void GameMain();
+// Mounts the volumes, loads the game text, shows the splash and sets the palettes.
+void LoadGameData();
+// The window layer's WM_COMMAND hook: nothing to do in this game.
+void HandleWindowCommand(uint32_t commandId);
