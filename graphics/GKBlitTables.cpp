@@ -21,14 +21,18 @@ constexpr bool Has(uint32_t mode, uint32_t bit) { return (mode & bit) != 0; }
 
 // Writes source value s into d by the mode's rule (the checkerboard is the caller's stepping).
 // `visible` is the mode's visibility test, already made on the index or the colour.
+// Writes source value s into d by the mode's rule (the checkerboard is the caller's stepping).
+// `visible` is the mode's visibility test, already made on the index or the colour. The forms
+// are branch-free (a pixel left alone is written back as it was), so that the edges of a sprite
+// cost no mispredicted branches and the compiler may vectorise.
 template <uint32_t Mode, class D>
 inline void Put(D& d, D s, bool visible) {
     if constexpr (Has(Mode, GKModeZ)) {
-        if (visible && d == 0) d = s;
+        d = (visible && d == 0) ? s : d;
     } else if constexpr (Has(Mode, GKModeX)) {
-        if (visible) d = D(d ^ s);
+        d = D(d ^ (visible ? s : D(0)));
     } else if constexpr (Has(Mode, GKModeT)) {
-        if (visible) d = s;
+        d = visible ? s : d;
     } else {
         d = s;
     }
@@ -86,18 +90,38 @@ void PlainLoop(const GKPlainBlit& b) {
     }
     uint8_t* dstRow = b.dst;
     const uint8_t* srcRow = b.src;
+    const uint16_t* const table = b.colorTable;
+    const int width = b.width;
     for (int j = 0; j < b.height; ++j, dstRow += b.dstStride, srcRow += b.srcStride) {
-        D* d = reinterpret_cast<D*>(dstRow);
-        const S* s = reinterpret_cast<const S*>(srcRow);
+        D* __restrict d = reinterpret_cast<D*>(dstRow);
+        const S* __restrict s = reinterpret_cast<const S*>(srcRow);
         if constexpr (Mode == GKModeCopy && !MirrorX && sizeof(S) == sizeof(D)) {
             CopyBytes(dstRow, srcRow, rowBytes);
         } else {
             const int first = K ? FirstOnBoard<Parity>(b.phase, j) : 0;
-            for (int i = first; i < b.width; i += step) {
+            int i = first;
+            if constexpr (TestIndex && !K && !Has(Mode, GKModeR)) {
+                // Sprites are mostly whole runs of opaque or of transparent pixels: four at a
+                // time, each group all drawn, all skipped, or taken pixel by pixel.
+                for (; i + 4 <= width; i += 4) {
+                    const uint32_t a = s[dir * i], b1 = s[dir * (i + 1)], c = s[dir * (i + 2)],
+                                   e = s[dir * (i + 3)];
+                    if (a && b1 && c && e) {
+                        d[i] = D(table[a]), d[i + 1] = D(table[b1]), d[i + 2] = D(table[c]),
+                        d[i + 3] = D(table[e]);
+                    } else if (a | b1 | c | e) {
+                        if (a) d[i] = D(table[a]);
+                        if (b1) d[i + 1] = D(table[b1]);
+                        if (c) d[i + 2] = D(table[c]);
+                        if (e) d[i + 3] = D(table[e]);
+                    }
+                }
+            }
+            for (; i < width; i += step) {
                 if constexpr (TestIndex) {
                     // The index decides alone: the colour is looked up only for pixels drawn.
                     const uint32_t index = Has(Mode, GKModeR) ? GKRemapTable[s[dir * i]] : s[dir * i];
-                    if (index) d[i] = D(b.colorTable[index]);
+                    if (index) d[i] = D(table[index]);
                 } else {
                     uint32_t index;
                     const D v = fetch(s[dir * i], index);
