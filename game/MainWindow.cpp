@@ -183,7 +183,7 @@ void OnActivateApp(bool active) {
     if (!suspended) return;
     platform::SetCurrentDirectory(platform::ProgramDirectory());
     if (platform::IsWindowMinimised(s.frame))
-        platform::ShowWindowAs(s.frame, s.appFullScreen ? SW_SHOW : s.mainFullScreen ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+        platform::ShowWindowAs(s.frame, s.appFullScreen ? SW_RESTORE : s.mainFullScreen ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     GKSoundSuspend(GKSoundAllDevices, 0);
     s.soundSuspended = false;
 }
@@ -673,13 +673,14 @@ void MainWindow::Destroy() {
 
 void MainWindow::ResetForTest() {
     State& s = S();
+    // The buffers go first: the default procedures delete the buffers of a window they destroy.
+    delete s.mainBuffer;
+    delete s.wallpaper;
     if (s.frame) {
         platform::SetWindowProperty(s.frame, kProperty, 0);
         if (s.child) platform::SetWindowProperty(s.child, kProperty, 0);
         platform::DeleteWindow(s.frame);
     }
-    delete s.mainBuffer;
-    delete s.wallpaper;
     s.~State();
     new (&s) State();
 }
