@@ -19,7 +19,8 @@ bool GKSetWorkingDirectory(const char* path) {
     size_t dot = text.find_last_of('.');
     size_t separator = text.find_last_of("\\/");
     if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) return false;
-    return platform::SetCurrentDirectory(text + "\\..");
+    // The folder of what looks like a file.
+    return separator != std::string::npos && platform::SetCurrentDirectory(text.substr(0, separator + 1));
 }
 
 int GKAppMain(int argc, char** argv, const GKGameHooks& hooks) {

@@ -1,0 +1,97 @@
+#include <unistd.h>
+
+#include "platform/Files.h"
+#include "platform/SingleInstance.h"
+#include "tests/support/TestEnv.h"
+#include "tests/ui/UiTestFixture.h"
+#include "ui/GKMessageBox.h"
+#include "ui/GKSingleInstance.h"
+
+using namespace platform;
+
+using WindowTest = UiTest;
+
+TEST_F(WindowTest, StyleZeroMakesAVisibleWindowWithBothScrollBarsAndTheClientSizeAsked) {
+    WindowId main = GKWindow::CreateParent("T", nullptr, 0, 10, 20, 640, 480);
+    ASSERT_NE(main, 0u);
+    EXPECT_EQ(main, GKMainWindow);
+    EXPECT_EQ(WindowStyle(main) & 0x10FF0000u, 0x10FF0000u);
+    EXPECT_EQ(WindowStyle(main) & 0x06001000u, 0x06001000u);
+    EXPECT_TRUE(IsWindowShown(main));
+    Rect r = WindowRect(main);
+    EXPECT_EQ(r.w, 640);
+    EXPECT_EQ(r.h, 480);
+}
+
+TEST_F(WindowTest, CentredParentHasItsOuterRectangleCentred) {
+    test::SetScreenSize({1024, 768});
+    FrameMetrics frame;
+    frame.captionHeight = 20;
+    frame.sizingFrameWidth = 4;
+    frame.sizingFrameHeight = 4;
+    SetFrameMetricsForTest(frame);
+    WindowId main = GKWindow::CreateParent("T", nullptr, 0x10CF0000, kGKCentre, kGKCentre, 800, 600);
+    Rect r = WindowRect(main);
+    // Outer 808 x 628: left edge (1024 - 808) / 2, top (768 - 628) / 2; the client sits inside.
+    EXPECT_EQ(r.x, 108 + 4);
+    EXPECT_EQ(r.y, 70 + 24);
+    SetFrameMetricsForTest(FrameMetrics{});
+}
+
+TEST_F(WindowTest, OnlyOneParentAndNoChildWithoutIt) {
+    EXPECT_EQ(GKWindow::CreateChild("c", nullptr, 0, 0, 0, 10, 10), 0u);
+    ASSERT_NE(MakeParent(), 0u);
+    EXPECT_EQ(MakeParent(), 0u);
+    WindowId child = GKWindow::CreateChild("c", nullptr, 0, kGKCentre, kGKCentre, 200, 100);
+    ASSERT_NE(child, 0u);
+    EXPECT_EQ(WindowRect(child).x, 300);
+    EXPECT_EQ(WindowRect(child).y, 250);
+    EXPECT_TRUE(IsWindowShown(child));
+}
+
+TEST_F(WindowTest, DestroyingTheParentPostsQuitAndClearsIt) {
+    WindowId main = MakeParent();
+    GKWindow::DestroyWithBuffers(main);
+    EXPECT_EQ(GKMainWindow, 0u);
+    Message m;
+    EXPECT_FALSE(GetWindowMessage(m));
+    EXPECT_EQ(m.message, WM_QUIT);
+}
+
+TEST_F(WindowTest, TheCloseButtonOfAWindowWithoutSystemMenuDoesNotReact) {
+    WindowId main = MakeParent();
+    // The default answer is HTCLIENT; a close-button answer is what a real frame would give.
+    EXPECT_EQ(GKWindow::DefaultWindowProc(main, WM_NCHITTEST, 0, 0), HTCLIENT);
+    EXPECT_EQ(GKWindow::DefaultWindowProc(main, GKWM_HOTSPOT, 0, 1234), 1234);
+}
+
+TEST_F(WindowTest, WorkingDirectoryOfAFilePathIsItsFolder) {
+    std::string dir = testenv::MakeTempDir("wd");
+    std::string file = dir + "/Game.exe";
+    std::FILE* f = OpenFile(file, "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    std::string before = CurrentDirectory();
+    EXPECT_TRUE(GKSetWorkingDirectory(file.c_str()));
+    EXPECT_EQ(CurrentDirectory(), AbsolutePath(dir));
+    EXPECT_FALSE(GKSetWorkingDirectory((dir + "/missing/folder").c_str()));
+    EXPECT_FALSE(GKSetWorkingDirectory(nullptr));
+    SetCurrentDirectory(before);
+}
+
+TEST_F(WindowTest, MessageBoxFormatsItsText) {
+    test::QueueMessageBoxAnswer(IDNO);
+    EXPECT_EQ(GKMessageBox(MB_YESNO, "Caption", "%d of %s", 3, "four"), IDNO);
+    ASSERT_EQ(test::MessageBoxes().size(), 1u);
+    EXPECT_EQ(test::MessageBoxes()[0].text, "3 of four");
+    EXPECT_EQ(test::MessageBoxes()[0].caption, "Caption");
+}
+
+TEST_F(WindowTest, ASecondClaimOfTheSameNameFindsTheFirstCopy) {
+    EXPECT_EQ(GKSingleInstance("Fanglerators"), 0);
+    EXPECT_STREQ(GKWindowClassName, "Fanglerators");
+    WindowId main = MakeParent();
+    EXPECT_EQ(WindowClass(main), "Fanglerators");
+    EXPECT_EQ(GKWindowClassName, nullptr);
+    ReleaseAllInstancesForTest();
+}

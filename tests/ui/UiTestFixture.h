@@ -1,0 +1,55 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/GKCursor.h"
+#include "core/GKInputState.h"
+#include "platform/Clock.h"
+#include "platform/MessageQueue.h"
+#include "platform/Window.h"
+#include "platform/test/TestBackend.h"
+#include "sound/GKSoundDevice.h"
+#include "ui/GKApp.h"
+#include "ui/GKPump.h"
+#include "ui/GKWindow.h"
+
+// A sound device that records what the pump and the window procedures ask of it.
+class RecordingSoundDevice : public GKSoundDevice {
+public:
+    RecordingSoundDevice() {
+        first = 9000;
+        count = 10;
+    }
+    void Stop(uint32_t) override { log.push_back("stop"); }
+    int32_t Suspend(int32_t on) override {
+        log.push_back(on ? "suspend" : "resume");
+        return 0;
+    }
+    std::vector<std::string> log;
+};
+
+// A fresh platform and window layer on the virtual clock.
+class UiTest : public testing::Test {
+protected:
+    void SetUp() override {
+        platform::test::ResetPlatform();
+        platform::UseVirtualClock(true);
+        GKWindow::ResetForTest();
+        GKResetPumpForTest();
+        GKResetAppForTest();
+        GKResetCursorForTest();
+        GKResetInputForTest();
+    }
+    void TearDown() override {
+        GKSoundDestroyAll();
+        platform::test::ResetPlatform();
+        GKWindow::ResetForTest();
+        GKResetPumpForTest();
+        platform::UseVirtualClock(false);
+    }
+    static platform::WindowId MakeParent() {
+        return GKWindow::CreateParent("Main", nullptr, platform::WS_VISIBLE | platform::WS_CAPTION, 0, 0, 800, 600);
+    }
+};
