@@ -1,0 +1,117 @@
+// One composed frame presented through the SDL back-end: the 800 x 600 main buffer uploaded whole,
+// or by the dirty rectangles of a typical frame, plus a child window, composited and shown. Each
+// result also reports its share of the 50 ms frame budget, in percent (20 frames per second). Runs under
+// SDL's dummy video driver unless a driver is set.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+
+#include "graphics/GKCurrentBuffer.h"
+#include "graphics/GKDirty.h"
+#include "graphics/GKScreenBuffer.h"
+#include "graphics/GKWinBuffer.h"
+#include "platform/Backend.h"
+#include "platform/Screen.h"
+#include "platform/Window.h"
+
+namespace {
+
+constexpr double kFrameBudgetMs = 50.0;
+
+struct Scene {
+    platform::WindowId top = 0;
+    platform::WindowId game = 0;
+    platform::WindowId tip = 0;
+    GKWinDDBuffer* main = nullptr;
+    GKWinBuffer* tipBuffer = nullptr;
+
+    Scene() {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        platform::SelectBackend(platform::BackendKind::Sdl);
+        platform::WindowDesc d;
+        d.title = "present";
+        d.style = platform::WS_VISIBLE;
+        d.rect = {0, 0, 800, 600};
+        top = platform::NewWindow(d);
+        platform::WindowDesc c;
+        c.parent = top;
+        c.style = platform::WS_CHILD | platform::WS_VISIBLE;
+        c.rect = {0, 0, 800, 600};
+        game = platform::NewWindow(c);
+        c.rect = {300, 250, 200, 60};
+        tip = platform::NewWindow(c);
+        main = new GKWinDDBuffer(game, false, 800, 600, 16, true);
+        main->SetFlags(GKDrawFill | GKDrawDirty);
+        std::mt19937 rng(7);
+        for (int i = 0; i < 200; ++i) {
+            main->SetColor(0x1000000 | (rng() & 0xffffff));
+            GKRect r{int(rng() % 760), int(rng() % 560), 40, 40};
+            main->DrawRect(&r);
+        }
+        main->ClearDirty();
+        tipBuffer = new GKWinBuffer(tip, 16, true);
+        tipBuffer->SetFlags(GKDrawFill);
+        tipBuffer->SetColor(0x1FFFFC0);
+        GKRect all{0, 0, 200, 60};
+        tipBuffer->DrawRect(&all);
+    }
+    ~Scene() {
+        delete tipBuffer;
+        delete main;
+        platform::DeleteWindow(top);
+        platform::ShutdownBackend();
+    }
+};
+
+void Report(benchmark::State& state) {
+    // Seconds per frame over the budget, in percent: elapsed / (iterations * budget / 100).
+    state.counters["budget_percent"] = benchmark::Counter(double(state.iterations()) * kFrameBudgetMs * 1e-5,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_PresentWholeFrame(benchmark::State& state) {
+    Scene scene;
+    if (!scene.top) {
+        state.SkipWithError("no window");
+        return;
+    }
+    for (auto _ : state) {
+        platform::BeginFrame();
+        GKBuffer::PresentWhole(scene.main);
+        GKBuffer::PresentWhole(scene.tipBuffer);
+        platform::EndFrame();
+    }
+    state.SetItemsProcessed(state.iterations() * 800 * 600);
+    Report(state);
+}
+BENCHMARK(BM_PresentWholeFrame)->Unit(benchmark::kMillisecond);
+
+// A typical frame: 30 sprite-sized rectangles change and are presented through the dirty list.
+void BM_PresentDirtyFrame(benchmark::State& state) {
+    Scene scene;
+    if (!scene.top) {
+        state.SkipWithError("no window");
+        return;
+    }
+    std::mt19937 rng(11);
+    int64_t pixels = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < 30; ++i) {
+            scene.main->SetColor(0x1000000 | (rng() & 0xffffff));
+            GKRect r{int(rng() % 752), int(rng() % 552), 48, 48};
+            scene.main->DrawRect(&r);
+        }
+        pixels += scene.main->Dirty()->area;
+        state.ResumeTiming();
+        platform::BeginFrame();
+        scene.main->FlushDirty(true);
+        platform::EndFrame();
+    }
+    state.SetItemsProcessed(pixels);
+    Report(state);
+}
+BENCHMARK(BM_PresentDirtyFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
