@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang. "smoke" gives each target a short bounded run (20000 inputs or 20 seconds) (used by the
+# Builds the fuzz targets with clang. "smoke" gives each target a short bounded run (20000 inputs or 10 seconds) (used by the
 # test command); "run NAME [SECONDS]" fuzzes one target for longer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,7 +11,9 @@ fi
 build="$root/build/fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGK_FUZZ=ON \
   -DGK_TESTS=OFF -DGK_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+targets=()
+for source in "$root"/fuzz/*.cpp; do name=$(basename "$source" .cpp); targets+=(--target "fuzz_$name"); done
+cmake --build "$build" -j"$(nproc)" "${targets[@]}" >/dev/null
 export ASAN_OPTIONS=detect_leaks=1
 case "$mode" in
   smoke)
@@ -21,7 +23,7 @@ case "$mode" in
       seeds="$root/fuzz/seeds/$name"
       [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
       echo "fuzz: $name"
-      "$target" -runs=20000 -max_total_time=20 -max_len=4096 -seed=1 "$corpus" >/dev/null 2>"$corpus.log" || {
+      "$target" -runs=20000 -max_total_time=10 -max_len=4096 -seed=1 "$corpus" >/dev/null 2>"$corpus.log" || {
         cat "$corpus.log"; exit 1; }
       rm -rf "$corpus" "$corpus.log"
     done

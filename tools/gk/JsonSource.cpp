@@ -96,9 +96,10 @@ bool JsonSource::OnlyKeys(const nlohmann::json& object, std::initializer_list<co
         Error(object, "expected an object");
         return false;
     }
-    for (const auto& [key, value] : object.items()) {
+    for (const auto& item : object.items()) {
+        const std::string& key = item.key();
         if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) == keys.end()) {
-            Error(value, "unknown key \"" + key + "\"");
+            Error(item.value(), "unknown key \"" + key + "\"");
             return false;
         }
     }
