@@ -1,0 +1,152 @@
+// Drawing text with a GKFont into 8- and 16-bit buffers, and the 8-bit blend cache.
+#include <algorithm>
+#include <cmath>
+
+#include "core/GKFileBytes.h"
+#include "graphics/GKBuffer.h"
+#include "graphics/GKColor.h"
+#include "graphics/GKCurrentBuffer.h"
+#include "graphics/GKFont.h"
+
+GKFontBlendCache& GKFontBlend() {
+    static GKFontBlendCache cache;
+    return cache;
+}
+
+void GKFontResetBlendCache() {
+    GKFontBlendCache& cache = GKFontBlend();
+    cache.entries.clear();
+    for (auto& e : cache.palette.entries) e = {};
+}
+
+void GKFontBlendCache::Update(const GKPalette* p) {
+    if (entries.empty()) entries.assign(32768, Entry{0, 0});
+    if (!p || p->Equals(&palette)) return;
+    bool same[256];
+    for (int i = 0; i < 256; ++i) {
+        const auto& a = p->entries[i];
+        const auto& b = palette.entries[i];
+        same[i] = a.red == b.red && a.green == b.green && a.blue == b.blue;
+    }
+    for (Entry& e : entries)
+        if (e.valid && !same[e.index]) e.valid = 0;
+    for (int i = 0; i < 256; ++i) palette.entries[i] = p->entries[i];
+}
+
+uint8_t GKFontBlendCache::Lookup(const GKPalette* p, uint8_t red, uint8_t green, uint8_t blue) {
+    Entry& e = entries[((red & 0xf8u) << 7) | ((green & 0xf8u) << 2) | (blue >> 3)];
+    if (!e.valid) {
+        const uint8_t rgb[3] = {red, green, blue};
+        e.index = uint8_t(p->Nearest(rgb, 10, 236));
+        e.valid = 1;
+    }
+    return e.index;
+}
+
+namespace {
+
+// One coverage pixel on a 16-bit target: channels widened to 8 bits, mixed by a / 255, packed back.
+uint16_t Blend16(uint16_t old, uint16_t text, int a, bool is565) {
+    const float w = a * 256.0f / 255.0f;
+    auto mix = [w](uint32_t t, uint32_t o) { return uint32_t(std::lround((t * w + o * (256.0f - w)) / 256.0f)); };
+    if (is565) {
+        const uint32_t r = mix((text >> 11) << 3, (old >> 11) << 3);
+        const uint32_t g = mix(((text >> 5) & 63) << 2, ((old >> 5) & 63) << 2);
+        const uint32_t b = mix((text & 31) << 3, (old & 31) << 3);
+        return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+    }
+    const uint32_t r = mix(((text >> 10) & 31) << 3, ((old >> 10) & 31) << 3);
+    const uint32_t g = mix(((text >> 5) & 31) << 3, ((old >> 5) & 31) << 3);
+    const uint32_t b = mix((text & 31) << 3, (old & 31) << 3);
+    return uint16_t(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+}
+
+}  // namespace
+
+void GKFont::DrawGlyph(GKBuffer* b, const GKFontGlyph& g, int x, int y, int skipX, int skipY, int w, int h) {
+    const bool coverage = (flags_ & (GKFontCoverage | GKFontReduced)) != 0;
+    const bool wide = b->BytesPerPixel() == 2;
+    const uint32_t color = b->Color();
+    const bool is565 = b->GetPixelFormat() == GKPixelFormat565;
+    for (int row = 0; row < h; ++row) {
+        uint8_t* dst = b->Pixels() + (y + row) * b->Stride() + x * b->BytesPerPixel();
+        if (!coverage) {
+            const uint8_t* src = data_.data() + uint64_t(g.offset) * 4 + uint64_t(skipY + row) * ((g.width + 31) / 32 * 4);
+            for (int col = 0; col < w;) {
+                const int bit = (skipX + col) % 32;
+                const uint32_t rest = GKGetU32(src + (skipX + col) / 32 * 4) << bit;
+                if (rest == 0) {  // nothing more set in this word
+                    col += 32 - bit;
+                    continue;
+                }
+                if (rest & 0x80000000u) {
+                    if (wide)
+                        reinterpret_cast<uint16_t*>(dst)[col] = uint16_t(color);
+                    else
+                        dst[col] = uint8_t(color);
+                }
+                ++col;
+            }
+            continue;
+        }
+        const uint8_t* src = data_.data() + g.offset + uint64_t(skipY + row) * g.width + skipX;
+        const GKPalette* pal = b->Palette();
+        for (int col = 0; col < w; ++col) {
+            const int a = int(std::lround(src[col] * b->Opacity()));
+            if (a == 0) continue;
+            if (wide) {
+                auto* p = reinterpret_cast<uint16_t*>(dst) + col;
+                *p = a >= 255 ? uint16_t(color) : Blend16(*p, uint16_t(color), a, is565);
+            } else if (a >= 255 || !pal) {
+                dst[col] = uint8_t(color);
+            } else {
+                const auto& o = pal->entries[dst[col]];
+                const auto& t = pal->entries[color & 0xff];
+                auto mix = [a](uint32_t oc, uint32_t tc) { return uint8_t(((oc * (255 - a)) >> 8) + ((tc * a) >> 8)); };
+                dst[col] = GKFontBlend().Lookup(pal, mix(o.red, t.red), mix(o.green, t.green), mix(o.blue, t.blue));
+            }
+        }
+    }
+}
+
+bool GKFont::DrawText(GKBuffer* buffer, const char* text, int32_t x, int32_t y, int32_t n) {
+    GKBuffer* b = buffer ? buffer : GKCurrentBuffer;
+    if (!b || b->IsNull() || !b->Pixels() || !text || n == 0) return false;
+    const GKRect clip = b->Clip();
+    const int64_t right = int64_t(clip.x) + clip.w, bottom = int64_t(clip.y) + clip.h;
+    if (y >= bottom || int64_t(y) + glyphs_[0].cellHeight < clip.y || x >= right) return false;
+    const auto* t = reinterpret_cast<const unsigned char*>(text);
+    int32_t i = 0;
+    for (; t[i] && (n < 0 || i < n); ++i) {
+        const GKFontGlyph& g = glyphs_[t[i]];
+        if (int64_t(x) + g.xOffset + g.width >= clip.x) break;
+        x += g.advance;
+    }
+    if ((flags_ & (GKFontCoverage | GKFontReduced)) && b->Palette()) GKFontBlend().Update(b->Palette());
+    b->Prepare(0);
+    int64_t ux0 = INT64_MAX, uy0 = INT64_MAX, ux1 = INT64_MIN, uy1 = INT64_MIN;
+    for (; t[i] && (n < 0 || i < n); ++i) {
+        const GKFontGlyph& g = glyphs_[t[i]];
+        const int64_t bx = int64_t(x) + g.xOffset, by = int64_t(y) + g.yOffset;
+        if (bx >= right) break;
+        const int64_t x0 = std::max<int64_t>(bx, clip.x), y0 = std::max<int64_t>(by, clip.y);
+        const int64_t x1 = std::min<int64_t>(bx + g.width, right), y1 = std::min<int64_t>(by + g.height, bottom);
+        if (x0 < x1 && y0 < y1) {
+            DrawGlyph(b, g, int(x0), int(y0), int(x0 - bx), int(y0 - by), int(x1 - x0), int(y1 - y0));
+            ux0 = std::min(ux0, x0);
+            uy0 = std::min(uy0, y0);
+            ux1 = std::max(ux1, x1);
+            uy1 = std::max(uy1, y1);
+        }
+        x += g.advance;
+    }
+    if (b->TracksDirty() && ux0 < ux1)
+        b->AddDirty(int(ux0), int(uy0), int(ux1 - ux0), int(uy1 - uy0), true);
+    b->Unprepare(0);
+    return true;
+}
+
+void GKBuffer::DrawText(const char* text, int x, int y) {
+    // Without a font the text would go through the window system's text, which this port has not.
+    if (font) font->DrawText(this, text, x, y, -1);
+}
