@@ -101,3 +101,40 @@ TEST(GKFont, MalformedFilesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GKFont, RemoveClearsBufferFontAndDirtyIsTheUnion) {
+    GKFontGlyph g[256] = {};
+    g[0].cellHeight = 2;
+    g['A'] = {0, 0, 0, 1, 2, 3, 2};
+    GKFont* f = MakeFont(testenv::MakeTempDir("fx"), 0, std::vector<uint8_t>(8, 0xff), g);
+    ASSERT_NE(f, nullptr);
+    auto b = gktest::MakeBuffer8(20, 4);
+    b->SetFont(f);
+    b->SetColor(3);
+    b->DrawText("AAA", 2, 1);
+    EXPECT_EQ(gktest::Pixel8(*b, 2, 1), 3);
+    EXPECT_EQ(gktest::Pixel8(*b, 8, 2), 3);
+    EXPECT_EQ(gktest::Pixel8(*b, 3, 1), 0);
+    EXPECT_TRUE(f->Remove());
+    EXPECT_EQ(b->Font(), nullptr);
+}
+
+TEST(GKFont, CoverageBlend8ThroughTheCache) {
+    GKFontResetBlendCache();
+    GKFontGlyph g[256] = {};
+    g[0].cellHeight = 1;
+    g['A'] = {0, 0, 0, 2, 1, 2, 1};
+    GKFont* f = MakeFont(testenv::MakeTempDir("f8"), GKFontCoverage, {255, 128}, g);
+    ASSERT_NE(f, nullptr);
+    auto b = gktest::MakeBuffer8(2, 1, 0);
+    for (int i = 0; i < 256; ++i) b->Palette()->entries[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
+    b->SetColor(255);
+    f->DrawText(b.get(), "A", 0, 0, -1);
+    EXPECT_EQ(gktest::Pixel8(*b, 0, 0), 255);
+    EXPECT_NEAR(gktest::Pixel8(*b, 1, 0), 127, 2);
+    EXPECT_TRUE(f->Remove());
+}
+
+}  // namespace
