@@ -1,0 +1,98 @@
+#include "game/ConfirmQuit.h"
+#include "game/Holidays.h"
+#include "platform/Messages.h"
+#include "tests/game/GameTestFixture.h"
+
+using namespace platform;
+
+using ExitPathsTest = GameTest;
+
+TEST_F(ExitPathsTest, ConfirmQuitAsksByModeAndFlags) {
+    WriteQuitTexts();
+    struct Case {
+        int mode;
+        bool modified;
+        const char* question;
+    };
+    const Case cases[] = {
+        {1, true, "Unsaved changes: quit?"}, {6, true, "Unsaved changes: quit?"}, {8, true, "Unsaved changes: quit?"},
+        {1, false, "Quit now?"},             {2, true, "Quit now?"},              {0, false, "Quit now?"},
+    };
+    for (const Case& c : cases) {
+        GameMode = c.mode;
+        PuzzleModified = c.modified;
+        test::QueueMessageBoxAnswer(IDNO);
+        ConfirmQuit();  // no: returns
+        ASSERT_FALSE(test::MessageBoxes().empty());
+        EXPECT_EQ(test::MessageBoxes().back().text, c.question) << c.mode << " " << c.modified;
+        EXPECT_EQ(test::MessageBoxes().back().caption, "Quit caption");
+    }
+    test::QueueMessageBoxAnswer(IDYES);
+    try {
+        ConfirmQuit();
+        FAIL() << "yes must end the program";
+    } catch (const ProcessExited& e) {
+        EXPECT_EQ(e.code, 0);
+    }
+}
+
+TEST_F(ExitPathsTest, QuickExitEndsWithoutAQuestion) {
+    GKSetProfileInt(nullptr, "QuickExit", 1, nullptr);
+    EXPECT_THROW(ConfirmQuit(), ProcessExited);
+    EXPECT_TRUE(test::MessageBoxes().empty());
+}
+
+TEST_F(ExitPathsTest, WithoutAQuestionTextTheBuiltInOneIsAsked) {
+    test::QueueMessageBoxAnswer(IDNO);
+    ConfirmQuit();
+    ASSERT_EQ(test::MessageBoxes().size(), 1u);
+    EXPECT_EQ(test::MessageBoxes()[0].text, kBuiltInQuitQuestion);
+}
+
+TEST_F(ExitPathsTest, GameExitWritesLastUserAndDeletesTheScratchLevel) {
+    std::string level = ScratchFilePath("TEMP.LEV");
+    ASSERT_TRUE(WriteFileAtomic(level, "x", 1));
+    try {
+        GameExit();
+    } catch (const ProcessExited& e) {
+        EXPECT_EQ(e.code, 0);
+    }
+    EXPECT_EQ(QuitRequested, 1);
+    EXPECT_FALSE(FileExists(level));
+    EXPECT_STREQ(GKGetProfileString("Database", "LastUser", "", nullptr), "Fanglerators.sav");
+}
+
+TEST_F(ExitPathsTest, FatalErrorExitsThreeAndWritesNothing) {
+    std::string level = ScratchFilePath("TEMP.LEV");
+    ASSERT_TRUE(WriteFileAtomic(level, "x", 1));
+    try {
+        FatalError();
+    } catch (const ProcessExited& e) {
+        EXPECT_EQ(e.code, 3);
+    }
+    ASSERT_EQ(test::MessageBoxes().size(), 1u);
+    EXPECT_EQ(test::MessageBoxes()[0].text, "A fatal internal error has occurred.  The program has been terminated.");
+    EXPECT_EQ(test::MessageBoxes()[0].caption, "Fatal Error");
+    EXPECT_EQ(test::MessageBoxes()[0].flags, MB_ICONHAND);
+    EXPECT_TRUE(FileExists(level));
+    EXPECT_STREQ(GKGetProfileString("Database", "LastUser", "none", nullptr), "none");
+}
+
+TEST_F(ExitPathsTest, HolidayFlagsByDateAndSetting) {
+    struct Case {
+        int month, day;
+        int valentine, patrick, halloween, christmas;
+    };
+    const Case cases[] = {{2, 14, 1, 0, 0, 0}, {3, 17, 0, 1, 0, 0}, {10, 31, 0, 0, 1, 0},
+                          {12, 25, 0, 0, 0, 1}, {12, 24, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SetHolidayFlagsForDate(c.month, c.day);
+        EXPECT_EQ(HolidayValentine, c.valentine);
+        EXPECT_EQ(HolidayStPatrick, c.patrick);
+        EXPECT_EQ(HolidayHalloween, c.halloween);
+        EXPECT_EQ(HolidayChristmas, c.christmas);
+    }
+    GKSetProfileInt(nullptr, "Holidays", 1, nullptr);
+    SetHolidayFlagsForDate(6, 1);
+    EXPECT_EQ(HolidayValentine + HolidayStPatrick + HolidayHalloween + HolidayChristmas, 4);
+}
