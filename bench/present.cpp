@@ -66,8 +66,9 @@ struct Scene {
 
 void Report(benchmark::State& state) {
     // Seconds per frame over the budget, in percent: elapsed / (iterations * budget / 100).
-    state.counters["budget_percent"] = benchmark::Counter(double(state.iterations()) * kFrameBudgetMs * 1e-5,
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["budget_percent"] =
+        benchmark::Counter(double(state.iterations()) * kFrameBudgetMs * 1e-5,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_PresentWholeFrame(benchmark::State& state) {
@@ -114,4 +115,4 @@ void BM_PresentDirtyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentDirtyFrame)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -12,7 +12,7 @@ std::string& LastFileName() {
     return name;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> ChooseFanglerFile(const char* title, const char* initialFolder, uint32_t flags) {
     platform::FileChoice request;

@@ -6,13 +6,13 @@
 #include "core/GKConfig.h"
 #include "core/GKError.h"
 #include "core/GKText.h"
+#include "game/GameExit.h"
+#include "game/GameText.h"
 #include "graphics/GKBitmapTable.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKPalette.h"
 #include "graphics/GKScreenBuffer.h"
 #include "graphics/GKWinBuffer.h"
-#include "game/GameExit.h"
-#include "game/GameText.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
@@ -94,7 +94,8 @@ bool DesktopHoldsWindow() {
 const char* BuiltInDisplayText(int item) {
     switch (item) {
         case 0:
-            return "Playing in a window needs a desktop of at least 16 bits per pixel; the game runs full screen.";
+            return "Playing in a window needs a desktop of at least 16 bits per pixel; the game runs full "
+                   "screen.";
         case 1:
             return "The desktop is smaller than the game; the game runs full screen.";
         default:
@@ -172,7 +173,8 @@ bool GameWindowFillsScreen() {
 void OnActivateApp(bool active) {
     State& s = S();
     if (!active) {
-        if (platform::IsWindowMaximised(s.frame) || s.appFullScreen) platform::ShowWindowAs(s.frame, SW_SHOWMINNOACTIVE);
+        if (platform::IsWindowMaximised(s.frame) || s.appFullScreen)
+            platform::ShowWindowAs(s.frame, SW_SHOWMINNOACTIVE);
         GKSoundStop(GKSoundAllDevices);
         GKSoundSuspend(GKSoundAllDevices, 1);
         s.soundSuspended = true;
@@ -183,7 +185,9 @@ void OnActivateApp(bool active) {
     if (!suspended) return;
     platform::SetCurrentDirectory(platform::ProgramDirectory());
     if (platform::IsWindowMinimised(s.frame))
-        platform::ShowWindowAs(s.frame, s.appFullScreen ? SW_RESTORE : s.mainFullScreen ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+        platform::ShowWindowAs(s.frame, s.appFullScreen    ? SW_RESTORE
+                                        : s.mainFullScreen ? SW_SHOWMAXIMIZED
+                                                           : SW_SHOWNORMAL);
     GKSoundSuspend(GKSoundAllDevices, 0);
     s.soundSuspended = false;
 }
@@ -226,7 +230,8 @@ void OnFrameSize(uintptr_t kind, int w, int h) {
 
 void OnFrameMove(int x, int y) {
     State& s = S();
-    if (s.appFullScreen || s.switching || platform::IsWindowMaximised(s.frame) || platform::IsWindowMinimised(s.frame))
+    if (s.appFullScreen || s.switching || platform::IsWindowMaximised(s.frame) ||
+        platform::IsWindowMinimised(s.frame))
         return;
     s.childX = RoundDown4(x);
     s.childY = y;
@@ -242,7 +247,7 @@ void OnDisplayChange(int bits, int w, int h) {
     if (!s.appFullScreen && !DesktopHoldsWindow()) MainWindow::SwitchDisplayMode(1);
 }
 
-} // namespace
+}  // namespace
 
 void MainWindow::SetTitle(const char* text) {
     State& s = S();
@@ -374,8 +379,9 @@ void MainWindow::Create(int bits) {
     platform::SetWindowProperty(s.frame, kProperty, 1);
 
     GKWindowBrush = 0;
-    s.child = GKWindow::CreateChild(s.title, ChildProc, s.screenState == 1 ? s.fullScreenStyle : s.windowedStyle, 0, 0,
-                                    s.childW, s.childH);
+    s.child =
+        GKWindow::CreateChild(s.title, ChildProc, s.screenState == 1 ? s.fullScreenStyle : s.windowedStyle, 0,
+                              0, s.childW, s.childH);
     platform::SetWindowProperty(s.child, kProperty, 1);
 
     PlaceWindow(s.frame, nullptr);
@@ -457,7 +463,9 @@ void MainWindow::SwitchDisplayMode(int mode) {
 
     ++s.layoutDepth;
     PlaceWindow(s.frame, nullptr);
-    platform::ShowWindowAs(s.frame, s.appFullScreen ? SW_SHOW : s.mainFullScreen ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+    platform::ShowWindowAs(s.frame, s.appFullScreen    ? SW_SHOW
+                                    : s.mainFullScreen ? SW_SHOWMAXIMIZED
+                                                       : SW_SHOWNORMAL);
     PlaceWindow(s.child, nullptr);
     --s.layoutDepth;
     platform::InvalidateWindow(s.frame);
@@ -482,9 +490,11 @@ GKRect MainWindow::PlaceWindow(WindowId window, GKRect* rect) {
 
     s.childW = 800;
     s.childH = 600;
-    s.childX = std::clamp(s.childX, std::min(2 * m.sizingFrameWidth - s.childW, screenW - 2 * m.sizingFrameWidth),
-                          screenW - 2 * m.sizingFrameWidth);
-    s.childY = std::clamp(s.childY, std::min(m.sizingFrameHeight - m.captionHeight, screenH - 2 * m.sizingFrameHeight),
+    s.childX =
+        std::clamp(s.childX, std::min(2 * m.sizingFrameWidth - s.childW, screenW - 2 * m.sizingFrameWidth),
+                   screenW - 2 * m.sizingFrameWidth);
+    s.childY = std::clamp(s.childY,
+                          std::min(m.sizingFrameHeight - m.captionHeight, screenH - 2 * m.sizingFrameHeight),
                           screenH - 2 * m.sizingFrameHeight);
     s.childX = RoundDown4(s.childX);
 
@@ -502,7 +512,8 @@ GKRect MainWindow::PlaceWindow(WindowId window, GKRect* rect) {
         if (s.mainFullScreen || s.screenState == 2 || s.appFullScreen) {
             if (s.screenState == 1) {
                 r = {0, 0, s.gameW, s.gameH};
-                if (!s.appFullScreen && !narrow) r = {(screenW - s.gameW) / 2, (screenH - s.gameH) / 2, s.gameW, s.gameH};
+                if (!s.appFullScreen && !narrow)
+                    r = {(screenW - s.gameW) / 2, (screenH - s.gameH) / 2, s.gameW, s.gameH};
             } else if (s.childFullScreen || s.screenState == 2) {
                 r = {0, 0, screenW, screenH};
             }
@@ -537,7 +548,8 @@ void MainWindow::CaptionReveal(bool force) {
     const int before = s.captionShown;
     int y = force ? 99999 : platform::PointerPosition().y;
     bool timing = false;
-    if (!(s.flags & kRevealMaximised) && (s.mainFullScreen || (s.screenState == 0 && !ScreenWiderThanGame()))) {
+    if (!(s.flags & kRevealMaximised) &&
+        (s.mainFullScreen || (s.screenState == 0 && !ScreenWiderThanGame()))) {
         s.captionShown = -1;
     } else if (s.captionShown == -1) {
         s.captionShown = 0;
@@ -580,7 +592,8 @@ intptr_t MainWindow::FrameProc(WindowId window, uint32_t message, uintptr_t wPar
             platform::PostQuit(0);
             return 0;
         case WM_SIZE:
-            if (!s.closing) OnFrameSize(wParam, platform::SignedLowWord(lParam), platform::SignedHighWord(lParam));
+            if (!s.closing)
+                OnFrameSize(wParam, platform::SignedLowWord(lParam), platform::SignedHighWord(lParam));
             break;
         case WM_MOVE:
             if (!s.closing) OnFrameMove(platform::SignedLowWord(lParam), platform::SignedHighWord(lParam));
@@ -589,16 +602,20 @@ intptr_t MainWindow::FrameProc(WindowId window, uint32_t message, uintptr_t wPar
             platform::SendWindowMessage(window, WM_ERASEBKGND, 0, 0);
             return 0;
         case WM_ERASEBKGND:
-            if (s.wallpaper && platform::IsWindowMaximised(s.frame) && !s.appFullScreen && !GameWindowFillsScreen())
+            if (s.wallpaper && platform::IsWindowMaximised(s.frame) && !s.appFullScreen &&
+                !GameWindowFillsScreen())
                 TileWallpaper();
             return 0;
         case WM_ACTIVATEAPP:
             if (s.closing) break;
-            for (WindowId child : platform::ChildrenOf(window)) platform::SendWindowMessage(child, WM_ACTIVATE, wParam, lParam);
+            for (WindowId child : platform::ChildrenOf(window))
+                platform::SendWindowMessage(child, WM_ACTIVATE, wParam, lParam);
             OnActivateApp(wParam != 0);
             return 0;
         case WM_DISPLAYCHANGE:
-            if (!s.closing) OnDisplayChange(int(wParam), platform::SignedLowWord(lParam), platform::SignedHighWord(lParam));
+            if (!s.closing)
+                OnDisplayChange(int(wParam), platform::SignedLowWord(lParam),
+                                platform::SignedHighWord(lParam));
             break;
         case kCheckDataDiscMessage:
             if (s.hooks.checkDataDisc) s.hooks.checkDataDisc();
@@ -638,7 +655,8 @@ intptr_t MainWindow::ChildProc(WindowId window, uint32_t message, uintptr_t wPar
                 w = ScreenW();
                 h = ScreenH();
             }
-            if (s.mainBuffer && (w != s.mainBuffer->Width() || h != s.mainBuffer->Height()) && w > 0 && h > 0) {
+            if (s.mainBuffer && (w != s.mainBuffer->Width() || h != s.mainBuffer->Height()) && w > 0 &&
+                h > 0) {
                 s.bufferW = w;
                 s.bufferH = h;
                 SetBitDepth(0);

@@ -60,37 +60,44 @@ const GKColorQuad* ColorTable(GKBitmapHandle handle) {
     return b && b->info.bitsPerPixel == 8 ? b->colors : nullptr;
 }
 
-uint16_t To555(const GKColorQuad& q) { return uint16_t((q.red >> 3) << 10 | (q.green >> 3) << 5 | (q.blue >> 3)); }
+uint16_t To555(const GKColorQuad& q) {
+    return uint16_t((q.red >> 3) << 10 | (q.green >> 3) << 5 | (q.blue >> 3));
+}
 
 // Copies into the window's picture: 16-bit pictures as they are, 8-bit ones through their
 // colour table and 24-bit ones packed, a row at a time.
-void StretchBlt(platform::WindowId window, platform::Rect to, const GKBitmapSource& src, platform::Rect from) {
+void StretchBlt(platform::WindowId window, platform::Rect to, const GKBitmapSource& src,
+                platform::Rect from) {
     if (!src.pixels || from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return;
     if (src.bytesPerPixel == 2) {
-        platform::PresentPixels(window, reinterpret_cast<const uint16_t*>(src.pixels), src.stride, src.format, from, to);
+        platform::PresentPixels(window, reinterpret_cast<const uint16_t*>(src.pixels), src.stride, src.format,
+                                from, to);
         return;
     }
     if ((src.bytesPerPixel == 1 && !src.colors) || (src.bytesPerPixel != 1 && src.bytesPerPixel != 3)) return;
     std::vector<uint16_t> rows(size_t(from.w) * size_t(from.h));
     for (int y = 0; y < from.h; ++y) {
-        const uint8_t* s = src.pixels + int64_t(src.stride) * (from.y + y) + int64_t(from.x) * src.bytesPerPixel;
+        const uint8_t* s =
+            src.pixels + int64_t(src.stride) * (from.y + y) + int64_t(from.x) * src.bytesPerPixel;
         uint16_t* d = rows.data() + size_t(y) * from.w;
         for (int x = 0; x < from.w; ++x)
             d[x] = src.bytesPerPixel == 1 ? To555(src.colors[s[x]])
                                           : To555(GKColorQuad{s[3 * x], s[3 * x + 1], s[3 * x + 2], 0});
     }
-    platform::PresentPixels(window, rows.data(), from.w * 2, platform::kPixels555, {0, 0, from.w, from.h}, to);
+    platform::PresentPixels(window, rows.data(), from.w * 2, platform::kPixels555, {0, 0, from.w, from.h},
+                            to);
 }
 
 void BitBlt(platform::WindowId window, platform::Point to, const GKBitmapSource& src, platform::Rect from) {
     StretchBlt(window, {to.x, to.y, from.w, from.h}, src, from);
 }
 
-} // namespace
+}  // namespace
 
 bool GKSetUpGraphicsApi(bool useAlternative) {
     if (useAlternative)
-        GKReportError("The alternative bitmap library of old systems does not apply here; the platform's is used.");
+        GKReportError(
+            "The alternative bitmap library of old systems does not apply here; the platform's is used.");
     GKGraphics.CreateBitmap = CreateBitmap;
     GKGraphics.DeleteBitmap = DeleteBitmap;
     GKGraphics.SetDIBColorTable = SetColorTable;

@@ -34,7 +34,8 @@ struct GKGraphicsApi {
     // null when it cannot be made.
     GKBitmapHandle (*CreateBitmap)(const GKBitmapInfo& info, uint8_t** pixels) = nullptr;
     void (*DeleteBitmap)(GKBitmapHandle bitmap) = nullptr;
-    void (*SetDIBColorTable)(GKBitmapHandle bitmap, int first, int count, const GKColorQuad* colors) = nullptr;
+    void (*SetDIBColorTable)(GKBitmapHandle bitmap, int first, int count,
+                             const GKColorQuad* colors) = nullptr;
     void (*GetDIBColorTable)(GKBitmapHandle bitmap, int first, int count, GKColorQuad* colors) = nullptr;
     // Copies source rectangle `from` into the window's picture at `to`, scaled when the sizes
     // differ. BitBlt is the unscaled case.

@@ -18,7 +18,7 @@ bool screenStarted = false;
 constexpr uint32_t kCapsPrimary = 0x200;
 constexpr uint32_t kCapsOffScreen = 0x40;
 
-} // namespace
+}  // namespace
 
 bool CreateDirectDraw() {
     if (!screenStarted) {
@@ -62,7 +62,8 @@ GKWinDDBuffer::~GKWinDDBuffer() {
     // keeps the display as it is.
     bool another = false;
     for (GKBuffer* b = next; b != this; b = b->Next()) another |= b->Kind() == GKBufferScreen;
-    if (!another && screenStarted && GKFullScreen && platform::SetScreenFullScreen(false)) GKFullScreen = false;
+    if (!another && screenStarted && GKFullScreen && platform::SetScreenFullScreen(false))
+        GKFullScreen = false;
 }
 
 void* GKWinDDBuffer::CreateSurface(int w, int h, int backBuffers, uint32_t caps) {
@@ -192,7 +193,8 @@ void GKWinDDBuffer::Present(const GKRect* rect) {
     int64_t y1 = std::min<int64_t>(int64_t(rect->y) + rect->h, height);
     if (x1 <= x0 || y1 <= y0) return;
     platform::Rect r{int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0)};
-    platform::PresentPixels(window_, reinterpret_cast<const uint16_t*>(surface_), stride, GetPixelFormat(), r, r);
+    platform::PresentPixels(window_, reinterpret_cast<const uint16_t*>(surface_), stride, GetPixelFormat(), r,
+                            r);
 }
 
 void GKWinDDBuffer::Paint(platform::WindowId window, GKDeviceContext* dc) {
@@ -222,11 +224,12 @@ void GKWinDDBuffer::Draw(GKBitmap* bm, int x, int y, int orient) {
     if (!bm || DrawBitmap(bm, x, y, orient)) return;
     const uint32_t f = flags;
     GKReportError(
-        "GKBuffer::Draw(Bitmap)\nThe following draw mode is not supported when drawing a %d bit bitmap to a %d "
+        "GKBuffer::Draw(Bitmap)\nThe following draw mode is not supported when drawing a %d bit bitmap to a "
+        "%d "
         "bit buffer.\n%s%s%s%s%s%s",
         bm->bytesPerPixel * 8, bytesPerPixel * 8, f == 0 ? "*  Copy" : "", (f & 0x1) ? "*  Transparent " : "",
-        (f & 0x100) ? "*  Remapped " : "", (f & 0x80) ? "*  ZBuffering " : "", (f & 0x4) ? "*  Translucent " : "",
-        (f & 0x200) ? "*  XOR'd " : "");
+        (f & 0x100) ? "*  Remapped " : "", (f & 0x80) ? "*  ZBuffering " : "",
+        (f & 0x4) ? "*  Translucent " : "", (f & 0x200) ? "*  XOR'd " : "");
 }
 
 void GKWinDDBuffer::DrawRect(const GKRect* r) { GKBuffer::DrawRect(r); }

@@ -17,7 +17,7 @@ bool SameColour(const GKPalette::Entry& a, const GKPalette::Entry& b) {
     return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
 
-} // namespace
+}  // namespace
 
 GKWinBuffer::GKWinBuffer(int width, int height, int bitsPerPixel, bool allocateNow)
     : GKBuffer(width, height, bitsPerPixel, false) {
@@ -111,7 +111,8 @@ void GKWinBuffer::Present(const GKRect* rect) {
     source.format = GetPixelFormat();
     source.colors = GKGraphics.ColorTable ? GKGraphics.ColorTable(bitmap_) : nullptr;
     Prepare(1);
-    GKGraphics.StretchBlt(window_, {to.x - originX, to.y - originY, to.w, to.h}, source, {r.x, r.y, r.w, r.h});
+    GKGraphics.StretchBlt(window_, {to.x - originX, to.y - originY, to.w, to.h}, source,
+                          {r.x, r.y, r.w, r.h});
     Unprepare(1);
 }
 
@@ -207,7 +208,8 @@ void GKWinBufferManager() {
         } while (b != GKCurrentBuffer);
     }
     for (GKBuffer* b : left) {
-        GKReportError("GKWinBufferManager : a window buffer (%d x %d) was left at exit.", b->Width(), b->Height());
+        GKReportError("GKWinBufferManager : a window buffer (%d x %d) was left at exit.", b->Width(),
+                      b->Height());
         delete b;
     }
 }

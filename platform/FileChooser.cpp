@@ -120,7 +120,7 @@ std::optional<std::string> TestAnswer(const FileChoice& r) {
     return answer;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> ChooseFile(const FileChoice& request) {
     return ActiveBackend() == BackendKind::Test ? TestAnswer(request) : RealChooser(request);
@@ -133,6 +133,6 @@ void ResetFileChooser() {
     Test().answers.clear();
     Test().requests.clear();
 }
-} // namespace test
+}  // namespace test
 
-} // namespace platform
+}  // namespace platform

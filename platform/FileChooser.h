@@ -25,6 +25,6 @@ namespace test {
 void QueueFileChoice(std::optional<std::string> path);
 const std::vector<FileChoice>& FileChoices();
 void ResetFileChooser();
-} // namespace test
+}  // namespace test
 
-} // namespace platform
+}  // namespace platform

@@ -23,7 +23,9 @@ ScreenState& State() {
     return state;
 }
 
-ScreenBackend& Impl() { return ActiveBackend() == BackendKind::Sdl ? SdlScreenInstance() : TestScreenInstance(); }
+ScreenBackend& Impl() {
+    return ActiveBackend() == BackendKind::Sdl ? SdlScreenInstance() : TestScreenInstance();
+}
 
 bool Is555() {
     uint32_t masks[3];
@@ -57,8 +59,8 @@ bool CutRects(Size bounds, Rect& from, Rect& to) {
     int64_t x1 = std::min<int64_t>(int64_t(to.x) + to.w, bounds.w);
     int64_t y1 = std::min<int64_t>(int64_t(to.y) + to.h, bounds.h);
     if (x1 <= x0 || y1 <= y0) return false;
-    Rect f{int32_t(from.x + (x0 - to.x) * from.w / to.w), int32_t(from.y + (y0 - to.y) * from.h / to.h),
-           0, 0};
+    Rect f{int32_t(from.x + (x0 - to.x) * from.w / to.w), int32_t(from.y + (y0 - to.y) * from.h / to.h), 0,
+           0};
     f.w = int32_t(std::max<int64_t>(1, (x1 - x0) * from.w / to.w));
     f.h = int32_t(std::max<int64_t>(1, (y1 - y0) * from.h / to.h));
     from = f;
@@ -99,7 +101,7 @@ void Place(WindowId window, Point topOrigin, std::vector<ScreenPlacement>& out) 
     for (auto c = children.rbegin(); c != children.rend(); ++c) Place(*c, topOrigin, out);
 }
 
-} // namespace
+}  // namespace
 
 DisplayMode DesktopMode() { return Impl().Desktop(); }
 
@@ -180,4 +182,4 @@ void ResetScreenForTest() {
     Impl().Reset();
 }
 
-} // namespace platform
+}  // namespace platform

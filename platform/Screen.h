@@ -61,4 +61,4 @@ uint64_t FramesShown();
 // Forgets every picture, the full-screen state and the injected figures (tests).
 void ResetScreenForTest();
 
-} // namespace platform
+}  // namespace platform

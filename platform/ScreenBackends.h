@@ -45,4 +45,4 @@ const ScreenPicture* FindScreenPicture(WindowId window);
 // The SDL back-end lets go of what it drew with before the real window is destroyed.
 void SdlScreenWindowClosing();
 
-} // namespace platform
+}  // namespace platform

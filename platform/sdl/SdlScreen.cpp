@@ -46,8 +46,8 @@ public:
             tex = nullptr;
         }
         if (!tex) {
-            tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, picture.size.w,
-                                    picture.size.h);
+            tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
+                                    picture.size.w, picture.size.h);
             size = picture.size;
             if (!tex) return;
             // A new texture holds nothing defined: it gets the whole picture.
@@ -61,7 +61,8 @@ public:
     void Show(const std::vector<ScreenPlacement>& placements, Size logical) override {
         if (!EnsureRenderer()) return;
         SDL_Window* w = SdlMainWindow();
-        bool isFull = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+        bool isFull =
+            (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
         if (isFull != wantFullScreen_)
             SDL_SetWindowFullscreen(w, wantFullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
         if (logical.w > 0 && logical.h > 0) SDL_RenderSetLogicalSize(renderer_, logical.w, logical.h);
@@ -133,10 +134,10 @@ SdlScreen& Impl() {
     return screen;
 }
 
-} // namespace
+}  // namespace
 
 ScreenBackend& SdlScreenInstance() { return Impl(); }
 
 void SdlScreenWindowClosing() { Impl().Release(); }
 
-} // namespace platform
+}  // namespace platform

@@ -26,7 +26,9 @@ public:
         m[1] = masks555 ? 0x3e0 : 0x7e0;
         m[2] = 0x1f;
     }
-    void Upload(WindowId window, const ScreenPicture&, Rect changed) override { log.push_back({window, changed}); }
+    void Upload(WindowId window, const ScreenPicture&, Rect changed) override {
+        log.push_back({window, changed});
+    }
     void Show(const std::vector<ScreenPlacement>& placements, Size logical) override {
         shown.size = logical;
         shown.pixels.assign(size_t(std::max(logical.w, 0)) * size_t(std::max(logical.h, 0)), 0);
@@ -54,7 +56,7 @@ TestScreen& Impl() {
     return screen;
 }
 
-} // namespace
+}  // namespace
 
 ScreenBackend& TestScreenInstance() { return Impl(); }
 
@@ -81,5 +83,5 @@ Picture WindowPicture(WindowId window) {
 
 Picture ShownFrame() { return Impl().shown; }
 
-} // namespace test
-} // namespace platform
+}  // namespace test
+}  // namespace platform

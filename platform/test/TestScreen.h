@@ -36,4 +36,4 @@ Picture WindowPicture(WindowId window);
 // The last frame shown: the pictures composited at the top-level window's client size.
 Picture ShownFrame();
 
-} // namespace platform::test
+}  // namespace platform::test

@@ -37,6 +37,8 @@ protected:
     void TearDown() override {
         Reset();
         SetExitHook(nullptr);
+        UseVirtualClock(false);
+        GKDefaultPixelFormat = GKPixelFormat555;
     }
     static void Reset() {
         MainWindow::ResetForTest();
@@ -94,7 +96,8 @@ TEST_F(MainWindowTest, CreationChoosesTheDisplayMode) {
         {16, 1024, 768, 0, 0, false, false, {0, 0, 800, 600}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bits << " bits " << c.w << "x" << c.h << " key " << c.appFullScreenKey);
+        SCOPED_TRACE(testing::Message()
+                     << c.bits << " bits " << c.w << "x" << c.h << " key " << c.appFullScreenKey);
         Reset();
         Desktop(c.bits, c.w, c.h);
         if (c.appFullScreenKey >= 0) GKSetProfileInt("WinInfo", "AppFullscreen", c.appFullScreenKey, nullptr);
@@ -349,4 +352,4 @@ TEST_F(MainWindowTest, ChooseFanglerFileAsksBeforeReplacingAndKeepsTheFolder) {
     EXPECT_TRUE(test::FileChoices()[0].save);
 }
 
-} // namespace
+}  // namespace

@@ -171,4 +171,4 @@ TEST_F(GKScreenBufferTest, ClipListAndContainsPoint) {
     EXPECT_FALSE(b.ContainsPoint(window + 1, 1, 1));
 }
 
-} // namespace
+}  // namespace

@@ -160,4 +160,4 @@ TEST_F(GKWinBufferTest, TheOldLibraryDoesNotApply) {
     EXPECT_EQ(GKGraphics.library, nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -25,7 +25,9 @@ protected:
     }
 
     // A w x h image of one 565 value.
-    static std::vector<uint16_t> Solid(int w, int h, uint16_t value) { return std::vector<uint16_t>(size_t(w) * h, value); }
+    static std::vector<uint16_t> Solid(int w, int h, uint16_t value) {
+        return std::vector<uint16_t>(size_t(w) * h, value);
+    }
     static void Fill(WindowId window, int w, int h, uint16_t value) {
         std::vector<uint16_t> px = Solid(w, h, value);
         PresentPixels(window, px.data(), w * 2, kPixels565, {0, 0, w, h}, {0, 0, w, h});
@@ -170,4 +172,4 @@ TEST_F(ScreenTest, FileChooserAnswersFromTheScript) {
     EXPECT_EQ(test::FileChoices().size(), 5u);
 }
 
-} // namespace
+}  // namespace
