@@ -10,6 +10,7 @@
 #include "core/GKError.h"
 #include "platform/Mci.h"
 #include "sound/GKSoundAuxVolume.h"
+#include "sound/GKSoundMci.h"
 
 namespace {
 
@@ -31,15 +32,9 @@ CdShared& Shared() {
     return shared;
 }
 
-bool Send(const std::string& command, std::string* answer = nullptr) {
-    return platform::MciSendString(command, answer) == platform::kMciOk;
-}
+bool Send(const std::string& command, std::string* answer = nullptr) { return GKMciSend(command, answer); }
 
-bool ModeIsPlaying() {
-    std::string mode;
-    if (!Send("status gkCDaudio mode", &mode)) return false;
-    return mode == "playing" || mode == "seeking";
-}
+bool ModeIsPlaying() { return GKMciIsPlaying("gkCDaudio"); }
 
 bool SameIgnoringCase(const std::string& a, const char* b) {
     size_t i = 0;

@@ -8,6 +8,7 @@
 #include "core/GKPath.h"
 #include "platform/Mci.h"
 #include "sound/GKSoundAuxVolume.h"
+#include "sound/GKSoundMci.h"
 
 namespace {
 
@@ -28,15 +29,9 @@ MidiShared& Shared() {
     return shared;
 }
 
-bool Send(const std::string& command, std::string* answer = nullptr) {
-    return platform::MciSendString(command, answer) == platform::kMciOk;
-}
+bool Send(const std::string& command, std::string* answer = nullptr) { return GKMciSend(command, answer); }
 
-bool ModeIsPlaying() {
-    std::string mode;
-    if (!Send("status gkMIDIaudio mode", &mode)) return false;
-    return mode == "playing" || mode == "seeking";
-}
+bool ModeIsPlaying() { return GKMciIsPlaying("gkMIDIaudio"); }
 
 }  // namespace
 
