@@ -43,6 +43,7 @@ protected:
     static void Reset() {
         MainWindow::ResetForTest();
         GKWindow::ResetForTest();
+        GKResetAppForTest();  // Create leaves GKShowCommand hidden
         GKResetCurrentBuffer();
         test::ResetPlatform();
         ResetScreenForTest();
