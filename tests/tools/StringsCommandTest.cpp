@@ -5,33 +5,14 @@
 #include <string>
 
 #include "tests/support/TestEnv.h"
+#include "tests/tools/GkToolTest.h"
 #include "tools/gk/Command.h"
 
 namespace {
 
-class StringsCommandTest : public testing::Test {
+class StringsCommandTest : public GkToolTest {
 protected:
-    void SetUp() override { dir = testenv::MakeTempDir("gk-strings"); }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-    int Run(const std::vector<std::string>& args) {
-        testing::internal::CaptureStderr();
-        testing::internal::CaptureStdout();
-        int code = gk::RunTool(args);
-        errors = testing::internal::GetCapturedStderr();
-        output = testing::internal::GetCapturedStdout();
-        return code;
-    }
-    std::string dir, errors, output;
+    StringsCommandTest() : GkToolTest("gk-strings") {}
 };
 
 TEST_F(StringsCommandTest, BuildThenDumpRoundTrips) {

@@ -7,34 +7,14 @@
 #include "core/GKStringList.h"
 #include "core/GKText.h"
 #include "tests/support/TestEnv.h"
+#include "tests/tools/GkToolTest.h"
 #include "tools/gk/Command.h"
 
 namespace {
 
-class TextCommandTest : public testing::Test {
+class TextCommandTest : public GkToolTest {
 protected:
-    void SetUp() override { dir = testenv::MakeTempDir("gk-text"); }
-    std::string Write(const std::string& name, const std::string& bytes) {
-        std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    std::string Read(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-    // Runs gk and returns its exit code; its error output goes to `errors`.
-    int Run(const std::vector<std::string>& args) {
-        testing::internal::CaptureStderr();
-        testing::internal::CaptureStdout();
-        int code = gk::RunTool(args);
-        errors = testing::internal::GetCapturedStderr();
-        output = testing::internal::GetCapturedStdout();
-        return code;
-    }
-    std::string dir, errors, output;
+    TextCommandTest() : GkToolTest("gk-text") {}
 };
 
 TEST_F(TextCommandTest, BuildWritesWhatTheReaderReads) {
