@@ -76,7 +76,7 @@ std::string Resolve(std::string_view path, bool& complete) {
             complete = false;
         }
     }
-    if (out.empty()) out = ".";
+    if (out.empty()) return ".";
     return out;
 }
 
