@@ -3,14 +3,12 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 
 #include "core/GKConfig.h"
-#include "core/GKError.h"
-#include "platform/Mci.h"
 #include "sound/GKSoundAuxVolume.h"
 #include "sound/GKSoundMci.h"
+#include "sound/GKSoundSharedDevice.h"
 
 namespace {
 
@@ -84,26 +82,12 @@ bool PlayTrack(int32_t n) {
 }  // namespace
 
 int32_t GKCreateCDDevice(uint32_t first, uint32_t count) {
-    if (!GKSoundRangeFree(first, count)) return 0;
-    CdShared& s = Shared();
-    if (s.devices == 0 && !OpenDrive()) {
-        GKLastError = GKErrSoundDevice;
-        return 0;
-    }
-    auto* device = new (std::nothrow) GKSoundDeviceCD;
-    if (!device) {
-        GKLastError = GKErrSoundMemory;
-        return 0;
-    }
-    ++s.devices;
-    device->first = first;
-    device->count = count;
-    return 1;
+    return GKCreateSharedDevice<GKSoundDeviceCD>(Shared(), first, count, OpenDrive);
 }
 
 void GKSoundDeviceCD::Destroy() {
     CdShared& s = Shared();
-    if (--s.devices <= 0) {
+    GKDestroySharedDevice(this, s, [&] {
         if (!s.suspended) {
             Send("stop gkCDaudio");
             Send("close gkCDaudio");
@@ -111,8 +95,7 @@ void GKSoundDeviceCD::Destroy() {
             s.current = 0;
         }
         s = CdShared{};
-    }
-    GKSoundDevice::Destroy();
+    });
 }
 
 GKSoundHandle GKSoundDeviceCD::Play(uint32_t id, int32_t priority, uint32_t flags, int32_t, int32_t,
@@ -155,14 +138,7 @@ int32_t GKSoundDeviceCD::IsPlaying(uint32_t id) {
 
 int32_t GKSoundDeviceCD::Enable(int32_t on) {
     CdShared& s = Shared();
-    const int32_t previous = s.enabled;
-    if (on == 0) {
-        Stop(s.current);
-        s.enabled = 0;
-    } else if (on == 1) {
-        s.enabled = 1;
-    }
-    return previous;
+    return GKEnableSharedDevice(s, on, [&] { Stop(s.current); });
 }
 
 int32_t GKSoundDeviceCD::Suspend(int32_t on) {

@@ -1,6 +1,5 @@
 #include "sound/GKSoundDeviceMidi.h"
 
-#include <new>
 #include <string>
 
 #include "core/GKError.h"
@@ -9,6 +8,7 @@
 #include "platform/Mci.h"
 #include "sound/GKSoundAuxVolume.h"
 #include "sound/GKSoundMci.h"
+#include "sound/GKSoundSharedDevice.h"
 
 namespace {
 
@@ -36,28 +36,14 @@ bool ModeIsPlaying() { return GKMciIsPlaying("gkMIDIaudio"); }
 }  // namespace
 
 int32_t GKCreateMidiDevice(uint32_t first, uint32_t count) {
-    if (!GKSoundRangeFree(first, count)) return 0;
-    MidiShared& s = Shared();
-    if (s.devices == 0) {
-        if (!Send("open sequencer alias gkMIDIaudio") || !Send("close gkMIDIaudio")) {
-            GKLastError = GKErrSoundDevice;
-            return 0;
-        }
-    }
-    auto* device = new (std::nothrow) GKSoundDeviceMidi;
-    if (!device) {
-        GKLastError = GKErrSoundMemory;
-        return 0;
-    }
-    ++s.devices;
-    device->first = first;
-    device->count = count;
-    return 1;
+    return GKCreateSharedDevice<GKSoundDeviceMidi>(Shared(), first, count, [] {
+        return Send("open sequencer alias gkMIDIaudio") && Send("close gkMIDIaudio");
+    });
 }
 
 void GKSoundDeviceMidi::Destroy() {
     MidiShared& s = Shared();
-    if (--s.devices <= 0) {
+    GKDestroySharedDevice(this, s, [&] {
         if (!s.suspended) {
             Send("stop  gkMIDIaudio");
             Send("close gkMIDIaudio");
@@ -67,8 +53,7 @@ void GKSoundDeviceMidi::Destroy() {
         SetVolume(first, GKAuxVolumeRestore);
         s = MidiShared{};
         platform::MciShutdown();
-    }
-    GKSoundDevice::Destroy();
+    });
 }
 
 GKSoundHandle GKSoundDeviceMidi::Play(uint32_t id, int32_t priority, uint32_t flags, int32_t, int32_t,
@@ -132,14 +117,7 @@ int32_t GKSoundDeviceMidi::IsPlaying(uint32_t id) {
 
 int32_t GKSoundDeviceMidi::Enable(int32_t on) {
     MidiShared& s = Shared();
-    const int32_t previous = s.enabled;
-    if (on == 0) {
-        Stop(s.current);
-        s.enabled = 0;
-    } else if (on == 1) {
-        s.enabled = 1;
-    }
-    return previous;
+    return GKEnableSharedDevice(s, on, [&] { Stop(s.current); });
 }
 
 int32_t GKSoundDeviceMidi::Suspend(int32_t on) {

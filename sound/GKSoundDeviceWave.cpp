@@ -1,13 +1,12 @@
 #include "sound/GKSoundDeviceWave.h"
 
 #include <array>
-#include <new>
 #include <string>
 
-#include "core/GKError.h"
 #include "core/GKMemory.h"
 #include "platform/Clock.h"
 #include "sound/GKSoundDeviceWaveVoice.h"
+#include "sound/GKSoundSharedDevice.h"
 #include "sound/GKSoundWave.h"
 
 namespace {
@@ -64,35 +63,24 @@ uint32_t DurationMs(const uint8_t* image) {
 }  // namespace
 
 int32_t GKCreateWaveDevice(uint32_t first, uint32_t count) {
-    if (!GKSoundRangeFree(first, count)) return 0;
     WaveShared& s = Shared();
-    if (s.devices == 0) {
+    return GKCreateSharedDevice<GKSoundDeviceWave>(s, first, count, [&] {
         s.extension = ".wav";
         EmptyVoice(s);
-    }
-    auto* device = new (std::nothrow) GKSoundDeviceWave;
-    if (!device) {
-        GKLastError = GKErrSoundMemory;
-        return 0;
-    }
-    ++s.devices;
-    device->first = first;
-    device->count = count;
-    return 1;
+        return true;
+    });
 }
 
 void GKSoundDeviceWave::Destroy() {
     WaveShared& s = Shared();
-    if (--s.devices <= 0) {
-        s.devices = 0;
+    GKDestroySharedDevice(this, s, [&] {
         s.player.Stop();
         s.player.Close();
         EmptyVoice(s);
         FreeCache(s);
         s.suspended = 0;
         s.enabled = 1;
-    }
-    GKSoundDevice::Destroy();
+    });
 }
 
 int32_t GKSoundDeviceWave::FindWave(uint32_t id, int32_t mode) {
@@ -207,15 +195,7 @@ int32_t GKSoundDeviceWave::IsPlaying(uint32_t id) {
 }
 
 int32_t GKSoundDeviceWave::Enable(int32_t on) {
-    WaveShared& s = Shared();
-    const int32_t previous = s.enabled;
-    if (on == 0) {
-        Stop(first);
-        s.enabled = 0;
-    } else if (on == 1) {
-        s.enabled = 1;
-    }
-    return previous;
+    return GKEnableSharedDevice(Shared(), on, [this] { Stop(first); });
 }
 
 int32_t GKSoundDeviceWave::Suspend(int32_t on) {
