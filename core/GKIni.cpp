@@ -137,7 +137,8 @@ bool GKIniDocument::Set(std::string_view section, const char* key, const char* v
         keyName.front() == '[' || keyName.front() == ';')
         return false;
     if (value && HasLineBreak(value)) return false;
-    std::optional<size_t> index = span ? FindKey(*span, keyName) : std::nullopt;
+    std::optional<size_t> index;
+    if (span) index = FindKey(*span, keyName);
     if (!value) {
         if (index) lines_.erase(lines_.begin() + *index);
         return true;
