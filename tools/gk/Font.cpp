@@ -1,0 +1,256 @@
+// gk font: fonts (.gkf) rendered from TrueType outlines through FreeType, and their specimens.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/GKResource.h"
+#include "graphics/GKBuffer.h"
+#include "graphics/GKColor.h"
+#include "graphics/GKFont.h"
+#include "graphics/GKFontWriter.h"
+#include "platform/TextCodec.h"
+#include "tools/gk/Command.h"
+#include "tools/gk/Image.h"
+
+namespace {
+
+constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kMinSize = 4, kMaxSize = 128;
+
+struct BuildOptions {
+    std::vector<std::string> args;  // [FONT] SIZE OUT
+    std::string mode = "coverage";
+};
+
+// The library and face of one build, released on every way out.
+struct Face {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~Face() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+// The Unicode character of every code of the 8-bit text, by inverting the text codec's mapping
+// (all of its characters lie below U+10000).
+std::array<char32_t, 256> CodePoints() {
+    std::array<char32_t, 256> table{};
+    for (char32_t c = 0; c < 0x10000; ++c)
+        if (const int code = platform::Cp1252FromCodePoint(c); code >= 0) table[size_t(code)] = c;
+    return table;
+}
+
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7f && c < 0xa0); }
+
+// One character as FreeType rendered it: its box relative to the pen and the baseline, and a
+// coverage byte per pixel (0 or 255 from a 1-bit rendering).
+struct Rendered {
+    int left = 0, top = 0, width = 0, height = 0, advance = 0;
+    std::vector<uint8_t> pixels;
+};
+
+bool Render(FT_Face face, FT_UInt index, bool mono, Rendered* out) {
+    const FT_Int32 load = FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+    if (FT_Load_Glyph(face, index, load) != 0) return false;
+    const FT_GlyphSlot slot = face->glyph;
+    const FT_Bitmap& bm = slot->bitmap;
+    const bool expected = mono ? bm.pixel_mode == FT_PIXEL_MODE_MONO
+                               : bm.pixel_mode == FT_PIXEL_MODE_GRAY && bm.num_grays == 256;
+    if ((bm.width && !expected) || bm.pitch < 0) return false;
+    out->left = slot->bitmap_left;
+    out->top = slot->bitmap_top;
+    out->width = int(bm.width);
+    out->height = int(bm.rows);
+    out->advance = int((slot->advance.x + 32) >> 6);
+    out->pixels.assign(size_t(out->width) * size_t(out->height), 0);
+    for (int y = 0; y < out->height; ++y) {
+        const uint8_t* row = bm.buffer + ptrdiff_t(y) * bm.pitch;
+        for (int x = 0; x < out->width; ++x)
+            out->pixels[size_t(y) * size_t(out->width) + size_t(x)] =
+                mono ? ((row[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0) : row[x];
+    }
+    if (out->width == 0 || out->height == 0) out->width = out->height = 0;
+    return true;
+}
+
+// Appends a glyph's pixels as the font stores them: 1-bit rows of whole little-endian 32-bit
+// words with the leftmost pixel in bit 31, or rows of coverage bytes. Returns its offset (words
+// for 1-bit data, bytes for coverage).
+uint32_t AppendGlyph(const Rendered& r, bool mono, std::vector<uint8_t>* data) {
+    const size_t start = data->size();
+    if (!mono) {
+        data->insert(data->end(), r.pixels.begin(), r.pixels.end());
+        return uint32_t(start);
+    }
+    const int words = (r.width + 31) / 32;
+    for (int y = 0; y < r.height; ++y)
+        for (int w = 0; w < words; ++w) {
+            uint32_t word = 0;
+            for (int bit = 0; bit < 32 && w * 32 + bit < r.width; ++bit)
+                if (r.pixels[size_t(y) * size_t(r.width) + size_t(w * 32 + bit)]) word |= 0x80000000u >> bit;
+            for (int i = 0; i < 4; ++i) data->push_back(uint8_t(word >> (8 * i)));
+        }
+    return uint32_t(start / 4);
+}
+
+bool ParseSize(const std::string& text, int* size) {
+    int value = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%d%c", &value, &end) != 1 || value < kMinSize || value > kMaxSize) return false;
+    *size = value;
+    return true;
+}
+
+int Build(const BuildOptions& o) {
+    const bool named = o.args.size() == 3;
+    const std::string source = named && o.args[0] != "-" ? o.args[0] : kDefaultFont;
+    const std::string& sizeText = o.args[named ? 1 : 0];
+    const std::string& out = o.args[named ? 2 : 1];
+    int size = 0;
+    if (!ParseSize(sizeText, &size))
+        return gk::ToolError(sizeText, "SIZE is a pixel size from " + std::to_string(kMinSize) + " to " +
+                                           std::to_string(kMaxSize));
+    if (o.mode != "coverage" && o.mode != "1bit") return gk::ToolError(o.mode, "--mode is coverage or 1bit");
+    const bool mono = o.mode == "1bit";
+
+    Face f;
+    if (FT_Init_FreeType(&f.library) != 0) return gk::ToolError(source, "FreeType cannot start");
+    if (FT_New_Face(f.library, source.c_str(), 0, &f.face) != 0)
+        return gk::ToolError(source, "cannot open the font (missing, or not a font FreeType reads)");
+    if (!FT_IS_SCALABLE(f.face)) return gk::ToolError(source, "not an outline font");
+    if (FT_Select_Charmap(f.face, FT_ENCODING_UNICODE) != 0) return gk::ToolError(source, "the font has no Unicode map");
+    if (FT_Set_Pixel_Sizes(f.face, 0, FT_UInt(size)) != 0) return gk::ToolError(source, "cannot set the size");
+
+    // Controls have no glyph; a character the font lacks takes its missing-glyph box.
+    const std::array<char32_t, 256> codePoints = CodePoints();
+    std::vector<Rendered> glyphs(256);
+    int missing = 0;
+    for (int code = 0; code < 256; ++code) {
+        if (IsControl(codePoints[size_t(code)])) continue;
+        const FT_UInt index = FT_Get_Char_Index(f.face, FT_ULong(codePoints[size_t(code)]));
+        if (index == 0) ++missing;
+        if (!Render(f.face, index, mono, &glyphs[size_t(code)]))
+            return gk::ToolError(source, "cannot render character " + std::to_string(code));
+    }
+
+    // Every glyph lies inside its cell: the text's top is the highest of the font's ascender and
+    // the glyphs' tops, its bottom the lowest of the descender and the glyphs' bottoms.
+    int ascent = int((f.face->size->metrics.ascender + 63) >> 6);
+    int descent = int((-f.face->size->metrics.descender + 63) >> 6);
+    for (const Rendered& r : glyphs) {
+        if (r.height == 0) continue;
+        ascent = std::max(ascent, r.top);
+        descent = std::max(descent, r.height - r.top);
+    }
+    const int lineHeight = ascent + descent;
+
+    GKFontGlyph records[256] = {};
+    std::vector<uint8_t> data;
+    for (int code = 0; code < 256; ++code) {
+        const Rendered& r = glyphs[size_t(code)];
+        GKFontGlyph& g = records[code];
+        g.offset = AppendGlyph(r, mono, &data);
+        g.cellHeight = uint16_t(lineHeight);
+        if (IsControl(codePoints[size_t(code)])) continue;
+        g.advance = uint16_t(std::max(r.advance, 0));
+        if (r.width == 0) continue;
+        g.xOffset = int16_t(r.left);
+        g.yOffset = int16_t(ascent - r.top);
+        g.width = uint16_t(r.width);
+        g.height = uint16_t(r.height);
+    }
+    const std::string name = std::string(f.face->family_name ? f.face->family_name : "") + " " +
+                             (f.face->style_name ? f.face->style_name : "") + " " + std::to_string(size);
+    if (!GKWriteFont(out.c_str(), name.c_str(), mono ? 0u : uint32_t(GKFontCoverage), records, data))
+        return gk::ToolError(out, "cannot write the font");
+    std::printf("%s: %s, %s, line height %d, %zu bytes of glyphs", out.c_str(), name.c_str(), o.mode.c_str(),
+                lineHeight, data.size());
+    if (missing) std::printf(", %d characters not in the font", missing);
+    std::printf("\n");
+    return 0;
+}
+
+uint8_t Widen5(uint32_t v) { return uint8_t((v << 3) | (v >> 2)); }
+uint8_t Widen6(uint32_t v) { return uint8_t((v << 2) | (v >> 4)); }
+
+// A 565 buffer as an RGBA picture.
+gkimage::Image Picture565(const GKBuffer& b) {
+    gkimage::Image image;
+    image.width = b.Width(), image.height = b.Height();
+    image.rgba.resize(size_t(image.width) * size_t(image.height) * 4);
+    for (int y = 0; y < image.height; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(b.Pixels() + ptrdiff_t(y) * b.Stride());
+        for (int x = 0; x < image.width; ++x) {
+            uint8_t* o = image.rgba.data() + (size_t(y) * size_t(image.width) + size_t(x)) * 4;
+            o[0] = Widen5(row[x] >> 11), o[1] = Widen6((row[x] >> 5) & 63), o[2] = Widen5(row[x] & 31), o[3] = 255;
+        }
+    }
+    return image;
+}
+
+// The character set from the space on, sixteen to a row, then two pangrams, in black on white in
+// a 565 buffer.
+int Specimen(const std::string& file, const std::string& out) {
+    GKFont* font = GKFont::Load(file.c_str());
+    if (!font) return gk::ToolError(file, "not a font file");
+    const std::string pangrams[] = {
+        "The quick brown fox jumps over the lazy dog. 0123456789",
+        platform::Utf8ToCp1252("Zwölf Boxkämpfer jagen Viktor quer über den großen Sylter Deich. 50 € — «ça» ½"),
+    };
+    constexpr int kMargin = 4, kFirst = 0x20, kPerRow = 16, kRows = (256 - kFirst) / kPerRow;
+    int cell = 1;
+    for (int code = kFirst; code < 256; ++code) cell = std::max<int>(cell, font->Glyph(uint8_t(code)).advance);
+    cell += 2;
+    const int line = std::max(font->GetMaxHeight(), 1) + 2;
+    int width = kPerRow * cell;
+    for (const std::string& p : pangrams) width = std::max(width, font->GetTextWidth(p.c_str(), -1, true));
+    const int pangramTop = kMargin + (kRows + 1) * line;
+    GKBuffer buffer(width + 2 * kMargin, pangramTop + 2 * line + kMargin, 16, true);
+    buffer.SetPixelFormat(GKPixelFormat565);
+    buffer.Clear(GKRGB(255, 255, 255));
+    buffer.SetColor(GKRGB(0, 0, 0));
+    for (int code = kFirst; code < 256; ++code) {
+        const char text[2] = {char(code), 0};
+        const int column = (code - kFirst) % kPerRow, row = (code - kFirst) / kPerRow;
+        const int x = kMargin + column * cell + (cell - font->Glyph(uint8_t(code)).advance) / 2;
+        font->DrawText(&buffer, text, x, kMargin + row * line, 1);
+    }
+    for (int i = 0; i < 2; ++i) font->DrawText(&buffer, pangrams[i].c_str(), kMargin, pangramTop + i * line, -1);
+    font->Remove();
+    if (!gkimage::WritePng(out, Picture565(buffer))) return gk::ToolError(out, "cannot write the picture");
+    std::printf("%s: %dx%d\n", out.c_str(), buffer.Width(), buffer.Height());
+    return 0;
+}
+
+void Register(CLI::App& root) {
+    CLI::App* font = gk::AddFormat(root, "font", "Fonts (.gkf)");
+    auto build = std::make_shared<BuildOptions>();
+    CLI::App* buildCommand = font->add_subcommand(
+        "build", "Render the 256 characters of the 8-bit text from a TrueType font: build [FONT.ttf|-] SIZE OUT.gkf");
+    buildCommand
+        ->add_option("ARGS", build->args,
+                     "[FONT.ttf|-] SIZE OUT.gkf: the font (omitted or -: DejaVu Sans), its pixel size (" +
+                         std::to_string(kMinSize) + " to " + std::to_string(kMaxSize) + ") and the file to write")
+        ->required()
+        ->expected(2, 3);
+    buildCommand->add_option("--mode", build->mode, "coverage (anti-aliased, the default) or 1bit");
+    gk::SetAction(*buildCommand, [build] { return Build(*build); });
+
+    auto file = std::make_shared<std::string>();
+    auto out = std::make_shared<std::string>();
+    CLI::App* specimen = font->add_subcommand("specimen", "Draw the character set and two pangrams into a PNG");
+    specimen->add_option("FILE", *file, "Font")->required();
+    specimen->add_option("OUT", *out, "Picture to write (.png)")->required();
+    gk::SetAction(*specimen, [file, out] { return Specimen(*file, *out); });
+}
+
+gk::FormatRegistrar registrar(Register);
+
+}  // namespace
