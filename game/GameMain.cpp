@@ -39,13 +39,15 @@ constexpr uint64_t kMinPageFile = 0x3200000;  // 50 MB
 
 void CheckMemory() {
     platform::MemoryStatus memory = platform::QueryMemoryStatus();
-    const char* caption = GKText::GetString(kProgramStringsId + 9);
+    // The program's strings share one buffer: the caption is copied before the text is read.
+    const char* stored = GKText::GetString(kProgramStringsId + 9);
+    const std::string caption = stored ? stored : "";
     if (memory.totalPhysical < kMinPhysical) {
-        GKMessageBox(platform::MB_ICONHAND, caption, GKText::GetString(kProgramStringsId + 7), 31);
+        GKMessageBox(platform::MB_ICONHAND, caption.c_str(), GKText::GetString(kProgramStringsId + 7), 31);
         GameExit();
     }
     if (memory.availablePageFile < kMinPageFile) {
-        GKMessageBox(platform::MB_ICONHAND, caption, GKText::GetString(kProgramStringsId + 8), 50);
+        GKMessageBox(platform::MB_ICONHAND, caption.c_str(), GKText::GetString(kProgramStringsId + 8), 50);
         GameExit();
     }
 }

@@ -1,22 +1,31 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/GKConfig.h"
+#include "core/GKCursor.h"
 #include "core/GKFileSource.h"
+#include "core/GKInputState.h"
 #include "core/GKText.h"
 #include "game/GameExit.h"
 #include "game/GameText.h"
+#include "game/MainWindow.h"
 #include "game/ProgramLoop.h"
 #include "game/ScratchFile.h"
+#include "graphics/GKCurrentBuffer.h"
+#include "graphics/GKPalette.h"
+#include "graphics/GKScreenBuffer.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Process.h"
+#include "platform/Screen.h"
 #include "platform/SingleInstance.h"
 #include "platform/test/TestBackend.h"
 #include "tests/support/TestEnv.h"
+#include "ui/GKApp.h"
 #include "ui/GKPump.h"
 #include "ui/GKWindow.h"
 
@@ -29,10 +38,13 @@ struct ProcessExited {
 class GameTest : public testing::Test {
 protected:
     void SetUp() override {
-        platform::test::ResetPlatform();
+        ResetWindowsAndScreen();
         platform::UseVirtualClock(true);
         previousHook_ = platform::SetExitHook([](int code) { throw ProcessExited{code}; });
-        // Every test starts without settings.
+        // Every test starts without settings; an install path left in the shared INI would move
+        // both the program INI and the scratch folder.
+        GKResetProfile();
+        GKSetProfileString(nullptr, "InstallPath", nullptr, kGKSharedIniName);
         GKResetProfile();
         GKLocateProfile();
         platform::DeleteFile(GKProfilePath);
@@ -42,8 +54,9 @@ protected:
         GameText::ResetForTest();
         ResetScratchFolderForTest();
         ResetProgramLoopsForTest();
-        GKWindow::ResetForTest();
         GKResetPumpForTest();
+        GKResetInputForTest();
+        GKResetCursorForTest();
         QuitRequested = 0;
         dir_ = testenv::MakeTempDir("game");
         GKAddSource(dir_.c_str(), 0);
@@ -54,9 +67,23 @@ protected:
         GKTextResetList();
         GKResetProfile();
         platform::ReleaseAllInstancesForTest();
-        platform::test::ResetPlatform();
-        GKWindow::ResetForTest();
+        ResetWindowsAndScreen();
         platform::UseVirtualClock(false);
+    }
+
+    // The main window, the windows, the screen and what creating them changes: the show command
+    // (left hidden), the pixel format (565), the current buffer and the global palette.
+    static void ResetWindowsAndScreen() {
+        MainWindow::ResetForTest();
+        GKWindow::ResetForTest();
+        GKResetAppForTest();
+        GKResetCurrentBuffer();
+        platform::test::ResetPlatform();
+        platform::ResetScreenForTest();
+        GKResetScreenBufferForTest();
+        GKDefaultPixelFormat = GKPixelFormat555;
+        for (GKPalette::Entry& e : GKGlobalPalette.entries) e = {};
+        if (GKGlobalPalette.colorTable) std::fill_n(GKGlobalPalette.colorTable, 257, uint16_t(0));
     }
 
     // Writes the game text table: each entry one line, as the data tool writes it.
