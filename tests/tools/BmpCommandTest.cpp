@@ -9,20 +9,10 @@
 #include "graphics/GKColor.h"
 #include "tests/support/Png.h"
 #include "tests/support/TestEnv.h"
-#include "tools/gk/Command.h"
+#include "tests/tools/GkToolTest.h"
 #include "tools/gk/Image.h"
 
 namespace {
-
-int RunGk(const std::vector<std::string>& args, std::string* err = nullptr) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int code = gk::RunTool(args);
-    testing::internal::GetCapturedStdout();
-    const std::string e = testing::internal::GetCapturedStderr();
-    if (err) *err = e;
-    return code;
-}
 
 uint8_t Widen5(int v) { return uint8_t((v << 3) | (v >> 2)); }
 
@@ -42,11 +32,12 @@ gkimage::Image TestPicture(int w, int h, int seed, bool translucent) {
     return image;
 }
 
-class BmpCommand : public testing::Test {
+class BmpCommand : public GkToolTest {
 protected:
+    BmpCommand() : GkToolTest("bmp") {}
     void SetUp() override {
         GKResource::ResetList();
-        dir = testenv::MakeTempDir("bmp");
+        GkToolTest::SetUp();
     }
     void TearDown() override { GKResource::ResetList(); }
     std::string Source(const gkimage::Image& image, const std::string& name) {
@@ -58,7 +49,6 @@ protected:
         EXPECT_TRUE(gkimage::ReadPng(dir + "/out/" + name, &image)) << name;
         return image;
     }
-    std::string dir;
 };
 
 struct Format {
@@ -81,11 +71,11 @@ TEST_F(BmpCommand, PackLoadDrawDumpRoundTrips) {
         SCOPED_TRACE(f.out);
         const auto& sources = f.translucent ? translucent : pictures;
         std::vector<std::string> args = {"bmp", "pack", dir + "/" + f.out};
-        for (int i = 0; i < f.cels; ++i) args.push_back(Source(sources[size_t(i)], "s" + std::to_string(i) + ".png"));
+        for (int i = 0; i < f.cels; ++i)
+            args.push_back(Source(sources[size_t(i)], "s" + std::to_string(i) + ".png"));
         args.insert(args.end(), {"--format", f.format});
-        std::string err;
-        ASSERT_EQ(RunGk(args, &err), 0) << err;
-        ASSERT_EQ(RunGk({"bmp", "dump", dir + "/" + f.out, dir + "/out"}, &err), 0) << err;
+        ASSERT_EQ(Run(args), 0) << errors;
+        ASSERT_EQ(Run({"bmp", "dump", dir + "/" + f.out, dir + "/out"}), 0) << errors;
         GKBitmapTable* table = GKBitmapTable::Load((dir + "/" + f.out).c_str(), GKBitmapTableLazy);
         for (int i = 0; i < f.cels; ++i) {
             const gkimage::Image& source = sources[size_t(i)];
@@ -99,7 +89,8 @@ TEST_F(BmpCommand, PackLoadDrawDumpRoundTrips) {
             for (int p = 0; p < source.width * source.height; ++p) {
                 const uint8_t* s = source.rgba.data() + 4 * p;
                 if (s[3] != 255) continue;
-                const uint16_t drawn = reinterpret_cast<const uint16_t*>(buffer.Pixels() + (p / source.width) * buffer.Stride())[p % source.width];
+                const uint16_t drawn = reinterpret_cast<const uint16_t*>(
+                    buffer.Pixels() + (p / source.width) * buffer.Stride())[p % source.width];
                 EXPECT_EQ(drawn, GKPackPixel(s[0], s[1], s[2], 555)) << "cel " << i << " pixel " << p;
             }
         }
@@ -113,8 +104,8 @@ TEST_F(BmpCommand, OpaqueBlackIsNudgedOffTransparent) {
     black.rgba = {0, 0, 0, 255, 0, 0, 0, 0};
     const std::string source = Source(black, "black.png");
     for (const char* format : {"8", "16"}) {
-        ASSERT_EQ(RunGk({"bmp", "pack", dir + "/b.gkb", source, "--format", format}), 0);
-        ASSERT_EQ(RunGk({"bmp", "dump", dir + "/b.gkb", dir + "/out"}), 0);
+        ASSERT_EQ(Run({"bmp", "pack", dir + "/b.gkb", source, "--format", format}), 0);
+        ASSERT_EQ(Run({"bmp", "dump", dir + "/b.gkb", dir + "/out"}), 0);
         const gkimage::Image dumped = Dumped("000.png");
         EXPECT_EQ(dumped.rgba[2], format[0] == '8' ? 8 : Widen5(1)) << format;
         EXPECT_EQ(dumped.rgba[3], 255) << format;
@@ -127,20 +118,20 @@ TEST_F(BmpCommand, RefusesBadRequests) {
     many.width = 300, many.height = 1;
     for (int i = 0; i < 300; ++i) many.rgba.insert(many.rgba.end(), {uint8_t(i), uint8_t(i >> 8), 7, 255});
     const std::string source = Source(many, "many.png");
-    EXPECT_NE(RunGk({"bmp", "pack", dir + "/m.gkb", source, "--format", "8"}), 0) << "over 255 colours";
-    EXPECT_NE(RunGk({"bmp", "pack", dir + "/m.gkb", source, "--format", "24"}), 0);
-    EXPECT_NE(RunGk({"bmp", "pack", dir + "/m.gkb", source, "--size", "0x4"}), 0);
-    EXPECT_NE(RunGk({"bmp", "pack", dir + "/m.gkb", dir + "/missing.png"}), 0);
-    EXPECT_NE(RunGk({"bmp", "pack", dir + "/m.bmp", source, source}), 0) << "a .bmp holds one picture";
-    EXPECT_NE(RunGk({"bmp", "dump", source, dir + "/out"}), 0) << "a PNG is not a table";
+    EXPECT_NE(Run({"bmp", "pack", dir + "/m.gkb", source, "--format", "8"}), 0) << "over 255 colours";
+    EXPECT_NE(Run({"bmp", "pack", dir + "/m.gkb", source, "--format", "24"}), 0);
+    EXPECT_NE(Run({"bmp", "pack", dir + "/m.gkb", source, "--size", "0x4"}), 0);
+    EXPECT_NE(Run({"bmp", "pack", dir + "/m.gkb", dir + "/missing.png"}), 0);
+    EXPECT_NE(Run({"bmp", "pack", dir + "/m.bmp", source, source}), 0) << "a .bmp holds one picture";
+    EXPECT_NE(Run({"bmp", "dump", source, dir + "/out"}), 0) << "a PNG is not a table";
 }
 
 // The picture a reviewer opens: tests/fixtures/gear.svg packed at two sizes and in two formats,
 // drawn over a checkerboard.
 TEST_F(BmpCommand, SvgTableGolden) {
     const std::string svg = testenv::SourcePath("tests/fixtures/gear.svg");
-    ASSERT_EQ(RunGk({"bmp", "pack", dir + "/c.gkb", svg, "--format", "compiled", "--size", "48x48"}), 0);
-    ASSERT_EQ(RunGk({"bmp", "pack", dir + "/s.gkb", svg, "--size", "32x32"}), 0);
+    ASSERT_EQ(Run({"bmp", "pack", dir + "/c.gkb", svg, "--format", "compiled", "--size", "48x48"}), 0);
+    ASSERT_EQ(Run({"bmp", "pack", dir + "/s.gkb", svg, "--size", "32x32"}), 0);
     GKBuffer buffer(112, 56, 16, true);
     for (int y = 0; y < 56; ++y)
         for (int x = 0; x < 112; ++x)

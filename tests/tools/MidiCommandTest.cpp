@@ -5,14 +5,16 @@
 #include <vector>
 
 #include "core/GKFileBytes.h"
-#include "platform/Files.h"
-#include "platform/Mci.h"
 #include "sound/GKSoundWave.h"
-#include "tests/support/TestEnv.h"
-#include "tools/gk/Command.h"
+#include "tests/tools/GkToolTest.h"
 #include "tools/gk/MidiScore.h"
 
 namespace {
+
+class GkMidi : public GkToolTest {
+protected:
+    GkMidi() : GkToolTest("gkmidi") {}
+};
 
 const char* kScore = R"(# two tracks
 tempo 120
@@ -26,7 +28,7 @@ track Bass program 32 channel 3
 note C2 2
 )";
 
-TEST(GkMidi, ScoreToStandardMidiFile) {
+TEST_F(GkMidi, ScoreToStandardMidiFile) {
     std::vector<uint8_t> smf;
     gk::ScoreError error;
     ASSERT_TRUE(gk::BuildMidiFromScore(kScore, smf, error)) << error.line << ": " << error.message;
@@ -56,7 +58,7 @@ TEST(GkMidi, ScoreToStandardMidiFile) {
     EXPECT_TRUE(tempo);
 }
 
-TEST(GkMidi, ScoreErrorsNameTheLine) {
+TEST_F(GkMidi, ScoreErrorsNameTheLine) {
     struct Case {
         const char* score;
         int line;
@@ -82,14 +84,12 @@ TEST(GkMidi, ScoreErrorsNameTheLine) {
 }
 
 // The generated file through the synthesiser, written to a WAV file: there is sound in it.
-TEST(GkMidi, BuildThenPlayIsHeard) {
-    std::string dir = testenv::MakeTempDir("gkmidi");
-    ASSERT_TRUE(platform::WriteFileAtomic(dir + "/song.txt", kScore, std::string(kScore).size()));
-    ASSERT_EQ(gk::RunTool({"midi", "build", dir + "/song.txt", dir + "/song.mid"}), 0);
-    ASSERT_EQ(gk::RunTool({"midi", "play", dir + "/song.mid", "--out", dir + "/song.wav", "--seconds", "3"}),
-              0);
-    std::vector<uint8_t> wav;
-    ASSERT_TRUE(platform::ReadWholeFile(dir + "/song.wav", wav));
+TEST_F(GkMidi, BuildThenPlayIsHeard) {
+    Write("song.txt", kScore);
+    ASSERT_EQ(Run({"midi", "build", dir + "/song.txt", dir + "/song.mid"}), 0) << errors;
+    ASSERT_EQ(Run({"midi", "play", dir + "/song.mid", "--out", dir + "/song.wav", "--seconds", "3"}), 0)
+        << errors;
+    const std::vector<uint8_t> wav = ReadBytes(dir + "/song.wav");
     GKWaveHeader h;
     ASSERT_TRUE(GKWaveReadHeader(wav.data(), wav.size(), h));
     ASSERT_GT(h.dataSize, 0u);
@@ -99,7 +99,7 @@ TEST(GkMidi, BuildThenPlayIsHeard) {
         sum += v * v;
     }
     EXPECT_GT(std::sqrt(sum / ((wav.size() - 44) / 2)), 100.0);
-    EXPECT_NE(gk::RunTool({"midi", "play", dir + "/song.txt", "--out", dir + "/x.wav"}), 0);  // not MIDI
+    EXPECT_NE(Run({"midi", "play", dir + "/song.txt", "--out", dir + "/x.wav"}), 0);  // not MIDI
 }
 
 }  // namespace

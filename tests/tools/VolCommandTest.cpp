@@ -6,63 +6,54 @@
 #include "core/GKFileSource.h"
 #include "platform/Files.h"
 #include "tests/core/GKFileTestUtil.h"
-#include "tests/support/TestEnv.h"
-#include "tools/gk/Command.h"
+#include "tests/tools/GkToolTest.h"
 
 namespace {
 
-std::string ReadText(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    return platform::ReadWholeFile(path, bytes) ? std::string(bytes.begin(), bytes.end()) : "<missing>";
-}
-
-int RunGk(const std::vector<std::string>& args, std::string* out = nullptr, std::string* err = nullptr) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    int code = gk::RunTool(args);
-    std::string o = testing::internal::GetCapturedStdout();
-    std::string e = testing::internal::GetCapturedStderr();
-    if (out) *out = o;
-    if (err) *err = e;
-    return code;
-}
-
-class VolCommand : public testing::Test {
+class VolCommand : public GkToolTest {
 protected:
+    VolCommand() : GkToolTest("vol") {}
     void SetUp() override {
         GKResetFileSources();
-        dir = testenv::MakeTempDir("vol");
+        GkToolTest::SetUp();
         platform::MakeDirectories(dir + "/in");
     }
     void TearDown() override { GKResetFileSources(); }
-    std::string dir;
+};
+
+class ChunkCommand : public GkToolTest {
+protected:
+    ChunkCommand() : GkToolTest("chunk") {}
+};
+
+class LzCommand : public GkToolTest {
+protected:
+    LzCommand() : GkToolTest("lz") {}
 };
 
 TEST_F(VolCommand, PackListExtractReproduceTheInputs) {
     std::vector<uint8_t> binary(70000);
     for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<uint8_t>(i * 131 >> 3);
-    filetest::WriteBytes(dir + "/in/ProgrammableParts.gkt", binary);
-    filetest::WriteText(dir + "/in/Intro.gka", "intro");
-    filetest::WriteText(dir + "/in/empty.txt", "");
-    filetest::WriteText(dir + "/solve.gkt", "loose file");
+    WriteBytes("in/ProgrammableParts.gkt", binary);
+    Write("in/Intro.gka", "intro");
+    Write("in/empty.txt", "");
+    Write("solve.gkt", "loose file");
     std::string volume = dir + "/out.gkv";
-    ASSERT_EQ(RunGk({"vol", "pack", volume, dir + "/in", dir + "/solve.gkt"}), 0);
+    ASSERT_EQ(Run({"vol", "pack", volume, dir + "/in", dir + "/solve.gkt"}), 0) << errors;
 
-    std::string listing;
-    ASSERT_EQ(RunGk({"vol", "list", volume}, &listing), 0);
-    EXPECT_EQ(listing,
+    ASSERT_EQ(Run({"vol", "list", volume}), 0) << errors;
+    EXPECT_EQ(output,
               "version 2000, 4 members\nempty.txt\t0\nIntro.gka\t5\nProgrammableParts.gkt\t70000\n"
               "solve.gkt\t10\n");
-    std::string verified;
-    EXPECT_EQ(RunGk({"vol", "verify", volume}, &verified), 0);
+    EXPECT_EQ(Run({"vol", "verify", volume}), 0) << errors;
 
-    ASSERT_EQ(RunGk({"vol", "extract", volume, dir + "/out"}), 0);
+    ASSERT_EQ(Run({"vol", "extract", volume, dir + "/out"}), 0) << errors;
     for (const char* name : {"ProgrammableParts.gkt", "Intro.gka", "empty.txt"})
-        EXPECT_EQ(ReadText(dir + "/out/" + name), ReadText(dir + "/in/" + name)) << name;
-    EXPECT_EQ(ReadText(dir + "/out/solve.gkt"), "loose file");
-    ASSERT_EQ(RunGk({"vol", "extract", volume, dir + "/one", "INTRO.GKA"}), 0);
+        EXPECT_EQ(ReadBytes(dir + "/out/" + name), ReadBytes(dir + "/in/" + name)) << name;
+    EXPECT_EQ(Read(dir + "/out/solve.gkt"), "loose file");
+    ASSERT_EQ(Run({"vol", "extract", volume, dir + "/one", "INTRO.GKA"}), 0);
     EXPECT_EQ(platform::ListDirectory(dir + "/one/*").size(), 1u);
-    EXPECT_NE(RunGk({"vol", "extract", volume, dir + "/none", "absent.txt"}), 0);
+    EXPECT_NE(Run({"vol", "extract", volume, dir + "/none", "absent.txt"}), 0);
 
     // The game's reader finds every member on the search path.
     ASSERT_TRUE(GKAddSource(volume.c_str(), 0));
@@ -72,23 +63,22 @@ TEST_F(VolCommand, PackListExtractReproduceTheInputs) {
 }
 
 TEST_F(VolCommand, OldVersionsTakeShortNames) {
-    filetest::WriteText(dir + "/in/short.txt", "s");
-    ASSERT_EQ(RunGk({"vol", "pack", dir + "/old.gkv", dir + "/in", "--version", "1000"}), 0);
-    std::string listing;
-    ASSERT_EQ(RunGk({"vol", "list", dir + "/old.gkv"}, &listing), 0);
-    EXPECT_EQ(listing, "version 1000, 1 members\nshort.txt\t1\n");
-    filetest::WriteText(dir + "/in/thirteen.char", "x");
-    EXPECT_NE(RunGk({"vol", "pack", dir + "/old2.gkv", dir + "/in", "--version", "1000"}), 0);
+    Write("in/short.txt", "s");
+    ASSERT_EQ(Run({"vol", "pack", dir + "/old.gkv", dir + "/in", "--version", "1000"}), 0) << errors;
+    ASSERT_EQ(Run({"vol", "list", dir + "/old.gkv"}), 0) << errors;
+    EXPECT_EQ(output, "version 1000, 1 members\nshort.txt\t1\n");
+    Write("in/thirteen.char", "x");
+    EXPECT_NE(Run({"vol", "pack", dir + "/old2.gkv", dir + "/in", "--version", "1000"}), 0);
 }
 
 // Each case is a pack that must be refused, with words its message must hold.
 TEST_F(VolCommand, PackRefusals) {
-    filetest::WriteText(dir + "/ab.x", "1");
-    filetest::WriteText(dir + "/ba.x", "2");
-    filetest::WriteText(dir + "/A.TXT", "3");
+    Write("ab.x", "1");
+    Write("ba.x", "2");
+    Write("A.TXT", "3");
     platform::MakeDirectories(dir + "/other");
-    filetest::WriteText(dir + "/other/a.txt", "4");
-    filetest::WriteText(dir + "/a-name-of-twenty-four.ch", "5");
+    Write("other/a.txt", "4");
+    Write("a-name-of-twenty-four.ch", "5");
     platform::MakeDirectories(dir + "/nested/sub");
     std::string ones = "1";
     for (int i = 1; i < 24; ++i) ones += ",1";
@@ -107,14 +97,13 @@ TEST_F(VolCommand, PackRefusals) {
     for (const Case& c : cases) {
         std::vector<std::string> args = {"vol", "pack", dir + "/refused.gkv"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        std::string err;
-        EXPECT_NE(RunGk(args, nullptr, &err), 0) << c.message;
-        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_NE(Run(args), 0) << c.message;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
         EXPECT_FALSE(platform::FileExists(dir + "/refused.gkv")) << c.message;
     }
     // The same two anagram names under a searched key are kept apart.
-    EXPECT_EQ(RunGk({"vol", "pack", dir + "/fine.gkv", dir + "/ab.x", dir + "/ba.x"}), 0);
-    EXPECT_EQ(RunGk({"vol", "verify", dir + "/fine.gkv"}), 0);
+    EXPECT_EQ(Run({"vol", "pack", dir + "/fine.gkv", dir + "/ab.x", dir + "/ba.x"}), 0);
+    EXPECT_EQ(Run({"vol", "verify", dir + "/fine.gkv"}), 0);
 }
 
 TEST_F(VolCommand, VerifyFindsDamage) {
@@ -136,14 +125,13 @@ TEST_F(VolCommand, VerifyFindsDamage) {
     for (const Case& c : cases) {
         std::vector<uint8_t> edited = bytes;
         c.edit(edited);
-        filetest::WriteBytes(dir + "/bad.gkv", edited);
-        EXPECT_NE(RunGk({"vol", "verify", dir + "/bad.gkv"}), 0) << c.what;
-        EXPECT_EQ(RunGk({"vol", "list", dir + "/bad.gkv"}) == 0, c.listable) << c.what;
+        WriteBytes("bad.gkv", edited);
+        EXPECT_NE(Run({"vol", "verify", dir + "/bad.gkv"}), 0) << c.what;
+        EXPECT_EQ(Run({"vol", "list", dir + "/bad.gkv"}) == 0, c.listable) << c.what;
     }
 }
 
-TEST(ChunkCommand, DumpShowsTheTree) {
-    std::string dir = testenv::MakeTempDir("chunk");
+TEST_F(ChunkCommand, DumpShowsTheTree) {
     std::string path = dir + "/ui.gki";
     {
         GKBFile out(path.c_str(), "wb");
@@ -157,15 +145,13 @@ TEST(ChunkCommand, DumpShowsTheTree) {
         out.BeginChunk("PAR:");
         out.Write("\x4C\x04", 2);
     }
-    std::string text;
-    ASSERT_EQ(RunGk({"chunk", "dump", path}, &text), 0);
-    EXPECT_EQ(text,
+    ASSERT_EQ(Run({"chunk", "dump", path}), 0) << errors;
+    EXPECT_EQ(output,
               "ITF:  offset 0  size 20  container\n"
               "  INF:  offset 8  size 4  u16 1000\n"
               "  BTN:  offset 20  size 0\n"
               "PAR:  offset 28  size 2  u16 1100\n");
-    std::vector<uint8_t> bytes;
-    platform::ReadWholeFile(path, bytes);
+    const std::vector<uint8_t> bytes = ReadBytes(path);
     struct Case {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> edit;
@@ -180,30 +166,28 @@ TEST(ChunkCommand, DumpShowsTheTree) {
     for (const Case& c : cases) {
         std::vector<uint8_t> edited = bytes;
         c.edit(edited);
-        filetest::WriteBytes(dir + "/bad.gki", edited);
-        std::string err;
-        EXPECT_NE(RunGk({"chunk", "dump", dir + "/bad.gki"}, nullptr, &err), 0) << c.what;
-        EXPECT_NE(err.find(c.message), std::string::npos) << c.what << ": " << err;
+        WriteBytes("bad.gki", edited);
+        EXPECT_NE(Run({"chunk", "dump", dir + "/bad.gki"}), 0) << c.what;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << c.what << ": " << errors;
     }
 }
 
-TEST(LzCommand, PackAndUnpackRoundTrip) {
-    std::string dir = testenv::MakeTempDir("lz");
+TEST_F(LzCommand, PackAndUnpackRoundTrip) {
     std::string text;
     for (int i = 0; i < 2000; ++i) text += "gear " + std::to_string(i % 37) + "\n";
-    filetest::WriteText(dir + "/in.txt", text);
+    Write("in.txt", text);
     for (bool stored : {false, true}) {
         std::vector<std::string> pack = {"lz", "pack", dir + "/in.txt", dir + "/in.blk"};
         if (stored) pack.push_back("--stored");
-        ASSERT_EQ(RunGk(pack), 0);
-        ASSERT_EQ(RunGk({"lz", "unpack", dir + "/in.blk", dir + "/out.txt"}), 0);
-        EXPECT_EQ(ReadText(dir + "/out.txt"), text);
+        ASSERT_EQ(Run(pack), 0) << errors;
+        ASSERT_EQ(Run({"lz", "unpack", dir + "/in.blk", dir + "/out.txt"}), 0) << errors;
+        EXPECT_EQ(Read(dir + "/out.txt"), text);
         EXPECT_EQ(platform::FileSize(dir + "/in.blk") < static_cast<int64_t>(text.size()), !stored);
     }
-    filetest::WriteText(dir + "/junk.blk", "\x84junk");
-    EXPECT_NE(RunGk({"lz", "unpack", dir + "/junk.blk", dir + "/x"}), 0);
-    filetest::WriteText(dir + "/empty.txt", "");
-    EXPECT_NE(RunGk({"lz", "pack", dir + "/empty.txt", dir + "/x"}), 0);
+    Write("junk.blk", "\x84junk");
+    EXPECT_NE(Run({"lz", "unpack", dir + "/junk.blk", dir + "/x"}), 0);
+    Write("empty.txt", "");
+    EXPECT_NE(Run({"lz", "pack", dir + "/empty.txt", dir + "/x"}), 0);
 }
 
 }  // namespace

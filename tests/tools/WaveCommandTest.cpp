@@ -6,28 +6,17 @@
 #include <vector>
 
 #include "core/GKFileBytes.h"
-#include "platform/Files.h"
 #include "sound/GKSoundWave.h"
-#include "tests/support/TestEnv.h"
-#include "tools/gk/Command.h"
+#include "tests/tools/GkToolTest.h"
 #include "tools/gk/WaveFile.h"
 #include "tools/gk/WaveSynth.h"
 
 namespace {
 
-std::vector<uint8_t> Read(const std::string& path) {
-    std::vector<uint8_t> bytes;
-    EXPECT_TRUE(platform::ReadWholeFile(path, bytes)) << path;
-    return bytes;
-}
-
-void Write(const std::string& path, const std::string& text) {
-    ASSERT_TRUE(platform::WriteFileAtomic(path, text.data(), text.size()));
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    ASSERT_TRUE(platform::WriteFileAtomic(path, bytes.data(), bytes.size()));
-}
+class GkWave : public GkToolTest {
+protected:
+    GkWave() : GkToolTest("gkwave") {}
+};
 
 double Rms16(const uint8_t* data, size_t bytes) {
     double sum = 0;
@@ -42,23 +31,22 @@ const char* kEffect = R"({"rate": 11025, "parts": [
     {"kind": "tone", "shape": "sine", "frequency": 440, "length": 0.2, "level": 0.5},
     {"kind": "noise", "cutoff": 1000, "start": 0.1, "length": 0.2, "level": 0.3}]})";
 
-TEST(GkWave, SynthCompressDecompressRoundTrip) {
-    std::string dir = testenv::MakeTempDir("gkwave");
-    Write(dir + "/fx.json", kEffect);
-    ASSERT_EQ(gk::RunTool({"wave", "synth", dir + "/fx.json", dir + "/fx.wav"}), 0);
-    std::vector<uint8_t> wav = Read(dir + "/fx.wav");
+TEST_F(GkWave, SynthCompressDecompressRoundTrip) {
+    Write("fx.json", kEffect);
+    ASSERT_EQ(Run({"wave", "synth", dir + "/fx.json", dir + "/fx.wav"}), 0) << errors;
+    std::vector<uint8_t> wav = ReadBytes(dir + "/fx.wav");
     ASSERT_EQ(wav.size(), 44u + 2 * 3308);  // 0.3 s at 11,025 Hz, 16-bit mono
     GKWaveHeader h;
     ASSERT_TRUE(GKWaveReadHeader(wav.data(), wav.size(), h));
     EXPECT_TRUE(GKWavePlayable(h));
     EXPECT_GT(Rms16(wav.data() + 44, wav.size() - 44), 1000.0);
 
-    ASSERT_EQ(gk::RunTool({"wave", "compress", dir + "/fx.wav", dir + "/fx.gkw"}), 0);
-    std::vector<uint8_t> packed = Read(dir + "/fx.gkw");
+    ASSERT_EQ(Run({"wave", "compress", dir + "/fx.wav", dir + "/fx.gkw"}), 0) << errors;
+    std::vector<uint8_t> packed = ReadBytes(dir + "/fx.gkw");
     EXPECT_EQ(std::memcmp(packed.data(), "GKW1", 4), 0);
     EXPECT_EQ(packed.size(), 44u + 3308 / 2);  // two codes a byte
-    ASSERT_EQ(gk::RunTool({"wave", "decompress", dir + "/fx.gkw", dir + "/back.wav"}), 0);
-    std::vector<uint8_t> back = Read(dir + "/back.wav");
+    ASSERT_EQ(Run({"wave", "decompress", dir + "/fx.gkw", dir + "/back.wav"}), 0) << errors;
+    std::vector<uint8_t> back = ReadBytes(dir + "/back.wav");
     ASSERT_EQ(back.size(), wav.size());
     EXPECT_EQ(std::memcmp(back.data(), wav.data(), 44), 0);
     double noise = 0;
@@ -69,12 +57,12 @@ TEST(GkWave, SynthCompressDecompressRoundTrip) {
     EXPECT_LT(std::sqrt(noise / 3308), Rms16(wav.data() + 44, wav.size() - 44) / 10);  // better than 20 dB
 
     // The decoder is the encoder's model: compressing the decoded PCM gives the same codes.
-    ASSERT_EQ(gk::RunTool({"wave", "compress", dir + "/back.wav", dir + "/again.gkw"}), 0);
-    EXPECT_EQ(Read(dir + "/again.gkw"), packed);
-    EXPECT_EQ(gk::RunTool({"wave", "info", dir + "/fx.gkw"}), 0);
+    ASSERT_EQ(Run({"wave", "compress", dir + "/back.wav", dir + "/again.gkw"}), 0) << errors;
+    EXPECT_EQ(ReadBytes(dir + "/again.gkw"), packed);
+    EXPECT_EQ(Run({"wave", "info", dir + "/fx.gkw"}), 0) << errors;
 }
 
-TEST(GkWave, SynthIsDeterministicAndChecksItsDescription) {
+TEST_F(GkWave, SynthIsDeterministicAndChecksItsDescription) {
     gk::PcmWave a, b;
     std::string error;
     ASSERT_TRUE(gk::SynthesiseWave(kEffect, a, error)) << error;
@@ -100,8 +88,7 @@ TEST(GkWave, SynthIsDeterministicAndChecksItsDescription) {
 }
 
 // Any PCM layout: extra chunks, a longer format chunk, 24-bit and float samples.
-TEST(GkWave, NormaliseAnyPcmLayout) {
-    std::string dir = testenv::MakeTempDir("normalise");
+TEST_F(GkWave, NormaliseAnyPcmLayout) {
     auto riff = [](uint16_t tag, uint16_t bits, uint32_t fmtSize, const std::vector<uint8_t>& data) {
         std::vector<uint8_t> f = {'R', 'I', 'F', 'F', 0, 0, 0,   0,   'W', 'A', 'V', 'E', 'L', 'I',
                                   'S', 'T', 3,   0,   0, 0, 'a', 'b', 'c', 0,   'f', 'm', 't', ' '};
@@ -134,9 +121,10 @@ TEST(GkWave, NormaliseAnyPcmLayout) {
         {"float", riff(3, 32, 16, floatBytes), {0x00, 0x40}, 16},
     };
     for (const Case& c : cases) {
-        WriteBytes(dir + "/in.wav", c.file);
-        ASSERT_EQ(gk::RunTool({"wave", "normalise", dir + "/in.wav", dir + "/out.wav"}), 0) << c.name;
-        std::vector<uint8_t> out = Read(dir + "/out.wav");
+        WriteBytes("in.wav", c.file);
+        ASSERT_EQ(Run({"wave", "normalise", dir + "/in.wav", dir + "/out.wav"}), 0)
+            << c.name << ": " << errors;
+        std::vector<uint8_t> out = ReadBytes(dir + "/out.wav");
         ASSERT_EQ(out.size(), 44 + c.pcm.size()) << c.name;
         GKWaveHeader h;
         ASSERT_TRUE(GKWaveReadHeader(out.data(), out.size(), h));
@@ -145,19 +133,18 @@ TEST(GkWave, NormaliseAnyPcmLayout) {
         EXPECT_EQ(h.samplesPerSecond, 8000u);
         EXPECT_EQ(std::vector<uint8_t>(out.begin() + 44, out.end()), c.pcm) << c.name;
     }
-    WriteBytes(dir + "/adpcm.wav", riff(0x11, 4, 20, {1, 2, 3, 4}));
-    EXPECT_NE(gk::RunTool({"wave", "normalise", dir + "/adpcm.wav", dir + "/out.wav"}), 0);
-    EXPECT_NE(gk::RunTool({"wave", "normalise", dir + "/missing.wav", dir + "/out.wav"}), 0);
-    EXPECT_NE(gk::RunTool({"wave", "decompress", dir + "/out.wav", dir + "/x.wav"}), 0);  // not GKW1
+    WriteBytes("adpcm.wav", riff(0x11, 4, 20, {1, 2, 3, 4}));
+    EXPECT_NE(Run({"wave", "normalise", dir + "/adpcm.wav", dir + "/out.wav"}), 0);
+    EXPECT_NE(Run({"wave", "normalise", dir + "/missing.wav", dir + "/out.wav"}), 0);
+    EXPECT_NE(Run({"wave", "decompress", dir + "/out.wav", dir + "/x.wav"}), 0);  // not GKW1
 }
 
 // Where there is no audio device, play writes what was mixed: a compressed wave is heard.
-TEST(GkWave, PlayWritesTheMix) {
-    std::string dir = testenv::MakeTempDir("play");
-    Write(dir + "/fx.json", kEffect);
-    ASSERT_EQ(gk::RunTool({"wave", "synth", "--compressed", dir + "/fx.json", dir + "/fx.gkw"}), 0);
-    ASSERT_EQ(gk::RunTool({"wave", "play", dir + "/fx.gkw", "--out", dir + "/mix.wav"}), 0);
-    std::vector<uint8_t> mix = Read(dir + "/mix.wav");
+TEST_F(GkWave, PlayWritesTheMix) {
+    Write("fx.json", kEffect);
+    ASSERT_EQ(Run({"wave", "synth", "--compressed", dir + "/fx.json", dir + "/fx.gkw"}), 0) << errors;
+    ASSERT_EQ(Run({"wave", "play", dir + "/fx.gkw", "--out", dir + "/mix.wav"}), 0) << errors;
+    std::vector<uint8_t> mix = ReadBytes(dir + "/mix.wav");
     GKWaveHeader h;
     ASSERT_TRUE(GKWaveReadHeader(mix.data(), mix.size(), h));
     EXPECT_EQ(h.channels, 2);
