@@ -76,7 +76,11 @@ bool Render(FT_Face face, FT_UInt index, bool mono, Rendered* out) {
             out->pixels[size_t(y) * size_t(out->width) + size_t(x)] =
                 mono ? ((row[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0) : row[x];
     }
-    if (out->width == 0 || out->height == 0) out->width = out->height = 0;
+    // A blank rendering (the 1-bit space comes as a box of clear pixels) is stored as no glyph.
+    if (std::all_of(out->pixels.begin(), out->pixels.end(), [](uint8_t p) { return p == 0; })) {
+        out->width = out->height = 0;
+        out->pixels.clear();
+    }
     return true;
 }
 

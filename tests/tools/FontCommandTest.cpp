@@ -1,0 +1,211 @@
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/GKResource.h"
+#include "graphics/GKBuffer.h"
+#include "graphics/GKFont.h"
+#include "tests/support/TestEnv.h"
+#include "tests/tools/GkToolTest.h"
+#include "tools/gk/Image.h"
+
+namespace {
+
+constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+class FontCommand : public GkToolTest {
+protected:
+    FontCommand() : GkToolTest("gk-font") {}
+    void SetUp() override {
+        GkToolTest::SetUp();
+        GKResource::ResetList();
+    }
+    void TearDown() override { GKResource::ResetList(); }
+    // Builds DejaVu Sans at `size` and loads it; null (with a test failure) when either fails.
+    GKFont* Build(int size, const std::string& mode) {
+        const std::string out = dir + "/f" + std::to_string(size) + mode + ".gkf";
+        EXPECT_EQ(Run({"font", "build", "-", std::to_string(size), out, "--mode", mode}), 0) << errors;
+        GKFont* font = GKFont::Load(out.c_str());
+        EXPECT_NE(font, nullptr) << out;
+        return font;
+    }
+};
+
+// Codes of the 8-bit text that hold no character: C0 controls, DEL and the C1 range (the five
+// undefined codes among them).
+bool IsControlCode(int code) {
+    return code < 0x20 || code == 0x7f || code == 0x81 || code == 0x8d || code == 0x8f || code == 0x90 || code == 0x9d;
+}
+
+struct BuildCase {
+    int size;
+    const char* mode;
+};
+
+TEST_F(FontCommand, BuildsEveryCharacterInsideOneLineHeight) {
+    const BuildCase cases[] = {{9, "coverage"}, {16, "coverage"}, {9, "1bit"}, {16, "1bit"}};
+    for (const BuildCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " " + c.mode);
+        GKFont* font = Build(c.size, c.mode);
+        if (!font) continue;
+        const bool coverage = std::string(c.mode) == "coverage";
+        EXPECT_EQ(font->Flags(), coverage ? uint32_t(GKFontCoverage) : 0u);
+        EXPECT_EQ(std::string(font->FontName()), "DejaVu Sans Book " + std::to_string(c.size));
+        const int line = font->Glyph(0).cellHeight;
+        EXPECT_EQ(font->GetMaxHeight(), line);
+        EXPECT_GE(line, c.size);
+        EXPECT_LE(line, 2 * c.size);
+        bool partial = false;
+        for (int code = 0; code < 256; ++code) {
+            const GKFontGlyph& g = font->Glyph(uint8_t(code));
+            EXPECT_EQ(g.cellHeight, line) << code;
+            if (IsControlCode(code)) {
+                EXPECT_EQ(g.advance + g.width + g.height, 0) << code;
+                continue;
+            }
+            EXPECT_GT(g.advance, 0) << code;
+            const bool blank = code == ' ' || code == 0xa0;
+            EXPECT_EQ(g.width == 0, blank) << code;
+            EXPECT_GE(g.yOffset, 0) << code;
+            EXPECT_LE(g.yOffset + g.height, line) << code;
+            if (coverage)
+                for (int i = 0; i < g.width * g.height; ++i) partial |= font->Data()[g.offset + i] % 255 != 0;
+        }
+        EXPECT_EQ(partial, coverage) << "coverage fonts are anti-aliased";
+        EXPECT_GT(font->Glyph('M').advance, font->Glyph('i').advance);
+        const int width = font->GetTextWidth("Hello", -1, true);
+        EXPECT_GT(width, 2 * c.size);
+        EXPECT_LT(width, 4 * c.size);
+        EXPECT_TRUE(font->Remove());
+    }
+}
+
+// FreeType's own rendering of one character, the way the tool asks for it.
+struct Reference {
+    int left = 0, top = 0, width = 0, rows = 0, pitch = 0;
+    std::vector<uint8_t> buffer;
+};
+
+Reference Render(FT_Face face, char32_t c, bool mono) {
+    Reference r;
+    const FT_Int32 load = FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+    EXPECT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, FT_ULong(c)), load), 0);
+    const FT_Bitmap& bm = face->glyph->bitmap;
+    r.left = face->glyph->bitmap_left, r.top = face->glyph->bitmap_top;
+    r.width = int(bm.width), r.rows = int(bm.rows), r.pitch = bm.pitch;
+    r.buffer.assign(bm.buffer, bm.buffer + size_t(r.rows) * size_t(r.pitch));
+    return r;
+}
+
+struct GlyphCase {
+    uint8_t code;
+    char32_t unicode;
+};
+
+// Build -> load -> draw: a 1-bit glyph lands exactly as FreeType rendered it, at its bearing,
+// and a coverage glyph stores FreeType's coverage bytes.
+TEST_F(FontCommand, GlyphsMatchFreeType) {
+    const int size = 14;
+    const GlyphCase glyphs[] = {{'g', U'g'}, {'W', U'W'}, {0xc5, U'\u00c5'}, {0x80, U'\u20ac'}, {0x97, U'\u2014'}};
+    FT_Library library;
+    FT_Face face;
+    ASSERT_EQ(FT_Init_FreeType(&library), 0);
+    ASSERT_EQ(FT_New_Face(library, kDejaVuSans, 0, &face), 0);
+    ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, size), 0);
+    GKFont* mono = Build(size, "1bit");
+    GKFont* coverage = Build(size, "coverage");
+    ASSERT_TRUE(mono && coverage);
+    for (const GlyphCase& c : glyphs) {
+        SCOPED_TRACE(int(c.code));
+        const Reference r = Render(face, c.unicode, true);
+        const GKFontGlyph& g = mono->Glyph(c.code);
+        ASSERT_EQ(g.width, r.width);
+        ASSERT_EQ(g.height, r.rows);
+        EXPECT_EQ(g.xOffset, r.left);
+        EXPECT_EQ(g.yOffset + r.top, mono->Glyph('A').yOffset + Render(face, U'A', true).top) << "one baseline";
+        const int x = 6, y = 3, w = 40, h = 30;
+        GKBuffer b(w, h, 8, true);
+        for (int i = 0; i < b.Stride() * h; ++i) b.Pixels()[i] = 0;
+        b.SetColor(9);
+        const char text[2] = {char(c.code), 0};
+        mono->DrawText(&b, text, x, y, -1);
+        for (int py = 0; py < h; ++py)
+            for (int px = 0; px < w; ++px) {
+                const int gx = px - x - g.xOffset, gy = py - y - g.yOffset;
+                const bool inside = gx >= 0 && gx < r.width && gy >= 0 && gy < r.rows;
+                const bool set = inside && (r.buffer[size_t(gy) * size_t(r.pitch) + size_t(gx / 8)] >> (7 - gx % 8)) & 1;
+                ASSERT_EQ(b.Pixels()[py * b.Stride() + px], set ? 9 : 0) << px << "," << py;
+            }
+
+        const Reference grey = Render(face, c.unicode, false);
+        const GKFontGlyph& cg = coverage->Glyph(c.code);
+        ASSERT_EQ(cg.width, grey.width);
+        ASSERT_EQ(cg.height, grey.rows);
+        EXPECT_EQ(cg.xOffset, grey.left);
+        for (int row = 0; row < grey.rows; ++row)
+            for (int col = 0; col < grey.width; ++col)
+                ASSERT_EQ(coverage->Data()[cg.offset + size_t(row) * cg.width + size_t(col)],
+                          grey.buffer[size_t(row) * size_t(grey.pitch) + size_t(col)])
+                    << col << "," << row;
+    }
+    EXPECT_TRUE(mono->Remove());
+    EXPECT_TRUE(coverage->Remove());
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+}
+
+TEST_F(FontCommand, SpecimenMatchesGolden) {
+    const std::string font = dir + "/Generic.gkf", picture = dir + "/specimen.png";
+    ASSERT_EQ(Run({"font", "build", "12", font}), 0) << errors;
+    ASSERT_EQ(Run({"font", "specimen", font, picture}), 0) << errors;
+    gkimage::Image drawn, golden;
+    ASSERT_TRUE(gkimage::ReadPng(picture, &drawn));
+    const std::string goldenPath = testenv::SourcePath("tests/golden/font_specimen_dejavu.png");
+    if (testenv::RegenerateGolden()) {
+        ASSERT_TRUE(gkimage::WritePng(goldenPath, drawn));
+        return;
+    }
+    ASSERT_TRUE(gkimage::ReadPng(goldenPath, &golden)) << goldenPath;
+    EXPECT_EQ(drawn.width, golden.width);
+    EXPECT_EQ(drawn.height, golden.height);
+    EXPECT_TRUE(drawn.rgba == golden.rgba) << "drawn picture: " << picture;
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    const char* message;
+};
+
+TEST_F(FontCommand, RefusesBadArgumentsAndFonts) {
+    const std::string out = dir + "/out.gkf";
+    const std::string text = Write("notafont.ttf", "plain text, not a font");
+    const std::string built = dir + "/good.gkf";
+    ASSERT_EQ(Run({"font", "build", "10", built}), 0) << errors;
+    const std::string whole = Read(built);
+    const std::string truncated = Write("truncated.gkf", whole.substr(0, whole.size() - 100));
+    const BadCase cases[] = {
+        {{"font", "build", "12"}, "At least 2"},
+        {{"font", "build", "-", "12", out, "extra"}, "At Most 3"},
+        {{"font", "build", dir + "/missing.ttf", "12", out}, "cannot open the font"},
+        {{"font", "build", text, "12", out}, "cannot open the font"},
+        {{"font", "build", "3", out}, "SIZE is a pixel size from 4 to 128"},
+        {{"font", "build", "129", out}, "SIZE is a pixel size"},
+        {{"font", "build", "12px", out}, "SIZE is a pixel size"},
+        {{"font", "build", "12", out, "--mode", "grey"}, "--mode is coverage or 1bit"},
+        {{"font", "build", "12", dir + "/no/such/folder/x.gkf"}, "cannot write the font"},
+        {{"font", "specimen", dir + "/missing.gkf", dir + "/s.png"}, "not a font file"},
+        {{"font", "specimen", truncated, dir + "/s.png"}, "not a font file"},
+        {{"font", "specimen", built, dir + "/no/such/folder/s.png"}, "cannot write the picture"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_NE(Run(c.args), 0);
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    }
+    EXPECT_TRUE(Read(out).empty()) << "no font is written by a failed build";
+}
+
+}  // namespace
