@@ -52,8 +52,10 @@ GKFont* MakeFont(bool coverage) {
                 for (int i = 0; i < 4; ++i) data.push_back(uint8_t(word >> (8 * i)));
         }
     }
-    const std::string path = platform::TempDirectory() + (coverage ? "/bench_text_coverage.gkf" : "/bench_text_1bit.gkf");
-    if (!GKWriteFont(path.c_str(), "Bench", coverage ? uint32_t(GKFontCoverage) : 0u, glyphs, data)) return nullptr;
+    const std::string path =
+        platform::TempDirectory() + (coverage ? "/bench_text_coverage.gkf" : "/bench_text_1bit.gkf");
+    if (!GKWriteFont(path.c_str(), "Bench", coverage ? uint32_t(GKFontCoverage) : 0u, glyphs, data))
+        return nullptr;
     return GKFont::Load(path.c_str());
 }
 

@@ -37,7 +37,8 @@ protected:
 // Codes of the 8-bit text that hold no character: C0 controls, DEL and the C1 range (the five
 // undefined codes among them).
 bool IsControlCode(int code) {
-    return code < 0x20 || code == 0x7f || code == 0x81 || code == 0x8d || code == 0x8f || code == 0x90 || code == 0x9d;
+    return code < 0x20 || code == 0x7f || code == 0x81 || code == 0x8d || code == 0x8f || code == 0x90 ||
+           code == 0x9d;
 }
 
 struct BuildCase {
@@ -91,7 +92,8 @@ struct Reference {
 
 Reference Render(FT_Face face, char32_t c, bool mono) {
     Reference r;
-    const FT_Int32 load = FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+    const FT_Int32 load =
+        FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
     EXPECT_EQ(FT_Load_Glyph(face, FT_Get_Char_Index(face, FT_ULong(c)), load), 0);
     const FT_Bitmap& bm = face->glyph->bitmap;
     r.left = face->glyph->bitmap_left, r.top = face->glyph->bitmap_top;
@@ -109,7 +111,8 @@ struct GlyphCase {
 // and a coverage glyph stores FreeType's coverage bytes.
 TEST_F(FontCommand, GlyphsMatchFreeType) {
     const int size = 14;
-    const GlyphCase glyphs[] = {{'g', U'g'}, {'W', U'W'}, {0xc5, U'\u00c5'}, {0x80, U'\u20ac'}, {0x97, U'\u2014'}};
+    const GlyphCase glyphs[] = {
+        {'g', U'g'}, {'W', U'W'}, {0xc5, U'\u00c5'}, {0x80, U'\u20ac'}, {0x97, U'\u2014'}};
     FT_Library library;
     FT_Face face;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
@@ -125,7 +128,8 @@ TEST_F(FontCommand, GlyphsMatchFreeType) {
         ASSERT_EQ(g.width, r.width);
         ASSERT_EQ(g.height, r.rows);
         EXPECT_EQ(g.xOffset, r.left);
-        EXPECT_EQ(g.yOffset + r.top, mono->Glyph('A').yOffset + Render(face, U'A', true).top) << "one baseline";
+        EXPECT_EQ(g.yOffset + r.top, mono->Glyph('A').yOffset + Render(face, U'A', true).top)
+            << "one baseline";
         const int x = 6, y = 3, w = 40, h = 30;
         GKBuffer b(w, h, 8, true);
         for (int i = 0; i < b.Stride() * h; ++i) b.Pixels()[i] = 0;
@@ -136,7 +140,8 @@ TEST_F(FontCommand, GlyphsMatchFreeType) {
             for (int px = 0; px < w; ++px) {
                 const int gx = px - x - g.xOffset, gy = py - y - g.yOffset;
                 const bool inside = gx >= 0 && gx < r.width && gy >= 0 && gy < r.rows;
-                const bool set = inside && (r.buffer[size_t(gy) * size_t(r.pitch) + size_t(gx / 8)] >> (7 - gx % 8)) & 1;
+                const bool set =
+                    inside && (r.buffer[size_t(gy) * size_t(r.pitch) + size_t(gx / 8)] >> (7 - gx % 8)) & 1;
                 ASSERT_EQ(b.Pixels()[py * b.Stride() + px], set ? 9 : 0) << px << "," << py;
             }
 

@@ -57,7 +57,8 @@ struct Rendered {
 };
 
 bool Render(FT_Face face, FT_UInt index, bool mono, Rendered* out) {
-    const FT_Int32 load = FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+    const FT_Int32 load =
+        FT_LOAD_RENDER | FT_LOAD_NO_BITMAP | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
     if (FT_Load_Glyph(face, index, load) != 0) return false;
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
@@ -104,10 +105,11 @@ uint32_t AppendGlyph(const Rendered& r, bool mono, std::vector<uint8_t>* data) {
     return uint32_t(start / 4);
 }
 
-bool ParseSize(const std::string& text, int* size) {
+bool ParsePixelSize(const std::string& text, int* size) {
     int value = 0;
     char end = 0;
-    if (std::sscanf(text.c_str(), "%d%c", &value, &end) != 1 || value < kMinSize || value > kMaxSize) return false;
+    if (std::sscanf(text.c_str(), "%d%c", &value, &end) != 1 || value < kMinSize || value > kMaxSize)
+        return false;
     *size = value;
     return true;
 }
@@ -118,7 +120,7 @@ int Build(const BuildOptions& o) {
     const std::string& sizeText = o.args[named ? 1 : 0];
     const std::string& out = o.args[named ? 2 : 1];
     int size = 0;
-    if (!ParseSize(sizeText, &size))
+    if (!ParsePixelSize(sizeText, &size))
         return gk::ToolError(sizeText, "SIZE is a pixel size from " + std::to_string(kMinSize) + " to " +
                                            std::to_string(kMaxSize));
     if (o.mode != "coverage" && o.mode != "1bit") return gk::ToolError(o.mode, "--mode is coverage or 1bit");
@@ -129,8 +131,10 @@ int Build(const BuildOptions& o) {
     if (FT_New_Face(f.library, source.c_str(), 0, &f.face) != 0)
         return gk::ToolError(source, "cannot open the font (missing, or not a font FreeType reads)");
     if (!FT_IS_SCALABLE(f.face)) return gk::ToolError(source, "not an outline font");
-    if (FT_Select_Charmap(f.face, FT_ENCODING_UNICODE) != 0) return gk::ToolError(source, "the font has no Unicode map");
-    if (FT_Set_Pixel_Sizes(f.face, 0, FT_UInt(size)) != 0) return gk::ToolError(source, "cannot set the size");
+    if (FT_Select_Charmap(f.face, FT_ENCODING_UNICODE) != 0)
+        return gk::ToolError(source, "the font has no Unicode map");
+    if (FT_Set_Pixel_Sizes(f.face, 0, FT_UInt(size)) != 0)
+        return gk::ToolError(source, "cannot set the size");
 
     // Controls have no glyph; a character the font lacks takes its missing-glyph box.
     const std::array<char32_t, 256> codePoints = CodePoints();
@@ -193,7 +197,8 @@ gkimage::Image Picture565(const GKBuffer& b) {
         const auto* row = reinterpret_cast<const uint16_t*>(b.Pixels() + ptrdiff_t(y) * b.Stride());
         for (int x = 0; x < image.width; ++x) {
             uint8_t* o = image.rgba.data() + (size_t(y) * size_t(image.width) + size_t(x)) * 4;
-            o[0] = Widen5(row[x] >> 11), o[1] = Widen6((row[x] >> 5) & 63), o[2] = Widen5(row[x] & 31), o[3] = 255;
+            o[0] = Widen5(row[x] >> 11), o[1] = Widen6((row[x] >> 5) & 63), o[2] = Widen5(row[x] & 31),
+            o[3] = 255;
         }
     }
     return image;
@@ -206,11 +211,13 @@ int Specimen(const std::string& file, const std::string& out) {
     if (!font) return gk::ToolError(file, "not a font file");
     const std::string pangrams[] = {
         "The quick brown fox jumps over the lazy dog. 0123456789",
-        platform::Utf8ToCp1252("Zwölf Boxkämpfer jagen Viktor quer über den großen Sylter Deich. 50 € — «ça» ½"),
+        platform::Utf8ToCp1252(
+            "Zwölf Boxkämpfer jagen Viktor quer über den großen Sylter Deich. 50 € — «ça» ½"),
     };
     constexpr int kMargin = 4, kFirst = 0x20, kPerRow = 16, kRows = (256 - kFirst) / kPerRow;
     int cell = 1;
-    for (int code = kFirst; code < 256; ++code) cell = std::max<int>(cell, font->Glyph(uint8_t(code)).advance);
+    for (int code = kFirst; code < 256; ++code)
+        cell = std::max<int>(cell, font->Glyph(uint8_t(code)).advance);
     cell += 2;
     const int line = std::max(font->GetMaxHeight(), 1) + 2;
     int width = kPerRow * cell;
@@ -226,7 +233,8 @@ int Specimen(const std::string& file, const std::string& out) {
         const int x = kMargin + column * cell + (cell - font->Glyph(uint8_t(code)).advance) / 2;
         font->DrawText(&buffer, text, x, kMargin + row * line, 1);
     }
-    for (int i = 0; i < 2; ++i) font->DrawText(&buffer, pangrams[i].c_str(), kMargin, pangramTop + i * line, -1);
+    for (int i = 0; i < 2; ++i)
+        font->DrawText(&buffer, pangrams[i].c_str(), kMargin, pangramTop + i * line, -1);
     font->Remove();
     if (!gkimage::WritePng(out, Picture565(buffer))) return gk::ToolError(out, "cannot write the picture");
     std::printf("%s: %dx%d\n", out.c_str(), buffer.Width(), buffer.Height());
@@ -237,11 +245,13 @@ void Register(CLI::App& root) {
     CLI::App* font = gk::AddFormat(root, "font", "Fonts (.gkf)");
     auto build = std::make_shared<BuildOptions>();
     CLI::App* buildCommand = font->add_subcommand(
-        "build", "Render the 256 characters of the 8-bit text from a TrueType font: build [FONT.ttf|-] SIZE OUT.gkf");
+        "build",
+        "Render the 256 characters of the 8-bit text from a TrueType font: build [FONT.ttf|-] SIZE OUT.gkf");
     buildCommand
         ->add_option("ARGS", build->args,
                      "[FONT.ttf|-] SIZE OUT.gkf: the font (omitted or -: DejaVu Sans), its pixel size (" +
-                         std::to_string(kMinSize) + " to " + std::to_string(kMaxSize) + ") and the file to write")
+                         std::to_string(kMinSize) + " to " + std::to_string(kMaxSize) +
+                         ") and the file to write")
         ->required()
         ->expected(2, 3);
     buildCommand->add_option("--mode", build->mode, "coverage (anti-aliased, the default) or 1bit");
@@ -249,7 +259,8 @@ void Register(CLI::App& root) {
 
     auto file = std::make_shared<std::string>();
     auto out = std::make_shared<std::string>();
-    CLI::App* specimen = font->add_subcommand("specimen", "Draw the character set and two pangrams into a PNG");
+    CLI::App* specimen =
+        font->add_subcommand("specimen", "Draw the character set and two pangrams into a PNG");
     specimen->add_option("FILE", *file, "Font")->required();
     specimen->add_option("OUT", *out, "Picture to write (.png)")->required();
     gk::SetAction(*specimen, [file, out] { return Specimen(*file, *out); });
