@@ -8,7 +8,7 @@ void HotspotMouseStep(int) {}
 int32_t DialogHotspotPriority() { return 0; }
 void TooltipStep() {}
 void HotspotDrawStep() {}
-void FpsOverlayDrawStep(const char*, uint32_t) {}
+int32_t SelectedPartTypeStep() { return -1; }
 void DialogDepthStep() {}
 void PuzzleEditingStep() {}
 void PlayfieldDrawStep() {}

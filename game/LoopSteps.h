@@ -12,7 +12,7 @@ void HotspotMouseStep(int priority);  // the hotspot mouse pass from this priori
 int32_t DialogHotspotPriority();      // the first priority of the dialog's interface
 void TooltipStep();                   // the tooltips
 void HotspotDrawStep();               // draws every hotspot that needs it
-void FpsOverlayDrawStep(const char* text, uint32_t ms);  // draws the frame-rate overlay
+int32_t SelectedPartTypeStep();       // the type id of the selected part, -1 when none
 void DialogDepthStep();               // keeps an inner dialog's result from ending the outer one
 void PuzzleEditingStep();             // parts bin keys, editing input, wall joins, cursors
 void PlayfieldDrawStep();             // redraws the playfield and the held part

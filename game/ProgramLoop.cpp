@@ -6,8 +6,8 @@
 #include "core/GKCursor.h"
 #include "core/GKInputState.h"
 #include "core/GKRandom.h"
-#include "core/GKTimer.h"
 #include "game/ConfirmQuit.h"
+#include "game/FpsOverlay.h"
 #include "game/LoopSteps.h"
 #include "game/MainWindow.h"
 #include "graphics/GKScreenBuffer.h"
@@ -32,21 +32,6 @@ bool PuzzleModified = false;
 namespace {
 
 constexpr uint8_t kGraveAccent = 0x60;
-
-// Settings read once per run (-1: not read yet).
-int32_t fpsSetting = -1;
-GKTimer* overlayTimer = nullptr;
-
-bool FpsOverlayOn() {
-    if (fpsSetting < 0) fpsSetting = GKGetProfileInt(nullptr, "FPS", 0, nullptr);
-    return fpsSetting != 0;
-}
-
-GKTimer& OverlayTimer() {
-    // Period 0xFFFFFFFF with automatic restart: every reading restarts it.
-    if (!overlayTimer) overlayTimer = new GKTimer(0xFFFFFFFFu, 1);
-    return *overlayTimer;
-}
 
 void StirRandom() { GKGlobalRandom.Discard(platform::TimeGetTime() % 16); }
 
@@ -99,18 +84,17 @@ void ProgramLoop::Draw() {
 }
 
 void ProgramLoop::Present() {
-    bool overlay = FpsOverlayOn();
-    if (overlay) {
-        uint32_t ms = OverlayTimer().Elapsed(1);
-        if (ms == 0) ms = 1;
-        FpsOverlayDrawStep(FrameRateText(ms), ms);
-    }
+    bool overlay = FpsOverlay::On();
+    if (overlay)
+        FpsOverlay::Draw(MainWindow::MainBuffer(), FrameRateText(FpsOverlay::FrameTime()),
+                         FpsOverlay::PartToShow());
     if (palettePending_) {
         if (GKWinDDBuffer* main = MainWindow::MainBuffer()) main->RealizePalette(0);
         palettePending_ = false;
     }
     RepaintAllBuffers();
     GKSetCursorShape(GKCursorPending, -1);
+    if (overlay) FpsOverlay::Restore(MainWindow::MainBuffer());
 }
 
 int ProgramLoop::RunFrame(int32_t rate) {
@@ -201,8 +185,6 @@ void ResetProgramLoopsForTest() {
     LastDialogDepth = -1;
     GameMode = 0;
     PuzzleModified = false;
-    fpsSetting = -1;
-    delete overlayTimer;
-    overlayTimer = nullptr;
+    FpsOverlay::ResetForTest();
     MenuLoop.SetPalette(nullptr);
 }
