@@ -2,6 +2,7 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,54 +111,59 @@ struct GlyphCase {
 // Build -> load -> draw: a 1-bit glyph lands exactly as FreeType rendered it, at its bearing,
 // and a coverage glyph stores FreeType's coverage bytes.
 TEST_F(FontCommand, GlyphsMatchFreeType) {
-    const int size = 14;
     const GlyphCase glyphs[] = {
         {'g', U'g'}, {'W', U'W'}, {0xc5, U'\u00c5'}, {0x80, U'\u20ac'}, {0x97, U'\u2014'}};
     FT_Library library;
     FT_Face face;
     ASSERT_EQ(FT_Init_FreeType(&library), 0);
     ASSERT_EQ(FT_New_Face(library, kDejaVuSans, 0, &face), 0);
-    ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, size), 0);
-    GKFont* mono = Build(size, "1bit");
-    GKFont* coverage = Build(size, "coverage");
-    ASSERT_TRUE(mono && coverage);
-    for (const GlyphCase& c : glyphs) {
-        SCOPED_TRACE(int(c.code));
-        const Reference r = Render(face, c.unicode, true);
-        const GKFontGlyph& g = mono->Glyph(c.code);
-        ASSERT_EQ(g.width, r.width);
-        ASSERT_EQ(g.height, r.rows);
-        EXPECT_EQ(g.xOffset, r.left);
-        EXPECT_EQ(g.yOffset + r.top, mono->Glyph('A').yOffset + Render(face, U'A', true).top)
-            << "one baseline";
-        const int x = 6, y = 3, w = 40, h = 30;
-        GKBuffer b(w, h, 8, true);
-        for (int i = 0; i < b.Stride() * h; ++i) b.Pixels()[i] = 0;
-        b.SetColor(9);
-        const char text[2] = {char(c.code), 0};
-        mono->DrawText(&b, text, x, y, -1);
-        for (int py = 0; py < h; ++py)
-            for (int px = 0; px < w; ++px) {
-                const int gx = px - x - g.xOffset, gy = py - y - g.yOffset;
-                const bool inside = gx >= 0 && gx < r.width && gy >= 0 && gy < r.rows;
-                const bool set =
-                    inside && (r.buffer[size_t(gy) * size_t(r.pitch) + size_t(gx / 8)] >> (7 - gx % 8)) & 1;
-                ASSERT_EQ(b.Pixels()[py * b.Stride() + px], set ? 9 : 0) << px << "," << py;
-            }
+    int widest = 0;
+    for (const int size : {14, 40}) {
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, FT_UInt(size)), 0);
+        GKFont* mono = Build(size, "1bit");
+        GKFont* coverage = Build(size, "coverage");
+        ASSERT_TRUE(mono && coverage);
+        const int baseline = mono->Glyph('A').yOffset + Render(face, U'A', true).top;
+        for (const GlyphCase& c : glyphs) {
+            SCOPED_TRACE(std::to_string(size) + " " + std::to_string(c.code));
+            const Reference r = Render(face, c.unicode, true);
+            const GKFontGlyph& g = mono->Glyph(c.code);
+            ASSERT_EQ(g.width, r.width);
+            ASSERT_EQ(g.height, r.rows);
+            EXPECT_EQ(g.xOffset, r.left);
+            EXPECT_EQ(g.yOffset + r.top, baseline) << "one baseline";
+            widest = std::max(widest, r.width);
+            const int x = 6, y = 3, w = 3 * size, h = 3 * size;
+            GKBuffer b(w, h, 8, true);
+            for (int i = 0; i < b.Stride() * h; ++i) b.Pixels()[i] = 0;
+            b.SetColor(9);
+            const char text[2] = {char(c.code), 0};
+            mono->DrawText(&b, text, x, y, -1);
+            for (int py = 0; py < h; ++py)
+                for (int px = 0; px < w; ++px) {
+                    const int gx = px - x - g.xOffset, gy = py - y - g.yOffset;
+                    const bool inside = gx >= 0 && gx < r.width && gy >= 0 && gy < r.rows;
+                    const bool set =
+                        inside &&
+                        (r.buffer[size_t(gy) * size_t(r.pitch) + size_t(gx / 8)] >> (7 - gx % 8)) & 1;
+                    ASSERT_EQ(b.Pixels()[py * b.Stride() + px], set ? 9 : 0) << px << "," << py;
+                }
 
-        const Reference grey = Render(face, c.unicode, false);
-        const GKFontGlyph& cg = coverage->Glyph(c.code);
-        ASSERT_EQ(cg.width, grey.width);
-        ASSERT_EQ(cg.height, grey.rows);
-        EXPECT_EQ(cg.xOffset, grey.left);
-        for (int row = 0; row < grey.rows; ++row)
-            for (int col = 0; col < grey.width; ++col)
-                ASSERT_EQ(coverage->Data()[cg.offset + size_t(row) * cg.width + size_t(col)],
-                          grey.buffer[size_t(row) * size_t(grey.pitch) + size_t(col)])
-                    << col << "," << row;
+            const Reference grey = Render(face, c.unicode, false);
+            const GKFontGlyph& cg = coverage->Glyph(c.code);
+            ASSERT_EQ(cg.width, grey.width);
+            ASSERT_EQ(cg.height, grey.rows);
+            EXPECT_EQ(cg.xOffset, grey.left);
+            for (int row = 0; row < grey.rows; ++row)
+                for (int col = 0; col < grey.width; ++col)
+                    ASSERT_EQ(coverage->Data()[cg.offset + size_t(row) * cg.width + size_t(col)],
+                              grey.buffer[size_t(row) * size_t(grey.pitch) + size_t(col)])
+                        << col << "," << row;
+        }
+        EXPECT_TRUE(mono->Remove());
+        EXPECT_TRUE(coverage->Remove());
     }
-    EXPECT_TRUE(mono->Remove());
-    EXPECT_TRUE(coverage->Remove());
+    EXPECT_GT(widest, 32) << "some 1-bit rows take two words";
     FT_Done_Face(face);
     FT_Done_FreeType(library);
 }
