@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchBuffers.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKRunBitmap.h"
 #include "graphics/GKSpan.h"
@@ -14,11 +15,13 @@
 
 namespace {
 
-constexpr int kW = 800, kH = 600, kSprite = 48, kSprites = 200;
+using namespace bench;
+
+constexpr int kSprites = 200;
 
 struct Scene {
     GKBuffer screen{kW, kH, 16, true};
-    std::vector<uint16_t> source = std::vector<uint16_t>(size_t(kW) * kH);
+    GKBuffer source{kW, kH, 16, true};
     std::vector<uint8_t> image;
     GKBitmap sprite;
     int64_t spritePixels = 0;  // pixels of the sprite that any run covers
@@ -29,8 +32,8 @@ struct Scene {
     Scene() {
         screen.SetPixelFormat(565);
         std::mt19937 rng(3103);
-        for (auto& p : source) p = uint16_t(rng());
-        std::memcpy(screen.Pixels(), source.data(), source.size() * 2);
+        FillRandom16(source, rng);
+        std::memcpy(screen.Pixels(), source.Pixels(), size_t(screen.Stride()) * kH);
         // A disc, opaque inside and fading over a 6-pixel rim: mostly opaque runs, some alpha.
         std::vector<uint16_t> pixels;
         std::vector<uint8_t> alpha;
@@ -47,9 +50,7 @@ struct Scene {
             }
         image = GKRunBitmapBuild(kSprite, kSprite, pixels.data(), alpha.data());
         sprite = GKRunBitmapHeader(image);
-        for (int i = 0; i < kSprites; ++i)
-            places.emplace_back(int(rng() % (kW + kSprite)) - kSprite / 2,
-                                int(rng() % (kH + kSprite)) - kSprite / 2);
+        places = SpritePlaces(rng, kSprites);
         for (int y = 0; y < kH; ++y)
             spans[y] = GKSpan{y ? GKSpanNewRow : 0u, 0, kW - 1, y + 1 < kH ? &spans[y + 1] : nullptr};
     }
@@ -60,18 +61,9 @@ Scene& TheScene() {
     return scene;
 }
 
-void Count(benchmark::State& state, int64_t pixels) {
-    state.SetItemsProcessed(state.iterations() * pixels);
-    state.SetBytesProcessed(state.iterations() * pixels * 2);
-}
-
 void Memcpy(benchmark::State& state) {
     Scene& s = TheScene();
-    for (auto _ : state) {
-        std::memcpy(s.screen.Pixels(), s.source.data(), s.source.size() * 2);
-        benchmark::ClobberMemory();
-    }
-    Count(state, int64_t(kW) * kH);
+    MemcpyBuffer(state, s.screen, s.source);
 }
 BENCHMARK(Memcpy);
 
@@ -89,7 +81,7 @@ void RunEncoded(benchmark::State& state) {
     }
     s.screen.SetOpacity(1.0f);
     s.screen.ClearFlags(0xffff);
-    Count(state, int64_t(kSprites) * s.spritePixels);
+    CountPixels(state, int64_t(kSprites) * s.spritePixels);
 }
 BENCHMARK(RunEncoded)
     ->Args({100, 0})
@@ -115,7 +107,7 @@ void PeerRunEncoded(benchmark::State& state) {
     }
     platform::PeerFree(sprite);
     platform::PeerFree(target);
-    Count(state, int64_t(kSprites) * s.spritePixels);
+    CountPixels(state, int64_t(kSprites) * s.spritePixels);
 }
 BENCHMARK(PeerRunEncoded)->Arg(100)->Arg(50)->ArgName("opacity");
 
@@ -126,7 +118,7 @@ void SpanFill16(benchmark::State& state) {
         GKFillSpans16(s.screen.Pixels(), s.screen.Stride(), s.spans.data(), 0, 0x1234);
         benchmark::ClobberMemory();
     }
-    Count(state, int64_t(kW) * kH);
+    CountPixels(state, int64_t(kW) * kH);
 }
 BENCHMARK(SpanFill16);
 

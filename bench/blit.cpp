@@ -6,20 +6,23 @@
 #include <random>
 #include <vector>
 
+#include "bench/BenchBuffers.h"
 #include "graphics/GKBuffer.h"
 #include "platform/BlitPeer.h"
 
 namespace {
 
-constexpr int kW = 800, kH = 600, kSprite = 48, kSprites = 200;
+using namespace bench;
+
+constexpr int kSprites = 200;
 
 struct Scene {
     GKBuffer screen{kW, kH, 16, true};
     GKBuffer source{kW, kH, 16, true};
-    std::vector<uint8_t> indices = std::vector<uint8_t>(kSprite * kSprite);
-    std::vector<uint16_t> table = std::vector<uint16_t>(257);
+    DiscSprite8 sprite8;
+    // The same disc as 16-bit 565 pixels, 0 around it.
     std::vector<uint16_t> pixels = std::vector<uint16_t>(kSprite * kSprite);
-    GKBitmap sprite8, sprite16;
+    GKBitmap sprite16;
     std::vector<std::pair<int, int>> places;
 
     Scene() {
@@ -27,24 +30,14 @@ struct Scene {
         source.SetPixelFormat(565);
         std::mt19937 rng(7);
         std::memset(screen.Pixels(), 0x21, size_t(screen.Stride()) * kH);
-        for (int i = 0; i < kW * kH; ++i) reinterpret_cast<uint16_t*>(source.Pixels())[i] = uint16_t(rng());
-        // A round sprite: a disc of colours with a transparent surround (about 20% of the square).
+        FillRandom16(source, rng);
+        sprite8.Paint(rng);
         for (int y = 0; y < kSprite; ++y)
-            for (int x = 0; x < kSprite; ++x) {
-                const int dx = 2 * x - kSprite + 1, dy = 2 * y - kSprite + 1;
-                const bool inside = dx * dx + dy * dy <= kSprite * kSprite;
-                indices[y * kSprite + x] = inside ? uint8_t(1 + rng() % 255) : 0;
-                pixels[y * kSprite + x] = inside ? uint16_t(1 + rng() % 0xfffe) : 0;
-            }
-        for (int i = 0; i < 256; ++i) table[i] = uint16_t(rng() | 1);
-        table[256] = 565;
-        sprite8 = GKBitmap{kSprite, kSprite, 1, kSprite, indices.data(), table.data(), 0};
+            for (int x = 0; x < kSprite; ++x)
+                pixels[y * kSprite + x] = InDisc(x, y) ? uint16_t(1 + rng() % 0xfffe) : 0;
         sprite16 = GKBitmap{kSprite, kSprite,     2, 2 * kSprite, reinterpret_cast<uint8_t*>(pixels.data()),
                             nullptr, kGKBitmap565};
-        // Positions over the whole screen and a little beyond, so that some sprites are clipped.
-        for (int i = 0; i < kSprites; ++i)
-            places.emplace_back(int(rng() % (kW + kSprite)) - kSprite / 2,
-                                int(rng() % (kH + kSprite)) - kSprite / 2);
+        places = SpritePlaces(rng, kSprites);
     }
 };
 
@@ -53,18 +46,9 @@ Scene& TheScene() {
     return scene;
 }
 
-void Count(benchmark::State& state, int64_t pixelsPerIteration) {
-    state.SetItemsProcessed(state.iterations() * pixelsPerIteration);
-    state.SetBytesProcessed(state.iterations() * pixelsPerIteration * 2);
-}
-
 void Memcpy(benchmark::State& state) {
     Scene& s = TheScene();
-    for (auto _ : state) {
-        std::memcpy(s.screen.Pixels(), s.source.Pixels(), size_t(s.screen.Stride()) * kH);
-        benchmark::ClobberMemory();
-    }
-    Count(state, int64_t(kW) * kH);
+    MemcpyBuffer(state, s.screen, s.source);
 }
 BENCHMARK(Memcpy);
 
@@ -76,7 +60,7 @@ void FullCopy16(benchmark::State& state) {
         s.screen.Draw(&view, 0, 0, 0);
         benchmark::ClobberMemory();
     }
-    Count(state, int64_t(kW) * kH);
+    CountPixels(state, int64_t(kW) * kH);
 }
 BENCHMARK(FullCopy16);
 
@@ -91,14 +75,14 @@ void Fill16(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     s.screen.ClearFlags(0xffff);
-    Count(state, int64_t(kW) * kH);
+    CountPixels(state, int64_t(kW) * kH);
 }
 BENCHMARK(Fill16)->Arg(0)->Arg(GKDrawTranslucent)->ArgName("flags");
 
 // 200 sprites of 48 x 48 at fixed random places (some clipped), transparent, optionally mirrored.
 void Sprites(benchmark::State& state, bool eightBit) {
     Scene& s = TheScene();
-    GKBitmap* bm = eightBit ? &s.sprite8 : &s.sprite16;
+    GKBitmap* bm = eightBit ? &s.sprite8.bitmap : &s.sprite16;
     const int orient = int(state.range(0));
     s.screen.ClearFlags(0xffff);
     s.screen.SetFlags(GKDrawTransparent);
@@ -106,7 +90,7 @@ void Sprites(benchmark::State& state, bool eightBit) {
         for (auto [x, y] : s.places) s.screen.Draw(bm, x, y, orient);
         benchmark::ClobberMemory();
     }
-    Count(state, int64_t(kSprites) * kSprite * kSprite);
+    CountPixels(state, int64_t(kSprites) * kSprite * kSprite);
 }
 void Sprites8To16(benchmark::State& state) { Sprites(state, true); }
 void Sprites16To16(benchmark::State& state) { Sprites(state, false); }
@@ -120,10 +104,10 @@ void Scaled8To16(benchmark::State& state) {
     s.screen.ClearFlags(0xffff);
     s.screen.SetFlags(GKDrawTransparent);
     for (auto _ : state) {
-        for (auto [x, y] : s.places) s.screen.DrawScaled(&s.sprite8, x, y, size, size, 0);
+        for (auto [x, y] : s.places) s.screen.DrawScaled(&s.sprite8.bitmap, x, y, size, size, 0);
         benchmark::ClobberMemory();
     }
-    Count(state, int64_t(kSprites) * size * size);
+    CountPixels(state, int64_t(kSprites) * size * size);
 }
 BENCHMARK(Scaled8To16)->Arg(96)->Arg(24)->ArgName("size");
 
@@ -135,7 +119,7 @@ void PeerSprites(benchmark::State& state, bool eightBit) {
     for (int i = 0; i < 256; ++i)
         rgb[i][0] = uint8_t(i), rgb[i][1] = uint8_t(255 - i), rgb[i][2] = uint8_t(i * 7);
     platform::PeerSurface* sprite =
-        eightBit ? platform::PeerSprite8(kSprite, kSprite, s.indices.data(), kSprite, rgb)
+        eightBit ? platform::PeerSprite8(kSprite, kSprite, s.sprite8.indices.data(), kSprite, rgb)
                  : platform::PeerSprite565(kSprite, kSprite, s.pixels.data(), 2 * kSprite);
     if (!target || !sprite) {
         state.SkipWithError("SDL surfaces could not be made");
@@ -147,7 +131,7 @@ void PeerSprites(benchmark::State& state, bool eightBit) {
     }
     platform::PeerFree(sprite);
     platform::PeerFree(target);
-    Count(state, int64_t(kSprites) * kSprite * kSprite);
+    CountPixels(state, int64_t(kSprites) * kSprite * kSprite);
 }
 void PeerSprites8To16(benchmark::State& state) { PeerSprites(state, true); }
 void PeerSprites16To16(benchmark::State& state) { PeerSprites(state, false); }

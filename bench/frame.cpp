@@ -5,23 +5,21 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <vector>
 
+#include "bench/BenchBuffers.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKDirty.h"
 
 namespace {
 
-constexpr int kW = 800, kH = 600, kSprite = 48;
+using namespace bench;
 
 struct Scene {
     GKBuffer screen{kW, kH, 16, true};
     GKBuffer background{kW, kH, 16, true};
-    std::vector<uint8_t> indices = std::vector<uint8_t>(kSprite * kSprite);
-    std::vector<uint16_t> table = std::vector<uint16_t>(257);
-    GKBitmap sprite;
+    DiscSprite8 sprite;
     std::vector<std::array<int, 4>> lines;
     int64_t linePixels = 0;
     std::vector<GKRect> rects;
@@ -31,17 +29,8 @@ struct Scene {
         screen.SetPixelFormat(565);
         background.SetPixelFormat(565);
         std::mt19937 rng(3107);
-        for (int i = 0; i < kW * kH; ++i)
-            reinterpret_cast<uint16_t*>(background.Pixels())[i] = uint16_t(rng());
-        for (int y = 0; y < kSprite; ++y)
-            for (int x = 0; x < kSprite; ++x) {
-                const int dx = 2 * x - kSprite + 1, dy = 2 * y - kSprite + 1;
-                indices[y * kSprite + x] =
-                    dx * dx + dy * dy <= kSprite * kSprite ? uint8_t(1 + rng() % 255) : 0;
-            }
-        for (int i = 0; i < 256; ++i) table[i] = uint16_t(rng() | 1);
-        table[256] = 565;
-        sprite = GKBitmap{kSprite, kSprite, 1, kSprite, indices.data(), table.data(), 0};
+        FillRandom16(background, rng);
+        sprite.Paint(rng);
         for (int i = 0; i < 200; ++i) {
             std::array<int, 4> l{int(rng() % kW), int(rng() % kH), int(rng() % kW), int(rng() % kH)};
             lines.push_back(l);
@@ -51,9 +40,7 @@ struct Scene {
         for (int i = 0; i < 180; ++i)
             rects.push_back(
                 {int(rng() % kW) - 20, int(rng() % kH) - 20, 8 + int(rng() % 64), 8 + int(rng() % 64)});
-        for (int i = 0; i < 175; ++i)
-            places.emplace_back(int(rng() % (kW + kSprite)) - kSprite / 2,
-                                int(rng() % (kH + kSprite)) - kSprite / 2);
+        places = SpritePlaces(rng, 175);
     }
 };
 
@@ -64,12 +51,7 @@ Scene& TheScene() {
 
 void Memcpy(benchmark::State& state) {
     Scene& s = TheScene();
-    for (auto _ : state) {
-        std::memcpy(s.screen.Pixels(), s.background.Pixels(), size_t(s.screen.Stride()) * kH);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kW * kH);
-    state.SetBytesProcessed(state.iterations() * kW * kH * 2);
+    MemcpyBuffer(state, s.screen, s.background);
 }
 BENCHMARK(Memcpy);
 
@@ -111,7 +93,7 @@ void ComposedFrame(benchmark::State& state) {
         s.screen.ClearFlags(GKDrawTransparent | GKDrawDirty);
         s.screen.Draw(&back, 0, 0, 0);
         s.screen.SetFlags(GKDrawTransparent | GKDrawDirty);
-        for (auto [x, y] : s.places) s.screen.Draw(&s.sprite, x, y, 0);
+        for (auto [x, y] : s.places) s.screen.Draw(&s.sprite.bitmap, x, y, 0);
         for (const auto& l : s.lines) s.screen.DrawLine(l.data());
         for (const GKRect& r : s.rects) s.screen.AddDirty(r.x, r.y, r.w, r.h, true);
         benchmark::DoNotOptimize(s.screen.Dirty()->area);
