@@ -16,7 +16,7 @@ struct SystemFont {
     FT_Face face = nullptr;
     int32_t ascent = 0;
     int32_t height = 0;
-    FT_UInt glyphs[256] = {};   // glyph index of each Windows-1252 code
+    FT_UInt glyphs[256] = {};    // glyph index of each Windows-1252 code
     int32_t advances[256] = {};  // whole pixels
 };
 
@@ -81,7 +81,8 @@ SystemFont* OpenSystemFont(int pixelSize) {
     font->ascent = Pixels26(m.ascender);
     font->height = font->ascent + Pixels26(-m.descender);
     for (int c = 0; c < 256; ++c) {
-        font->glyphs[c] = c < 32 ? 0 : FT_Get_Char_Index(font->face, CodePoint(static_cast<unsigned char>(c)));
+        font->glyphs[c] =
+            c < 32 ? 0 : FT_Get_Char_Index(font->face, CodePoint(static_cast<unsigned char>(c)));
         if (FT_Load_Glyph(font->face, font->glyphs[c], FT_LOAD_DEFAULT) == 0)
             font->advances[c] = Pixels26(font->face->glyph->advance.x);
     }

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphics/GKFont.h"
+#include "graphics/GKFontTextControl.h"
+#include "graphics/GKTextLayout.h"
+#include "tests/graphics/GKTextTestFonts.h"
+
+namespace {
+
+using texttest::Drawn;
+using Control = texttest::Recorder<GKFontTextControl>;
+
+// Every character one pixel wide (blank included) and 8 high.
+class GKTextLayoutTest : public testing::Test {
+protected:
+    void SetUp() override {
+        GKTextLayout::ResetCache();
+        font = texttest::MakeFixtureFont("layout");
+        ASSERT_NE(font, nullptr);
+    }
+    void TearDown() override {
+        if (font) font->Remove();
+        GKTextLayout::ResetCache();
+    }
+    GKFont* font = nullptr;
+};
+
+// The texts of the lines Draw hands out, in order.
+std::vector<std::string> Lines(Control& c) {
+    c.drawn.clear();
+    EXPECT_TRUE(c.Draw());
+    std::vector<std::string> out;
+    for (const Drawn& d : c.drawn) out.push_back(d.text);
+    return out;
+}
+
+struct WrapCase {
+    const char* what;
+    const char* text;
+    int32_t w, h;
+    uint32_t flags;
+    int32_t firstLine;
+    std::vector<std::string> lines;  // as drawn
+    int32_t count, width, height;    // the layout
+};
+
+TEST_F(GKTextLayoutTest, WrapTable) {
+    const WrapCase cases[] = {
+        {"one line keeps the first", "AB CD", 3, 100, 0, 0, {"AB"}, 1, 2, 8},
+        {"broken words", "AB CDEFGH", 4, 100, 0x101, 0, {"AB C", "DEFG", "H"}, 3, 4, 24},
+        {"whole words", "AB CDEFGH", 4, 100, 0x1, 0, {"AB", "CDEFGH"}, 2, 6, 16},
+        {"first word wider than the line", "ABCDEF GH", 3, 100, 0x1, 0, {"ABCDEF", "GH"}, 2, 6, 16},
+        {"height 10 holds one line", "AB CD", 2, 10, 0x1, 0, {"AB"}, 1, 2, 8},
+        {"one space height below", "AB CD", 2, 10, 0x81, 0, {"AB", "CD"}, 2, 2, 16},
+        {"first line 2", "A\nB\nC\nD", 10, 100, 0x1, 2, {"C", "D"}, 2, 1, 16},
+        {"first line 1 of wrapped lines", "AB CD EF", 2, 100, 0x1, 1, {"CD", "EF"}, 2, 2, 16},
+        {"final line feed adds no height", "AB\n", 10, 100, 0x1, 0, {"AB"}, 2, 2, 8},
+        {"empty lines count", "A\n\nB", 10, 100, 0x1, 0, {"A", "B"}, 3, 1, 24},
+        {"one line stops at a line feed", "A\nB", 10, 100, 0, 0, {"A"}, 1, 1, 8},
+        {"fits on one line", "AB CD", 100, 100, 0x1, 0, {"AB CD"}, 1, 5, 8},
+        {"empty text", "", 10, 100, 0x1, 0, {}, 1, 0, 8},
+        {"nothing fits", "AB", 10, 4, 0x1, 0, {}, 0, 0, 8},
+        {"latin letters are not blanks", "\xe9\xe9 \xe9", 2, 100, 0x1, 0, {"\xe9\xe9", "\xe9"}, 2, 2, 16},
+        {"blanks only: the last line runs to the NUL", "   ", 10, 100, 0x1, 0, {"   "}, 1, 0, 8},
+        {"trailing blanks kept off the width", "AB   CD", 4, 100, 0x1, 0, {"AB", "CD"}, 2, 2, 16},
+    };
+    for (const WrapCase& k : cases) {
+        Control c(k.text, k.flags, font);
+        c.w = k.w;
+        c.h = k.h;
+        c.firstLine = k.firstLine;
+        GKTextLayout layout;
+        ASSERT_TRUE(GKTextLayout::Wrap(&layout, &c, true)) << k.what;
+        EXPECT_EQ(layout.lines, k.count) << k.what;
+        EXPECT_EQ(layout.width, k.width) << k.what;
+        EXPECT_EQ(layout.height, k.height) << k.what;
+        EXPECT_EQ(Lines(c), k.lines) << k.what;
+    }
+}
+
+TEST_F(GKTextLayoutTest, NullControlOrTextFails) {
+    GKTextLayout layout;
+    EXPECT_FALSE(GKTextLayout::Wrap(&layout, nullptr, true));
+    Control c(nullptr, 1, font);
+    EXPECT_FALSE(GKTextLayout::Wrap(&layout, &c, true));
+    EXPECT_FALSE(c.Draw());
+}
+
+TEST_F(GKTextLayoutTest, MoreThanFiveHundredLinesAreCut) {
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += "A\n";
+    Control c(text.c_str(), 1, font);
+    c.w = 10;
+    c.h = 0x7fffffff;
+    GKTextLayout layout;
+    ASSERT_TRUE(GKTextLayout::Wrap(&layout, &c, true));
+    EXPECT_EQ(layout.lines, 500);
+    EXPECT_EQ(layout.height, 500 * 8);
+    EXPECT_EQ(GKTextLayout::LineStart(499), text.c_str() + 998);
+    EXPECT_EQ(GKTextLayout::LineStart(500), text.c_str() + 1000);  // the first line not kept
+    EXPECT_EQ(Lines(c).size(), 500u);
+    // Wrapped lines are cut the same way.
+    std::string words;
+    for (int i = 0; i < 600; ++i) words += "AB ";
+    Control d(words.c_str(), 1, font);
+    d.w = 2;
+    d.h = 0x7fffffff;
+    ASSERT_TRUE(GKTextLayout::Wrap(&layout, &d, true));
+    EXPECT_EQ(layout.lines, 500);
+}
+
+TEST_F(GKTextLayoutTest, TheLastLayoutIsReusedUntilForced) {
+    char text[] = "AB CD";
+    Control c(text, 1, font);
+    c.w = 2;
+    c.h = 100;
+    GKTextLayout layout;
+    ASSERT_TRUE(GKTextLayout::Wrap(&layout, &c, false));
+    EXPECT_EQ(layout.lines, 2);
+    text[2] = 'X';  // "ABXCD": one word now, but the pointer is the same
+    ASSERT_TRUE(GKTextLayout::Wrap(&layout, &c, false));
+    EXPECT_EQ(layout.lines, 2);
+    ASSERT_TRUE(GKTextLayout::Wrap(&layout, &c, true));
+    EXPECT_EQ(layout.lines, 1);
+    EXPECT_EQ(layout.width, 5);
+    // Any change of size, flags, first line or class lays out again.
+    text[2] = ' ';
+    c.w = 3;
+    ASSERT_TRUE(GKTextLayout::Wrap(&layout, &c, false));
+    EXPECT_EQ(layout.lines, 2);
+    c.flags = 0;
+    ASSERT_TRUE(GKTextLayout::Wrap(&layout, &c, false));
+    EXPECT_EQ(layout.lines, 1);
+    GKTextControl plain(text, 0);
+    plain.w = 3;
+    plain.h = 100;
+    ASSERT_TRUE(GKTextLayout::Wrap(&layout, &plain, false));
+    EXPECT_EQ(GKTextLayout::LineStart(0), text);
+    EXPECT_EQ(layout.height, 1);  // the plain control's lines are 1 high
+}
+
+// An unlimited height plus one space height of allowance must not wrap around.
+TEST_F(GKTextLayoutTest, TextExtentWithAllowanceCountsEveryLine) {
+    Control c("AB CD EF", 0x80, font);
+    c.w = 2;
+    c.h = 8;
+    c.firstLine = 1;
+    int32_t width = -1, height = -1;
+    EXPECT_EQ(c.GetTextExtent(&width, &height), 3);
+    EXPECT_EQ(width, 2);
+    EXPECT_EQ(height, 24);
+    // The control's own settings are back, and so is its layout.
+    EXPECT_EQ(c.h, 8);
+    EXPECT_EQ(c.flags, 0x80u);
+    EXPECT_EQ(c.firstLine, 1);
+    GKTextLayout layout;
+    ASSERT_TRUE(GKTextLayout::Wrap(&layout, &c, false));
+    EXPECT_EQ(layout.lines, 1);
+    EXPECT_EQ(Lines(c), (std::vector<std::string>{"CD"}));
+    Control none(nullptr, 1, font);
+    EXPECT_EQ(none.GetTextExtent(&width, &height), 0);
+    EXPECT_EQ(width, 0);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "graphics/GKCurrentBuffer.h"
+#include "graphics/GKDirty.h"
+#include "graphics/GKGraphicsTable.h"
+#include "graphics/GKTextLayout.h"
+#include "graphics/GKWinBuffer.h"
+#include "graphics/GKWinTextControl.h"
+#include "platform/Screen.h"
+#include "platform/SystemFont.h"
+#include "platform/test/TestBackend.h"
+#include "tests/graphics/GKTestBuffers.h"
+
+namespace {
+
+class GKWinTextControlTest : public testing::Test {
+protected:
+    void SetUp() override {
+        platform::test::ResetPlatform();
+        platform::ResetScreenForTest();
+        GKSetUpGraphicsApi();
+        GKTextLayout::ResetCache();
+        if (!platform::DefaultSystemFont()) GTEST_SKIP() << "the system typeface is not installed";
+    }
+    void TearDown() override {
+        GKResetCurrentBuffer();
+        GKReleaseGraphicsApi();
+        platform::test::ResetPlatform();
+        platform::ResetScreenForTest();
+        platform::ShutdownSystemFonts();
+    }
+};
+
+int32_t Width(const char* s, int32_t n = -1) { return platform::MeasureSystemText(nullptr, s, n).width; }
+
+TEST_F(GKWinTextControlTest, MeasuresWithTheSystemFont) {
+    GKWinTextControl c("", 0);
+    const int32_t lineHeight = c.GetTextHeight("A", -1);
+    EXPECT_GT(lineHeight, 8);
+    EXPECT_EQ(c.GetTextHeight("g", 1), lineHeight);
+    EXPECT_EQ(c.GetTextWidth("AB", -1, true), Width("A") + Width("B"));
+    EXPECT_GT(Width("W"), Width("i"));
+    EXPECT_EQ(c.GetTextWidth("ABC", 2, true), Width("AB"));
+    EXPECT_EQ(c.GetTextWidth("AB", 10, false), Width("AB"));  // min(n, length)
+    EXPECT_GT(c.GetTextWidth("\xe9", 1, true), 0);            // Windows-1252 letters have glyphs
+    for (const char* s : {static_cast<const char*>(nullptr), ""}) {
+        EXPECT_EQ(c.GetTextWidth(s, -1, true), 0);
+        EXPECT_EQ(c.GetTextHeight(s, -1), 0);
+    }
+    EXPECT_EQ(c.GetTextWidth("AB", 0, true), 0);
+    EXPECT_EQ(c.GetTextHeight("AB", 0), 0);
+    // A font of its own measures with its size.
+    platform::SystemFont* big = platform::OpenSystemFont(26);
+    ASSERT_NE(big, nullptr);
+    c.SetFont(big);
+    EXPECT_GT(c.GetTextHeight("A", -1), lineHeight * 3 / 2);
+    c.SetFont(nullptr);
+    platform::CloseSystemFont(big);
+    EXPECT_EQ(platform::OpenSystemFont(0), nullptr);
+}
+
+TEST_F(GKWinTextControlTest, WrapsByTheSystemFontsWidths) {
+    GKWinTextControl c("Wide words wrap", GKTextMultiLine);
+    c.w = Width("Wide words");
+    c.h = 1000;
+    GKTextLayout layout;
+    ASSERT_TRUE(GKTextLayout::Wrap(&layout, &c, true));
+    EXPECT_EQ(layout.lines, 2);
+    EXPECT_EQ(layout.width, Width("Wide words"));
+    EXPECT_EQ(layout.height, 2 * c.GetTextHeight("W", 1));
+}
+
+TEST_F(GKWinTextControlTest, DrawsIntoWindowBuffersOnly) {
+    for (int format : {555, 565}) {
+        GKWinBuffer b(40, 20, 16, true);
+        b.SetPixelFormat(format);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x) reinterpret_cast<uint16_t*>(b.Pixels() + y * b.Stride())[x] = 0;
+        b.SetColor(GKRGB(255, 255, 255));
+        b.SetFlags(GKDrawDirty);
+        GKBuffer::SelectBuffer(&b);
+        GKWinTextControl c("H", 0);
+        *static_cast<GKRect*>(&c) = {5, 2, 30, 18};
+        ASSERT_TRUE(c.Draw());
+        const uint16_t white = format == 565 ? 0xffff : 0x7fff;
+        int full = 0, covered = 0, outside = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const uint16_t p = gktest::Pixel16(b, x, y);
+                if (p == white) ++full;
+                if (p) ++covered;
+                if (p && (x < 5 || x >= 5 + Width("H") || y < 2)) ++outside;
+            }
+        EXPECT_GT(full, 0) << format;  // fully covered pixels take the colour exactly
+        EXPECT_GT(covered, 20) << format;
+        EXPECT_EQ(outside, 0) << format;
+        ASSERT_NE(b.Dirty(), nullptr);
+        EXPECT_FALSE(b.Dirty()->IsEmpty());
+        GKResetCurrentBuffer();
+    }
+    // A plain buffer has no device context for the window system's text.
+    auto plain = gktest::MakeBuffer16(40, 20, 565);
+    plain->SetColor(GKRGB(255, 255, 255));
+    GKBuffer::SelectBuffer(plain.get());
+    GKWinTextControl c("H", 0);
+    *static_cast<GKRect*>(&c) = {5, 2, 30, 18};
+    ASSERT_TRUE(c.Draw());
+    const auto pixels = gktest::Pixels16(*plain);
+    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint16_t p) { return p == 0; }));
+}
+
+TEST_F(GKWinTextControlTest, EightBitWindowBuffersTakeTheColourIndex) {
+    GKWinBuffer b(40, 20, 8, true);
+    for (int i = 0; i < 20 * b.Stride(); ++i) b.Pixels()[i] = 0;
+    b.SetColor(9);
+    GKBuffer::SelectBuffer(&b);
+    GKWinTextControl c("H", 0);
+    c.DrawString("H", 0, 0, -1);
+    int set = 0, other = 0;
+    for (int i = 0; i < 20 * b.Stride(); ++i) {
+        if (b.Pixels()[i] == 9)
+            ++set;
+        else if (b.Pixels()[i] != 0)
+            ++other;
+    }
+    EXPECT_GT(set, 10);
+    EXPECT_EQ(other, 0);
+}
+
+}  // namespace
