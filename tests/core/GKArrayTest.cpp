@@ -10,7 +10,7 @@ namespace {
 // Records every hook call as "+v" (created) or "-v" (dropped).
 std::vector<std::string> hookLog;
 void LogHook(int* element, int created) {
-    hookLog.push_back((created ? "+" : "-") + std::to_string(*element));
+    hookLog.push_back(std::string(created ? "+" : "-").append(std::to_string(*element)));
 }
 // Numbers each new element so the log shows which one was dropped.
 int nextValue = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/GKBFile.h"
@@ -13,10 +14,10 @@ namespace {
 
 // One chunk by hand: header and data, bit 31 on when `container`.
 std::vector<uint8_t> Chunk(const char* tag, const std::vector<uint8_t>& data, bool container = false) {
-    std::vector<uint8_t> out(tag, tag + 4);
-    out.resize(8);
+    std::vector<uint8_t> out(8 + data.size());
+    std::memcpy(out.data(), tag, 4);
     GKPutU32(out.data() + 4, static_cast<uint32_t>(data.size()) | (container ? 0x80000000u : 0));
-    out.insert(out.end(), data.begin(), data.end());
+    std::copy(data.begin(), data.end(), out.begin() + 8);
     return out;
 }
 

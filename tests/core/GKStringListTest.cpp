@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/GKBFile.h"
@@ -30,7 +31,7 @@ TEST_F(StringListTest, TextsCompareIgnoringCase) {
 
 TEST_F(StringListTest, FreeIdIsTheSmallestUnused) {
     for (uint32_t id : {4u, 1u, 2u})
-        EXPECT_EQ(GKStringListAdd(100, id, ("t" + std::to_string(id)).c_str()), id);
+        EXPECT_EQ(GKStringListAdd(100, id, std::string("t").append(std::to_string(id)).c_str()), id);
     EXPECT_EQ(GKStringListAdd(100, 0, "new"), 3u);
     EXPECT_EQ(GKStringListAdd(100, 0, "newer"), 5u);
     std::vector<const char*> all = GKStringListGetAll(100);
@@ -96,8 +97,10 @@ namespace {
 std::vector<uint8_t> Field16(uint16_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
 
 std::vector<uint8_t> Entry(uint16_t id, const std::string& text, bool nul = true) {
-    std::vector<uint8_t> bytes = Field16(id);
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    std::vector<uint8_t> bytes(2 + text.size());
+    bytes[0] = static_cast<uint8_t>(id);
+    bytes[1] = static_cast<uint8_t>(id >> 8);
+    std::copy(text.begin(), text.end(), bytes.begin() + 2);
     if (nul) bytes.push_back(0);
     return bytes;
 }

@@ -136,7 +136,7 @@ TEST_P(GKDrawGolden, AlphaSpritesOverAGradient) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, GKDrawGolden, testing::Values(555, 565),
                          [](const testing::TestParamInfo<int>& info) {
-                             return "f" + std::to_string(info.param);
+                             return std::string("f").append(std::to_string(info.param));
                          });
 
 }  // namespace

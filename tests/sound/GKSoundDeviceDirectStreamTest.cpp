@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 #include "core/GKError.h"
@@ -25,25 +27,26 @@ std::vector<int16_t> Samples(const uint8_t* bytes, size_t count) {
 // A RIFF wave of IMA ADPCM blocks (format 0x11, 4 bits) with a "fact" chunk before its data.
 std::vector<uint8_t> ImaWave(uint16_t channels, uint32_t rate, uint16_t blockAlign,
                              const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> w(12 + 8 + 20 + 12 + 8 + data.size());
-    uint8_t* p = w.data();
-    std::memcpy(p, "RIFF", 4);
-    GKPutU32(p + 4, uint32_t(w.size() - 8));
-    std::memcpy(p + 8, "WAVEfmt ", 8);
-    GKPutU32(p + 16, 20);
-    GKPutU16(p + 20, 0x11);
-    GKPutU16(p + 22, channels);
-    GKPutU32(p + 24, rate);
-    GKPutU32(p + 28, rate * blockAlign / 1000);
-    GKPutU16(p + 32, blockAlign);
-    GKPutU16(p + 34, 4);
-    GKPutU16(p + 36, 2);
-    GKPutU16(p + 38, uint16_t((blockAlign - 4 * channels) * 2 / channels + 1));
-    std::memcpy(p + 40, "fact", 4);
-    GKPutU32(p + 44, 4);
-    std::memcpy(p + 52, "data", 4);
-    GKPutU32(p + 56, uint32_t(data.size()));
-    std::copy(data.begin(), data.end(), w.begin() + 60);
+    uint8_t h[12 + 8 + 20 + 12 + 8] = {};
+    std::memcpy(h, "RIFF", 4);
+    GKPutU32(h + 4, uint32_t(sizeof h + data.size() - 8));
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    GKPutU32(h + 16, 20);
+    GKPutU16(h + 20, 0x11);
+    GKPutU16(h + 22, channels);
+    GKPutU32(h + 24, rate);
+    GKPutU32(h + 28, rate * blockAlign / 1000);
+    GKPutU16(h + 32, blockAlign);
+    GKPutU16(h + 34, 4);
+    GKPutU16(h + 36, 2);
+    GKPutU16(h + 38, uint16_t((blockAlign - 4 * channels) * 2 / channels + 1));
+    std::memcpy(h + 40, "fact", 4);
+    GKPutU32(h + 44, 4);
+    std::memcpy(h + 52, "data", 4);
+    GKPutU32(h + 56, uint32_t(data.size()));
+    std::vector<uint8_t> w(sizeof h + data.size());
+    std::copy(std::begin(h), std::end(h), w.begin());
+    std::copy(data.begin(), data.end(), w.begin() + sizeof h);
     return w;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,10 +29,12 @@ std::vector<uint8_t> OneNoteSong(uint32_t ticks) {
     }
     track.insert(track.end(), delta.begin(), delta.end());
     track.insert(track.end(), {0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
-    std::vector<uint8_t> file = {
+    const uint8_t header[] = {
         'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
         1,   0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
-    file.insert(file.end(), track.begin(), track.end());
+    std::vector<uint8_t> file(sizeof header + track.size());
+    std::copy(std::begin(header), std::end(header), file.begin());
+    std::copy(track.begin(), track.end(), file.begin() + sizeof header);
     return file;
 }
 
