@@ -58,6 +58,7 @@ TEST(GKTextGolden, Paragraphs) {
     EXPECT_EQ(png::CompareWithGolden(*b, "text_paragraphs"), "");
     GKResetCurrentBuffer();
     font->Remove();
+    platform::ShutdownSystemFonts();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ TEST_F(GKTextLayoutTest, WrapTable) {
         {"latin letters are not blanks", "\xe9\xe9 \xe9", 2, 100, 0x1, 0, {"\xe9\xe9", "\xe9"}, 2, 2, 16},
         {"blanks only: the last line runs to the NUL", "   ", 10, 100, 0x1, 0, {"   "}, 1, 0, 8},
         {"trailing blanks kept off the width", "AB   CD", 4, 100, 0x1, 0, {"AB", "CD"}, 2, 2, 16},
+        {"a line of blanks draws nothing", "A\n  \nB", 10, 100, 0x1, 0, {"A", "B"}, 3, 1, 24},
     };
     for (const WrapCase& k : cases) {
         Control c(k.text, k.flags, font);
@@ -163,6 +165,72 @@ TEST_F(GKTextLayoutTest, TextExtentWithAllowanceCountsEveryLine) {
     Control none(nullptr, 1, font);
     EXPECT_EQ(none.GetTextExtent(&width, &height), 0);
     EXPECT_EQ(width, 0);
+}
+
+TEST_F(GKTextLayoutTest, EmptyLinesKeepTheirHeightWhenDrawn) {
+    Control c("A\n\nB\n  \nC", 1, font);
+    c.w = 10;
+    c.h = 100;
+    ASSERT_TRUE(c.Draw());
+    EXPECT_EQ(c.drawn, (std::vector<Drawn>{{"A", 0, 0}, {"B", 0, 16}, {"C", 0, 32}}));
+}
+
+// A character of a broken word goes to the next line when it does not fit, so no line is wider
+// than the control (a word that opens the first line excepted).
+TEST_F(GKTextLayoutTest, BrokenWordsNeverOverhang) {
+    GKFont* wide = texttest::MakeFixtureFont("wide", 2);
+    ASSERT_NE(wide, nullptr);
+    Control c("AB CDEF", 0x101, wide);
+    c.w = 7;
+    c.h = 100;
+    GKTextLayout layout;
+    ASSERT_TRUE(GKTextLayout::Wrap(&layout, &c, true));
+    EXPECT_EQ(Lines(c), (std::vector<std::string>{"AB", "CDE", "F"}));
+    EXPECT_EQ(layout.width, 6);
+    wide->Remove();
+}
+
+// Random texts, flags and sizes: the line starts go forward through the text, and every caret
+// and hit test stays inside it. Run under the sanitizers this guards every index.
+TEST_F(GKTextLayoutTest, RandomTextsStayInsideTheText) {
+    std::mt19937 rng(20261215);
+    const char alphabet[] = "AB \n&\t\r\xe9\xff_";
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int length = int(rng() % 60);
+        for (int i = 0; i < length; ++i) text += alphabet[rng() % (sizeof alphabet - 1)];
+        const char* t = text.c_str();
+        Control c(t, rng() & 0x1f7, font);
+        *static_cast<GKRect*>(&c) = {int32_t(rng() % 5), int32_t(rng() % 5), int32_t(rng() % 12),
+                                     int32_t(rng() % 40)};
+        c.firstLine = int32_t(rng() % 3);
+        GKTextLayout layout;
+        ASSERT_TRUE(GKTextLayout::Wrap(&layout, &c, true));
+        ASSERT_GE(layout.lines, 0);
+        const char* previous = t;
+        for (int32_t i = 0; i < layout.lines; ++i) {
+            const char* start = GKTextLayout::LineStart(i);
+            ASSERT_TRUE(start >= previous && start <= t + length) << text;
+            previous = start;
+        }
+        const char* end = GKTextLayout::LineStart(layout.lines);
+        ASSERT_TRUE(!end || (end >= previous && end <= t + length)) << text;
+        ASSERT_TRUE(c.Draw());
+        for (int32_t position = -1; position <= length + 1; ++position) {
+            GKRect r;
+            const int result = c.GetCharRect(position, &r, (rng() & 1) != 0);
+            ASSERT_TRUE(result >= 0 && result <= 2);
+            if (position < 0 || position > length) {
+                ASSERT_EQ(result, 0);
+            }
+        }
+        for (int k = 0; k < 8; ++k) {
+            const char* at = c.CharFromPoint(int32_t(rng() % 20) - 3, int32_t(rng() % 60) - 3);
+            ASSERT_TRUE(at >= t && at <= t + length) << text;
+        }
+        int32_t w = 0, h = 0;
+        ASSERT_GE(c.GetTextExtent(&w, &h), 0);
+    }
 }
 
 }  // namespace

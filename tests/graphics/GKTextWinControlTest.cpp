@@ -5,6 +5,7 @@
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKDirty.h"
 #include "graphics/GKGraphicsTable.h"
+#include "graphics/GKPalette.h"
 #include "graphics/GKTextLayout.h"
 #include "graphics/GKWinBuffer.h"
 #include "graphics/GKWinTextControl.h"
@@ -109,6 +110,48 @@ TEST_F(GKWinTextControlTest, DrawsIntoWindowBuffersOnly) {
     ASSERT_TRUE(c.Draw());
     const auto pixels = gktest::Pixels16(*plain);
     EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint16_t p) { return p == 0; }));
+}
+
+// The current colour of a 16-bit buffer is read in the buffer's own layout, whether it came from
+// a palette index, an RGB colour or a marked pixel: text over black shows only its channels.
+TEST_F(GKWinTextControlTest, ColoursAreReadInTheBuffersLayout) {
+    GKPalette saved;
+    saved.CopyFrom(&GKGlobalPalette);
+    GKGlobalPalette.entries[7] = {255, 0, 0, 0};
+    GKGlobalPalette.BuildColorTable();
+    struct Case {
+        int format;
+        GKColor colour;
+        uint16_t full;         // the pixel where the text covers fully
+        uint16_t channelMask;  // the only bits any text pixel may have
+    } cases[] = {
+        {555, 7, 0x7c00, 0x7c00},
+        {565, 7, 0xf800, 0xf800},
+        {555, GKRGB(0, 255, 0), 0x03e0, 0x03e0},
+        {565, GKRGB(0, 255, 0), 0x07e0, 0x07e0},
+        {565, GKPixelColor(0x001f), 0x001f, 0x001f},
+    };
+    for (const Case& k : cases) {
+        GKWinBuffer b(30, 20, 16, true);
+        b.SetPixelFormat(k.format);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x) reinterpret_cast<uint16_t*>(b.Pixels() + y * b.Stride())[x] = 0;
+        GKGlobalPalette.BuildColorTable();
+        b.SetColor(k.colour);
+        GKBuffer::SelectBuffer(&b);
+        GKWinTextControl c("H", 0);
+        c.DrawString("H", 2, 1, -1);
+        int full = 0, stray = 0;
+        for (uint16_t p : gktest::Pixels16(b)) {
+            if (p == k.full) ++full;
+            if (p & ~k.channelMask) ++stray;
+        }
+        EXPECT_GT(full, 0) << k.format << " " << std::hex << k.colour;
+        EXPECT_EQ(stray, 0) << k.format << " " << std::hex << k.colour;
+        GKResetCurrentBuffer();
+    }
+    GKGlobalPalette.CopyFrom(&saved);
+    GKGlobalPalette.BuildColorTable();
 }
 
 TEST_F(GKWinTextControlTest, EightBitWindowBuffersTakeTheColourIndex) {
