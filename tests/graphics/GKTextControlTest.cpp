@@ -81,8 +81,10 @@ TEST_F(GKTextControlTest, CaretRectangleTable) {
         {"AB\n", 0x11, 10, 3, true, 2, {20, 28, 0, 0}},  // right: the control's right edge
         {"AB CD", 1, 2, 2, true, 2, {10, 28, 1, 8}},     // at the layout's right edge
         {"AB CD", 1, 2, 2, false, 1, {12, 20, 1, 8}},
-        {"AB  ", 0, 10, 3, true, 1, {13, 20, 1, 8}},  // one line: trailing blanks extend the edge
-        {"ABC ", 1, 3, 4, true, 2, {10, 28, 0, 0}},   // a blank at the end that does not fit
+        {"AB  ", 0, 10, 3, true, 1, {13, 20, 1, 8}},   // one line: trailing blanks extend the edge
+        {"AB    ", 0, 4, 4, true, 2, {10, 28, 1, 8}},  // ... up to the control's width
+        {"AB  ", 0, 4, 4, true, 2, {10, 28, 0, 0}},    // the end after blanks that fill the line
+        {"ABC ", 1, 3, 4, true, 2, {10, 28, 0, 0}},    // a blank at the end that does not fit
         {"ABC ", 1, 10, 4, true, 1, {14, 20, 0, 0}},
     };
     for (const Case& k : cases) {
@@ -98,6 +100,15 @@ TEST_F(GKTextControlTest, CaretRectangleTable) {
     GKFontTextControl none(nullptr, 1, font);
     GKRect r;
     EXPECT_EQ(none.GetCharRect(0, &r, true), 0);
+    // Scrolled: positions in the skipped lines have no caret; the first kept line is at the top.
+    auto scrolled = Make("A\nB\nC", 1);
+    scrolled->firstLine = 1;
+    EXPECT_EQ(scrolled->GetCharRect(0, &r, true), 0);
+    EXPECT_EQ(scrolled->GetCharRect(2, &r, true), 1);
+    EXPECT_EQ(r.y, 20);
+    EXPECT_EQ(scrolled->GetCharRect(4, &r, true), 1);
+    EXPECT_EQ(r.y, 28);
+    EXPECT_EQ(scrolled->CharFromPoint(10, 21) - scrolled->text, 2);
 }
 
 TEST_F(GKTextControlTest, HitTestTable) {
