@@ -225,6 +225,14 @@ TEST_F(Anim, SequenceQueries) {
     EXPECT_FALSE(plain->GetSequence(0, &id, &start));
     anim->Remove();
     plain->Remove();
+
+    // Entries out of frame order give no negative length.
+    s.sequences = {{4, 1}, {1, 2}};
+    GKAnim* unordered = GKAnim::Load(Write(s, "unordered.gka").c_str(), nullptr);
+    ASSERT_NE(unordered, nullptr);
+    EXPECT_EQ(unordered->GetSequenceLength(1), 0);
+    EXPECT_EQ(unordered->GetSequenceLength(2), 5);
+    unordered->Remove();
 }
 
 TEST_F(Anim, FrameRectsAndTheirUnion) {
