@@ -2,6 +2,7 @@
 #include "graphics/GKTextLayout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <typeinfo>
 
 #include "graphics/GKTextControl.h"
@@ -120,13 +121,22 @@ GKTextLayout Layout(GKTextControl& control, const char** starts) {
     return result;
 }
 
+// Whether every remembered line start still lies inside the text. A text shortened in place
+// behind the same pointer would otherwise leave starts past its end.
+bool InsideText(const Cache& cache, const char* text) {
+    const int32_t lines = cache.result.lines;
+    const char* last = cache.starts[lines] ? cache.starts[lines] : lines > 0 ? cache.starts[lines - 1] : text;
+    return last <= text + std::strlen(text);
+}
+
 }  // namespace
 
 bool GKTextLayout::Wrap(GKTextLayout* layout, GKTextControl* control, bool force) {
     if (!control || !control->text) return false;
     Cache& cache = TheCache();
     const Request request = RequestOf(*control);
-    if (force || !(request == cache.request) || cache.starts[0] != control->text) {
+    if (force || !(request == cache.request) || cache.starts[0] != control->text ||
+        !InsideText(cache, control->text)) {
         cache.request = request;
         cache.result = Layout(*control, cache.starts);
     }

@@ -16,7 +16,8 @@ struct GKTextLayout {
 
     // False for a null control or text. Without force, a control of the same class, size, flags,
     // first line and text pointer as the last request gets the remembered result (the text's
-    // contents are not compared: a text changed in place needs force).
+    // contents are not compared: a text changed in place needs force). A remembered layout whose
+    // line starts would lie past the end of a text shortened in place is never reused.
     static bool Wrap(GKTextLayout* layout, GKTextControl* control, bool force);
     // Start of line i of the last wrap (0 <= i < lines). LineStart(lines) is where the last line
     // ends: null when it runs to the NUL, else the first character that was not kept.

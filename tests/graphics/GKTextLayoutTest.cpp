@@ -128,6 +128,16 @@ TEST_F(GKTextLayoutTest, TheLastLayoutIsReusedUntilForced) {
     ASSERT_TRUE(GKTextLayout::Wrap(&layout, &c, true));
     EXPECT_EQ(layout.lines, 1);
     EXPECT_EQ(layout.width, 5);
+    // Shortened in place below a remembered line start: laid out again, never read past the end.
+    text[2] = ' ';
+    ASSERT_TRUE(GKTextLayout::Wrap(&layout, &c, true));
+    EXPECT_EQ(layout.lines, 2);
+    text[1] = 0;  // "A"
+    ASSERT_TRUE(GKTextLayout::Wrap(&layout, &c, false));
+    EXPECT_EQ(layout.lines, 1);
+    EXPECT_EQ(layout.width, 1);
+    text[1] = 'B';
+    text[2] = 'X';
     // Any change of size, flags, first line or class lays out again.
     text[2] = ' ';
     c.w = 3;
