@@ -123,7 +123,7 @@ int GKTextControl::GetCharRect(int32_t position, GKRect* out, bool flag) {
         int64_t limit = layout.width;
         if (!(flags & GKTextMultiLine) && c == ' ') {
             int64_t blanks = 0;
-            for (const char* q = at; q >= line.start && *q == ' '; --q) ++blanks;
+            while (blanks <= at - line.start && at[-blanks] == ' ') ++blanks;
             limit = std::min<int64_t>(limit + blanks * spaceWidth, w);
         }
         if (flag && cx >= limit && c >= 32) {
