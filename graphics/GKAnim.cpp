@@ -60,7 +60,7 @@ struct Cursor {
 };
 
 bool Refuse(const char* name, size_t at, const char* why) {
-    GKReportError("\"%s\": animation refused at byte %zu of ANM:: %s", name, at, why);
+    GKReportError("\"%s\": animation refused at byte %zu of the ANM: chunk: %s", name, at, why);
     GKLastError = GKErrBadFormat;
     return false;
 }
