@@ -313,4 +313,35 @@ TEST_F(StartupScenarioTest, LowMemoryIsReportedAndEndsTheStart) {
     }
 }
 
+// The volumes of the "Volumes" section come first, in file order at their own priorities, then
+// the standard ones at 0: the five base volumes, the overrides 1 to 10 and the language volume.
+TEST_F(StartupScenarioTest, MountsTheConfiguredAndStandardVolumesInOrder) {
+    std::vector<std::string> present = {"Extra.gkv", "More.gkv",   "Interfaces.gkv", "Parts.gkv",
+                                        "Voice.gkv", "Levels.gkv", "Deutsch.gkv"};
+    for (int n = 0; n <= 11; ++n) present.push_back("Override" + std::to_string(n) + ".gkv");
+    for (const std::string& name : present) {
+        std::string error;
+        ASSERT_TRUE(GKWriteVolume((dir_ + "/" + name).c_str(), {{"x.txt", {'x'}}}, {}, error)) << error;
+    }
+    GKSetProfileInt("Volumes", "Extra.gkv", 5, nullptr);
+    GKSetProfileInt("Volumes", "Missing.gkv", 4, nullptr);
+    GKSetProfileInt("Volumes", "More.gkv", 3, nullptr);
+    GKSetProfileString(nullptr, "Language", "Deutsch", nullptr);
+    ASSERT_TRUE(test::LoadInputScript("wait 100\nclose\nanswer yes\n"));
+
+    std::string mounts;
+    {
+        StartupTrace recorder;
+        EXPECT_EQ(RunToExit(), 0);
+        for (const std::string& line : recorder.Lines())
+            if (line.rfind("mount ", 0) == 0) mounts += line + "\n";
+    }
+    std::string expected = "mount Extra.gkv 5\nmount More.gkv 3\n";
+    for (const char* base : {"Interfaces", "Parts", "System", "Voice", "Levels"})
+        expected += std::string("mount ") + base + ".gkv 0\n";
+    for (int n = 1; n <= 10; ++n) expected += "mount Override" + std::to_string(n) + ".gkv 0\n";
+    expected += "mount Deutsch.gkv 0\n";
+    EXPECT_EQ(mounts, expected);
+}
+
 }  // namespace
