@@ -1,6 +1,7 @@
 #include "game/FpsOverlay.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "core/GKConfig.h"
 #include "core/GKTimer.h"
@@ -85,8 +86,8 @@ void FpsOverlay::Draw(GKBuffer* main, const char* rateText, int32_t partType) {
     s.haveSaved = true;
 
     GKFont* previousFont = main->SetFont(s.font);
-    GKColor previousColor = main->SetColor(kOutline);
-    DrawOutlined(main, rateText, s.area, kRateOutline, 4, kRateText);
+    const GKColor previousColor = main->Color();
+    DrawOutlined(main, rateText, s.area, kRateOutline, int(std::size(kRateOutline)), kRateText);
     if (partType >= 0) {
         char part[16];
         std::snprintf(part, sizeof part, "#%d", partType);
