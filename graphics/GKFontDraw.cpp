@@ -7,6 +7,7 @@
 #include "graphics/GKColor.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKFont.h"
+#include "graphics/GKWinTextControl.h"
 
 GKFontBlendCache& GKFontBlend() {
     static GKFontBlendCache cache;
@@ -147,6 +148,14 @@ bool GKFont::DrawText(GKBuffer* buffer, const char* text, int32_t x, int32_t y, 
 }
 
 void GKBuffer::DrawText(const char* text, int x, int y) {
-    // Without a font the text would go through the window system's text, which this port has not.
-    if (font) font->DrawText(this, text, x, y, -1);
+    if (font) {
+        font->DrawText(this, text, x, y, -1);
+        return;
+    }
+    // Without a font the window system's font draws the whole string; it draws only into window
+    // buffers, so elsewhere nothing appears.
+    GKBuffer* previous = SelectBuffer(this);
+    GKWinTextControl control(nullptr, 7);
+    control.DrawString(text, x, y, -1);
+    SelectBuffer(previous);
 }

@@ -172,4 +172,26 @@ TEST_F(GKWinTextControlTest, EightBitWindowBuffersTakeTheColourIndex) {
     EXPECT_EQ(other, 0);
 }
 
+// A buffer without a font draws its text with the window system's font, and only when it is a
+// window buffer; the current buffer is left as it was.
+TEST_F(GKWinTextControlTest, BufferTextWithoutAFontUsesTheSystemFont) {
+    GKWinBuffer window(40, 20, 16, true);
+    auto plain = gktest::MakeBuffer16(40, 20, 565);
+    for (GKBuffer* b : {static_cast<GKBuffer*>(&window), static_cast<GKBuffer*>(plain.get())}) {
+        b->SetPixelFormat(565);
+        for (int y = 0; y < 20; ++y) std::fill_n(reinterpret_cast<uint16_t*>(b->Pixels() + y * b->Stride()), 40, 0);
+        b->SetColor(GKRGB(255, 255, 255));
+        GKBuffer* before = GKCurrentBuffer;
+        b->DrawText("H", 2, 2);
+        EXPECT_EQ(GKCurrentBuffer, before);
+        int covered = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x) covered += gktest::Pixel16(*b, x, y) != 0;
+        if (b == &window)
+            EXPECT_GT(covered, 10);
+        else
+            EXPECT_EQ(covered, 0);
+    }
+}
+
 }  // namespace
