@@ -81,6 +81,12 @@ bool Fail(const char* name, int64_t at, const char* why) {
     return false;
 }
 
+// A file without this format's chunks is not refused: the loader goes on to the next format.
+bool NotThisFormat() {
+    GKLastError = GKErrBadFormat;
+    return false;
+}
+
 }  // namespace
 
 uint32_t GKBitmapTable::SetDefaultFlags(uint32_t flags) {
@@ -208,7 +214,7 @@ bool GKBitmapTable::ReadTable(const char* name, bool directoryOnly) {
     std::unique_ptr<GKBFile> local;
     GKBFile* file = OpenFile(name, local);
     if (!file) return false;
-    if (!file->FindChunk("INF:", 1) && !file->FindChunk("BMP:", 1)) return Fail(name, 0, "no INF: or BMP: chunk");
+    if (!file->FindChunk("INF:", 1) && !file->FindChunk("BMP:", 1)) return NotThisFormat();
     FieldReader in{file};
     const uint16_t version = in.U16();
     const uint16_t count = in.U16();
@@ -367,7 +373,7 @@ bool GKBitmapTable::ReadCompiled(const char* name, bool directoryOnly) {
     std::unique_ptr<GKBFile> local;
     GKBFile* file = OpenFile(name, local);
     if (!file) return false;
-    if (!file->FindChunk("CPL:", 1) && !file->FindChunk("CPA:", 1)) return Fail(name, 0, "no CPL: or CPA: chunk");
+    if (!file->FindChunk("CPL:", 1) && !file->FindChunk("CPA:", 1)) return NotThisFormat();
     FieldReader in{file};
     const uint16_t version = in.U16();
     const uint16_t count = in.U16();
