@@ -12,22 +12,13 @@ GKBitmapTextControl::GKBitmapTextControl(const char* text, uint32_t flags, GKBit
     SetTable(table);
 }
 
-GKBitmapTextControl::~GKBitmapTextControl() { SetTable(nullptr); }
-
-void GKBitmapTextControl::SetTable(GKBitmapTable* table) {
-    if (table == table_) return;
-    if (table) table->AddRef(1);
-    if (table_) table_->Remove();
-    table_ = table;
-}
-
 GKBitmap* GKBitmapTextControl::Cel(int32_t index) {
-    if (!table_) return nullptr;
-    if (table_->Count() == 0) table_->GetBitmap(GKBitmapTable::kDirectory);
-    if (index < 0 || index >= table_->Count()) return nullptr;
-    const GKBitmap* entry = table_->Entry(index);
+    if (!Table()) return nullptr;
+    if (Table()->Count() == 0) Table()->GetBitmap(GKBitmapTable::kDirectory);
+    if (index < 0 || index >= Table()->Count()) return nullptr;
+    const GKBitmap* entry = Table()->Entry(index);
     // Compiled tables learn a cel's size when its record is read.
-    if (entry->width == 0 && !entry->pixels) return table_->GetBitmap(index);
+    if (entry->width == 0 && !entry->pixels) return Table()->GetBitmap(index);
     return const_cast<GKBitmap*>(entry);
 }
 
@@ -45,22 +36,22 @@ int32_t GKBitmapTextControl::GetTextWidth(const char* s, int32_t n, bool) {
 }
 
 int32_t GKBitmapTextControl::GetTextHeight(const char* s, int32_t n) {
-    if (!s || n == 0 || !*s || !table_) return 0;
-    if (table_->Count() == 0) table_->GetBitmap(GKBitmapTable::kDirectory);
+    if (!s || n == 0 || !*s || !Table()) return 0;
+    if (Table()->Count() == 0) Table()->GetBitmap(GKBitmapTable::kDirectory);
     int32_t height = 0;
-    for (int32_t i = 0; i < table_->Count(); ++i)
+    for (int32_t i = 0; i < Table()->Count(); ++i)
         if (const GKBitmap* cel = Cel(i)) height = std::max<int32_t>(height, cel->height);
     return height;
 }
 
 void GKBitmapTextControl::DrawString(const char* s, int32_t x, int32_t y, int32_t n) {
-    if (!s || !table_) return;
+    if (!s || !Table()) return;
     for (int32_t i = 0; s[i] && (n <= 0 || i < n); ++i) {
         const auto code = static_cast<unsigned char>(s[i]);
         if (IsMnemonicMarker(s, i)) {
             if (s[i + 1] && s[i + 1] != '&' && (n <= 0 || i + 1 < n)) {
                 Underline(x, CelWidth(static_cast<unsigned char>(s[i + 1])), CelWidth('_'), [&](int32_t ux) {
-                    GKBitmap* underscore = table_->GetBitmap('_');
+                    GKBitmap* underscore = Table()->GetBitmap('_');
                     if (underscore && underscore->pixels) GKCurrentBuffer->Draw(underscore, ux, y, 0);
                 });
             }
@@ -68,7 +59,7 @@ void GKBitmapTextControl::DrawString(const char* s, int32_t x, int32_t y, int32_
         }
         GKBitmap* cel = Cel(code);
         if (!cel) continue;
-        if (!cel->pixels) cel = table_->GetBitmap(code);
+        if (!cel->pixels) cel = Table()->GetBitmap(code);
         if (cel && cel->pixels) GKCurrentBuffer->Draw(cel, x, y, 0);
         x += cel ? cel->width : 0;
     }

@@ -1,9 +1,10 @@
 #pragma once
 #include <cstdint>
 
+#include "core/GKResourceRef.h"
+#include "graphics/GKBitmapTable.h"
 #include "graphics/GKTextControl.h"
 
-class GKBitmapTable;
 struct GKBitmap;
 
 // A text control whose characters are the cels of a bitmap table: cel index = character code;
@@ -12,7 +13,6 @@ struct GKBitmap;
 class GKBitmapTextControl : public GKTextControl {
 public:
     GKBitmapTextControl(const char* text, uint32_t flags, GKBitmapTable* table);
-    ~GKBitmapTextControl() override;
     GKBitmapTextControl(const GKBitmapTextControl&) = delete;
     GKBitmapTextControl& operator=(const GKBitmapTextControl&) = delete;
 
@@ -24,13 +24,13 @@ public:
     // of '_' goes under the character after each marker.
     void DrawString(const char* s, int32_t x, int32_t y, int32_t n) override;
 
-    void SetTable(GKBitmapTable* table);
-    GKBitmapTable* Table() const { return table_; }
+    void SetTable(GKBitmapTable* table) { table_.Set(table); }
+    GKBitmapTable* Table() const { return table_.Get(); }
 
 private:
     // Cel `index` with its size known, or null outside the table.
     GKBitmap* Cel(int32_t index);
     int32_t CelWidth(unsigned char code);
 
-    GKBitmapTable* table_ = nullptr;
+    GKResourceRef<GKBitmapTable> table_;
 };

@@ -11,18 +11,9 @@ GKFontTextControl::GKFontTextControl(const char* text, uint32_t flags, GKFont* f
     SetFont(font);
 }
 
-GKFontTextControl::~GKFontTextControl() { SetFont(nullptr); }
-
-void GKFontTextControl::SetFont(GKFont* font) {
-    if (font == font_) return;
-    if (font) font->AddRef(1);
-    if (font_) font_->Remove();
-    font_ = font;
-}
-
 GKFont* GKFontTextControl::Font() {
-    if (!font_ && GKCurrentBuffer) SetFont(GKCurrentBuffer->Font());
-    return font_;
+    if (!font_.Get() && GKCurrentBuffer) SetFont(GKCurrentBuffer->Font());
+    return font_.Get();
 }
 
 int32_t GKFontTextControl::GetTextWidth(const char* s, int32_t n, bool exactLast) {

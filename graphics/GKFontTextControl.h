@@ -1,9 +1,10 @@
 #pragma once
 #include <cstdint>
 
+#include "core/GKResourceRef.h"
+#include "graphics/GKFont.h"
 #include "graphics/GKTextControl.h"
 
-class GKFont;
 
 // A text control that measures and draws with a GKFont into GKCurrentBuffer. Without a font of
 // its own it uses the current buffer's font, looked up when first needed. The control holds a
@@ -12,7 +13,6 @@ class GKFont;
 class GKFontTextControl : public GKTextControl {
 public:
     GKFontTextControl(const char* text, uint32_t flags, GKFont* font = nullptr);
-    ~GKFontTextControl() override;
     GKFontTextControl(const GKFontTextControl&) = delete;
     GKFontTextControl& operator=(const GKFontTextControl&) = delete;
 
@@ -24,10 +24,10 @@ public:
     void DrawString(const char* s, int32_t x, int32_t y, int32_t n) override;
 
     // Replaces the font (null: the current buffer's, looked up again when next needed).
-    void SetFont(GKFont* font);
+    void SetFont(GKFont* font) { font_.Set(font); }
     // The font in use: the own one, else the current buffer's (then kept); null for none.
     GKFont* Font();
 
 private:
-    GKFont* font_ = nullptr;
+    GKResourceRef<GKFont> font_;
 };
