@@ -3,6 +3,8 @@
 #include <map>
 
 #include "platform/BackendApi.h"
+#include "platform/CursorFile.h"
+#include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 
@@ -15,6 +17,7 @@ struct CursorTable {
     std::map<int, CursorId> program;
     CursorId nextId = 1;
     CursorId applied = 0;
+    bool programFileRead = false;
 };
 
 CursorTable& Cursors() {
@@ -32,6 +35,21 @@ CursorId Register(const CursorImage& image) {
     CursorId id = t.nextId++;
     t.handles[id] = handle;
     return id;
+}
+
+// The program's cursor file beside the executable, read the first time a number is asked for
+// that nobody registered. A missing or broken file leaves those numbers without a cursor.
+void ReadProgramCursorFile(CursorTable& t) {
+    if (t.programFileRead) return;
+    t.programFileRead = true;
+    std::vector<CursorArt> art;
+    std::string error;
+    if (!LoadCursorFile(ProgramDirectory() + "/" + kProgramCursorFile, art, error)) return;
+    for (const CursorArt& a : art) {
+        if (t.program.count(a.number)) continue;
+        if (CursorId id = CreatePixelCursor(a.argb.data(), a.width, a.height, a.hotX, a.hotY))
+            t.program[a.number] = id;
+    }
 }
 
 } // namespace
@@ -65,6 +83,7 @@ void RegisterProgramCursor(int number, CursorId cursor) { Cursors().program[numb
 
 CursorId LoadProgramCursor(int number) {
     CursorTable& t = Cursors();
+    if (!t.program.count(number)) ReadProgramCursorFile(t);
     auto it = t.program.find(number);
     return it == t.program.end() ? 0 : it->second;
 }

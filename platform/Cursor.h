@@ -14,9 +14,10 @@ using CursorId = uint32_t;
 CursorId LoadStandardCursor(int standardId);
 // A cursor from 32-bit pixels (0xAARRGGBB, rows top-down) with its hot spot; 0 on failure.
 CursorId CreatePixelCursor(const uint32_t* argb, int width, int height, int hotX, int hotY);
-// The program's own cursors by number (the game's cursor art registers them).
+// The program's own cursors by number: registered, or else read from the program's cursor file
+// ("Cursors.gkc" in the program folder) the first time a number is asked for.
 void RegisterProgramCursor(int number, CursorId cursor);
-CursorId LoadProgramCursor(int number);  // 0 when none is registered under the number
+CursorId LoadProgramCursor(int number);  // 0 when there is none under the number
 void DestroyCursor(CursorId cursor);
 
 // Shows the cursor over the program's window; 0 hides the pointer.

@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/BackendApi.h"
 #include "platform/Clock.h"
+#include "platform/CursorFile.h"
+#include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/ScreenBackends.h"
+#include "platform/ScriptedInput.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -41,7 +45,9 @@ public:
             SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "cannot open the window: %s", SDL_GetError());
             return false;
         }
+        SetProgramIcon();
         SDL_StartTextInput();
+        StartScript();
         return true;
     }
 
@@ -102,9 +108,11 @@ public:
         if (!videoOn_) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) Convert(e, out);
+        script_.TakeDue(NowMs64(), out);
     }
 
     void WaitEvents(uint64_t deadlineMs) override {
+        deadlineMs = std::min(deadlineMs, script_.NextDue());
         uint64_t now = NowMs64();
         if (deadlineMs <= now) return;
         uint32_t ms = static_cast<uint32_t>(std::min<uint64_t>(deadlineMs - now, kWaitSliceMs));
@@ -114,12 +122,7 @@ public:
             SDL_Delay(ms);
     }
 
-    void WaitAnyEvent() override {
-        if (videoOn_)
-            SDL_WaitEventTimeout(nullptr, kWaitSliceMs);
-        else
-            SDL_Delay(kWaitSliceMs);
-    }
+    void WaitAnyEvent() override { WaitEvents(NowMs64() + kWaitSliceMs); }
 
     uintptr_t MakeCursor(const CursorImage& image) override {
         if (!EnsureVideo()) return 0;
@@ -166,6 +169,10 @@ public:
     }
 
     int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override {
+        if (int answer; script_.TakeAnswer(answer)) {
+            std::fprintf(stderr, "message box \"%s\": %s -> %d\n", caption.c_str(), text.c_str(), answer);
+            return answer;
+        }
         std::vector<int> ids = MessageBoxButtons(flags);
         int enter = MessageBoxDefaultButton(flags);
         int escape = MessageBoxCancelButton(flags);
@@ -216,6 +223,37 @@ private:
         }
         videoOn_ = true;
         return true;
+    }
+
+    // The program's icon, from its icon file beside the executable; without one the system's.
+    void SetProgramIcon() {
+        std::vector<CursorArt> art;
+        std::string error;
+        if (!LoadCursorFile(ProgramDirectory() + "/" + kProgramIconFile, art, error) || art.empty()) return;
+        const CursorArt& icon = art.front();
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.argb.data()), icon.width,
+                                               icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!surface) return;
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
+    }
+
+    // Scripted input, only when the variable names a script: its times count from the first
+    // window's opening.
+    void StartScript() {
+        if (scriptRead_) return;
+        scriptRead_ = true;
+        const char* path = std::getenv(kInputScriptVariable);
+        if (!path || !*path) return;
+        std::string error;
+        if (!script_.LoadFile(path, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return;
+        }
+        script_.Start(NowMs64());
+        // A check driving the program from outside waits for this line before it looks.
+        std::fprintf(stderr, "input script started: %s\n", path);
     }
 
     void UpdateSystemCapture() {
@@ -382,6 +420,8 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
+    ScriptedInput script_;
+    bool scriptRead_ = false;
     bool videoOn_ = false;
     bool captureWanted_ = false;
     bool systemCapture_ = false;
