@@ -11,4 +11,5 @@ cmake --build "$root/build/test" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$root/build/test" --output-on-failure -j"$jobs"
+"$root/scripts/xvfb-check.sh" "$root/build/test/app/fanglerators" "$root/build/test/xvfb-check"
 "$root/scripts/fuzz.sh" smoke
