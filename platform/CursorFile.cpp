@@ -89,12 +89,12 @@ bool LoadCursorFile(const std::string& path, std::vector<CursorArt>& out, std::s
 }
 
 bool WriteCursorFile(const std::vector<CursorArt>& art, std::vector<uint8_t>& out, std::string& error) {
-    out.clear();
     if (art.size() > 0xFFFF) {
+        out.clear();
         error = "more than 65535 pictures";
         return false;
     }
-    out.insert(out.end(), kMagic, kMagic + 4);
+    out.assign(kMagic, kMagic + 4);
     Put16(out, kCursorFileVersion);
     Put16(out, static_cast<int>(art.size()));
     std::set<int> numbers;
