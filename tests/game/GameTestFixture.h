@@ -15,6 +15,7 @@
 #include "game/MainWindow.h"
 #include "game/ProgramLoop.h"
 #include "game/ScratchFile.h"
+#include "graphics/GKBitmapTable.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKPalette.h"
 #include "graphics/GKScreenBuffer.h"
@@ -71,9 +72,11 @@ protected:
         platform::UseVirtualClock(false);
     }
 
-    // The main window, the windows, the screen and what creating them changes: the show command
-    // (left hidden), the pixel format (565), the current buffer and the global palette.
+    // The main window, the windows, the screen and what creating them and loading the game data
+    // change: the show command (left hidden), the pixel format (565), the current buffer, the
+    // global palette and the bitmap tables' default load flags.
     static void ResetWindowsAndScreen() {
+        GKBitmapTable::SetDefaultFlags(0);
         MainWindow::ResetForTest();
         GKWindow::ResetForTest();
         GKResetAppForTest();
