@@ -173,6 +173,7 @@ bool GameWindowFillsScreen() {
 void OnActivateApp(bool active) {
     State& s = S();
     if (!active) {
+        if (s.switching) return;  // the display switch hid the frame; it comes back at once
         if (platform::IsWindowMaximised(s.frame) || s.appFullScreen)
             platform::ShowWindowAs(s.frame, SW_SHOWMINNOACTIVE);
         GKSoundStop(GKSoundAllDevices);
@@ -448,6 +449,9 @@ void MainWindow::SwitchDisplayMode(int mode) {
     bool windowedFailed = false;
     if (mode == 0) {
         platform::ShowWindowAs(s.frame, SW_HIDE);
+        // The loss of focus the hiding causes is taken now, while switching, so that it is not
+        // taken later for the user's and minimise the frame just shown.
+        PumpOnce();
         s.appFullScreen = 0;
         buffer->RestoreDisplayMode(s.bufferW, s.bufferH, s.bitDepth);
         if (!buffer->HasSurfaces()) {
