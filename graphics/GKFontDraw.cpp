@@ -46,20 +46,73 @@ uint8_t GKFontBlendCache::Lookup(const GKPalette* p, uint8_t red, uint8_t green,
 
 namespace {
 
-// One coverage pixel on a 16-bit target: channels widened to 8 bits, mixed by a / 255, packed back.
-uint16_t Blend16(uint16_t old, uint16_t text, int a, bool is565) {
-    const float w = a * 256.0f / 255.0f;
-    auto mix = [w](uint32_t t, uint32_t o) { return uint32_t(std::lround((t * w + o * (256.0f - w)) / 256.0f)); };
-    if (is565) {
-        const uint32_t r = mix((text >> 11) << 3, (old >> 11) << 3);
-        const uint32_t g = mix(((text >> 5) & 63) << 2, ((old >> 5) & 63) << 2);
-        const uint32_t b = mix((text & 31) << 3, (old & 31) << 3);
-        return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+// Mixes two 8-bit channels with the text weighted a / 255 (a weight of a * 256 / 255 out of 256),
+// rounded to the nearest step. A sum over 255 is never exactly a half, so ties cannot occur.
+inline uint32_t Mix255(uint32_t text, uint32_t old, uint32_t a) {
+    return (text * a + old * (255 - a) + 127) / 255;
+}
+
+// One coverage pixel (a in 1..254) on a 16-bit target: the 5- and 6-bit fields widened to 8 bits
+// by shifting, mixed, and packed back in the target's layout.
+template <bool k565>
+uint16_t Blend16(uint16_t old, uint16_t text, uint32_t a) {
+    constexpr int kRedShift = k565 ? 11 : 10, kGreenBits = k565 ? 6 : 5;
+    constexpr uint32_t kGreenMask = (1u << kGreenBits) - 1;
+    constexpr int kGreenWiden = 8 - kGreenBits;
+    const uint32_t r = Mix255(((text >> kRedShift) & 31) << 3, ((old >> kRedShift) & 31) << 3, a);
+    const uint32_t g =
+        Mix255(((text >> 5) & kGreenMask) << kGreenWiden, ((old >> 5) & kGreenMask) << kGreenWiden, a);
+    const uint32_t b = Mix255((text & 31) << 3, (old & 31) << 3, a);
+    return uint16_t(((r >> 3) << kRedShift) | ((g >> kGreenWiden) << 5) | (b >> 3));
+}
+
+// The coverage byte scaled by the buffer's opacity and rounded; at full opacity the byte itself.
+struct FullOpacity {
+    int operator()(uint8_t c) const { return c; }
+};
+struct PartOpacity {
+    float opacity;
+    int operator()(uint8_t c) const { return int(std::lround(c * opacity)); }
+};
+
+// Puts one pixel of weight a (1 and up; 255 and up is the text colour) into a target row.
+template <bool k565>
+struct Put16 {
+    uint16_t color;
+    void operator()(uint8_t* row, int col, int a) const {
+        uint16_t* p = reinterpret_cast<uint16_t*>(row) + col;
+        *p = a >= 255 ? color : Blend16<k565>(*p, color, uint32_t(a));
     }
-    const uint32_t r = mix(((text >> 10) & 31) << 3, ((old >> 10) & 31) << 3);
-    const uint32_t g = mix(((text >> 5) & 31) << 3, ((old >> 5) & 31) << 3);
-    const uint32_t b = mix((text & 31) << 3, (old & 31) << 3);
-    return uint16_t(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3));
+};
+// 8-bit target: the mix of the two palette colours, then its nearest entry through the cache.
+struct Put8 {
+    const GKPalette* pal;
+    uint8_t color;
+    void operator()(uint8_t* row, int col, int a) const {
+        if (a >= 255) {
+            row[col] = color;
+            return;
+        }
+        const auto& o = pal->entries[row[col]];
+        const auto& t = pal->entries[color];
+        auto mix = [a](uint32_t oc, uint32_t tc) {
+            return uint8_t(((oc * (255 - a)) >> 8) + ((tc * a) >> 8));
+        };
+        row[col] = GKFontBlend().Lookup(pal, mix(o.red, t.red), mix(o.green, t.green), mix(o.blue, t.blue));
+    }
+};
+// 8-bit target without a palette: any coverage writes the colour.
+struct Put8Solid {
+    uint8_t color;
+    void operator()(uint8_t* row, int col, int) const { row[col] = color; }
+};
+
+template <class Scale, class Put>
+void CoverageRows(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int w, int h, Scale scale,
+                  Put put) {
+    for (int row = 0; row < h; ++row, src += srcStride, dst += dstStride)
+        for (int col = 0; col < w; ++col)
+            if (const int a = scale(src[col])) put(dst, col, a);
 }
 
 }  // namespace
@@ -68,44 +121,44 @@ void GKFont::DrawGlyph(GKBuffer* b, const GKFontGlyph& g, int x, int y, int skip
     const bool coverage = (flags_ & (GKFontCoverage | GKFontReduced)) != 0;
     const bool wide = b->BytesPerPixel() == 2;
     const uint32_t color = b->Color();
-    const bool is565 = b->GetPixelFormat() == GKPixelFormat565;
+    uint8_t* const dst = b->Pixels() + int64_t(y) * b->Stride() + int64_t(x) * b->BytesPerPixel();
+    if (coverage) {
+        const uint8_t* src = data_.data() + g.offset + uint64_t(skipY) * g.width + skipX;
+        const float opacity = b->Opacity();
+        auto rows = [&](auto put) {
+            if (opacity == 1.0f)
+                CoverageRows(src, g.width, dst, b->Stride(), w, h, FullOpacity{}, put);
+            else
+                CoverageRows(src, g.width, dst, b->Stride(), w, h, PartOpacity{opacity}, put);
+        };
+        if (wide && b->GetPixelFormat() == GKPixelFormat565)
+            rows(Put16<true>{uint16_t(color)});
+        else if (wide)
+            rows(Put16<false>{uint16_t(color)});
+        else if (b->Palette())
+            rows(Put8{b->Palette(), uint8_t(color)});
+        else
+            rows(Put8Solid{uint8_t(color)});
+        return;
+    }
     for (int row = 0; row < h; ++row) {
-        uint8_t* dst = b->Pixels() + (y + row) * b->Stride() + x * b->BytesPerPixel();
-        if (!coverage) {
-            const uint8_t* src = data_.data() + uint64_t(g.offset) * 4 + uint64_t(skipY + row) * ((g.width + 31) / 32 * 4);
-            for (int col = 0; col < w;) {
-                const int bit = (skipX + col) % 32;
-                const uint32_t rest = GKGetU32(src + (skipX + col) / 32 * 4) << bit;
-                if (rest == 0) {  // nothing more set in this word
-                    col += 32 - bit;
-                    continue;
-                }
-                if (rest & 0x80000000u) {
-                    if (wide)
-                        reinterpret_cast<uint16_t*>(dst)[col] = uint16_t(color);
-                    else
-                        dst[col] = uint8_t(color);
-                }
-                ++col;
+        uint8_t* line = dst + int64_t(row) * b->Stride();
+        const uint8_t* src =
+            data_.data() + uint64_t(g.offset) * 4 + uint64_t(skipY + row) * ((g.width + 31) / 32 * 4);
+        for (int col = 0; col < w;) {
+            const int bit = (skipX + col) % 32;
+            const uint32_t rest = GKGetU32(src + (skipX + col) / 32 * 4) << bit;
+            if (rest == 0) {  // nothing more set in this word
+                col += 32 - bit;
+                continue;
             }
-            continue;
-        }
-        const uint8_t* src = data_.data() + g.offset + uint64_t(skipY + row) * g.width + skipX;
-        const GKPalette* pal = b->Palette();
-        for (int col = 0; col < w; ++col) {
-            const int a = int(std::lround(src[col] * b->Opacity()));
-            if (a == 0) continue;
-            if (wide) {
-                auto* p = reinterpret_cast<uint16_t*>(dst) + col;
-                *p = a >= 255 ? uint16_t(color) : Blend16(*p, uint16_t(color), a, is565);
-            } else if (a >= 255 || !pal) {
-                dst[col] = uint8_t(color);
-            } else {
-                const auto& o = pal->entries[dst[col]];
-                const auto& t = pal->entries[color & 0xff];
-                auto mix = [a](uint32_t oc, uint32_t tc) { return uint8_t(((oc * (255 - a)) >> 8) + ((tc * a) >> 8)); };
-                dst[col] = GKFontBlend().Lookup(pal, mix(o.red, t.red), mix(o.green, t.green), mix(o.blue, t.blue));
+            if (rest & 0x80000000u) {
+                if (wide)
+                    reinterpret_cast<uint16_t*>(line)[col] = uint16_t(color);
+                else
+                    line[col] = uint8_t(color);
             }
+            ++col;
         }
     }
 }
@@ -131,7 +184,8 @@ bool GKFont::DrawText(GKBuffer* buffer, const char* text, int32_t x, int32_t y, 
         const int64_t bx = int64_t(x) + g.xOffset, by = int64_t(y) + g.yOffset;
         if (bx >= right) break;
         const int64_t x0 = std::max<int64_t>(bx, clip.x), y0 = std::max<int64_t>(by, clip.y);
-        const int64_t x1 = std::min<int64_t>(bx + g.width, right), y1 = std::min<int64_t>(by + g.height, bottom);
+        const int64_t x1 = std::min<int64_t>(bx + g.width, right),
+                      y1 = std::min<int64_t>(by + g.height, bottom);
         if (x0 < x1 && y0 < y1) {
             DrawGlyph(b, g, int(x0), int(y0), int(x0 - bx), int(y0 - by), int(x1 - x0), int(y1 - y0));
             ux0 = std::min(ux0, x0);
@@ -141,8 +195,7 @@ bool GKFont::DrawText(GKBuffer* buffer, const char* text, int32_t x, int32_t y, 
         }
         x += g.advance;
     }
-    if (b->TracksDirty() && ux0 < ux1)
-        b->AddDirty(int(ux0), int(uy0), int(ux1 - ux0), int(uy1 - uy0), true);
+    if (b->TracksDirty() && ux0 < ux1) b->AddDirty(int(ux0), int(uy0), int(ux1 - ux0), int(uy1 - uy0), true);
     b->Unprepare(0);
     return true;
 }
