@@ -8,40 +8,22 @@
 #include "tests/support/TestEnv.h"
 
 namespace png {
-namespace {
-
-uint8_t Widen5(uint32_t v) { return uint8_t((v << 3) | (v >> 2)); }
-uint8_t Widen6(uint32_t v) { return uint8_t((v << 2) | (v >> 4)); }
-
-}  // namespace
+static_assert(sizeof(GKPalette::Entry) == 4, "palette entries are red, green, blue, flags");
 
 Image FromBuffer(const GKBuffer& buffer) {
-    Image image;
-    image.width = buffer.Width();
-    image.height = buffer.Height();
-    image.rgba.assign(size_t(image.width) * size_t(image.height) * 4, 0);
-    if (!buffer.Pixels()) return image;
-    const bool is565 = buffer.GetPixelFormat() == 565;
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* row = buffer.Pixels() + int64_t(buffer.Stride()) * y;
-        for (int x = 0; x < image.width; ++x) {
-            uint8_t* out = image.rgba.data() + (size_t(y) * size_t(image.width) + size_t(x)) * 4;
-            out[3] = 255;
-            if (buffer.BytesPerPixel() == 1) {
-                if (!buffer.Palette()) continue;
-                const auto& e = buffer.Palette()->entries[row[x]];
-                out[0] = e.red, out[1] = e.green, out[2] = e.blue;
-            } else if (buffer.BytesPerPixel() == 2) {
-                const uint32_t p = reinterpret_cast<const uint16_t*>(row)[x];
-                if (is565) {
-                    out[0] = Widen5(p >> 11), out[1] = Widen6((p >> 5) & 63), out[2] = Widen5(p & 31);
-                } else {
-                    out[0] = Widen5((p >> 10) & 31), out[1] = Widen5((p >> 5) & 31), out[2] = Widen5(p & 31);
-                }
-            }
-        }
+    gkimage::PixelView view;
+    view.pixels = buffer.Pixels();
+    view.width = buffer.Width(), view.height = buffer.Height(), view.stride = buffer.Stride();
+    if (buffer.BytesPerPixel() == 2) {
+        view.layout = buffer.GetPixelFormat() == GKPixelFormat565 ? gkimage::PixelLayout::Rgb565
+                                                                  : gkimage::PixelLayout::Rgb555;
+    } else {
+        // Any other depth has no colours here and comes out black, like 8 bits without a palette.
+        view.layout = gkimage::PixelLayout::Indexed8;
+        if (buffer.BytesPerPixel() == 1 && buffer.Palette())
+            view.palette = reinterpret_cast<const uint8_t*>(buffer.Palette()->entries);
     }
-    return image;
+    return gkimage::FromPixels(view);
 }
 
 std::string CompareWithGolden(const GKBuffer& buffer, const std::string& name) {

@@ -416,8 +416,6 @@ constexpr int kMaxSheetSide = 16384;
 constexpr uint16_t kSheetBackground = 0x2108;  // 555 dark grey between the cells
 constexpr uint16_t kCellBackground = 0x6318;   // 555 light grey behind each frame
 
-uint8_t Widen5(uint32_t v) { return uint8_t((v << 3) | (v >> 2)); }
-
 // Every frame unmirrored in a grid of cells the size of the union of the frame boxes, in frame
 // order, left to right.
 int Strip(const std::string& path, const std::string& outPath, const std::string& dir) {
@@ -449,16 +447,8 @@ int Strip(const std::string& path, const std::string& outPath, const std::string
     GKBuffer::SelectBuffer(previous);
     anim->Remove();
 
-    gkimage::Image image;
-    image.width = int(width), image.height = int(height);
-    image.rgba.resize(size_t(width) * size_t(height) * 4);
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const uint16_t p =
-                reinterpret_cast<const uint16_t*>(sheet.Pixels() + int64_t(y) * sheet.Stride())[x];
-            uint8_t* o = image.rgba.data() + (size_t(y) * size_t(image.width) + size_t(x)) * 4;
-            o[0] = Widen5((p >> 10) & 31), o[1] = Widen5((p >> 5) & 31), o[2] = Widen5(p & 31), o[3] = 255;
-        }
+    const gkimage::Image image = gkimage::FromPixels(
+        {sheet.Pixels(), sheet.Width(), sheet.Height(), sheet.Stride(), gkimage::PixelLayout::Rgb555});
     if (!gkimage::WritePng(outPath, image)) return gk::ToolError(outPath, "cannot write the picture");
     std::printf("%s: %d frames\n", outPath.c_str(), frames);
     return 0;

@@ -185,25 +185,6 @@ int Build(const BuildOptions& o) {
     return 0;
 }
 
-uint8_t Widen5(uint32_t v) { return uint8_t((v << 3) | (v >> 2)); }
-uint8_t Widen6(uint32_t v) { return uint8_t((v << 2) | (v >> 4)); }
-
-// A 565 buffer as an RGBA picture.
-gkimage::Image Picture565(const GKBuffer& b) {
-    gkimage::Image image;
-    image.width = b.Width(), image.height = b.Height();
-    image.rgba.resize(size_t(image.width) * size_t(image.height) * 4);
-    for (int y = 0; y < image.height; ++y) {
-        const auto* row = reinterpret_cast<const uint16_t*>(b.Pixels() + ptrdiff_t(y) * b.Stride());
-        for (int x = 0; x < image.width; ++x) {
-            uint8_t* o = image.rgba.data() + (size_t(y) * size_t(image.width) + size_t(x)) * 4;
-            o[0] = Widen5(row[x] >> 11), o[1] = Widen6((row[x] >> 5) & 63), o[2] = Widen5(row[x] & 31),
-            o[3] = 255;
-        }
-    }
-    return image;
-}
-
 // The character set from the space on, sixteen to a row, then two pangrams, in black on white in
 // a 565 buffer.
 int Specimen(const std::string& file, const std::string& out) {
@@ -236,7 +217,9 @@ int Specimen(const std::string& file, const std::string& out) {
     for (int i = 0; i < 2; ++i)
         font->DrawText(&buffer, pangrams[i].c_str(), kMargin, pangramTop + i * line, -1);
     font->Remove();
-    if (!gkimage::WritePng(out, Picture565(buffer))) return gk::ToolError(out, "cannot write the picture");
+    const gkimage::Image picture = gkimage::FromPixels(
+        {buffer.Pixels(), buffer.Width(), buffer.Height(), buffer.Stride(), gkimage::PixelLayout::Rgb565});
+    if (!gkimage::WritePng(out, picture)) return gk::ToolError(out, "cannot write the picture");
     std::printf("%s: %dx%d\n", out.c_str(), buffer.Width(), buffer.Height());
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -13,7 +14,50 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
+uint8_t Widen5(uint32_t v) { return uint8_t((v << 3) | (v >> 2)); }
+uint8_t Widen6(uint32_t v) { return uint8_t((v << 2) | (v >> 4)); }
+
+// Runs put(pixel, out) over every pixel of the view, rows top-down, out being its 4 RGBA bytes.
+template <class Pixel, class Put>
+void EachPixel(const PixelView& view, Image* image, Put put) {
+    for (int y = 0; y < image->height; ++y) {
+        const auto* row = reinterpret_cast<const Pixel*>(view.pixels + int64_t(view.stride) * y);
+        uint8_t* out = image->rgba.data() + size_t(y) * size_t(image->width) * 4;
+        for (int x = 0; x < image->width; ++x, out += 4) put(row[x], out);
+    }
+}
+
 }  // namespace
+
+Image FromPixels(const PixelView& view) {
+    Image image;
+    image.width = std::max(view.width, 0);
+    image.height = std::max(view.height, 0);
+    image.rgba.assign(size_t(image.width) * size_t(image.height) * 4, 0);
+    if (!view.pixels) return image;
+    switch (view.layout) {
+        case PixelLayout::Indexed8:
+            EachPixel<uint8_t>(view, &image, [palette = view.palette](uint8_t p, uint8_t* out) {
+                if (palette)
+                    out[0] = palette[p * 4], out[1] = palette[p * 4 + 1], out[2] = palette[p * 4 + 2];
+                out[3] = 255;
+            });
+            break;
+        case PixelLayout::Rgb555:
+            EachPixel<uint16_t>(view, &image, [](uint32_t p, uint8_t* out) {
+                out[0] = Widen5((p >> 10) & 31), out[1] = Widen5((p >> 5) & 31), out[2] = Widen5(p & 31),
+                out[3] = 255;
+            });
+            break;
+        case PixelLayout::Rgb565:
+            EachPixel<uint16_t>(view, &image, [](uint32_t p, uint8_t* out) {
+                out[0] = Widen5(p >> 11), out[1] = Widen6((p >> 5) & 63), out[2] = Widen5(p & 31),
+                out[3] = 255;
+            });
+            break;
+    }
+    return image;
+}
 
 bool WritePng(const std::string& path, const Image& image) {
     File file(std::fopen(path.c_str(), "wb"));
