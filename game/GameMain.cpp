@@ -20,6 +20,7 @@
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKPalette.h"
 #include "platform/Files.h"
+#include "platform/MessageQueue.h"
 #include "platform/Messages.h"
 #include "platform/Process.h"
 #include "platform/SystemInfo.h"
@@ -150,7 +151,8 @@ void GameMain() {
     CheckMemory();
     CreateMainWindow();
     GKSetCursorShape(GKCursorWait, -1);
-    GKPumpMessages(0, false);
+    // A close taken here stays queued, so that the main loop asks about it once start-up is done.
+    if (!GKPumpMessages(0, false) && GKMainWindow) platform::PostQuit(GKExitCode);
     LoadGameData();
     // The folders that saves and home-made puzzles are written to, with their parents.
     if (!HomemadeFolder.empty()) platform::MakeDirectories(HomemadeFolder);

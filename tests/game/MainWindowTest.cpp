@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/GKConfig.h"
+#include "game/GameMain.h"
 #include "game/GameText.h"
 #include "game/MainWindow.h"
 #include "graphics/GKCurrentBuffer.h"
@@ -17,6 +18,7 @@
 #include "platform/Screen.h"
 #include "platform/test/TestBackend.h"
 #include "platform/test/TestScreen.h"
+#include "tests/game/GameTestFixture.h"
 #include "tests/support/Png.h"
 #include "tests/support/TestEnv.h"
 #include "ui/GKApp.h"
@@ -351,6 +353,33 @@ TEST_F(MainWindowTest, ChooseFanglerFileAsksBeforeReplacingAndKeepsTheFolder) {
     EXPECT_EQ(test::FileChoices()[3].pattern, "*.kog");
     EXPECT_FALSE(test::FileChoices()[3].save);
     EXPECT_TRUE(test::FileChoices()[0].save);
+}
+
+// A close that arrives while the program is still starting is asked about once the main loop
+// runs; here it is answered yes, so the program ends before the later close is delivered.
+using EarlyCloseTest = GameTest;
+
+TEST_F(EarlyCloseTest, ACloseDuringStartUpAsksOnceTheLoopRuns) {
+    test::SetDesktopDepth(32);
+    test::SetScreenSize({1024, 768});
+    // The window has just opened (start-up's own Create then finds it there) and the close is
+    // the first input.
+    MainWindow::SetFullScreen(1);
+    MainWindow::Create(16);
+    InputEvent close;
+    close.kind = InputEventKind::CloseRequested;
+    test::QueueInputEvent(close);
+    test::QueueMessageBoxAnswer(IDYES);
+    ASSERT_TRUE(test::LoadInputScript("wait 60000\nanswer yes\nclose\n"));
+    int code = -1;
+    try {
+        GameMain();
+    } catch (const ProcessExited& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(test::MessageBoxes().size(), 1u);
+    EXPECT_TRUE(test::InputPending()) << "the first close was lost";
 }
 
 }  // namespace
