@@ -6,6 +6,7 @@
 #include "graphics/GKBitmapTableWriter.h"
 #include "graphics/GKWinBuffer.h"
 #include "platform/MessageQueue.h"
+#include "platform/Screen.h"
 #include "platform/test/TestScreen.h"
 #include "tests/game/GameTestFixture.h"
 
@@ -109,6 +110,21 @@ TEST_F(WallpaperTest, WindowedPlayShowsTheWallpaperAroundTheGame) {
     EXPECT_EQ(ShownFrame().size, (platform::Size{800, 600}));
     MainWindow::SwitchDisplayMode(0);
     Pump();
+    EXPECT_EQ(Mismatch({game.x, game.y, game.w, game.h}), "");
+
+    // Minimised and brought back: the frame's picture is drawn again from nothing.
+    platform::InputEvent e;
+    e.kind = platform::InputEventKind::FocusLost;
+    platform::test::QueueInputEvent(e);
+    Pump();
+    ASSERT_TRUE(platform::IsWindowMinimised(MainWindow::Frame()));
+    platform::ForgetWindowPicture(MainWindow::Frame());
+    const uint64_t frames = platform::FramesShown();
+    e.kind = platform::InputEventKind::FocusGained;
+    platform::test::QueueInputEvent(e);
+    Pump();
+    ASSERT_FALSE(platform::IsWindowMinimised(MainWindow::Frame()));
+    EXPECT_GT(platform::FramesShown(), frames);
     EXPECT_EQ(Mismatch({game.x, game.y, game.w, game.h}), "");
 }
 
