@@ -53,17 +53,6 @@ void CheckMemory() {
     }
 }
 
-void CreateMainWindow() {
-    MainWindow::SetTitle("Kogworks: Fanglerators");
-    MainWindow::SetFlags(15);
-    MainWindow::SetWindowedStyle(0x10CD0000);
-    MainWindow::SetFullScreenStyle(0x10400000);
-    MainWindow::SetFullScreen(1);
-    MainWindow::SetSize(800, 600);
-    MainWindow::SetBitDepth(16);
-    MainWindow::Create(16);
-}
-
 // Every key of section "Volumes", in file order, at the priority its value gives.
 void AddConfiguredVolumes() {
     const char* keys = GKGetProfileString("Volumes", nullptr, "", nullptr);
@@ -109,6 +98,17 @@ void SetPalettes() {
 }
 
 }  // namespace
+
+void CreateMainWindow() {
+    MainWindow::SetTitle("Kogworks: Fanglerators");
+    MainWindow::SetFlags(15);
+    MainWindow::SetWindowedStyle(0x10CD0000);
+    MainWindow::SetFullScreenStyle(0x10400000);
+    MainWindow::SetFullScreen(1);
+    MainWindow::SetSize(800, 600);
+    MainWindow::SetBitDepth(16);
+    MainWindow::Create(16);
+}
 
 void HandleWindowCommand(uint32_t) {}
 

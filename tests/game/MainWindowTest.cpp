@@ -58,17 +58,6 @@ protected:
         test::SetDesktopDepth(bits);
         test::SetScreenSize({w, h});
     }
-    // The settings the game's start-up makes, then Create.
-    static void CreateAsTheGameDoes() {
-        MainWindow::SetTitle("Kogworks: Fanglerators");
-        MainWindow::SetFlags(15);
-        MainWindow::SetWindowedStyle(0x10CD0000);
-        MainWindow::SetFullScreenStyle(0x10400000);
-        MainWindow::SetFullScreen(1);
-        MainWindow::SetSize(800, 600);
-        MainWindow::SetBitDepth(16);
-        MainWindow::Create(16);
-    }
     static void Pump() {
         Message m;
         while (PeekWindowMessage(m, PeekMode::Remove)) DispatchWindowMessage(m);
@@ -105,7 +94,7 @@ TEST_F(MainWindowTest, CreationChoosesTheDisplayMode) {
         Desktop(c.bits, c.w, c.h);
         if (c.appFullScreenKey >= 0) GKSetProfileInt("WinInfo", "AppFullscreen", c.appFullScreenKey, nullptr);
         GKSetProfileInt("WinInfo", "MainFullScreen", c.mainFullScreenKey, nullptr);
-        CreateAsTheGameDoes();
+        CreateMainWindow();
         Pump();
         EXPECT_EQ(MainWindow::AppFullScreen(), c.fullScreen);
         EXPECT_EQ(ScreenFullScreen(), c.fullScreen);
@@ -125,7 +114,7 @@ TEST_F(MainWindowTest, CreationChoosesTheDisplayMode) {
     // On a 640 x 480 desktop the game window fills the screen by default.
     Reset();
     Desktop(32, 640, 480);
-    CreateAsTheGameDoes();
+    CreateMainWindow();
     EXPECT_TRUE(MainWindow::ChildFullScreen());
     GKRect placed = MainWindow::ChildPlacement();
     EXPECT_EQ(placed.x % 4, 0);
@@ -134,7 +123,7 @@ TEST_F(MainWindowTest, CreationChoosesTheDisplayMode) {
 TEST_F(MainWindowTest, AltEnterSwitchesBothWaysAndThePictureSurvives) {
     Desktop(16, 1024, 768);
     GKSetProfileInt("WinInfo", "MainFullScreen", 0, nullptr);
-    CreateAsTheGameDoes();
+    CreateMainWindow();
     ASSERT_TRUE(MainWindow::AppFullScreen());
     GKWinDDBuffer* b = MainWindow::MainBuffer();
     b->SetColor(0x10000FF);
@@ -171,7 +160,7 @@ TEST_F(MainWindowTest, WindowedPlayRefusedByTheDesktopSaysWhy) {
     for (Case c : {Case{8, 1024, 768, 5, 0}, Case{32, 640, 480, 5, 1}}) {
         Reset();
         Desktop(c.bits, c.w, c.h);
-        CreateAsTheGameDoes();
+        CreateMainWindow();
         MainWindow::SwitchDisplayMode(0);
         EXPECT_TRUE(MainWindow::AppFullScreen());
         ASSERT_EQ(test::MessageBoxes().size(), 1u);
@@ -184,7 +173,7 @@ TEST_F(MainWindowTest, WindowedPlayRefusedByTheDesktopSaysWhy) {
 
 TEST_F(MainWindowTest, AFailedWindowedSwitchStaysFullScreen) {
     Desktop(32, 1024, 768);
-    CreateAsTheGameDoes();
+    CreateMainWindow();
     test::SetScreenModeFails(true, false);
     MainWindow::SwitchDisplayMode(0);
     EXPECT_TRUE(MainWindow::AppFullScreen());
@@ -198,7 +187,7 @@ TEST_F(MainWindowTest, ADesktopOfFewerThan16BitsWhileWindowedGoesFullScreen) {
     Desktop(32, 1024, 768);
     GKSetProfileInt("WinInfo", "AppFullscreen", 0, nullptr);
     GKSetProfileInt("WinInfo", "MainFullScreen", 0, nullptr);
-    CreateAsTheGameDoes();
+    CreateMainWindow();
     ASSERT_FALSE(MainWindow::AppFullScreen());
     SendWindowMessage(MainWindow::Frame(), WM_DISPLAYCHANGE, 8, PackPoint(1024, 768));
     EXPECT_TRUE(MainWindow::AppFullScreen());
@@ -208,7 +197,7 @@ TEST_F(MainWindowTest, PlacementIsSavedAndRestored) {
     Desktop(32, 1280, 1024);
     GKSetProfileInt("WinInfo", "AppFullscreen", 0, nullptr);
     GKSetProfileInt("WinInfo", "MainFullScreen", 0, nullptr);
-    CreateAsTheGameDoes();
+    CreateMainWindow();
     Pump();
     // The user moves the window.
     InputEvent moved;
@@ -230,7 +219,7 @@ TEST_F(MainWindowTest, PlacementIsSavedAndRestored) {
     GKSetProfileInt("WinInfo", "AppFullscreen", 0, nullptr);
     GKSetProfileInt("WinInfo", "MainFullScreen", 0, nullptr);
     Desktop(32, 1280, 1024);
-    CreateAsTheGameDoes();
+    CreateMainWindow();
     EXPECT_TRUE(Same(Placement(MainWindow::Frame()), {200, 150, 800, 600}));
 }
 
@@ -238,7 +227,7 @@ TEST_F(MainWindowTest, ADesktopBelow8BitsEndsTheProgram) {
     Desktop(4, 1024, 768);
     SetExitHook(ThrowOnExit);
     try {
-        CreateAsTheGameDoes();
+        CreateMainWindow();
         FAIL() << "no exit";
     } catch (const ExitCalled& e) {
         EXPECT_EQ(e.code, 0);
@@ -250,7 +239,7 @@ TEST_F(MainWindowTest, ADesktopBelow8BitsEndsTheProgram) {
 
 TEST_F(MainWindowTest, RepaintAllBuffersUploadsTheDirtyRectanglesAsOneFrame) {
     Desktop(32, 1024, 768);
-    CreateAsTheGameDoes();
+    CreateMainWindow();
     GKWinDDBuffer* b = MainWindow::MainBuffer();
     b->ClearDirty();
     b->SetColor(0x100FF00);
@@ -271,7 +260,7 @@ TEST_F(MainWindowTest, RepaintAllBuffersUploadsTheDirtyRectanglesAsOneFrame) {
 // A tooltip-like child window with its own 16-bit window buffer is composited over the game.
 TEST_F(MainWindowTest, ChildWindowsAreCompositedOverTheGame) {
     Desktop(32, 1024, 768);
-    CreateAsTheGameDoes();
+    CreateMainWindow();
     GKWinDDBuffer* b = MainWindow::MainBuffer();
     b->SetFlags(GKDrawFill);
     for (int band = 0; band < 8; ++band) {
@@ -305,7 +294,7 @@ TEST_F(MainWindowTest, ChildWindowsAreCompositedOverTheGame) {
 
 TEST_F(MainWindowTest, LosingTheFocusInFullScreenMinimisesAndComingBackRestores) {
     Desktop(32, 1024, 768);
-    CreateAsTheGameDoes();
+    CreateMainWindow();
     SendWindowMessage(MainWindow::Frame(), WM_ACTIVATEAPP, 0, 0);
     EXPECT_TRUE(IsWindowMinimised(MainWindow::Frame()));
     SendWindowMessage(MainWindow::Frame(), WM_ACTIVATEAPP, 1, 0);
@@ -315,7 +304,7 @@ TEST_F(MainWindowTest, LosingTheFocusInFullScreenMinimisesAndComingBackRestores)
 
 TEST_F(MainWindowTest, OutsideQuitRequestIsNotedOnce) {
     Desktop(32, 1024, 768);
-    CreateAsTheGameDoes();
+    CreateMainWindow();
     Pump();
     EXPECT_EQ(SendWindowMessage(MainWindow::Frame(), MainWindow::kOutsideQuitMessage, 0, 0), 0);
     Message m;

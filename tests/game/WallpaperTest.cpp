@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMain.h"
 #include "game/MainWindow.h"
 #include "graphics/GKBitmapTableWriter.h"
 #include "graphics/GKWinBuffer.h"
@@ -40,14 +41,7 @@ protected:
     static void Start() {
         platform::test::SetDesktopDepth(32);
         platform::test::SetScreenSize({1024, 768});
-        MainWindow::SetTitle("Kogworks: Fanglerators");
-        MainWindow::SetFlags(15);
-        MainWindow::SetWindowedStyle(0x10CD0000);
-        MainWindow::SetFullScreenStyle(0x10400000);
-        MainWindow::SetFullScreen(1);
-        MainWindow::SetSize(800, 600);
-        MainWindow::SetBitDepth(16);
-        MainWindow::Create(16);
+        CreateMainWindow();
         ASSERT_TRUE(MainWindow::SetWallpaper("Wallpaper.bmp", 0));
         platform::InvalidateWindow(MainWindow::Frame());
         GKWinDDBuffer* b = MainWindow::MainBuffer();
