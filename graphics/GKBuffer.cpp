@@ -345,9 +345,7 @@ void GKBuffer::Clear(GKColor c) {
     if (!hadFill) ClearFlags(GKDrawFill);
 }
 
-void GKBuffer::Present(const GKRect* rect) {
-    if (!output || !pixels || !rect) return;
-    GKRect r = *rect;
+bool GKBuffer::ClipToBuffer(GKRect& r) const {
     if (r.x < 0) {
         r.w += r.x;
         r.x = 0;
@@ -358,7 +356,13 @@ void GKBuffer::Present(const GKRect* rect) {
     }
     r.w = std::min(r.w, width - r.x);
     r.h = std::min(r.h, height - r.y);
-    if (r.w < 1 || r.h < 1) return;
+    return r.w >= 1 && r.h >= 1;
+}
+
+void GKBuffer::Present(const GKRect* rect) {
+    if (!output || !pixels || !rect) return;
+    GKRect r = *rect;
+    if (!ClipToBuffer(r)) return;
     GKRect to = r;
     if (flags & GKDrawStretch) {
         const int64_t ow = output->width, oh = output->height;

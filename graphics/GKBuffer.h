@@ -134,6 +134,8 @@ public:
     bool TracksDirty() const { return dirty && (flags & GKDrawDirty); }
 
 protected:
+    // Cuts r to the buffer (0, 0, width, height); false when nothing is left.
+    bool ClipToBuffer(GKRect& r) const;
     // Draw's work; false when no loop or conversion ran (an unsupported pairing of depths, an
     // empty table entry, a 1-byte bitmap without colour table), so that a subclass can report it.
     bool DrawBitmap(GKBitmap* bm, int x, int y, int orient);

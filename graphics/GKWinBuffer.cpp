@@ -87,17 +87,7 @@ void GKWinBuffer::Present(const GKRect* rect) {
     }
     if (!rect) return;
     GKRect r = *rect;
-    if (r.x < 0) {
-        r.w += r.x;
-        r.x = 0;
-    }
-    if (r.y < 0) {
-        r.h += r.y;
-        r.y = 0;
-    }
-    r.w = std::min(r.w, width - r.x);
-    r.h = std::min(r.h, height - r.y);
-    if (r.w < 1 || r.h < 1) return;
+    if (!ClipToBuffer(r)) return;
     GKRect to = r;
     if (flags & GKDrawStretch) {
         platform::Rect client = platform::WindowRect(window_);
