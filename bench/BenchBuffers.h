@@ -12,6 +12,7 @@
 
 #include "graphics/GKBitmap.h"
 #include "graphics/GKBuffer.h"
+#include "platform/BlitPeer.h"
 
 namespace bench {
 
@@ -74,6 +75,22 @@ inline std::vector<std::pair<int, int>> SpritePlaces(std::mt19937& rng, int coun
         places.emplace_back(int(rng() % (kW + kSprite)) - kSprite / 2,
                             int(rng() % (kH + kSprite)) - kSprite / 2);
     return places;
+}
+
+// The SDL peer's run of the same work: sprite blitted onto target at every place, each
+// iteration. Both surfaces are freed after; a missing one skips the benchmark.
+inline void PeerBlitPlaces(benchmark::State& state, platform::PeerSurface* sprite, platform::PeerSurface* target,
+                           const std::vector<std::pair<int, int>>& places) {
+    if (!target || !sprite) {
+        state.SkipWithError("SDL surfaces could not be made");
+    } else {
+        for (auto _ : state) {
+            for (auto [x, y] : places) platform::PeerBlit(sprite, target, x, y);
+            benchmark::ClobberMemory();
+        }
+    }
+    platform::PeerFree(sprite);
+    platform::PeerFree(target);
 }
 
 }  // namespace bench

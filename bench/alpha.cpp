@@ -97,16 +97,7 @@ void PeerRunEncoded(benchmark::State& state) {
     platform::PeerSurface* target = platform::PeerTarget565(kW, kH);
     platform::PeerSurface* sprite = platform::PeerSpriteArgb(kSprite, kSprite, s.argb.data(), 4 * kSprite,
                                                              uint8_t(state.range(0) * 255 / 100));
-    if (!target || !sprite) {
-        state.SkipWithError("no SDL surfaces");
-    } else {
-        for (auto _ : state) {
-            for (auto [x, y] : s.places) platform::PeerBlit(sprite, target, x, y);
-            benchmark::ClobberMemory();
-        }
-    }
-    platform::PeerFree(sprite);
-    platform::PeerFree(target);
+    PeerBlitPlaces(state, sprite, target, s.places);
     CountPixels(state, int64_t(kSprites) * s.spritePixels);
 }
 BENCHMARK(PeerRunEncoded)->Arg(100)->Arg(50)->ArgName("opacity");

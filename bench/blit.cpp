@@ -121,16 +121,7 @@ void PeerSprites(benchmark::State& state, bool eightBit) {
     platform::PeerSurface* sprite =
         eightBit ? platform::PeerSprite8(kSprite, kSprite, s.sprite8.indices.data(), kSprite, rgb)
                  : platform::PeerSprite565(kSprite, kSprite, s.pixels.data(), 2 * kSprite);
-    if (!target || !sprite) {
-        state.SkipWithError("SDL surfaces could not be made");
-    } else {
-        for (auto _ : state) {
-            for (auto [x, y] : s.places) platform::PeerBlit(sprite, target, x, y);
-            benchmark::ClobberMemory();
-        }
-    }
-    platform::PeerFree(sprite);
-    platform::PeerFree(target);
+    PeerBlitPlaces(state, sprite, target, s.places);
     CountPixels(state, int64_t(kSprites) * kSprite * kSprite);
 }
 void PeerSprites8To16(benchmark::State& state) { PeerSprites(state, true); }
