@@ -35,6 +35,14 @@ public:
 
     // The listed resource with that name, or null.
     static GKResource* Find(const char* name);
+    // The listed resource of that name when it is a T, with one more reference; else null. The
+    // first step of every loader: a second load shares the first one's object.
+    template <class T>
+    static T* Share(const char* name) {
+        auto* listed = dynamic_cast<T*>(Find(name));
+        if (listed) listed->AddRef(1);
+        return listed;
+    }
     // Empties the list without touching the resources. For tests.
     static void ResetList();
 

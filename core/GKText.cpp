@@ -107,10 +107,7 @@ bool GKText::ReadTable(GKFile& file) {
 }
 
 GKText* GKText::Load(uint32_t first, const char* name, uint32_t flags) {
-    if (auto* loaded = dynamic_cast<GKText*>(GKResource::Find(name))) {
-        loaded->AddRef(1);
-        return loaded;
-    }
+    if (GKText* loaded = GKResource::Share<GKText>(name)) return loaded;
     if (!name) return nullptr;
     const GKTextModule* module = GKFindTextModule(name);
     GKFile file;

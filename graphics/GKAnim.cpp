@@ -178,10 +178,7 @@ int32_t GKAnimCommandWords(uint32_t opcode) { return opcode < GKAnimOpcodeCount 
 
 GKAnim* GKAnim::Load(const char* name, GKAnim* object) {
     if (!name) return nullptr;
-    if (auto* listed = dynamic_cast<GKAnim*>(GKResource::Find(name))) {
-        listed->AddRef(1);
-        return listed;
-    }
+    if (GKAnim* listed = GKResource::Share<GKAnim>(name)) return listed;
     GKBFile file(name, "rb");
     if (!file.IsOpen() || !file.FindChunk("ANM:", 1)) return nullptr;
     const int64_t size = file.ChunkSize();

@@ -99,10 +99,7 @@ uint32_t GKBitmapTable::GetDefaultFlags() { return GKBitmapTableDefaultFlags; }
 
 GKBitmapTable* GKBitmapTable::Load(const char* name, uint32_t loadFlags) {
     if (!name) return nullptr;
-    if (auto* listed = dynamic_cast<GKBitmapTable*>(GKResource::Find(name))) {
-        listed->AddRef(1);
-        return listed;
-    }
+    if (GKBitmapTable* listed = GKResource::Share<GKBitmapTable>(name)) return listed;
     auto* table = new GKBitmapTable();
     table->SetName(name);
     if (!(loadFlags & GKBitmapTableLazy)) loadFlags &= ~uint32_t(GKBitmapTableKeepOpen);

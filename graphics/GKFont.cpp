@@ -134,10 +134,7 @@ bool GKFont::Reduce() {
 
 GKFont* GKFont::Load(const char* name) {
     if (!name) return nullptr;
-    if (auto* listed = dynamic_cast<GKFont*>(GKResource::Find(name))) {
-        listed->AddRef(1);
-        return listed;
-    }
+    if (GKFont* listed = GKResource::Share<GKFont>(name)) return listed;
     GKBFile file(name, "rb");
     if (!file.IsOpen() || !file.FindChunk("GKF:", 0)) return nullptr;
     const int64_t size = file.ChunkSize();
