@@ -79,8 +79,8 @@ inline std::vector<std::pair<int, int>> SpritePlaces(std::mt19937& rng, int coun
 
 // The SDL peer's run of the same work: sprite blitted onto target at every place, each
 // iteration. Both surfaces are freed after; a missing one skips the benchmark.
-inline void PeerBlitPlaces(benchmark::State& state, platform::PeerSurface* sprite, platform::PeerSurface* target,
-                           const std::vector<std::pair<int, int>>& places) {
+inline void PeerBlitPlaces(benchmark::State& state, platform::PeerSurface* sprite,
+                           platform::PeerSurface* target, const std::vector<std::pair<int, int>>& places) {
     if (!target || !sprite) {
         state.SkipWithError("SDL surfaces could not be made");
     } else {

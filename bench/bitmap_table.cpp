@@ -18,7 +18,8 @@ const std::string& TablePath() {
         std::vector<GKBitmap> cels;
         for (int i = 0; i < 200; ++i) {
             store.emplace_back(48 * 48 * 2);
-            for (size_t k = 0; k < store.back().size(); ++k) store.back()[k] = uint8_t((k * 7 + size_t(i)) >> 2);
+            for (size_t k = 0; k < store.back().size(); ++k)
+                store.back()[k] = uint8_t((k * 7 + size_t(i)) >> 2);
             GKBitmap bm;
             bm.width = bm.height = 48;
             bm.bytesPerPixel = 2;
@@ -35,7 +36,8 @@ const std::string& TablePath() {
 void BM_LazyLoadOneCel(benchmark::State& state) {
     const std::string& path = TablePath();
     for (auto _ : state) {
-        GKBitmapTable* t = GKBitmapTable::Load(path.c_str(), GKBitmapTableLazy | GKBitmapTableDirectory | GKBitmapTableKeepOpen);
+        GKBitmapTable* t = GKBitmapTable::Load(
+            path.c_str(), GKBitmapTableLazy | GKBitmapTableDirectory | GKBitmapTableKeepOpen);
         benchmark::DoNotOptimize(t->GetBitmap(150));
         t->Remove();
     }

@@ -36,7 +36,7 @@ bool FindCursor(int32_t shape, CursorId& out) {
     }
 }
 
-} // namespace
+}  // namespace
 
 int32_t GKSetCursorShape(int32_t shape, int32_t priority) {
     if (shape == GKCursorQuery) return currentShape ? currentShape : GKCursorQuery;

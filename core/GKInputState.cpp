@@ -92,7 +92,7 @@ void LatchButton(uint32_t& latched, uint32_t& pending) {
     if (pending) pending |= GKButtonHeld;
 }
 
-} // namespace
+}  // namespace
 
 void GKSetInputBufferHooks(const GKInputBufferHooks& newHooks) { hooks = newHooks; }
 

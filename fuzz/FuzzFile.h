@@ -26,6 +26,8 @@ inline const std::string& FuzzWriteFile(const uint8_t* data, size_t size, const 
 namespace fuzzfile {
 
 // The same private file under a name without an extension, for readers that do not look at it.
-inline const char* Write(const uint8_t* data, size_t size) { return FuzzWriteFile(data, size, "input").c_str(); }
+inline const char* Write(const uint8_t* data, size_t size) {
+    return FuzzWriteFile(data, size, "input").c_str();
+}
 
 }  // namespace fuzzfile

@@ -25,7 +25,7 @@ void GameExit() {
 
 void FatalError() {
     GKSoundDestroyAll();
-    platform::ShowMessageBox(0, "A fatal internal error has occurred.  The program has been terminated.", "Fatal Error",
-                             platform::MB_ICONHAND);
+    platform::ShowMessageBox(0, "A fatal internal error has occurred.  The program has been terminated.",
+                             "Fatal Error", platform::MB_ICONHAND);
     platform::ExitProcess(3);
 }

@@ -10,7 +10,8 @@
 const char* DefaultPlayerName = "Guest";
 std::string HomemadeFolder;
 std::string SaveFolder;
-const char* CategoryNames[7] = {"Tutorial", "Easy", "Medium", "Difficult", "Expert", "Two Player", "Homemade"};
+const char* CategoryNames[7] = {"Tutorial", "Easy",       "Medium",  "Difficult",
+                                "Expert",   "Two Player", "Homemade"};
 
 namespace {
 

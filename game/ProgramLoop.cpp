@@ -36,7 +36,8 @@ constexpr uint8_t kGraveAccent = 0x60;
 void StirRandom() { GKGlobalRandom.Discard(platform::TimeGetTime() % 16); }
 
 void ClipMainBufferWhole() {
-    if (GKWinDDBuffer* main = MainWindow::MainBuffer()) main->SetClipRectXYWH(0, 0, main->Width(), main->Height());
+    if (GKWinDDBuffer* main = MainWindow::MainBuffer())
+        main->SetClipRectXYWH(0, 0, main->Width(), main->Height());
 }
 
 }  // namespace
@@ -158,19 +159,19 @@ int SetLoopMode(int mode) {
     int previous = LoopMode;
     LoopMode = mode;
     switch (mode) {
-    case 0:
-        CurrentLoop = &MenuLoop;
-        break;
-    case 1:
-        CurrentLoop = &PuzzleLoop;
-        PuzzleModified = false;
-        PuzzleEnterStep();
-        break;
-    case 2:
-        CurrentLoop = &RunLoop;
-        break;
-    default:
-        break;
+        case 0:
+            CurrentLoop = &MenuLoop;
+            break;
+        case 1:
+            CurrentLoop = &PuzzleLoop;
+            PuzzleModified = false;
+            PuzzleEnterStep();
+            break;
+        case 2:
+            CurrentLoop = &RunLoop;
+            break;
+        default:
+            break;
     }
     return previous;
 }

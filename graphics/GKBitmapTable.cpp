@@ -193,13 +193,15 @@ GKBFile* GKBitmapTable::OpenFile(const char* name, std::unique_ptr<GKBFile>& loc
 
 bool GKBitmapTable::StartEntries(GKBFile* file, uint32_t count, uint32_t bitsPerPixel) {
     const int32_t bytesPerPixel = int32_t(bitsPerPixel / 8);
-    if (bytesPerPixel != 1 && bytesPerPixel != 2) return Fail(GetName(), file->Tell(), "not 8 or 16 bits a pixel");
+    if (bytesPerPixel != 1 && bytesPerPixel != 2)
+        return Fail(GetName(), file->Tell(), "not 8 or 16 bits a pixel");
     Unload(kAll);
     count_ = int32_t(count);
     bytesPerPixel_ = bytesPerPixel;
     entries_.assign(count, GKBitmap{});
     palette_.reset();
-    if (bytesPerPixel == 1 && !(loadFlags_ & GKBitmapTableNoPalette)) palette_ = std::make_unique<GKPalette>();
+    if (bytesPerPixel == 1 && !(loadFlags_ & GKBitmapTableNoPalette))
+        palette_ = std::make_unique<GKPalette>();
     for (GKBitmap& entry : entries_) {
         entry.bytesPerPixel = int16_t(bytesPerPixel);
         entry.colorTable = palette_ ? palette_->colorTable : nullptr;
@@ -246,7 +248,8 @@ bool GKBitmapTable::ReadTable(const char* name, bool directoryOnly) {
             uint8_t bytes[1024];
             if (file->Read(bytes, sizeof bytes) == sizeof bytes) {
                 for (int i = 0; i < 256; ++i)
-                    palette_->entries[i] = {bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2], bytes[4 * i + 3]};
+                    palette_->entries[i] = {bytes[4 * i], bytes[4 * i + 1], bytes[4 * i + 2],
+                                            bytes[4 * i + 3]};
                 palette_->BuildColorTable();
             }
         }
@@ -289,7 +292,8 @@ bool GKBitmapTable::ReadBitmap(GKBFile* file, GKBitmap* entry) {
     const uint16_t w = in.U16(), h = in.U16();
     const bool oldForm = version_ <= kOldVersion;
     auto refuse = [&](const char* why) {
-        GKReportError("\"%s\": cel refused at byte %lld: %s", GetName(), static_cast<long long>(file->Tell()), why);
+        GKReportError("\"%s\": cel refused at byte %lld: %s", GetName(), static_cast<long long>(file->Tell()),
+                      why);
         entry->width = entry->height = entry->stride = 0;
         return false;
     };
@@ -324,7 +328,8 @@ bool GKBitmapTable::ReadBitmap(GKBFile* file, GKBitmap* entry) {
 }
 
 void GKBitmapTable::Remap(GKBitmap* entry) const {
-    if (!(loadFlags_ & GKBitmapTableRemap) || remap_.empty() || !entry->pixels || entry->bytesPerPixel != 1) return;
+    if (!(loadFlags_ & GKBitmapTableRemap) || remap_.empty() || !entry->pixels || entry->bytesPerPixel != 1)
+        return;
     for (int32_t y = 0; y < entry->height; ++y) {
         uint8_t* row = entry->pixels + int64_t(entry->stride) * y;
         for (int32_t x = 0; x < entry->width; ++x) row[x] = remap_[row[x]];
@@ -336,7 +341,8 @@ bool GKBitmapTable::SeekRecord(GKBFile* file, int32_t index) {
     if (!offsets_.empty()) {
         at = offsets_[size_t(index)];
     } else {
-        const int64_t slot = (version_ <= kOldVersion ? kOldOffsetTablePos : kOffsetTablePos) + 4 * int64_t(index);
+        const int64_t slot =
+            (version_ <= kOldVersion ? kOldOffsetTablePos : kOffsetTablePos) + 4 * int64_t(index);
         FieldReader in{file};
         if (file->Seek(slot, 0) != slot) return false;
         at = in.U32();

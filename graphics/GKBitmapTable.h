@@ -11,15 +11,15 @@ class GKBFile;
 
 // Bits of GKBitmapTable::Load's flags.
 enum GKBitmapTableLoadFlags : uint32_t {
-    GKBitmapTableLazy = 0x1,         // read the directory on the first request, each cel when asked for
-    GKBitmapTableReadAll = 0x2,      // read every cel at load
-    GKBitmapTableRemap = 0x4,        // pass 1-byte pixels of the chunked format through MAP:
-    GKBitmapTableNoPalette = 0x8,    // no palette object for 1-byte tables
-    GKBitmapTableIgnoreMap = 0x10,   // ignore MAP:
-    GKBitmapTableNoOffsets = 0x20,   // keep no offset table: fetch each record's position from the file
-    GKBitmapTableReadRefs = 0x40,    // read REL:
-    GKBitmapTableDirectory = 0x80,   // read the directory at load; a table with no cels fails to load
-    GKBitmapTableKeepOpen = 0x100,   // keep the file open from load to removal (only with 0x1)
+    GKBitmapTableLazy = 0x1,        // read the directory on the first request, each cel when asked for
+    GKBitmapTableReadAll = 0x2,     // read every cel at load
+    GKBitmapTableRemap = 0x4,       // pass 1-byte pixels of the chunked format through MAP:
+    GKBitmapTableNoPalette = 0x8,   // no palette object for 1-byte tables
+    GKBitmapTableIgnoreMap = 0x10,  // ignore MAP:
+    GKBitmapTableNoOffsets = 0x20,  // keep no offset table: fetch each record's position from the file
+    GKBitmapTableReadRefs = 0x40,   // read REL:
+    GKBitmapTableDirectory = 0x80,  // read the directory at load; a table with no cels fails to load
+    GKBitmapTableKeepOpen = 0x100,  // keep the file open from load to removal (only with 0x1)
 };
 
 // A named, shared, numbered list of bitmaps (cels) read from one file, lazily: the directory on

@@ -53,15 +53,18 @@ bool GKWriteBitmapTable(const char* fileName, int bitsPerPixel, const GKBitmap* 
     bool ok = file.BeginChunk("INF:") && WriteU16(file, 1001) && WriteU16(file, uint16_t(count)) &&
               WriteU16(file, uint16_t(bitsPerPixel));
     for (int i = 0; i < count; ++i) ok = WriteU32(file, 0) && ok;
-    for (int i = 0; i < count; ++i) ok = WriteU16(file, uint16_t(cels[i].width)) && WriteU16(file, uint16_t(cels[i].height)) && ok;
+    for (int i = 0; i < count; ++i)
+        ok = WriteU16(file, uint16_t(cels[i].width)) && WriteU16(file, uint16_t(cels[i].height)) && ok;
     ok = file.EndChunk() && ok;
     if (bytesPerPixel == 1) {
         uint8_t entries[1024] = {};
         for (int i = 0; palette && i < 256; ++i) {
             const GKPalette::Entry& e = palette->entries[i];
-            entries[4 * i] = e.red, entries[4 * i + 1] = e.green, entries[4 * i + 2] = e.blue, entries[4 * i + 3] = e.flags;
+            entries[4 * i] = e.red, entries[4 * i + 1] = e.green, entries[4 * i + 2] = e.blue,
+                        entries[4 * i + 3] = e.flags;
         }
-        ok = file.BeginChunk("PAL:") && file.Write(entries, sizeof entries) == sizeof entries && file.EndChunk() && ok;
+        ok = file.BeginChunk("PAL:") && file.Write(entries, sizeof entries) == sizeof entries &&
+             file.EndChunk() && ok;
     }
     std::vector<uint32_t> offsets;
     ok = file.BeginChunk("BMP:") && ok;
@@ -71,7 +74,8 @@ bool GKWriteBitmapTable(const char* fileName, int bitsPerPixel, const GKBitmap* 
         const int stride = unpaddedRows ? rowBytes : (rowBytes + 3) & ~3;
         std::vector<uint8_t> rows(size_t(stride) * size_t(c.height), 0);
         for (int y = 0; y < c.height; ++y)
-            std::memcpy(rows.data() + size_t(y) * size_t(stride), c.pixels + int64_t(c.stride) * y, size_t(rowBytes));
+            std::memcpy(rows.data() + size_t(y) * size_t(stride), c.pixels + int64_t(c.stride) * y,
+                        size_t(rowBytes));
         offsets.push_back(uint32_t(file.Tell()));
         ok = WriteU16(file, uint16_t(c.width)) && WriteU16(file, uint16_t(c.height)) &&
              GKWriteBlock(&file, rows.data(), rows.size(), GKBlockLz) != 0 && ok;
@@ -95,7 +99,8 @@ bool GKWriteCompiledTable(const char* fileName, const std::vector<std::vector<ui
     ok = file.BeginChunk("CPA:") && ok;
     for (const auto& image : images) {
         offsets.push_back(uint32_t(file.Tell()));
-        ok = WriteU32(file, uint32_t(image.size())) && GKWriteBlock(&file, image.data(), image.size(), GKBlockLz) != 0 && ok;
+        ok = WriteU32(file, uint32_t(image.size())) &&
+             GKWriteBlock(&file, image.data(), image.size(), GKBlockLz) != 0 && ok;
     }
     ok = file.EndChunk() && ok;
     ok = WriteOffsets(file, offsets) && ok;

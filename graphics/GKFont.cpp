@@ -28,16 +28,27 @@ struct Cursor {
         left -= n;
         return at;
     }
-    uint32_t U8() { const uint8_t* q = Take(1); return q ? q[0] : 0; }
-    uint32_t U16() { const uint8_t* q = Take(2); return q ? GKGetU16(q) : 0; }
-    uint32_t U32() { const uint8_t* q = Take(4); return q ? GKGetU32(q) : 0; }
+    uint32_t U8() {
+        const uint8_t* q = Take(1);
+        return q ? q[0] : 0;
+    }
+    uint32_t U16() {
+        const uint8_t* q = Take(2);
+        return q ? GKGetU16(q) : 0;
+    }
+    uint32_t U32() {
+        const uint8_t* q = Take(4);
+        return q ? GKGetU32(q) : 0;
+    }
 };
 
 uint64_t RowBytes(const GKFontGlyph& g, bool coverage) {
     return coverage ? g.width : (uint64_t(g.width) + 31) / 32 * 4;
 }
 
-uint64_t GlyphStart(const GKFontGlyph& g, bool coverage) { return coverage ? g.offset : uint64_t(g.offset) * 4; }
+uint64_t GlyphStart(const GKFontGlyph& g, bool coverage) {
+    return coverage ? g.offset : uint64_t(g.offset) * 4;
+}
 
 bool IsCoverage(uint32_t flags) { return (flags & (GKFontCoverage | GKFontReduced)) != 0; }
 
@@ -175,7 +186,8 @@ int32_t GKFont::GetTextHeight(const char* text, int32_t n) const {
     if (!text || n == 0) return 0;
     const auto* t = reinterpret_cast<const unsigned char*>(text);
     int32_t height = 0;
-    for (int32_t i = 0; t[i] && (n < 0 || i < n); ++i) height = std::max<int32_t>(height, glyphs_[t[i]].cellHeight);
+    for (int32_t i = 0; t[i] && (n < 0 || i < n); ++i)
+        height = std::max<int32_t>(height, glyphs_[t[i]].cellHeight);
     return height;
 }
 

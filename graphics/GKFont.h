@@ -55,6 +55,7 @@ public:
     // loader and the tools.
     static GKFont* Parse(const uint8_t* bytes, size_t size);
     ~GKFont() override = default;
+
 private:
     GKFont() = default;
     bool Reduce();

@@ -5,7 +5,6 @@
 #include "graphics/GKFont.h"
 #include "graphics/GKTextControl.h"
 
-
 // A text control that measures and draws with a GKFont into GKCurrentBuffer. Without a font of
 // its own it uses the current buffer's font, looked up when first needed. The control holds a
 // reference on the font it uses, so the font outlives the control's use of it whatever else

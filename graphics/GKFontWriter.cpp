@@ -7,8 +7,14 @@
 bool GKWriteFont(const char* fileName, const char* name, uint32_t flags, const GKFontGlyph glyphs[256],
                  const std::vector<uint8_t>& data) {
     std::vector<uint8_t> out;
-    auto put16 = [&out](uint16_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
-    auto put32 = [&put16](uint32_t v) { put16(uint16_t(v)); put16(uint16_t(v >> 16)); };
+    auto put16 = [&out](uint16_t v) {
+        out.push_back(uint8_t(v));
+        out.push_back(uint8_t(v >> 8));
+    };
+    auto put32 = [&put16](uint32_t v) {
+        put16(uint16_t(v));
+        put16(uint16_t(v >> 16));
+    };
     put16(1002);
     const std::string n = name ? std::string(name).substr(0, 31) : std::string();
     for (char c : n) out.push_back(uint8_t(c));

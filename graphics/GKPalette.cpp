@@ -11,8 +11,8 @@ GKPalette GKGlobalPalette;
 uint32_t GKDefaultPixelFormat = GKPixelFormat555;
 
 const GKPalette::Entry GKSystemColors::kLow[10] = {
-    {0, 0, 0, 0},     {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
-    {128, 0, 128, 0}, {0, 128, 128, 0},   {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
+    {0, 0, 0, 0},     {128, 0, 0, 0},   {0, 128, 0, 0},     {128, 128, 0, 0},   {0, 0, 128, 0},
+    {128, 0, 128, 0}, {0, 128, 128, 0}, {192, 192, 192, 0}, {192, 220, 192, 0}, {166, 202, 240, 0},
 };
 const GKPalette::Entry GKSystemColors::kHigh[10] = {
     {255, 251, 240, 0}, {160, 160, 164, 0}, {128, 128, 128, 0}, {255, 0, 0, 0},   {0, 255, 0, 0},
@@ -65,9 +65,7 @@ GKPalette::GKPalette(const uint32_t* source, int first, int count) : colorTable(
     BuildColorTable();
 }
 
-GKPalette::GKPalette(const GKPalette& other) {
-    std::memcpy(entries, other.entries, sizeof entries);
-}
+GKPalette::GKPalette(const GKPalette& other) { std::memcpy(entries, other.entries, sizeof entries); }
 
 GKPalette* GKPalette::CopyFrom(const GKPalette* other) {
     if (other && other != this) std::memcpy(entries, other->entries, sizeof entries);
@@ -79,9 +77,9 @@ bool GKPalette::Load(const char* fileName) {
     GKFile file;
     if (!file.Open(fileName, "rb")) return false;
     uint16_t version = 0, count = 0;
-    bool ok = ReadTag(file, "RIFF") && ReadNonZeroU32(file) && ReadTag(file, "PAL ") && ReadTag(file, "data") &&
-              ReadNonZeroU32(file) && ReadU16(file, &version) && version == kPaletteVersion &&
-              ReadU16(file, &count);
+    bool ok = ReadTag(file, "RIFF") && ReadNonZeroU32(file) && ReadTag(file, "PAL ") &&
+              ReadTag(file, "data") && ReadNonZeroU32(file) && ReadU16(file, &version) &&
+              version == kPaletteVersion && ReadU16(file, &count);
     for (int i = 0; ok && i < count && i < 256; ++i) {
         uint8_t bytes[4];
         ok = file.Read(bytes, 4) == 4;

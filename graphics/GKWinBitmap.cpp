@@ -31,7 +31,8 @@ bool GKReadWinBitmap(GKFile* file, GKWinBitmap* out) {
     uint8_t fileHeader[kFileHeaderSize];
     int64_t base = start;  // where the info header begins
     int64_t pixelOffset = -1;
-    if (file->Read(fileHeader, kFileHeaderSize) == kFileHeaderSize && fileHeader[0] == 'B' && fileHeader[1] == 'M') {
+    if (file->Read(fileHeader, kFileHeaderSize) == kFileHeaderSize && fileHeader[0] == 'B' &&
+        fileHeader[1] == 'M') {
         base = start + kFileHeaderSize;
         pixelOffset = start + GKGetU32(fileHeader + 10);
     } else {
@@ -56,11 +57,13 @@ bool GKReadWinBitmap(GKFile* file, GKWinBitmap* out) {
     } else {
         return Refuse(out, "no bitmap header", base);
     }
-    if (planes != 1 || (bits != 8 && bits != 16 && bits != 24)) return Refuse(out, "not 8, 16 or 24 bits", base);
+    if (planes != 1 || (bits != 8 && bits != 16 && bits != 24))
+        return Refuse(out, "not 8, 16 or 24 bits", base);
     if (compression != 0) return Refuse(out, "compressed", base);
     const bool topDown = height < 0;
     if (topDown) height = -height;
-    if (width <= 0 || width > kMaxSide || height <= 0 || height > kMaxSide) return Refuse(out, "bad size", base);
+    if (width <= 0 || width > kMaxSide || height <= 0 || height > kMaxSide)
+        return Refuse(out, "bad size", base);
 
     out->width = int32_t(width);
     out->height = int32_t(height);
@@ -73,7 +76,8 @@ bool GKReadWinBitmap(GKFile* file, GKWinBitmap* out) {
     if (bits == 8) {
         const uint32_t count = used == 0 || used > 256 ? 256 : used;
         std::vector<uint8_t> colours(size_t(count) * size_t(colourBytes));
-        if (file->Seek(colourStart, 0) != colourStart || file->Read(colours.data(), colours.size()) != colours.size())
+        if (file->Seek(colourStart, 0) != colourStart ||
+            file->Read(colours.data(), colours.size()) != colours.size())
             return Refuse(out, "colours missing", colourStart);
         for (uint32_t i = 0; i < count; ++i) {
             const uint8_t* c = colours.data() + size_t(i) * size_t(colourBytes);
@@ -86,13 +90,15 @@ bool GKReadWinBitmap(GKFile* file, GKWinBitmap* out) {
     }
     if (pixelOffset < 0 || pixelOffset > fileSize || fileRow * height > fileSize - pixelOffset)
         return Refuse(out, "pixel data outside the file", pixelOffset);
-    if (file->Seek(pixelOffset, 0) != pixelOffset) return Refuse(out, "pixel data outside the file", pixelOffset);
+    if (file->Seek(pixelOffset, 0) != pixelOffset)
+        return Refuse(out, "pixel data outside the file", pixelOffset);
 
     std::vector<uint8_t> row(static_cast<size_t>(fileRow));
     // Bounded by the file: the rows checked above are at least as long as the stored ones.
     out->pixels.assign(size_t(out->stride) * size_t(out->height), 0);
     for (int32_t y = 0; y < out->height; ++y) {
-        if (file->Read(row.data(), row.size()) != row.size()) return Refuse(out, "pixel data cut short", file->Tell());
+        if (file->Read(row.data(), row.size()) != row.size())
+            return Refuse(out, "pixel data cut short", file->Tell());
         const int32_t to = topDown ? y : out->height - 1 - y;
         uint8_t* dst = out->pixels.data() + size_t(to) * size_t(out->stride);
         if (bits == 24) {
@@ -139,8 +145,8 @@ bool GKWriteWinBitmap(const char* fileName, int width, int height, int bitsPerPi
         if (bitsPerPixel == 8) {
             std::memcpy(dst, src, size_t(width));
         } else {
-            for (int x = 0; x < width; ++x) dst[3 * x] = src[3 * x + 2], dst[3 * x + 1] = src[3 * x + 1],
-                                            dst[3 * x + 2] = src[3 * x];
+            for (int x = 0; x < width; ++x)
+                dst[3 * x] = src[3 * x + 2], dst[3 * x + 1] = src[3 * x + 1], dst[3 * x + 2] = src[3 * x];
         }
     }
     GKFile file;

@@ -16,11 +16,11 @@ class GKFile;
 struct GKWinBitmap {
     int32_t width = 0;
     int32_t height = 0;
-    int32_t bytesPerPixel = 0;   // 1 or 2
-    int32_t stride = 0;          // bytes per row, bytesPerPixel x width rounded up to 4
-    int32_t colourCount = 0;     // colour entries read, 1-byte pictures only
+    int32_t bytesPerPixel = 0;  // 1 or 2
+    int32_t stride = 0;         // bytes per row, bytesPerPixel x width rounded up to 4
+    int32_t colourCount = 0;    // colour entries read, 1-byte pictures only
     GKPalette::Entry colours[256] = {};
-    std::vector<uint8_t> pixels; // height x stride bytes, top row first
+    std::vector<uint8_t> pixels;  // height x stride bytes, top row first
 };
 
 // Reads a bitmap from the file's current position. On any refusal: false with GKLastError 2, a

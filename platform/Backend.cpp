@@ -16,4 +16,4 @@ Backend& ActiveBackendImpl() {
     return active == BackendKind::Sdl ? SdlBackendInstance() : TestBackendInstance();
 }
 
-} // namespace platform
+}  // namespace platform

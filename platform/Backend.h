@@ -12,4 +12,4 @@ BackendKind ActiveBackend();
 // Lets the window system go. Called last at exit, after sound output has stopped.
 void ShutdownBackend();
 
-} // namespace platform
+}  // namespace platform

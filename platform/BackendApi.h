@@ -80,4 +80,4 @@ ProcessId PosixSpawn(const std::string& program, const std::vector<std::string>&
 bool PosixIsRunning(ProcessId process);
 MemoryStatus SystemMemoryStatus();
 
-} // namespace platform
+}  // namespace platform

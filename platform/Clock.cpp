@@ -17,11 +17,11 @@ std::atomic<uint64_t> virtualNow{kVirtualStart};
 uint64_t RealNow() {
     static const auto start = std::chrono::steady_clock::now();
     auto elapsed = std::chrono::steady_clock::now() - start;
-    return kOrigin + static_cast<uint64_t>(
-                         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    return kOrigin +
+           static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
-} // namespace
+}  // namespace
 
 uint64_t NowMs64() { return virtualOn ? virtualNow.load() : RealNow(); }
 
@@ -42,4 +42,4 @@ bool VirtualClockOn() { return virtualOn; }
 void AdvanceVirtualClock(uint64_t ms) { virtualNow += ms; }
 void SetVirtualClock(uint64_t ms) { virtualNow = ms; }
 
-} // namespace platform
+}  // namespace platform

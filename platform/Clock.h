@@ -11,9 +11,7 @@ uint64_t NowMs64();
 inline uint32_t TimeGetTime() { return static_cast<uint32_t>(NowMs64()); }
 
 // True once `now` is at or past `deadline`, correct across a wrap of the 32-bit clock.
-inline bool TimeReached(uint32_t now, uint32_t deadline) {
-    return static_cast<int32_t>(now - deadline) >= 0;
-}
+inline bool TimeReached(uint32_t now, uint32_t deadline) { return static_cast<int32_t>(now - deadline) >= 0; }
 
 // Milliseconds from `earlier` to `now`, correct across a wrap.
 inline uint32_t TimeSince(uint32_t now, uint32_t earlier) { return now - earlier; }
@@ -28,4 +26,4 @@ bool VirtualClockOn();
 void AdvanceVirtualClock(uint64_t ms);
 void SetVirtualClock(uint64_t ms);
 
-} // namespace platform
+}  // namespace platform

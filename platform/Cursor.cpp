@@ -52,7 +52,7 @@ void ReadProgramCursorFile(CursorTable& t) {
     }
 }
 
-} // namespace
+}  // namespace
 
 CursorId LoadStandardCursor(int standardId) {
     CursorTable& t = Cursors();
@@ -121,4 +121,4 @@ void DestroyAllCursors() {
     t = CursorTable();
 }
 
-} // namespace platform
+}  // namespace platform

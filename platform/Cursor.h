@@ -30,4 +30,4 @@ bool MovePointer(Point screen);
 // Destroys every cursor: at exit, before the back-end goes, and between tests.
 void DestroyAllCursors();
 
-} // namespace platform
+}  // namespace platform

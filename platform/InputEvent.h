@@ -46,4 +46,4 @@ struct InputEvent {
     int32_t height = 0;
 };
 
-} // namespace platform
+}  // namespace platform

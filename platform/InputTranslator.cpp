@@ -45,7 +45,7 @@ uint32_t ButtonMessage(MouseButton button, uint32_t left) {
     return left;
 }
 
-} // namespace
+}  // namespace
 
 bool InputTranslator::KeyDown(int virtualKey) const {
     return virtualKey >= 0 && virtualKey < kVirtualKeyCount && keys_[virtualKey];
@@ -170,4 +170,4 @@ void InputTranslator::TranslateText(const InputEvent& event, std::vector<InputMe
     }
 }
 
-} // namespace platform
+}  // namespace platform

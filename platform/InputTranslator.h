@@ -46,4 +46,4 @@ private:
     bool lastKeyRepeat_ = false;
 };
 
-} // namespace platform
+}  // namespace platform

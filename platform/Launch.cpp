@@ -10,7 +10,7 @@ namespace {
 
 bool HasScheme(const std::string& s, const char* scheme) { return s.rfind(scheme, 0) == 0; }
 
-} // namespace
+}  // namespace
 
 ProcessId OpenDocument(const std::string& pathOrUrl) {
     if (pathOrUrl.empty()) return 0;
@@ -40,4 +40,4 @@ ProcessId StartProgram(const std::string& program, const std::vector<std::string
 
 bool IsProgramRunning(ProcessId process) { return process > 0 && ActiveBackendImpl().IsRunning(process); }
 
-} // namespace platform
+}  // namespace platform

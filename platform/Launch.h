@@ -17,4 +17,4 @@ ProcessId StartProgram(const std::string& program, const std::vector<std::string
 // Whether a program started above is still running.
 bool IsProgramRunning(ProcessId process);
 
-} // namespace platform
+}  // namespace platform

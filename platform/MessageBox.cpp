@@ -39,4 +39,4 @@ int ShowMessageBox(WindowId, const std::string& text, const std::string& caption
     return ActiveBackendImpl().MessageBox(Cp1252ToUtf8(text), Cp1252ToUtf8(caption), flags);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -12,4 +12,4 @@ namespace platform {
 // any window exists.
 int ShowMessageBox(WindowId owner, const std::string& text, const std::string& caption, uint32_t flags);
 
-} // namespace platform
+}  // namespace platform

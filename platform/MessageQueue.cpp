@@ -147,7 +147,7 @@ bool AnythingQueued() {
     return !q.messages.empty() || q.quitPending || InvalidWindow(false) != 0;
 }
 
-} // namespace
+}  // namespace
 
 bool PostWindowMessage(WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (window != 0 && !IsWindowAlive(window)) return false;
@@ -208,4 +208,4 @@ void ResetMessageQueueForTest() {
     q.translator.Reset();
 }
 
-} // namespace platform
+}  // namespace platform

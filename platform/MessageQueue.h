@@ -53,4 +53,4 @@ bool IsKeyDown(int virtualKey);
 // Empties the queue and forgets the input state (tests).
 void ResetMessageQueueForTest();
 
-} // namespace platform
+}  // namespace platform

@@ -318,4 +318,4 @@ constexpr uintptr_t MakeWide(uint16_t low, uint16_t high) {
     return static_cast<uintptr_t>(low) | (static_cast<uintptr_t>(high) << 16);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -30,7 +30,7 @@ void ReapChildren() {
     });
 }
 
-} // namespace
+}  // namespace
 
 ProcessId PosixSpawn(const std::string& program, const std::vector<std::string>& argv,
                      const std::string& workDir, bool searchPath) {
@@ -82,4 +82,4 @@ MemoryStatus SystemMemoryStatus() {
     return m;
 }
 
-} // namespace platform
+}  // namespace platform

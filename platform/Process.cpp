@@ -17,4 +17,4 @@ void ExitProcess(int code) {
 
 ExitHook SetExitHook(ExitHook newHook) { return hook.exchange(newHook); }
 
-} // namespace platform
+}  // namespace platform

@@ -12,4 +12,4 @@ using ExitHook = void (*)(int code);
 // Installs a hook (null removes it) and returns the previous one.
 ExitHook SetExitHook(ExitHook hook);
 
-} // namespace platform
+}  // namespace platform

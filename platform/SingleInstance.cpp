@@ -95,7 +95,7 @@ void Release(Claim& claim) {
     if (claim.lockFd >= 0) close(claim.lockFd);
 }
 
-} // namespace
+}  // namespace
 
 InstanceClaim ClaimSingleInstance(const std::string& name) {
     std::string dir = RuntimeDir();
@@ -151,4 +151,4 @@ int ServeInstanceRequests() {
     return served;
 }
 
-} // namespace platform
+}  // namespace platform

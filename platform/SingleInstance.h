@@ -17,4 +17,4 @@ int ServeInstanceRequests();
 // Gives every name up (tests).
 void ReleaseAllInstancesForTest();
 
-} // namespace platform
+}  // namespace platform

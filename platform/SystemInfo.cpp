@@ -6,4 +6,4 @@ namespace platform {
 
 MemoryStatus QueryMemoryStatus() { return ActiveBackendImpl().Memory(); }
 
-} // namespace platform
+}  // namespace platform

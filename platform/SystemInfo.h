@@ -14,4 +14,4 @@ struct MemoryStatus {
 
 MemoryStatus QueryMemoryStatus();
 
-} // namespace platform
+}  // namespace platform

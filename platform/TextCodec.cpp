@@ -64,7 +64,7 @@ int64_t DecodeUtf8(std::string_view s, size_t& i) {
     return c;
 }
 
-} // namespace
+}  // namespace
 
 int Cp1252FromCodePoint(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
@@ -93,4 +93,4 @@ std::string Cp1252ToUtf8(std::string_view text) {
     return out;
 }
 
-} // namespace platform
+}  // namespace platform

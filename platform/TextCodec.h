@@ -13,4 +13,4 @@ std::string Cp1252ToUtf8(std::string_view text);
 // The Windows-1252 code of one Unicode character, or -1.
 int Cp1252FromCodePoint(char32_t c);
 
-} // namespace platform
+}  // namespace platform

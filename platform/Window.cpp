@@ -86,7 +86,7 @@ WindowId DeepestAt(WindowId id, Point screen) {
     return id;
 }
 
-} // namespace
+}  // namespace
 
 WindowId NewWindow(const WindowDesc& desc) {
     WindowTable& t = Table();
@@ -387,7 +387,7 @@ ScrollBar* Bar(WindowId window, int bar) {
     WindowRecord* w = Find(window);
     return w && (bar == SB_HORZ || bar == SB_VERT) ? &w->bars[bar] : nullptr;
 }
-} // namespace
+}  // namespace
 
 void SetScrollRange(WindowId window, int bar, int minimum, int maximum) {
     ScrollBar* b = Bar(window, bar);
@@ -485,4 +485,4 @@ WindowId InvalidWindow(bool take) {
     return 0;
 }
 
-} // namespace platform
+}  // namespace platform

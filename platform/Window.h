@@ -130,4 +130,4 @@ intptr_t DefaultWindowProcedure(WindowId window, uint32_t message, uintptr_t wPa
 // Deletes every window and forgets capture, focus and activation (tests).
 void ResetWindowsForTest();
 
-} // namespace platform
+}  // namespace platform

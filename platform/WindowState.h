@@ -21,4 +21,4 @@ void SetTopLevelOrigin(Point origin);
 // The next window waiting for WM_PAINT, cleared from waiting when `take` is set; 0 for none.
 WindowId InvalidWindow(bool take);
 
-} // namespace platform
+}  // namespace platform

@@ -37,9 +37,7 @@ constexpr uint32_t kChildBits = 0x46001000;
 constexpr int kLineScroll = 16;
 constexpr int kBeyondAnyEnd = 777777;
 
-std::string ClassNameFor(WindowProc proc) {
-    return GKFormat("Fennic%p", reinterpret_cast<void*>(proc));
-}
+std::string ClassNameFor(WindowProc proc) { return GKFormat("Fennic%p", reinterpret_cast<void*>(proc)); }
 
 // Every drawing buffer of the ring, starting at the current one.
 template <typename Visit>
@@ -76,21 +74,21 @@ bool IsInputMessage(uint32_t message) {
 
 bool IsButtonPress(uint32_t message) {
     switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONDBLCLK:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONDBLCLK:
-    case WM_NCMBUTTONDOWN:
-    case WM_NCMBUTTONDBLCLK:
-        return true;
-    default:
-        return false;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+        case WM_NCLBUTTONDOWN:
+        case WM_NCLBUTTONDBLCLK:
+        case WM_NCRBUTTONDOWN:
+        case WM_NCRBUTTONDBLCLK:
+        case WM_NCMBUTTONDOWN:
+        case WM_NCMBUTTONDBLCLK:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -122,23 +120,23 @@ int ScrollTarget(WindowId window, int bar, uintptr_t wParam, int position) {
     Rect client = WindowRect(window);
     int page = bar == SB_HORZ ? client.w : client.h;
     switch (LowWord(wParam)) {
-    case SB_LINEUP:
-        return position - kLineScroll;
-    case SB_LINEDOWN:
-        return position + kLineScroll;
-    case SB_PAGEUP:
-        return position - page;
-    case SB_PAGEDOWN:
-        return position + page;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        return static_cast<int16_t>(HighWord(wParam));
-    case SB_TOP:
-        return 0;
-    case SB_BOTTOM:
-        return kBeyondAnyEnd;
-    default:
-        return position;
+        case SB_LINEUP:
+            return position - kLineScroll;
+        case SB_LINEDOWN:
+            return position + kLineScroll;
+        case SB_PAGEUP:
+            return position - page;
+        case SB_PAGEDOWN:
+            return position + page;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            return static_cast<int16_t>(HighWord(wParam));
+        case SB_TOP:
+            return 0;
+        case SB_BOTTOM:
+            return kBeyondAnyEnd;
+        default:
+            return position;
     }
 }
 
@@ -152,7 +150,8 @@ void GKDeleteWindowBuffers(WindowId window) {
     while (GKBuffer* b = BufferOf(window)) delete b;
 }
 
-WindowId GKWindow::CreateParent(const char* title, WindowProc proc, uint32_t style, int x, int y, int w, int h) {
+WindowId GKWindow::CreateParent(const char* title, WindowProc proc, uint32_t style, int x, int y, int w,
+                                int h) {
     if (GKMainWindow) {
         GKReportError("GKWindow::CreateParent: Only one parent window can be created!");
         return 0;
@@ -211,7 +210,8 @@ WindowId GKWindow::CreateParent(const char* title, WindowProc proc, uint32_t sty
     return window;
 }
 
-WindowId GKWindow::CreateChild(const char* title, WindowProc proc, uint32_t style, int x, int y, int w, int h) {
+WindowId GKWindow::CreateChild(const char* title, WindowProc proc, uint32_t style, int x, int y, int w,
+                               int h) {
     if (!GKMainWindow) {
         GKReportError("GKWindow::CreateChild: no parent window");
         return 0;
@@ -251,78 +251,79 @@ void GKWindow::DestroyWithBuffers(WindowId window) {
 
 intptr_t GKWindow::DefaultWindowProc(WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {
-    case WM_DESTROY:
-        if (window == GKMainWindow) {
+        case WM_DESTROY:
+            if (window == GKMainWindow) {
+                OnDestroy(window);
+                return 0;
+            }
             OnDestroy(window);
+            break;
+        case WM_SIZE:
+            if (OnSize(window, wParam, lParam)) return 0;
+            break;
+        case WM_PAINT:
+            ForEachBuffer([&](GKBuffer* b) { b->Paint(window, nullptr); });
+            return 0;
+        case WM_ACTIVATEAPP:
+            OnActivateApp(window, wParam, lParam);
+            break;
+        case WM_SETCURSOR:
+            GKHandleInputMessage(window, message, wParam, lParam);
+            break;
+        case WM_GETMINMAXINFO:
+            if (OnGetMinMaxInfo(window, lParam)) return 0;
+            break;
+        case WM_NCHITTEST: {
+            intptr_t hit = DefaultWindowProcedure(window, message, wParam, lParam);
+            if (hit == HTCLOSE && !(WindowStyle(window) & WS_SYSMENU)) return HTNOWHERE;
+            return hit;
+        }
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_MAXIMIZE) {
+                GKBuffer* b = BufferOf(window);
+                Rect client = WindowRect(window);
+                if (b && !(b->Flags() & GKDrawStretch) && client.w >= b->Width() && client.h >= b->Height())
+                    return 0;
+            }
+            break;
+        case WM_COMMAND:
+            if (commandHook) commandHook(static_cast<uint32_t>(LowWord(wParam)));
+            break;
+        case WM_HSCROLL:
+        case WM_VSCROLL: {
+            int bar = message == WM_HSCROLL ? SB_HORZ : SB_VERT;
+            int target = ScrollTarget(window, bar, wParam, ScrollPosition(window, bar));
+            if (bar == SB_HORZ)
+                ScrollBuffer(window, 4 | 2, target, 0);
+            else
+                ScrollBuffer(window, 8 | 1, 0, target);
             return 0;
         }
-        OnDestroy(window);
-        break;
-    case WM_SIZE:
-        if (OnSize(window, wParam, lParam)) return 0;
-        break;
-    case WM_PAINT:
-        ForEachBuffer([&](GKBuffer* b) { b->Paint(window, nullptr); });
-        return 0;
-    case WM_ACTIVATEAPP:
-        OnActivateApp(window, wParam, lParam);
-        break;
-    case WM_SETCURSOR:
-        GKHandleInputMessage(window, message, wParam, lParam);
-        break;
-    case WM_GETMINMAXINFO:
-        if (OnGetMinMaxInfo(window, lParam)) return 0;
-        break;
-    case WM_NCHITTEST: {
-        intptr_t hit = DefaultWindowProcedure(window, message, wParam, lParam);
-        if (hit == HTCLOSE && !(WindowStyle(window) & WS_SYSMENU)) return HTNOWHERE;
-        return hit;
-    }
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_MAXIMIZE) {
-            GKBuffer* b = BufferOf(window);
-            Rect client = WindowRect(window);
-            if (b && !(b->Flags() & GKDrawStretch) && client.w >= b->Width() && client.h >= b->Height()) return 0;
-        }
-        break;
-    case WM_COMMAND:
-        if (commandHook) commandHook(static_cast<uint32_t>(LowWord(wParam)));
-        break;
-    case WM_HSCROLL:
-    case WM_VSCROLL: {
-        int bar = message == WM_HSCROLL ? SB_HORZ : SB_VERT;
-        int target = ScrollTarget(window, bar, wParam, ScrollPosition(window, bar));
-        if (bar == SB_HORZ)
-            ScrollBuffer(window, 4 | 2, target, 0);
-        else
-            ScrollBuffer(window, 8 | 1, 0, target);
-        return 0;
-    }
-    case WM_ENTERIDLE:
-        if (wParam == 0 && lParam && static_cast<WindowId>(lParam) != window)
-            PostWindowMessage(static_cast<WindowId>(lParam), message, wParam, lParam);
-        break;
-    case WM_PALETTECHANGED:
-        if (static_cast<WindowId>(wParam) == window) break;
-        [[fallthrough]];
-    case WM_QUERYNEWPALETTE:
-        // Pictures are true colour: realising changes no colour, so nothing needs redrawing.
-        return 1;
-    case GKWM_HOTSPOT:
-        return lParam;
-    case GKWM_SCROLL:
-        ScrollBuffer(window, static_cast<uint32_t>(wParam), SignedLowWord(static_cast<uintptr_t>(lParam)),
-                     SignedHighWord(static_cast<uintptr_t>(lParam)));
-        return 0;
-    case GKWM_PROGRESS:
-        if (GKModelessDialog) SendWindowMessage(GKModelessDialog, message, wParam, lParam);
-        return 0;
-    default:
-        if (IsInputMessage(message)) {
-            if (IsButtonPress(message)) RaiseAndRealise(window);
-            GKHandleInputMessage(window, message, wParam, lParam);
-        }
-        break;
+        case WM_ENTERIDLE:
+            if (wParam == 0 && lParam && static_cast<WindowId>(lParam) != window)
+                PostWindowMessage(static_cast<WindowId>(lParam), message, wParam, lParam);
+            break;
+        case WM_PALETTECHANGED:
+            if (static_cast<WindowId>(wParam) == window) break;
+            [[fallthrough]];
+        case WM_QUERYNEWPALETTE:
+            // Pictures are true colour: realising changes no colour, so nothing needs redrawing.
+            return 1;
+        case GKWM_HOTSPOT:
+            return lParam;
+        case GKWM_SCROLL:
+            ScrollBuffer(window, static_cast<uint32_t>(wParam), SignedLowWord(static_cast<uintptr_t>(lParam)),
+                         SignedHighWord(static_cast<uintptr_t>(lParam)));
+            return 0;
+        case GKWM_PROGRESS:
+            if (GKModelessDialog) SendWindowMessage(GKModelessDialog, message, wParam, lParam);
+            return 0;
+        default:
+            if (IsInputMessage(message)) {
+                if (IsButtonPress(message)) RaiseAndRealise(window);
+                GKHandleInputMessage(window, message, wParam, lParam);
+            }
+            break;
     }
     return DefaultWindowProcedure(window, message, wParam, lParam);
 }

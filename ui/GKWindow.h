@@ -41,8 +41,8 @@ struct GKMinMaxInfo {
 
 class GKWindow {
 public:
-    static platform::WindowId CreateParent(const char* title, platform::WindowProc proc, uint32_t style, int x,
-                                           int y, int w, int h);
+    static platform::WindowId CreateParent(const char* title, platform::WindowProc proc, uint32_t style,
+                                           int x, int y, int w, int h);
     static platform::WindowId CreateChild(const char* title, platform::WindowProc proc, uint32_t style, int x,
                                           int y, int w, int h);
     static void DestroyWithBuffers(platform::WindowId window);

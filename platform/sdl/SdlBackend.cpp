@@ -433,10 +433,10 @@ SdlBackend& Impl() {
     return backend;
 }
 
-} // namespace
+}  // namespace
 
 Backend& SdlBackendInstance() { return Impl(); }
 
 SDL_Window* SdlMainWindow() { return Impl().Window(); }
 
-} // namespace platform
+}  // namespace platform

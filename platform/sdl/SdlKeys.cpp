@@ -74,7 +74,7 @@ constexpr KeyEntry kKeys[] = {
     {SDLK_KP_9, VK_NUMPAD0 + 9, false},
 };
 
-} // namespace
+}  // namespace
 
 int VirtualKeyFromSdl(int32_t keycode, bool ctrlHeld, bool& extended) {
     extended = false;
@@ -94,4 +94,4 @@ int VirtualKeyFromSdl(int32_t keycode, bool ctrlHeld, bool& extended) {
     return 0;
 }
 
-} // namespace platform
+}  // namespace platform

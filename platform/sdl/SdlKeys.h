@@ -8,4 +8,4 @@ namespace platform {
 // `ctrlHeld` turns Pause into the break key, as Ctrl+Pause is.
 int VirtualKeyFromSdl(int32_t keycode, bool ctrlHeld, bool& extended);
 
-} // namespace platform
+}  // namespace platform

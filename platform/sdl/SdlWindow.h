@@ -8,4 +8,4 @@ namespace platform {
 // presentation of the SDL back-end draws into it.
 SDL_Window* SdlMainWindow();
 
-} // namespace platform
+}  // namespace platform

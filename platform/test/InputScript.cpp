@@ -157,7 +157,7 @@ struct Reader {
     }
 };
 
-} // namespace
+}  // namespace
 
 bool ParseInputScript(std::string_view text, InputScript& out, std::string& error) {
     out = InputScript();
@@ -250,4 +250,4 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
     return true;
 }
 
-} // namespace platform::test
+}  // namespace platform::test

@@ -32,4 +32,4 @@ struct InputScript {
 // False with a message naming the line when a command is not understood.
 bool ParseInputScript(std::string_view text, InputScript& out, std::string& error);
 
-} // namespace platform::test
+}  // namespace platform::test

@@ -196,7 +196,7 @@ TestBackend& Impl() {
     return backend;
 }
 
-} // namespace
+}  // namespace
 
 Backend& TestBackendInstance() { return Impl(); }
 
@@ -251,5 +251,5 @@ void ResetPlatform() {
     Impl() = TestBackend();
 }
 
-} // namespace test
-} // namespace platform
+}  // namespace test
+}  // namespace platform

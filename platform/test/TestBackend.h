@@ -73,4 +73,4 @@ void SetMemoryStatus(const MemoryStatus& status);
 // instance claims and this back-end's script and records.
 void ResetPlatform();
 
-} // namespace platform::test
+}  // namespace platform::test

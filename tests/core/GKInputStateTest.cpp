@@ -112,7 +112,7 @@ protected:
 
 using Values = std::vector<int64_t>;
 
-} // namespace
+}  // namespace
 
 TEST_F(InputLatch, ScriptedSequencesGiveTheLatchedWordsFrameByFrame) {
     struct Case {

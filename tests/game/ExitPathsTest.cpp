@@ -15,8 +15,12 @@ TEST_F(ExitPathsTest, ConfirmQuitAsksByModeAndFlags) {
         const char* question;
     };
     const Case cases[] = {
-        {1, true, "Unsaved changes: quit?"}, {6, true, "Unsaved changes: quit?"}, {8, true, "Unsaved changes: quit?"},
-        {1, false, "Quit now?"},             {2, true, "Quit now?"},              {0, false, "Quit now?"},
+        {1, true, "Unsaved changes: quit?"},
+        {6, true, "Unsaved changes: quit?"},
+        {8, true, "Unsaved changes: quit?"},
+        {1, false, "Quit now?"},
+        {2, true, "Quit now?"},
+        {0, false, "Quit now?"},
     };
     for (const Case& c : cases) {
         GameMode = c.mode;
@@ -71,7 +75,8 @@ TEST_F(ExitPathsTest, FatalErrorExitsThreeAndWritesNothing) {
         EXPECT_EQ(e.code, 3);
     }
     ASSERT_EQ(test::MessageBoxes().size(), 1u);
-    EXPECT_EQ(test::MessageBoxes()[0].text, "A fatal internal error has occurred.  The program has been terminated.");
+    EXPECT_EQ(test::MessageBoxes()[0].text,
+              "A fatal internal error has occurred.  The program has been terminated.");
     EXPECT_EQ(test::MessageBoxes()[0].caption, "Fatal Error");
     EXPECT_EQ(test::MessageBoxes()[0].flags, MB_ICONHAND);
     EXPECT_TRUE(FileExists(level));
@@ -83,7 +88,7 @@ TEST_F(ExitPathsTest, HolidayFlagsByDateAndSetting) {
         int month, day;
         int valentine, patrick, halloween, christmas;
     };
-    const Case cases[] = {{2, 14, 1, 0, 0, 0}, {3, 17, 0, 1, 0, 0}, {10, 31, 0, 0, 1, 0},
+    const Case cases[] = {{2, 14, 1, 0, 0, 0},  {3, 17, 0, 1, 0, 0},  {10, 31, 0, 0, 1, 0},
                           {12, 25, 0, 0, 0, 1}, {12, 24, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0}};
     for (const Case& c : cases) {
         SetHolidayFlagsForDate(c.month, c.day);

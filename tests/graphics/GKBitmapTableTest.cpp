@@ -46,11 +46,13 @@ protected:
 
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 
-    std::string WriteTable(const std::string& name, int bits, const std::vector<Cel>& cels, bool unpadded = false) {
+    std::string WriteTable(const std::string& name, int bits, const std::vector<Cel>& cels,
+                           bool unpadded = false) {
         std::vector<GKBitmap> bms;
         for (const Cel& c : cels) bms.push_back(c.bm);
         GKPalette palette = TestPalette();
-        EXPECT_TRUE(GKWriteBitmapTable(Path(name).c_str(), bits, bms.data(), int(bms.size()), &palette, unpadded));
+        EXPECT_TRUE(
+            GKWriteBitmapTable(Path(name).c_str(), bits, bms.data(), int(bms.size()), &palette, unpadded));
         return Path(name);
     }
 
@@ -132,7 +134,8 @@ TEST_F(BitmapTable, EightBitCelsDrawThroughTheirPalette) {
             for (int x = 0; x < 6; ++x) {
                 const auto& e = p.entries[bm->pixels[y * bm->stride + x]];
                 const uint16_t in555 = GKPackPixel(e.red, e.green, e.blue, 555);
-                EXPECT_EQ(gktest::Pixel16(*buffer, 2 + x, 3 + y), format == 565 ? GKConvert555To565(in555) : in555);
+                EXPECT_EQ(gktest::Pixel16(*buffer, 2 + x, 3 + y),
+                          format == 565 ? GKConvert555To565(in555) : in555);
             }
     }
     t->Remove();
@@ -159,7 +162,8 @@ TEST_F(BitmapTable, KeepOpenOnlyWithLazy) {
     EXPECT_FALSE(t->KeepsFileOpen());
     EXPECT_EQ(t->LoadFlags(), uint32_t(GKBitmapTableDirectory));
     t->Remove();
-    EXPECT_EQ(GKBitmapTable::Load(Path("absent.gkb").c_str(), GKBitmapTableKeepOpen | GKBitmapTableLazy), nullptr);
+    EXPECT_EQ(GKBitmapTable::Load(Path("absent.gkb").c_str(), GKBitmapTableKeepOpen | GKBitmapTableLazy),
+              nullptr);
     EXPECT_EQ(GKResource::Find(Path("absent.gkb").c_str()), nullptr);
 }
 
@@ -249,7 +253,8 @@ TEST_F(BitmapTable, RemapAndReferencePoints) {
     GKPutU32(b.data() + 14, uint32_t(GKGetU32(b.data() + 14) + extra.size()));
     const std::string file = WriteBytes("extra.gkb", b);
 
-    GKBitmapTable* t = GKBitmapTable::Load(file.c_str(), GKBitmapTableReadAll | GKBitmapTableRemap | GKBitmapTableReadRefs);
+    GKBitmapTable* t =
+        GKBitmapTable::Load(file.c_str(), GKBitmapTableReadAll | GKBitmapTableRemap | GKBitmapTableReadRefs);
     GKBitmap* bm = t->GetBitmap(0);
     ASSERT_NE(bm, nullptr);
     EXPECT_EQ(bm->pixels[1], 255 - cel.pixels[1]);
@@ -294,7 +299,8 @@ std::vector<uint8_t> OldTable(const std::vector<Cel>& cels, uint16_t version) {
 TEST_F(BitmapTable, OldVersionsReadTheirOwnLayout) {
     const std::vector<Cel> cels = {MakeCel(3, 2, 1, 1), MakeCel(6, 5, 1, 2)};
     for (uint16_t version : {uint16_t(1000), uint16_t(999)}) {
-        for (uint32_t flags : {uint32_t(GKBitmapTableReadAll), uint32_t(GKBitmapTableLazy | GKBitmapTableNoOffsets)}) {
+        for (uint32_t flags :
+             {uint32_t(GKBitmapTableReadAll), uint32_t(GKBitmapTableLazy | GKBitmapTableNoOffsets)}) {
             SCOPED_TRACE(testing::Message() << version << " flags " << flags);
             GKResource::ResetList();
             const std::string file = WriteBytes("old.gkb", OldTable(cels, version));
@@ -323,7 +329,8 @@ TEST_F(BitmapTable, CompiledTablesRoundTrip) {
     images.push_back(GKRunBitmapBuild(7, 5, pixels.data(), alpha.data()));
     images.push_back(GKRunBitmapBuild(7, 5, nullptr, alpha.data()));
     ASSERT_TRUE(GKWriteCompiledTable(Path("c.gkb").c_str(), images));
-    for (uint32_t flags : {uint32_t(GKBitmapTableReadAll), uint32_t(GKBitmapTableLazy | GKBitmapTableNoOffsets)}) {
+    for (uint32_t flags :
+         {uint32_t(GKBitmapTableReadAll), uint32_t(GKBitmapTableLazy | GKBitmapTableNoOffsets)}) {
         GKBitmapTable* t = GKBitmapTable::Load(Path("c.gkb").c_str(), flags);
         for (int i = 1; i >= 0; --i) {
             GKBitmap* bm = t->GetBitmap(i);
@@ -355,7 +362,8 @@ TEST_F(BitmapTable, UnknownVersionsFallThroughToTheNextFormat) {
 
     std::vector<uint16_t> pixels(4, 0x1234);
     std::vector<uint8_t> alpha(4, 255);
-    ASSERT_TRUE(GKWriteCompiledTable(Path("c.gkb").c_str(), {GKRunBitmapBuild(2, 2, pixels.data(), alpha.data())}));
+    ASSERT_TRUE(
+        GKWriteCompiledTable(Path("c.gkb").c_str(), {GKRunBitmapBuild(2, 2, pixels.data(), alpha.data())}));
     b = ReadBytes(Path("c.gkb"));
     GKPutU16(b.data() + 8, 1101);
     t = GKBitmapTable::Load(WriteBytes("c1101.gkb", b).c_str(), 0);
@@ -367,9 +375,9 @@ TEST_F(BitmapTable, UnknownVersionsFallThroughToTheNextFormat) {
 struct Patch {
     const char* name;
     size_t at;
-    int bytes;      // 2 or 4; 0 cuts the file at `at`
+    int bytes;  // 2 or 4; 0 cuts the file at `at`
     uint32_t value;
-    bool directory; // the directory itself is refused (no cels)
+    bool directory;         // the directory itself is refused (no cels)
     bool lazyOnly = false;  // matters only where the record is found through its offset
 };
 
@@ -430,7 +438,10 @@ TEST_F(BitmapTable, MalformedCompiledRecordsAreNotRead) {
         size_t at;
         uint32_t value;
     } cases[] = {
-        {"kind 0", 24, 0}, {"kind 7", 24, 7}, {"width 40000", 12, 40000}, {"run list past the end", 28, 5000},
+        {"kind 0", 24, 0},
+        {"kind 7", 24, 7},
+        {"width 40000", 12, 40000},
+        {"run list past the end", 28, 5000},
     };
     for (const Bad& c : cases) {
         SCOPED_TRACE(c.name);
@@ -472,7 +483,8 @@ TEST_F(BitmapTable, WindowsBitmapsAreTablesOfOneCel) {
     ASSERT_NE(bm, nullptr);
     EXPECT_EQ(bm->bytesPerPixel, 2);
     EXPECT_EQ(bm->stride, 8);
-    const uint16_t expect[6] = {0x7c00, 0x03e0, 0x001f, (8 >> 3) << 10 | (16 >> 3) << 5 | (24 >> 3), 0x7fff, 0};
+    const uint16_t expect[6] = {0x7c00, 0x03e0, 0x001f, (8 >> 3) << 10 | (16 >> 3) << 5 | (24 >> 3),
+                                0x7fff, 0};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(GKGetU16(bm->pixels + (i / 3) * 8 + (i % 3) * 2), expect[i]) << i;
     t->Unload(GKBitmapTable::kAll);
     ASSERT_NE(t->GetBitmap(0), nullptr);
@@ -482,7 +494,8 @@ TEST_F(BitmapTable, WindowsBitmapsAreTablesOfOneCel) {
     // 8-bit with its colours.
     const GKPalette p = TestPalette();
     const Cel cel = MakeCel(5, 3, 1, 4);
-    ASSERT_TRUE(GKWriteWinBitmap(Path("i.bmp").c_str(), 5, 3, 8, cel.pixels.data(), cel.bm.stride, p.entries));
+    ASSERT_TRUE(
+        GKWriteWinBitmap(Path("i.bmp").c_str(), 5, 3, 8, cel.pixels.data(), cel.bm.stride, p.entries));
     t = GKBitmapTable::Load(Path("i.bmp").c_str(), GKBitmapTableReadAll);
     bm = t->GetBitmap(0);
     ASSERT_NE(bm, nullptr);

@@ -54,7 +54,8 @@ inline std::vector<uint8_t> Row(const GKBitmap& bm, int y) {
 }
 
 inline bool SamePixels(const GKBitmap& a, const GKBitmap& b) {
-    if (a.width != b.width || a.height != b.height || a.bytesPerPixel != b.bytesPerPixel || !a.pixels || !b.pixels)
+    if (a.width != b.width || a.height != b.height || a.bytesPerPixel != b.bytesPerPixel || !a.pixels ||
+        !b.pixels)
         return false;
     for (int y = 0; y < a.height; ++y)
         if (Row(a, y) != Row(b, y)) return false;

@@ -5,8 +5,8 @@
 
 #include "graphics/GKFont.h"
 #include "graphics/GKFontWriter.h"
-#include "tests/support/TestEnv.h"
 #include "tests/graphics/GKTestBuffers.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 

@@ -102,7 +102,8 @@ TEST_F(Palette, ConstructorsAndCopies) {
 
 TEST_F(Palette, SaveLoadRoundTrip) {
     GKPalette p;
-    for (int i = 0; i < 256; ++i) p.entries[i] = {uint8_t(i), uint8_t(i * 3), uint8_t(255 - i), uint8_t(i & 1)};
+    for (int i = 0; i < 256; ++i)
+        p.entries[i] = {uint8_t(i), uint8_t(i * 3), uint8_t(255 - i), uint8_t(i & 1)};
     const std::string path = dir + "/saved.pal";
     ASSERT_TRUE(p.Save(path.c_str()));
     EXPECT_EQ(platform::FileSize(path), 1048);
@@ -139,15 +140,16 @@ TEST_F(Palette, ShortFilesTakeTheirColoursAndLongOnesAtMost256) {
 
 struct Malformed {
     const char* name;
-    size_t at;      // byte changed, or the length cut to
-    int value;      // new byte value; -1 cuts the file
+    size_t at;  // byte changed, or the length cut to
+    int value;  // new byte value; -1 cuts the file
 };
 
 TEST_F(Palette, MalformedFilesFailWithError2AndKeepWhatWasRead) {
     const Malformed cases[] = {
-        {"not RIFF", 0, 'X'},   {"size 0", 4, -2},       {"not PAL ", 11, 'X'}, {"no data tag", 12, 'X'},
-        {"data size 0", 16, -3}, {"version 0x0301", 20, 1}, {"cut in the header", 10, -1},
-        {"cut in the colours", 24 + 4 * 10 + 2, -1},
+        {"not RIFF", 0, 'X'},          {"size 0", 4, -2},
+        {"not PAL ", 11, 'X'},         {"no data tag", 12, 'X'},
+        {"data size 0", 16, -3},       {"version 0x0301", 20, 1},
+        {"cut in the header", 10, -1}, {"cut in the colours", 24 + 4 * 10 + 2, -1},
     };
     for (const Malformed& c : cases) {
         std::vector<uint8_t> b = PaletteFile(256);

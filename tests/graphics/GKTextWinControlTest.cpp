@@ -179,7 +179,8 @@ TEST_F(GKWinTextControlTest, BufferTextWithoutAFontUsesTheSystemFont) {
     auto plain = gktest::MakeBuffer16(40, 20, 565);
     for (GKBuffer* b : {static_cast<GKBuffer*>(&window), static_cast<GKBuffer*>(plain.get())}) {
         b->SetPixelFormat(565);
-        for (int y = 0; y < 20; ++y) std::fill_n(reinterpret_cast<uint16_t*>(b->Pixels() + y * b->Stride()), 40, 0);
+        for (int y = 0; y < 20; ++y)
+            std::fill_n(reinterpret_cast<uint16_t*>(b->Pixels() + y * b->Stride()), 40, 0);
         b->SetColor(GKRGB(255, 255, 255));
         GKBuffer* before = GKCurrentBuffer;
         b->DrawText("H", 2, 2);

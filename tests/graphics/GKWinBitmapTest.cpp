@@ -18,10 +18,10 @@ struct BmpSpec {
     int32_t width = 3, height = 2;
     uint16_t planes = 1, bits = 8;
     uint32_t compression = 0, used = 0;
-    int64_t offset = -1;     // pixel offset in the file header; -1: behind the colours
-    int colourCount = 256;   // colour entries actually stored
-    int gap = 0;             // bytes between the colours and the pixels
-    int64_t cut = -1;        // file length cut to
+    int64_t offset = -1;    // pixel offset in the file header; -1: behind the colours
+    int colourCount = 256;  // colour entries actually stored
+    int gap = 0;            // bytes between the colours and the pixels
+    int64_t cut = -1;       // file length cut to
 };
 
 std::vector<uint8_t> BuildBmp(const BmpSpec& s) {

@@ -20,10 +20,13 @@ TEST(Clock, VirtualClockMovesOnlyWhenAdvanced) {
 }
 
 TEST(Clock, DeadlineComparisonSurvivesWrap) {
-    struct Case { uint32_t now, deadline; bool reached; };
+    struct Case {
+        uint32_t now, deadline;
+        bool reached;
+    };
     const Case cases[] = {
-        {100, 100, true},         {99, 100, false},        {101, 100, true},
-        {5, 0xFFFFFFF0u, true},   {0xFFFFFFF0u, 5, false}, {0, 0xFFFFFFFFu, true},
+        {100, 100, true},       {99, 100, false},        {101, 100, true},
+        {5, 0xFFFFFFF0u, true}, {0xFFFFFFF0u, 5, false}, {0, 0xFFFFFFFFu, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(platform::TimeReached(c.now, c.deadline), c.reached) << c.now << " vs " << c.deadline;

@@ -41,7 +41,7 @@ std::vector<InputMessage> Feed(InputTranslator& t, const std::vector<InputEvent>
 constexpr InputEventKind kDown = InputEventKind::KeyDown;
 constexpr InputEventKind kUp = InputEventKind::KeyUp;
 
-} // namespace
+}  // namespace
 
 TEST(InputTranslator, MouseButtonsAndDoubleClicks) {
     InputTranslator t;

@@ -130,7 +130,7 @@ void ThrowingHook(int code) {
     hookedCode = code;
     throw ExitCalled{code};
 }
-} // namespace
+}  // namespace
 
 TEST(ProcessExit, TheHookInterceptsAndTheRealExitEnds) {
     ExitHook old = SetExitHook(ThrowingHook);

@@ -1,14 +1,14 @@
 #include "tests/support/TestEnv.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 namespace testenv {
 namespace {
 std::string home;
 int tempCounter = 0;
-} // namespace
+}  // namespace
 
 void IsolateHome() {
     std::string pattern = (std::filesystem::temp_directory_path() / "gk-test-XXXXXX").string();
@@ -37,4 +37,4 @@ std::string SourcePath(const std::string& relative) { return std::string(GK_SOUR
 
 bool RegenerateGolden() { return std::getenv("GK_REGENERATE_GOLDEN") != nullptr; }
 
-} // namespace testenv
+}  // namespace testenv

@@ -14,4 +14,4 @@ std::string SourcePath(const std::string& relative);
 // True when the environment asks golden pictures to be written instead of compared.
 bool RegenerateGolden();
 
-} // namespace testenv
+}  // namespace testenv

@@ -171,7 +171,8 @@ TEST_F(AnimCommand, BuildFaultsNameFileAndLine) {
     };
     const Case cases[] = {
         {"not json", "{\n\"width\": 1,\n]", 3, "not valid JSON"},
-        {"unknown key", "{\"width\": 1, \"height\": 1, \"frames\": [],\n\"frame\": [{\"box\": [0, 0, 1, 1]}]}", 2,
+        {"unknown key",
+         "{\"width\": 1, \"height\": 1, \"frames\": [],\n\"frame\": [{\"box\": [0, 0, 1, 1]}]}", 2,
          "unknown key \"frame\""},
         {"no width", "{\"height\": 1,\n\"frames\": []}", 1, "\"width\" is missing"},
         {"version", "{\"version\": 1006,\n\"width\": 1, \"height\": 1, \"frames\": []}", 1, "1000 to 1005"},

@@ -50,6 +50,7 @@ protected:
         platform::UseVirtualClock(false);
     }
     static platform::WindowId MakeParent() {
-        return GKWindow::CreateParent("Main", nullptr, platform::WS_VISIBLE | platform::WS_CAPTION, 0, 0, 800, 600);
+        return GKWindow::CreateParent("Main", nullptr, platform::WS_VISIBLE | platform::WS_CAPTION, 0, 0, 800,
+                                      600);
     }
 };

@@ -30,7 +30,8 @@ struct PackOptions {
 bool EndsWith(const std::string& text, const std::string& end) {
     if (text.size() < end.size()) return false;
     for (size_t i = 0; i < end.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i]) return false;
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i])
+            return false;
     return true;
 }
 
@@ -112,11 +113,13 @@ int WriteWindowsBitmap(const PackOptions& o, const std::vector<Picture>& picture
         const std::vector<uint16_t> p555 = Pixels555(image, true);
         for (size_t i = 0; i < p555.size(); ++i) {
             if (!Opaque(image.rgba.data() + 4 * i)) continue;
-            rgb[3 * i] = uint8_t(((p555[i] >> 10) & 31) << 3), rgb[3 * i + 1] = uint8_t(((p555[i] >> 5) & 31) << 3);
+            rgb[3 * i] = uint8_t(((p555[i] >> 10) & 31) << 3),
+                    rgb[3 * i + 1] = uint8_t(((p555[i] >> 5) & 31) << 3);
             rgb[3 * i + 2] = uint8_t((p555[i] & 31) << 3);
             if (p555[i] == 1) rgb[3 * i + 2] = 8;
         }
-        ok = GKWriteWinBitmap(o.out.c_str(), image.width, image.height, 24, rgb.data(), image.width * 3, nullptr);
+        ok = GKWriteWinBitmap(o.out.c_str(), image.width, image.height, 24, rgb.data(), image.width * 3,
+                              nullptr);
     } else {
         return gk::ToolError(o.out, "a Windows bitmap is 8 or 16 (written as 24) bits");
     }
@@ -133,7 +136,8 @@ int Pack(const PackOptions& o) {
     for (const std::string& source : o.images) {
         Picture p{source, {}};
         std::string error;
-        if (!gk::LoadImageSource(source, width, height, &p.image, &error)) return gk::ToolError(source, error);
+        if (!gk::LoadImageSource(source, width, height, &p.image, &error))
+            return gk::ToolError(source, error);
         if (p.image.width < 1 || p.image.height < 1 || p.image.width > 16383 || p.image.height > 32767)
             return gk::ToolError(source, "pictures are 1 to 16383 pixels wide and 1 to 32767 high");
         pictures.push_back(std::move(p));
@@ -185,7 +189,8 @@ int Pack(const PackOptions& o) {
 uint8_t Widen5(uint32_t v) { return uint8_t((v << 3) | (v >> 2)); }
 
 void Put555(uint8_t* rgba, uint16_t p, uint8_t alpha) {
-    rgba[0] = Widen5((p >> 10) & 31), rgba[1] = Widen5((p >> 5) & 31), rgba[2] = Widen5(p & 31), rgba[3] = alpha;
+    rgba[0] = Widen5((p >> 10) & 31), rgba[1] = Widen5((p >> 5) & 31), rgba[2] = Widen5(p & 31),
+    rgba[3] = alpha;
 }
 
 // A validated run-encoded image as RGBA: opaque runs alpha 255, translucent runs their alpha;
@@ -239,7 +244,8 @@ int Dump(const std::string& file, const std::string& dir) {
                         if (const uint16_t v = GKGetU16(p)) Put555(o, v, 255);
                     } else if (*p) {
                         const GKPalette* palette = table->Palette();
-                        const GKPalette::Entry e = palette ? palette->entries[*p] : GKPalette::Entry{*p, *p, *p, 0};
+                        const GKPalette::Entry e =
+                            palette ? palette->entries[*p] : GKPalette::Entry{*p, *p, *p, 0};
                         o[0] = e.red, o[1] = e.green, o[2] = e.blue, o[3] = 255;
                     }
                 }
@@ -261,13 +267,17 @@ int Dump(const std::string& file, const std::string& dir) {
 void Register(CLI::App& root) {
     CLI::App* bmp = gk::AddFormat(root, "bmp", "Bitmap tables (.gkb) and Windows bitmaps (.bmp)");
     auto pack = std::make_shared<PackOptions>();
-    CLI::App* packCommand = bmp->add_subcommand("pack", "Write a table (or, for OUT.bmp, a Windows bitmap) of pictures");
+    CLI::App* packCommand =
+        bmp->add_subcommand("pack", "Write a table (or, for OUT.bmp, a Windows bitmap) of pictures");
     packCommand->add_option("OUT", pack->out, "Table or .bmp to write")->required();
-    packCommand->add_option("IMAGES", pack->images, "PNG or SVG pictures, one cel each, in order")->required();
-    packCommand->add_option("--format", pack->format,
-                            "8 (palette indices, 0 transparent), 16 (555, 0 transparent) or compiled (run-encoded "
-                            "with alpha)");
-    packCommand->add_option("--palette", pack->palette, "Palette for 8-bit cels (else made of their colours)");
+    packCommand->add_option("IMAGES", pack->images, "PNG or SVG pictures, one cel each, in order")
+        ->required();
+    packCommand->add_option(
+        "--format", pack->format,
+        "8 (palette indices, 0 transparent), 16 (555, 0 transparent) or compiled (run-encoded "
+        "with alpha)");
+    packCommand->add_option("--palette", pack->palette,
+                            "Palette for 8-bit cels (else made of their colours)");
     packCommand->add_option("--size", pack->size, "WxH at which SVG pictures are rasterised");
     gk::SetAction(*packCommand, [pack] { return Pack(*pack); });
 

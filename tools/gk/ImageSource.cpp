@@ -14,7 +14,8 @@ namespace {
 bool EndsWithIgnoringCase(const std::string& text, const std::string& end) {
     if (text.size() < end.size()) return false;
     for (size_t i = 0; i < end.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i]) return false;
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i])
+            return false;
     return true;
 }
 
@@ -56,7 +57,9 @@ bool RasteriseSvg(const std::string& path, int width, int height, gkimage::Image
                 const uint32_t a = argb >> 24;
                 uint8_t* o = out->rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
                 if (a == 0) continue;
-                auto unmultiply = [a](uint32_t c) { return uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+                auto unmultiply = [a](uint32_t c) {
+                    return uint8_t(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+                };
                 o[0] = unmultiply((argb >> 16) & 0xff), o[1] = unmultiply((argb >> 8) & 0xff);
                 o[2] = unmultiply(argb & 0xff), o[3] = uint8_t(a);
             }
@@ -68,7 +71,8 @@ bool RasteriseSvg(const std::string& path, int width, int height, gkimage::Image
 
 }  // namespace
 
-bool LoadImageSource(const std::string& path, int width, int height, gkimage::Image* out, std::string* error) {
+bool LoadImageSource(const std::string& path, int width, int height, gkimage::Image* out,
+                     std::string* error) {
     *out = gkimage::Image{};
     if (EndsWithIgnoringCase(path, ".svg")) return RasteriseSvg(path, width, height, out, error);
     if (!gkimage::ReadPng(path, out)) {

@@ -19,9 +19,10 @@ struct BuildOptions {
 bool ParseColour(const std::string& text, GKPalette::Entry* out) {
     unsigned r = 0, g = 0, b = 0;
     char end = 0;
-    const bool hex =
-        text.size() == 7 && text[0] == '#' && std::sscanf(text.c_str() + 1, "%2x%2x%2x%c", &r, &g, &b, &end) == 3;
-    if (!hex && (std::sscanf(text.c_str(), "%u,%u,%u%c", &r, &g, &b, &end) != 3 || r > 255 || g > 255 || b > 255))
+    const bool hex = text.size() == 7 && text[0] == '#' &&
+                     std::sscanf(text.c_str() + 1, "%2x%2x%2x%c", &r, &g, &b, &end) == 3;
+    if (!hex &&
+        (std::sscanf(text.c_str(), "%u,%u,%u%c", &r, &g, &b, &end) != 3 || r > 255 || g > 255 || b > 255))
         return false;
     *out = {uint8_t(r), uint8_t(g), uint8_t(b), 0};
     return true;
@@ -66,8 +67,8 @@ int Dump(const std::string& file) {
     if (!palette.Load(file.c_str())) return gk::ToolError(file, "not a palette file");
     for (int i = 0; i < 256; ++i) {
         const GKPalette::Entry& e = palette.entries[i];
-        std::printf("%3d #%02x%02x%02x %3d,%3d,%3d flags %d\n", i, e.red, e.green, e.blue, e.red, e.green, e.blue,
-                    e.flags);
+        std::printf("%3d #%02x%02x%02x %3d,%3d,%3d flags %d\n", i, e.red, e.green, e.blue, e.red, e.green,
+                    e.blue, e.flags);
     }
     return 0;
 }
@@ -75,10 +76,12 @@ int Dump(const std::string& file) {
 void Register(CLI::App& root) {
     CLI::App* pal = gk::AddFormat(root, "pal", "Palettes (.pal)");
     auto build = std::make_shared<BuildOptions>();
-    CLI::App* buildCommand = pal->add_subcommand("build", "Write a palette from colours and pictures, in order");
+    CLI::App* buildCommand =
+        pal->add_subcommand("build", "Write a palette from colours and pictures, in order");
     buildCommand->add_option("OUT", build->out, "Palette to write")->required();
-    buildCommand->add_option("SOURCES", build->sources,
-                             "Colours (#rrggbb or r,g,b) and PNG or SVG pictures (their distinct opaque colours)")
+    buildCommand
+        ->add_option("SOURCES", build->sources,
+                     "Colours (#rrggbb or r,g,b) and PNG or SVG pictures (their distinct opaque colours)")
         ->required();
     gk::SetAction(*buildCommand, [build] { return Build(*build); });
 

@@ -53,7 +53,7 @@ void Print(uint32_t frame, const GKInputStateRecord& s) {
                 s.modifiers);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     long seconds = 0;
