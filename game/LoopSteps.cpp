@@ -1,13 +1,16 @@
 #include "game/LoopSteps.h"
 
+#include "ui/GKHotspot.h"
+
 void SpeechQueueStep() {}
 void MusicTickStep() {}
 void StaleLoopSoundStep() {}
 void FrameKeyDispatchStep() {}
-void HotspotMouseStep(int) {}
-int32_t DialogHotspotPriority() { return 0; }
+void HotspotMouseStep(int priority) { GKHotspotProcessMouse(uint32_t(priority)); }
+// Hotspots below the newest interface get no mouse messages while its dialog runs.
+int32_t DialogHotspotPriority() { return int32_t(GKNextInterfaceId); }
 void TooltipStep() {}
-void HotspotDrawStep() {}
+void HotspotDrawStep() { GKHotspotDrawAll(0, 0); }
 int32_t SelectedPartTypeStep() { return -1; }
 void DialogDepthStep() {}
 void PuzzleEditingStep() {}

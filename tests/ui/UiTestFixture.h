@@ -13,6 +13,7 @@
 #include "sound/GKSoundDevice.h"
 #include "ui/GKApp.h"
 #include "ui/GKPump.h"
+#include "ui/GKUiState.h"
 #include "ui/GKWindow.h"
 
 // A sound device that records what the pump and the window procedures ask of it.
@@ -41,8 +42,10 @@ protected:
         GKResetAppForTest();
         GKResetCursorForTest();
         GKResetInputForTest();
+        GKResetUiState();
     }
     void TearDown() override {
+        GKResetUiState();
         GKSoundDestroyAll();
         platform::test::ResetPlatform();
         GKWindow::ResetForTest();

@@ -1,0 +1,5 @@
+#include "ui/GKUiState.h"
+
+GKUiState GKUi;
+
+void GKResetUiState() { GKUi = GKUiState{}; }
