@@ -1,5 +1,7 @@
 #include "game/ConfirmQuit.h"
 
+#include <cstdio>
+
 #include "core/GKConfig.h"
 #include "game/GameExit.h"
 #include "game/GameText.h"
@@ -24,5 +26,7 @@ void ConfirmQuit() {
     const char* caption = GameText::GetCommon(13);
     if (!caption) caption = "Fanglerators";
     int answer = GKMessageBox(platform::MB_YESNO, caption, "%s", question);
-    if (answer == platform::IDYES) GameExit();
+    // A question that cannot be asked never keeps the program from closing.
+    if (answer == 0) std::fprintf(stderr, "The quit question cannot be shown on this display: quitting.\n");
+    if (answer == platform::IDYES || answer == 0) GameExit();
 }

@@ -3,6 +3,8 @@
 #include "core/GKConfig.h"
 #include "game/MainWindow.h"
 #include "game/ScratchFile.h"
+#include "game/StartupSteps.h"
+#include "graphics/GKWinBuffer.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
@@ -16,10 +18,14 @@ const char* CurrentSaveName = "Fanglerators.sav";
 void GameExit() {
     QuitRequested = 1;
     MainWindow::SetClosing(true);
+    MusicShutdownStep();
     platform::DeleteFile(ScratchFilePath("TEMP.LEV"));
     GKSetProfileString("Database", "LastUser", CurrentSaveName ? CurrentSaveName : "", nullptr);
+    CopyToSharedSaveStep();
     MainWindow::Destroy();
     if (GKMainWindow) GKWindow::DestroyWithBuffers(GKMainWindow);
+    // Window buffers nobody released go now, while the window system is still there.
+    GKWinBufferManager();
     platform::ExitProcess(0);
 }
 

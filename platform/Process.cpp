@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/Backend.h"
+
 namespace platform {
 namespace {
 std::atomic<ExitHook> hook{nullptr};
@@ -12,6 +14,8 @@ std::atomic<ExitHook> hook{nullptr};
 void ExitProcess(int code) {
     std::fflush(nullptr);
     if (ExitHook h = hook.load()) h(code);
+    // The window system goes before the exit-time destructors, in this order and not theirs.
+    ShutdownBackend();
     std::exit(code);
 }
 

@@ -21,9 +21,19 @@ uint32_t Deadline(int32_t ms) {
     return now + period;
 }
 
-// Character messages come from the back-end already translated, so taking a message is just
-// dispatching it.
-void Serve(const platform::Message& message) { platform::DispatchWindowMessage(message); }
+// The modeless library dialog's keyboard handling; the library has no such dialog yet.
+bool DialogTakes(const platform::Message&) { return false; }
+
+// The main window's accelerator table; the program has none yet.
+bool AcceleratorTakes(const platform::Message&) { return false; }
+
+// A message goes to the modeless dialog, then the accelerators, then its window. Character
+// messages come from the back-end already translated, so what is left is dispatching it.
+void Serve(const platform::Message& message) {
+    if (GKModelessDialog && DialogTakes(message)) return;
+    if (GKMainWindow && AcceleratorTakes(message)) return;
+    platform::DispatchWindowMessage(message);
+}
 
 bool Inactive() {
     return GKMainWindow && (platform::ActiveWindow() == 0 || platform::IsWindowMinimised(GKMainWindow));

@@ -13,6 +13,7 @@
 #include "platform/ScreenBackends.h"
 #include "platform/ScriptedInput.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlProcessGuards.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace platform {
@@ -24,8 +25,6 @@ constexpr uint32_t kWaitSliceMs = 250;
 
 class SdlBackend final : public Backend {
 public:
-    ~SdlBackend() override { Shutdown(); }
-
     void Shutdown() override {
         CloseWindow();
         if (videoOn_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -38,7 +37,8 @@ public:
 
     bool OpenWindow(const std::string& title, Rect rect, bool shown) override {
         if (!EnsureVideo()) return false;
-        Uint32 flags = shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+        // Resizable, so that a window manager may maximise it: the program keeps its own layout.
+        Uint32 flags = (shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) | SDL_WINDOW_RESIZABLE;
         window_ =
             SDL_CreateWindow(title.c_str(), rect.x, rect.y, std::max(rect.w, 1), std::max(rect.h, 1), flags);
         if (!window_) {
@@ -108,6 +108,11 @@ public:
         if (!videoOn_) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) Convert(e, out);
+        if (TakeTerminationRequest()) {
+            InputEvent close;
+            close.kind = InputEventKind::CloseRequested;
+            out.push_back(close);
+        }
         script_.TakeDue(NowMs64(), out);
     }
 
@@ -217,11 +222,14 @@ private:
         if (videoOn_) return true;
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "cannot start the video system: %s", SDL_GetError());
             return false;
         }
         videoOn_ = true;
+        InstallTerminationHandlers();
+        InstallDisplayLossHandler();
         return true;
     }
 
@@ -428,9 +436,11 @@ private:
     int buttonsHeld_ = 0;
 };
 
+// Never destroyed: the window system is let go by Shutdown in the exit order, never by an
+// exit-time destructor that may run after the display is gone or after what it uses.
 SdlBackend& Impl() {
-    static SdlBackend backend;
-    return backend;
+    static SdlBackend* backend = new SdlBackend;
+    return *backend;
 }
 
 }  // namespace
@@ -438,5 +448,16 @@ SdlBackend& Impl() {
 Backend& SdlBackendInstance() { return Impl(); }
 
 SDL_Window* SdlMainWindow() { return Impl().Window(); }
+
+bool SdlSetFullScreen(bool fullScreen) {
+    SDL_Window* w = Impl().Window();
+    if (!w) return true;
+    bool isFull = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (isFull == fullScreen) return true;
+    SDL_Rect bounds;
+    if (fullScreen && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &bounds) == 0)
+        SDL_SetWindowPosition(w, bounds.x, bounds.y);
+    return SDL_SetWindowFullscreen(w, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
 
 }  // namespace platform

@@ -26,9 +26,7 @@ public:
 
     bool SetFullScreen(bool fullScreen) override {
         wantFullScreen_ = fullScreen;
-        SDL_Window* w = SdlMainWindow();
-        if (!w) return true;
-        return SDL_SetWindowFullscreen(w, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+        return SdlSetFullScreen(fullScreen);
     }
 
     void Masks(uint32_t m[3]) override {
@@ -60,11 +58,7 @@ public:
 
     void Show(const std::vector<ScreenPlacement>& placements, Size logical) override {
         if (!EnsureRenderer()) return;
-        SDL_Window* w = SdlMainWindow();
-        bool isFull =
-            (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-        if (isFull != wantFullScreen_)
-            SDL_SetWindowFullscreen(w, wantFullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SdlSetFullScreen(wantFullScreen_);
         if (logical.w > 0 && logical.h > 0) SDL_RenderSetLogicalSize(renderer_, logical.w, logical.h);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);

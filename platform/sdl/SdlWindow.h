@@ -8,4 +8,8 @@ namespace platform {
 // presentation of the SDL back-end draws into it.
 SDL_Window* SdlMainWindow();
 
+// Puts the real window into desktop full screen or takes it out. Going full screen, the window
+// is first moved to its display's corner: without a window manager nobody else moves it there.
+bool SdlSetFullScreen(bool fullScreen);
+
 }  // namespace platform

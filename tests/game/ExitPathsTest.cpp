@@ -1,5 +1,6 @@
 #include "game/ConfirmQuit.h"
 #include "game/Holidays.h"
+#include "graphics/GKWinBuffer.h"
 #include "platform/Messages.h"
 #include "tests/game/GameTestFixture.h"
 
@@ -40,6 +41,26 @@ TEST_F(ExitPathsTest, ConfirmQuitAsksByModeAndFlags) {
     }
 }
 
+// Yes quits, no goes on, and a box that cannot be shown (answer 0) never keeps the program open.
+TEST_F(ExitPathsTest, QuitQuestionAnswers) {
+    struct Case {
+        int answer;
+        bool quits;
+    };
+    const Case cases[] = {{IDYES, true}, {IDNO, false}, {0, true}};
+    for (const Case& c : cases) {
+        test::QueueMessageBoxAnswer(c.answer);
+        bool quit = false;
+        try {
+            ConfirmQuit();
+        } catch (const ProcessExited& e) {
+            quit = true;
+            EXPECT_EQ(e.code, 0);
+        }
+        EXPECT_EQ(quit, c.quits) << "answer " << c.answer;
+    }
+}
+
 TEST_F(ExitPathsTest, QuickExitEndsWithoutAQuestion) {
     GKSetProfileInt(nullptr, "QuickExit", 1, nullptr);
     EXPECT_THROW(ConfirmQuit(), ProcessExited);
@@ -64,6 +85,17 @@ TEST_F(ExitPathsTest, GameExitWritesLastUserAndDeletesTheScratchLevel) {
     EXPECT_EQ(QuitRequested, 1);
     EXPECT_FALSE(FileExists(level));
     EXPECT_STREQ(GKGetProfileString("Database", "LastUser", "", nullptr), "Fanglerators.sav");
+}
+
+TEST_F(ExitPathsTest, GameExitReleasesTheWindowBuffersLeft) {
+    new GKWinBuffer(8, 8, 16, true);
+    EXPECT_THROW(GameExit(), ProcessExited);
+    int left = 0;
+    if (GKBuffer* b = GKCurrentBuffer) do {
+            left += b->Kind() == GKBufferWindow;
+            b = b->Next();
+        } while (b != GKCurrentBuffer);
+    EXPECT_EQ(left, 0);
 }
 
 TEST_F(ExitPathsTest, FatalErrorExitsThreeAndWritesNothing) {
