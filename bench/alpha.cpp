@@ -90,17 +90,31 @@ BENCHMARK(RunEncoded)
     ->Args({50, GKDrawBlendWhitened})
     ->ArgNames({"opacity", "set"});
 
-// SDL's surface blitter on the same work: the sprite with per-pixel alpha at the same opacity,
-// blended into a 16-bit 565 surface.
+// SDL's surface blitter on the same work: the sprite with per-pixel alpha blended into a 16-bit
+// 565 surface. range(0) is the opacity; range(1) 0 gives it as SDL's alpha modulation, 1 folds
+// it into the alpha bytes (as a game would for a sprite drawn at one opacity); range(2) 1 has
+// SDL run-length encode the sprite first, its fastest form for static alpha sprites.
 void PeerRunEncoded(benchmark::State& state) {
     Scene& s = TheScene();
+    const uint32_t opacity = uint32_t(state.range(0) * 255 / 100);
+    const bool folded = state.range(1) != 0;
+    std::vector<uint32_t> argb = s.argb;
+    if (folded)
+        for (uint32_t& p : argb) p = ((p >> 24) * opacity / 255) << 24 | (p & 0xffffff);
     platform::PeerSurface* target = platform::PeerTarget565(kW, kH);
-    platform::PeerSurface* sprite = platform::PeerSpriteArgb(kSprite, kSprite, s.argb.data(), 4 * kSprite,
-                                                             uint8_t(state.range(0) * 255 / 100));
+    platform::PeerSurface* sprite =
+        platform::PeerSpriteArgb(kSprite, kSprite, argb.data(), 4 * kSprite, folded ? 255 : uint8_t(opacity));
+    if (state.range(2) && !platform::PeerEncodeRuns(sprite)) state.SkipWithError("SDL refused RLE");
     PeerBlitPlaces(state, sprite, target, s.places);
     CountPixels(state, int64_t(kSprites) * s.spritePixels);
 }
-BENCHMARK(PeerRunEncoded)->Arg(100)->Arg(50)->ArgName("opacity");
+BENCHMARK(PeerRunEncoded)
+    ->Args({100, 0, 0})
+    ->Args({100, 0, 1})
+    ->Args({50, 0, 0})
+    ->Args({50, 1, 0})
+    ->Args({50, 1, 1})
+    ->ArgNames({"opacity", "folded", "rle"});
 
 // A span list covering the whole screen: one 800-pixel span per row.
 void SpanFill16(benchmark::State& state) {

@@ -16,9 +16,13 @@ using namespace bench;
 
 constexpr int kSprites = 200;
 
+// Rows of the wider source that the unequal-stride copy reads: 800 of its 832 pixels.
+constexpr int kWideW = kW + 32;
+
 struct Scene {
     GKBuffer screen{kW, kH, 16, true};
     GKBuffer source{kW, kH, 16, true};
+    GKBuffer wideSource{kWideW, kH, 16, true};
     DiscSprite8 sprite8;
     // The same disc as 16-bit 565 pixels, 0 around it.
     std::vector<uint16_t> pixels = std::vector<uint16_t>(kSprite * kSprite);
@@ -28,9 +32,11 @@ struct Scene {
     Scene() {
         screen.SetPixelFormat(565);
         source.SetPixelFormat(565);
+        wideSource.SetPixelFormat(565);
         std::mt19937 rng(7);
         std::memset(screen.Pixels(), 0x21, size_t(screen.Stride()) * kH);
         FillRandom16(source, rng);
+        FillRandom16(wideSource, rng);
         sprite8.Paint(rng);
         for (int y = 0; y < kSprite; ++y)
             for (int x = 0; x < kSprite; ++x)
@@ -52,9 +58,23 @@ void Memcpy(benchmark::State& state) {
 }
 BENCHMARK(Memcpy);
 
+// The baseline of the fills: memset of the whole buffer.
+void Memset(benchmark::State& state) {
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        std::memset(s.screen.Pixels(), 0x5a, size_t(s.screen.Stride()) * kH);
+        benchmark::ClobberMemory();
+    }
+    CountPixels(state, int64_t(kW) * kH);
+}
+BENCHMARK(Memset);
+
+// The whole screen copied from a buffer of its own stride (range 0: one block) or from 800 pixels
+// of each row of a wider buffer (range 1: row by row).
 void FullCopy16(benchmark::State& state) {
     Scene& s = TheScene();
-    GKBitmap view = s.source.GetBitmap();
+    GKBitmap view = state.range(0) ? s.wideSource.GetBitmap() : s.source.GetBitmap();
+    view.width = int16_t(kW);
     s.screen.ClearFlags(0xffff);
     for (auto _ : state) {
         s.screen.Draw(&view, 0, 0, 0);
@@ -62,7 +82,7 @@ void FullCopy16(benchmark::State& state) {
     }
     CountPixels(state, int64_t(kW) * kH);
 }
-BENCHMARK(FullCopy16);
+BENCHMARK(FullCopy16)->Arg(0)->Arg(1)->ArgName("unequal_strides");
 
 void Fill16(benchmark::State& state) {
     Scene& s = TheScene();
@@ -111,7 +131,8 @@ void Scaled8To16(benchmark::State& state) {
 }
 BENCHMARK(Scaled8To16)->Arg(96)->Arg(24)->ArgName("size");
 
-// The same 200 sprites through SDL's colour-keyed surface blitter into an RGB565 surface.
+// The same 200 sprites through SDL's colour-keyed surface blitter into an RGB565 surface; with
+// range 1 the sprite is run-length encoded first, SDL's fastest form for a static sprite.
 void PeerSprites(benchmark::State& state, bool eightBit) {
     Scene& s = TheScene();
     platform::PeerSurface* target = platform::PeerTarget565(kW, kH);
@@ -121,12 +142,13 @@ void PeerSprites(benchmark::State& state, bool eightBit) {
     platform::PeerSurface* sprite =
         eightBit ? platform::PeerSprite8(kSprite, kSprite, s.sprite8.indices.data(), kSprite, rgb)
                  : platform::PeerSprite565(kSprite, kSprite, s.pixels.data(), 2 * kSprite);
+    if (state.range(0) && !platform::PeerEncodeRuns(sprite)) state.SkipWithError("SDL refused RLE");
     PeerBlitPlaces(state, sprite, target, s.places);
     CountPixels(state, int64_t(kSprites) * kSprite * kSprite);
 }
 void PeerSprites8To16(benchmark::State& state) { PeerSprites(state, true); }
 void PeerSprites16To16(benchmark::State& state) { PeerSprites(state, false); }
-BENCHMARK(PeerSprites8To16);
-BENCHMARK(PeerSprites16To16);
+BENCHMARK(PeerSprites8To16)->Arg(0)->Arg(1)->ArgName("rle");
+BENCHMARK(PeerSprites16To16)->Arg(0)->Arg(1)->ArgName("rle");
 
 }  // namespace

@@ -64,6 +64,8 @@ struct Scene {
     }
 };
 
+// The benchmarks run on real time: a frame's budget is spent in elapsed time, which counts the
+// waits and the other threads of the video system as well as this thread's work.
 void Report(benchmark::State& state) {
     // Seconds per frame over the budget, in percent: elapsed / (iterations * budget / 100).
     state.counters["budget_percent"] =
@@ -86,7 +88,7 @@ void BM_PresentWholeFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 800 * 600);
     Report(state);
 }
-BENCHMARK(BM_PresentWholeFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentWholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A typical frame: 30 sprite-sized rectangles change and are presented through the dirty list.
 void BM_PresentDirtyFrame(benchmark::State& state) {
@@ -113,6 +115,6 @@ void BM_PresentDirtyFrame(benchmark::State& state) {
     state.SetItemsProcessed(pixels);
     Report(state);
 }
-BENCHMARK(BM_PresentDirtyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresentDirtyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphics/GKBlit.h"
+#include "graphics/GKFillRow.h"
 
 uint8_t GKRemapTable[256];
 
@@ -64,6 +65,33 @@ struct Fetch {
     }
 };
 
+// Whether any of the eight bytes of w is 0 (exact: a borrow can only start at a zero byte).
+constexpr bool HasZeroByte(uint64_t w) { return ((w - 0x0101010101010101u) & ~w & 0x8080808080808080u) != 0; }
+
+// Keyed 16-bit pixels: 0 leaves the destination as it was. The rows are plain loops that the
+// compiler vectorises for each width of vector unit; the widest the machine has is chosen at
+// start-up. With masked stores only the drawn pixels are written; narrower units blend.
+[[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]] void KeyedRows16(const GKPlainBlit& b) {
+    uint8_t* dstRow = b.dst;
+    const uint8_t* srcRow = b.src;
+    const int width = b.width;
+    for (int j = 0; j < b.height; ++j, dstRow += b.dstStride, srcRow += b.srcStride) {
+        uint16_t* __restrict d = reinterpret_cast<uint16_t*>(dstRow);
+        const uint16_t* __restrict s = reinterpret_cast<const uint16_t*>(srcRow);
+        if (b.mirrorX) {
+            for (int i = 0; i < width; ++i) {
+                const uint16_t v = s[-i];
+                d[i] = v ? v : d[i];
+            }
+        } else {
+            for (int i = 0; i < width; ++i) {
+                const uint16_t v = s[i];
+                d[i] = v ? v : d[i];
+            }
+        }
+    }
+}
+
 // A buffer may draw a view of itself, so the two ranges can overlap.
 inline void CopyBytes(uint8_t* dst, const uint8_t* src, size_t n) {
     if (dst + n <= src || src + n <= dst)
@@ -101,19 +129,21 @@ void PlainLoop(const GKPlainBlit& b) {
             const int first = K ? FirstOnBoard<Parity>(b.phase, j) : 0;
             int i = first;
             if constexpr (TestIndex && !K && !Has(Mode, GKModeR)) {
-                // Sprites are mostly whole runs of opaque or of transparent pixels: four at a
-                // time, each group all drawn, all skipped, or taken pixel by pixel.
-                for (; i + 4 <= width; i += 4) {
-                    const uint32_t a = s[dir * i], b1 = s[dir * (i + 1)], c = s[dir * (i + 2)],
-                                   e = s[dir * (i + 3)];
-                    if (a && b1 && c && e) {
-                        d[i] = D(table[a]), d[i + 1] = D(table[b1]), d[i + 2] = D(table[c]),
-                        d[i + 3] = D(table[e]);
-                    } else if (a | b1 | c | e) {
-                        if (a) d[i] = D(table[a]);
-                        if (b1) d[i + 1] = D(table[b1]);
-                        if (c) d[i + 2] = D(table[c]);
-                        if (e) d[i + 3] = D(table[e]);
+                // Sprites are mostly whole runs of opaque or of transparent pixels: eight indices
+                // are read as one word, so one test finds a group all transparent (skipped) or all
+                // opaque (drawn without tests); a group on an edge takes each pixel by a select.
+                for (; i + 8 <= width; i += 8) {
+                    uint64_t word;
+                    std::memcpy(&word, MirrorX ? s - (i + 7) : s + i, 8);
+                    if (word == 0) continue;
+                    if (!HasZeroByte(word)) {
+                        for (int k = 0; k < 8; ++k) d[i + k] = D(table[s[dir * (i + k)]]);
+                    } else {
+                        for (int k = 0; k < 8; ++k) {
+                            const uint32_t index = s[dir * (i + k)];
+                            const D v = D(table[index]);
+                            d[i + k] = index ? v : d[i + k];
+                        }
                     }
                 }
             }
@@ -134,6 +164,10 @@ void PlainLoop(const GKPlainBlit& b) {
 
 template <class S, class D, uint32_t Mode, int Parity, bool TestIndex>
 void PlainLoopEitherWay(const GKPlainBlit& b) {
+    if constexpr (Mode == GKModeT && sizeof(S) == 2 && sizeof(D) == 2) {
+        KeyedRows16(b);
+        return;
+    }
     if (b.mirrorX)
         PlainLoop<S, D, Mode, true, Parity, TestIndex>(b);
     else
@@ -218,6 +252,16 @@ void FillLoop(const GKFillBlit& b) {
     else
         c = D(b.color);
     uint8_t* dstRow = b.dst;
+    if constexpr (sizeof(D) == 2 && !K && !Z && !X) {
+        // Rows that lie back to back are one run.
+        if (b.dstStride == int64_t(b.width) * 2) {
+            GKFillRow16(reinterpret_cast<uint16_t*>(dstRow), size_t(b.width) * size_t(b.height), c);
+            return;
+        }
+        for (int j = 0; j < b.height; ++j, dstRow += b.dstStride)
+            GKFillRow16(reinterpret_cast<uint16_t*>(dstRow), size_t(b.width), c);
+        return;
+    }
     for (int j = 0; j < b.height; ++j, dstRow += b.dstStride) {
         D* d = reinterpret_cast<D*>(dstRow);
         const int first = K ? FirstOnBoard<1>(b.phase, j) : 0;

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "graphics/GKFillRow.h"
+
 namespace {
 
 std::vector<GKSpan>& PoolRecords() {
@@ -23,7 +25,11 @@ void FillSpans(uint8_t* pixels, int stride, const GKSpan* span, int firstRow, ui
         if (span->flags & GKSpanNewRow) row += stride;
         if (span->flags & GKSpanEmpty) continue;
         Pixel* d = reinterpret_cast<Pixel*>(row) + span->x;
-        for (int i = 0; i <= span->countMinus1; ++i) d[i] = value;
+        if constexpr (sizeof(Pixel) == 2) {
+            GKFillRow16(d, size_t(span->countMinus1) + 1, value);
+        } else {
+            for (int i = 0; i <= span->countMinus1; ++i) d[i] = value;
+        }
     }
 }
 

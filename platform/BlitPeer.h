@@ -17,6 +17,9 @@ PeerSurface* PeerSprite565(int width, int height, uint16_t* pixels, int pitch);
 // A 32-bit ARGB8888 sprite with per-pixel alpha over the caller's pixels, blended into the target
 // at `opacity` (0..255, SDL's alpha modulation).
 PeerSurface* PeerSpriteArgb(int width, int height, uint32_t* pixels, int pitch, uint8_t opacity);
+// Asks SDL to run-length encode the sprite (its own form for sprites drawn many times, keyed or
+// with per-pixel alpha); false when SDL refuses.
+bool PeerEncodeRuns(PeerSurface* sprite);
 // Blits the whole sprite with its top-left corner at (x, y), clipped to the target.
 void PeerBlit(PeerSurface* sprite, PeerSurface* target, int x, int y);
 void PeerFree(PeerSurface* surface);

@@ -41,6 +41,8 @@ PeerSurface* PeerSpriteArgb(int width, int height, uint32_t* pixels, int pitch, 
     return new PeerSurface{s};
 }
 
+bool PeerEncodeRuns(PeerSurface* sprite) { return sprite && SDL_SetSurfaceRLE(sprite->surface, 1) == 0; }
+
 void PeerBlit(PeerSurface* sprite, PeerSurface* target, int x, int y) {
     SDL_Rect at{x, y, 0, 0};
     SDL_BlitSurface(sprite->surface, nullptr, target->surface, &at);

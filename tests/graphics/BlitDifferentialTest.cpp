@@ -57,11 +57,19 @@ uint16_t RandomValue(std::mt19937_64& rng, uint32_t mask) {
     return (rng() % 3 == 0) ? 0 : uint16_t(rng() & mask);
 }
 
-Case RandomCase(std::mt19937_64& rng) {
+// The largest sizes a case picks. The wide limits reach the rows that the loops take in long
+// vector groups (32 pixels and more) and the fills that go to the C library's wide stores.
+struct Limits {
+    int bufferW = 40, bufferH = 30, bitmapSide = 24, drawSide = 50;
+};
+constexpr Limits kSmall{};
+constexpr Limits kWide{200, 12, 120, 210};
+
+Case RandomCase(std::mt19937_64& rng, const Limits& limits) {
     Case c;
     auto pick = [&](int lo, int hi) { return lo + int(rng() % uint64_t(hi - lo + 1)); };
-    c.buffer.width = pick(1, 40);
-    c.buffer.height = pick(1, 30);
+    c.buffer.width = pick(1, limits.bufferW);
+    c.buffer.height = pick(1, limits.bufferH);
     c.buffer.bytesPerPixel = pick(0, 3) == 0 ? 1 : 2;
     c.buffer.format = pick(0, 1) ? 555 : 565;
     const int kindPick = pick(0, 9);
@@ -76,8 +84,8 @@ Case RandomCase(std::mt19937_64& rng) {
     c.buffer.pixels.resize(size_t(c.buffer.width) * c.buffer.height);
     for (auto& p : c.buffer.pixels) p = RandomValue(rng, c.buffer.bytesPerPixel == 1 ? 0xff : 0xffff);
 
-    c.bitmap.width = pick(1, 24);
-    c.bitmap.height = pick(1, 24);
+    c.bitmap.width = pick(1, limits.bitmapSide);
+    c.bitmap.height = pick(1, limits.bitmapSide);
     c.bitmap.bytesPerPixel = c.buffer.bytesPerPixel == 1 ? (pick(0, 9) ? 1 : 2) : (pick(0, 1) ? 1 : 2);
     c.bitmap.format = pick(0, 1) ? 555 : 565;
     c.bitmap.pixels.resize(size_t(c.bitmap.width) * c.bitmap.height);
@@ -99,8 +107,8 @@ Case RandomCase(std::mt19937_64& rng) {
         c.draw.orient &= ~4;
     if (c.draw.kind == blitref::Kind::Scaled || c.draw.kind == blitref::Kind::RotatedScaled ||
         c.draw.kind == blitref::Kind::Fill) {
-        c.draw.w = pick(1, 50);
-        c.draw.h = pick(1, 50);
+        c.draw.w = pick(1, limits.drawSide);
+        c.draw.h = pick(1, limits.drawSide);
     }
     // Positions and clips that mostly overlap, cut at any edge.
     const int spanW = c.draw.kind == blitref::Kind::Plain           ? c.bitmap.width
@@ -211,9 +219,8 @@ protected:
     void TearDown() override { GKResetRemapTable(); }
 };
 
-TEST_F(BlitDifferential, RandomDrawsMatchTheModel) {
-    const uint64_t seed = EnvNumber("GK_BLIT_SEED", 20261215);
-    const uint64_t cases = EnvNumber("GK_BLIT_CASES", 6000);
+// Runs `cases` random cases from `seed` through both and reports the first few differences.
+void RunCases(uint64_t seed, uint64_t cases, const Limits& limits) {
     std::mt19937_64 rng(seed);
     int failures = 0;
     uint64_t changed = 0, run = 0;
@@ -223,7 +230,7 @@ TEST_F(BlitDifferential, RandomDrawsMatchTheModel) {
             for (int i = 0; i < 256; ++i) GKRemapTable[i] = uint8_t(rng() % 5 == 0 ? 0 : rng());
         else
             GKResetRemapTable();
-        Case c = RandomCase(rng);
+        Case c = RandomCase(rng, limits);
         if (c.draw.kind == blitref::Kind::Fill && FillIsLine(c.draw)) continue;
         const std::vector<uint16_t> real = RunReal(c);
         blitref::Image expected = c.buffer;
@@ -242,6 +249,14 @@ TEST_F(BlitDifferential, RandomDrawsMatchTheModel) {
     }
     // Many cases must draw something, or the comparison proves little.
     EXPECT_GT(changed * 3, run) << changed << " of " << run << " cases changed the buffer";
+}
+
+TEST_F(BlitDifferential, RandomDrawsMatchTheModel) {
+    RunCases(EnvNumber("GK_BLIT_SEED", 20261215), EnvNumber("GK_BLIT_CASES", 6000), kSmall);
+}
+
+TEST_F(BlitDifferential, WideDrawsMatchTheModel) {
+    RunCases(EnvNumber("GK_BLIT_SEED", 20261216), EnvNumber("GK_BLIT_CASES", 6000) / 4, kWide);
 }
 
 }  // namespace
