@@ -14,6 +14,7 @@
 #include "platform/Backend.h"
 #include "platform/Screen.h"
 #include "platform/Window.h"
+#include "platform/sdl/SdlBackend.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct Scene {
 
     Scene() {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
-        platform::SelectBackend(platform::BackendKind::Sdl);
+        platform::UseSdlBackend();
         platform::WindowDesc d;
         d.title = "present";
         d.style = platform::WS_VISIBLE;

@@ -7,18 +7,24 @@ function(gk_add_warnings)
   endif()
 endfunction()
 
-# gk_module(target folder deps...): one static library from every .cpp under the folder
-# (sub-folders included), or an interface library while the folder has no sources yet.
+# gk_module(target folder [EXCLUDE sub-folder...] [DEPENDS] deps...): one static library from
+# every .cpp under the folder (sub-folders included, except those named after EXCLUDE, which are
+# libraries of their own), or an interface library while the folder has no sources yet.
 function(gk_module target folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "EXCLUDE;DEPENDS")
+  set(deps ${arg_UNPARSED_ARGUMENTS} ${arg_DEPENDS})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  foreach(sub ${arg_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${folder}/${sub}/")
+  endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${target} PUBLIC ${ARGN})
+    target_link_libraries(${target} PUBLIC ${deps})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${target} INTERFACE ${ARGN})
+    target_link_libraries(${target} INTERFACE ${deps})
   endif()
 endfunction()
 

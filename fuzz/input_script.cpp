@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/InputScript.h"
 #include "platform/InputTranslator.h"
 #include "platform/TextCodec.h"
-#include "platform/test/InputScript.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    platform::test::InputScript script;
+    platform::InputScript script;
     std::string error;
-    if (platform::test::ParseInputScript(text, script, error)) {
+    if (platform::ParseInputScript(text, script, error)) {
         platform::InputTranslator translator;
         std::vector<platform::InputMessage> out;
         for (const auto& step : script.steps) translator.Translate(step.event, out);

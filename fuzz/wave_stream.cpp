@@ -8,15 +8,15 @@
 #include "core/GKFileSource.h"
 #include "fuzz/FuzzFile.h"
 #include "platform/AudioOutput.h"
-#include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/ServiceTimer.h"
+#include "platform/headless/TestBackend.h"
 #include "sound/GKSoundDeviceDirect.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = false;
     if (!ready) {
-        platform::SelectBackend(platform::BackendKind::Test);
+        platform::UseHeadlessBackend();
         platform::UseVirtualClock(true);
         platform::UsePulledAudio(true, 22050);
         ready = GKCreateDirectSoundStreamDevice(999, 999, nullptr);

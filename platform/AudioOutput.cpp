@@ -3,7 +3,6 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/AudioOutputBackends.h"
 #include "platform/AudioWavSink.h"
 #include "platform/Backend.h"
 
@@ -28,7 +27,7 @@ OutputState& State() {
     return *state;
 }
 
-bool WantPulled() { return State().pulledOn || ActiveBackend() == BackendKind::Test; }
+bool WantPulled() { return State().pulledOn || CurrentBackend().PullsAudio(); }
 
 }  // namespace
 
@@ -37,9 +36,12 @@ std::shared_ptr<AudioMixer> OpenAudioOutput() {
     std::lock_guard guard(s.lock);
     if (auto open = s.current.lock()) return open;
     const bool pulled = WantPulled();
-    std::shared_ptr<AudioMixer> mixer = pulled
-                                            ? audio_backend::OpenPulledOutput(s.pulledRate, s.pulledAvailable)
-                                            : audio_backend::OpenSdlOutput();
+    // The pulled output is the mixer alone: it advances only when PullAudio renders it.
+    std::shared_ptr<AudioMixer> mixer;
+    if (!pulled)
+        mixer = CurrentBackend().OpenAudioDevice();
+    else if (s.pulledAvailable)
+        mixer = AudioMixer::Create(s.pulledRate);
     s.current = mixer;
     s.currentPulled = pulled;
     return mixer;
@@ -71,7 +73,7 @@ bool PullAudio(int16_t* out, size_t frames) {
         return false;
     }
     mixer->Render(out, frames);
-    audio_backend::Capture(out, frames);
+    CaptureAudio(out, frames);
     return true;
 }
 
@@ -94,12 +96,10 @@ void StopAudioCapture() {
     State().captureSink.Close();
 }
 
-namespace audio_backend {
-void Capture(const int16_t* samples, size_t frames) {
+void CaptureAudio(const int16_t* samples, size_t frames) {
     OutputState& s = State();
     std::lock_guard guard(s.captureLock);
     if (s.captureSink.IsOpen()) s.captureSink.Write(samples, frames);
 }
-}  // namespace audio_backend
 
 }  // namespace platform

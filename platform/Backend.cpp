@@ -1,19 +1,25 @@
 #include "platform/Backend.h"
 
-#include "platform/BackendApi.h"
+#include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 namespace {
-BackendKind active = BackendKind::Sdl;
+Backend* installed = nullptr;
 }
 
-void SelectBackend(BackendKind kind) { active = kind; }
-BackendKind ActiveBackend() { return active; }
+void UseBackend(Backend& backend) { installed = &backend; }
 
-void ShutdownBackend() { ActiveBackendImpl().Shutdown(); }
+Backend& CurrentBackend() {
+    if (!installed) {
+        std::fprintf(stderr, "no platform back-end installed: the program must call UseBackend first\n");
+        std::abort();
+    }
+    return *installed;
+}
 
-Backend& ActiveBackendImpl() {
-    return active == BackendKind::Sdl ? SdlBackendInstance() : TestBackendInstance();
+void ShutdownBackend() {
+    if (installed) installed->Shutdown();
 }
 
 }  // namespace platform

@@ -4,8 +4,6 @@
 #include <mutex>
 
 #include "platform/Backend.h"
-#include "platform/ClipboardBackends.h"
-#include "platform/TextCodec.h"
 
 namespace platform {
 namespace {
@@ -24,17 +22,10 @@ PrivateFormats& Formats() {
 
 bool ClipboardGetText(std::string& text) {
     text.clear();
-    if (ActiveBackend() == BackendKind::Test) return clipboard_backend::TestGetText(text);
-    std::string utf8;
-    if (!clipboard_backend::SdlGetText(utf8)) return false;
-    text = Utf8ToCp1252(utf8);
-    return true;
+    return CurrentBackend().GetClipboardText(text);
 }
 
-bool ClipboardSetText(std::string_view text) {
-    if (ActiveBackend() == BackendKind::Test) return clipboard_backend::TestSetText(text);
-    return clipboard_backend::SdlSetText(Cp1252ToUtf8(text));
-}
+bool ClipboardSetText(std::string_view text) { return CurrentBackend().SetClipboardText(text); }
 
 bool ClipboardGetData(std::string_view format, std::vector<uint8_t>& data) {
     PrivateFormats& formats = Formats();
@@ -54,11 +45,9 @@ bool ClipboardSetData(std::string_view format, const void* data, size_t size) {
     return true;
 }
 
-namespace clipboard_backend {
-void TestClearPrivate() {
+void ClearClipboardFormats() {
     std::lock_guard guard(Formats().lock);
     Formats().data.clear();
 }
-}  // namespace clipboard_backend
 
 }  // namespace platform

@@ -17,10 +17,7 @@ bool ClipboardSetText(std::string_view text);
 // Data stored under `format`. False when there is none.
 bool ClipboardGetData(std::string_view format, std::vector<uint8_t>& data);
 bool ClipboardSetData(std::string_view format, const void* data, size_t size);
+// Forgets the data of every private format (the platform layer's reset).
+void ClearClipboardFormats();
 
 }  // namespace platform
-
-namespace platform::test {
-// The test back-end's clipboard: emptied, text and private formats alike.
-void ResetClipboard();
-}  // namespace platform::test

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "platform/BackendApi.h"
+#include "platform/Backend.h"
 #include "platform/CursorFile.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
@@ -29,7 +29,7 @@ constexpr int kStandardIds[] = {IDC_ARROW,  IDC_IBEAM,  IDC_WAIT, IDC_CROSS,
                                 IDC_SIZEWE, IDC_SIZENS, IDC_NO,   IDC_HAND};
 
 CursorId Register(const CursorImage& image) {
-    uintptr_t handle = ActiveBackendImpl().MakeCursor(image);
+    uintptr_t handle = CurrentBackend().MakeCursor(image);
     if (!handle) return 0;
     CursorTable& t = Cursors();
     CursorId id = t.nextId++;
@@ -93,7 +93,7 @@ void DestroyCursor(CursorId cursor) {
     auto it = t.handles.find(cursor);
     if (it == t.handles.end()) return;
     if (t.applied == cursor) ApplyCursor(0);
-    ActiveBackendImpl().FreeCursor(it->second);
+    CurrentBackend().FreeCursor(it->second);
     t.handles.erase(it);
     std::erase_if(t.standard, [cursor](const auto& e) { return e.second == cursor; });
     std::erase_if(t.program, [cursor](const auto& e) { return e.second == cursor; });
@@ -104,7 +104,7 @@ void ApplyCursor(CursorId cursor) {
     auto it = t.handles.find(cursor);
     uintptr_t handle = it == t.handles.end() ? 0 : it->second;
     t.applied = handle ? cursor : 0;
-    ActiveBackendImpl().SetCursor(handle);
+    CurrentBackend().SetCursor(handle);
 }
 
 CursorId AppliedCursor() { return Cursors().applied; }
@@ -112,12 +112,12 @@ CursorId AppliedCursor() { return Cursors().applied; }
 bool MovePointer(Point screen) {
     WindowId top = TopLevelWindow();
     if (!top) return false;
-    return ActiveBackendImpl().WarpPointer(ScreenToClient(top, screen));
+    return CurrentBackend().WarpPointer(ScreenToClient(top, screen));
 }
 
 void DestroyAllCursors() {
     CursorTable& t = Cursors();
-    for (auto& [id, handle] : t.handles) ActiveBackendImpl().FreeCursor(handle);
+    for (auto& [id, handle] : t.handles) CurrentBackend().FreeCursor(handle);
     t = CursorTable();
 }
 

@@ -2,37 +2,18 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <deque>
 
 #include "platform/Backend.h"
-#include "platform/MessageBox.h"
-#include "platform/Messages.h"
 
 extern char** environ;
 
 namespace platform {
 namespace {
-
-struct TestChooser {
-    std::deque<std::optional<std::string>> answers;
-    std::vector<FileChoice> requests;
-};
-
-TestChooser& Test() {
-    static TestChooser chooser;
-    return chooser;
-}
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
 
 // The first of the names found as an executable along PATH, or empty.
 std::string FindProgram(const char* name) {
@@ -84,7 +65,9 @@ std::optional<std::string> RunForOutput(const std::string& program, const std::v
     return out;
 }
 
-std::optional<std::string> RealChooser(const FileChoice& r) {
+}  // namespace
+
+std::optional<std::string> DesktopFileChooser(const FileChoice& r) {
     std::string start = r.folder.empty() ? std::string(".") : r.folder;
     if (!start.empty() && start.back() != '/') start += '/';
     start += r.fileName;
@@ -105,34 +88,8 @@ std::optional<std::string> RealChooser(const FileChoice& r) {
     return std::nullopt;
 }
 
-std::optional<std::string> TestAnswer(const FileChoice& r) {
-    TestChooser& t = Test();
-    t.requests.push_back(r);
-    if (t.answers.empty()) return std::nullopt;
-    std::optional<std::string> answer = t.answers.front();
-    t.answers.pop_front();
-    if (!answer) return std::nullopt;
-    if (!r.save && !Exists(*answer)) return std::nullopt;
-    if (r.save && Exists(*answer) &&
-        ShowMessageBox(0, *answer + " already exists.\nDo you want to replace it?", r.title,
-                       MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
-        return std::nullopt;
-    return answer;
-}
-
-}  // namespace
-
 std::optional<std::string> ChooseFile(const FileChoice& request) {
-    return ActiveBackend() == BackendKind::Test ? TestAnswer(request) : RealChooser(request);
+    return CurrentBackend().ChooseFile(request);
 }
-
-namespace test {
-void QueueFileChoice(std::optional<std::string> path) { Test().answers.push_back(std::move(path)); }
-const std::vector<FileChoice>& FileChoices() { return Test().requests; }
-void ResetFileChooser() {
-    Test().answers.clear();
-    Test().requests.clear();
-}
-}  // namespace test
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-// The desktop's file chooser (zenity or kdialog when one is installed; scripted in tests).
+// The desktop's file chooser (zenity or kdialog when one is installed; scripted on the headless
+// back-end).
 namespace platform {
 
 struct FileChoice {
@@ -17,14 +18,5 @@ struct FileChoice {
 
 // The chosen path, or nothing when cancelled or when no chooser is available.
 std::optional<std::string> ChooseFile(const FileChoice& request);
-
-namespace test {
-// The next chooser answers with this path (nothing: cancel). Without an answer it cancels. In
-// save mode an existing file is asked about with a yes/no message box, whose scripted answer
-// decides; no means cancel.
-void QueueFileChoice(std::optional<std::string> path);
-const std::vector<FileChoice>& FileChoices();
-void ResetFileChooser();
-}  // namespace test
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/BackendApi.h"
+#include "platform/Backend.h"
 
 namespace platform {
 namespace {
@@ -24,7 +24,7 @@ ProcessId OpenDocument(const std::string& pathOrUrl) {
         if (colon != std::string::npos && (slash == std::string::npos || colon < slash)) return 0;
         if (target[0] == '-') target = "./" + target;
     }
-    return ActiveBackendImpl().Spawn("xdg-open", {"xdg-open", target}, "", true);
+    return CurrentBackend().Spawn("xdg-open", {"xdg-open", target}, "", true);
 }
 
 ProcessId StartProgram(const std::string& program, const std::vector<std::string>& args,
@@ -35,9 +35,9 @@ ProcessId StartProgram(const std::string& program, const std::vector<std::string
         return 0;
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
-    return ActiveBackendImpl().Spawn(program, argv, workDir, false);
+    return CurrentBackend().Spawn(program, argv, workDir, false);
 }
 
-bool IsProgramRunning(ProcessId process) { return process > 0 && ActiveBackendImpl().IsRunning(process); }
+bool IsProgramRunning(ProcessId process) { return process > 0 && CurrentBackend().IsRunning(process); }
 
 }  // namespace platform

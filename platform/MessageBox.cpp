@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
-#include "platform/BackendApi.h"
+#include "platform/Backend.h"
+#include "platform/ScriptedInput.h"
 #include "platform/TextCodec.h"
 
 namespace platform {
@@ -36,7 +37,12 @@ int MessageBoxCancelButton(uint32_t flags) {
 }
 
 int ShowMessageBox(WindowId, const std::string& text, const std::string& caption, uint32_t flags) {
-    return ActiveBackendImpl().MessageBox(Cp1252ToUtf8(text), Cp1252ToUtf8(caption), flags);
+    const std::string utf8Text = Cp1252ToUtf8(text), utf8Caption = Cp1252ToUtf8(caption);
+    if (int answer; ProcessScriptedInput().TakeAnswer(answer)) {
+        CurrentBackend().NoteScriptedMessageBox(utf8Text, utf8Caption, flags, answer);
+        return answer;
+    }
+    return CurrentBackend().MessageBox(utf8Text, utf8Caption, flags);
 }
 
 }  // namespace platform

@@ -1,10 +1,13 @@
 #include "platform/MessageQueue.h"
 
+#include <algorithm>
 #include <deque>
+#include <limits>
 
-#include "platform/BackendApi.h"
+#include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/InputTranslator.h"
+#include "platform/ScriptedInput.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowState.h"
 
@@ -114,7 +117,11 @@ void TakeInput() {
     Queue& q = TheQueue();
     ServeInstanceRequests();
     q.events.clear();
-    ActiveBackendImpl().PollEvents(q.events);
+    Backend& backend = CurrentBackend();
+    backend.PollEvents(q.events);
+    const size_t scripted = q.events.size();
+    ProcessScriptedInput().TakeDue(NowMs64(), q.events);
+    for (size_t i = scripted; i < q.events.size(); ++i) backend.NoteScriptedEvent(q.events[i]);
     for (const InputEvent& e : q.events) {
         q.translated.clear();
         q.translator.Translate(e, q.translated);
@@ -174,7 +181,13 @@ bool PeekWindowMessage(Message& out, PeekMode mode) {
 }
 
 bool GetWindowMessage(Message& out) {
-    while (!PeekWindowMessage(out, PeekMode::Remove)) ActiveBackendImpl().WaitAnyEvent();
+    while (!PeekWindowMessage(out, PeekMode::Remove)) {
+        const uint64_t due = ProcessScriptedInput().NextDue();
+        if (due != std::numeric_limits<uint64_t>::max())
+            CurrentBackend().WaitEvents(due);
+        else
+            CurrentBackend().WaitAnyEvent();
+    }
     return out.message != WM_QUIT;
 }
 
@@ -184,7 +197,7 @@ bool WaitForMessage(uint32_t deadline) {
         if (AnythingQueued()) return true;
         uint32_t now = TimeGetTime();
         if (TimeReached(now, deadline)) return false;
-        ActiveBackendImpl().WaitEvents(NowMs64() + (deadline - now));
+        CurrentBackend().WaitEvents(std::min(NowMs64() + (deadline - now), ProcessScriptedInput().NextDue()));
     }
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/BackendApi.h"
+#include "platform/Backend.h"
 
 extern char** environ;
 

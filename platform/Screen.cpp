@@ -4,7 +4,6 @@
 #include <map>
 
 #include "platform/Backend.h"
-#include "platform/ScreenBackends.h"
 
 namespace platform {
 namespace {
@@ -23,13 +22,9 @@ ScreenState& State() {
     return state;
 }
 
-ScreenBackend& Impl() {
-    return ActiveBackend() == BackendKind::Sdl ? SdlScreenInstance() : TestScreenInstance();
-}
-
 bool Is555() {
     uint32_t masks[3];
-    Impl().Masks(masks);
+    CurrentBackend().PresentationMasks(masks);
     return masks[0] == 0x7c00;
 }
 
@@ -103,14 +98,14 @@ void Place(WindowId window, Point topOrigin, std::vector<ScreenPlacement>& out) 
 
 }  // namespace
 
-DisplayMode DesktopMode() { return Impl().Desktop(); }
+DisplayMode DesktopMode() { return CurrentBackend().DesktopMode(); }
 
-bool ScreenAvailable() { return Impl().Available(); }
+bool ScreenAvailable() { return CurrentBackend().ScreenAvailable(); }
 
-void PresentationMasks(uint32_t masks[3]) { Impl().Masks(masks); }
+void PresentationMasks(uint32_t masks[3]) { CurrentBackend().PresentationMasks(masks); }
 
 bool SetScreenFullScreen(bool fullScreen) {
-    if (!Impl().SetFullScreen(fullScreen)) return false;
+    if (!CurrentBackend().SetFullScreen(fullScreen)) return false;
     State().fullScreen = fullScreen;
     return true;
 }
@@ -123,7 +118,7 @@ void PresentPixels(WindowId window, const uint16_t* pixels, int strideBytes, int
     ScreenPicture& p = PictureOf(window);
     if (!CutRects(p.size, source, target)) return;
     CopyRows(p, pixels, strideBytes, format, source, target);
-    Impl().Upload(window, p, target);
+    CurrentBackend().UploadPicture(window, p, target);
     State().changed = true;
     if (State().frameDepth == 0) ShowFrame();
 }
@@ -142,7 +137,7 @@ void ShowFrame() {
         if (IsWindowAlive(it->first)) {
             ++it;
         } else {
-            Impl().Forget(it->first);
+            CurrentBackend().ForgetPicture(it->first);
             it = s.pictures.erase(it);
         }
     }
@@ -154,13 +149,13 @@ void ShowFrame() {
         logical = {r.w, r.h};
         Place(top, ClientToScreen(top, {0, 0}), s.placements);
     }
-    Impl().Show(s.placements, logical);
+    CurrentBackend().ShowPictures(s.placements, logical);
     s.changed = false;
     ++s.frames;
 }
 
 void ForgetWindowPicture(WindowId window) {
-    if (State().pictures.erase(window)) Impl().Forget(window);
+    if (State().pictures.erase(window)) CurrentBackend().ForgetPicture(window);
 }
 
 const ScreenPicture* FindScreenPicture(WindowId window) {
@@ -172,14 +167,14 @@ uint64_t FramesShown() { return State().frames; }
 
 void ResetScreenForTest() {
     ScreenState& s = State();
-    for (auto& [window, picture] : s.pictures) Impl().Forget(window);
+    for (auto& [window, picture] : s.pictures) CurrentBackend().ForgetPicture(window);
     s.pictures.clear();
     s.placements.clear();
     s.frameDepth = 0;
     s.changed = false;
     s.fullScreen = false;
     s.frames = 0;
-    Impl().Reset();
+    CurrentBackend().ResetScreen();
 }
 
 }  // namespace platform

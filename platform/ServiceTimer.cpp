@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/AudioOutput.h"
-#include "platform/Backend.h"
 
 namespace platform {
 namespace {
@@ -80,8 +79,7 @@ public:
 
 std::unique_ptr<ServiceTimer> ServiceTimer::Start(uint32_t periodMs, std::function<void()> tick) {
     if (periodMs == 0 || !tick) return nullptr;
-    if (ActiveBackend() == BackendKind::Test || PulledAudioOn())
-        return std::make_unique<ManualTimer>(periodMs, std::move(tick));
+    if (PulledAudioOn()) return std::make_unique<ManualTimer>(periodMs, std::move(tick));
     return std::make_unique<ThreadTimer>(periodMs, std::move(tick));
 }
 

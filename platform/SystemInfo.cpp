@@ -1,9 +1,9 @@
 #include "platform/SystemInfo.h"
 
-#include "platform/BackendApi.h"
+#include "platform/Backend.h"
 
 namespace platform {
 
-MemoryStatus QueryMemoryStatus() { return ActiveBackendImpl().Memory(); }
+MemoryStatus QueryMemoryStatus() { return CurrentBackend().Memory(); }
 
 }  // namespace platform

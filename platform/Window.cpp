@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/BackendApi.h"
+#include "platform/Backend.h"
+#include "platform/Clock.h"
 #include "platform/MessageQueue.h"
+#include "platform/ScriptedInput.h"
 #include "platform/TextCodec.h"
 #include "platform/WindowState.h"
 
@@ -102,8 +104,9 @@ WindowId NewWindow(const WindowDesc& desc) {
     w.style = desc.style;
     w.rect = desc.rect;
     if (topLevel &&
-        !ActiveBackendImpl().OpenWindow(Cp1252ToUtf8(desc.title), desc.rect, desc.style & WS_VISIBLE))
+        !CurrentBackend().OpenWindow(Cp1252ToUtf8(desc.title), desc.rect, desc.style & WS_VISIBLE))
         return 0;
+    if (topLevel) ProcessScriptedInput().StartFromEnvironment(NowMs64());
 
     WindowId id = t.nextId++;
     t.windows[id] = std::move(w);
@@ -141,7 +144,7 @@ bool DeleteWindow(WindowId window) {
     if (t.topLevel == window) {
         t.topLevel = 0;
         t.active = false;
-        ActiveBackendImpl().CloseWindow();
+        CurrentBackend().CloseWindow();
     }
     return true;
 }
@@ -216,7 +219,7 @@ bool ShowWindowAs(WindowId window, int showCommand) {
             default:
                 break;
         }
-        ActiveBackendImpl().ShowWindow(showCommand);
+        CurrentBackend().ShowWindow(showCommand);
     }
     return wasShown;
 }
@@ -253,7 +256,7 @@ void BringToTop(WindowId window) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
         siblings.insert(siblings.begin(), window);
     } else if (window == Table().topLevel) {
-        ActiveBackendImpl().RaiseWindow();
+        CurrentBackend().RaiseWindow();
     }
 }
 
@@ -266,7 +269,7 @@ bool MoveWindowTo(WindowId window, Rect rect) {
     WindowRecord* w = Find(window);
     if (!w) return false;
     w->rect = rect;
-    if (window == Table().topLevel) ActiveBackendImpl().MoveWindow(rect);
+    if (window == Table().topLevel) CurrentBackend().MoveWindow(rect);
     return true;
 }
 
@@ -280,7 +283,7 @@ Point ScreenToClient(WindowId window, Point p) {
     return {p.x - origin.x, p.y - origin.y};
 }
 
-Size ScreenSize() { return ActiveBackendImpl().ScreenSize(); }
+Size ScreenSize() { return CurrentBackend().ScreenSize(); }
 
 std::string WindowTitle(WindowId window) {
     const WindowRecord* w = Find(window);
@@ -291,7 +294,7 @@ void SetWindowTitle(WindowId window, const std::string& title) {
     WindowRecord* w = Find(window);
     if (!w) return;
     w->title = title;
-    if (window == Table().topLevel) ActiveBackendImpl().SetWindowTitle(Cp1252ToUtf8(title));
+    if (window == Table().topLevel) CurrentBackend().SetWindowTitle(Cp1252ToUtf8(title));
 }
 
 std::string WindowClass(WindowId window) {
@@ -348,7 +351,7 @@ WindowId SetCaptureWindow(WindowId window) {
     WindowId old = t.capture;
     if (!Find(window)) return old;
     t.capture = window;
-    if (!old) ActiveBackendImpl().CaptureMouse(true);
+    if (!old) CurrentBackend().CaptureMouse(true);
     return old;
 }
 
@@ -356,7 +359,7 @@ void ReleaseCaptureWindow() {
     WindowTable& t = Table();
     if (!t.capture) return;
     t.capture = 0;
-    ActiveBackendImpl().CaptureMouse(false);
+    CurrentBackend().CaptureMouse(false);
 }
 
 WindowId CaptureWindow() { return Table().capture; }
@@ -439,8 +442,8 @@ intptr_t DefaultWindowProcedure(WindowId window, uint32_t message, uintptr_t, in
 
 void ResetWindowsForTest() {
     WindowTable& t = Table();
-    if (t.topLevel) ActiveBackendImpl().CloseWindow();
-    if (t.capture) ActiveBackendImpl().CaptureMouse(false);
+    if (t.topLevel) CurrentBackend().CloseWindow();
+    if (t.capture) CurrentBackend().CaptureMouse(false);
     t = WindowTable();
 }
 

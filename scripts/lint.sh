@@ -6,6 +6,8 @@ cd "$root"
 fail=0
 sdl=$(git ls-files '*.cpp' '*.h' | grep -v '^platform/sdl/' | xargs -r grep -l -E '#include *[<"]SDL' 2>/dev/null)
 if [ -n "$sdl" ]; then echo "lint: SDL included outside platform/sdl/:"; echo "$sdl"; fail=1; fi
+seam=$(git ls-files 'core/*' 'sound/*' 'graphics/*' 'ui/*' 'simulation/*' 'game/*' 'app/*' | grep -E '\.(cpp|h)$' | xargs -r grep -l -E '#include *"platform/(headless/|Backend\.h)' 2>/dev/null)
+if [ -n "$seam" ]; then echo "lint: the headless back-end or the back-end seam included above platform/:"; echo "$seam"; fail=1; fi
 win=$(git ls-files '*.cpp' '*.h' | xargs -r grep -n -w -E 'HWND|HDC|LPARAM|WPARAM|LRESULT|HINSTANCE|DWORD|LPSTR|windows\.h' 2>/dev/null)
 if [ -n "$win" ]; then echo "lint: Windows type names:"; echo "$win"; fail=1; fi
 while read -r f; do

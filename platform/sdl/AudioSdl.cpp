@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/AudioOutputBackends.h"
+#include "platform/sdl/SdlParts.h"
 
-namespace platform::audio_backend {
+namespace platform {
 namespace {
 
 constexpr int kRate = 44100;
@@ -31,7 +31,7 @@ void Callback(void* user, Uint8* stream, int bytes) {
     auto* samples = reinterpret_cast<int16_t*>(stream);
     const size_t frames = size_t(bytes) / 4;
     output->mixer->Render(samples, frames);
-    Capture(samples, frames);
+    CaptureAudio(samples, frames);
 }
 
 }  // namespace
@@ -60,4 +60,4 @@ std::shared_ptr<AudioMixer> OpenSdlOutput() {
     return std::shared_ptr<AudioMixer>(output, output->mixer.get());
 }
 
-}  // namespace platform::audio_backend
+}  // namespace platform

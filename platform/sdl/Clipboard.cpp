@@ -1,22 +1,26 @@
 #include <SDL.h>
 
-#include "platform/ClipboardBackends.h"
+#include "platform/TextCodec.h"
+#include "platform/sdl/SdlParts.h"
 
-namespace platform::clipboard_backend {
+namespace platform {
 namespace {
 // The clipboard belongs to the video subsystem; the window normally has it running already.
 bool VideoReady() { return SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; }
 }  // namespace
 
-bool SdlGetText(std::string& utf8) {
+// The system's clipboard holds UTF-8.
+bool SdlGetClipboardText(std::string& text) {
     if (!VideoReady() || !SDL_HasClipboardText()) return false;
-    char* text = SDL_GetClipboardText();
-    if (!text) return false;
-    utf8 = text;
-    SDL_free(text);
+    char* utf8 = SDL_GetClipboardText();
+    if (!utf8) return false;
+    text = Utf8ToCp1252(utf8);
+    SDL_free(utf8);
     return true;
 }
 
-bool SdlSetText(const std::string& utf8) { return VideoReady() && SDL_SetClipboardText(utf8.c_str()) == 0; }
+bool SdlSetClipboardText(std::string_view text) {
+    return VideoReady() && SDL_SetClipboardText(Cp1252ToUtf8(text).c_str()) == 0;
+}
 
-}  // namespace platform::clipboard_backend
+}  // namespace platform

@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/BackendApi.h"
+#include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/CursorFile.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
-#include "platform/ScreenBackends.h"
-#include "platform/ScriptedInput.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlParts.h"
 #include "platform/sdl/SdlProcessGuards.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -47,7 +46,6 @@ public:
         }
         SetProgramIcon();
         SDL_StartTextInput();
-        StartScript();
         return true;
     }
 
@@ -113,11 +111,9 @@ public:
             close.kind = InputEventKind::CloseRequested;
             out.push_back(close);
         }
-        script_.TakeDue(NowMs64(), out);
     }
 
     void WaitEvents(uint64_t deadlineMs) override {
-        deadlineMs = std::min(deadlineMs, script_.NextDue());
         uint64_t now = NowMs64();
         if (deadlineMs <= now) return;
         uint32_t ms = static_cast<uint32_t>(std::min<uint64_t>(deadlineMs - now, kWaitSliceMs));
@@ -174,10 +170,6 @@ public:
     }
 
     int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override {
-        if (int answer; script_.TakeAnswer(answer)) {
-            std::fprintf(stderr, "message box \"%s\": %s -> %d\n", caption.c_str(), text.c_str(), answer);
-            return answer;
-        }
         std::vector<int> ids = MessageBoxButtons(flags);
         int enter = MessageBoxDefaultButton(flags);
         int escape = MessageBoxCancelButton(flags);
@@ -217,6 +209,33 @@ public:
 
     MemoryStatus Memory() override { return SystemMemoryStatus(); }
 
+    void NoteScriptedEvent(const InputEvent&) override {}
+    void NoteScriptedMessageBox(const std::string& text, const std::string& caption, uint32_t,
+                                int answer) override {
+        std::fprintf(stderr, "message box \"%s\": %s -> %d\n", caption.c_str(), text.c_str(), answer);
+    }
+    std::optional<std::string> ChooseFile(const FileChoice& request) override {
+        return DesktopFileChooser(request);
+    }
+    bool GetClipboardText(std::string& text) override { return SdlGetClipboardText(text); }
+    bool SetClipboardText(std::string_view text) override { return SdlSetClipboardText(text); }
+
+    // The screen and the sound device have their own files.
+    bool ScreenAvailable() override { return SdlScreenAvailable(); }
+    DisplayMode DesktopMode() override { return SdlDesktopMode(); }
+    bool SetFullScreen(bool fullScreen) override { return SdlSetFullScreen(fullScreen); }
+    void PresentationMasks(uint32_t masks[3]) override { SdlPresentationMasks(masks); }
+    void UploadPicture(WindowId window, const ScreenPicture& picture, Rect changed) override {
+        SdlUploadPicture(window, picture, changed);
+    }
+    void ShowPictures(const std::vector<ScreenPlacement>& placements, Size logical) override {
+        SdlShowPictures(placements, logical);
+    }
+    void ForgetPicture(WindowId window) override { SdlForgetPicture(window); }
+    void ResetScreen() override { SdlResetScreen(); }
+    bool PullsAudio() override { return false; }
+    std::shared_ptr<AudioMixer> OpenAudioDevice() override { return OpenSdlOutput(); }
+
 private:
     bool EnsureVideo() {
         if (videoOn_) return true;
@@ -245,23 +264,6 @@ private:
         if (!surface) return;
         SDL_SetWindowIcon(window_, surface);
         SDL_FreeSurface(surface);
-    }
-
-    // Scripted input, only when the variable names a script: its times count from the first
-    // window's opening.
-    void StartScript() {
-        if (scriptRead_) return;
-        scriptRead_ = true;
-        const char* path = std::getenv(kInputScriptVariable);
-        if (!path || !*path) return;
-        std::string error;
-        if (!script_.LoadFile(path, error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return;
-        }
-        script_.Start(NowMs64());
-        // A check driving the program from outside waits for this line before it looks.
-        std::fprintf(stderr, "input script started: %s\n", path);
     }
 
     void UpdateSystemCapture() {
@@ -428,8 +430,6 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
-    ScriptedInput script_;
-    bool scriptRead_ = false;
     bool videoOn_ = false;
     bool captureWanted_ = false;
     bool systemCapture_ = false;
@@ -445,7 +445,7 @@ SdlBackend& Impl() {
 
 }  // namespace
 
-Backend& SdlBackendInstance() { return Impl(); }
+void UseSdlBackend() { UseBackend(Impl()); }
 
 SDL_Window* SdlMainWindow() { return Impl().Window(); }
 

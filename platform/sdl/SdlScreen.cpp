@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/ScreenBackends.h"
+#include "platform/sdl/SdlParts.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace platform {
 namespace {
 
-class SdlScreen final : public ScreenBackend {
+class SdlScreen final {
 public:
-    bool Available() override { return ScreenSize().w > 0; }
+    bool Available() { return ScreenSize().w > 0; }
 
-    DisplayMode Desktop() override {
+    DisplayMode Desktop() {
         Size size = ScreenSize();  // starts the video system when needed
         SDL_DisplayMode mode;
         int display = 0;
@@ -24,18 +24,18 @@ public:
         return {int(SDL_BITSPERPIXEL(mode.format)), {mode.w, mode.h}};
     }
 
-    bool SetFullScreen(bool fullScreen) override {
+    bool SetFullScreen(bool fullScreen) {
         wantFullScreen_ = fullScreen;
         return SdlSetFullScreen(fullScreen);
     }
 
-    void Masks(uint32_t m[3]) override {
+    void Masks(uint32_t m[3]) {
         m[0] = 0xf800;
         m[1] = 0x7e0;
         m[2] = 0x1f;
     }
 
-    void Upload(WindowId window, const ScreenPicture& picture, Rect changed) override {
+    void Upload(WindowId window, const ScreenPicture& picture, Rect changed) {
         if (!EnsureRenderer()) return;
         SDL_Texture*& tex = textures_[window].texture;
         Size& size = textures_[window].size;
@@ -56,7 +56,7 @@ public:
         SDL_UpdateTexture(tex, &r, from, picture.size.w * 2);
     }
 
-    void Show(const std::vector<ScreenPlacement>& placements, Size logical) override {
+    void Show(const std::vector<ScreenPlacement>& placements, Size logical) {
         if (!EnsureRenderer()) return;
         SdlSetFullScreen(wantFullScreen_);
         if (logical.w > 0 && logical.h > 0) SDL_RenderSetLogicalSize(renderer_, logical.w, logical.h);
@@ -75,14 +75,14 @@ public:
         SDL_RenderPresent(renderer_);
     }
 
-    void Forget(WindowId window) override {
+    void Forget(WindowId window) {
         auto it = textures_.find(window);
         if (it == textures_.end()) return;
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         textures_.erase(it);
     }
 
-    void Reset() override { Release(); }
+    void Reset() { Release(); }
 
     void Release() {
         for (auto& [window, t] : textures_)
@@ -130,7 +130,18 @@ SdlScreen& Impl() {
 
 }  // namespace
 
-ScreenBackend& SdlScreenInstance() { return Impl(); }
+bool SdlScreenAvailable() { return Impl().Available(); }
+DisplayMode SdlDesktopMode() { return Impl().Desktop(); }
+bool SdlSetFullScreen(bool fullScreen) { return Impl().SetFullScreen(fullScreen); }
+void SdlPresentationMasks(uint32_t masks[3]) { Impl().Masks(masks); }
+void SdlUploadPicture(WindowId window, const ScreenPicture& picture, Rect changed) {
+    Impl().Upload(window, picture, changed);
+}
+void SdlShowPictures(const std::vector<ScreenPlacement>& placements, Size logical) {
+    Impl().Show(placements, logical);
+}
+void SdlForgetPicture(WindowId window) { Impl().Forget(window); }
+void SdlResetScreen() { Impl().Reset(); }
 
 void SdlScreenWindowClosing() { Impl().Release(); }
 

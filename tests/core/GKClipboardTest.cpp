@@ -3,6 +3,7 @@
 #include "core/GKClipboard.h"
 #include "platform/Clipboard.h"
 #include "platform/Files.h"
+#include "platform/headless/TestBackend.h"
 
 namespace {
 

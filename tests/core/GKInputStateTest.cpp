@@ -9,7 +9,7 @@
 #include "platform/Cursor.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
-#include "platform/test/TestBackend.h"
+#include "platform/headless/TestBackend.h"
 
 using namespace platform;
 

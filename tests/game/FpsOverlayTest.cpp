@@ -7,7 +7,7 @@
 #include "graphics/GKFont.h"
 #include "graphics/GKFontWriter.h"
 #include "graphics/GKMemoryBuffer.h"
-#include "platform/test/TestScreen.h"
+#include "platform/headless/TestScreen.h"
 #include "tests/game/GameTestFixture.h"
 
 using namespace platform;

@@ -24,7 +24,7 @@
 #include "platform/Process.h"
 #include "platform/Screen.h"
 #include "platform/SingleInstance.h"
-#include "platform/test/TestBackend.h"
+#include "platform/headless/TestBackend.h"
 #include "tests/support/TestEnv.h"
 #include "ui/GKApp.h"
 #include "ui/GKPump.h"

@@ -3,7 +3,7 @@
 #include "game/GameMain.h"
 #include "game/MainWindow.h"
 #include "platform/Files.h"
-#include "platform/test/TestScreen.h"
+#include "platform/headless/TestScreen.h"
 #include "tests/game/GameTestFixture.h"
 #include "tests/support/Png.h"
 

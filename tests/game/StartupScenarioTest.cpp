@@ -7,7 +7,7 @@
 #include "game/GameMain.h"
 #include "graphics/GKBitmapTableWriter.h"
 #include "platform/Messages.h"
-#include "platform/test/TestScreen.h"
+#include "platform/headless/TestScreen.h"
 #include "tests/game/GameTestFixture.h"
 
 using namespace platform;

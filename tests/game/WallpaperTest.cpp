@@ -8,7 +8,7 @@
 #include "graphics/GKWinBuffer.h"
 #include "platform/MessageQueue.h"
 #include "platform/Screen.h"
-#include "platform/test/TestScreen.h"
+#include "platform/headless/TestScreen.h"
 #include "tests/game/GameTestFixture.h"
 
 namespace {

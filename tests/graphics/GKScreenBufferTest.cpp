@@ -6,8 +6,8 @@
 #include "graphics/GKScreenBuffer.h"
 #include "platform/Clock.h"
 #include "platform/Screen.h"
-#include "platform/test/TestBackend.h"
-#include "platform/test/TestScreen.h"
+#include "platform/headless/TestBackend.h"
+#include "platform/headless/TestScreen.h"
 
 using namespace platform;
 

@@ -11,7 +11,7 @@
 #include "graphics/GKWinTextControl.h"
 #include "platform/Screen.h"
 #include "platform/SystemFont.h"
-#include "platform/test/TestBackend.h"
+#include "platform/headless/TestBackend.h"
 #include "tests/graphics/GKTestBuffers.h"
 
 namespace {

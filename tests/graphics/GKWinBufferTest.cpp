@@ -3,8 +3,8 @@
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKWinBuffer.h"
 #include "platform/Screen.h"
-#include "platform/test/TestBackend.h"
-#include "platform/test/TestScreen.h"
+#include "platform/headless/TestBackend.h"
+#include "platform/headless/TestScreen.h"
 
 using namespace platform;
 

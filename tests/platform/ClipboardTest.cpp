@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
-#include "platform/Backend.h"
 #include "platform/Clipboard.h"
+#include "platform/headless/TestBackend.h"
+#include "platform/sdl/SdlBackend.h"
 
 namespace {
 
@@ -27,11 +28,11 @@ TEST(Clipboard, TestBackendKeepsTextAndFormats) {
 // The SDL clipboard (dummy video driver) holds UTF-8; the program's texts come back unchanged.
 TEST(Clipboard, SdlBackendConvertsWindows1252) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    platform::SelectBackend(platform::BackendKind::Sdl);
+    platform::UseSdlBackend();
     std::string text;
     bool set = platform::ClipboardSetText("\x80 5 na\xEFve");
     bool got = platform::ClipboardGetText(text);
-    platform::SelectBackend(platform::BackendKind::Test);
+    platform::UseHeadlessBackend();
     ASSERT_TRUE(set);
     ASSERT_TRUE(got);
     EXPECT_EQ(text, "\x80 5 na\xEFve");

@@ -6,7 +6,7 @@
 #include "platform/Cursor.h"
 #include "platform/CursorFile.h"
 #include "platform/Files.h"
-#include "platform/test/TestBackend.h"
+#include "platform/headless/TestBackend.h"
 #include "tests/support/TestEnv.h"
 
 using namespace platform;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/InputScript.h"
 #include "platform/Messages.h"
-#include "platform/test/InputScript.h"
 
 using namespace platform;
-using platform::test::InputScript;
-using platform::test::ParseInputScript;
+using platform::InputScript;
+using platform::ParseInputScript;
 
 TEST(InputScript, ReadsCommandsWithTheirTimes) {
     InputScript s;

@@ -13,8 +13,9 @@
 
 #include "platform/AudioOutput.h"
 #include "platform/AudioWavSink.h"
-#include "platform/Backend.h"
 #include "platform/ServiceTimer.h"
+#include "platform/headless/TestBackend.h"
+#include "platform/sdl/SdlBackend.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -30,8 +31,8 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
 
 // Runs a test body on the SDL back-end and puts the test back-end back afterwards.
 struct SdlBackend {
-    SdlBackend() { platform::SelectBackend(platform::BackendKind::Sdl); }
-    ~SdlBackend() { platform::SelectBackend(platform::BackendKind::Test); }
+    SdlBackend() { platform::UseSdlBackend(); }
+    ~SdlBackend() { platform::UseHeadlessBackend(); }
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
-#include "platform/test/TestBackend.h"
+#include "platform/headless/TestBackend.h"
 
 // A fresh platform layer on the virtual clock, with a log of what window procedures received.
 class PlatformTest : public testing::Test {

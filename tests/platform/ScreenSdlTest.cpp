@@ -3,17 +3,17 @@
 
 #include <vector>
 
-#include "platform/Backend.h"
 #include "platform/Screen.h"
 #include "platform/Window.h"
-#include "platform/test/TestBackend.h"
+#include "platform/headless/TestBackend.h"
+#include "platform/sdl/SdlBackend.h"
 
 using namespace platform;
 
 TEST(ScreenSdl, PresentsAFrameWithAChildWindowAndFullScreen) {
     test::ResetPlatform();
     ResetScreenForTest();
-    SelectBackend(BackendKind::Sdl);
+    UseSdlBackend();
     WindowDesc d;
     d.title = "Fanglerators";
     d.style = WS_VISIBLE;
@@ -47,6 +47,6 @@ TEST(ScreenSdl, PresentsAFrameWithAChildWindowAndFullScreen) {
 
     EXPECT_TRUE(DeleteWindow(top));
     ResetScreenForTest();
-    SelectBackend(BackendKind::Test);
+    UseHeadlessBackend();
     test::ResetPlatform();
 }

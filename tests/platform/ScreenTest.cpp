@@ -4,7 +4,7 @@
 
 #include "platform/FileChooser.h"
 #include "platform/Screen.h"
-#include "platform/test/TestScreen.h"
+#include "platform/headless/TestScreen.h"
 #include "tests/platform/PlatformTestFixture.h"
 
 using namespace platform;

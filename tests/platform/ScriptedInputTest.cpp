@@ -2,9 +2,15 @@
 
 #include <limits>
 
+#include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageQueue.h"
 #include "platform/Messages.h"
 #include "platform/ScriptedInput.h"
+#include "platform/Window.h"
+#include "platform/headless/TestBackend.h"
+#include "platform/sdl/SdlBackend.h"
 #include "tests/support/TestEnv.h"
 
 using namespace platform;
@@ -87,3 +93,65 @@ TEST(ScriptedInputTest, LoadsAScriptFile) {
 }
 
 }  // namespace
+
+// The same script replays through the message queue's intake on both back-ends: the keys come
+// due on the clock, the message box takes the scripted answer without asking, and the window
+// close ends the run.
+TEST(ScriptedInputTest, ReplaysThroughTheQueueOnBothBackEnds) {
+    struct Case {
+        const char* name;
+        void (*use)();
+    };
+    const Case cases[] = {{"headless", &UseHeadlessBackend}, {"sdl", &UseSdlBackend}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ResetPlatform();
+        c.use();
+        const uint64_t start = NowMs64();
+        std::string error;
+        ASSERT_TRUE(ProcessScriptedInput().Append("wait 30\nkey enter\nanswer no\nclose\n", NowMs64(), error))
+            << error;
+        WindowDesc d;
+        d.title = "Fanglerators";
+        d.style = WS_VISIBLE;
+        d.rect = {0, 0, 320, 200};
+        WindowId top = NewWindow(d);
+        ASSERT_NE(top, 0u);
+        std::vector<uint32_t> seen;
+        Message m;
+        while (seen.empty() || seen.back() != WM_CLOSE) {
+            ASSERT_LT(NowMs64() - start, 5000u) << "the script never came due";
+            if (!PeekWindowMessage(m, PeekMode::Remove)) {
+                WaitForMessage(TimeGetTime() + 50);
+                continue;
+            }
+            if (m.message == WM_KEYDOWN || m.message == WM_KEYUP || m.message == WM_CLOSE)
+                seen.push_back(m.message);
+        }
+        EXPECT_GE(NowMs64() - start, 30u) << "the keys came before they were due";
+        EXPECT_EQ(seen, (std::vector<uint32_t>{WM_KEYDOWN, WM_KEYUP, WM_CLOSE}));
+        EXPECT_EQ(ShowMessageBox(top, "Save?", "Fanglerators", MB_YESNOCANCEL), IDNO);
+        EXPECT_FALSE(ProcessScriptedInput().StepsPending());
+        EXPECT_TRUE(DeleteWindow(top));
+        UseHeadlessBackend();
+        test::ResetPlatform();
+    }
+}
+
+TEST(ScriptedInputTest, AppendedScriptsFollowWhatIsStillWaiting) {
+    ScriptedInput script;
+    std::string error;
+    ASSERT_TRUE(script.Append("wait 100\nkey a\n", 1000, error));
+    ASSERT_TRUE(script.Append("wait 10\nkey b\n", 1050, error)) << "counts from 1100, still waiting";
+    EXPECT_EQ(script.NextDue(), 1100u);
+    std::vector<InputEvent> out;
+    script.TakeDue(1109, out);
+    EXPECT_EQ(out.size(), 2u) << "key a's down and up";
+    script.TakeDue(1110, out);
+    EXPECT_EQ(out.size(), 4u);
+    ASSERT_TRUE(script.Append("key c\n", 5000, error)) << "nothing waits: counts from now";
+    EXPECT_EQ(script.NextDue(), 5000u);
+    EXPECT_FALSE(script.Append("fly\n", 5000, error));
+    script.Clear();
+    EXPECT_FALSE(script.StepsPending());
+}

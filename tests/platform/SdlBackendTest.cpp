@@ -1,19 +1,19 @@
 // These run the real back-end; ctest points SDL at its dummy video driver.
 #include <gtest/gtest.h>
 
-#include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
+#include "platform/headless/TestBackend.h"
+#include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlKeys.h"
-#include "platform/test/TestBackend.h"
 
 using namespace platform;
 
 TEST(SdlBackend, OpensTheWindowAndCarriesMessages) {
     test::ResetPlatform();
-    SelectBackend(BackendKind::Sdl);
+    UseSdlBackend();
     WindowDesc d;
     d.title = "Fanglerators";
     d.style = WS_VISIBLE;
@@ -32,7 +32,7 @@ TEST(SdlBackend, OpensTheWindowAndCarriesMessages) {
     EXPECT_TRUE(DeleteWindow(top));
     EXPECT_EQ(TopLevelWindow(), 0u);
     DestroyAllCursors();
-    SelectBackend(BackendKind::Test);
+    UseHeadlessBackend();
     test::ResetPlatform();
 }
 

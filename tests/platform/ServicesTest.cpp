@@ -5,7 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/BackendApi.h"
+#include "platform/Backend.h"
 #include "platform/Launch.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"

@@ -9,7 +9,8 @@
 #include "core/GKFileSource.h"
 #include "core/GKMemory.h"
 #include "core/GKVolumeWriter.h"
-#include "platform/Backend.h"
+#include "platform/headless/TestBackend.h"
+#include "platform/sdl/SdlBackend.h"
 #include "sound/GKAdpcmConverter.h"
 #include "sound/GKSoundDeviceDirect.h"
 #include "tests/sound/GKSoundDeviceDirectFixture.h"
@@ -318,7 +319,7 @@ TEST_F(DirectStreamTest, RealTimeOutputAndServiceThreadRefillTheRing) {
     // Where SDL has no audio device the device is not created and the game goes on silently.
     GKSoundDestroyAll();
     platform::UsePulledAudio(false);
-    platform::SelectBackend(platform::BackendKind::Sdl);
+    platform::UseSdlBackend();
     platform::UseVirtualClock(false);
     WriteWave(1011, wavefixture::Sine16(2, 22050, 44100, 440));
     const bool created = GKCreateDirectSoundStreamDevice(999, 999, nullptr);
@@ -336,7 +337,7 @@ TEST_F(DirectStreamTest, RealTimeOutputAndServiceThreadRefillTheRing) {
         EXPECT_EQ(GKLastError, GKErrSoundDevice);
     }
     GKSoundDestroyAll();
-    platform::SelectBackend(platform::BackendKind::Test);
+    platform::UseHeadlessBackend();
     platform::UsePulledAudio(true, OutputRate());
     platform::UseVirtualClock(true);
     ASSERT_TRUE(GKCreateDirectSoundStreamDevice(999, 999, nullptr));

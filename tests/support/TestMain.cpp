@@ -1,9 +1,9 @@
 // Every test program starts here: the home and XDG folders point at a fresh temporary folder,
-// so no test reads or writes the real user's settings, the test back-end is selected, and SDL
+// so no test reads or writes the real user's settings, the headless back-end is installed, and SDL
 // (where a test uses it) runs on its dummy drivers unless the caller chose others.
 #include <gtest/gtest.h>
 
-#include "platform/Backend.h"
+#include "platform/headless/TestBackend.h"
 #include "tests/support/TestEnv.h"
 
 #include <cstdlib>
@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     testing::InitGoogleTest(&argc, argv);
     testenv::IsolateHome();
-    platform::SelectBackend(platform::BackendKind::Test);
+    platform::UseHeadlessBackend();
     return RUN_ALL_TESTS();
 }

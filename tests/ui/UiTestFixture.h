@@ -9,7 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
-#include "platform/test/TestBackend.h"
+#include "platform/headless/TestBackend.h"
 #include "sound/GKSoundDevice.h"
 #include "ui/GKApp.h"
 #include "ui/GKPump.h"

@@ -1,4 +1,9 @@
 // gk, the data tool: `gk <format> <action> ...`. Each format registers its own commands.
+#include "platform/sdl/SdlBackend.h"
 #include "tools/gk/Command.h"
 
-int main(int argc, char** argv) { return gk::RunTool(std::vector<std::string>(argv + 1, argv + argc)); }
+// The real back-end: `gk ... play` sounds through the audio device.
+int main(int argc, char** argv) {
+    platform::UseSdlBackend();
+    return gk::RunTool(std::vector<std::string>(argv + 1, argv + argc));
+}

@@ -15,7 +15,8 @@
 #include "platform/Cursor.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
-#include "platform/test/TestBackend.h"
+#include "platform/headless/TestBackend.h"
+#include "platform/sdl/SdlBackend.h"
 
 using namespace platform;
 
@@ -69,7 +70,10 @@ int main(int argc, char** argv) {
         }
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    SelectBackend(script ? BackendKind::Test : BackendKind::Sdl);
+    if (script)
+        UseHeadlessBackend();
+    else
+        UseSdlBackend();
     if (script) {
         UseVirtualClock(true);
         std::string error;

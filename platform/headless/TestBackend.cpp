@@ -1,6 +1,8 @@
-#include "platform/test/TestBackend.h"
+#include "platform/headless/TestBackend.h"
 
+#include <sys/stat.h>
 #include <algorithm>
+
 #include <chrono>
 #include <deque>
 #include <fstream>
@@ -8,28 +10,31 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/BackendApi.h"
+#include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/Messages.h"
+#include "platform/ScriptedInput.h"
 #include "platform/SingleInstance.h"
-#include "platform/test/InputScript.h"
+#include "platform/headless/HeadlessClipboard.h"
+#include "platform/headless/HeadlessScreen.h"
 
 namespace platform {
 namespace {
 
-struct TimedEvent {
-    uint64_t dueMs;
-    InputEvent event;
-};
+bool Exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
 
 class TestBackend final : public Backend {
 public:
-    std::deque<TimedEvent> pending;
     std::deque<InputEvent> immediate;  // what the window itself caused, delivered first
-    std::deque<int> answers;
     std::vector<test::MessageBoxRecord> boxes;
+    std::deque<std::optional<std::string>> choices;
+    std::vector<FileChoice> choiceRequests;
     std::vector<test::LaunchRecord> launches;
     bool launchesFail = false;
     bool programsRunning = false;
@@ -39,6 +44,7 @@ public:
     uintptr_t nextCursor = 1;
     Size screen{1024, 768};
     MemoryStatus memory{512ull << 20, 256ull << 20, 1024ull << 20, 512ull << 20};
+    HeadlessScreen display;
 
     void Queue(InputEvent e) { immediate.push_back(std::move(e)); }
 
@@ -105,17 +111,13 @@ public:
     void PollEvents(std::vector<InputEvent>& out) override {
         for (InputEvent& e : immediate) out.push_back(std::move(e));
         immediate.clear();
-        uint64_t now = NowMs64();
-        while (!pending.empty() && pending.front().dueMs <= now) {
-            out.push_back(std::move(pending.front().event));
-            pending.pop_front();
-        }
-        // What the script does to the window, the window remembers.
-        for (const InputEvent& e : out) {
-            if (e.kind == InputEventKind::Minimised) window.minimised = true;
-            if (e.kind == InputEventKind::Maximised) window.maximised = true;
-            if (e.kind == InputEventKind::Restored) window.minimised = window.maximised = false;
-        }
+    }
+
+    // What the script does to the window, the window remembers.
+    void NoteScriptedEvent(const InputEvent& e) override {
+        if (e.kind == InputEventKind::Minimised) window.minimised = true;
+        if (e.kind == InputEventKind::Maximised) window.maximised = true;
+        if (e.kind == InputEventKind::Restored) window.minimised = window.maximised = false;
     }
 
     // Moves time on to `target`: the virtual clock jumps, the real one is slept through.
@@ -130,16 +132,11 @@ public:
 
     void WaitEvents(uint64_t deadlineMs) override {
         if (!immediate.empty()) return;
-        uint64_t target = deadlineMs;
-        if (!pending.empty()) target = std::min(target, pending.front().dueMs);
-        AdvanceTo(target);
+        AdvanceTo(deadlineMs);
     }
+    // Nothing scripted is left to come (the queue waits for scripted steps with WaitEvents).
     void WaitAnyEvent() override {
         if (!immediate.empty()) return;
-        if (!pending.empty()) {
-            AdvanceTo(pending.front().dueMs);
-            return;
-        }
         exhausted = true;
         PostQuit(0);
     }
@@ -171,13 +168,30 @@ public:
 
     int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) override {
         int answer = MessageBoxDefaultButton(flags);
-        if (!answers.empty()) {
-            answer = answers.front();
-            answers.pop_front();
-        }
         boxes.push_back({text, caption, flags, answer});
         return answer;
     }
+    void NoteScriptedMessageBox(const std::string& text, const std::string& caption, uint32_t flags,
+                                int answer) override {
+        boxes.push_back({text, caption, flags, answer});
+    }
+
+    std::optional<std::string> ChooseFile(const FileChoice& r) override {
+        choiceRequests.push_back(r);
+        if (choices.empty()) return std::nullopt;
+        std::optional<std::string> answer = choices.front();
+        choices.pop_front();
+        if (!answer) return std::nullopt;
+        if (!r.save && !Exists(*answer)) return std::nullopt;
+        if (r.save && Exists(*answer) &&
+            ShowMessageBox(0, *answer + " already exists.\nDo you want to replace it?", r.title,
+                           MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            return std::nullopt;
+        return answer;
+    }
+
+    bool GetClipboardText(std::string& text) override { return HeadlessGetClipboardText(text); }
+    bool SetClipboardText(std::string_view text) override { return HeadlessSetClipboardText(text); }
 
     ProcessId Spawn(const std::string& program, const std::vector<std::string>& argv,
                     const std::string& workDir, bool searchPath) override {
@@ -187,6 +201,25 @@ public:
     bool IsRunning(ProcessId process) override { return process != 0 && programsRunning; }
 
     MemoryStatus Memory() override { return memory; }
+
+    bool ScreenAvailable() override { return !display.unavailable; }
+    DisplayMode DesktopMode() override { return {display.depth, ScreenSize()}; }
+    bool SetFullScreen(bool fullScreen) override {
+        return fullScreen ? !display.fullScreenFails : !display.windowedFails;
+    }
+    void PresentationMasks(uint32_t masks[3]) override { display.Masks(masks); }
+    void UploadPicture(WindowId window, const ScreenPicture&, Rect changed) override {
+        display.log.push_back({window, changed});
+    }
+    void ShowPictures(const std::vector<ScreenPlacement>& placements, Size logical) override {
+        display.Show(placements, logical);
+    }
+    void ForgetPicture(WindowId) override {}
+    void ResetScreen() override { display = HeadlessScreen(); }
+
+    // No device: sound renders only when pulled.
+    bool PullsAudio() override { return true; }
+    std::shared_ptr<AudioMixer> OpenAudioDevice() override { return nullptr; }
 
     void Shutdown() override { CloseWindow(); }
 };
@@ -198,22 +231,17 @@ TestBackend& Impl() {
 
 }  // namespace
 
-Backend& TestBackendInstance() { return Impl(); }
+void UseHeadlessBackend() { UseBackend(Impl()); }
+
+HeadlessScreen& TheHeadlessScreen() { return Impl().display; }
 
 namespace test {
 
 bool LoadInputScript(std::string_view text, std::string* error) {
-    InputScript script;
     std::string why;
-    if (!ParseInputScript(text, script, why)) {
-        if (error) *error = why;
-        return false;
-    }
-    uint64_t start = NowMs64();
-    if (!Impl().pending.empty()) start = std::max(start, Impl().pending.back().dueMs);
-    for (ScriptStep& s : script.steps) Impl().pending.push_back({start + s.atMs, std::move(s.event)});
-    for (int a : script.answers) Impl().answers.push_back(a);
-    return true;
+    if (ProcessScriptedInput().Append(text, NowMs64(), why)) return true;
+    if (error) *error = why;
+    return false;
 }
 
 bool LoadInputScriptFile(const std::string& path, std::string* error) {
@@ -228,15 +256,22 @@ bool LoadInputScriptFile(const std::string& path, std::string* error) {
 }
 
 void QueueInputEvent(const InputEvent& event) { Impl().immediate.push_back(event); }
-bool InputPending() { return !Impl().pending.empty() || !Impl().immediate.empty(); }
+bool InputPending() { return ProcessScriptedInput().StepsPending() || !Impl().immediate.empty(); }
 bool InputExhausted() { return Impl().exhausted; }
 
-void QueueMessageBoxAnswer(int answer) { Impl().answers.push_back(answer); }
+void QueueMessageBoxAnswer(int answer) { ProcessScriptedInput().QueueAnswer(answer); }
 const std::vector<MessageBoxRecord>& MessageBoxes() { return Impl().boxes; }
 
 const std::vector<LaunchRecord>& Launches() { return Impl().launches; }
 void SetLaunchesFail(bool fail) { Impl().launchesFail = fail; }
 void SetProgramsRunning(bool running) { Impl().programsRunning = running; }
+
+void QueueFileChoice(std::optional<std::string> path) { Impl().choices.push_back(std::move(path)); }
+const std::vector<FileChoice>& FileChoices() { return Impl().choiceRequests; }
+void ResetFileChooser() {
+    Impl().choices.clear();
+    Impl().choiceRequests.clear();
+}
 
 const RealWindowState& RealWindow() { return Impl().window; }
 
@@ -248,7 +283,10 @@ void ResetPlatform() {
     ResetMessageQueueForTest();
     DestroyAllCursors();
     ReleaseAllInstancesForTest();
+    ProcessScriptedInput().Clear();
+    HeadlessScreen display = Impl().display;
     Impl() = TestBackend();
+    Impl().display = display;
 }
 
 }  // namespace test

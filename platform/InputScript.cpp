@@ -1,4 +1,4 @@
-#include "platform/test/InputScript.h"
+#include "platform/InputScript.h"
 
 #include <cctype>
 #include <charconv>
@@ -8,7 +8,7 @@
 
 #include "platform/Messages.h"
 
-namespace platform::test {
+namespace platform {
 namespace {
 
 constexpr uint64_t kDoubleClickMs = 500;
@@ -250,4 +250,4 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
     return true;
 }
 
-}  // namespace platform::test
+}  // namespace platform

@@ -6,7 +6,8 @@
 
 #include "platform/InputEvent.h"
 
-// The text form of scripted input for scenario tests, one command a line ('#' starts a comment):
+// The text form of scripted input (scenario tests, and checks driving the real window), one command a line
+// ('#' starts a comment):
 //   move X Y                 the pointer moves to (X, Y) in the window's client coordinates
 //   press|release|click B [X Y]   B is left, right or middle; X Y move the pointer first
 //   wheel N                  N notches, positive away from the user
@@ -17,7 +18,7 @@
 //   answer A                 the next message box answers A (ok, cancel, yes, no, ... or a number)
 // A second press of the same button within 500 ms and 2 pixels is a double click; a keydown of
 // a key already down is an auto-repeat.
-namespace platform::test {
+namespace platform {
 
 struct ScriptStep {
     uint64_t atMs = 0;  // after the start of the script
@@ -32,4 +33,4 @@ struct InputScript {
 // False with a message naming the line when a command is not understood.
 bool ParseInputScript(std::string_view text, InputScript& out, std::string& error);
 
-}  // namespace platform::test
+}  // namespace platform

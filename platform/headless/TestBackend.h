@@ -1,17 +1,24 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/FileChooser.h"
 #include "platform/Geometry.h"
 #include "platform/InputEvent.h"
 #include "platform/Launch.h"
 #include "platform/SystemInfo.h"
 
-// Control and records of the in-memory back-end that tests run on: scripted input released
-// into the message queue on the (virtual) clock, scripted message-box answers, and records of
-// the real window, cursors, pointer moves and started programs.
+// The in-memory back-end that tests, tools and checkers run on, and its control: scripted input
+// released into the message queue on the (virtual) clock, scripted message-box and file-chooser
+// answers, and records of the real window, cursors, pointer moves and started programs.
+namespace platform {
+// Installs the headless back-end as the one every platform call goes to.
+void UseHeadlessBackend();
+}  // namespace platform
+
 namespace platform::test {
 
 // Appends a script (see InputScript.h) whose times count from now, or from the last scripted
@@ -65,6 +72,16 @@ struct RealWindowState {
     Point lastWarp;
 };
 const RealWindowState& RealWindow();
+
+// The next file chooser answers with this path (nothing: cancel). Without an answer it cancels.
+// In save mode an existing file is asked about with a yes/no message box, whose scripted answer
+// decides; no means cancel.
+void QueueFileChoice(std::optional<std::string> path);
+const std::vector<FileChoice>& FileChoices();
+void ResetFileChooser();
+
+// The clipboard: emptied, text and private formats alike.
+void ResetClipboard();
 
 void SetScreenSize(Size size);
 void SetMemoryStatus(const MemoryStatus& status);

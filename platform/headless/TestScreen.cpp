@@ -1,0 +1,53 @@
+#include "platform/headless/TestScreen.h"
+
+#include <algorithm>
+
+#include "platform/headless/HeadlessScreen.h"
+
+namespace platform {
+
+void HeadlessScreen::Masks(uint32_t m[3]) const {
+    m[0] = masks555 ? 0x7c00 : 0xf800;
+    m[1] = masks555 ? 0x3e0 : 0x7e0;
+    m[2] = 0x1f;
+}
+
+void HeadlessScreen::Show(const std::vector<ScreenPlacement>& placements, Size logical) {
+    shown.size = logical;
+    shown.pixels.assign(size_t(std::max(logical.w, 0)) * size_t(std::max(logical.h, 0)), 0);
+    for (const ScreenPlacement& p : placements) {
+        const ScreenPicture& pic = *p.picture;
+        int x0 = std::max(0, p.at.x), y0 = std::max(0, p.at.y);
+        int x1 = std::min(logical.w, p.at.x + pic.size.w), y1 = std::min(logical.h, p.at.y + pic.size.h);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                shown.pixels[size_t(y) * logical.w + x] =
+                    pic.pixels[size_t(y - p.at.y) * pic.size.w + (x - p.at.x)];
+    }
+}
+
+namespace test {
+
+void SetDesktopDepth(int bitsPerPixel) { TheHeadlessScreen().depth = bitsPerPixel; }
+void SetScreenUnavailable(bool unavailable) { TheHeadlessScreen().unavailable = unavailable; }
+void SetScreenModeFails(bool windowedFails, bool fullScreenFails) {
+    TheHeadlessScreen().windowedFails = windowedFails;
+    TheHeadlessScreen().fullScreenFails = fullScreenFails;
+}
+void SetPresentationMasks555(bool on) { TheHeadlessScreen().masks555 = on; }
+const std::vector<PresentRecord>& PresentLog() { return TheHeadlessScreen().log; }
+void ClearPresentLog() { TheHeadlessScreen().log.clear(); }
+
+Picture WindowPicture(WindowId window) {
+    Picture out;
+    if (const ScreenPicture* p = FindScreenPicture(window)) {
+        out.size = p->size;
+        out.pixels = p->pixels;
+    }
+    return out;
+}
+
+Picture ShownFrame() { return TheHeadlessScreen().shown; }
+
+}  // namespace test
+}  // namespace platform
