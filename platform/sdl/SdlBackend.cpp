@@ -223,7 +223,7 @@ public:
     // The screen and the sound device have their own files.
     bool ScreenAvailable() override { return SdlScreenAvailable(); }
     DisplayMode DesktopMode() override { return SdlDesktopMode(); }
-    bool SetFullScreen(bool fullScreen) override { return SdlSetFullScreen(fullScreen); }
+    bool SetFullScreen(bool fullScreen) override { return SdlScreenSetFullScreen(fullScreen); }
     void PresentationMasks(uint32_t masks[3]) override { SdlPresentationMasks(masks); }
     void UploadPicture(WindowId window, const ScreenPicture& picture, Rect changed) override {
         SdlUploadPicture(window, picture, changed);

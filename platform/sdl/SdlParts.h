@@ -13,7 +13,7 @@ namespace platform {
 // The screen (SdlScreen.cpp).
 bool SdlScreenAvailable();
 DisplayMode SdlDesktopMode();
-bool SdlSetFullScreen(bool fullScreen);
+bool SdlScreenSetFullScreen(bool fullScreen);
 void SdlPresentationMasks(uint32_t masks[3]);
 void SdlUploadPicture(WindowId window, const ScreenPicture& picture, Rect changed);
 void SdlShowPictures(const std::vector<ScreenPlacement>& placements, Size logical);

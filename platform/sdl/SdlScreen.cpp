@@ -132,7 +132,7 @@ SdlScreen& Impl() {
 
 bool SdlScreenAvailable() { return Impl().Available(); }
 DisplayMode SdlDesktopMode() { return Impl().Desktop(); }
-bool SdlSetFullScreen(bool fullScreen) { return Impl().SetFullScreen(fullScreen); }
+bool SdlScreenSetFullScreen(bool fullScreen) { return Impl().SetFullScreen(fullScreen); }
 void SdlPresentationMasks(uint32_t masks[3]) { Impl().Masks(masks); }
 void SdlUploadPicture(WindowId window, const ScreenPicture& picture, Rect changed) {
     Impl().Upload(window, picture, changed);
