@@ -3,8 +3,8 @@
 #include <atomic>
 #include <mutex>
 
-#include "platform/AudioWavSink.h"
 #include "platform/Backend.h"
+#include "platform/MixerCapture.h"
 
 namespace platform {
 namespace {
@@ -18,8 +18,8 @@ struct OutputState {
     std::atomic<bool> pulledOn{false};
     std::atomic<uint32_t> pulledRate{44100};
     std::atomic<bool> pulledAvailable{true};
-    std::mutex captureLock;
-    AudioWavSink captureSink;
+    std::mutex captureLock;  // between starting and stopping a capture
+    MixerCapture capture;
 };
 
 OutputState& State() {
@@ -88,18 +88,14 @@ bool StartAudioCapture(const std::string& path) {
         else if (WantPulled())
             rate = s.pulledRate;
     }
-    return s.captureSink.Open(path, rate, 2);
+    return s.capture.Open(path, rate, 2);
 }
 
 void StopAudioCapture() {
     std::lock_guard guard(State().captureLock);
-    State().captureSink.Close();
+    State().capture.Close();
 }
 
-void CaptureAudio(const int16_t* samples, size_t frames) {
-    OutputState& s = State();
-    std::lock_guard guard(s.captureLock);
-    if (s.captureSink.IsOpen()) s.captureSink.Write(samples, frames);
-}
+void CaptureAudio(const int16_t* samples, size_t frames) { State().capture.Push(samples, frames); }
 
 }  // namespace platform

@@ -40,8 +40,6 @@ float AudioGainFromHundredthsDb(int32_t hundredthsDb) {
     return float(std::pow(10.0, double(hundredthsDb) / 2000.0));
 }
 
-// ---- AudioBuffer
-
 AudioBuffer::AudioBuffer(std::shared_ptr<AudioMixer> mixer, std::unique_ptr<AudioBufferState> state)
     : mixer_(std::move(mixer)), state_(std::move(state)) {
     mixer_->Attach(state_.get());
@@ -176,8 +174,6 @@ std::unique_ptr<AudioBuffer> AudioBuffer::Duplicate() {
     return std::unique_ptr<AudioBuffer>(new AudioBuffer(mixer_, std::move(copy)));
 }
 
-// ---- AudioMixer
-
 std::shared_ptr<AudioMixer> AudioMixer::Create(uint32_t outputRate) {
     if (outputRate < 1000 || outputRate > 200000) return nullptr;
     return std::shared_ptr<AudioMixer>(new AudioMixer(outputRate));
@@ -214,6 +210,7 @@ void AudioMixer::AddSource(AudioSource* source) {
 }
 
 void AudioMixer::RemoveSource(AudioSource* source) {
+    std::lock_guard render(renderLock_);
     std::lock_guard guard(lock_);
     sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
 }
@@ -225,7 +222,15 @@ size_t AudioMixer::PlayingCount() const {
 }
 
 void AudioMixer::Render(int16_t* out, size_t frames) {
+    std::lock_guard render(renderLock_);
+    MixBuffers(frames);
+    for (AudioSource* source : mixing_) source->Mix(accumulator_.data(), frames);
+    MixClipToS16(accumulator_.data(), out, frames);
+}
+
+void AudioMixer::MixBuffers(size_t frames) {
     std::lock_guard guard(lock_);
+    mixing_ = sources_;
     accumulator_.assign(frames * 2, 0.0f);
     for (AudioBufferState* s : buffers_) {
         if (!s->playing) continue;
@@ -247,8 +252,6 @@ void AudioMixer::Render(int16_t* out, size_t frames) {
             s->position = 0;
         }
     }
-    for (AudioSource* source : sources_) source->Mix(accumulator_.data(), frames);
-    MixClipToS16(accumulator_.data(), out, frames);
 }
 
 }  // namespace platform

@@ -97,8 +97,9 @@ private:
 };
 
 // Something else mixed into the output after the buffers (a synthesiser). Mix adds `frames`
-// stereo frames to `stereo` (left, right, ... as floats on the 16-bit scale, +-32768) and is
-// called under the mixer's lock: it must not call back into the mixer.
+// stereo frames to `stereo` (left, right, ... as floats on the 16-bit scale, +-32768). It runs on
+// the rendering thread outside the mixer's buffer lock, so however long a synthesiser takes, the
+// buffers stay free for the game; it must not add or remove sources.
 class AudioSource {
 public:
     virtual ~AudioSource() = default;
@@ -119,11 +120,11 @@ public:
     std::unique_ptr<AudioBuffer> CreateBuffer(const AudioFormat& format, uint32_t bytes, uint32_t flags);
 
     // Renders `frames` stereo frames into `out` (2 × frames samples), advancing every playing
-    // buffer. Takes the mixer's lock for the whole call.
+    // buffer. The buffers are mixed under the mixer's lock, the sources after it is released.
     void Render(int16_t* out, size_t frames);
 
     void AddSource(AudioSource* source);
-    void RemoveSource(AudioSource* source);  // after it returns, Mix is no longer called
+    void RemoveSource(AudioSource* source);  // waits for a running Mix; after it, Mix is not called
 
     size_t PlayingCount() const;
 
@@ -132,11 +133,17 @@ private:
     friend class AudioBuffer;
     void Attach(AudioBufferState* state);
     void Detach(AudioBufferState* state);
+    // Mixes every playing buffer into the accumulator and takes the list of sources, under lock_.
+    void MixBuffers(size_t frames);
 
     const uint32_t outputRate_;
+    // renderLock_ is held for a whole Render and by RemoveSource; lock_ (the buffer lock, taken
+    // inside it) guards the buffers and the source list.
+    std::mutex renderLock_;
     mutable std::mutex lock_;
     std::vector<AudioBufferState*> buffers_;
     std::vector<AudioSource*> sources_;
+    std::vector<AudioSource*> mixing_;  // the sources of the running Render
     std::vector<float> accumulator_;
 };
 

@@ -45,34 +45,34 @@ std::unique_ptr<platform::AudioBuffer> CreateSampleBuffer(const char* name, uint
 }
 
 // Re-opens the audio output after every device was suspended or the output was lost.
-bool ReopenOutput() {
+bool ReopenOutputLocked() {
     GKSoundDirectShared& s = GKSoundDirect();
     s.output = platform::OpenAudioOutput();
     if (!s.output) {
         GKLastError = GKErrSoundDevice;
         return false;
     }
-    GKSoundSetPrimaryFormat(s.primaryChannels, s.primaryRate, s.primaryBits);
-    for (GKSoundVoice& v : s.voices) GKSoundFreeVoice(v);
-    GKSoundStartTimer();
+    GKSoundSetPrimaryFormatLocked(s.primaryChannels, s.primaryRate, s.primaryBits);
+    for (GKSoundVoice& v : s.voices) GKSoundFreeVoiceLocked(v);
+    GKSoundStartTimerLocked();
     return true;
 }
 
 // Stops the timer and every voice, frees every sample and lets go of the audio output.
-void TearDown() {
+void TearDownLocked() {
     GKSoundDirectShared& s = GKSoundDirect();
     if (!s.libraryLoaded) return;
-    GKSoundStopTimer();
-    for (GKSoundVoice& v : s.voices) GKSoundFreeVoice(v);
+    GKSoundStopTimerLocked();
+    for (GKSoundVoice& v : s.voices) GKSoundFreeVoiceLocked(v);
     for (GKSoundSample& sample : s.samples) sample = GKSoundSample();
     s.output.reset();
     s.libraryLoaded = false;
     std::vector<uint8_t>().swap(s.readBuffer);
 }
 
-int32_t CountSuspended() {
+int32_t CountSuspendedLocked() {
     int32_t n = 0;
-    for (GKSoundDeviceDirect* d : GKSoundDirect().devices) n += d->suspended ? 1 : 0;
+    for (const GKSoundDeviceDirect* d : GKSoundDirect().devices) n += d->suspended ? 1 : 0;
     return n;
 }
 
@@ -96,8 +96,6 @@ int32_t GKSoundLimitFrequency(int32_t hz) {
     return hz;
 }
 
-// ---- creation and teardown
-
 bool GKSoundDirectPrepare(uint32_t first, uint32_t count, const char* libraryName) {
     (void)libraryName;  // one audio output stands for every library the caller could name
     if (!GKSoundRangeFree(first, count)) return false;
@@ -110,8 +108,8 @@ bool GKSoundDirectPrepare(uint32_t first, uint32_t count, const char* libraryNam
         return false;
     }
     s.libraryLoaded = true;
-    for (GKSoundVoice& v : s.voices) GKSoundFreeVoice(v);
-    GKSoundStartTimer();
+    for (GKSoundVoice& v : s.voices) GKSoundFreeVoiceLocked(v);
+    GKSoundStartTimerLocked();
     if (s.readBuffer.empty()) s.readBuffer.resize(GKSoundReadBufferSize);
     s.extension = ".wav";
     return true;
@@ -119,13 +117,15 @@ bool GKSoundDirectPrepare(uint32_t first, uint32_t count, const char* libraryNam
 
 bool GKCreateDirectSoundDevice(uint32_t first, uint32_t count, const char* libraryName, int32_t streaming) {
     if (!GKSoundDirectPrepare(first, count, libraryName)) return false;
-    std::lock_guard guard(GKSoundLock());
+    // The constructor takes the lock to count the device; the fields are set before any other
+    // thread can reach it (only a voice it starts leads the timer to it).
     GKSoundDeviceDirect* device =
         streaming ? new (std::nothrow) GKSoundDeviceDirectStream() : new (std::nothrow) GKSoundDeviceDirect();
     if (!device) {
         GKLastError = GKErrSoundMemory;
         return false;
     }
+    std::lock_guard guard(GKSoundLock());
     device->first = first;
     device->count = count;
     device->streaming = streaming ? 1 : 0;
@@ -155,24 +155,22 @@ void GKSoundDeviceDirect::Destroy() {
         // its last half second for ever): it ends with its device.
         for (GKSoundVoice& v : s.voices) {
             if (v.device != this) continue;
-            const uint32_t id = GKSoundVoiceId(v);
-            GKSoundFreeVoice(v);
-            FindSample(id, -1);
+            const uint32_t id = GKSoundVoiceIdLocked(v);
+            GKSoundFreeVoiceLocked(v);
+            FindSampleLocked(id, SampleMode::Release);
         }
         auto& devices = s.devices;
         devices.erase(std::remove(devices.begin(), devices.end(), this), devices.end());
-        if (devices.empty()) TearDown();
+        if (devices.empty()) TearDownLocked();
     }
     delete this;
 }
-
-// ---- voices and samples
 
 int32_t GKSoundDeviceDirect::VolumeToHundredths(int32_t volume) const {
     return GKSoundAttenuation(volume < 0 ? masterVolume : volume * masterVolume / 100);
 }
 
-int32_t GKSoundDeviceDirect::ChooseVoice(int32_t priority, uint32_t flags) {
+int32_t GKSoundDeviceDirect::ChooseVoiceLocked(int32_t priority, uint32_t flags) {
     GKSoundDirectShared& s = GKSoundDirect();
     for (int32_t v = 0; v < GKSoundVoiceCount; ++v)
         if (!s.voices[v].InUse()) return v;
@@ -186,15 +184,14 @@ int32_t GKSoundDeviceDirect::ChooseVoice(int32_t priority, uint32_t flags) {
     return best;
 }
 
-bool GKSoundDeviceDirect::IdPlaying(uint32_t id) {
+bool GKSoundDeviceDirect::IdPlayingLocked(uint32_t id) {
     for (const GKSoundVoice& v : GKSoundDirect().voices)
-        if (v.InUse() && GKSoundVoiceId(v) == id) return true;
+        if (v.InUse() && GKSoundVoiceIdLocked(v) == id) return true;
     return false;
 }
 
-int32_t GKSoundDeviceDirect::FindSample(uint32_t id, int32_t mode) {
+int32_t GKSoundDeviceDirect::FindSampleLocked(uint32_t id, SampleMode mode) {
     if (id == 0) return -1;
-    std::lock_guard guard(GKSoundLock());
     GKSoundDirectShared& s = GKSoundDirect();
     int32_t freeRecord = -1;
     for (int32_t i = 0; i < GKSoundSampleCount; ++i) {
@@ -204,23 +201,23 @@ int32_t GKSoundDeviceDirect::FindSample(uint32_t id, int32_t mode) {
             continue;
         }
         if (sample.id != id) continue;
-        if (mode == 1) {
+        if (mode == SampleMode::FindOrLoad) {
             if (sample.references < 255)
                 ++sample.references;  // a count that wrapped would free a sample in use
             if (!sample.buffer) {
                 if (const char* name = GetName(id))
                     sample.buffer = CreateSampleBuffer(name, &sample.silence, &sample.size);
             }
-        } else if (mode == -1) {
+        } else if (mode == SampleMode::Release) {
             if (sample.references > 0) --sample.references;
             if (sample.references == 0) {
-                Unload(id);
+                UnloadLocked(id);
                 return -1;
             }
         }
         return i;
     }
-    if (mode != 1 || freeRecord < 0) return -1;
+    if (mode != SampleMode::FindOrLoad || freeRecord < 0) return -1;
     const char* name = GetName(id);
     if (!name) return -1;
     GKSoundSample& sample = s.samples[freeRecord];
@@ -232,52 +229,60 @@ int32_t GKSoundDeviceDirect::FindSample(uint32_t id, int32_t mode) {
     return freeRecord;
 }
 
-void GKSoundDeviceDirect::ReapVoices() {
-    {
-        std::lock_guard guard(GKSoundLock());
-        for (GKSoundVoice& v : GKSoundDirect().voices) {
-            if (!v.InUse()) continue;
-            const bool busy = v.streamFile || v.state == GKVoiceStreaming ||
-                              (v.state == GKVoiceSample && v.buffer && v.buffer->IsPlaying());
-            if (busy) continue;
-            const uint32_t id = GKSoundVoiceId(v);
-            // The voice is freed before its reference goes, so an unload that the release
-            // triggers finds nothing left to stop.
-            GKSoundFreeVoice(v);
-            FindSample(id, -1);
-        }
+void GKSoundDeviceDirect::ReapVoicesLocked() {
+    for (GKSoundVoice& v : GKSoundDirect().voices) {
+        if (!v.InUse()) continue;
+        const bool busy = v.streamFile || v.state == GKVoiceStreaming ||
+                          (v.state == GKVoiceSample && v.buffer && v.buffer->IsPlaying());
+        if (busy) continue;
+        const uint32_t id = GKSoundVoiceIdLocked(v);
+        // The voice is freed before its reference goes, so an unload that the release
+        // triggers finds nothing left to stop.
+        GKSoundFreeVoiceLocked(v);
+        FindSampleLocked(id, SampleMode::Release);
     }
     Notify(0);
 }
 
-// ---- slots
+template <class Addressed, class Apply>
+void GKSoundDeviceDirect::ForEachAddressedVoiceLocked(uint32_t idOrHandle, Addressed addressed, Apply apply) {
+    GKSoundDirectShared& s = GKSoundDirect();
+    const int32_t handleVoice = GKSoundIsHandle(idOrHandle) ? HandleVoice(idOrHandle) : -1;
+    for (int32_t i = 0; i < GKSoundVoiceCount; ++i) {
+        GKSoundVoice& v = s.voices[i];
+        GKSoundTakeVoice(v);
+        if (v.InUse() && v.buffer && (GKSoundIsHandle(idOrHandle) ? i == handleVoice : addressed(v)))
+            apply(*v.buffer);
+        GKSoundReleaseVoice(v);
+    }
+}
 
 GKSoundHandle GKSoundDeviceDirect::Play(uint32_t id, int32_t priority, uint32_t flags, int32_t pan,
                                         int32_t volume, int32_t frequency) {
-    ReapVoices();
+    std::lock_guard guard(GKSoundLock());
+    ReapVoicesLocked();
     id &= ~GKSoundHandleBit;
     if (id == first || suspended || !enabled) return 0;
     GKSoundDirectShared& s = GKSoundDirect();
     if (!s.output) {
-        Suspend(0);
+        SuspendLocked(0);
         if (!s.output) return 0;
     }
     const int32_t attenuation = VolumeToHundredths(volume);
     if (attenuation < GKSoundSampleCutoff) return 0;
-    if ((flags & GKSoundNotIfPlaying) && IdPlaying(id)) return 0;
-    const int32_t index = ChooseVoice(priority, flags);
+    if ((flags & GKSoundNotIfPlaying) && IdPlayingLocked(id)) return 0;
+    const int32_t index = ChooseVoiceLocked(priority, flags);
     if (index < 0) return 0;
     GKSoundVoice& voice = s.voices[index];
-    if (voice.buffer) Stop(GKSoundHandleBit | uint32_t(index));
+    if (voice.buffer) StopLocked(GKSoundHandleBit | uint32_t(index));
 
-    std::lock_guard guard(GKSoundLock());
     GKSoundTakeVoice(voice);
     int32_t sample = -1;
     if (flags & GKSoundOnlyLoaded) {
-        sample = FindSample(id, 0);
+        sample = FindSampleLocked(id, SampleMode::Find);
         if (sample >= 0 && s.samples[sample].references < 255) ++s.samples[sample].references;
     } else {
-        sample = FindSample(id, 1);
+        sample = FindSampleLocked(id, SampleMode::FindOrLoad);
     }
     if (sample >= 0 && s.samples[sample].buffer) voice.buffer = s.samples[sample].buffer->Duplicate();
     if (voice.buffer) {
@@ -299,34 +304,38 @@ GKSoundHandle GKSoundDeviceDirect::Play(uint32_t id, int32_t priority, uint32_t 
     voice.sample = -1;
     voice.device = nullptr;
     GKSoundReleaseVoice(voice);
-    if (sample >= 0) FindSample(id, -1);
+    if (sample >= 0) FindSampleLocked(id, SampleMode::Release);
     return 0;
 }
 
 void GKSoundDeviceDirect::Stop(uint32_t idOrHandle) {
+    std::lock_guard guard(GKSoundLock());
+    StopLocked(idOrHandle);
+}
+
+void GKSoundDeviceDirect::StopLocked(uint32_t idOrHandle) {
     GKSoundDirectShared& s = GKSoundDirect();
     if (idOrHandle == first) {
         for (GKSoundVoice& v : s.voices) {
-            const uint32_t id = GKSoundVoiceId(v);
-            if (v.InUse() && id >= first && id - first <= count) Stop(id);
+            const uint32_t id = GKSoundVoiceIdLocked(v);
+            if (v.InUse() && id >= first && id - first <= count) StopLocked(id);
         }
         return;
     }
-    std::lock_guard guard(GKSoundLock());
-    ReapVoices();
+    ReapVoicesLocked();
     int32_t from = 0, to = GKSoundVoiceCount;
     uint32_t id = idOrHandle;
     if (GKSoundIsHandle(idOrHandle)) {
         from = HandleVoice(idOrHandle);
         if (from < 0 || !s.voices[from].InUse()) return;
         to = from + 1;
-        id = GKSoundVoiceId(s.voices[from]);
+        id = GKSoundVoiceIdLocked(s.voices[from]);
     }
     for (int32_t i = from; i < to; ++i) {
         GKSoundVoice& v = s.voices[i];
-        if (!v.InUse() || GKSoundVoiceId(v) != id) continue;
-        if (FindSample(id, -1) >= 0) {
-            GKSoundFreeVoice(v);
+        if (!v.InUse() || GKSoundVoiceIdLocked(v) != id) continue;
+        if (FindSampleLocked(id, SampleMode::Release) >= 0) {
+            GKSoundFreeVoiceLocked(v);
             return;
         }
         // Releasing the reference freed the sample, and its unload stopped its voices.
@@ -334,20 +343,26 @@ void GKSoundDeviceDirect::Stop(uint32_t idOrHandle) {
 }
 
 void GKSoundDeviceDirect::Update() {
-    GKSoundTimerWatchdog();
-    ReapVoices();
+    std::lock_guard guard(GKSoundLock());
+    GKSoundTimerWatchdogLocked();
+    ReapVoicesLocked();
 }
 
 int32_t GKSoundDeviceDirect::Load(uint32_t id) {
+    std::lock_guard guard(GKSoundLock());
     if (suspended) return 0;
-    return FindSample(id, 1) >= 0 ? 1 : 0;
+    return FindSampleLocked(id, SampleMode::FindOrLoad) >= 0 ? 1 : 0;
 }
 
 int32_t GKSoundDeviceDirect::Unload(uint32_t id) {
     std::lock_guard guard(GKSoundLock());
+    return UnloadLocked(id);
+}
+
+int32_t GKSoundDeviceDirect::UnloadLocked(uint32_t id) {
     GKSoundDirectShared& s = GKSoundDirect();
     if (id == first && !streaming) {
-        for (GKSoundVoice& v : s.voices) GKSoundFreeVoice(v);
+        for (GKSoundVoice& v : s.voices) GKSoundFreeVoiceLocked(v);
         for (GKSoundSample& sample : s.samples) sample = GKSoundSample();
     } else {
         int32_t index = -1;
@@ -363,7 +378,7 @@ int32_t GKSoundDeviceDirect::Unload(uint32_t id) {
             return 0;
         }
         for (GKSoundVoice& v : s.voices)
-            if (v.InUse() && v.sample == index) GKSoundFreeVoice(v);
+            if (v.InUse() && v.sample == index) GKSoundFreeVoiceLocked(v);
         sample = GKSoundSample();
     }
     GKSoundNotify(id, -1);
@@ -371,25 +386,26 @@ int32_t GKSoundDeviceDirect::Unload(uint32_t id) {
 }
 
 int32_t GKSoundDeviceDirect::IsPlaying(uint32_t idOrHandle) {
-    ReapVoices();
     std::lock_guard guard(GKSoundLock());
+    ReapVoicesLocked();
     GKSoundDirectShared& s = GKSoundDirect();
     if (GKSoundIsHandle(idOrHandle)) {
         const int32_t v = HandleVoice(idOrHandle);
-        return v < 0 ? 0 : int32_t(GKSoundVoiceId(s.voices[v]));
+        return v < 0 ? 0 : int32_t(GKSoundVoiceIdLocked(s.voices[v]));
     }
     for (const GKSoundVoice& v : s.voices) {
         if (!v.InUse()) continue;
-        const uint32_t id = GKSoundVoiceId(v);
+        const uint32_t id = GKSoundVoiceIdLocked(v);
         if (idOrHandle == first ? (id > first && id - first <= count) : id == idOrHandle) return 1;
     }
     return 0;
 }
 
 int32_t GKSoundDeviceDirect::Enable(int32_t on) {
+    std::lock_guard guard(GKSoundLock());
     const int32_t previous = enabled;
     if (on == 0) {
-        Stop(first);
+        StopLocked(first);
         enabled = 0;
     } else if (on == 1) {
         enabled = 1;
@@ -398,33 +414,34 @@ int32_t GKSoundDeviceDirect::Enable(int32_t on) {
 }
 
 int32_t GKSoundDeviceDirect::Suspend(int32_t on) {
-    if (on == GKSoundAsk) return suspended;
-    {
-        std::lock_guard guard(GKSoundLock());
-        suspended = on ? 1 : 0;
-    }
-    if (suspended) {
-        Stop(first);
-        ReapVoices();
-    }
     std::lock_guard guard(GKSoundLock());
+    return SuspendLocked(on);
+}
+
+int32_t GKSoundDeviceDirect::SuspendLocked(int32_t on) {
+    if (on == GKSoundAsk) return suspended;
+    suspended = on ? 1 : 0;
+    if (suspended) {
+        StopLocked(first);
+        ReapVoicesLocked();
+    }
     GKSoundDirectShared& s = GKSoundDirect();
     // The count is read from the devices' own flags, so repeated calls on one device count once.
-    const int32_t inactive = CountSuspended();
+    const int32_t inactive = CountSuspendedLocked();
     const int32_t all = int32_t(s.devices.size());
     if (inactive == all && s.output) {
         for (GKSoundSample& sample : s.samples) sample.buffer.reset();
-        for (GKSoundVoice& v : s.voices) GKSoundFreeVoice(v);
-        GKSoundStopTimer();
+        for (GKSoundVoice& v : s.voices) GKSoundFreeVoiceLocked(v);
+        GKSoundStopTimerLocked();
         s.output.reset();
     } else if (inactive < all && !s.output && s.libraryLoaded) {
-        ReopenOutput();
+        ReopenOutputLocked();
     }
     return suspended;
 }
 
 int32_t GKSoundDeviceDirect::SetVolume(uint32_t idOrHandle, int32_t volume) {
-    GKSoundDirectShared& s = GKSoundDirect();
+    std::lock_guard guard(GKSoundLock());
     int32_t result = 0;
     int32_t attenuation = 0;
     if (idOrHandle == first) {
@@ -434,57 +451,38 @@ int32_t GKSoundDeviceDirect::SetVolume(uint32_t idOrHandle, int32_t volume) {
     } else {
         attenuation = VolumeToHundredths(volume);
     }
-    const int32_t handleVoice = GKSoundIsHandle(idOrHandle) ? HandleVoice(idOrHandle) : -1;
-    for (int32_t i = 0; i < GKSoundVoiceCount; ++i) {
-        GKSoundVoice& v = s.voices[i];
-        GKSoundTakeVoice(v);
-        const uint32_t id = GKSoundVoiceId(v);
-        const bool addressed = idOrHandle == first           ? (id > first && id - first <= count)
-                               : GKSoundIsHandle(idOrHandle) ? i == handleVoice
-                                                             : id == idOrHandle && id != 0;
-        if (addressed && v.InUse() && v.buffer) v.buffer->SetVolume(attenuation);
-        GKSoundReleaseVoice(v);
-    }
+    ForEachAddressedVoiceLocked(
+        idOrHandle,
+        [&](const GKSoundVoice& v) {
+            const uint32_t id = GKSoundVoiceIdLocked(v);
+            return idOrHandle == first ? (id > first && id - first <= count) : id == idOrHandle;
+        },
+        [&](platform::AudioBuffer& b) { b.SetVolume(attenuation); });
     return result;
 }
 
 int32_t GKSoundDeviceDirect::SetPan(uint32_t idOrHandle, int32_t pan) {
-    GKSoundDirectShared& s = GKSoundDirect();
+    std::lock_guard guard(GKSoundLock());
     const int32_t hundredths = GKSoundPanToHundredths(pan);
-    const int32_t handleVoice = GKSoundIsHandle(idOrHandle) ? HandleVoice(idOrHandle) : -1;
-    for (int32_t i = 0; i < GKSoundVoiceCount; ++i) {
-        GKSoundVoice& v = s.voices[i];
-        GKSoundTakeVoice(v);
-        bool addressed = false;
-        if (v.InUse() && v.buffer) {
-            if (GKSoundIsHandle(idOrHandle)) {
-                addressed = i == handleVoice;
-            } else {
-                addressed = GKSoundVoiceId(v) == idOrHandle ||
-                            (idOrHandle == first && v.state == GKVoiceSample) ||
-                            (streaming && v.state == GKVoiceStreaming);
-            }
-        }
-        if (addressed) v.buffer->SetPan(hundredths);
-        GKSoundReleaseVoice(v);
-    }
+    ForEachAddressedVoiceLocked(
+        idOrHandle,
+        [&](const GKSoundVoice& v) {
+            return GKSoundVoiceIdLocked(v) == idOrHandle ||
+                   (idOrHandle == first && v.state == GKVoiceSample) ||
+                   (streaming && v.state == GKVoiceStreaming);
+        },
+        [&](platform::AudioBuffer& b) { b.SetPan(hundredths); });
     return hundredths;
 }
 
 int32_t GKSoundDeviceDirect::SetFrequency(uint32_t idOrHandle, int32_t hz) {
-    GKSoundDirectShared& s = GKSoundDirect();
+    std::lock_guard guard(GKSoundLock());
     const int32_t used = GKSoundLimitFrequency(hz);
-    const int32_t handleVoice = GKSoundIsHandle(idOrHandle) ? HandleVoice(idOrHandle) : -1;
-    for (int32_t i = 0; i < GKSoundVoiceCount; ++i) {
-        GKSoundVoice& v = s.voices[i];
-        GKSoundTakeVoice(v);
-        const bool addressed = GKSoundIsHandle(idOrHandle)
-                                   ? i == handleVoice
-                                   : idOrHandle == first || GKSoundVoiceId(v) == idOrHandle;
-        // Sample and stream buffers are made without frequency control, so the buffer refuses.
-        if (addressed && v.InUse() && v.buffer) v.buffer->SetFrequency(uint32_t(used));
-        GKSoundReleaseVoice(v);
-    }
+    // Sample and stream buffers are made without frequency control, so the buffer refuses.
+    ForEachAddressedVoiceLocked(
+        idOrHandle,
+        [&](const GKSoundVoice& v) { return idOrHandle == first || GKSoundVoiceIdLocked(v) == idOrHandle; },
+        [&](platform::AudioBuffer& b) { b.SetFrequency(uint32_t(used)); });
     return used;
 }
 
@@ -497,6 +495,10 @@ const char* GKSoundDeviceDirect::GetName(uint32_t id) {
 
 void GKSoundSetPrimaryFormat(int32_t channels, int32_t samplesPerSecond, int32_t bitsPerSample) {
     std::lock_guard guard(GKSoundLock());
+    GKSoundSetPrimaryFormatLocked(channels, samplesPerSecond, bitsPerSample);
+}
+
+void GKSoundSetPrimaryFormatLocked(int32_t channels, int32_t samplesPerSecond, int32_t bitsPerSample) {
     GKSoundDirectShared& s = GKSoundDirect();
     if (channels == 0) channels = s.primaryChannels;
     if (samplesPerSecond == 0) samplesPerSecond = s.primaryRate;
@@ -522,7 +524,7 @@ struct DirectExitCleanup {
     }
     ~DirectExitCleanup() {
         std::lock_guard guard(GKSoundLock());
-        TearDown();
+        TearDownLocked();
     }
 };
 DirectExitCleanup directExitCleanup;

@@ -9,6 +9,10 @@ struct GKSoundVoice;
 // and (GKSoundDeviceDirectStream) long sounds as streams refilled by the 50 ms service timer. All
 // of them share one audio output, one voice table, one 500-sample cache and GKSoundLock
 // (sound/GKSoundDeviceDirectState.h).
+//
+// Every public slot takes GKSoundLock first and holds it to the end; the members named
+// `…Locked` expect it held and never take it. GetName and Notify take no lock: they touch no
+// shared state and are called under the lock by the load and refill paths.
 class GKSoundDeviceDirect : public GKSoundDevice {
 public:
     void Destroy() override;
@@ -30,11 +34,13 @@ public:
 
     // Slot 15: refills a stream voice (reason 2, the timer's tick). 1 when the buffer was written.
     // Reason 1 (a sample buffer found lost) never arises: mixer buffers are never lost.
-    virtual int32_t ServiceVoice(GKSoundVoice& voice, int32_t reason);
+    // ServiceVoice takes the lock; the timer, which already holds it, calls the Locked form.
+    int32_t ServiceVoice(GKSoundVoice& voice, int32_t reason);
+    virtual int32_t ServiceVoiceLocked(GKSoundVoice& voice, int32_t reason);
 
     // Delivers n bytes of the stream's PCM into destination: PCM is read as it stands, GKW1 codes
     // are decoded, converted formats go through the voice's converter. Bytes delivered.
-    static uint32_t ReadStream(GKSoundVoice& voice, uint8_t* destination, uint32_t n, bool compressed);
+    static uint32_t ReadStreamLocked(GKSoundVoice& voice, uint8_t* destination, uint32_t n, bool compressed);
 
     int32_t suspended = 0;
     int32_t enabled = 1;
@@ -46,17 +52,32 @@ protected:
     GKSoundDeviceDirect();
     ~GKSoundDeviceDirect() override;
 
+    // What FindSampleLocked does with the record of an id.
+    enum class SampleMode : int32_t {
+        Release = -1,    // drop a reference, unloading the sample at none
+        Find = 0,        // only look
+        FindOrLoad = 1,  // look, load when absent, add a reference
+    };
+
     // Attenuation in hundredths of a decibel for a volume 0..100 (negative: the master itself).
     int32_t VolumeToHundredths(int32_t volume) const;
-    // The sample record of id (mode 1: find or load, adding a reference; 0: find; -1: release a
-    // reference, unloading at none). The record index, or -1.
-    int32_t FindSample(uint32_t id, int32_t mode);
+    // The sample record of id after the mode's work, or -1.
+    int32_t FindSampleLocked(uint32_t id, SampleMode mode);
     // Frees voices that have finished, releasing their sample references; then Notify(0).
-    void ReapVoices();
+    void ReapVoicesLocked();
     // The voice a new sound of this priority may take, or -1.
-    static int32_t ChooseVoice(int32_t priority, uint32_t flags);
+    static int32_t ChooseVoiceLocked(int32_t priority, uint32_t flags);
     // True when a voice plays a sample or stream of this id.
-    static bool IdPlaying(uint32_t id);
+    static bool IdPlayingLocked(uint32_t id);
+    // The bodies of the slots of the same names, for callers that hold the lock.
+    void StopLocked(uint32_t idOrHandle);
+    int32_t UnloadLocked(uint32_t id);
+    int32_t SuspendLocked(int32_t on);
+    // Calls apply(voice) under the voice's lock byte for every voice in use with a buffer that
+    // idOrHandle addresses: a handle its own voice only, an id or the first id every voice for
+    // which addressed(voice) holds.
+    template <class Addressed, class Apply>
+    static void ForEachAddressedVoiceLocked(uint32_t idOrHandle, Addressed addressed, Apply apply);
 
     friend bool GKCreateDirectSoundDevice(uint32_t, uint32_t, const char*, int32_t);
 };
@@ -87,6 +108,7 @@ bool GKSoundDirectPrepare(uint32_t first, uint32_t count, const char* libraryNam
 
 // Remembers the output format (a 0 argument keeps the remembered value) while an output is open.
 void GKSoundSetPrimaryFormat(int32_t channels, int32_t samplesPerSecond, int32_t bitsPerSample);
+void GKSoundSetPrimaryFormatLocked(int32_t channels, int32_t samplesPerSecond, int32_t bitsPerSample);
 
 // Volume in hundredths of a decibel for an effective volume (100 and above: 0; 0: -6500).
 int32_t GKSoundAttenuation(int32_t effectiveVolume);
@@ -96,5 +118,6 @@ int32_t GKSoundPanToHundredths(int32_t pan);
 int32_t GKSoundLimitFrequency(int32_t hz);
 
 // The service timer's callback (normally called by the timer; tests call it through the manual
-// ticker).
+// ticker). It only tries GKSoundLock: a tick that finds it taken is dropped, so stopping the timer
+// while holding the lock never waits on itself.
 void GKSoundTimerProc();

@@ -17,8 +17,8 @@ GKSoundDirectShared& GKSoundDirect() {
     return shared;
 }
 
-std::recursive_mutex& GKSoundLock() {
-    static std::recursive_mutex lock;
+std::mutex& GKSoundLock() {
+    static std::mutex lock;
     return lock;
 }
 
@@ -32,7 +32,7 @@ void GKSoundTakeVoice(GKSoundVoice& voice) {
 
 void GKSoundReleaseVoice(GKSoundVoice& voice) { voice.lockByte.store(0, std::memory_order_release); }
 
-void GKSoundFreeVoice(GKSoundVoice& voice) {
+void GKSoundFreeVoiceLocked(GKSoundVoice& voice) {
     GKSoundTakeVoice(voice);
     if (voice.buffer) voice.buffer->Stop();
     voice.buffer.reset();
@@ -45,45 +45,43 @@ void GKSoundFreeVoice(GKSoundVoice& voice) {
     GKSoundReleaseVoice(voice);
 }
 
-uint32_t GKSoundVoiceId(const GKSoundVoice& voice) {
+uint32_t GKSoundVoiceIdLocked(const GKSoundVoice& voice) {
     return voice.InUse() ? GKSoundDirect().samples[voice.sample].id : 0;
 }
 
-void GKSoundStartTimer() {
+void GKSoundStartTimerLocked() {
     GKSoundDirectShared& s = GKSoundDirect();
     s.timer = platform::ServiceTimer::Start(GKSoundTimerPeriod, GKSoundTimerProc);
     s.armedTime = platform::TimeGetTime();
 }
 
-void GKSoundStopTimer() {
+void GKSoundStopTimerLocked() {
     // The timer's callback only tries GKSoundLock, so the wait for a running tick to end here
     // never waits on a lock this thread holds.
     GKSoundDirect().timer.reset();
 }
 
-void GKSoundTimerWatchdog() {
-    std::lock_guard guard(GKSoundLock());
+void GKSoundTimerWatchdogLocked() {
     GKSoundDirectShared& s = GKSoundDirect();
     if (s.armedTime == 0 || !s.timer) return;
     if (platform::TimeSince(platform::TimeGetTime(), s.armedTime) <= GKSoundWatchdogMs) return;
-    GKSoundStopTimer();
-    GKSoundStartTimer();
+    GKSoundStopTimerLocked();
+    GKSoundStartTimerLocked();
 }
 
 void GKSoundTimerProc() {
-    static std::atomic<bool> running{false};
-    if (running.exchange(true)) return;
+    GKSoundDirectShared& s = GKSoundDirect();
+    if (s.timerInTick.exchange(true)) return;
     // A tick that finds the lock taken is dropped like a re-entered one: the next tick refills
     // by what was played meanwhile.
     std::unique_lock guard(GKSoundLock(), std::try_to_lock);
     if (guard.owns_lock()) {
-        GKSoundDirectShared& s = GKSoundDirect();
         s.armedTime = 0;
         for (GKSoundVoice& v : s.voices) {
             if (!v.InUse() || !v.device || (!v.streamFile && v.state == GKVoiceSample)) continue;
             if (v.lockByte.load(std::memory_order_acquire) != 0) continue;
-            v.device->ServiceVoice(v, 2);
+            v.device->ServiceVoiceLocked(v, 2);
         }
     }
-    running = false;
+    s.timerInTick = false;
 }

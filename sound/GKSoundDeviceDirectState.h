@@ -56,6 +56,8 @@ struct GKSoundVoice {
     int16_t sample = -1;  // sample record, -1 = free voice
     uint8_t state = GKVoiceSample;
     uint8_t silence = 0;
+    // Set while a thread changes the voice; the timer skips a voice whose byte is set. Taken only
+    // under GKSoundLock, so it marks a voice busy rather than guarding it on its own.
     std::atomic<uint8_t> lockByte{0};
     int32_t priority = 0;
     // The device that started the voice, set and cleared under GKSoundLock. The service timer
@@ -65,14 +67,14 @@ struct GKSoundVoice {
     bool InUse() const { return sample >= 0; }
 };
 
-// Everything the DirectSound devices share. Guarded by GKSoundLock, except what the lock bytes
-// guard (a voice's buffer controls).
+// Everything the DirectSound devices share. Guarded by GKSoundLock.
 struct GKSoundDirectShared {
     std::shared_ptr<platform::AudioMixer> output;  // the stand-in for the DirectSound object
     bool libraryLoaded = false;
     std::vector<GKSoundDeviceDirect*> devices;  // every DirectSound device, for the counts
     std::unique_ptr<platform::ServiceTimer> timer;
-    uint32_t armedTime = 0;  // set when the timer starts, 0 once it has ticked
+    uint32_t armedTime = 0;                // set when the timer starts, 0 once it has ticked
+    std::atomic<bool> timerInTick{false};  // drops a tick that arrives while one still runs
     int32_t primaryChannels = 0;
     int32_t primaryRate = 0;
     int32_t primaryBits = 0;
@@ -82,10 +84,10 @@ struct GKSoundDirectShared {
     GKSoundSample samples[GKSoundSampleCount];
 };
 
-// The one shared state and its lock (recursive: stream Play holds it and primes through
-// ServiceVoice, which takes it again).
+// The one shared state and its one lock. Every public call of a DirectSound device takes the lock
+// at its top; functions named `…Locked` expect it held.
 GKSoundDirectShared& GKSoundDirect();
-std::recursive_mutex& GKSoundLock();
+std::mutex& GKSoundLock();
 
 // The lock byte of a voice, shared by the main thread and the service thread: taking it waits
 // until no one holds it and sets it in one atomic step; releasing clears it.
@@ -94,13 +96,14 @@ void GKSoundReleaseVoice(GKSoundVoice& voice);
 
 // Frees a voice without touching sample references: stops and releases its buffer, closes its
 // stream file, frees its converter, marks it free. Takes its lock byte.
-void GKSoundFreeVoice(GKSoundVoice& voice);
+void GKSoundFreeVoiceLocked(GKSoundVoice& voice);
 
 // The id a voice plays (0 for a free voice).
-uint32_t GKSoundVoiceId(const GKSoundVoice& voice);
+uint32_t GKSoundVoiceIdLocked(const GKSoundVoice& voice);
 
-// Starts the service timer and sets the armed time; stops it (outside any wait on the timer).
-void GKSoundStartTimer();
-void GKSoundStopTimer();
+// Starts the service timer and sets the armed time; stops it. Stopping waits for a running tick,
+// which only tries the lock, so it may be called with the lock held.
+void GKSoundStartTimerLocked();
+void GKSoundStopTimerLocked();
 // The timer watchdog of the per-frame update: restarts a timer that never ticked within 1 s.
-void GKSoundTimerWatchdog();
+void GKSoundTimerWatchdogLocked();

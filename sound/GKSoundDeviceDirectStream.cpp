@@ -20,8 +20,7 @@ uint32_t ReadU32(std::FILE* f, bool* ok) {
     return b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24;
 }
 
-// Where a stream's data lies and what it decodes to, found on the main thread before the voice
-// is taken.
+// Where a stream's data lies and what it decodes to, found before the voice is taken.
 struct StreamSource {
     std::string path;
     int64_t dataOffset = 0;   // file offset of the first data byte
@@ -124,7 +123,7 @@ void FillSpan(GKSoundVoice& v, Span span, uint32_t n) {
             if (v.bytesLeft <= 0 && (!v.loopPosition || v.converter || !Rewind(v))) break;
             const uint32_t k = std::min(n - at, uint32_t(v.bytesLeft));
             span.ForEach(at, k, [&](uint8_t* p, uint32_t len) {
-                const uint32_t got = GKSoundDeviceDirect::ReadStream(v, p, len, v.compressed);
+                const uint32_t got = GKSoundDeviceDirect::ReadStreamLocked(v, p, len, v.compressed);
                 // A short PCM read is silence; a short GKW1 read leaves the piece as it was.
                 if (!v.compressed && got < len) std::memset(p + got, v.silence, len - got);
             });
@@ -137,7 +136,8 @@ void FillSpan(GKSoundVoice& v, Span span, uint32_t n) {
 
 }  // namespace
 
-uint32_t GKSoundDeviceDirect::ReadStream(GKSoundVoice& v, uint8_t* destination, uint32_t n, bool compressed) {
+uint32_t GKSoundDeviceDirect::ReadStreamLocked(GKSoundVoice& v, uint8_t* destination, uint32_t n,
+                                               bool compressed) {
     std::vector<uint8_t>& buffer = GKSoundDirect().readBuffer;
     if (v.converter) {
         GKAdpcmConverter& c = *v.converter;
@@ -177,6 +177,10 @@ uint32_t GKSoundDeviceDirect::ReadStream(GKSoundVoice& v, uint8_t* destination, 
 
 int32_t GKSoundDeviceDirect::ServiceVoice(GKSoundVoice& v, int32_t reason) {
     std::lock_guard guard(GKSoundLock());
+    return ServiceVoiceLocked(v, reason);
+}
+
+int32_t GKSoundDeviceDirect::ServiceVoiceLocked(GKSoundVoice& v, int32_t reason) {
     GKSoundTakeVoice(v);
     // Mixer buffers are never lost, so only the timer's refill (reason 2) has work to do.
     if (!v.buffer || !v.InUse() || (!v.streamFile && reason != 2)) {
@@ -226,18 +230,19 @@ void GKSoundDeviceDirectStream::Notify(int32_t) {}
 
 GKSoundHandle GKSoundDeviceDirectStream::Play(uint32_t id, int32_t priority, uint32_t flags, int32_t pan,
                                               int32_t volume, int32_t frequency) {
+    std::lock_guard guard(GKSoundLock());
     GKSoundDirectShared& s = GKSoundDirect();
     if (!s.timer) return 0;
-    ReapVoices();
+    ReapVoicesLocked();
     id &= ~GKSoundHandleBit;
     if (id == first || suspended || !enabled || !s.output) return 0;
     const int32_t attenuation = VolumeToHundredths(volume);
     if (attenuation < GKSoundStreamCutoff) return 0;
-    if ((flags & GKSoundNotIfPlaying) && IdPlaying(id)) return 0;
-    const int32_t index = ChooseVoice(priority, flags);
+    if ((flags & GKSoundNotIfPlaying) && IdPlayingLocked(id)) return 0;
+    const int32_t index = ChooseVoiceLocked(priority, flags);
     if (index < 0) return 0;
     GKSoundVoice& voice = s.voices[index];
-    if (voice.buffer) Stop(GKSoundHandleBit | uint32_t(index));
+    if (voice.buffer) StopLocked(GKSoundHandleBit | uint32_t(index));
 
     int32_t record = -1;
     for (int32_t i = 0; i < GKSoundSampleCount && record < 0; ++i)
@@ -254,7 +259,6 @@ GKSoundHandle GKSoundDeviceDirectStream::Play(uint32_t id, int32_t priority, uin
     buffer->SetPan(GKSoundPanToHundredths(pan));
     buffer->SetFrequency(uint32_t(GKSoundLimitFrequency(frequency)));  // refused: no frequency control
 
-    std::lock_guard guard(GKSoundLock());
     std::FILE* file = std::fopen(src.path.c_str(), "rb");
     if (!file || std::fseek(file, long(src.dataOffset), SEEK_SET) != 0) {
         if (file) std::fclose(file);
@@ -283,9 +287,9 @@ GKSoundHandle GKSoundDeviceDirectStream::Play(uint32_t id, int32_t priority, uin
     voice.sample = int16_t(record);
     GKSoundReleaseVoice(voice);
 
-    ServiceVoice(voice, 2);
+    ServiceVoiceLocked(voice, 2);
     if (voice.buffer->Play(true)) return GKSoundHandleBit | uint32_t(index);
-    GKSoundFreeVoice(voice);
-    FindSample(id, -1);
+    GKSoundFreeVoiceLocked(voice);
+    FindSampleLocked(id, SampleMode::Release);
     return 0;
 }

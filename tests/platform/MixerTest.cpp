@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/Mixer.h"
@@ -255,3 +259,46 @@ TEST(Mixer, DestroyedBufferLeavesTheMix) {
     EXPECT_EQ(mixer->PlayingCount(), 0u);
     EXPECT_EQ(Rms(Render(*mixer, 100), 0), 0.0);
 }
+
+namespace {
+
+// While a source is inside Mix on the rendering thread, every buffer member still answers: the
+// game never waits for a synthesiser. A source that is being mixed is waited for by RemoveSource.
+TEST(Mixer, ASourceIsMixedOutsideTheBufferLock) {
+    struct Slow : platform::AudioSource {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool inside = false;
+        bool released = false;
+        bool timedOut = false;
+        void Mix(float*, size_t) override {
+            std::unique_lock guard(lock);
+            inside = true;
+            changed.notify_all();
+            // Bounded so that a mixer holding its buffer lock here fails the test, not hangs it.
+            timedOut = !changed.wait_for(guard, std::chrono::seconds(10), [&] { return released; });
+        }
+    } slow;
+    auto mixer = AudioMixer::Create(8000);
+    auto tone = Tone(*mixer, 8000, 500, 1000, 16);
+    mixer->AddSource(&slow);
+    std::thread render([&] { Render(*mixer, 64); });
+    {
+        std::unique_lock guard(slow.lock);
+        slow.changed.wait(guard, [&] { return slow.inside; });
+    }
+    EXPECT_TRUE(tone->SetVolume(-600));
+    EXPECT_TRUE(tone->Play(true));
+    EXPECT_EQ(mixer->PlayingCount(), 1u);
+    {
+        std::lock_guard guard(slow.lock);
+        slow.released = true;
+        slow.changed.notify_all();
+    }
+    mixer->RemoveSource(&slow);
+    render.join();
+    EXPECT_FALSE(slow.timedOut);
+    EXPECT_GT(Rms(Render(*mixer, 64), 0), 0.0);
+}
+
+}  // namespace
