@@ -12,14 +12,7 @@
 
 namespace {
 
-struct CdShared {
-    int32_t devices = 0;
-    int32_t suspended = 0;
-    int32_t enabled = 1;
-    uint32_t current = 0;
-    int32_t priority = 0;
-    bool loop = false;
-    uint32_t auxVolume = GKAuxVolumeUnread;
+struct CdShared : GKSoundMusicShared {
     int32_t track = 0;
     uint32_t identity = 0;
     int32_t tracks = 0;
@@ -29,10 +22,6 @@ CdShared& Shared() {
     static CdShared shared;
     return shared;
 }
-
-bool Send(const std::string& command, std::string* answer = nullptr) { return GKMciSend(command, answer); }
-
-bool ModeIsPlaying() { return GKMciIsPlaying("gkCDaudio"); }
 
 bool SameIgnoringCase(const std::string& a, const char* b) {
     size_t i = 0;
@@ -45,25 +34,26 @@ bool SameIgnoringCase(const std::string& a, const char* b) {
 int32_t ScanDisc() {
     CdShared& s = Shared();
     std::string answer;
-    if (!Send("status gkCDaudio media present", &answer) || !SameIgnoringCase(answer, "true")) {
+    if (!GKMciSend("status gkCDaudio media present", &answer) || !SameIgnoringCase(answer, "true")) {
         s.identity = 0;
         s.tracks = 0;
         s.track = 0;
         return 0;
     }
-    if (Send("info gkCDaudio identity", &answer)) {
+    if (GKMciSend("info gkCDaudio identity", &answer)) {
         const auto identity = static_cast<uint32_t>(std::strtoul(answer.c_str(), nullptr, 10));
         if (identity != s.identity) {
             s.identity = identity;
-            s.tracks = Send("status gkCDaudio number of tracks", &answer) ? std::atoi(answer.c_str()) : 0;
+            s.tracks =
+                GKMciSend("status gkCDaudio number of tracks", &answer) ? std::atoi(answer.c_str()) : 0;
         }
     }
     return s.tracks;
 }
 
 bool OpenDrive() {
-    if (!Send("open cdaudio alias gkCDaudio wait")) return false;
-    Send("set gkCDaudio time format tmsf");
+    if (!GKMciSend("open cdaudio alias gkCDaudio wait")) return false;
+    GKMciSend("set gkCDaudio time format tmsf");
     ScanDisc();
     return true;
 }
@@ -76,10 +66,12 @@ bool PlayTrack(int32_t n) {
     } else {
         std::snprintf(command, sizeof command, "play gkCDaudio from %d to %d", n, n + 1);
     }
-    return Send(command);
+    return GKMciSend(command);
 }
 
 }  // namespace
+
+GKSoundDeviceCD::GKSoundDeviceCD() : GKSoundDeviceMusic(Shared(), "gkCDaudio", GKAuxLine::CD) {}
 
 int32_t GKCreateCDDevice(uint32_t first, uint32_t count) {
     return GKCreateSharedDevice<GKSoundDeviceCD>(Shared(), first, count, OpenDrive);
@@ -101,8 +93,7 @@ void GKSoundDeviceCD::Destroy() {
 GKSoundHandle GKSoundDeviceCD::Play(uint32_t id, int32_t priority, uint32_t flags, int32_t, int32_t,
                                     int32_t) {
     CdShared& s = Shared();
-    if (id == first || s.suspended || !s.enabled || priority < s.priority) return 0;
-    if ((flags & GKSoundNoStealEqual) && priority != 0 && priority == s.priority) return 0;
+    if (RefusesPlay(id, priority, flags)) return 0;
     Stop(s.current);
     if (ScanDisc() == 0) return 0;
     const auto n = static_cast<int32_t>(id - first);
@@ -130,17 +121,6 @@ void GKSoundDeviceCD::Update() {
     if (s.current && s.loop && !ModeIsPlaying()) PlayTrack(s.track);
 }
 
-int32_t GKSoundDeviceCD::IsPlaying(uint32_t id) {
-    CdShared& s = Shared();
-    if (!s.current || (id != first && id != s.current)) return 0;
-    return ModeIsPlaying() || s.loop ? 1 : 0;
-}
-
-int32_t GKSoundDeviceCD::Enable(int32_t on) {
-    CdShared& s = Shared();
-    return GKEnableSharedDevice(s, on, [&] { Stop(s.current); });
-}
-
 int32_t GKSoundDeviceCD::Suspend(int32_t on) {
     CdShared& s = Shared();
     if (on == GKSoundAsk || on == s.suspended) return s.suspended;
@@ -153,10 +133,6 @@ int32_t GKSoundDeviceCD::Suspend(int32_t on) {
         OpenDrive();
     }
     return s.suspended;
-}
-
-int32_t GKSoundDeviceCD::SetVolume(uint32_t, int32_t volume) {
-    return GKSoundSetAuxVolume(GKAuxLine::CD, volume, Shared().auxVolume);
 }
 
 const char* GKSoundDeviceCD::GetName(uint32_t id) {

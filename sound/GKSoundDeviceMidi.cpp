@@ -12,14 +12,7 @@
 
 namespace {
 
-struct MidiShared {
-    int32_t devices = 0;
-    int32_t suspended = 0;
-    int32_t enabled = 1;
-    uint32_t current = 0;
-    int32_t priority = 0;
-    bool loop = false;
-    uint32_t auxVolume = GKAuxVolumeUnread;
+struct MidiShared : GKSoundMusicShared {
     int32_t inPlay = 0;
     int32_t stopsDuringPlay = 0;
 };
@@ -29,16 +22,16 @@ MidiShared& Shared() {
     return shared;
 }
 
-bool Send(const std::string& command, std::string* answer = nullptr) { return GKMciSend(command, answer); }
-
-bool ModeIsPlaying() { return GKMciIsPlaying("gkMIDIaudio"); }
+bool ProbeSequencer() {
+    return GKMciSend("open sequencer alias gkMIDIaudio") && GKMciSend("close gkMIDIaudio");
+}
 
 }  // namespace
 
+GKSoundDeviceMidi::GKSoundDeviceMidi() : GKSoundDeviceMusic(Shared(), "gkMIDIaudio", GKAuxLine::Midi) {}
+
 int32_t GKCreateMidiDevice(uint32_t first, uint32_t count) {
-    return GKCreateSharedDevice<GKSoundDeviceMidi>(Shared(), first, count, [] {
-        return Send("open sequencer alias gkMIDIaudio") && Send("close gkMIDIaudio");
-    });
+    return GKCreateSharedDevice<GKSoundDeviceMidi>(Shared(), first, count, ProbeSequencer);
 }
 
 void GKSoundDeviceMidi::Destroy() {
@@ -59,8 +52,7 @@ void GKSoundDeviceMidi::Destroy() {
 GKSoundHandle GKSoundDeviceMidi::Play(uint32_t id, int32_t priority, uint32_t flags, int32_t, int32_t,
                                       int32_t) {
     MidiShared& s = Shared();
-    if (id == first || s.suspended || !s.enabled || priority < s.priority) return 0;
-    if ((flags & GKSoundNoStealEqual) && priority != 0 && priority == s.priority) return 0;
+    if (RefusesPlay(id, priority, flags)) return 0;
     const char* name = GetName(id);
     if (!name) return 0;
     std::string path = GKMakeFullPath(nullptr, name);
@@ -109,27 +101,12 @@ void GKSoundDeviceMidi::Update() {
     }
 }
 
-int32_t GKSoundDeviceMidi::IsPlaying(uint32_t id) {
-    MidiShared& s = Shared();
-    if (!s.current || (id != first && id != s.current)) return 0;
-    return ModeIsPlaying() || s.loop ? 1 : 0;
-}
-
-int32_t GKSoundDeviceMidi::Enable(int32_t on) {
-    MidiShared& s = Shared();
-    return GKEnableSharedDevice(s, on, [&] { Stop(s.current); });
-}
-
 int32_t GKSoundDeviceMidi::Suspend(int32_t on) {
     MidiShared& s = Shared();
     if (on == GKSoundAsk || on == s.suspended) return s.suspended;
     s.suspended = on ? 1 : 0;
     if (s.suspended) Stop(s.current);
     return s.suspended;
-}
-
-int32_t GKSoundDeviceMidi::SetVolume(uint32_t, int32_t volume) {
-    return GKSoundSetAuxVolume(GKAuxLine::Midi, volume, Shared().auxVolume);
 }
 
 const char* GKSoundDeviceMidi::GetName(uint32_t id) {

@@ -1,22 +1,20 @@
 #pragma once
 #include <cstdint>
 
-#include "sound/GKSoundDevice.h"
+#include "sound/GKSoundDeviceMusic.h"
 
 // The MIDI music device: one Standard MIDI File per sound id ("sx_%04d.mid"), one song at a time
 // through the media-control sequencer under the alias "gkMIDIaudio", looped by restarting it from
 // the per-frame Update. All MIDI devices share one state.
-class GKSoundDeviceMidi : public GKSoundDevice {
+class GKSoundDeviceMidi : public GKSoundDeviceMusic {
 public:
+    GKSoundDeviceMidi();
     void Destroy() override;
     GKSoundHandle Play(uint32_t id, int32_t priority, uint32_t flags, int32_t pan, int32_t volume,
                        int32_t frequency) override;
     void Stop(uint32_t id) override;
     void Update() override;
-    int32_t IsPlaying(uint32_t id) override;
-    int32_t Enable(int32_t on) override;
     int32_t Suspend(int32_t on) override;
-    int32_t SetVolume(uint32_t id, int32_t volume) override;
     const char* GetName(uint32_t id) override;
     GKSoundDeviceKind Kind() const override { return GKSoundDeviceKind::Midi; }
 };
