@@ -6,6 +6,7 @@
 
 #include "core/GKFileBytes.h"
 #include "sound/GKAdpcm.h"
+#include "tests/sound/ImaFixture.h"
 
 namespace {
 
@@ -102,6 +103,24 @@ TEST(AdpcmConverterTest, LargeBlockAlignmentCannotOverrunThePendingBuffer) {
     EXPECT_EQ(converter.TakePending(out.data(), 1000), 1000u);
     EXPECT_EQ(converter.Pending(), 2 * blockPcm - 1000);
     EXPECT_EQ(converter.SourceFor(blockPcm * 3 - 1), 2u * align);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdpcmConverterTest, HandComputedBlocksGiveTheirSamples) {
+    for (const imafixture::Block& b : imafixture::Blocks()) {
+        GKImaAdpcmFormat f;
+        ASSERT_TRUE(GKImaAdpcmReadFormat(FormatChunk(b.channels, 22050, b.blockAlign).data(), 20, f))
+            << b.name;
+        std::vector<uint8_t> out(b.samples.size() * 2);
+        ASSERT_EQ(GKImaAdpcmDecode(f, b.bytes.data(), b.blockAlign, out.data(), uint32_t(out.size())),
+                  out.size())
+            << b.name;
+        for (size_t i = 0; i < b.samples.size(); ++i)
+            EXPECT_EQ(int16_t(GKGetU16(&out[2 * i])), b.samples[i]) << b.name << " sample " << i;
+    }
 }
 
 }  // namespace

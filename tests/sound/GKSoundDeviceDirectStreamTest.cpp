@@ -14,6 +14,7 @@
 #include "sound/GKAdpcmConverter.h"
 #include "sound/GKSoundDeviceDirect.h"
 #include "tests/sound/GKSoundDeviceDirectFixture.h"
+#include "tests/sound/ImaFixture.h"
 
 namespace {
 
@@ -341,6 +342,29 @@ TEST_F(DirectStreamTest, RealTimeOutputAndServiceThreadRefillTheRing) {
     platform::UsePulledAudio(true, OutputRate());
     platform::UseVirtualClock(true);
     ASSERT_TRUE(GKCreateDirectSoundStreamDevice(999, 999, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DirectStreamTest, ImaAdpcmStreamsPlayTheHandComputedSamples) {
+    uint32_t id = 1020;
+    for (const imafixture::Block& b : imafixture::Blocks()) {
+        WriteWave(id, ImaWave(b.channels, 22050, b.blockAlign, b.bytes));
+        GKSoundHandle h = GKSoundPlay(id, 0, 0, 0, -1, 0);
+        ASSERT_NE(h, 0u) << b.name;
+        auto out = Run(2);
+        const size_t frames = b.samples.size() / b.channels;
+        for (size_t i = 0; i < frames; ++i) {
+            const int16_t left = b.samples[i * b.channels];
+            const int16_t right = b.samples[i * b.channels + b.channels - 1];
+            EXPECT_EQ(out[2 * i], left) << b.name << " frame " << i;
+            EXPECT_EQ(out[2 * i + 1], right) << b.name << " frame " << i;
+        }
+        for (size_t i = 2 * frames; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << b.name << " " << i;
+        GKSoundStop(id++);
+    }
 }
 
 }  // namespace
