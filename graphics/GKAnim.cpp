@@ -160,9 +160,12 @@ bool ReadContent(const char* name, const uint8_t* bytes, size_t size, GKAnimCont
     return true;
 }
 
-// A tag's table name is a file in the animation's directory or below it: no root, drive or "..".
-bool StaysInDirectory(const char* text) {
-    if (!*text || GKIsPathSeparator(text[0]) || std::strchr(text, ':')) return false;
+}  // namespace
+
+int32_t GKAnimCommandWords(uint32_t opcode) { return opcode < GKAnimOpcodeCount ? kWordsOf[opcode] : 0; }
+
+bool GKAnimTableNameStaysInFolder(const char* text) {
+    if (!text || !*text || GKIsPathSeparator(text[0]) || std::strchr(text, ':')) return false;
     for (const char* p = text; *p;) {
         const char* end = p;
         while (*end && !GKIsPathSeparator(*end)) ++end;
@@ -171,10 +174,6 @@ bool StaysInDirectory(const char* text) {
     }
     return true;
 }
-
-}  // namespace
-
-int32_t GKAnimCommandWords(uint32_t opcode) { return opcode < GKAnimOpcodeCount ? kWordsOf[opcode] : 0; }
 
 GKAnim* GKAnim::Load(const char* name, GKAnim* object) {
     if (!name) return nullptr;
@@ -226,7 +225,7 @@ void GKAnim::LoadTables() {
     for (uint32_t id : ids) {
         const char* text = GKStringListGetText(GKStringListAnimationTags, id);
         if (!text || !*text) continue;
-        if (!StaysInDirectory(text)) {
+        if (!GKAnimTableNameStaysInFolder(text)) {
             GKReportError("\"%s\": tag %u names \"%s\", outside the animation's folder", GetName(), id, text);
             continue;
         }

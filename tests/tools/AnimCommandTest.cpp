@@ -6,6 +6,7 @@
 #include "core/GKResource.h"
 #include "core/GKStringList.h"
 #include "graphics/GKAnim.h"
+#include "graphics/GKAnimWriter.h"
 #include "graphics/GKBitmapTable.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKColor.h"
@@ -233,6 +234,32 @@ TEST_F(AnimCommand, BuildFaultsNameFileAndLine) {
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
         EXPECT_FALSE(platform::FileExists(dir + "/bad.gka"));
     }
+}
+
+// A tag naming a table outside the animation's folder is refused by the library; --dir refuses
+// it the same way instead of following the name out of the folder it was given.
+TEST_F(AnimCommand, StripDirRefusesTablesOutsideIt) {
+    BuildToy(dir + "/art");  // art/toy.gkb, which "../art/toy.gkb" reaches from any sibling folder
+    GKAnimSource source;
+    source.width = 12, source.height = 12;
+    source.tags = {{1, "../art/toy.gkb"}};
+    source.frames = {{0, 0, 12, 12, {GKAnimBitmap, 1, 0, 0, 0, 0}}};
+    platform::MakeDirectories(dir + "/anim");
+    platform::MakeDirectories(dir + "/tables");
+    const std::string gka = dir + "/anim/out.gka";
+    ASSERT_TRUE(GKWriteAnim(gka.c_str(), source));
+    std::vector<std::string> sheets;
+    for (const std::string& tables : {std::string(), dir + "/tables"}) {
+        SCOPED_TRACE("--dir " + tables);
+        sheets.push_back(dir + "/sheet" + std::to_string(sheets.size()) + ".png");
+        std::vector<std::string> args = {"anim", "strip", gka, sheets.back()};
+        if (!tables.empty()) args.insert(args.end(), {"--dir", tables});
+        EXPECT_EQ(Run(args), 0) << errors;
+        EXPECT_NE(errors.find("tag 1: bitmap table \"../art/toy.gkb\" is outside the folder"),
+                  std::string::npos)
+            << errors;
+    }
+    EXPECT_EQ(Read(sheets[0]), Read(sheets[1])) << "no cel drawn from outside the folder";
 }
 
 TEST_F(AnimCommand, DumpAndStripRefuseWhatIsNoAnimation) {

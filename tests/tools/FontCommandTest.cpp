@@ -9,6 +9,8 @@
 #include "core/GKResource.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKFont.h"
+#include "graphics/GKFontWriter.h"
+#include "platform/Files.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tools/GkToolTest.h"
 #include "tools/gk/Image.h"
@@ -217,6 +219,29 @@ TEST_F(FontCommand, RefusesBadArgumentsAndFonts) {
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
     }
     EXPECT_TRUE(Read(out).empty()) << "no font is written by a failed build";
+}
+
+// A font may give one character an advance or a line height of up to 65535 pixels: the specimen
+// is refused instead of growing to gigabytes.
+TEST_F(FontCommand, SpecimenOfHugeMetricsIsRefused) {
+    struct Case {
+        const char* what;
+        uint16_t advance, cellHeight;
+    } cases[] = {
+        {"one huge advance", 65535, 12},
+        {"one huge line", 8, 65535},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GKFontGlyph glyphs[256] = {};
+        for (GKFontGlyph& g : glyphs) g.advance = 8, g.cellHeight = 12;
+        glyphs['W'].advance = c.advance, glyphs['W'].cellHeight = c.cellHeight;
+        const std::string font = dir + "/huge.gkf", picture = dir + "/huge.png";
+        ASSERT_TRUE(GKWriteFont(font.c_str(), "huge", 0, glyphs, {}));
+        EXPECT_EQ(Run({"font", "specimen", font, picture}), 1);
+        EXPECT_NE(errors.find("too large for a picture"), std::string::npos) << errors;
+        EXPECT_FALSE(platform::FileExists(picture));
+    }
 }
 
 }  // namespace

@@ -131,6 +131,35 @@ TEST_F(VolCommand, VerifyFindsDamage) {
     }
 }
 
+// A record whose name is not the one its entry was hashed from is found by no lookup of that
+// name: extract writes only members the game's reader confirms, and fails on any other.
+TEST_F(VolCommand, ExtractConfirmsEachMemberAsTheReaderDoes) {
+    const std::vector<uint8_t> bytes =
+        filetest::VolumeBytes({{"one.txt", filetest::Bytes("1")}, {"two.txt", filetest::Bytes("22")}});
+    const size_t firstName = kGKVolumeHeaderSize + 16;
+    struct Case {
+        const char* what;
+        const char* name;  // the first record's name field
+        std::vector<std::string> wanted;
+    } cases[] = {
+        {"renamed to the other member", "two.txt", {}},
+        {"renamed to the other member, asked by name", "two.txt", {"two.txt"}},
+        {"renamed to a name of no entry", "six.txt", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> edited = bytes;
+        std::copy(c.name, c.name + 7, edited.begin() + long(firstName));
+        WriteBytes("renamed.gkv", edited);
+        const std::string out = dir + "/renamed-" + std::to_string(&c - cases);
+        std::vector<std::string> args = {"vol", "extract", dir + "/renamed.gkv", out};
+        args.insert(args.end(), c.wanted.begin(), c.wanted.end());
+        EXPECT_EQ(Run(args), 1);
+        EXPECT_NE(errors.find("member \"" + std::string(c.name) + "\""), std::string::npos) << errors;
+        EXPECT_TRUE(platform::ListDirectory(out + "/*").empty()) << "nothing is written";
+    }
+}
+
 TEST_F(ChunkCommand, DumpShowsTheTree) {
     std::string path = dir + "/ui.gki";
     {

@@ -112,17 +112,9 @@ private:
     }
 
     static bool PlainName(const std::string& name) {
-        if (GKIsPathSeparator(name[0]) || name.find(':') != std::string::npos) return false;
         for (unsigned char c : name)
             if (c < 0x20 || c > 0x7e) return false;
-        size_t start = 0;
-        while (start <= name.size()) {
-            size_t end = start;
-            while (end < name.size() && !GKIsPathSeparator(name[end])) ++end;
-            if (name.compare(start, end - start, "..") == 0) return false;
-            start = end + 1;
-        }
-        return true;
+        return GKAnimTableNameStaysInFolder(name.c_str());
     }
 
     void ReadFrame(const json& frame) {
@@ -317,7 +309,7 @@ public:
     // Replaces each named tag's table by the one of that name in `dir`.
     void TablesFrom(const std::string& dir, const std::map<uint32_t, std::string>& names) {
         for (const auto& [id, name] : names) {
-            if (id >= tables_.size()) continue;
+            if (id >= tables_.size() || !GKAnimTableNameStaysInFolder(name.c_str())) continue;
             if (tables_[id]) tables_[id]->Remove();
             tables_[id] = GKBitmapTable::Load((dir + "/" + name).c_str(), GKBitmapTableDefaultFlags);
         }
@@ -343,8 +335,8 @@ ToolAnim* LoadForTool(const std::string& path, const std::string& dir) {
     }
     for (const auto& [id, name] : names)
         if (!anim->Table(int32_t(id)))
-            std::fprintf(stderr, "gk: %s: tag %u: bitmap table \"%s\" not found\n", path.c_str(), id,
-                         name.c_str());
+            std::fprintf(stderr, "gk: %s: tag %u: bitmap table \"%s\" %s\n", path.c_str(), id, name.c_str(),
+                         GKAnimTableNameStaysInFolder(name.c_str()) ? "not found" : "is outside the folder");
     return anim;
 }
 
@@ -412,7 +404,6 @@ int Dump(const std::string& path) {
 
 constexpr int kSheetColumns = 8;
 constexpr int kGap = 2;
-constexpr int kMaxSheetSide = 16384;
 constexpr uint16_t kSheetBackground = 0x2108;  // 555 dark grey between the cells
 constexpr uint16_t kCellBackground = 0x6318;   // 555 light grey behind each frame
 
@@ -428,7 +419,8 @@ int Strip(const std::string& path, const std::string& outPath, const std::string
     const int rows = columns ? (frames + columns - 1) / columns : 0;
     const int64_t width = int64_t(columns) * (all.w + kGap) + kGap,
                   height = int64_t(rows) * (all.h + kGap) + kGap;
-    if (frames == 0 || all.w < 1 || all.h < 1 || width > kMaxSheetSide || height > kMaxSheetSide) {
+    if (frames == 0 || all.w < 1 || all.h < 1 || width > gkimage::kMaxPictureSide ||
+        height > gkimage::kMaxPictureSide) {
         anim->Remove();
         return gk::ToolError(path,
                              frames == 0 ? "no frames to draw" : "the frames are too large for a sheet");

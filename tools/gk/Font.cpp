@@ -201,10 +201,19 @@ int Specimen(const std::string& file, const std::string& out) {
         cell = std::max<int>(cell, font->Glyph(uint8_t(code)).advance);
     cell += 2;
     const int line = std::max(font->GetMaxHeight(), 1) + 2;
-    int width = kPerRow * cell;
-    for (const std::string& p : pangrams) width = std::max(width, font->GetTextWidth(p.c_str(), -1, true));
+    int64_t width = int64_t(kPerRow) * cell;
+    for (const std::string& p : pangrams)
+        width = std::max<int64_t>(width, font->GetTextWidth(p.c_str(), -1, true));
     const int pangramTop = kMargin + (kRows + 1) * line;
-    GKBuffer buffer(width + 2 * kMargin, pangramTop + 2 * line + kMargin, 16, true);
+    width += 2 * kMargin;
+    const int64_t height = int64_t(pangramTop) + 2 * line + kMargin;
+    if (width > gkimage::kMaxPictureSide || height > gkimage::kMaxPictureSide) {
+        font->Remove();
+        return gk::ToolError(file, "the specimen would be " + std::to_string(width) + " x " +
+                                       std::to_string(height) + " pixels: too large for a picture (at most " +
+                                       std::to_string(gkimage::kMaxPictureSide) + " a side)");
+    }
+    GKBuffer buffer(int(width), int(height), 16, true);
     buffer.SetPixelFormat(GKPixelFormat565);
     buffer.Clear(GKRGB(255, 255, 255));
     buffer.SetColor(GKRGB(0, 0, 0));

@@ -39,6 +39,13 @@ struct Listing {
     uint32_t size = 0;
 };
 
+// True when the member is one of the names asked for (ignoring case), or none were asked for.
+bool IsWanted(const Listing& member, const std::vector<std::string>& wanted) {
+    return wanted.empty() || std::any_of(wanted.begin(), wanted.end(), [&](const std::string& w) {
+               return GKStringCompareNoCase(member.name.c_str(), w.c_str()) == 0;
+           });
+}
+
 std::string BaseName(const std::string& path) {
     size_t cut = path.find_last_of("/\\");
     return cut == std::string::npos ? path : path.substr(cut + 1);
@@ -145,6 +152,31 @@ bool ReadListing(const std::string& path, GKVolumeHeader& header, std::vector<Li
     return ok;
 }
 
+// The game's reader finds a name by its hash at the first entry that has it, then checks the
+// record's name: a member is found only when its record's name hashes to its own entry and no
+// earlier entry shares that hash. Prints a line for each other member and returns their count.
+int UnconfirmedMembers(const std::string& path, const GKVolumeHeader& header,
+                       const std::vector<Listing>& members, const std::vector<std::string>& wanted) {
+    int problems = 0;
+    for (size_t i = 0; i < members.size(); ++i) {
+        const Listing& m = members[i];
+        if (!IsWanted(m, wanted)) continue;
+        char upper[kGKVolumeNameBuffer];
+        GKVolumeLookupName(m.name.c_str(), upper);
+        const uint32_t hash = GKVolumeHash(header.key, upper);
+        const auto earlier = std::find_if(members.begin(), members.begin() + long(i),
+                                          [hash](const Listing& other) { return other.hash == hash; });
+        if (hash != m.hash)
+            problems += gk::ToolError(path, "member \"" + m.name + "\" (entry " + std::to_string(i) +
+                                                "): the entry's hash is not the name's");
+        else if (earlier != members.begin() + long(i))
+            problems +=
+                gk::ToolError(path, "member \"" + m.name + "\" (entry " + std::to_string(i) +
+                                        "): hidden by \"" + earlier->name + "\", whose entry has its hash");
+    }
+    return problems;
+}
+
 int List(const std::string& path) {
     GKVolumeHeader header;
     std::vector<Listing> members;
@@ -166,18 +198,15 @@ int Extract(const std::string& path, const std::string& outDir, const std::vecto
     GKVolumeHeader header;
     std::vector<Listing> members;
     if (!ReadListing(path, header, members)) return 1;
-    for (const std::string& name : wanted) {
-        bool present = std::any_of(members.begin(), members.end(), [&](const Listing& m) {
-            return GKStringCompareNoCase(m.name.c_str(), name.c_str()) == 0;
-        });
-        if (!present) return gk::ToolError(path, "no member \"" + name + "\"");
-    }
+    for (const std::string& name : wanted)
+        if (std::none_of(members.begin(), members.end(),
+                         [&](const Listing& m) { return IsWanted(m, {name}); }))
+            return gk::ToolError(path, "no member \"" + name + "\"");
+    // Nothing is written unless every member asked for is the one the game would read.
+    if (UnconfirmedMembers(path, header, members, wanted)) return 1;
     if (!platform::MakeDirectories(outDir)) return gk::ToolError(outDir, "cannot make the folder");
     for (const Listing& m : members) {
-        if (!wanted.empty() && std::none_of(wanted.begin(), wanted.end(), [&](const std::string& w) {
-                return GKStringCompareNoCase(m.name.c_str(), w.c_str()) == 0;
-            }))
-            continue;
+        if (!IsWanted(m, wanted)) continue;
         if (m.name.empty() || m.name.find_first_of("/\\") != std::string::npos || m.name == "." ||
             m.name == "..")
             return gk::ToolError(path, "member name \"" + m.name + "\" is not a plain file name");
@@ -195,20 +224,7 @@ int Verify(const std::string& path) {
     GKVolumeHeader header;
     std::vector<Listing> members;
     if (!ReadListing(path, header, members)) return 1;
-    int problems = 0;
-    std::vector<std::string> names;
-    for (const Listing& m : members) {
-        char upper[kGKVolumeNameBuffer];
-        GKVolumeLookupName(m.name.c_str(), upper);
-        if (GKVolumeHash(header.key, upper) != m.hash) {
-            problems += gk::ToolError(path, "member \"" + m.name + "\": the entry's hash is not the name's");
-            continue;
-        }
-        names.push_back(m.name);
-    }
-    std::string first, second;
-    if (GKFindVolumeCollision(names, header.key, first, second))
-        problems += gk::ToolError(path, "members \"" + first + "\" and \"" + second + "\" share a hash");
+    int problems = UnconfirmedMembers(path, header, members, {});
     for (const Listing& m : members) {
         std::vector<uint8_t> data;
         if (!ReadMember(path, m.name, data) || data.size() != m.size)
