@@ -118,13 +118,13 @@ colour_near() {
         d = b - eb; if (d < 0) d = -d; if (d > 12) exit 1 }'
 }
 
-# Whether the screenshot shows the splash at scale $2: the night sky, the big gear's ring and its
-# hole, the small gear's ring and the ground's top edge (565 colours widened as the screen shows
-# them). The last point tells the two scales apart.
+# Whether the screenshot shows the splash at scale $2: the night sky, the big gear's body and its
+# axle hole, the small gear's body and the ground (565 colours widened as the screen shows them).
+# The last point tells the two scales apart.
 shows_splash() {
-    colour_near "$1" 40 40 "$2" 24 40 82 && colour_near "$1" 300 190 "$2" 255 162 0 &&
-        colour_near "$1" 300 250 "$2" 24 40 82 && colour_near "$1" 470 255 "$2" 255 162 0 &&
-        colour_near "$1" 40 440 "$2" 41 52 107
+    colour_near "$1" 40 40 "$2" 24 40 82 && colour_near "$1" 590 350 "$2" 255 162 0 &&
+        colour_near "$1" 560 350 "$2" 24 40 82 && colour_near "$1" 702 301 "$2" 255 235 33 &&
+        colour_near "$1" 40 550 "$2" 41 48 107
 }
 
 # Waits (up to $2 seconds) until the window is at least $4 x $5 and shows the splash at scale $3,

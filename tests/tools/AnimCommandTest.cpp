@@ -134,6 +134,41 @@ TEST_F(AnimCommand, BuildLoadDrawDumpAndStrip) {
     EXPECT_EQ(drawn.width, expected.width);
     EXPECT_EQ(drawn.height, expected.height);
     EXPECT_TRUE(drawn.rgba == expected.rgba) << "differs from " << golden << ": see " << sheet;
+    // The sheet shows colours as the game's 565 screen does: outline 31744 is red 15 of 31 and
+    // green 32 of 63, an olive, not the red it would be in 555. The cells start at (2, 2) and the
+    // union of the frame boxes at (-6, -4), so frame 0's outline runs down column 8.
+    const uint8_t* outline = drawn.rgba.data() + (size_t(6 + 5) * size_t(drawn.width) + 8) * 4;
+    EXPECT_EQ(std::vector<uint8_t>(outline, outline + 3), (std::vector<uint8_t>{123, 130, 0}));
+}
+
+// A bitmap command that would draw nothing in the game is refused by strip, naming the record
+// and the command, instead of leaving an empty cell.
+TEST_F(AnimCommand, StripRefusesCelsThatWouldDrawNothing) {
+    BuildToy(dir + "/art");
+    struct Case {
+        const char* what;
+        const char* command;
+        const char* message;
+    } cases[] = {
+        {"cel past the table", R"({"bitmap": 1, "cel": 3})",
+         "bitmap tag 1 cel 3 at (0, 0) orient 0: the table has 3 cels"},
+        {"quarter turn of a 16-bit cel", R"({"bitmap": 1, "cel": 1, "orient": 4})",
+         "bitmap tag 1 cel 1 at (0, 0) orient 4: a quarter turn draws only 8-bit cels"},
+        {"quarter and half turn", R"({"bitmap": 1, "cel": 0, "orient": 13})",
+         "bitmap tag 1 cel 0 at (0, 0) orient 13: a quarter turn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string src =
+            Write("art/bad.json", std::string(R"({"width": 8, "height": 8, "tags": {"1": "toy.gkb"},
+            "frames": [{"box": [0, 0, 8, 8], "commands": [{"bitmap": 1, "cel": 0}]},
+                       {"box": [0, 0, 8, 8], "commands": [)") +
+                                      c.command + "]}]}");
+        ASSERT_EQ(Run({"anim", "build", src, dir + "/art/bad.gka"}), 0) << errors;
+        EXPECT_EQ(Run({"anim", "strip", dir + "/art/bad.gka", dir + "/bad.png"}), 1);
+        EXPECT_NE(errors.find("bad.gka: record 1: " + std::string(c.message)), std::string::npos) << errors;
+        EXPECT_FALSE(platform::FileExists(dir + "/bad.png"));
+    }
 }
 
 TEST_F(AnimCommand, StripFindsTablesThroughDir) {

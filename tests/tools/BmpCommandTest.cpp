@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "tests/support/TestEnv.h"
 #include "tests/tools/GkToolTest.h"
 #include "tools/gk/Image.h"
+#include "tools/gk/ImageSource.h"
 
 namespace {
 
@@ -147,6 +149,48 @@ TEST_F(BmpCommand, SvgTableGolden) {
     EXPECT_EQ(png::CompareWithGolden(buffer, "bitmap_table_svg"), "");
     compiled->Remove();
     plain->Remove();
+}
+
+// An anti-aliased SVG packed as 8-bit cels against a given palette: every opaque pixel, blended
+// edges included, takes a colour of the palette (the nearest), those already in it their own.
+TEST_F(BmpCommand, EightBitSvgTakesTheNearestColourOfTheGivenPalette) {
+    const std::string svg = testenv::SourcePath("tests/fixtures/gear.svg");
+    const std::vector<std::string> colours = {"#d08a2c", "#5a3410", "#2a6fb0", "#0c2440", "#f4f0e0"};
+    std::vector<std::string> build = {"pal", "build", dir + "/gear.pal", "#000000"};  // 0: transparent
+    build.insert(build.end(), colours.begin(), colours.end());
+    ASSERT_EQ(Run(build), 0) << errors;
+    ASSERT_EQ(Run({"bmp", "pack", dir + "/g.gkb", svg, "--format", "8", "--size", "48x48", "--palette",
+                   dir + "/gear.pal"}),
+              0)
+        << errors;
+    gkimage::Image drawn;
+    std::string error;
+    ASSERT_TRUE(gk::LoadImageSource(svg, 48, 48, &drawn, &error)) << error;
+    GKBitmapTable* table =
+        GKBitmapTable::Load((dir + "/g.gkb").c_str(), GKBitmapTableDirectory | GKBitmapTableReadAll);
+    ASSERT_NE(table, nullptr);
+    const GKBitmap* cel = table->GetBitmap(0);
+    ASSERT_NE(cel, nullptr);
+    std::set<uint32_t> seen;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const uint8_t* p = drawn.rgba.data() + (size_t(y) * 48 + size_t(x)) * 4;
+            const uint8_t index = cel->pixels[y * cel->stride + x];
+            if (p[3] < 128) {
+                EXPECT_EQ(index, 0) << x << "," << y;
+                continue;
+            }
+            seen.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+            EXPECT_NE(index, 0) << x << "," << y;
+            for (size_t k = 0; k < colours.size(); ++k) {
+                const uint32_t wanted = uint32_t(std::stoul(colours[k].substr(1), nullptr, 16));
+                if (wanted == (uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2])) {
+                    EXPECT_EQ(index, k + 1) << x << "," << y;
+                }
+            }
+        }
+    EXPECT_GT(seen.size(), 40u) << "the edges are anti-aliased";
+    table->Remove();
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 
+#include "tests/support/TestEnv.h"
+#include "tests/tools/GkToolTest.h"
 #include "tools/gk/Command.h"
 
 namespace {
@@ -44,6 +48,81 @@ TEST(GkCommand, ErrorNamesFileAndLine) {
     EXPECT_EQ(gk::ToolError("out.gkt", "cannot write"), 1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "gk: data/text/game.json:12: bad escape\ngk: out.gkt: cannot write\n");
+}
+
+// What gk prints for these arguments on standard output.
+std::string HelpOf(const std::vector<std::string>& args) {
+    testing::internal::CaptureStdout();
+    gk::RunTool(args);
+    return testing::internal::GetCapturedStdout();
+}
+
+// Every format of the tool (the test's own excepted) tells in `gk FORMAT --help` what its
+// commands read, with an example command.
+TEST(GkCommand, EveryFormatShowsWhatItReadsWithAnExample) {
+    std::istringstream list(HelpOf({"--help"}));
+    std::string line;
+    while (std::getline(list, line) && line != "Subcommands:") continue;
+    std::vector<std::string> formats;
+    while (std::getline(list, line) && line.size() > 2 && line.compare(0, 2, "  ") == 0)
+        formats.push_back(line.substr(2, line.find(' ', 2) - 2));
+    ASSERT_GE(formats.size(), 12u);
+    for (const std::string& format : formats) {
+        if (format == "echo-test") continue;
+        SCOPED_TRACE(format);
+        EXPECT_NE(HelpOf({format, "--help"}).find("\n    gk " + format + " "), std::string::npos);
+    }
+}
+
+// tools/gk/SOURCES.md is made from the same text, so the page and the help never differ.
+TEST(GkCommand, SourcesPageIsTheFormatsHelp) {
+    const std::string path = testenv::SourcePath("tools/gk/SOURCES.md");
+    const std::string page = gk::SourcesPage();
+    if (testenv::RegenerateGolden()) std::ofstream(path, std::ios::binary) << page;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream stored;
+    stored << in.rdbuf();
+    EXPECT_EQ(stored.str(), page) << path << " differs: GK_REGENERATE_GOLDEN=1 rewrites it";
+    EXPECT_NE(page.find("## gk anim: Animations (.gka)\n"), std::string::npos);
+}
+
+class GkInputs : public GkToolTest {
+protected:
+    GkInputs() : GkToolTest("gk-inputs") {}
+};
+
+// A missing input is said to be missing, with the system's reason, by every command that reads
+// one, and not taken for a damaged file; so is a folder given as a file.
+TEST_F(GkInputs, MissingInputSaysItCannotOpen) {
+    const std::string missing = dir + "/missing.dat";
+    const std::vector<std::vector<std::string>> commands = {
+        {"anim", "dump", missing},
+        {"anim", "strip", missing, dir + "/out.png"},
+        {"anim", "build", missing, dir + "/out.gka"},
+        {"bmp", "dump", missing, dir + "/out"},
+        {"bmp", "pack", dir + "/out.gkb", missing},
+        {"chunk", "dump", missing},
+        {"cursor", "dump", missing},
+        {"font", "specimen", missing, dir + "/out.png"},
+        {"font", "build", missing, "12", dir + "/out.gkf"},
+        {"lz", "unpack", missing, dir + "/out"},
+        {"midi", "build", missing, dir + "/out.mid"},
+        {"pal", "dump", missing},
+        {"pal", "build", dir + "/out.pal", missing},
+        {"strings", "dump", missing},
+        {"text", "check", missing},
+        {"vol", "list", missing},
+        {"vol", "pack", dir + "/out.gkv", missing},
+        {"wave", "info", missing},
+        {"wave", "synth", missing, dir + "/out.wav"},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        EXPECT_EQ(Run(args), 1);
+        EXPECT_EQ(errors, "gk: cannot open " + missing + ": No such file or directory\n");
+    }
+    EXPECT_EQ(Run({"anim", "dump", dir}), 1);
+    EXPECT_EQ(errors, "gk: cannot open " + dir + ": it is a folder\n");
 }
 
 }  // namespace

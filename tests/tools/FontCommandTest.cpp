@@ -202,14 +202,14 @@ TEST_F(FontCommand, RefusesBadArgumentsAndFonts) {
     const BadCase cases[] = {
         {{"font", "build", "12"}, "At least 2"},
         {{"font", "build", "-", "12", out, "extra"}, "At Most 3"},
-        {{"font", "build", dir + "/missing.ttf", "12", out}, "cannot open the font"},
+        {{"font", "build", dir + "/missing.ttf", "12", out}, "cannot open "},
         {{"font", "build", text, "12", out}, "cannot open the font"},
         {{"font", "build", "3", out}, "SIZE is a pixel size from 4 to 128"},
         {{"font", "build", "129", out}, "SIZE is a pixel size"},
         {{"font", "build", "12px", out}, "SIZE is a pixel size"},
         {{"font", "build", "12", out, "--mode", "grey"}, "--mode is coverage or 1bit"},
         {{"font", "build", "12", dir + "/no/such/folder/x.gkf"}, "cannot write the font"},
-        {{"font", "specimen", dir + "/missing.gkf", dir + "/s.png"}, "not a font file"},
+        {{"font", "specimen", dir + "/missing.gkf", dir + "/s.png"}, "cannot open "},
         {{"font", "specimen", truncated, dir + "/s.png"}, "not a font file"},
         {{"font", "specimen", built, dir + "/no/such/folder/s.png"}, "cannot write the picture"},
     };

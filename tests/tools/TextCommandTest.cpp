@@ -89,7 +89,7 @@ TEST_F(TextCommandTest, BadSourcesNameTheirLine) {
         EXPECT_NE(errors.find(source + ":" + c.message), std::string::npos) << errors;
     }
     EXPECT_EQ(Run({"text", "build", dir + "/missing.json", dir + "/x.gkt"}), 1);
-    EXPECT_NE(errors.find("missing.json: cannot read"), std::string::npos);
+    EXPECT_NE(errors.find("cannot open " + dir + "/missing.json: "), std::string::npos) << errors;
 }
 
 TEST_F(TextCommandTest, CheckFindsWhatTheReaderWouldLose) {

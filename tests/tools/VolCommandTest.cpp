@@ -89,7 +89,7 @@ TEST_F(VolCommand, PackRefusals) {
         {{dir + "/ab.x", dir + "/ba.x", "--key", "23,23,23,23:" + ones}, "same hash"},
         {{dir + "/A.TXT", dir + "/other/a.txt"}, "differ only in case"},
         {{dir + "/a-name-of-twenty-four.ch"}, "at most 23"},
-        {{dir + "/missing.txt"}, "cannot read"},
+        {{dir + "/missing.txt"}, "cannot open"},
         {{dir + "/nested"}, "flat"},
         {{dir + "/ab.x", "--key", "24,0,0,0:" + ones}, "--key"},
         {{dir + "/ab.x", "--key", "0,0,0:" + ones}, "--key"},

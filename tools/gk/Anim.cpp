@@ -1,24 +1,6 @@
-// gk anim: animations (.gka). `build` writes one from a JSON source, `dump` prints one as text and
-// `strip` draws every frame into a contact sheet. The source:
-//
-//     {
-//       "version": 1005,                    // optional, 1000 to 1005
-//       "width": 64, "height": 48,          // the box mirroring works in
-//       "tags": {"1": "parts.gkb"},         // tag id -> bitmap table beside the animation
-//       "index": [0, 1, 1],                 // optional: the record each frame uses
-//       "frames": [                         // the records
-//         {"box": [x, y, w, h], "commands": [
-//           {"bitmap": 1, "cel": 0, "at": [dx, dy], "orient": 0},
-//           {"rect": [x, y, w, h], "outline": 5, "fill": 7},     // "fill" optional
-//           {"line": [x1, y1, x2, y2], "color": 3},
-//           {"sound": 3001, "priority": 2, "flags": 0},          // both optional
-//           {"stop": 3001},
-//           {"tag": 1, "box": [x, y, w, h]}]}],
-//       "sequences": [{"id": 1, "start": 0}]
-//     }
-//
-// Orientations are written as they are drawn; for versions below 1002 the file stores them the
-// old way round. Colours are buffer colours: below 256 a palette index, else a 16-bit pixel.
+// gk anim: animations (.gka). `build` writes one from a JSON source (kSource below describes it),
+// `dump` prints one as text and `strip` draws every frame into a contact sheet. Orientations are
+// written as they are drawn; for versions below 1002 the file stores them the old way round.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -37,6 +19,7 @@
 #include "graphics/GKBuffer.h"
 #include "graphics/GKColor.h"
 #include "graphics/GKCurrentBuffer.h"
+#include "graphics/GKDrawFlags.h"
 #include "tools/gk/Command.h"
 #include "tools/gk/Image.h"
 #include "tools/gk/JsonSource.h"
@@ -319,6 +302,7 @@ public:
 // Loads with tables that fail to load left empty (a table without cels is refused), each
 // reported; null when the file is no animation.
 ToolAnim* LoadForTool(const std::string& path, const std::string& dir) {
+    if (!gk::Readable(path)) return nullptr;
     const uint32_t flags = GKBitmapTable::SetDefaultFlags(GKBitmapTableDirectory);
     auto* anim = new ToolAnim();
     const std::map<uint32_t, std::string> names = TagNames(path);
@@ -404,14 +388,44 @@ int Dump(const std::string& path) {
 
 constexpr int kSheetColumns = 8;
 constexpr int kGap = 2;
-constexpr uint16_t kSheetBackground = 0x2108;  // 555 dark grey between the cells
-constexpr uint16_t kCellBackground = 0x6318;   // 555 light grey behind each frame
+constexpr uint16_t kSheetBackground = 0x2104;  // 565 dark grey between the cells
+constexpr uint16_t kCellBackground = 0xC618;   // 565 light grey behind each frame
+
+// Bitmap commands that would draw nothing on the game's 16-bit screen: a cel past the end of its
+// table, or a quarter turn (only 8-bit cels turn, and only into 8-bit buffers). Each is reported
+// with its record and command; returns how many there are. Tags without a table are reported by
+// LoadForTool.
+int UndrawableCels(const std::string& path, const ToolAnim& anim) {
+    int problems = 0;
+    for (int32_t r = 0; r < anim.RecordCount(); ++r)
+        for (const uint16_t* c = anim.Record(r)->commands; *c > GKAnimEndData; c += GKAnimCommandWords(*c)) {
+            if (*c != GKAnimBitmap) continue;
+            GKBitmapTable* table = anim.Table(int16_t(c[1]));
+            if (!table) continue;
+            const int cel = int16_t(c[2]);
+            const std::string where = "record " + std::to_string(r) + ": " + CommandText(c) + ": ";
+            if (cel < 0 || cel >= table->Count()) {
+                problems +=
+                    gk::ToolError(path, where + "the table has " + std::to_string(table->Count()) + " cels");
+            } else if (c[5] & GKOrientQuarterTurn) {
+                problems += gk::ToolError(path, where +
+                                                    "a quarter turn draws only 8-bit cels into 8-bit "
+                                                    "buffers, never on the game's 16-bit screen");
+            }
+        }
+    return problems;
+}
 
 // Every frame unmirrored in a grid of cells the size of the union of the frame boxes, in frame
-// order, left to right.
+// order, left to right, in the 565 pixels of the game's screen. Commands that would draw nothing
+// are refused rather than shown as empty cells.
 int Strip(const std::string& path, const std::string& outPath, const std::string& dir) {
     ToolAnim* anim = LoadForTool(path, dir);
     if (!anim) return 1;
+    if (UndrawableCels(path, *anim)) {
+        anim->Remove();
+        return 1;
+    }
     GKRect all;
     anim->GetFrameRect(GKAnimAllFrames, &all);
     const int frames = anim->FrameCount();
@@ -426,7 +440,7 @@ int Strip(const std::string& path, const std::string& outPath, const std::string
                              frames == 0 ? "no frames to draw" : "the frames are too large for a sheet");
     }
     GKBuffer sheet(int(width), int(height), 16, true);
-    sheet.SetPixelFormat(GKPixelFormat555);
+    sheet.SetPixelFormat(GKPixelFormat565);
     GKBuffer* previous = GKBuffer::SelectBuffer(&sheet);
     sheet.Clear(GKPixelColor(kSheetBackground));
     for (int f = 0; f < frames; ++f) {
@@ -440,14 +454,48 @@ int Strip(const std::string& path, const std::string& outPath, const std::string
     anim->Remove();
 
     const gkimage::Image image = gkimage::FromPixels(
-        {sheet.Pixels(), sheet.Width(), sheet.Height(), sheet.Stride(), gkimage::PixelLayout::Rgb555});
+        {sheet.Pixels(), sheet.Width(), sheet.Height(), sheet.Stride(), gkimage::PixelLayout::Rgb565});
     if (!gkimage::WritePng(outPath, image)) return gk::ToolError(outPath, "cannot write the picture");
     std::printf("%s: %d frames\n", outPath.c_str(), frames);
     return 0;
 }
 
+// What the commands read, shown by `gk anim --help`.
+constexpr const char* kSource = R"(An animation is written from a JSON source (// and /* */ comments allowed):
+
+    {
+      "version": 1005,               // optional, 1000 to 1005
+      "width": 40, "height": 32,     // the box that mirroring flips within
+      "tags": {"1": "toy.gkb"},      // tag id -> bitmap table in the animation's folder
+      "frames": [
+        {"box": [0, 0, 40, 32], "commands": [
+          {"rect": [0, 0, 40, 32], "outline": 63488, "fill": 31},
+          {"bitmap": 1, "cel": 0, "at": [4, 10], "orient": 1},
+          {"line": [0, 31, 39, 20], "color": 2016},
+          {"sound": 3001, "priority": 2, "flags": 0},
+          {"stop": 3001},
+          {"tag": 1, "box": [0, 0, 10, 10]}]},
+        {"box": [0, 0, 40, 32], "commands": [{"bitmap": 1, "cel": 1}]}],
+      "index": [0, 1, 1],            // optional: the record each frame shows
+      "sequences": [{"id": 1, "start": 0}, {"id": 2, "start": 2}]
+    }
+
+"frames" are the records; a frame's "box" places it and its commands run in order, at offsets
+from the box. "bitmap" draws a cel of the tag's table; "orient" adds 1 (mirror X), 2 (mirror Y),
+4 (quarter turn) and 8 (half turn). Quarter turns draw 8-bit cels into 8-bit buffers only, so
+`strip` refuses them, and a cel past the end of its table, instead of drawing an empty cell.
+"rect" draws an outline, and fills it when "fill" is given; "line" draws a line; "sound" plays a
+sound by id ("priority" and "flags" optional) and "stop" stops one; "tag" marks a box for the
+game. Colours are buffer colours: below 256 a palette index, else a 16-bit pixel of the game's
+565 screen (63488 red, 2016 green, 31 blue), which is how `strip` draws them too. A sequence runs
+from its "start" frame to the next one's; ids are 1 to 65535, listed in the order of their starts.
+
+    gk anim build toy.json toy.gka
+    gk anim strip toy.gka sheet.png
+)";
+
 void Register(CLI::App& root) {
-    CLI::App* anim = gk::AddFormat(root, "anim", "Animations (.gka)");
+    CLI::App* anim = gk::AddFormat(root, "anim", "Animations (.gka)", kSource);
 
     CLI::App* build = anim->add_subcommand("build", "Write an animation from a JSON source");
     auto source = std::make_shared<std::string>();

@@ -59,6 +59,7 @@ int PackIndexed(const PackOptions& o, const std::vector<Picture>& pictures, GKPa
                 std::vector<std::vector<uint8_t>>* pixels) {
     int used = 1;
     if (!o.palette.empty()) {
+        if (!gk::Readable(o.palette)) return 1;
         if (!palette->Load(o.palette.c_str())) return gk::ToolError(o.palette, "not a palette file");
         used = 256;
     }
@@ -136,6 +137,7 @@ int Pack(const PackOptions& o) {
     for (const std::string& source : o.images) {
         Picture p{source, {}};
         std::string error;
+        if (!gk::Readable(source)) return 1;
         if (!gk::LoadImageSource(source, width, height, &p.image, &error))
             return gk::ToolError(source, error);
         if (p.image.width < 1 || p.image.height < 1 || p.image.width > 16383 || p.image.height > 32767)
@@ -220,6 +222,7 @@ void DecodeRuns(const GKBitmap& bm, gkimage::Image* out) {
 }
 
 int Dump(const std::string& file, const std::string& dir) {
+    if (!gk::Readable(file)) return 1;
     GKBitmapTable* table = GKBitmapTable::Load(file.c_str(), GKBitmapTableDirectory | GKBitmapTableReadAll);
     if (!table) return gk::ToolError(file, "not a bitmap table or Windows bitmap");
     platform::MakeDirectories(dir);
@@ -264,8 +267,28 @@ int Dump(const std::string& file, const std::string& dir) {
     return written == count ? 0 : 1;
 }
 
+// What the commands read, shown by `gk bmp --help`.
+constexpr const char* kSource =
+    R"(`pack` reads PNG and SVG pictures, one cel each, in the order given. An SVG is drawn at its own
+size, or at --size WxH; a PNG is taken as it is. Pixels of alpha below 128 are transparent
+(stored as 0); opaque black is moved to the nearest colour that is not 0.
+
+    <svg xmlns="http://www.w3.org/2000/svg" width="32" height="32">
+      <circle cx="16" cy="16" r="12" fill="#ffa300" stroke="#1d2b53" stroke-width="3"/>
+    </svg>
+
+--format 16 stores 555 pixels; compiled stores run-encoded pixels with their alpha. --format 8
+stores palette indices: with --palette every colour, anti-aliased edges included, takes the
+nearest of the palette's colours 1 to 255 (entry 0 stands for transparent), so masks and 8-bit art can be drawn in SVG; without
+it the cels' own colours make the palette (at most 255 of them). OUT.bmp writes a Windows bitmap
+of one picture instead of a table.
+
+    gk bmp pack --format 16 --size 64x64 ball.gkb ball.svg
+    gk bmp pack --format 8 --palette kog.pal mask.gkb mask.svg
+)";
+
 void Register(CLI::App& root) {
-    CLI::App* bmp = gk::AddFormat(root, "bmp", "Bitmap tables (.gkb) and Windows bitmaps (.bmp)");
+    CLI::App* bmp = gk::AddFormat(root, "bmp", "Bitmap tables (.gkb) and Windows bitmaps (.bmp)", kSource);
     auto pack = std::make_shared<PackOptions>();
     CLI::App* packCommand =
         bmp->add_subcommand("pack", "Write a table (or, for OUT.bmp, a Windows bitmap) of pictures");

@@ -64,6 +64,8 @@ bool DumpRange(GKFile& file, const std::string& name, int64_t from, int64_t to, 
 }
 
 int Dump(const std::string& name) {
+    // "volume|member" names a member, which only the library's reader opens.
+    if (name.find('|') == std::string::npos && !gk::Readable(name)) return 1;
     GKFile file;
     if (!file.Open(name.c_str(), "rb")) return gk::ToolError(name, "cannot open");
     uint8_t first[4];
@@ -73,8 +75,15 @@ int Dump(const std::string& name) {
     return DumpRange(file, name, 0, file.Size(), 0) ? 0 : 1;
 }
 
+// What the commands read, shown by `gk chunk --help`.
+constexpr const char* kSource =
+    R"(`dump` reads any chunked file, or a member of a volume named "volume|member".
+
+    gk chunk dump "System.gkv|Fanglerators.gkt"
+)";
+
 void Register(CLI::App& root) {
-    CLI::App* chunk = gk::AddFormat(root, "chunk", "Chunked block files");
+    CLI::App* chunk = gk::AddFormat(root, "chunk", "Chunked block files", kSource);
     auto file = std::make_shared<std::string>();
     CLI::App* dump = chunk->add_subcommand("dump", "Print the chunk tree");
     dump->add_option("FILE", *file, "Chunked file, or volume|member")->required();

@@ -1,6 +1,12 @@
 #include "tools/gk/Command.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
+
+#include "platform/Files.h"
 
 namespace gk {
 namespace {
@@ -15,10 +21,33 @@ std::vector<RegisterFunction>& Registry() {
 
 FormatRegistrar::FormatRegistrar(RegisterFunction add) { Registry().push_back(add); }
 
-CLI::App* AddFormat(CLI::App& root, const std::string& name, const std::string& description) {
+CLI::App* AddFormat(CLI::App& root, const std::string& name, const std::string& description,
+                    const std::string& source) {
     CLI::App* format = root.add_subcommand(name, description);
     format->require_subcommand(1);
+    if (!source.empty()) format->footer("\n" + source);
     return format;
+}
+
+std::string SourcesPage() {
+    CLI::App app;
+    for (RegisterFunction add : Registry()) add(app);
+    const CLI::App& root = app;
+    std::vector<const CLI::App*> formats = root.get_subcommands([](const CLI::App*) { return true; });
+    std::sort(formats.begin(), formats.end(),
+              [](const CLI::App* a, const CLI::App* b) { return a->get_name() < b->get_name(); });
+    std::string page =
+        "# What gk reads\n\n"
+        "The sources of the data set and the files each `gk` format reads, with a small example each.\n"
+        "`gk FORMAT --help` shows the same text after the format's commands. This page is made from\n"
+        "that text: a test keeps it equal (`GK_REGENERATE_GOLDEN=1` rewrites it).\n";
+    for (const CLI::App* format : formats) {
+        const std::string footer = format->get_footer();
+        if (footer.empty()) continue;
+        page += "\n## gk " + format->get_name() + ": " + format->get_description() + "\n" + footer;
+        if (page.back() != '\n') page += '\n';
+    }
+    return page;
 }
 
 void SetAction(CLI::App& command, std::function<int()> action) {
@@ -35,6 +64,29 @@ int ToolError(const std::string& file, int line, const std::string& message) {
 }
 
 int ToolError(const std::string& file, const std::string& message) { return ToolError(file, 0, message); }
+
+std::string OpenProblem(const std::string& path) {
+    if (platform::DirectoryExists(path)) return "cannot open " + path + ": it is a folder";
+    errno = 0;
+    std::FILE* stream = platform::OpenFile(path, "rb");
+    if (!stream)
+        return "cannot open " + path + ": " + (errno ? std::strerror(errno) : "no such file or directory");
+    std::fclose(stream);
+    return {};
+}
+
+bool Readable(const std::string& path) {
+    const std::string problem = OpenProblem(path);
+    if (!problem.empty()) std::cerr << "gk: " << problem << '\n';
+    return problem.empty();
+}
+
+bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes) {
+    if (!Readable(path)) return false;
+    if (platform::ReadWholeFile(path, bytes)) return true;
+    ToolError(path, "cannot read the file");
+    return false;
+}
 
 int RunTool(const std::vector<std::string>& args) {
     CLI::App app("gk, the Fanglerators data tool: gk <format> <action> ...", "gk");

@@ -1,6 +1,7 @@
 #pragma once
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 // subcommand with a static registrar, so main.cpp never lists the formats:
 //
 //     static void Register(CLI::App& root) {
-//         CLI::App* text = gk::AddFormat(root, "text", "Text tables (.gkt)");
+//         CLI::App* text = gk::AddFormat(root, "text", "Text tables (.gkt)", kTextSource);
 //         CLI::App* check = text->add_subcommand("check", "Check a text table");
 //         auto file = std::make_shared<std::string>();
 //         check->add_option("FILE", *file, "Text table")->required();
@@ -29,7 +30,15 @@ struct FormatRegistrar {
 };
 
 // Adds `gk <name>`: a format whose actions are its subcommands (one of them is required).
-CLI::App* AddFormat(CLI::App& root, const std::string& name, const std::string& description);
+// `source`, when given, describes what the format's commands read, with a small example: it is
+// shown after the commands by `gk <name> --help` and gathered into tools/gk/SOURCES.md (see
+// SourcesPage). Plain text in short paragraphs; example lines indented by four spaces.
+CLI::App* AddFormat(CLI::App& root, const std::string& name, const std::string& description,
+                    const std::string& source = "");
+
+// Every format's source description under a heading of its own, in name order: the text of
+// tools/gk/SOURCES.md, which a test keeps equal to it.
+std::string SourcesPage();
 
 // Runs `action` when `command` is the chosen one; a non-zero result is the tool's exit code.
 void SetAction(CLI::App& command, std::function<int()> action);
@@ -38,6 +47,14 @@ void SetAction(CLI::App& command, std::function<int()> action);
 // a failed action.
 int ToolError(const std::string& file, int line, const std::string& message);
 int ToolError(const std::string& file, const std::string& message);
+
+// Why the input file `path` cannot be read, as "cannot open PATH: reason"; empty when it opens.
+std::string OpenProblem(const std::string& path);
+// True when the input file opens; else prints "gk: cannot open PATH: reason" and returns false.
+// Commands check their inputs with it first, so a missing file is not taken for a damaged one.
+bool Readable(const std::string& path);
+// Reads a whole input file; on failure prints what Readable prints and returns false.
+bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes);
 
 // Runs the tool on the arguments that follow the program name; returns the exit code.
 int RunTool(const std::vector<std::string>& args);

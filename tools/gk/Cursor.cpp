@@ -1,7 +1,6 @@
 // gk cursor: cursor files (.gkc), the program's pointer images and its window icon, from a JSON
-// list of SVG or PNG pictures with their numbers and hot spots; and back to a listing.
-//   { "pictures": [ { "number": 1, "source": "Arrow.svg", "size": "32x32", "hotspot": [2, 2] } ] }
-// Sources are found beside the JSON file. "size" rasterises an SVG at that size (PNG: must agree).
+// list of SVG or PNG pictures with their numbers and hot spots (kSource below); and back to a
+// listing.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -104,6 +103,7 @@ int Build(const std::string& sourcePath, const std::string& outPath) {
 int Dump(const std::string& path) {
     std::vector<platform::CursorArt> art;
     std::string error;
+    if (!gk::Readable(path)) return 1;
     if (!platform::LoadCursorFile(path, art, error)) return gk::ToolError(path, error);
     for (const platform::CursorArt& a : art) {
         size_t shown = 0;
@@ -114,9 +114,23 @@ int Dump(const std::string& path) {
     return 0;
 }
 
+// What the commands read, shown by `gk cursor --help`.
+constexpr const char* kSource =
+    R"(A cursor file is written from a JSON list of pictures, found beside the JSON file:
+
+    {"pictures": [
+      {"number": 1, "source": "Arrow.svg", "size": "32x32", "hotspot": [2, 2]},
+      {"number": 2, "source": "Hand.png", "hotspot": [10, 1]}]}
+
+"size" draws an SVG at that size (a PNG must already have it); "hotspot" is the pixel that
+points.
+
+    gk cursor build Cursors.json Cursors.gkc
+)";
+
 void Register(CLI::App& root) {
     CLI::App* cursor =
-        gk::AddFormat(root, "cursor", "Cursor files (.gkc): pointer images and the window icon");
+        gk::AddFormat(root, "cursor", "Cursor files (.gkc): pointer images and the window icon", kSource);
 
     CLI::App* build = cursor->add_subcommand("build", "Write a cursor file from a JSON list of pictures");
     auto source = std::make_shared<std::string>();

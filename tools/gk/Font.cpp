@@ -126,6 +126,7 @@ int Build(const BuildOptions& o) {
     if (o.mode != "coverage" && o.mode != "1bit") return gk::ToolError(o.mode, "--mode is coverage or 1bit");
     const bool mono = o.mode == "1bit";
 
+    if (!gk::Readable(source)) return 1;
     Face f;
     if (FT_Init_FreeType(&f.library) != 0) return gk::ToolError(source, "FreeType cannot start");
     if (FT_New_Face(f.library, source.c_str(), 0, &f.face) != 0)
@@ -188,6 +189,7 @@ int Build(const BuildOptions& o) {
 // The character set from the space on, sixteen to a row, then two pangrams, in black on white in
 // a 565 buffer.
 int Specimen(const std::string& file, const std::string& out) {
+    if (!gk::Readable(file)) return 1;
     GKFont* font = GKFont::Load(file.c_str());
     if (!font) return gk::ToolError(file, "not a font file");
     const std::string pangrams[] = {
@@ -233,8 +235,18 @@ int Specimen(const std::string& file, const std::string& out) {
     return 0;
 }
 
+// What the commands read, shown by `gk font --help`.
+constexpr const char* kSource =
+    R"(`build` renders the 256 characters of the game's 8-bit text (Windows-1252) from an outline font
+that FreeType reads (TrueType or OpenType); omitted or "-", the font is DejaVu Sans. SIZE is the
+pixel size, 4 to 128; --mode coverage keeps anti-aliased edges, 1bit does not.
+
+    gk font build /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf 12 Generic.gkf
+    gk font specimen Generic.gkf specimen.png
+)";
+
 void Register(CLI::App& root) {
-    CLI::App* font = gk::AddFormat(root, "font", "Fonts (.gkf)");
+    CLI::App* font = gk::AddFormat(root, "font", "Fonts (.gkf)", kSource);
     auto build = std::make_shared<BuildOptions>();
     CLI::App* buildCommand = font->add_subcommand(
         "build",

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "tools/gk/Command.h"
+
 namespace gk {
 namespace {
 
@@ -74,6 +76,7 @@ bool RasteriseSvg(const std::string& path, int width, int height, gkimage::Image
 bool LoadImageSource(const std::string& path, int width, int height, gkimage::Image* out,
                      std::string* error) {
     *out = gkimage::Image{};
+    if (*error = OpenProblem(path); !error->empty()) return false;
     if (EndsWithIgnoringCase(path, ".svg")) return RasteriseSvg(path, width, height, out, error);
     if (!gkimage::ReadPng(path, out)) {
         *error = "not a PNG or SVG picture";

@@ -53,7 +53,7 @@ bool IsWrapped(const nlohmann::json& node) {
 bool JsonSource::Load(const std::string& path) {
     path_ = path;
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(path, bytes)) return ToolError(path, "cannot read the file") == 0;
+    if (!ReadInput(path, bytes)) return false;
     const char* begin = reinterpret_cast<const char*>(bytes.data());
     int line = 1;
     auto wrap = [&line](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {

@@ -24,7 +24,7 @@ struct Options {
 
 int Pack(const Options& o) {
     std::vector<uint8_t> data;
-    if (!platform::ReadWholeFile(o.in, data)) return gk::ToolError(o.in, "cannot read");
+    if (!gk::ReadInput(o.in, data)) return 1;
     if (data.empty()) return gk::ToolError(o.in, "is empty: a block of 0 bytes cannot be read back");
     GKFile out;
     if (!out.Open(o.out.c_str(), "wb")) return gk::ToolError(o.out, "cannot write");
@@ -34,6 +34,7 @@ int Pack(const Options& o) {
 }
 
 int Unpack(const Options& o) {
+    if (!gk::Readable(o.in)) return 1;
     GKFile in;
     if (!in.Open(o.in.c_str(), "rb")) return gk::ToolError(o.in, "cannot open");
     uint8_t* data = nullptr;
@@ -44,8 +45,16 @@ int Unpack(const Options& o) {
     return ok ? 0 : gk::ToolError(o.out, "cannot write");
 }
 
+// What the commands read, shown by `gk lz --help`.
+constexpr const char* kSource =
+    R"(`pack` reads any file and writes it as one block; `unpack` reads a block back.
+
+    gk lz pack level.txt level.blk
+    gk lz unpack level.blk level.txt
+)";
+
 void Register(CLI::App& root) {
-    CLI::App* lz = gk::AddFormat(root, "lz", "Compressed blocks");
+    CLI::App* lz = gk::AddFormat(root, "lz", "Compressed blocks", kSource);
     auto pack = std::make_shared<Options>();
     CLI::App* packCommand = lz->add_subcommand("pack", "Write a file as one compressed block");
     packCommand->add_option("IN", pack->in, "File to pack")->required();

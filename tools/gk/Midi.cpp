@@ -14,7 +14,7 @@ namespace {
 
 int Build(const std::string& scorePath, const std::string& out) {
     std::vector<uint8_t> text;
-    if (!platform::ReadWholeFile(scorePath, text)) return ToolError(scorePath, "cannot read the file");
+    if (!ReadInput(scorePath, text)) return 1;
     std::vector<uint8_t> smf;
     ScoreError error;
     if (!BuildMidiFromScore(std::string(text.begin(), text.end()), smf, error))
@@ -26,6 +26,7 @@ int Build(const std::string& scorePath, const std::string& out) {
 
 // Plays through the same media-control sequencer the MIDI music device uses.
 int Play(const std::string& path, const std::string& out, double seconds) {
+    if (!Readable(path)) return 1;
     const std::string full = platform::AbsolutePath(path);
     if (full.find('"') != std::string::npos)
         return ToolError(path, "a path with a double quote cannot be played");
@@ -48,8 +49,28 @@ int Play(const std::string& path, const std::string& out, double seconds) {
     return RunPlayback(path, playback, out, seconds);
 }
 
+// What the commands read, shown by `gk midi --help`.
+constexpr const char* kSource =
+    R"(`build` writes a Standard MIDI File from a text score, one statement a line; '#' starts a
+comment; beats may be decimals or fractions ("0.5", "1/3"):
+
+    tempo 120                          # beats per minute (first track only)
+    track Lead program 73 channel 0    # program 0-127, channel 0-15 (9: drums)
+    velocity 90                        # loudness of the track's notes, 1-127
+    repeat 2
+      note C4 1
+      note E4 1/2 100                  # C..B with # or b, octave -1..9, or 0-127
+      chord C4 E4 G4 2
+      rest 0.5
+    end
+
+Each track starts at beat 0; a track without a channel gets one of its own, skipping 9.
+
+    gk midi build theme.txt theme.mid
+)";
+
 void Register(CLI::App& root) {
-    CLI::App* midi = AddFormat(root, "midi", "Standard MIDI Files of the music");
+    CLI::App* midi = AddFormat(root, "midi", "Standard MIDI Files of the music", kSource);
     auto in = std::make_shared<std::string>();
     auto out = std::make_shared<std::string>();
     auto seconds = std::make_shared<double>(600);

@@ -45,6 +45,7 @@ int Build(const BuildOptions& o) {
         // A picture gives its distinct opaque colours, in the order they first appear.
         gkimage::Image image;
         std::string error;
+        if (!gk::Readable(source)) return 1;
         if (!gk::LoadImageSource(source, 0, 0, &image, &error)) return gk::ToolError(source, error);
         const int firstOfPicture = count;
         for (size_t i = 0; i < image.rgba.size(); i += 4) {
@@ -64,6 +65,7 @@ int Build(const BuildOptions& o) {
 
 int Dump(const std::string& file) {
     GKPalette palette;
+    if (!gk::Readable(file)) return 1;
     if (!palette.Load(file.c_str())) return gk::ToolError(file, "not a palette file");
     for (int i = 0; i < 256; ++i) {
         const GKPalette::Entry& e = palette.entries[i];
@@ -73,8 +75,17 @@ int Dump(const std::string& file) {
     return 0;
 }
 
+// What the commands read, shown by `gk pal --help`.
+constexpr const char* kSource =
+    R"(`build` takes colours and pictures, in order, until 256 entries: a colour is "#rrggbb" or
+"r,g,b" (0 to 255 each); a PNG or SVG picture adds its distinct opaque colours in the order they
+first appear. Entries left over are black.
+
+    gk pal build kog.pal "#000000" "#ffffff" 64,64,64 art.svg
+)";
+
 void Register(CLI::App& root) {
-    CLI::App* pal = gk::AddFormat(root, "pal", "Palettes (.pal)");
+    CLI::App* pal = gk::AddFormat(root, "pal", "Palettes (.pal)", kSource);
     auto build = std::make_shared<BuildOptions>();
     CLI::App* buildCommand =
         pal->add_subcommand("build", "Write a palette from colours and pictures, in order");

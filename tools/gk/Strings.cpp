@@ -1,9 +1,5 @@
 // gk strings: string-list files (a u16 count, then a u16 id and a NUL-terminated text per entry,
-// optionally inside a chunk). `dump` prints a file as the JSON that `build` reads:
-//
-//     {"entries": [{"id": 1, "text": "Door"}, {"text": "gets the next free id"}]}
-//
-// Texts are UTF-8 in JSON and Windows-1252 in the file.
+// optionally inside a chunk). `dump` prints a file as the JSON that `build` reads (kSource below).
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -47,6 +43,7 @@ int AnnouncedCount(const Options& options) {
 int Dump(const Options& options) {
     if (!options.tag.empty() && options.tag.size() != 4)
         return gk::ToolError(options.file, "a tag has 4 characters");
+    if (!gk::Readable(options.file)) return 1;
     GKStringListClear(kToolList);
     const int announced = AnnouncedCount(options);
     if (announced < 0)
@@ -136,8 +133,19 @@ int Build(const Options& options) {
     return 0;
 }
 
+// What the commands read, shown by `gk strings --help`.
+constexpr const char* kSource = R"(A string-list file is written from JSON, the same form `dump` prints:
+
+    {"entries": [{"id": 1, "text": "Door"}, {"text": "gets the next free id"}]}
+
+Ids are 1 to 65535 and unique; texts are unique ignoring case, at most 511 characters, UTF-8 in
+the source and Windows-1252 in the file. --tag wraps the list in a chunk of that 4-character tag.
+
+    gk strings build names.json names.gks --tag "NAM:"
+)";
+
 void Register(CLI::App& root) {
-    CLI::App* strings = gk::AddFormat(root, "strings", "String-list files");
+    CLI::App* strings = gk::AddFormat(root, "strings", "String-list files", kSource);
 
     CLI::App* dump = strings->add_subcommand("dump", "Print a string-list file as JSON");
     auto dumpOptions = std::make_shared<Options>();

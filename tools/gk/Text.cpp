@@ -1,15 +1,6 @@
 // gk text: text tables (.gkt). `check` applies the rules the game's reader implies; `build` writes
-// a table from a JSON source:
-//
-//     {
-//       "escapes": true,          // false: backslashes kept as they are (tables loaded with flag 1)
-//       "marker": "#",            // the character that opens a section header line
-//       "prefix": true,           // items start with a 3-character prefix "NN " that readers skip
-//       "strings": ["...", ...],  // strings before the first section (or the whole table)
-//       "sections": [{"title": "Common words", "items": ["Yes", "No"]}, ...]
-//     }
-//
-// Texts are UTF-8 in the source and Windows-1252 in the table; lines end in CR LF.
+// a table from a JSON source (kSource below describes it). Texts are UTF-8 in the source and
+// Windows-1252 in the table; lines end in CR LF.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -91,7 +82,7 @@ bool ScanTable(const std::string& file, const std::string& bytes, bool escapes, 
 
 bool ReadTable(const std::string& file, bool escapes, ScannedTable& table) {
     std::vector<uint8_t> raw;
-    if (!platform::ReadWholeFile(file, raw)) return gk::ToolError(file, "cannot read the file") == 0;
+    if (!gk::ReadInput(file, raw)) return false;
     std::string bytes(raw.begin(), raw.end());
     if (!ScanTable(file, bytes, escapes, table.lines)) return false;
     std::string converted = bytes;
@@ -251,8 +242,26 @@ int BuildTable(const std::string& sourcePath, const std::string& outPath) {
     return 0;
 }
 
+// What the commands read, shown by `gk text --help`.
+constexpr const char* kSource = R"(A text table is written from a JSON source (// and /* */ comments allowed):
+
+    {
+      "escapes": true,          // false: backslashes kept as they are (tables loaded with flag 1)
+      "marker": "#",            // the character that opens a section header line
+      "prefix": true,           // items start with a 3-character prefix "NN " that readers skip
+      "strings": ["Fanglerators", "A puzzle of gears"],
+      "sections": [{"title": "Common words", "items": ["Yes", "No"]}]
+    }
+
+"strings" come before the first section (or are the whole table). Texts are UTF-8 in the source
+and Windows-1252 in the table; lines end in CR LF. `check` reads a table as the game does and
+names each line the reader would lose or misread.
+
+    gk text build Fanglerators.json Fanglerators.gkt
+)";
+
 void Register(CLI::App& root) {
-    CLI::App* text = gk::AddFormat(root, "text", "Text tables (.gkt): lines ended by CR LF");
+    CLI::App* text = gk::AddFormat(root, "text", "Text tables (.gkt): lines ended by CR LF", kSource);
 
     CLI::App* check = text->add_subcommand("check", "Check a text table against the reader's rules");
     auto options = std::make_shared<CheckOptions>();

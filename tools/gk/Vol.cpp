@@ -82,10 +82,7 @@ bool ParseKey(const std::string& text, GKVolumeKey& key) {
 bool AddFile(const std::string& path, std::vector<GKVolumeMember>& members) {
     GKVolumeMember member;
     member.name = BaseName(path);
-    if (!platform::ReadWholeFile(path, member.data)) {
-        gk::ToolError(path, "cannot read");
-        return false;
-    }
+    if (!gk::ReadInput(path, member.data)) return false;
     members.push_back(std::move(member));
     return true;
 }
@@ -119,6 +116,7 @@ int Pack(const PackOptions& o) {
 
 // Reads the header and every member record; on a problem, prints it and returns false.
 bool ReadListing(const std::string& path, GKVolumeHeader& header, std::vector<Listing>& members) {
+    if (!gk::Readable(path)) return false;
     std::FILE* stream = platform::OpenFile(path, "rb");
     if (!stream) return gk::ToolError(path, "cannot open") == 0;
     bool ok = GKReadVolumeHeader(stream, header);
@@ -235,8 +233,18 @@ int Verify(const std::string& path) {
     return 0;
 }
 
+// What the commands read, shown by `gk vol --help`.
+constexpr const char* kSource =
+    R"(`pack` takes files, and folders whose files it packs (volumes are flat: folders inside are
+refused). Names keep their case, are at most 23 characters (12 for --version 1000) and must not
+differ only in case; the key is chosen so that no two names share a hash.
+
+    gk vol pack System.gkv Fanglerators.gkt Amuzoria.gkb kog.pal
+    gk vol extract System.gkv out kog.pal
+)";
+
 void Register(CLI::App& root) {
-    CLI::App* vol = gk::AddFormat(root, "vol", "Data volumes (.gkv)");
+    CLI::App* vol = gk::AddFormat(root, "vol", "Data volumes (.gkv)", kSource);
 
     auto pack = std::make_shared<PackOptions>();
     CLI::App* packCommand = vol->add_subcommand("pack", "Write a volume from files and folders");

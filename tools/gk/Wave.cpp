@@ -25,7 +25,7 @@ std::vector<uint8_t> Take(uint8_t* block, size_t size) {
 
 int Info(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(path, bytes)) return ToolError(path, "cannot read the file");
+    if (!ReadInput(path, bytes)) return 1;
     const GKWaveKind kind = GKWaveKindOf(bytes.data(), bytes.size());
     PcmWave wave;
     std::string error;
@@ -64,7 +64,7 @@ int Compress(const std::string& in, const std::string& out) {
 
 int Decompress(const std::string& in, const std::string& out) {
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(in, bytes)) return ToolError(in, "cannot read the file");
+    if (!ReadInput(in, bytes)) return 1;
     if (GKWaveKindOf(bytes.data(), bytes.size()) != GKWaveKind::Compressed)
         return ToolError(in, "not a GKW1 file");
     PcmWave wave;
@@ -76,7 +76,7 @@ int Decompress(const std::string& in, const std::string& out) {
 
 int Synth(const std::string& specPath, const std::string& out, bool compressed) {
     std::vector<uint8_t> text;
-    if (!platform::ReadWholeFile(specPath, text)) return ToolError(specPath, "cannot read the file");
+    if (!ReadInput(specPath, text)) return 1;
     PcmWave wave;
     std::string error;
     if (!SynthesiseWave(std::string(text.begin(), text.end()), wave, error))
@@ -94,6 +94,7 @@ int Synth(const std::string& specPath, const std::string& out, bool compressed) 
 
 int Play(const std::string& path, const std::string& out) {
     // The wave player's own path: the file read as the library reads it, "GKW1" decoded.
+    if (!Readable(path)) return 1;
     uint8_t* image = GKSound::ReadWave(path.c_str(), false);
     if (!image) return ToolError(path, "not a wave the library can play (try gk wave normalise)");
     auto voice = std::make_shared<GKSoundDeviceWaveVoice>();
@@ -106,8 +107,27 @@ int Play(const std::string& path, const std::string& out) {
     return code;
 }
 
+// What the commands read, shown by `gk wave --help`.
+constexpr const char* kSource =
+    R"(`info`, `normalise` and `compress` read PCM wave files of any layout. `synth` makes a sound
+effect from a JSON description: tones (sine, square, saw, triangle, with a pitch glide to "to")
+and noise (white, or darkened by "cutoff" Hz), each with an attack-decay-sustain-release
+envelope, mixed and limited to full scale:
+
+    {"rate": 22050, "bits": 16, "channels": 1, "length": 0.5, "seed": 7,
+     "parts": [{"kind": "tone", "shape": "sine", "frequency": 660, "to": 330, "start": 0,
+                "length": 0.3, "level": 0.7, "attack": 0.005, "decay": 0.05, "sustain": 0.5,
+                "release": 0.1, "pan": 0},
+               {"kind": "noise", "cutoff": 2000, "start": 0.1, "length": 0.2, "level": 0.3}]}
+
+Everything but "parts" has a default; the sound lasts to the end of its last part unless
+"length" says otherwise. One description always gives the same bytes.
+
+    gk wave synth click.json click.wav
+)";
+
 void Register(CLI::App& root) {
-    CLI::App* wave = AddFormat(root, "wave", "Wave files: canonical PCM and GKW1 compressed waves");
+    CLI::App* wave = AddFormat(root, "wave", "Wave files: canonical PCM and GKW1 compressed waves", kSource);
     auto in = std::make_shared<std::string>();
     auto out = std::make_shared<std::string>();
     auto packed = std::make_shared<bool>(false);
