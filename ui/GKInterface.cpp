@@ -200,7 +200,7 @@ uint32_t GKInterface::SetId(uint32_t newId) {
 bool GKInterface::Save(const char* fileName) {
     std::vector<GKIButton*> buttons;
     for (GKHotspot* h = GKHotspotList.tail; h && id; h = h->prev)
-        if (h->priority == id && (h->flags & GKHS_INTERFACE))
+        if (h->priority == id)
             if (GKIButton* b = dynamic_cast<GKIButton*>(h)) buttons.push_back(b);
     GKLastError = GKErrNone;
     GKBFile file(fileName, "wb");

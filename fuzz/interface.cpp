@@ -1,0 +1,34 @@
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzFile.h"
+#include "core/GKInputState.h"
+#include "graphics/GKBuffer.h"
+#include "ui/GKHotspot.h"
+#include "ui/GKIButton.h"
+#include "ui/GKIPushButton.h"
+#include "ui/GKInterface.h"
+
+// Loads the bytes as a .gki file (without an animation beside it), runs a mouse pass with a
+// click over every button, draws them all, then unloads: a clear refusal or a loaded interface,
+// never a read past the record or a button left listed.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static GKBuffer buffer(64, 48, 16, true);
+    GKResetUiState();
+    GKInterface itf;
+    itf.Load(fuzzfile::Write(data, size), GKIF_ATORIGIN);
+    itf.SetBuffer(&buffer);
+    for (GKHotspot* h = GKHotspotList.head; h; h = h->next) {
+        GKInputState.buffer = &buffer;
+        GKInputState.mouseX = h->x;
+        GKInputState.mouseY = h->y;
+        GKInputState.left = GKButtonDown | GKButtonPressed;
+        GKHotspotProcessMouse(0);
+        GKSetButtonState(h->id, 2);
+    }
+    GKHotspotDrawAll(0, 0);
+    itf.Unload();
+    if (GKHotspotList.head) __builtin_trap();
+    GKInputState = {};
+    return 0;
+}

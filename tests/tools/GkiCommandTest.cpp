@@ -1,0 +1,203 @@
+#include <filesystem>
+#include <fstream>
+
+#include "core/GKFileSource.h"
+#include "core/GKInputState.h"
+#include "core/GKResource.h"
+#include "graphics/GKAnim.h"
+#include "graphics/GKBitmapTable.h"
+#include "graphics/GKMemoryBuffer.h"
+#include "tests/tools/GkToolTest.h"
+#include "tests/ui/GkiBytes.h"
+#include "tools/gk/Image.h"
+#include "ui/GKIButton.h"
+#include "ui/GKInterface.h"
+
+namespace {
+
+std::string DemoFile(const std::string& name) { return std::string(GK_DEMO_UI_DIR) + "/" + name; }
+
+// Compares a rendered picture with tests/golden/<name>.png, or writes the golden when asked to.
+// Empty when they agree.
+std::string MatchGolden(const std::string& rendered, const std::string& name) {
+    const std::string golden = testenv::SourcePath("tests/golden/" + name + ".png");
+    if (testenv::RegenerateGolden()) {
+        std::filesystem::copy_file(rendered, golden, std::filesystem::copy_options::overwrite_existing);
+        return "";
+    }
+    gkimage::Image drawn, expected;
+    if (!gkimage::ReadPng(rendered, &drawn)) return "no picture " + rendered;
+    if (!gkimage::ReadPng(golden, &expected)) return "no golden " + golden + " (set GK_REGENERATE_GOLDEN=1)";
+    if (drawn.width != expected.width || drawn.height != expected.height) return name + ": other size";
+    size_t differing = 0;
+    for (size_t i = 0; i < drawn.rgba.size(); i += 4)
+        differing += !std::equal(drawn.rgba.begin() + long(i), drawn.rgba.begin() + long(i) + 4,
+                                 expected.rgba.begin() + long(i));
+    return differing ? name + ": " + std::to_string(differing) + " pixels differ, drawn " + rendered : "";
+}
+
+}  // namespace
+
+class GkiCommand : public GkToolTest {
+protected:
+    GkiCommand() : GkToolTest("gki") {}
+    void SetUp() override {
+        GkToolTest::SetUp();
+        // The animation beside the variants the tests write.
+        for (const char* name : {"DemoAnim.gka", "DemoLabels.gkb"})
+            std::filesystem::copy_file(DemoFile(name), dir + "/" + name);
+    }
+    // The demo's source with one replacement made in its text.
+    std::string DemoSourceWith(const std::string& from, const std::string& to) {
+        std::string text = Read(testenv::SourcePath("tests/fixtures/ui/Demo.json"));
+        size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return Write("variant.json", text);
+    }
+};
+
+TEST_F(GkiCommand, DemoDumpsToASourceThatBuildsTheSameBytes) {
+    ASSERT_EQ(Run({"gki", "dump", DemoFile("Demo.gki")}), 0) << errors;
+    EXPECT_NE(output.find("\"animation\": \"DemoAnim.gka\""), std::string::npos);
+    std::string dumped = Write("dumped.json", output);
+    ASSERT_EQ(Run({"gki", "build", dumped, dir + "/again.gki"}), 0) << errors;
+    EXPECT_EQ(ReadBytes(dir + "/again.gki"), ReadBytes(DemoFile("Demo.gki")));
+    ASSERT_EQ(Run({"gki", "check", DemoFile("Demo.gki")}), 0) << errors;
+}
+
+TEST_F(GkiCommand, CheckNamesEachBrokenRule) {
+    struct Case {
+        const char* name;
+        std::string from, to;
+        const char* complaint;
+    };
+    const Case cases[] = {
+        {"missing sequence", "\"sequence\": 4,", "\"sequence\": 44,", "sequence 44 is not in the animation"},
+        {"short style-9 button",
+         "\"sequence\": 8, \"flags\": [\"TABSTOP\"], \"tab\": 3, \"style\": [\"HIGHLIGHT\", \"EVERYPRESS\"]",
+         "\"sequence\": 8, \"flags\": [\"TABSTOP\"], \"tab\": 3, \"style\": [\"TOGGLE\", \"HIGHLIGHT\"]",
+         "style 9 needs 4 frames, the sequence has 3"},
+        {"reserved id", "{\"id\": 26,", "{\"id\": 32,", "button 32: the id is reserved"},
+        {"two defaults", "[\"TABSTOP\", \"CANCEL\"]", "[\"TABSTOP\", \"DEFAULT\"]",
+         "more than one default button"},
+        {"outside the screen", "[670, 490, 100, 28]", "[740, 490, 100, 28]", "leaves the 800 x 600 screen"},
+        {"tracking background", "{\"id\": 1, \"type\": \"user\",",
+         "{\"id\": 1, \"type\": \"user\", \"flags\": [\"TRACK\"],",
+         "the background must not track the mouse"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string source = DemoSourceWith(c.from, c.to);
+        ASSERT_EQ(Run({"gki", "build", source, dir + "/variant.gki"}), 0) << errors;
+        EXPECT_EQ(Run({"gki", "check", dir + "/variant.gki"}), 1);
+        EXPECT_NE(errors.find(c.complaint), std::string::npos) << errors;
+    }
+}
+
+TEST_F(GkiCommand, CheckRefusesATypeTheGameDoesNotLoad) {
+    gki::Record background, old;
+    background.id = 1, background.x = 0, background.y = 0, background.w = 800, background.h = 600;
+    background.sequence = 1;
+    old.type = 7, old.id = 5, old.sequence = 4;
+    std::string path = WriteBytes("old.gki", gki::FileBytes({2006, "DemoAnim.gka", {background, old}, {}}));
+    EXPECT_EQ(Run({"gki", "check", path}), 1);
+    EXPECT_NE(errors.find("type 7 is not a type the game loads"), std::string::npos) << errors;
+}
+
+TEST_F(GkiCommand, BuildRefusesRunTimeFlagsAndDuplicateIdsNamingTheLine) {
+    struct Case {
+        const char* name;
+        std::string from, to;
+        const char* complaint;
+    };
+    const Case cases[] = {
+        {"pending flag", "[\"TABSTOP\", \"CANCEL\"]", "[\"TABSTOP\", \"PENDING\"]",
+         "variant.json:9: unknown name \"PENDING\""},
+        {"marker bit", "[\"TABSTOP\", \"CANCEL\"]", "2147483648",
+         "variant.json:9: run-time bits cannot be stored"},
+        {"duplicate id", "{\"id\": 26,", "{\"id\": 25,", "variant.json:14: id 25 comes twice"},
+        {"edit field", "{\"id\": 26, \"type\": \"push\"", "{\"id\": 26, \"type\": 11",
+         "only user (0) and push (12)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Run({"gki", "build", DemoSourceWith(c.from, c.to), dir + "/variant.gki"}), 1);
+        EXPECT_NE(errors.find(c.complaint), std::string::npos) << errors;
+    }
+}
+
+// The pictures a reviewer opens: the demo as the draw pass shows it.
+TEST_F(GkiCommand, RenderMatchesTheGoldenPictures) {
+    struct Case {
+        const char* golden;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"demo_rest", {}},
+        {"demo_hover", {"--hover", "20"}},
+        {"demo_pressed", {"--press", "20"}},
+        {"demo_toggle_on", {"--state", "22=1"}},
+        {"demo_radio", {"--state", "23=1", "--state", "24=1"}},
+        {"demo_three_state_2", {"--state", "27=2"}},
+        {"demo_rest", {"--hover", "30"}},  // a disabled button shows no highlight
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        std::string out = dir + "/" + c.golden + ".png";
+        std::vector<std::string> args{"gki", "render", DemoFile("Demo.gki"), out};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(Run(args), 0) << errors;
+        EXPECT_EQ(MatchGolden(out, c.golden), "");
+    }
+    EXPECT_EQ(Run({"gki", "render", DemoFile("Demo.gki"), dir + "/x.png", "--state", "1=1"}), 1);
+}
+
+// The animated button's look frame by frame: at rest, four passes under the mouse (the glow
+// transition), then pressed.
+TEST_F(GkiCommand, AnimatedButtonStripMatchesItsGolden) {
+    GKResetUiState();
+    GKAddSource(GK_DEMO_UI_DIR, 50);
+    uint32_t tableFlags = GKBitmapTable::SetDefaultFlags(GKBitmapTableDirectory);
+    GKInterface itf;
+    ASSERT_EQ(itf.Load(DemoFile("Demo.gki").c_str(), 0), 100u);
+    GKBitmapTable::SetDefaultFlags(tableFlags);
+    ASSERT_NE(itf.anim, nullptr);
+    GKMemoryBuffer screen(800, 600, 16, GKPixelFormat565);
+    itf.SetBuffer(&screen);
+    GKIButton* glow = GKFindButton(29);
+    ASSERT_NE(glow, nullptr);
+    std::vector<uint32_t> frames{glow->currentFrame};
+    auto pass = [&](uint32_t left) {
+        GKInputState.buffer = &screen;
+        GKInputState.mouseX = glow->x + 10;
+        GKInputState.mouseY = glow->y + 10;
+        GKInputState.left = left;
+        GKLastClick = {GKInputState.mouseX, GKInputState.mouseY, &screen, 0};
+        GKHotspotProcessMouse(0);
+        frames.push_back(glow->currentFrame);
+    };
+    for (int i = 0; i < 4; ++i) pass(0);
+    pass(GKButtonDown | GKButtonPressed);
+    const uint32_t f = glow->firstFrame;
+    EXPECT_EQ(frames, (std::vector<uint32_t>{f, f + 1, f + 2, f + 3, f + 4, f + 5}));
+
+    GKMemoryBuffer strip(100 * int(frames.size()), 28, 16, GKPixelFormat565);
+    GKBuffer* previous = GKBuffer::SelectBuffer(&strip);
+    for (size_t i = 0; i < frames.size(); ++i) itf.anim->Draw(int32_t(frames[i]), int32_t(i) * 100, 0, 0);
+    GKBuffer::SelectBuffer(previous);
+    std::string out = dir + "/strip.png";
+    ASSERT_TRUE(gkimage::WritePng(out, gkimage::FromPixels({strip.Pixels(), strip.Width(), strip.Height(),
+                                                            strip.Stride(), gkimage::PixelLayout::Rgb565})));
+    EXPECT_EQ(MatchGolden(out, "demo_glow_strip"), "");
+    for (GKHotspot* h = GKHotspotRemove(0, itf.id); h;) {
+        GKHotspot* following = h->next;
+        delete h;
+        h = following;
+    }
+    itf.Unload();
+    GKRemoveSources(50);
+    GKResetUiState();
+    GKResetInputForTest();
+    GKResource::ResetList();
+}

@@ -1,0 +1,535 @@
+// gk gki: interface files (.gki). `build` writes one from a JSON source with the library's
+// writer, `dump` prints any version back as that JSON, `check` tests the rules the game's
+// screens rely on, and `render` draws an interface as the draw pass does. The source:
+//
+//     {
+//       "animation": "Demo.gka",               // beside the interface
+//       "sounds": [0, 0, 0, 0],                // optional: the interface's sound per event
+//       "buttons": [
+//         {"id": 1, "type": "user",            // "user" (0) or "push" (12)
+//          "flags": ["TABSTOP", "DEFAULT"],    // optional, by name
+//          "cursor": 0, "rect": [x, y, w, h], "tab": 0, "sequence": 1,
+//          "image": [dx, dy],                  // optional, where the frame is drawn
+//          "start": 0,                         // optional: start at the last frame / push state
+//          "sounds": [0, 0, 0, 0],             // optional
+//          "style": ["HIGHLIGHT", "REPEAT"]}]  // push buttons: style bits by name, or a number
+//     }
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/GKError.h"
+#include "core/GKFileSource.h"
+#include "core/GKInputState.h"
+#include "core/GKResource.h"
+#include "graphics/GKAnim.h"
+#include "graphics/GKBitmapTable.h"
+#include "graphics/GKColor.h"
+#include "graphics/GKCurrentBuffer.h"
+#include "graphics/GKMemoryBuffer.h"
+#include "tools/gk/Command.h"
+#include "tools/gk/Image.h"
+#include "tools/gk/JsonSource.h"
+#include "ui/GKButtonFactory.h"
+#include "ui/GKIPushButton.h"
+#include "ui/GKInterface.h"
+#include "ui/GKRecordReader.h"
+
+namespace {
+
+using gk::JsonSource;
+using nlohmann::json;
+
+struct Named {
+    const char* name;
+    uint32_t bit;
+};
+
+// Flags an author may set; the others (NEW, INTERFACE, PENDING, the push marker) are run-time.
+constexpr Named kFlags[] = {
+    {"TRACK", GKHS_TRACK},           {"HIDDEN", GKHS_HIDDEN},         {"DISABLED", GKHS_DISABLED},
+    {"DEFAULT", GKHS_DEFAULT},       {"CANCEL", GKHS_CANCEL},         {"RESTOREBACK", GKHS_RESTOREBACK},
+    {"TABSTOP", GKHS_TABSTOP},       {"GROUPWATCH", GKHS_GROUPWATCH}, {"NOMESSAGE", GKHS_NOMESSAGE},
+    {"ALWAYSDRAW", GKHS_ALWAYSDRAW},
+};
+constexpr uint32_t kRunTimeFlags = GKHS_NEW | GKHS_INTERFACE | GKHS_PENDING | kGKPushMarker;
+
+constexpr Named kStyles[] = {
+    {"TOGGLE", GKPS_TOGGLE},         {"RADIO", GKPS_RADIO},       {"THREESTATE", GKPS_THREESTATE},
+    {"HIGHLIGHT", GKPS_HIGHLIGHT},   {"ANIMATED", GKPS_ANIMATED}, {"REPEAT", GKPS_REPEAT},
+    {"EVERYPRESS", GKPS_EVERYPRESS},
+};
+
+constexpr Named kTypes[] = {{"user", GKBT_USER}, {"push", GKBT_PUSH}};
+
+// Buttons are built under this priority; the file does not store it.
+constexpr uint32_t kToolInterfaceId = 100;
+constexpr int kScreenWidth = 800, kScreenHeight = 600;
+
+std::string FolderOf(const std::string& path) {
+    size_t cut = path.find_last_of('/');
+    return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
+}
+
+json Names(uint32_t bits, const Named* table, size_t n) {
+    json out = json::array();
+    for (size_t i = 0; i < n; ++i)
+        if (bits & table[i].bit) out.push_back(table[i].name);
+    return out;
+}
+
+class GkiBuilder {
+public:
+    explicit GkiBuilder(const JsonSource& source) : source_(source) {}
+
+    bool Number(const json& node, int64_t low, int64_t high, int64_t& out) const {
+        const json& v = JsonSource::Value(node);
+        if (!v.is_number_integer() || v.get<int64_t>() < low || v.get<int64_t>() > high) {
+            source_.Error(
+                node, "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+            return false;
+        }
+        out = v.get<int64_t>();
+        return true;
+    }
+    // A fixed-length list of whole numbers.
+    bool Numbers(const json& node, size_t n, int64_t low, int64_t high, int64_t* out) const {
+        if (!node.is_array() || node.size() != n) {
+            source_.Error(node, "expected a list of " + std::to_string(n) + " numbers");
+            return false;
+        }
+        for (size_t i = 0; i < n; ++i)
+            if (!Number(node[i], low, high, out[i])) return false;
+        return true;
+    }
+    // Names from a table, or (when numbers are allowed) a number; `forbidden` bits are refused.
+    bool Bits(const json& node, const Named* table, size_t n, uint32_t forbidden, uint32_t& out) const {
+        if (JsonSource::Value(node).is_number_integer()) {
+            int64_t v = 0;
+            if (!Number(node, 0, 0xFFFFFFFFll, v)) return false;
+            if (uint32_t(v) & forbidden) return source_.Error(node, "run-time bits cannot be stored") == 0;
+            out = uint32_t(v);
+            return true;
+        }
+        if (!node.is_array()) return source_.Error(node, "expected a list of names") == 0;
+        out = 0;
+        for (const json& item : node) {
+            const std::string* name = JsonSource::Text(item);
+            const Named* found = nullptr;
+            for (size_t i = 0; name && i < n; ++i)
+                if (*name == table[i].name) found = &table[i];
+            if (!found)
+                return source_.Error(item, "unknown name" + (name ? " \"" + *name + "\"" : std::string())) ==
+                       0;
+            out |= found->bit;
+        }
+        return true;
+    }
+
+    bool Button(const json& b, GKInterface& itf) {
+        if (!b.is_object()) return source_.Error("every button is an object") == 0;
+        if (!source_.OnlyKeys(b, {"id", "type", "flags", "cursor", "rect", "tab", "sequence", "image",
+                                  "start", "sounds", "style"}))
+            return false;
+        for (const char* key : {"id", "type", "rect"})
+            if (!b.contains(key)) return source_.Error(std::string("a button without \"") + key + "\"") == 0;
+        int64_t id = 0;
+        if (!Number(b["id"], 1, 0xFFFFFFFFll, id)) return false;
+        uint32_t type = 0;
+        const json& typeNode = b["type"];
+        if (const std::string* name = JsonSource::Text(typeNode)) {
+            const Named* found = nullptr;
+            for (const Named& t : kTypes)
+                if (*name == t.name) found = &t;
+            if (!found) return source_.Error(typeNode, "unknown button type \"" + *name + "\"") == 0;
+            type = found->bit;
+        } else {
+            int64_t t = 0;
+            if (!Number(typeNode, 0, 0xFFFF, t)) return false;
+            type = uint32_t(t);
+        }
+        if (type != GKBT_USER && type != GKBT_PUSH)
+            return source_.Error(typeNode, "only user (0) and push (12) buttons can be built") == 0;
+        bool push = type == GKBT_PUSH;
+        if (b.contains("style") && !push)
+            return source_.Error(b["style"], "only push buttons have a style") == 0;
+
+        std::unique_ptr<GKIButton> button(GKMakeButton(&itf, type, nullptr));
+        uint32_t flags = 0;
+        if (b.contains("flags") && !Bits(b["flags"], kFlags, std::size(kFlags), kRunTimeFlags, flags))
+            return false;
+        int64_t v = 0, r[4] = {}, image[2] = {}, sounds[4] = {};
+        if (!Numbers(b["rect"], 4, -32768, 65535, r)) return false;
+        if (r[0] > 32767 || r[1] > 32767 || r[2] < 0 || r[3] < 0)
+            return source_.Error(b["rect"], "x and y are signed 16-bit, w and h unsigned") == 0;
+        button->id = uint32_t(id);
+        button->x = int32_t(r[0]);
+        button->y = int32_t(r[1]);
+        button->w = int32_t(r[2]);
+        button->h = int32_t(r[3]);
+        if (b.contains("cursor")) {
+            if (!Number(b["cursor"], -32768, 32767, v)) return false;
+            button->cursorId = int32_t(v);
+        }
+        if (b.contains("tab")) {
+            if (!Number(b["tab"], 0, 65535, v)) return false;
+            button->tabOrder = uint32_t(v);
+        }
+        if (b.contains("sequence")) {
+            if (!Number(b["sequence"], 0, 65535, v)) return false;
+            button->sequence = uint32_t(v);
+        }
+        if (b.contains("image")) {
+            if (!Numbers(b["image"], 2, -32768, 32767, image)) return false;
+            button->imageOffsetX = int32_t(image[0]);
+            button->imageOffsetY = int32_t(image[1]);
+        }
+        if (b.contains("start")) {
+            if (!Number(b["start"], -32768, 32767, v)) return false;
+            button->startAtLast = int32_t(v);
+        }
+        if (b.contains("sounds")) {
+            if (!Numbers(b["sounds"], 4, -32768, 32767, sounds)) return false;
+            for (int i = 0; i < 4; ++i) button->sounds[i] = int32_t(sounds[i]);
+        }
+        if (push) {
+            auto* p = static_cast<GKIPushButton*>(button.get());
+            uint32_t style = kGKPushDefaultStyle;
+            if (b.contains("style") && !Bits(b["style"], kStyles, std::size(kStyles), 0, style)) return false;
+            // TRACK of a push button follows its style, as the class sets it at load.
+            p->flags = flags;
+            p->SetStyle(style);
+            flags = p->flags;
+        }
+        button->flags = flags;
+        button->priority = itf.id;
+        GKIButton* listed = button.get();
+        if (!GKHotspotAdd(listed))
+            return source_.Error(b["id"], "id " + std::to_string(id) + " comes twice") == 0;
+        button.release();
+        listed->flags = flags;  // as authored, without the list's own bit
+        return true;
+    }
+
+    bool Build(GKInterface& itf) {
+        const json& root = source_.Root();
+        if (!root.is_object()) return source_.Error("the source is an object") == 0;
+        if (!source_.OnlyKeys(root, {"animation", "sounds", "buttons"})) return false;
+        const std::string* anim = root.contains("animation") ? JsonSource::Text(root["animation"]) : nullptr;
+        if (!anim || anim->empty() || anim->size() >= 300)
+            return source_.Error("\"animation\" names the animation file (under 300 characters)") == 0;
+        itf.animName = *anim;
+        itf.id = kToolInterfaceId;
+        if (root.contains("sounds")) {
+            int64_t s[4] = {};
+            if (!Numbers(root["sounds"], 4, -32768, 32767, s)) return false;
+            for (int i = 0; i < 4; ++i) itf.sounds[i] = int32_t(s[i]);
+        }
+        if (!root.contains("buttons") || !root["buttons"].is_array())
+            return source_.Error("\"buttons\" is a list") == 0;
+        for (const json& b : root["buttons"])
+            if (!Button(b, itf)) return false;
+        return true;
+    }
+
+private:
+    const JsonSource& source_;
+};
+
+// Takes the built or loaded buttons out of the list and frees them (built ones carry only their
+// authored flags, so the interface would not take them for its own).
+void Release(GKInterface& itf) {
+    for (GKHotspot* h = itf.id ? GKHotspotRemove(0, itf.id) : nullptr; h;) {
+        GKHotspot* following = h->next;
+        delete h;
+        h = following;
+    }
+    itf.Unload();
+    GKResetUiState();
+}
+
+int Build(const std::string& sourcePath, const std::string& outPath) {
+    JsonSource source;
+    if (!source.Load(sourcePath)) return 1;
+    GKResetUiState();
+    GKInterface itf;
+    GkiBuilder builder(source);
+    bool built = builder.Build(itf);
+    bool saved = built && itf.Save(outPath.c_str());
+    Release(itf);
+    if (!built) return 1;
+    if (!saved) return gk::ToolError(outPath, "cannot write the interface");
+    return 0;
+}
+
+// An interface that remembers every record's type as the file gives it, before the factory
+// turns older or unknown types into others.
+class ToolInterface : public GKInterface {
+public:
+    GKIButton* CreateButton(uint32_t type, GKRecordReader* record) override {
+        GKIButton* b = GKInterface::CreateButton(type, record);
+        if (b) records.push_back({type, b->id});
+        return b;
+    }
+    struct Record {
+        uint32_t type;
+        uint32_t id;
+    };
+    std::vector<Record> records;
+};
+
+// Loads an interface with its folder on the search path, so that its animation is found
+// beside it. Null after a complaint.
+std::unique_ptr<ToolInterface> LoadForTool(const std::string& path) {
+    GKResetUiState();
+    GKAddSource(FolderOf(path).c_str(), 50);
+    const uint32_t tableFlags = GKBitmapTable::SetDefaultFlags(GKBitmapTableDirectory);
+    auto itf = std::make_unique<ToolInterface>();
+    uint32_t id = itf->Load(path.c_str(), 0);
+    GKBitmapTable::SetDefaultFlags(tableFlags);
+    if (!id && !itf->id) {
+        gk::ToolError(path, GKLastError == GKErrInterfaceVersion
+                                ? "an interface file newer than 2006"
+                                : "not an interface file (or a malformed one)");
+        return nullptr;
+    }
+    return itf;
+}
+
+// The buttons of a loaded interface in drawing order.
+std::vector<GKIButton*> ButtonsOf(const GKInterface& itf) {
+    std::vector<GKIButton*> out;
+    for (GKHotspot* h = GKHotspotList.tail; h; h = h->prev)
+        if (h->priority == itf.id)
+            if (GKIButton* b = GKFindButton(h->id)) out.push_back(b);
+    return out;
+}
+
+int Dump(const std::string& path) {
+    std::unique_ptr<ToolInterface> itf = LoadForTool(path);
+    if (!itf) return 1;
+    json out = json::object();
+    out["animation"] = itf->animName;
+    out["sounds"] = json::array({itf->sounds[0], itf->sounds[1], itf->sounds[2], itf->sounds[3]});
+    json buttons = json::array();
+    for (GKIButton* b : ButtonsOf(*itf)) {
+        json j = json::object();
+        j["id"] = b->id;
+        auto* push = dynamic_cast<GKIPushButton*>(b);
+        j["type"] = push ? "push" : "user";
+        j["flags"] = Names(b->flags, kFlags, std::size(kFlags));
+        j["cursor"] = b->cursorId;
+        j["rect"] = json::array({b->x, b->y, b->w, b->h});
+        j["tab"] = b->tabOrder;
+        j["sequence"] = b->sequence;
+        j["image"] = json::array({b->imageOffsetX, b->imageOffsetY});
+        j["start"] = b->startAtLast;
+        j["sounds"] = json::array({b->sounds[0], b->sounds[1], b->sounds[2], b->sounds[3]});
+        if (push) {
+            json style = Names(push->style, kStyles, std::size(kStyles));
+            uint32_t named = 0;
+            for (const Named& s : kStyles) named |= s.bit;
+            j["style"] = (push->style & ~named) ? json(push->style) : style;
+        }
+        buttons.push_back(j);
+    }
+    out["buttons"] = buttons;
+    std::printf("%s\n", out.dump(2).c_str());
+    Release(*itf);
+    return 0;
+}
+
+// Frames a push style needs: both looks of state 0, state 1 (one frame for a plain or radio
+// button with highlight), state 2 of a three-state button and one transition when animated.
+uint32_t FramesNeeded(uint32_t style) {
+    uint32_t s = style & GKPS_HIGHLIGHT ? 2 : 1;
+    bool plainOrRadio = !(style & (GKPS_TOGGLE | GKPS_THREESTATE));
+    uint32_t need = s + (plainOrRadio && (style & GKPS_HIGHLIGHT) ? 1 : s);
+    if (style & GKPS_THREESTATE) need += s;
+    if (style & GKPS_ANIMATED) need += 1;
+    return need;
+}
+
+bool SequenceListed(const GKAnim* anim, uint32_t sequence) {
+    int32_t id = 0;
+    for (int32_t i = 0; anim->GetSequence(i, &id, nullptr); ++i)
+        if (uint32_t(id) == sequence) return true;
+    return false;
+}
+
+int Check(const std::string& path) {
+    std::unique_ptr<ToolInterface> itf = LoadForTool(path);
+    if (!itf) return 1;
+    std::vector<std::string> faults;
+    auto fault = [&](uint32_t id, const std::string& text) {
+        faults.push_back(id ? "button " + std::to_string(id) + ": " + text : text);
+    };
+    if (!itf->anim) fault(0, "animation \"" + itf->animName + "\" not found beside the interface");
+    std::map<uint32_t, int> seen;
+    for (const ToolInterface::Record& r : itf->records) {
+        if (++seen[r.id] == 2) fault(r.id, "the id comes twice");
+        bool loaded = r.type == GKBT_USER || r.type == GKBT_WINEDIT ||
+                      (r.type >= GKBT_LISTBOX && r.type <= GKBT_TEXTBOX);
+        if (!loaded) fault(r.id, "type " + std::to_string(r.type) + " is not a type the game loads");
+        if (r.id == 16 || r.id == 32 || r.id == 100 || (r.id >= 999998 && r.id <= 1000001))
+            fault(r.id, "the id is reserved");
+    }
+    std::vector<GKIButton*> buttons = ButtonsOf(*itf);
+    int defaults = 0, cancels = 0;
+    for (GKIButton* b : buttons) {
+        defaults += (b->flags & GKHS_DEFAULT) != 0;
+        cancels += (b->flags & GKHS_CANCEL) != 0;
+        if (b->x < 0 || b->y < 0 || b->x + b->w > kScreenWidth || b->y + b->h > kScreenHeight)
+            fault(b->id, "the rectangle leaves the 800 x 600 screen");
+        if (itf->anim && b->sequence && !SequenceListed(itf->anim, b->sequence))
+            fault(b->id, "sequence " + std::to_string(b->sequence) + " is not in the animation");
+        if (auto* p = dynamic_cast<GKIPushButton*>(b); p && itf->anim && b->sequence &&
+                                                       SequenceListed(itf->anim, b->sequence) &&
+                                                       p->frameCount < FramesNeeded(p->style))
+            fault(b->id, "style " + std::to_string(p->style) + " needs " +
+                             std::to_string(FramesNeeded(p->style)) + " frames, the sequence has " +
+                             std::to_string(p->frameCount));
+    }
+    if (defaults > 1) fault(0, "more than one default button");
+    if (cancels > 1) fault(0, "more than one cancel button");
+    // The background: a button whose rectangle holds every other one.
+    for (GKIButton* b : buttons) {
+        bool holdsAll = true;
+        for (GKIButton* o : buttons)
+            holdsAll = holdsAll && o->x >= b->x && o->y >= b->y && o->x + o->w <= b->x + b->w &&
+                       o->y + o->h <= b->y + b->h;
+        if (!holdsAll || buttons.size() < 2) continue;
+        for (GKIButton* o : buttons)
+            if (o->id < b->id) fault(b->id, "the background needs the lowest id");
+        if (b->flags & GKHS_TRACK) fault(b->id, "the background must not track the mouse");
+        break;
+    }
+    Release(*itf);
+    for (const std::string& f : faults) std::fprintf(stderr, "gk: %s: %s\n", path.c_str(), f.c_str());
+    if (!faults.empty()) return 1;
+    std::printf("%s: %zu buttons, fine\n", path.c_str(), buttons.size());
+    return 0;
+}
+
+// Parses "ID=N".
+bool StatePair(const std::string& text, uint32_t& id, int32_t& state) {
+    size_t eq = text.find('=');
+    if (eq == std::string::npos) return false;
+    try {
+        id = uint32_t(std::stoul(text.substr(0, eq)));
+        state = int32_t(std::stol(text.substr(eq + 1)));
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// Passes of the mouse with the pointer at (x, y) and these left-button bits, as frames do.
+void MouseFrames(GKBuffer* buffer, int32_t x, int32_t y, uint32_t left, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        GKInputState.buffer = buffer;
+        GKInputState.mouseX = x;
+        GKInputState.mouseY = y;
+        GKInputState.left = left;
+        GKLastClick = {x, y, buffer, 0};
+        GKHotspotProcessMouse(0);
+        left = left ? GKButtonDown | GKButtonHeld : 0;
+    }
+}
+
+int Render(const std::string& path, const std::string& outPath, const std::vector<std::string>& states,
+           uint32_t hover, uint32_t press) {
+    std::unique_ptr<ToolInterface> itf = LoadForTool(path);
+    if (!itf) return 1;
+    GKMemoryBuffer screen(kScreenWidth, kScreenHeight, 16, GKPixelFormat565);
+    itf->SetBuffer(&screen);
+    int status = 0;
+    for (const std::string& s : states) {
+        uint32_t id = 0;
+        int32_t state = 0;
+        if (!StatePair(s, id, state) || GKSetButtonState(id, state) < 0) {
+            status = gk::ToolError(path, "--state " + s + ": expected ID=N of a push button");
+            break;
+        }
+        // Let the state's look settle, as frames would.
+        for (int i = 0; i < 8; ++i) MouseFrames(&screen, -1000, -1000, 0, 1);
+    }
+    auto centre = [](GKIButton* b, int32_t& x, int32_t& y) {
+        x = b->x + b->w / 2;
+        y = b->y + b->h / 2;
+    };
+    int32_t x = 0, y = 0;
+    if (!status && hover) {
+        if (GKIButton* b = GKFindButton(hover)) {
+            centre(b, x, y);
+            MouseFrames(&screen, x, y, 0, 8);
+        } else {
+            status = gk::ToolError(path, "--hover: no button " + std::to_string(hover));
+        }
+    }
+    if (!status && press) {
+        if (GKIButton* b = GKFindButton(press)) {
+            centre(b, x, y);
+            MouseFrames(&screen, x, y, GKButtonDown | GKButtonPressed, 8);
+        } else {
+            status = gk::ToolError(path, "--press: no button " + std::to_string(press));
+        }
+    }
+    if (!status) {
+        GKBuffer* previous = GKBuffer::SelectBuffer(&screen);
+        screen.Clear(GKPixelColor(0));
+        GKHotspotDrawAll(0, itf->id);
+        GKBuffer::SelectBuffer(previous);
+        gkimage::Image image = gkimage::FromPixels({screen.Pixels(), screen.Width(), screen.Height(),
+                                                    screen.Stride(), gkimage::PixelLayout::Rgb565});
+        if (!gkimage::WritePng(outPath, image)) status = gk::ToolError(outPath, "cannot write the picture");
+    }
+    Release(*itf);
+    GKResetInputForTest();
+    GKResource::ResetList();
+    return status;
+}
+
+void Register(CLI::App& root) {
+    CLI::App* gki = gk::AddFormat(root, "gki", "Interface files (.gki)");
+
+    CLI::App* build = gki->add_subcommand("build", "Write an interface file from a JSON source");
+    auto source = std::make_shared<std::string>();
+    auto out = std::make_shared<std::string>();
+    build->add_option("SRC", *source, "JSON source")->required();
+    build->add_option("OUT", *out, "Interface file to write")->required();
+    gk::SetAction(*build, [source, out] { return Build(*source, *out); });
+
+    CLI::App* dump = gki->add_subcommand("dump", "Print an interface file of any version as its JSON source");
+    auto dumpFile = std::make_shared<std::string>();
+    dump->add_option("FILE", *dumpFile, "Interface file")->required();
+    gk::SetAction(*dump, [dumpFile] { return Dump(*dumpFile); });
+
+    CLI::App* check = gki->add_subcommand("check", "Check an interface file against its animation");
+    auto checkFile = std::make_shared<std::string>();
+    check->add_option("FILE", *checkFile, "Interface file, its animation beside it")->required();
+    gk::SetAction(*check, [checkFile] { return Check(*checkFile); });
+
+    CLI::App* render = gki->add_subcommand("render", "Draw an interface into a 16-bit picture (PNG)");
+    auto renderFile = std::make_shared<std::string>();
+    auto png = std::make_shared<std::string>();
+    auto states = std::make_shared<std::vector<std::string>>();
+    auto hover = std::make_shared<uint32_t>(0);
+    auto press = std::make_shared<uint32_t>(0);
+    render->add_option("FILE", *renderFile, "Interface file, its animation beside it")->required();
+    render->add_option("OUT", *png, "PNG to write")->required();
+    render->add_option("--state", *states, "ID=N: a push button's state");
+    render->add_option("--hover", *hover, "Button under the mouse");
+    render->add_option("--press", *press, "Button pressed and held");
+    gk::SetAction(*render, [renderFile, png, states, hover, press] {
+        return Render(*renderFile, *png, *states, *hover, *press);
+    });
+}
+
+gk::FormatRegistrar registrar(Register);
+
+}  // namespace
