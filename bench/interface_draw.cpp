@@ -31,7 +31,7 @@ struct Demo {
     Demo() {
         GKResetUiState();
         GKAddSource(GK_DEMO_UI_DIR, 50);
-        uint32_t flags = GKBitmapTable::SetDefaultFlags(GKBitmapTableDirectory);
+        uint32_t flags = GKBitmapTable::SetDefaultFlags(GKBitmapTableDirectory | GKBitmapTableReadAll);
         loaded = itf.Load(GK_DEMO_UI_DIR "/Demo.gki", 0) != 0 && itf.anim;
         GKBitmapTable::SetDefaultFlags(flags);
         itf.SetBuffer(&screen);

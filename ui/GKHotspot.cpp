@@ -21,6 +21,12 @@ uint32_t GKHotspot::Notify(uint32_t result) {
 
 namespace {
 
+// The mouse at (mx, my) of `mouseBuffer` lies inside the hotspot.
+bool Inside(const GKHotspot* h, const GKBuffer* mouseBuffer, int64_t mx, int64_t my) {
+    return h->buffer == mouseBuffer && h->x <= mx && mx < int64_t(h->x) + h->w && h->y <= my &&
+           my < int64_t(h->y) + h->h;
+}
+
 bool Listed(const GKHotspot* hotspot) {
     for (GKHotspot* h = GKHotspotList.head; h; h = h->next)
         if (h == hotspot) return true;
@@ -301,10 +307,7 @@ GKHotspot* GKHotspotFilter(GKHotspot* first, uint32_t priority, uint32_t mask) {
 }
 
 bool GKHotspotMouseInside(const GKHotspot* h) {
-    if (GKInputState.buffer != h->buffer) return false;
-    int32_t mx = GKInputState.mouseX, my = GKInputState.mouseY;
-    return h->x <= mx && int64_t(mx) < int64_t(h->x) + h->w && h->y <= my &&
-           int64_t(my) < int64_t(h->y) + h->h;
+    return Inside(h, GKInputState.buffer, GKInputState.mouseX, GKInputState.mouseY);
 }
 
 GKHotspot* GKHotspotHitTest(GKHotspot* first) {
@@ -352,25 +355,38 @@ void GKHotspotProcessMouse(uint32_t minPriority) {
 
     uint32_t cursorPriority = 0, cursorId = 0;
     bool consumed = false;
+    // Only a delivery runs code that reads GKCurrentHotspot or changes the input, the pointer or
+    // the capture, so the walk sets the one and reads the others again only around deliveries.
+    GKBuffer* mouseBuffer = GKInputState.buffer;
+    int64_t mx = GKInputState.mouseX, my = GKInputState.mouseY;
+    bool clicked = GKInputState.left & kClicked;
+    GKHotspot* captured = GKCapturedHotspot;
     for (GKHotspot* h = GKHotspotList.head; h;) {
         if (h->priority < minPriority || (h->flags & GKHS_NEW)) break;
-        bool inside = GKHotspotMouseInside(h);
-        GKCurrentHotspot = h;
-        GKCurrentHotspotRemoved = false;
-        bool enabled = !(h->flags & GKHS_DISABLED);
-        if (h->cursorId && inside && enabled && (h->priority != cursorPriority || h->id > cursorId)) {
-            GKSetCursorShape(h->cursorId, int32_t(h->priority));
-            cursorPriority = h->priority;
-            cursorId = h->id;
-        }
-        if (h != GKCapturedHotspot && enabled &&
-            ((inside && (GKInputState.left & kClicked)) || (h->flags & GKHS_TRACK))) {
-            if (Deliver(h, inside ? GKHM_INSIDE : GKHM_OUTSIDE) & GKHR_CONSUMED) {
-                consumed = true;
-                break;
+        bool inside = Inside(h, mouseBuffer, mx, my);
+        if (!(h->flags & GKHS_DISABLED)) {
+            if (h->cursorId && inside && (h->priority != cursorPriority || h->id > cursorId)) {
+                GKSetCursorShape(h->cursorId, int32_t(h->priority));
+                cursorPriority = h->priority;
+                cursorId = h->id;
+            }
+            if (h != captured && ((inside && clicked) || (h->flags & GKHS_TRACK))) {
+                GKCurrentHotspot = h;
+                GKCurrentHotspotRemoved = false;
+                if (Deliver(h, inside ? GKHM_INSIDE : GKHM_OUTSIDE) & GKHR_CONSUMED) {
+                    consumed = true;
+                    break;
+                }
+                mouseBuffer = GKInputState.buffer;
+                mx = GKInputState.mouseX;
+                my = GKInputState.mouseY;
+                clicked = GKInputState.left & kClicked;
+                captured = GKCapturedHotspot;
+                h = GKCurrentHotspot ? GKCurrentHotspot->next : GKHotspotList.head;
+                continue;
             }
         }
-        h = GKCurrentHotspot ? GKCurrentHotspot->next : GKHotspotList.head;
+        h = h->next;
     }
     if (consumed && GKCurrentHotspot) {
         uint32_t c = GKCurrentHotspot->id, p = GKCurrentHotspot->priority;

@@ -209,14 +209,22 @@ uint32_t GKSetButtonFirstFrame(uint32_t id, uint32_t frame) {
     return old;
 }
 
+namespace {
+
+// Shows `frame` next, asking for a redraw only when it is another frame.
+void ShowFrame(GKIButton* b, uint32_t frame) {
+    if (frame == b->currentFrame) return;
+    b->currentFrame = frame;
+    b->redrawCount = 1;
+}
+
+}  // namespace
+
 uint32_t GKSetButtonFrame(uint32_t id, uint32_t frame) {
     GKIButton* b = GKFindButton(id);
     if (!b || !b->OwnerAnim()) return 0;
     uint32_t old = b->currentFrame;
-    if (frame != old) {
-        b->currentFrame = frame;
-        b->redrawCount = 1;
-    }
+    ShowFrame(b, frame);
     return old;
 }
 
@@ -224,10 +232,7 @@ uint32_t GKSetButtonFrameIndex(uint32_t id, uint32_t index) {
     GKIButton* b = GKFindButton(id);
     if (!b || !b->OwnerAnim()) return 0;
     uint32_t old = b->currentFrame - b->firstFrame;
-    if (b->firstFrame + index != b->currentFrame) {
-        b->currentFrame = b->firstFrame + index;
-        b->redrawCount = 1;
-    }
+    ShowFrame(b, b->firstFrame + index);
     return old;
 }
 
