@@ -70,6 +70,29 @@ constexpr Named kTypes[] = {{"user", GKBT_USER}, {"push", GKBT_PUSH}};
 constexpr uint32_t kToolInterfaceId = 100;
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
 
+constexpr const char* kSource =
+    R"(An interface file is written from a JSON source (// and /* */ comments allowed):
+
+    {
+      "animation": "Demo.gka",             // beside the interface
+      "sounds": [0, 0, 0, 0],              // optional: the interface's sound per event
+      "buttons": [
+        {"id": 1, "type": "user", "rect": [0, 0, 800, 600], "sequence": 1},
+        {"id": 20, "type": "push", "rect": [560, 490, 100, 28], "sequence": 2,
+         "flags": ["TABSTOP", "DEFAULT"], "tab": 1, "cursor": 0, "image": [0, 0],
+         "start": 0, "sounds": [0, 0, 0, 0], "style": ["HIGHLIGHT", "EVERYPRESS"]}]
+    }
+
+Types are "user" (0) and "push" (12). Flags by name: TRACK, HIDDEN, DISABLED, DEFAULT, CANCEL,
+RESTOREBACK, TABSTOP, GROUPWATCH, NOMESSAGE, ALWAYSDRAW; run-time bits are refused. Push styles
+by name (TOGGLE, RADIO, THREESTATE, HIGHLIGHT, ANIMATED, REPEAT, EVERYPRESS) or as a number.
+dump prints any version as this source; check tests the file against its animation; render draws
+it into a 16-bit picture:
+
+    gk gki build Demo.json Demo.gki
+    gk gki render Demo.gki demo.png --state 22=1 --hover 20
+)";
+
 std::string FolderOf(const std::string& path) {
     size_t cut = path.find_last_of('/');
     return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
@@ -495,7 +518,7 @@ int Render(const std::string& path, const std::string& outPath, const std::vecto
 }
 
 void Register(CLI::App& root) {
-    CLI::App* gki = gk::AddFormat(root, "gki", "Interface files (.gki)");
+    CLI::App* gki = gk::AddFormat(root, "gki", "Interface files (.gki)", kSource);
 
     CLI::App* build = gki->add_subcommand("build", "Write an interface file from a JSON source");
     auto source = std::make_shared<std::string>();
