@@ -1,5 +1,8 @@
 #include "game/GameExit.h"
 
+#include <cstdio>
+#include <string>
+
 #include "core/GKConfig.h"
 #include "game/MainWindow.h"
 #include "game/ScratchFile.h"
@@ -27,6 +30,16 @@ void GameExit() {
     // Window buffers nobody released go now, while the window system is still there.
     GKWinBufferManager();
     platform::ExitProcess(0);
+}
+
+void DataSetUnreadable(const char* file, const char* reason) {
+    std::string text = std::string("The game's data file \"") + file + "\" cannot be read: " + reason +
+                       ".\nInstalling the game again should mend it.";
+    // The terminal gets the text even when a message box can be shown.
+    std::fprintf(stderr, "%s\n", text.c_str());
+    GKSoundDestroyAll();
+    platform::ShowMessageBox(0, text, "Fanglerators", platform::MB_ICONHAND);
+    platform::ExitProcess(kDataSetUnreadableExit);
 }
 
 void FatalError() {

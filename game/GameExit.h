@@ -9,5 +9,10 @@ extern int QuitRequested;
 // After an internal failure: tells the player and ends at once with code 3, writing nothing.
 [[noreturn]] void FatalError();
 
+// When the game's data cannot be read: tells the player which file and why (`reason` reads after
+// "cannot be read: "), and ends at once with kDataSetUnreadableExit, writing nothing.
+constexpr int kDataSetUnreadableExit = 2;
+[[noreturn]] void DataSetUnreadable(const char* file, const char* reason);
+
 // The save file of the current player ("Fanglerators.sav" until a player is chosen).
 extern const char* CurrentSaveName;

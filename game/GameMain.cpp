@@ -7,6 +7,7 @@
 #include "core/GKFileSource.h"
 #include "core/GKFormat.h"
 #include "core/GKMemory.h"
+#include "core/GKString.h"
 #include "core/GKText.h"
 #include "game/GameExit.h"
 #include "game/GameText.h"
@@ -37,6 +38,7 @@ namespace {
 constexpr uint32_t kProgramStringsId = 60000;
 constexpr uint64_t kMinPhysical = 0x1F00000;  // 31 MB
 constexpr uint64_t kMinPageFile = 0x3200000;  // 50 MB
+constexpr const char* kSystemVolume = "System.gkv";
 
 void CheckMemory() {
     platform::MemoryStatus memory = platform::QueryMemoryStatus();
@@ -69,8 +71,28 @@ void AddConfiguredVolumes() {
     }
 }
 
+bool SystemVolumeMounted() {
+    for (const auto& source : GKSourceList()) {
+        const std::string& path = source->path;
+        size_t cut = path.find_last_of("\\/");
+        std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+        if (source->isVolume && GKStringCompareNoCase(name.c_str(), kSystemVolume) == 0) return true;
+    }
+    return false;
+}
+
+// Without its system volume the game has no texts, pictures or sounds: the player is told which
+// file is wrong and how, and the program ends.
+void CheckSystemVolume() {
+    if (SystemVolumeMounted()) return;
+    std::string located = GKLocateFile(kSystemVolume);
+    if (located.empty())
+        DataSetUnreadable(kSystemVolume, ("it is not in the program's folder " + GKProgramDir).c_str());
+    DataSetUnreadable(located.c_str(), "it is damaged or is not a volume of this game");
+}
+
 void AddStandardVolumes() {
-    for (const char* name : {"Interfaces.gkv", "Parts.gkv", "System.gkv", "Voice.gkv", "Levels.gkv"})
+    for (const char* name : {"Interfaces.gkv", "Parts.gkv", kSystemVolume, "Voice.gkv", "Levels.gkv"})
         GKAddSourceFile(name, 0);
     for (int n = 1; n <= 10; ++n) GKAddSourceFile(GKFormat("Override%d.gkv", n), 0);
     std::string language = GKGetProfileString(nullptr, "Language", "", nullptr);
@@ -118,6 +140,7 @@ void LoadGameData() {
     SetLoopMode(0);
     AddConfiguredVolumes();
     AddStandardVolumes();
+    CheckSystemVolume();
     GameText::Load();
     ShowSplash();
     GenericResourcesStep();

@@ -59,12 +59,11 @@ struct State {
     int32_t appFullScreen = 0;
     bool switching = false;
     int32_t desktopBits = 0, desktopW = 0, desktopH = 0;
-    // Not in the layout of the object: the reveal timer, the outside quit note, the last client
-    // size of the frame, and whether deactivation suspended the sound.
+    // Not in the layout of the object: the reveal timer, the outside quit note, and whether
+    // deactivation suspended the sound.
     bool revealTiming = false;
     uint32_t revealStart = 0;
     bool outsideQuitNoted = false;
-    platform::Size frameClient;
     bool soundSuspended = false;
     MainWindowHooks hooks;
     char title[256] = "Default Window Title";
@@ -212,11 +211,16 @@ void OnFrameSize(uintptr_t kind, int w, int h) {
     } else if (kind == SIZE_RESTORED) {
         s.mainFullScreen = 0;
     }
-    if (kind == SIZE_RESTORED && s.frameClient.w > 0 && s.child) {
-        platform::Rect c = platform::WindowRect(s.child);
-        c.w += w - s.frameClient.w;
-        c.h += h - s.frameClient.h;
-        if (c.w > 0 && c.h > 0) platform::MoveWindowTo(s.child, c);
+    if (kind == SIZE_RESTORED && s.child) {
+        // The layout holds in windowed play as in full screen: whatever size the system gives a
+        // restored frame (often the one it had before it was maximised), the frame and the game
+        // window go back to their own places and sizes.
+        if (s.layoutDepth == 0) {
+            ++s.layoutDepth;
+            MainWindow::PlaceWindow(s.frame, nullptr);
+            MainWindow::PlaceWindow(s.child, nullptr);
+            --s.layoutDepth;
+        }
     } else if (kind == SIZE_MAXIMIZED && s.child) {
         MainWindow::PlaceWindow(s.child, nullptr);
         // The system decides the maximised size: the game window is centred in what it gave.
@@ -225,7 +229,6 @@ void OnFrameSize(uintptr_t kind, int w, int h) {
         c.y = std::max(0, (h - c.h) / 2);
         platform::MoveWindowTo(s.child, c);
     }
-    s.frameClient = {w, h};
     platform::InvalidateWindow(s.frame);
 }
 
@@ -398,7 +401,6 @@ void MainWindow::Create(int bits) {
     } else {
         platform::ShowWindowAs(s.frame, s.mainFullScreen ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
     }
-    s.frameClient = {platform::WindowRect(s.frame).w, platform::WindowRect(s.frame).h};
     PumpOnce();
 }
 

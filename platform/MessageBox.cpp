@@ -3,6 +3,7 @@
 #include "platform/Backend.h"
 #include "platform/ScriptedInput.h"
 #include "platform/TextCodec.h"
+#include "platform/WindowState.h"
 
 namespace platform {
 
@@ -42,7 +43,9 @@ int ShowMessageBox(WindowId, const std::string& text, const std::string& caption
         CurrentBackend().NoteScriptedMessageBox(utf8Text, utf8Caption, flags, answer);
         return answer;
     }
-    return CurrentBackend().MessageBox(utf8Text, utf8Caption, flags);
+    int answer = CurrentBackend().MessageBox(utf8Text, utf8Caption, flags);
+    TakeInputAfterModalBox();
+    return answer;
 }
 
 }  // namespace platform

@@ -96,6 +96,8 @@ void ApplyWindowEvent(const InputEvent& e) {
             if (e.width > 0 && e.height > 0) SetTopLevelSize({e.width, e.height});
             Rect r = WindowRect(top);
             Enqueue(top, WM_SIZE, maximised ? SIZE_MAXIMIZED : SIZE_RESTORED, PackPoint(r.w, r.h));
+            // What the system showed meanwhile is gone: every window paints its picture again.
+            if (e.kind != InputEventKind::Resized) InvalidateWindowTree(top);
             break;
         }
         case InputEventKind::Moved:
@@ -103,7 +105,7 @@ void ApplyWindowEvent(const InputEvent& e) {
             Enqueue(top, WM_MOVE, 0, PackPoint(e.x, e.y));
             break;
         case InputEventKind::Exposed:
-            InvalidateWindow(top);
+            InvalidateWindowTree(top);
             break;
         case InputEventKind::CloseRequested:
             Enqueue(top, WM_CLOSE, 0, 0);
@@ -113,7 +115,11 @@ void ApplyWindowEvent(const InputEvent& e) {
     }
 }
 
-void TakeInput() {
+bool IsFocusChange(const InputEvent& e) {
+    return e.kind == InputEventKind::FocusLost || e.kind == InputEventKind::FocusGained;
+}
+
+void TakeInput(bool ignoreFocusChanges = false) {
     Queue& q = TheQueue();
     ServeInstanceRequests();
     q.events.clear();
@@ -123,6 +129,7 @@ void TakeInput() {
     ProcessScriptedInput().TakeDue(NowMs64(), q.events);
     for (size_t i = scripted; i < q.events.size(); ++i) backend.NoteScriptedEvent(q.events[i]);
     for (const InputEvent& e : q.events) {
+        if (ignoreFocusChanges && IsFocusChange(e)) continue;
         q.translated.clear();
         q.translator.Translate(e, q.translated);
         if (q.translated.empty()) ApplyWindowEvent(e);
@@ -155,6 +162,8 @@ bool AnythingQueued() {
 }
 
 }  // namespace
+
+void TakeInputAfterModalBox() { TakeInput(true); }
 
 bool PostWindowMessage(WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     if (window != 0 && !IsWindowAlive(window)) return false;

@@ -428,6 +428,12 @@ void InvalidateWindow(WindowId window) {
     if (WindowRecord* w = Find(window)) w->invalid = true;
 }
 
+void InvalidateWindowTree(WindowId window) {
+    std::vector<WindowId> tree;
+    CollectTree(window, tree);
+    for (WindowId id : tree) InvalidateWindow(id);
+}
+
 intptr_t DefaultWindowProcedure(WindowId window, uint32_t message, uintptr_t, intptr_t) {
     switch (message) {
         case WM_CLOSE:

@@ -18,7 +18,14 @@ void SetTopLevelMaximised(bool maximised);
 void SetTopLevelSize(Size size);
 void SetTopLevelOrigin(Point origin);
 
+// Asks for a WM_PAINT of a window and of every window inside it.
+void InvalidateWindowTree(WindowId window);
+
 // The next window waiting for WM_PAINT, cleared from waiting when `take` is set; 0 for none.
 WindowId InvalidWindow(bool take);
+
+// Right after a modal box of the program's own: takes in what happened meanwhile, except the
+// focus going to the box and coming back, which the program must not take for the user's.
+void TakeInputAfterModalBox();
 
 }  // namespace platform

@@ -1,178 +1,369 @@
 #!/usr/bin/env bash
-# Runs the real program (SDL back-end) on a virtual X display and checks, from the outside, that
-# its window opens full screen and shows the splash, that Alt+Enter switches to a window and back
-# to full screen, and that closing the window asks and then quits with exit code 0.
+# Runs the real program (SDL back-end) on virtual X displays as a player meets it and checks it
+# from the outside, with input sent through X (keys, clicks, the window's close button, signals):
+#   1. without a window manager: default placement, full screen covers the screen and shows the
+#      splash; Alt+Enter to windowed play (the picture on the wallpaper) and back; SIGTERM asks
+#      the quit question, "No" is clicked and the game goes on; on a display where the question
+#      cannot be shown, SIGTERM quits with 0;
+#   2. under a window manager (openbox): full screen covers the screen; Alt+Enter gives windowed
+#      play with the whole picture on the wallpaper, at the same place after two more switches;
+#      the close button asks, "No" keeps
+#      the game (not minimised), the close button again and "Yes" quits with 0; a restart puts
+#      the window where it was; a hundred switches in a row end without an error; a second
+#      SIGTERM ends the program while its question is showing, and the question goes with it;
+#   3. a corrupt "System.gkv": the message names the file and the program ends non-zero;
+#   4. the display killed under the running game: the program ends within a second, non-zero.
 #   scripts/xvfb-check.sh PROGRAM [OUTPUT_DIR]
-# The input is an input script fed through the SDL back-end (FANGLERATORS_INPUT_SCRIPT); the
-# screenshots, the script and the program's output are left in OUTPUT_DIR (default: xvfb-check
-# beside PROGRAM). The splash screenshot is kept for review, not compared exactly: scaling and
-# the X server may vary.
+# Screenshots and the program's output are left in OUTPUT_DIR (default: xvfb-check beside
+# PROGRAM).
 set -euo pipefail
 
-if [[ ${1:-} != --inside ]]; then
-    program=${1:?usage: xvfb-check.sh PROGRAM [OUTPUT_DIR]}
-    for tool in xvfb-run xauth import identify; do
-        if ! command -v "$tool" >/dev/null; then
-            echo "xvfb-check: SKIPPED: $tool is missing (apt-get install xvfb xauth imagemagick)"
-            exit 0
-        fi
-    done
-    program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
-    out=${2:-$(dirname "$program")/xvfb-check}
-    mkdir -p "$out"
-    out=$(cd "$out" && pwd)
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --inside "$program" "$out"
-fi
+program=${1:?usage: xvfb-check.sh PROGRAM [OUTPUT_DIR]}
+for tool in Xvfb openbox xdotool xwininfo xprop xset import identify convert; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "xvfb-check: SKIPPED: $tool is missing (scripts/setup.sh installs it)"
+        exit 0
+    fi
+done
+program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+out=${2:-$(dirname "$program")/xvfb-check}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+rm -f "$out"/*.png "$out"/*.txt
 
-program=$2
-out=$3
 screen_w=1024
 screen_h=768
 title="Kogworks: Fanglerators"
-rm -f "$out"/*.png "$out"/*.txt
-
+box_title="Fanglerators"
 work=$(mktemp -d)
-pid=
+pid= xpid= wmpid=
+started=$SECONDS
+
+stop_program() {
+    if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
+    [[ -n $pid ]] && wait "$pid" 2>/dev/null || true
+    pid=
+}
+stop_display() {
+    stop_program
+    if [[ -n $wmpid ]]; then kill "$wmpid" 2>/dev/null || true; wait "$wmpid" 2>/dev/null || true; fi
+    if [[ -n $xpid ]]; then kill "$xpid" 2>/dev/null || true; wait "$xpid" 2>/dev/null || true; fi
+    wmpid= xpid=
+}
 cleanup() {
-    if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
-        kill -KILL "$pid" 2>/dev/null || true
-    fi
+    stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT
 
+log=$out/stderr.txt
 fail() {
     echo "xvfb-check: FAILED: $*"
-    echo "--- program output ($out/stderr.txt):"
-    tail -n 20 "$out/stderr.txt" || true
+    echo "--- program output ($log):"
+    tail -n 20 "$log" 2>/dev/null || true
     exit 1
 }
+say() { echo "xvfb-check: $*"; }
 
-# A fresh user: no settings, saves or lock of another run. The window is placed at the screen's
-# corner: without a window manager nobody moves a window that is maximised or made full screen.
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/fanglerators" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-printf '[WinInfo]\r\nChildX=0\r\nChildY=0\r\n' >"$XDG_CONFIG_HOME/fanglerators/Fanglerators.INI"
-unset FANGLERATORS_HOME
+# A new X server of the screen's size; DISPLAY points at it.
+start_display() {
+    local fdfile=$work/display.$RANDOM
+    Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$fdfile" \
+        >"$out/xvfb.txt" 2>&1 &
+    xpid=$!
+    local until=$((SECONDS + 30))
+    while [[ ! -s $fdfile ]]; do
+        kill -0 "$xpid" 2>/dev/null || fail "the X server did not start"
+        ((SECONDS < until)) || fail "the X server did not start in time"
+        sleep 0.1
+    done
+    export DISPLAY=:$(head -n 1 "$fdfile")
+}
+
+start_window_manager() {
+    openbox --sm-disable >"$out/openbox.txt" 2>&1 &
+    wmpid=$!
+    local until=$((SECONDS + 30))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        ((SECONDS < until)) || fail "the window manager did not start"
+        sleep 0.1
+    done
+}
+
+# A fresh user: no settings, saves or lock of another run.
+fresh_user() {
+    local home=$work/user.$RANDOM
+    export HOME=$home/home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+}
+settings() { cat "$XDG_CONFIG_HOME/fanglerators/Fanglerators.INI" 2>/dev/null | tr -d '\r'; }
+
+unset FANGLERATORS_HOME FANGLERATORS_INPUT_SCRIPT
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 # Under the sanitizers, memory errors still end the run; leaks are left to the test suites: the
-# system's X and message-bus libraries keep memory at exit that no suppression can name (their
-# stacks do not unwind).
+# system's X and message-bus libraries keep memory at exit that no suppression can name.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
-# Times count from the window's opening; the first key waits until start-up is surely over (keys
-# that pile up meanwhile arrive in one frame, where Alt is no longer held), and each state lasts
-# long enough to be seen from outside. The window has the focus before each key, as after a
-# click (without a window manager a switch of display mode may take it away); Alt is held across
-# frames, as a hand does.
-cat >"$out/input.txt" <<'EOF'
-focus
-wait 12000
-focus
-wait 1000
-keydown alt
-wait 200
-key enter
-wait 200
-keyup alt
-wait 4000
-focus
-wait 1000
-keydown alt
-wait 200
-key enter
-wait 200
-keyup alt
-wait 5000
-answer yes
-close
-EOF
-export FANGLERATORS_INPUT_SCRIPT=$out/input.txt
-
-"$program" >"$out/stdout.txt" 2>"$out/stderr.txt" </dev/null &
-pid=$!
-
-# Takes a screenshot of the program's window into $out/$1.png; fails quietly while there is no
-# such window (import then waits for a click: the timeout ends it).
-shot() {
-    timeout 3 import -silent -window "$title" "$out/$1.png" 2>/dev/null
+launch() {
+    log=$out/stderr-$1.txt
+    "$program" >"$out/stdout-$1.txt" 2>"$log" </dev/null &
+    pid=$!
 }
 
-# The colour "R G B" at (x, y) of the 800 x 600 picture drawn at scale $4, centred in the window.
+# Waits for the program to end (up to $1 seconds) and sets `code` to its exit code.
+wait_exit() {
+    local until=$((SECONDS + $1))
+    while kill -0 "$pid" 2>/dev/null; do
+        ((SECONDS < until)) || fail "the program did not end ($2)"
+        sleep 0.05
+    done
+    code=0
+    wait "$pid" || code=$?
+    pid=
+}
+
+# The absolute geometry "W H X Y" of the client window named exactly $1, or nothing.
+geometry_of() {
+    xwininfo -root -tree 2>/dev/null | grep -F "\"$1\":" | head -n 1 |
+        sed -E 's/.* ([0-9]+)x([0-9]+)[-+][0-9-]+[-+][0-9-]+ +\+(-?[0-9]+)\+(-?[0-9]+).*/\1 \2 \3 \4/'
+}
+game_geometry() { geometry_of "$title"; }
+
+shot() { import -silent -window root "$out/$1.png"; }
+
+# The colour "R G B" at (x, y) of a screenshot.
 colour_at() {
-    local file=$1 px py w h
-    read -r w h < <(identify -format '%w %h\n' "$file")
-    read -r px py < <(awk -v x="$2" -v y="$3" -v s="$4" -v w="$w" -v h="$h" 'BEGIN {
-        printf "%d %d\n", (w - 800 * s) / 2 + (x + 0.5) * s, (h - 600 * s) / 2 + (y + 0.5) * s }')
-    identify -format "%[fx:int(255*p{$px,$py}.r)] %[fx:int(255*p{$px,$py}.g)] %[fx:int(255*p{$px,$py}.b)]\n" "$file"
+    identify -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]\n" "$1"
 }
-
-# Whether the colour at (x, y) of the picture at scale $4 is near $5 $6 $7.
+# Whether the colour at (x, y) is near "R G B".
 colour_near() {
     local r g b
-    read -r r g b < <(colour_at "$1" "$2" "$3" "$4") || return 1
-    awk -v r="$r" -v g="$g" -v b="$b" -v er="$5" -v eg="$6" -v eb="$7" 'BEGIN {
+    read -r r g b < <(colour_at "$1" "$2" "$3") || return 1
+    awk -v r="$r" -v g="$g" -v b="$b" -v er="$4" -v eg="$5" -v eb="$6" 'BEGIN {
         d = r - er; if (d < 0) d = -d; if (d > 12) exit 1
         d = g - eg; if (d < 0) d = -d; if (d > 12) exit 1
         d = b - eb; if (d < 0) d = -d; if (d > 12) exit 1 }'
 }
-
-# Whether the screenshot shows the splash at scale $2: the night sky, the big gear's body and its
-# axle hole, the small gear's body and the ground (565 colours widened as the screen shows them).
-# The last point tells the two scales apart.
-shows_splash() {
-    colour_near "$1" 40 40 "$2" 24 40 82 && colour_near "$1" 590 350 "$2" 255 162 0 &&
-        colour_near "$1" 560 350 "$2" 24 40 82 && colour_near "$1" 702 301 "$2" 255 235 33 &&
-        colour_near "$1" 40 550 "$2" 41 48 107
+# The mean brightness (0..255) of a w x h piece at (x, y).
+brightness() {
+    convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:int(255*mean)]' info:
 }
 
-# Waits (up to $2 seconds) until the window is at least $4 x $5 and shows the splash at scale $3,
-# keeping its screenshot as $1.
-wait_for_state() {
-    local name=$1 until=$((SECONDS + $2)) size=none
+# The 800 x 600 picture, unscaled, centred in the game's window: its corner on the screen.
+picture_origin() {
+    local w h x y
+    read -r w h x y < <(game_geometry) || return 1
+    echo $((x + (w - 800) / 2)) $((y + (h - 600) / 2))
+}
+
+# Whether screenshot $1 shows the splash with its corner at ($2, $3): the night sky, the big
+# gear's body and its axle hole, the small gear's body and the ground.
+shows_splash() {
+    local f=$1 x=$2 y=$3
+    colour_near "$f" $((x + 40)) $((y + 40)) 24 40 82 && colour_near "$f" $((x + 590)) $((y + 350)) 255 162 0 &&
+        colour_near "$f" $((x + 560)) $((y + 350)) 24 40 82 && colour_near "$f" $((x + 702)) $((y + 301)) 255 235 33 &&
+        colour_near "$f" $((x + 40)) $((y + 550)) 41 48 107
+}
+
+# Waits (up to $2 s) for state $3 and keeps the screenshot as $1.png:
+#   full     the window covers the screen and the splash is in it, with black around;
+#   windowed the window does not cover the whole screen, or the splash has the wallpaper around;
+#   splash   the splash is shown, whatever is around it.
+wait_for() {
+    local name=$1 until=$((SECONDS + $2)) want=$3 seen=none
     while ((SECONDS < until)); do
-        kill -0 "$pid" 2>/dev/null || fail "the program ended early while waiting for $name"
-        if shot "$name"; then
-            size=$(identify -format '%wx%h' "$out/$name.png")
-            local w=${size%x*} h=${size#*x}
-            ((w >= $4 && h >= $5)) && shows_splash "$out/$name.png" "$3" && return 0
+        kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $name"
+        local w h x y ox oy
+        if read -r w h x y < <(game_geometry) && read -r ox oy < <(picture_origin); then
+            seen="${w}x${h}+${x}+${y}"
+            if shot "$name" && shows_splash "$out/$name.png" "$ox" "$oy"; then
+                local around=0
+                ((ox >= 40)) && around=$(brightness "$out/$name.png" $((ox - 40)) $((oy + 100)) 32 32)
+                case $want in
+                    full) ((w == screen_w && h == screen_h && x == 0 && y == 0 && around == 0)) && return 0 ;;
+                    windowed) ((around > 0)) && return 0 ;;
+                    splash) return 0 ;;
+                esac
+            fi
         fi
+        sleep 0.2
+    done
+    fail "$name: the window never reached the state '$want' (last window: $seen)"
+}
+
+focus_game() {
+    local id
+    id=$(xdotool search --name "^$title\$" | head -n 1) || true
+    [[ -n $id ]] || fail "no window to give the keys to"
+    if [[ -n $wmpid ]]; then
+        xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+    else
+        xdotool windowfocus --sync "$id"
+    fi
+}
+# Alt+Enter as a hand types it: Alt held across frames.
+alt_enter() {
+    focus_game
+    xdotool keydown alt
+    sleep 0.2
+    xdotool key Return
+    sleep 0.2
+    xdotool keyup alt
+}
+
+# Waits (up to $1 s) for the message box and clicks button $2 of $3 (the buttons sit centred in
+# its bottom row, 90 px apart).
+click_box() {
+    local until=$((SECONDS + $1)) w h x y
+    until read -r w h x y < <(geometry_of "$box_title"); do
+        kill -0 "$pid" 2>/dev/null || fail "the program ended instead of asking"
+        ((SECONDS < until)) || fail "no message box was shown"
         sleep 0.1
     done
-    fail "the window never showed the splash at scale $3 for $name (last window: $size)"
+    sleep 0.3
+    local bx=$((x + w / 2 + ($2 * 2 - $3 - 1) * 45)) by=$((y + h - 27))
+    xdotool mousemove "$bx" "$by" click 1
+    until=$((SECONDS + 10))
+    while geometry_of "$box_title" | grep -q .; do
+        ((SECONDS < until)) || fail "clicking the message box at ($bx, $by) did not answer it"
+        sleep 0.1
+    done
 }
 
-fullscreen_scale=$(awk -v w="$screen_w" -v h="$screen_h" 'BEGIN { s = w / 800; if (h / 600 < s) s = h / 600; print s }')
+# The close button of the frame the window manager draws: the rightmost button of its title bar.
+click_close_button() {
+    local w h x y
+    read -r w h x y < <(game_geometry) || fail "no window to close"
+    xdotool mousemove $((x + w - 10)) $((y - 10)) click 1
+}
 
-# 1. The window opens full screen and shows the splash at the desktop's scale. Screenshots wait
-# until the window is there: a screenshot of a missing window grabs the X server meanwhile.
-until=$((SECONDS + 30))
-until grep -q '^input script started' "$out/stderr.txt"; do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window opened"
-    ((SECONDS < until)) || fail "the window did not open"
+# ---------------------------------------------------------------------------------------------
+say "1. without a window manager"
+start_display
+fresh_user
+launch nowm
+wait_for nowm-splash 60 full
+say "the window opened full screen at the screen's corner and shows the splash"
+alt_enter
+wait_for nowm-windowed 20 windowed
+say "Alt+Enter: windowed play, the picture on the wallpaper"
+alt_enter
+wait_for nowm-fullscreen 20 full
+say "Alt+Enter: full screen again"
+kill -TERM "$pid"
+click_box 20 2 2
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "answering No to the quit question ended the program"
+wait_for nowm-after-no 20 full
+say "SIGTERM asked the quit question; No was clicked and the game goes on in full screen"
+# A display without fonts for the question: it cannot be shown, and SIGTERM quits.
+mkdir -p "$work/nofonts"
+echo 0 >"$work/nofonts/fonts.dir"
+xset fp= "$work/nofonts"
+kill -TERM "$pid"
+wait_exit 30 "SIGTERM where the question cannot be shown"
+((code == 0)) || fail "SIGTERM without a question ended with exit code $code"
+grep -q 'quit question cannot be shown' "$log" || fail "quitting without the question was not told on stderr"
+settings | grep -q '^AppFullscreen=1' || fail "the settings were not written on the way out"
+say "SIGTERM where the question cannot be shown quit with 0 through the normal exit"
+stop_display
+
+# ---------------------------------------------------------------------------------------------
+say "2. under a window manager"
+start_display
+start_window_manager
+fresh_user
+launch wm
+wait_for wm-splash 60 full
+say "the window opened full screen, covering the screen"
+alt_enter
+wait_for wm-windowed 20 windowed
+placed=$(game_geometry)
+say "Alt+Enter: windowed play, the whole picture on the wallpaper ($placed)"
+alt_enter
+wait_for wm-fullscreen 20 full
+alt_enter
+wait_for wm-windowed-again 20 windowed
+[[ $(game_geometry) == "$placed" ]] || fail "after two more switches the window moved: $(game_geometry), was $placed"
+say "two more switches: the same place and size"
+click_close_button
+click_box 20 2 2
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "answering No ended the program"
+wait_for wm-after-no 20 windowed
+say "the close button asked; No keeps the game, not minimised"
+click_close_button
+click_box 20 1 2
+wait_exit 30 "after Yes"
+((code == 0)) || fail "Yes ended the program with exit code $code"
+say "the close button again, Yes: exit code 0"
+settings | grep -q '^AppFullscreen=0' || fail "windowed play was not remembered: $(settings | tr '\n' ' ')"
+
+launch wm-restart
+wait_for wm-restart 60 windowed
+[[ $(game_geometry) == "$placed" ]] || fail "the restarted window is at $(game_geometry), was $placed"
+say "restarted: windowed, at the same place"
+focus_game
+xdotool keydown alt
+xdotool key --delay 120 --repeat 100 Return
+xdotool keyup alt
+sleep 2
+kill -0 "$pid" 2>/dev/null || fail "a hundred switches in a row ended the program"
+wait_for wm-hundred 60 splash
+! grep -qi 'X Error\|BadWindow' "$log" || fail "the switches caused an X error"
+say "a hundred switches in a row: no error, the game goes on"
+kill -TERM "$pid"
+until geometry_of "$box_title" | grep -q .; do
+    kill -0 "$pid" 2>/dev/null || fail "SIGTERM ended the program without asking"
     sleep 0.1
 done
-wait_for_state splash 40 "$fullscreen_scale" "$screen_w" "$screen_h"
-echo "xvfb-check: the window opened full screen and shows the splash"
+kill -TERM "$pid"
+wait_exit 5 "a second SIGTERM"
+((code != 0)) || fail "a second SIGTERM ended with exit code 0"
+sleep 0.5
+! geometry_of "$box_title" | grep -q . || fail "the quit question stayed on the screen"
+say "a second SIGTERM ended the program while it asked, and the question went with it"
+stop_display
 
-# 2. Alt+Enter: windowed play, the picture at its own size (in a maximised frame, centred);
-# Alt+Enter again: full screen.
-wait_for_state windowed 15 1 800 600
-echo "xvfb-check: Alt+Enter switched to windowed play: the picture unscaled in a $(identify -format '%w x %h' "$out/windowed.png") window"
-wait_for_state fullscreen 15 "$fullscreen_scale" "$screen_w" "$screen_h"
-echo "xvfb-check: Alt+Enter switched back to full screen"
+# ---------------------------------------------------------------------------------------------
+say "3. a corrupt System.gkv"
+start_display
+fresh_user
+data=$work/data
+mkdir -p "$data"
+for f in "$(dirname "$program")"/*; do ln -s "$f" "$data/"; done
+rm -f "$data/System.gkv"
+echo "not a volume" >"$data/System.gkv"
+export FANGLERATORS_HOME=$data
+launch corrupt
+click_box 60 1 1
+wait_exit 30 "after the data message"
+unset FANGLERATORS_HOME
+((code != 0)) || fail "a corrupt System.gkv ended with exit code 0"
+grep -q "System.gkv\" cannot be read" "$log" || fail "the message does not name System.gkv and the reason"
+say "the message names the file and the reason; exit code $code"
+stop_display
 
-# 3. Closing asks the quit question; the scripted answer is yes and the program ends with 0.
-until=$((SECONDS + 30))
-while ((SECONDS < until)) && kill -0 "$pid" 2>/dev/null; do
-    sleep 0.1
+# ---------------------------------------------------------------------------------------------
+say "4. the display goes away"
+start_display
+fresh_user
+launch display-lost
+wait_for lost-splash 60 full
+kill -KILL "$xpid"
+wait "$xpid" 2>/dev/null || true
+xpid=
+gone=$(date +%s%N)
+while kill -0 "$pid" 2>/dev/null; do
+    (($(date +%s%N) - gone < 1000000000)) || fail "the program was still running a second after its display went away"
+    sleep 0.02
 done
-kill -0 "$pid" 2>/dev/null && fail "the program did not quit after closing"
 code=0
 wait "$pid" || code=$?
 pid=
-grep -q 'Do you really want to quit Fanglerators?' "$out/stderr.txt" || fail "closing did not ask the quit question"
-((code == 0)) || fail "the program ended with exit code $code"
-echo "xvfb-check: closing asked the quit question and the program ended with exit code 0"
-echo "xvfb-check: passed; splash screenshot: $out/splash.png"
+((code != 0)) || fail "the program ended with exit code 0 when its display went away"
+say "the program ended within a second of losing its display, exit code $code"
+stop_display
+
+say "passed in $((SECONDS - started)) s; screenshots in $out"

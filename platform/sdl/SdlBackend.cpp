@@ -193,7 +193,10 @@ public:
         data.numbuttons = static_cast<int>(buttons.size());
         data.buttons = buttons.data();
         int chosen = -1;
-        if (SDL_ShowMessageBox(&data, &chosen) != 0) {
+        int shown = SDL_ShowMessageBox(&data, &chosen);
+        // A termination signal taken before has had its answer: the next one is a first again.
+        InstallTerminationHandlers();
+        if (shown != 0) {
             // Without a display the text would be lost; the terminal still gets it.
             std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
             return 0;
@@ -397,24 +400,44 @@ private:
                 UpdateSystemCapture();
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
+                minimised_ = true;
                 ev.kind = InputEventKind::Minimised;
                 break;
             case SDL_WINDOWEVENT_MAXIMIZED:
+                minimised_ = false;
+                maximised_ = true;
                 ev.kind = InputEventKind::Maximised;
                 break;
             case SDL_WINDOWEVENT_RESTORED:
-                ev.kind = InputEventKind::Restored;
+                // Brought back from the task bar, a window that was maximised is maximised still;
+                // a restore while the system still has it maximised changes nothing.
+                if (minimised_) {
+                    minimised_ = false;
+                    ev.kind = maximised_ ? InputEventKind::Maximised : InputEventKind::Restored;
+                } else if (window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
+                    return;
+                } else {
+                    maximised_ = false;
+                    ev.kind = InputEventKind::Restored;
+                }
                 break;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
                 ev.kind = InputEventKind::Resized;
                 ev.width = w.data1;
                 ev.height = w.data2;
                 break;
-            case SDL_WINDOWEVENT_MOVED:
+            case SDL_WINDOWEVENT_MOVED: {
+                // The system reports where the picture went, but places a window by its
+                // decoration's corner: the move is told in the terms it is asked in, so that a
+                // placement read back is the placement given.
                 ev.kind = InputEventKind::Moved;
-                ev.x = w.data1;
-                ev.y = w.data2;
+                int top = 0, left = 0;
+                if (!window_ || SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0)
+                    top = left = 0;
+                ev.x = w.data1 - left;
+                ev.y = w.data2 - top;
                 break;
+            }
             case SDL_WINDOWEVENT_EXPOSED:
                 ev.kind = InputEventKind::Exposed;
                 break;
@@ -431,6 +454,8 @@ private:
 
     SDL_Window* window_ = nullptr;
     bool videoOn_ = false;
+    bool minimised_ = false;  // as the system last reported the window
+    bool maximised_ = false;
     bool captureWanted_ = false;
     bool systemCapture_ = false;
     int buttonsHeld_ = 0;

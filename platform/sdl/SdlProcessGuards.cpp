@@ -46,6 +46,14 @@ extern "C" void EndWithParent() {
     if (getppid() != mainProcess) _exit(kDisplayLostExit);
 }
 
+// The display library's handler for a refused request; the library ends the process when none is
+// set. A refusal is reported long after the request, often about a window the window manager
+// has just replaced (the decoration of a window hidden for a display switch): it ends nothing.
+using RequestRefusedHandler = int (*)(void* display, void* event);
+using SetRequestRefusedHandler = RequestRefusedHandler (*)(RequestRefusedHandler);
+
+extern "C" int OnRequestRefused(void*, void*) { return 0; }
+
 }  // namespace
 
 void InstallTerminationHandlers() {
@@ -68,6 +76,8 @@ void InstallDisplayLossHandler() {
     if (!library) return;
     if (auto set = reinterpret_cast<SetDisplayLostHandler>(dlsym(library, "XSetIOErrorHandler")))
         set(OnDisplayLost);
+    if (auto set = reinterpret_cast<SetRequestRefusedHandler>(dlsym(library, "XSetErrorHandler")))
+        set(OnRequestRefused);
     dlclose(library);
 }
 

@@ -107,8 +107,7 @@ private:
         // Frames are paced by the message pump; waiting for the display would only add to it.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-        renderer_ = SDL_CreateRenderer(w, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
+        renderer_ = SdlCreateRenderer(w);
         if (!renderer_) {
             SDL_LogError(SDL_LOG_CATEGORY_RENDER, "cannot draw into the window: %s", SDL_GetError());
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+struct SDL_Renderer;
 struct SDL_Window;
 
 namespace platform {
@@ -11,5 +12,10 @@ SDL_Window* SdlMainWindow();
 // Puts the real window into desktop full screen or takes it out. Going full screen, the window
 // is first moved to its display's corner: without a window manager nobody else moves it there.
 bool SdlSetFullScreen(bool fullScreen);
+
+// A renderer for the real window, chosen by what the machine offers: the driver the user names
+// in SDL_RENDER_DRIVER; else, where no device draws for OpenGL, the software renderer (whole-step
+// scaling); else the first accelerated one, then software. Null when none can be made.
+SDL_Renderer* SdlCreateRenderer(SDL_Window* window);
 
 }  // namespace platform

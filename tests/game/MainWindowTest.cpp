@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/GKConfig.h"
+#include "game/ConfirmQuit.h"
 #include "game/GameMain.h"
 #include "game/GameText.h"
 #include "game/MainWindow.h"
@@ -302,6 +303,96 @@ TEST_F(MainWindowTest, LosingTheFocusInFullScreenMinimisesAndComingBackRestores)
     EXPECT_TRUE(MainWindow::AppFullScreen());
 }
 
+// The focus goes to a question of the program's own and comes back when it is answered; the
+// system reports both once the box is gone. Full screen stays, not minimised.
+TEST_F(MainWindowTest, AModalQuestionNeverMinimisesTheGame) {
+    Desktop(32, 1024, 768);
+    CreateMainWindow();
+    Pump();
+    ASSERT_TRUE(MainWindow::AppFullScreen());
+    InputEvent e;
+    e.kind = InputEventKind::FocusLost;
+    test::QueueInputEvent(e);
+    e.kind = InputEventKind::FocusGained;
+    test::QueueInputEvent(e);
+    test::QueueMessageBoxAnswer(IDNO);
+    ConfirmQuit();
+    Pump();
+    EXPECT_FALSE(IsWindowMinimised(MainWindow::Frame()));
+    EXPECT_TRUE(MainWindow::AppFullScreen());
+    EXPECT_NE(ActiveWindow(), 0u);
+}
+
+// Whatever the system showed over the window, an expose or a restore presents the whole game
+// picture again, not only the frame behind it.
+TEST_F(MainWindowTest, AnExposeOrARestoreRepaintsTheWholePicture) {
+    const InputEventKind kinds[] = {InputEventKind::Exposed, InputEventKind::Restored};
+    for (InputEventKind kind : kinds) {
+        Reset();
+        Desktop(32, 1024, 768);
+        CreateMainWindow();
+        Pump();
+        if (kind == InputEventKind::Restored) {
+            ShowWindowAs(MainWindow::Frame(), SW_SHOWMINNOACTIVE);
+            Pump();
+        }
+        test::ClearPresentLog();
+        InputEvent e;
+        e.kind = kind;
+        test::QueueInputEvent(e);
+        Pump();
+        bool whole = false;
+        for (const test::PresentRecord& p : test::PresentLog())
+            whole |= p.window == MainWindow::GameWindow() && p.target == Rect{0, 0, 800, 600};
+        EXPECT_TRUE(whole) << int(kind);
+    }
+}
+
+// Windowed play, maximised by the system and restored at whatever size it chooses (here the
+// size of the screen the window had in full screen): frame and game window keep the layout,
+// at the same place after switching to full screen and back, twice.
+TEST_F(MainWindowTest, WindowedLayoutHoldsThroughRestoresAndSwitches) {
+    Desktop(32, 1024, 768);
+    GKSetProfileInt("WinInfo", "AppFullscreen", 0, nullptr);
+    GKSetProfileInt("WinInfo", "MainFullScreen", 0, nullptr);
+    CreateMainWindow();
+    Pump();
+    const GKRect frame = Placement(MainWindow::Frame());
+    const GKRect game = Placement(MainWindow::GameWindow());
+    ASSERT_TRUE(Same(frame, {112, 84, 800, 600}));
+    ASSERT_TRUE(Same(game, {0, 0, 800, 600}));
+
+    InputEvent e;
+    e.kind = InputEventKind::Maximised;
+    e.width = 1024;
+    e.height = 749;
+    test::QueueInputEvent(e);
+    Pump();
+    EXPECT_TRUE(Same(Placement(MainWindow::GameWindow()), {112, 74, 800, 600}));
+    e.kind = InputEventKind::Restored;
+    e.width = 1024;
+    e.height = 768;
+    test::QueueInputEvent(e);
+    Pump();
+    EXPECT_TRUE(Same(Placement(MainWindow::Frame()), frame));
+    EXPECT_TRUE(Same(Placement(MainWindow::GameWindow()), game));
+
+    for (int round = 0; round < 2; ++round) {
+        MainWindow::SwitchDisplayMode(1);
+        Pump();
+        MainWindow::SwitchDisplayMode(0);
+        Pump();
+        EXPECT_TRUE(Same(Placement(MainWindow::Frame()), frame)) << round;
+        EXPECT_TRUE(Same(Placement(MainWindow::GameWindow()), game)) << round;
+        ASSERT_NE(MainWindow::MainBuffer(), nullptr);
+        EXPECT_EQ(MainWindow::MainBuffer()->Width(), 800);
+        EXPECT_EQ(MainWindow::MainBuffer()->Height(), 600);
+    }
+    MainWindow::Destroy();
+    EXPECT_EQ(GKGetProfileInt("WinInfo", "ChildX", -1, nullptr), 112);
+    EXPECT_EQ(GKGetProfileInt("WinInfo", "ChildY", -1, nullptr), 84);
+}
+
 TEST_F(MainWindowTest, OutsideQuitRequestIsNotedOnce) {
     Desktop(32, 1024, 768);
     CreateMainWindow();
@@ -351,6 +442,7 @@ using EarlyCloseTest = GameTest;
 TEST_F(EarlyCloseTest, ACloseDuringStartUpAsksOnceTheLoopRuns) {
     test::SetDesktopDepth(32);
     test::SetScreenSize({1024, 768});
+    ASSERT_TRUE(GKAddSourceFile(GK_SYSTEM_VOLUME, 0));
     // The window has just opened (start-up's own Create then finds it there) and the close is
     // the first input.
     MainWindow::SetFullScreen(1);

@@ -1,5 +1,6 @@
 // The whole start-up on the test back-end, from GameMain to the process's exit: what it loads and
 // shows in which order, the second copy that steps aside, and the memory check.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,41 @@ TEST_F(StartupScenarioTest, MountsTheConfiguredAndStandardVolumesInOrder) {
     for (int n = 1; n <= 10; ++n) expected += "mount Override" + std::to_string(n) + ".gkv 0\n";
     expected += "mount Deutsch.gkv 0\n";
     EXPECT_EQ(mounts, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Without a readable "System.gkv" the game says which file and why, ends with a non-zero code,
+// and writes nothing (no LastUser).
+TEST_F(StartupScenarioTest, AnUnreadableSystemVolumeIsToldAndEndsTheProgram) {
+    struct Case {
+        const char* name;
+        const char* bytes;  // null: no file
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "is not in the program's folder"},
+        {"corrupt", "not a volume at all", "is damaged"},
+    };
+    for (const Case& c : cases) {
+        StartAgain();
+        std::string volume = dir_ + "/System.gkv";
+        platform::DeleteFile(volume);
+        if (c.bytes) {
+            ASSERT_TRUE(WriteFileAtomic(volume, c.bytes, std::strlen(c.bytes)));
+        }
+        GKResetFileSources();
+        GKAddSource(dir_.c_str(), 0);
+        size_t boxes = test::MessageBoxes().size();
+        EXPECT_EQ(RunToExit(), kDataSetUnreadableExit) << c.name;
+        ASSERT_EQ(test::MessageBoxes().size(), boxes + 1) << c.name;
+        const std::string& text = test::MessageBoxes().back().text;
+        EXPECT_NE(text.find("System.gkv\" cannot be read"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_STREQ(GKGetProfileString("Database", "LastUser", "none", nullptr), "none") << c.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,43 @@
+// Which renderer draws into the real window.
+#include <SDL.h>
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/sdl/SdlWindow.h"
+
+namespace platform {
+namespace {
+
+// Whether the machine has a device that draws for OpenGL: a direct-rendering node, or the
+// device of a vendor driver that brings its own. Without one, OpenGL could only be a software
+// emulation, slow to start and heavy in memory for a picture that is only copied and scaled.
+bool HasDrawingDevice() {
+    if (access("/dev/nvidiactl", F_OK) == 0) return true;
+    DIR* dir = opendir("/dev/dri");
+    if (!dir) return false;
+    bool found = false;
+    while (dirent* e = readdir(dir))
+        if (std::strncmp(e->d_name, "renderD", 7) == 0) found = true;
+    closedir(dir);
+    return found;
+}
+
+}  // namespace
+
+SDL_Renderer* SdlCreateRenderer(SDL_Window* window) {
+    // The user's choice of driver, through the video system's own variable, comes first.
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    bool software = !(chosen && *chosen) && !HasDrawingDevice();
+    SDL_Renderer* renderer = software ? nullptr : SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        software = renderer != nullptr;
+    }
+    // Drawn by the processor, the picture is scaled by whole steps only and letterboxed.
+    if (software) SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    return renderer;
+}
+
+}  // namespace platform
