@@ -114,11 +114,14 @@ TEST_F(MessageQueueTest, WindowEventsChangeStateAndTellTheWindow) {
     ShowWindowAs(top, SW_RESTORE);
     EXPECT_FALSE(IsWindowMinimised(top));
     seen = Drain();
-    ASSERT_EQ(seen.size(), 3u);
+    // Restored, the window paints its picture again once the queue is empty.
+    ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0].message, WM_SIZE);
     EXPECT_EQ(seen[0].lParam, PackPoint(800, 600));
     EXPECT_EQ(seen[1].message, WM_ACTIVATEAPP);
     EXPECT_EQ(seen[1].wParam, 1u);
+    EXPECT_EQ(seen[3].message, WM_PAINT);
+    EXPECT_EQ(seen[3].window, top);
     EXPECT_EQ(ActiveWindow(), top);
 }
 
