@@ -8,7 +8,7 @@
 #include "game/ScratchFile.h"
 #include "graphics/GKGraphicsReset.h"
 #include "platform/PlatformReset.h"
-#include "sound/GKSoundDevice.h"
+#include "sound/GKSoundReset.h"
 #include "ui/GKUiReset.h"
 
 void ResetGame() {
@@ -23,7 +23,7 @@ void ResetAllLayers() {
     ResetGame();
     GKResetUi();
     GKResetGraphics();
-    GKSoundDestroyAll();
+    GKSoundReset();
     GKResetCore();
     platform::ResetPlatformLayer();
 }
