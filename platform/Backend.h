@@ -113,6 +113,10 @@ public:
     // returned pointer owns the device: the device closes when it goes.
     virtual std::shared_ptr<AudioMixer> OpenAudioDevice() = 0;
 
+    // Back to the back-end's start (the platform layer's reset): the headless back-end forgets
+    // its records, injected figures and queued answers.
+    virtual void Reset() = 0;
+
     // Closes the window and lets the system go (the last step of the shutdown order).
     virtual void Shutdown() = 0;
 };

@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/Messages.h"
+#include "platform/PlatformReset.h"
 #include "platform/ScriptedInput.h"
 #include "platform/SingleInstance.h"
 #include "platform/headless/HeadlessClipboard.h"
@@ -221,6 +222,11 @@ public:
     bool PullsAudio() override { return true; }
     std::shared_ptr<AudioMixer> OpenAudioDevice() override { return nullptr; }
 
+    void Reset() override {
+        *this = TestBackend();
+        HeadlessClearClipboardText();
+    }
+
     void Shutdown() override { CloseWindow(); }
 };
 
@@ -279,14 +285,9 @@ void SetScreenSize(Size size) { Impl().screen = size; }
 void SetMemoryStatus(const MemoryStatus& status) { Impl().memory = status; }
 
 void ResetPlatform() {
-    ResetWindowsForTest();
-    ResetMessageQueueForTest();
-    DestroyAllCursors();
-    ReleaseAllInstancesForTest();
-    ProcessScriptedInput().Clear();
-    HeadlessScreen display = Impl().display;
-    Impl() = TestBackend();
-    Impl().display = display;
+    ResetPlatformLayer();
+    // Also when a test has the real back-end installed.
+    Impl().Reset();
 }
 
 }  // namespace test

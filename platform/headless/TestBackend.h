@@ -86,8 +86,8 @@ void ResetClipboard();
 void SetScreenSize(Size size);
 void SetMemoryStatus(const MemoryStatus& status);
 
-// Resets the whole platform layer for the next test: windows, queue, cursors, the single-
-// instance claims and this back-end's script and records.
+// The platform layer's reset (platform/PlatformReset.h), and this back-end's records and
+// injected figures even while a test has the real back-end installed.
 void ResetPlatform();
 
 }  // namespace platform::test

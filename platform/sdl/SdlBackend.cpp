@@ -236,6 +236,7 @@ public:
     }
     void ForgetPicture(WindowId window) override { SdlForgetPicture(window); }
     void ResetScreen() override { SdlResetScreen(); }
+    void Reset() override {}
     bool PullsAudio() override { return false; }
     std::shared_ptr<AudioMixer> OpenAudioDevice() override { return OpenSdlOutput(); }
 

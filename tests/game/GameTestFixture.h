@@ -11,6 +11,7 @@
 #include "core/GKInputState.h"
 #include "core/GKText.h"
 #include "game/GameExit.h"
+#include "game/GameReset.h"
 #include "game/GameText.h"
 #include "game/MainWindow.h"
 #include "game/ProgramLoop.h"
@@ -26,6 +27,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/headless/TestBackend.h"
 #include "tests/support/TestEnv.h"
+#include "tests/ui/UiTestFixture.h"
 #include "ui/GKApp.h"
 #include "ui/GKPump.h"
 #include "ui/GKWindow.h"
@@ -35,58 +37,34 @@ struct ProcessExited {
     int code;
 };
 
-// A fresh platform, configuration, search path and game state; exits come back as exceptions.
-class GameTest : public testing::Test {
+// A fresh game layer over fresh interface, graphics, sound, core and platform layers, a settings
+// file of its own and a data folder on the search path; exits come back as exceptions.
+class GameTest : public UiTest {
 protected:
     void SetUp() override {
-        ResetWindowsAndScreen();
-        platform::UseVirtualClock(true);
+        ResetGame();
+        UiTest::SetUp();
         previousHook_ = platform::SetExitHook([](int code) { throw ProcessExited{code}; });
         // Every test starts without settings; an install path left in the shared INI would move
         // both the program INI and the scratch folder.
-        GKResetProfile();
         GKSetProfileString(nullptr, "InstallPath", nullptr, kGKSharedIniName);
         GKResetProfile();
         GKLocateProfile();
         platform::DeleteFile(GKProfilePath);
         GKResetProfile();
-        GKResetFileSources();
-        GKTextResetList();
-        GameText::ResetForTest();
-        ResetScratchFolderForTest();
-        ResetProgramLoopsForTest();
-        GKResetPumpForTest();
-        GKResetInputForTest();
-        GKResetCursorForTest();
-        QuitRequested = 0;
         dir_ = testenv::MakeTempDir("game");
         GKAddSource(dir_.c_str(), 0);
     }
     void TearDown() override {
         platform::SetExitHook(previousHook_);
-        GKResetFileSources();
-        GKTextResetList();
-        GKResetProfile();
-        platform::ReleaseAllInstancesForTest();
-        ResetWindowsAndScreen();
-        platform::UseVirtualClock(false);
+        ResetGame();
+        UiTest::TearDown();
     }
 
-    // The main window, the windows, the screen and what creating them and loading the game data
-    // change: the show command (left hidden), the pixel format (565), the current buffer, the
-    // global palette and the bitmap tables' default load flags.
-    static void ResetWindowsAndScreen() {
-        GKBitmapTable::SetDefaultFlags(0);
-        MainWindow::ResetForTest();
-        GKWindow::ResetForTest();
-        GKResetAppForTest();
-        GKResetCurrentBuffer();
-        platform::test::ResetPlatform();
-        platform::ResetScreenForTest();
-        GKResetScreenBufferForTest();
-        GKDefaultPixelFormat = GKPixelFormat555;
-        for (GKPalette::Entry& e : GKGlobalPalette.entries) e = {};
-        if (GKGlobalPalette.colorTable) std::fill_n(GKGlobalPalette.colorTable, 257, uint16_t(0));
+    // Every layer back to its start, as between tests; the data folder stays on the search path.
+    void StartOver() {
+        ResetAllLayers();
+        GKAddSource(dir_.c_str(), 0);
     }
 
     // Writes the game text table: each entry one line, as the data tool writes it.

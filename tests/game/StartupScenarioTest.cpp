@@ -167,17 +167,6 @@ protected:
         ASSERT_TRUE(GKWriteVolume((dir_ + "/System.gkv").c_str(), members, {}, error)) << error;
     }
 
-    // Back to the state before a start, for the next case of a table; the data set stays.
-    static void StartAgain() {
-        ResetWindowsAndScreen();
-        ReleaseAllInstancesForTest();
-        GKTextResetList();
-        GameText::ResetForTest();
-        ResetProgramLoopsForTest();
-        GKResetPumpForTest();
-        QuitRequested = 0;
-    }
-
     // Runs GameMain to the process's exit; the exit code, or -1 when GameMain returned.
     static int RunToExit() {
         try {
@@ -254,7 +243,7 @@ TEST_F(StartupScenarioTest, ASecondCopyStepsAsideUnlessMultipleCopiesIsSet) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.heldName << " MultipleCopies=" << c.multipleCopies);
-        StartAgain();
+        StartOver();
         GKSetProfileString("Database", "LastUser", nullptr, nullptr);
         GKSetProfileInt(nullptr, "MultipleCopies", c.multipleCopies, nullptr);
         std::string level = ScratchFilePath("TEMP.LEV");
@@ -292,7 +281,7 @@ TEST_F(StartupScenarioTest, LowMemoryIsReportedAndEndsTheStart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.totalPhysical << " " << c.availablePageFile);
-        StartAgain();
+        StartOver();
         MemoryStatus memory;
         memory.totalPhysical = memory.totalPageFile = c.totalPhysical;
         memory.availablePhysical = memory.availablePageFile = c.availablePageFile;

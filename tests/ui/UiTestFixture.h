@@ -11,8 +11,10 @@
 #include "platform/Window.h"
 #include "platform/headless/TestBackend.h"
 #include "sound/GKSoundDevice.h"
+#include "tests/graphics/GraphicsTestFixture.h"
 #include "ui/GKApp.h"
 #include "ui/GKPump.h"
+#include "ui/GKUiReset.h"
 #include "ui/GKUiState.h"
 #include "ui/GKWindow.h"
 
@@ -31,26 +33,17 @@ public:
     std::vector<std::string> log;
 };
 
-// A fresh platform and window layer on the virtual clock.
-class UiTest : public testing::Test {
+// A fresh interface layer over fresh graphics, sound, core and platform layers, on the virtual
+// clock.
+class UiTest : public GraphicsTest {
 protected:
     void SetUp() override {
-        platform::test::ResetPlatform();
-        platform::UseVirtualClock(true);
-        GKWindow::ResetForTest();
-        GKResetPumpForTest();
-        GKResetAppForTest();
-        GKResetCursorForTest();
-        GKResetInputForTest();
-        GKResetUiState();
+        GKResetUi();
+        GraphicsTest::SetUp();
     }
     void TearDown() override {
-        GKResetUiState();
-        GKSoundDestroyAll();
-        platform::test::ResetPlatform();
-        GKWindow::ResetForTest();
-        GKResetPumpForTest();
-        platform::UseVirtualClock(false);
+        GKResetUi();
+        GraphicsTest::TearDown();
     }
     static platform::WindowId MakeParent() {
         return GKWindow::CreateParent("Main", nullptr, platform::WS_VISIBLE | platform::WS_CAPTION, 0, 0, 800,

@@ -1,0 +1,29 @@
+#include "game/GameReset.h"
+
+#include "core/GKCoreReset.h"
+#include "game/GameExit.h"
+#include "game/GameText.h"
+#include "game/MainWindow.h"
+#include "game/ProgramLoop.h"
+#include "game/ScratchFile.h"
+#include "graphics/GKGraphicsReset.h"
+#include "platform/PlatformReset.h"
+#include "sound/GKSoundReset.h"
+#include "ui/GKUiReset.h"
+
+void ResetGame() {
+    MainWindow::ResetForTest();
+    ResetProgramLoopsForTest();
+    GameText::ResetForTest();
+    ResetScratchFolderForTest();
+    QuitRequested = 0;
+}
+
+void ResetAllLayers() {
+    ResetGame();
+    GKResetUi();
+    GKResetGraphics();
+    GKSoundReset();
+    GKResetCore();
+    platform::ResetPlatformLayer();
+}

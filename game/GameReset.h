@@ -1,0 +1,11 @@
+#pragma once
+
+// Puts the game layer back to its start, in its shutdown order: the main window with its buffers
+// and windows, the program loops and the frame-rate overlay, the game texts, the scratch folder
+// and the quit request.
+void ResetGame();
+
+// Every layer's reset, top down (game, ui, graphics, sound, core, platform): the state of a
+// process that has just started, so that one process can run the game again and again (tests,
+// checkers running many puzzles).
+void ResetAllLayers();
