@@ -1,6 +1,8 @@
 #include "simulation/PartTypeLoad.h"
 
+#include <cstdlib>
 #include <initializer_list>
+#include <new>
 #include <string>
 
 #include "core/GKError.h"
@@ -60,7 +62,13 @@ void ApplyPartFile(int32_t type, const PartFileContent& c) {
     int32_t frames = c.frameCount, perFrame = c.pointCount / c.frameCount;
     size_t index = w.recordOf[type];
     std::vector<OutlinePoint>& store = w.outlineStore[index];
-    store.assign(static_cast<size_t>(variants) * frames * perFrame, OutlinePoint{});
+    try {
+        store.assign(static_cast<size_t>(variants) * frames * perFrame, OutlinePoint{});
+    } catch (const std::bad_alloc&) {
+        // Without memory for a type's outlines the program cannot go on.
+        if (w.hooks.gameExit) w.hooks.gameExit(1);
+        std::abort();
+    }
     OutlineTable& table = w.outlineTables[index];
     table = {frames, variants, perFrame, store.data()};
     for (int32_t k = 0; k < frames; ++k)

@@ -82,6 +82,12 @@ TypeBuilder& TypeBuilder::Round(int32_t diameter, int32_t points) {
     return Points(diameter, diameter, pts);
 }
 
+TypeBuilder& TypeBuilder::Image(int32_t w, int32_t h) {
+    c_.imageW = static_cast<uint16_t>(w);
+    c_.imageH = static_cast<uint16_t>(h);
+    return *this;
+}
+
 TypeBuilder& TypeBuilder::Frames(int32_t count) {
     frames_ = count;
     return *this;
@@ -175,15 +181,19 @@ uint64_t HashParts() {
     };
     for (Part* p : Parts(kListFixed | kListMoving)) {
         for (int64_t v :
-             {int64_t(p->type),       int64_t(p->runFlags),  int64_t(p->shapeFlags), int64_t(p->playFlags),
-              int64_t(p->frame),      int64_t(p->prevFrame), int64_t(p->olderFrame), int64_t(p->activation),
-              int64_t(p->fixX),       int64_t(p->fixY),      int64_t(p->x),          int64_t(p->y),
-              int64_t(p->prevX),      int64_t(p->prevY),     int64_t(p->boxX),       int64_t(p->boxY),
-              int64_t(p->vx),         int64_t(p->vy),        int64_t(p->mass),       int64_t(p->width),
-              int64_t(p->height),     int64_t(p->value),     int64_t(p->value2),     int64_t(p->contactAngle),
-              int64_t(p->contactEdge)})
+             {int64_t(p->type),   int64_t(p->runFlags),  int64_t(p->shapeFlags), int64_t(p->playFlags),
+              int64_t(p->frame),  int64_t(p->prevFrame), int64_t(p->olderFrame), int64_t(p->activation),
+              int64_t(p->fixX),   int64_t(p->fixY),      int64_t(p->x),          int64_t(p->y),
+              int64_t(p->prevX),  int64_t(p->prevY),     int64_t(p->boxX),       int64_t(p->boxY),
+              int64_t(p->vx),     int64_t(p->vy),        int64_t(p->mass),       int64_t(p->width),
+              int64_t(p->height), int64_t(p->value),     int64_t(p->value2)})
             mix(v);
+        // What is left of a contact once it is over counts for nothing.
         mix(p->contact ? p->contact->type : -1);
+        if (p->contact) {
+            mix(p->contactAngle);
+            mix(p->contactEdge);
+        }
     }
     return h;
 }

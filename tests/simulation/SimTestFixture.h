@@ -34,7 +34,8 @@ public:
     TypeBuilder& Wedge(int32_t w, int32_t h);              // a right triangle rising to the right
     TypeBuilder& Round(int32_t diameter, int32_t points);  // a convex polygon round the image centre
     TypeBuilder& Points(int32_t w, int32_t h, std::vector<std::pair<int32_t, int32_t>> points);
-    TypeBuilder& Frames(int32_t count);  // repeats the outline in that many frames
+    TypeBuilder& Image(int32_t w, int32_t h);  // the image size of a type without outlines
+    TypeBuilder& Frames(int32_t count);        // repeats the outline in that many frames
     TypeBuilder& Variants(uint16_t flags);
     TypeBuilder& Mass(int32_t mass);
     TypeBuilder& Density(int32_t density);
@@ -58,5 +59,5 @@ private:
     bool animation_ = true;
 };
 
-// A hash of every part's state fields in list order.
+// A hash of every part's state fields in list order (a contact's details only while it lasts).
 uint64_t HashParts();
