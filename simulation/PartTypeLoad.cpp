@@ -21,12 +21,12 @@ bool IsOneOf(int32_t type, std::initializer_list<int32_t> types) {
     return false;
 }
 
-// Types that mirror each frame inside its own animation box.
-bool MirrorsInFrameBox(int32_t type) { return IsOneOf(type, {2, 99, 100, 101, 102, 126}); }
 // Types that take another type's outline table in their type-wide set-up.
 bool BorrowsOutlines(int32_t type) { return IsOneOf(type, {92, 93, 99, 100, 101, 102, 126}); }
 
 }  // namespace
+
+bool MirrorsInFrameBox(int32_t type) { return IsOneOf(type, {2, 99, 100, 101, 102, 126}); }
 
 void MirrorShape(int32_t type, const OutlinePoint* source, OutlinePoint* destination, int32_t mode) {
     const PartTypeRecord& r = PartType(type);

@@ -13,6 +13,8 @@ bool LoadPartType(int32_t type);
 void ApplyPartFile(int32_t type, const PartFileContent& content);
 // Frees the type's outline table (unless it borrows another type's) and its animation.
 void UnloadPartType(int32_t type);
+// Types whose frames differ in size: each frame mirrors inside its own animation box.
+bool MirrorsInFrameBox(int32_t type);
 // Mirrors the type's pointsPerFrame points inside its image: mode 2 left-right, 1 top-bottom, 3
 // both. One axis reverses the point order, so the outline stays clockwise.
 void MirrorShape(int32_t type, const OutlinePoint* source, OutlinePoint* destination, int32_t mode);

@@ -18,6 +18,7 @@
 #include "simulation/FixMath.h"
 #include "simulation/Outline.h"
 #include "simulation/PartFile.h"
+#include "simulation/PartTypeLoad.h"
 #include "simulation/PartTypes.h"
 #include "tools/gk/Command.h"
 #include "tools/gk/ImageSource.h"
@@ -333,9 +334,23 @@ int CheckFile(const std::string& path, int32_t expectType) {
             if (anim->Width() != c.imageW || anim->Height() != c.imageH)
                 fail(GKFormat("image %dx%d but the animation is %dx%d", c.imageW, c.imageH, anim->Width(),
                               anim->Height()));
-            if (anim->GetFrameRect(0, &box) &&
-                (box.x > 0 || box.y > 0 || box.x + box.w < c.imageW || box.y + box.h < c.imageH))
+            if (MirrorsInFrameBox(c.type)) {
+                // Each frame's outline lies inside that frame's own box.
+                for (size_t f = 0; f < c.frames.size(); ++f) {
+                    if (!anim->GetFrameRect(int32_t(f), &box)) {
+                        fail(GKFormat("frame %zu has no animation frame", f));
+                        continue;
+                    }
+                    for (const PartFilePoint& p : c.frames[f].points)
+                        if (p.x < box.x || p.y < box.y || p.x >= box.x + box.w || p.y >= box.y + box.h) {
+                            fail(GKFormat("frame %zu: a point lies outside its frame's box", f));
+                            break;
+                        }
+                }
+            } else if (anim->GetFrameRect(0, &box) &&
+                       (box.x > 0 || box.y > 0 || box.x + box.w < c.imageW || box.y + box.h < c.imageH)) {
                 fail("frame 0's box does not cover the image");
+            }
             anim->Remove();
         }
     }
