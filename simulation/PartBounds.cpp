@@ -1,16 +1,11 @@
 #include "simulation/PartBounds.h"
 
 #include <algorithm>
-#include <initializer_list>
 
 #include "simulation/KogAnim.h"
 #include "simulation/PartTypes.h"
 
 namespace {
-
-bool IsOneOf(int32_t type, std::initializer_list<int32_t> types) {
-    return std::find(types.begin(), types.end(), type) != types.end();
-}
 
 enum class ImageRule { SizeIsImage, FrameSized, Link, Union71, General };
 enum class ExtentRule { ImageArea, FrameBox };
@@ -22,13 +17,13 @@ struct BoundsRule {
 
 // clang-format off
 BoundsRule RuleOf(int32_t type) {
-    if (IsOneOf(type, {1, 46, 48, 56, 60, 82, 83, 84, 85, 118, 125, 97, 121, 122, 123, 124, 127, 203, 205, 271, 280}))
+    if (IsTypeOneOf(type, {1, 46, 48, 56, 60, 82, 83, 84, 85, 118, 125, 97, 121, 122, 123, 124, 127, 203, 205, 271, 280}))
         return {ImageRule::SizeIsImage, ExtentRule::ImageArea};
-    if (IsOneOf(type, {2, 5, 99, 100, 101, 102, 126})) return {ImageRule::SizeIsImage, ExtentRule::FrameBox};
-    if (IsOneOf(type, {4, 7, 57, 58, 88})) return {ImageRule::FrameSized, ExtentRule::FrameBox};
-    if (IsOneOf(type, {8, 10, 76})) return {ImageRule::Link, ExtentRule::ImageArea};
+    if (IsTypeOneOf(type, {2, 5, 99, 100, 101, 102, 126})) return {ImageRule::SizeIsImage, ExtentRule::FrameBox};
+    if (IsTypeOneOf(type, {4, 7, 57, 58, 88})) return {ImageRule::FrameSized, ExtentRule::FrameBox};
+    if (IsTypeOneOf(type, {8, 10, 76})) return {ImageRule::Link, ExtentRule::ImageArea};
     if (type == 71) return {ImageRule::Union71, ExtentRule::ImageArea};
-    if (IsOneOf(type, {18, 36, 53, 70, 91, 92, 93, 117, 119})) return {ImageRule::General, ExtentRule::ImageArea};
+    if (IsTypeOneOf(type, {18, 36, 53, 70, 91, 92, 93, 117, 119})) return {ImageRule::General, ExtentRule::ImageArea};
     return {ImageRule::General, ExtentRule::FrameBox};
 }
 // clang-format on

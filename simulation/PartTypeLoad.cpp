@@ -1,7 +1,6 @@
 #include "simulation/PartTypeLoad.h"
 
 #include <cstdlib>
-#include <initializer_list>
 #include <new>
 #include <string>
 
@@ -15,18 +14,12 @@
 
 namespace {
 
-bool IsOneOf(int32_t type, std::initializer_list<int32_t> types) {
-    for (int32_t t : types)
-        if (t == type) return true;
-    return false;
-}
-
 // Types that take another type's outline table in their type-wide set-up.
-bool BorrowsOutlines(int32_t type) { return IsOneOf(type, {92, 93, 99, 100, 101, 102, 126}); }
+bool BorrowsOutlines(int32_t type) { return IsTypeOneOf(type, {92, 93, 99, 100, 101, 102, 126}); }
 
 }  // namespace
 
-bool MirrorsInFrameBox(int32_t type) { return IsOneOf(type, {2, 99, 100, 101, 102, 126}); }
+bool MirrorsInFrameBox(int32_t type) { return IsTypeOneOf(type, {2, 99, 100, 101, 102, 126}); }
 
 void MirrorShape(int32_t type, const OutlinePoint* source, OutlinePoint* destination, int32_t mode) {
     const PartTypeRecord& r = PartType(type);

@@ -1,7 +1,5 @@
 #include "simulation/PartTypes.h"
 
-#include <initializer_list>
-
 #include "simulation/DefaultHandlers.h"
 #include "simulation/SimWorld.h"
 #include "simulation/parts/Balls.h"
@@ -11,12 +9,6 @@ namespace {
 
 constexpr int32_t kDoNothingType = 110;
 constexpr int32_t kTiledSceneryType = 121;
-
-bool IsOneOf(int32_t type, std::initializer_list<int32_t> types) {
-    for (int32_t t : types)
-        if (t == type) return true;
-    return false;
-}
 
 PartTypeRecord DefaultRecord() {
     PartTypeRecord r;
@@ -40,6 +32,12 @@ void SetFlags(PartTypeRecord& r, uint32_t run, uint32_t shape, uint32_t play) {
 
 }  // namespace
 
+bool IsTypeOneOf(int32_t type, std::initializer_list<int32_t> types) {
+    for (int32_t t : types)
+        if (t == type) return true;
+    return false;
+}
+
 bool HasOwnPartRecord(int32_t type) {
     return (type >= 0 && type <= 110) || (type >= 116 && type <= 127) || (type >= 136 && type <= 139) ||
            type == 148;
@@ -47,7 +45,7 @@ bool HasOwnPartRecord(int32_t type) {
 
 int32_t PartRecordOwner(int32_t type) {
     if (HasOwnPartRecord(type)) return type;
-    if (IsOneOf(type, {203, 205, 271, 280})) return kTiledSceneryType;
+    if (IsTypeOneOf(type, {203, 205, 271, 280})) return kTiledSceneryType;
     return kDoNothingType;
 }
 
@@ -61,12 +59,12 @@ PartTypeRecord StaticPartType(int32_t type) {
     PartTypeRecord r = DefaultRecord();
     if (type == 49) r.Draw = nullptr;
     if (type == kDoNothingType) SetFlags(r, 0x4600, 0, 0x1008);
-    if (IsOneOf(type, {0, 9, 68})) {
+    if (IsTypeOneOf(type, {0, 9, 68})) {
         r.RefreshShape = BallShape;
         r.layer[0] = 3;
         SetFlags(r, 0, 0, 0x8008);
     }
-    if (IsOneOf(type, {1, 46, 48, 56, 60, 82, 83, 84, 85, 125})) {
+    if (IsTypeOneOf(type, {1, 46, 48, 56, 60, 82, 83, 84, 85, 125})) {
         r.RefreshShape = WallShape;
         r.Resized = WallResized;
         r.layer[0] = 4;
@@ -75,7 +73,7 @@ PartTypeRecord StaticPartType(int32_t type) {
         r.defaultW = 32;
         r.defaultH = 16;
     }
-    if (IsOneOf(type, {2, 99, 100, 101, 102, 126})) {
+    if (IsTypeOneOf(type, {2, 99, 100, 101, 102, 126})) {
         r.SetUp = StretchSetUp;
         r.RefreshShape = StretchShape;
         r.Resized = StretchResized;

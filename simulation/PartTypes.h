@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 #include "simulation/Part.h"
 
@@ -10,6 +11,9 @@ bool HasOwnPartRecord(int32_t type);
 int32_t PartRecordOwner(int32_t type);
 // The record of a type id; ids outside 0..280 get the do-nothing record of 110.
 PartTypeRecord& PartType(int32_t type);
+
+// Is the type one of these ids?
+bool IsTypeOneOf(int32_t type, std::initializer_list<int32_t> types);
 
 // The static record of an id that has its own: handlers, layers, initial flags, default size.
 PartTypeRecord StaticPartType(int32_t type);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/GKFormat.h"
+#include "core/GKPath.h"
 #include "graphics/GKAnim.h"
 #include "graphics/GKBuffer.h"
 #include "platform/Files.h"
@@ -30,9 +31,9 @@ using gk::JsonSource;
 using nlohmann::json;
 using Point = std::pair<int32_t, int32_t>;
 
-std::string FolderOf(const std::string& path) {
-    size_t cut = path.find_last_of('/');
-    return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
+// A file named `name` in the folder of `path`.
+std::string Beside(const std::string& path, const std::string& name) {
+    return GKPathDirectory(path.c_str()) + name;
 }
 
 // A whole number in [low, high] from a node; false after a complaint.
@@ -106,7 +107,7 @@ bool ReadFrame(const JsonSource& source, const json& node, int32_t imageW, int32
                 return source.Error(node, "a hull needs its picture and a point count from 3 to 64") == 0;
             gkimage::Image image;
             std::string error;
-            if (!gk::LoadImageSource(FolderOf(source.Path()) + "/" + *file, imageW, imageH, &image, &error))
+            if (!gk::LoadImageSource(Beside(source.Path(), *file), imageW, imageH, &image, &error))
                 return source.Error(node["hull"], error) == 0;
             std::vector<Point> opaque;
             for (int y = 0; y < image.height; ++y)
@@ -227,7 +228,7 @@ int DrawOutlines(const std::string& path, const PartFileContent& c, const std::s
     sheet.SetPixelFormat(GKPixelFormat565);
     GKBuffer* previous = GKBuffer::SelectBuffer(&sheet);
     sheet.Clear(GKPixelColor(0x4208));
-    std::string animName = FolderOf(path) + "/" + GKFormat("PART%d.gka", c.type);
+    std::string animName = Beside(path, GKFormat("PART%d.gka", c.type));
     GKAnim* anim = platform::FileExists(animName) ? GKAnim::Load(animName.c_str(), nullptr) : nullptr;
     gkimage::Image image;
     for (size_t f = 0; f < c.frames.size(); ++f)
@@ -324,7 +325,7 @@ int CheckFile(const std::string& path, int32_t expectType) {
         if (pts.size() >= 3 && !convex) fail(at + "not convex, or not wound clockwise on screen");
         if (pts.size() >= 3 && convex && !clockwise) fail(at + "has no area");
     }
-    std::string animName = FolderOf(path) + "/" + GKFormat("PART%d.gka", c.type);
+    std::string animName = Beside(path, GKFormat("PART%d.gka", c.type));
     if (platform::FileExists(animName)) {
         GKAnim* anim = GKAnim::Load(animName.c_str(), nullptr);
         GKRect box;
