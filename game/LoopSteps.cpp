@@ -1,10 +1,12 @@
 #include "game/LoopSteps.h"
 
+#include "simulation/KogAnim.h"
+
 #include "ui/GKHotspot.h"
 
 void SpeechQueueStep() {}
 void MusicTickStep() {}
-void StaleLoopSoundStep() {}
+void StaleLoopSoundStep() { StopStaleLoopSounds(); }
 void FrameKeyDispatchStep() {}
 void HotspotMouseStep(int priority) { GKHotspotProcessMouse(uint32_t(priority)); }
 // Hotspots below the newest interface get no mouse messages while its dialog runs.

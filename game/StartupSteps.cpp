@@ -1,11 +1,21 @@
 #include "game/StartupSteps.h"
 
+#include "game/SimulationHooks.h"
+#include "simulation/PartPool.h"
+
+namespace {
+constexpr int32_t kGamePartPoolSize = 175;
+}  // namespace
+
 bool RunAutorunStep() { return false; }
 void MountDataPathsStep() {}
 void GenericResourcesStep() {}
 void MusicStartStep() {}
 void MusicShutdownStep() {}
-void PartArtStep() {}
+void PartArtStep() {
+    InstallSimulationHooks();
+    AllocPartPool(kGamePartPoolSize);
+}
 void PartColourStep() {}
 void EraseRectPoolStep() {}
 void PlayerRecordStep() {}

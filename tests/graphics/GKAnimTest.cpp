@@ -19,6 +19,7 @@
 #include "sound/GKSoundDevice.h"
 #include "tests/graphics/GKBitmapTableTestUtil.h"
 #include "tests/graphics/GKTestBuffers.h"
+#include "tests/support/RecordingSoundDevice.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -86,23 +87,6 @@ public:
     }
     void StopSound(uint32_t id) override { calls.push_back({"stop", {id}}); }
     std::vector<Call> calls;
-};
-
-// Owns ids 3000..3099 and records what the routers hand it.
-class RecordingDevice : public GKSoundDevice {
-public:
-    explicit RecordingDevice(std::vector<Call>* log) : log(log) { first = 3000, count = 99; }
-    GKSoundHandle Play(uint32_t id, int32_t priority, uint32_t flags, int32_t pan, int32_t volume,
-                       int32_t frequency) override {
-        log->push_back({"play", {id, priority, flags, pan, volume, frequency}});
-        return 7;
-    }
-    void Stop(uint32_t id) override { log->push_back({"stop", {id}}); }
-    int32_t Unload(uint32_t id) override {
-        log->push_back({"unload", {id}});
-        return 1;
-    }
-    std::vector<Call>* log;
 };
 
 class Anim : public testing::Test {
@@ -395,26 +379,30 @@ TEST_F(Anim, LibrarySlotsDrawIntoTheCurrentBuffer) {
 }
 
 TEST_F(Anim, FrameSoundsGoThroughTheDispatch) {
-    std::vector<Call> log;
-    new RecordingDevice(&log);
+    auto* device = new RecordingSoundDevice(3000, 99);
     GKAnimSource s = Source({Join({Sound(3001), SoundPriority(3002, 5, 6), Stop(3001), Sound(-1 & 0xffff)}),
                              Join({Bitmap(1, 1, 0, 0, 0), SoundPriority(3004, 2, 0)})});
     GKAnim* anim = GKAnim::Load(Write(s).c_str(), nullptr);
     ASSERT_NE(anim, nullptr);
     EXPECT_TRUE(anim->Draw(0, 0, 0, 0));  // the null buffer: the sounds still play
-    EXPECT_EQ(log,
+    std::vector<Call> played;
+    for (const RecordingSoundDevice::Call& c : device->calls)
+        played.push_back(c.op == "play"
+                             ? Call{c.op, {c.id, c.priority, c.flags, c.pan, c.volume, c.frequency}}
+                             : Call{c.op, {c.id}});
+    EXPECT_EQ(played,
               (std::vector<Call>{
                   {"play", {3001, 1, 0, 0, -1, 0}}, {"play", {3002, 5, 6, 0, -1, 0}}, {"stop", {3001}}}));
 
     // Unloading a frame frees its cels and its sounds.
-    log.clear();
+    device->calls.clear();
     GKBitmapTable* table = anim->Table(1);
     ASSERT_NE(table->GetBitmap(1), nullptr);
     ASSERT_NE(table->GetBitmap(2), nullptr);
     anim->UnloadFrame(1);
     EXPECT_EQ(table->Entry(1)->pixels, nullptr);
     EXPECT_NE(table->Entry(2)->pixels, nullptr);
-    EXPECT_EQ(log, (std::vector<Call>{{"unload", {3004}}}));
+    EXPECT_EQ(device->Ops(), (std::vector<std::string>{"unload 3004"}));
     anim->UnloadFrame(GKAnimAllFrames);
     EXPECT_EQ(table->Entry(2)->pixels, nullptr);
     anim->Remove();

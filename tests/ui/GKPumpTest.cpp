@@ -61,14 +61,15 @@ TEST_F(PumpTest, TheDeadlineComparisonSurvivesAClockWrap) {
 
 TEST_F(PumpTest, MinimisedThePumpStopsSoundsAndResumesThemWithTheBusyCursor) {
     MakeParent();
-    auto* device = new RecordingSoundDevice;
+    auto* device = new RecordingSoundDevice(9000, 10);
     GKSetCursorShape(GKCursorArrow, -1);
     ASSERT_TRUE(test::LoadInputScript("blur\nminimise\nwait 500\nrestore\nfocus"));
     ASSERT_TRUE(GKPumpMessages(0, true));
-    ASSERT_GE(device->log.size(), 3u);
-    EXPECT_EQ(device->log[0], "stop");
-    EXPECT_EQ(device->log[1], "suspend");
-    EXPECT_EQ(device->log.back(), "resume");
+    std::vector<std::string> ops = device->Ops();
+    ASSERT_GE(ops.size(), 3u);
+    EXPECT_EQ(ops[0], "stop 9000");
+    EXPECT_EQ(ops[1], "suspend");
+    EXPECT_EQ(ops.back(), "resume");
     // The busy cursor was shown while resuming, then the previous one came back.
     EXPECT_EQ(GKGetCursorShape(), GKCursorArrow);
     EXPECT_EQ(test::RealWindow().standardIdOfCursor, IDC_ARROW);
@@ -76,13 +77,13 @@ TEST_F(PumpTest, MinimisedThePumpStopsSoundsAndResumesThemWithTheBusyCursor) {
 
 TEST_F(PumpTest, QuitWhileBlockedReturnsFalseWithTheDevicesStillSuspended) {
     MakeParent();
-    auto* device = new RecordingSoundDevice;
+    auto* device = new RecordingSoundDevice(9000, 10);
     ASSERT_TRUE(test::LoadInputScript("blur\nminimise"));
     ASSERT_TRUE(GKPumpMessages(0, false));  // takes the window events in
     PostQuit(7);
     EXPECT_FALSE(GKPumpMessages(-50, true));
     EXPECT_EQ(GKExitCode, 7);
-    EXPECT_EQ(device->log.back(), "suspend");
+    EXPECT_EQ(device->Ops().back(), "suspend");
 }
 
 TEST_F(PumpTest, WithoutAMainWindowThePumpSaysStop) {

@@ -12,26 +12,12 @@
 #include "platform/headless/TestBackend.h"
 #include "sound/GKSoundDevice.h"
 #include "tests/graphics/GraphicsTestFixture.h"
+#include "tests/support/RecordingSoundDevice.h"
 #include "ui/GKApp.h"
 #include "ui/GKPump.h"
 #include "ui/GKUiReset.h"
 #include "ui/GKUiState.h"
 #include "ui/GKWindow.h"
-
-// A sound device that records what the pump and the window procedures ask of it.
-class RecordingSoundDevice : public GKSoundDevice {
-public:
-    RecordingSoundDevice() {
-        first = 9000;
-        count = 10;
-    }
-    void Stop(uint32_t) override { log.push_back("stop"); }
-    int32_t Suspend(int32_t on) override {
-        log.push_back(on ? "suspend" : "resume");
-        return 0;
-    }
-    std::vector<std::string> log;
-};
 
 // A fresh interface layer over fresh graphics, sound, core and platform layers, on the virtual
 // clock.

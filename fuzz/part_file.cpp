@@ -1,0 +1,25 @@
+// Part property files: any bytes are read or refused with a message; what is read writes bytes
+// that read back to the same content.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzFile.h"
+#include "simulation/PartFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    PartFileContent content;
+    std::string error;
+    if (ParsePartChunk(data, size, -1, content, error)) {
+        std::vector<uint8_t> bytes = BuildPartChunk(content);
+        PartFileContent again;
+        if (!ParsePartChunk(bytes.data(), bytes.size(), -1, again, error)) __builtin_trap();
+        if (BuildPartChunk(again) != bytes) __builtin_trap();
+    } else if (error.empty()) {
+        __builtin_trap();
+    }
+    // The same bytes as a whole file: the chunk reader in front of the parser.
+    if (!ReadPartFile(fuzzfile::Write(data, size), -1, content, error) && error.empty()) __builtin_trap();
+    return 0;
+}

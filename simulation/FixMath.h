@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+
+// The simulation's integer arithmetic. Positions and velocities are Fix9 (512 units per pixel).
+// Angles are Angle16: 65536 units per turn, measured from +y (down the screen): (0, +1) is 0,
+// (-1, 0) is 0x4000, (0, -1) is 0x8000, (+1, 0) is 0xC000. Sines and cosines carry 14 fraction
+// bits (16384 = 1.0). Outlines are wound clockwise on screen, so the direction stored for an edge
+// is that of a motion running into its face: top 0, right 0xC000, bottom 0x8000, left 0x4000.
+using Fix9 = int32_t;
+using Angle16 = uint16_t;
+
+constexpr int32_t kFix9Shift = 9;
+
+// 16-bit views for the compares that wrap: the angle arithmetic is modulo 65536.
+constexpr int16_t s16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
+constexpr uint16_t u16(int64_t v) { return static_cast<uint16_t>(v); }
+
+int32_t FixCos(int32_t angle);
+int32_t FixSin(int32_t angle);
+int32_t FixMul(int32_t a, int32_t b);
+// Rotates (x, y) by the angle: x' = (x c - y s) >> 14, y' = (y c + x s) >> 14.
+void RotatePoint(int32_t& x, int32_t& y, int32_t angle);
+Angle16 VectorAngle(int32_t dx, int32_t dy);
+// v between a and b inclusive, either order, as unsigned 16-bit differences.
+bool InRange16(int32_t v, int32_t a, int32_t b);
+
+struct IntSegment {
+    int32_t x1, y1, x2, y2;
+};
+struct IntPoint {
+    int32_t x, y;
+};
+
+// Intersects A with B (the collision sweeps and the outline test pass B as the segment from
+// (0, 0)). The point is written in every case; true when it lies within both segments' ranges.
+// Parallel segments give (0, 0) unless A.x1 Bdy + A.y1 Bdx is 0, which gives A's end.
+bool SegmentIntersection(const IntSegment& a, const IntSegment& b, IntPoint& out);
+// Moves the end one pixel further along each axis in which the segment moves.
+void ExtendSegmentEnd(IntSegment& segment);

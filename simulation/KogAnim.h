@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+
+#include "graphics/GKAnim.h"
+
+struct SimWorld;
+
+// A part type's animation. Frame sounds below id 200 are part sounds: they play as 3800 + id,
+// looped, and keep playing only while some frame asks for them again before the next
+// StopStaleLoopSounds pass.
+class KogAnim : public GKAnim {
+public:
+    KogAnim() = default;
+    GKSoundHandle PlaySound(uint32_t id, int32_t priority, uint32_t flags, int32_t pan, int32_t volume,
+                            int32_t frequency) override;
+    // The same operation under its own name: part types call it directly.
+    GKSoundHandle PlayFrameSound(uint32_t id, int32_t priority, uint32_t flags, int32_t pan, int32_t volume,
+                                 int32_t frequency);
+};
+
+constexpr uint32_t kPartSoundLimit = 200;
+constexpr uint32_t kPartLoopSoundBase = 3800;
+
+// The file read into a new KogAnim, or null (nothing is kept then).
+KogAnim* LoadKogAnim(const char* name);
+// The animation of a type id, or null.
+KogAnim* PartAnim(int32_t type);
+// Drops every type's animation.
+void ReleasePartAnims(SimWorld& world);
+// Stops each looping part sound no frame asked for since the pass before, and counts the others
+// down; once per frame.
+void StopStaleLoopSounds();

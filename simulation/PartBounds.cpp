@@ -1,0 +1,130 @@
+#include "simulation/PartBounds.h"
+
+#include <algorithm>
+
+#include "simulation/KogAnim.h"
+#include "simulation/PartTypes.h"
+
+namespace {
+
+enum class ImageRule { SizeIsImage, FrameSized, Link, Union71, General };
+enum class ExtentRule { ImageArea, FrameBox };
+
+struct BoundsRule {
+    ImageRule image;
+    ExtentRule extent;
+};
+
+// clang-format off
+BoundsRule RuleOf(int32_t type) {
+    if (IsTypeOneOf(type, {1, 46, 48, 56, 60, 82, 83, 84, 85, 118, 125, 97, 121, 122, 123, 124, 127, 203, 205, 271, 280}))
+        return {ImageRule::SizeIsImage, ExtentRule::ImageArea};
+    if (IsTypeOneOf(type, {2, 5, 99, 100, 101, 102, 126})) return {ImageRule::SizeIsImage, ExtentRule::FrameBox};
+    if (IsTypeOneOf(type, {4, 7, 57, 58, 88})) return {ImageRule::FrameSized, ExtentRule::FrameBox};
+    if (IsTypeOneOf(type, {8, 10, 76})) return {ImageRule::Link, ExtentRule::ImageArea};
+    if (type == 71) return {ImageRule::Union71, ExtentRule::ImageArea};
+    if (IsTypeOneOf(type, {18, 36, 53, 70, 91, 92, 93, 117, 119})) return {ImageRule::General, ExtentRule::ImageArea};
+    return {ImageRule::General, ExtentRule::FrameBox};
+}
+// clang-format on
+
+bool FrameBox(const Part* part, int32_t frame, GKRect& box) {
+    KogAnim* anim = PartAnim(part->type);
+    return anim && anim->GetFrameRect(frame, &box);
+}
+
+// Where a frame box of width w, height h at (box.x, box.y) in the image lands, mirrors included.
+void PlaceBox(const Part* part, const GKRect& box, int32_t w, int32_t h, int32_t& outX, int32_t& outY) {
+    outX = part->x + ((part->shapeFlags & kShapeMirrorX) ? part->imageW - w - box.x : box.x);
+    outY = part->y + ((part->shapeFlags & kShapeMirrorY) ? part->imageH - h - box.y : box.y);
+}
+
+void SetAll(Part* part, int32_t w, int32_t h) {
+    part->imageW = part->boxW = part->width = w;
+    part->imageH = part->boxH = part->height = h;
+}
+
+}  // namespace
+
+void Type54Box(int32_t frame, int32_t& w, int32_t& h) {
+    // Rows 0 and 1 and the last 22 come with the type; the rest are its most common size until
+    // its artwork gives them.
+    if (frame == 0) {
+        w = 24, h = 26;
+    } else if (frame >= 254) {
+        w = 40, h = 11;
+    } else {
+        w = 16, h = 28;
+    }
+}
+
+void UpdateImageBox(Part* part) {
+    const PartTypeRecord& type = PartType(part->type);
+    BoundsRule rule = RuleOf(part->type);
+    GKRect box;
+    bool haveBox = FrameBox(part, part->frame, box);
+    switch (rule.image) {
+        case ImageRule::SizeIsImage:
+            part->imageW = part->boxW = part->width;
+            part->imageH = part->boxH = part->height;
+            break;
+        case ImageRule::FrameSized:
+            if (haveBox)
+                SetAll(part, box.w, box.h);
+            else
+                SetAll(part, 0, 0);
+            break;
+        case ImageRule::Link:
+            part->imageW = part->imageH = part->boxW = part->boxH = 0;
+            break;
+        case ImageRule::Union71: {
+            GKRect second;
+            if (haveBox && FrameBox(part, part->frame + 5, second)) {
+                int32_t l = std::min(box.x, second.x), t = std::min(box.y, second.y);
+                int32_t r = std::max(box.x + box.w, second.x + second.w),
+                        b = std::max(box.y + box.h, second.y + second.h);
+                SetAll(part, r - l, b - t);
+            } else {
+                SetAll(part, 0, 0);
+            }
+            break;
+        }
+        case ImageRule::General:
+            if (!haveBox) {
+                SetAll(part, 0, 0);
+                break;
+            }
+            part->boxW = box.w;
+            part->boxH = box.h;
+            part->imageW = (part->playFlags & kPlayScenery) ? box.w : type.imageW;
+            part->imageH = (part->playFlags & kPlayScenery) ? box.h : type.imageH;
+            bool hasDefault = type.defaultW != 0 || type.defaultH != 0;
+            part->width = hasDefault ? type.defaultW : part->imageW;
+            part->height = hasDefault ? type.defaultH : part->imageH;
+            break;
+    }
+    if (rule.extent == ExtentRule::FrameBox && haveBox) {
+        PlaceBox(part, box, box.w, box.h, part->extentX, part->extentY);
+        part->extentW = box.w;
+        part->extentH = box.h;
+    } else {
+        part->extentX = part->x;
+        part->extentY = part->y;
+        part->extentW = part->imageW;
+        part->extentH = part->imageH;
+    }
+    if (part->type == 54) {
+        Type54Box(part->frame, part->boxW, part->boxH);
+        part->imageW = part->width = type.imageW;
+        part->imageH = part->height = type.imageH;
+    }
+}
+
+void UpdateBounds(Part* part) {
+    part->boxX = part->x;
+    part->boxY = part->y;
+    UpdateImageBox(part);
+    GKRect box;
+    if (FrameBox(part, part->type == 71 ? part->frame + 5 : part->frame, box))
+        PlaceBox(part, box, part->boxW, part->boxH, part->boxX, part->boxY);
+}

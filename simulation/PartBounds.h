@@ -1,0 +1,11 @@
+#pragma once
+#include "simulation/Part.h"
+
+// Box position from x, y and the current frame's box (mirror offsets included), after
+// UpdateImageBox has set the sizes.
+void UpdateBounds(Part* part);
+// Image, box, size and extent by type: the rules differ for walls, scenery, four-length parts,
+// frame-sized parts, belts and ropes, type 71 and type 54.
+void UpdateImageBox(Part* part);
+// The box size of type 54 for a frame; frames past the table use its last row.
+void Type54Box(int32_t frame, int32_t& w, int32_t& h);

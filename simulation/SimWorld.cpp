@@ -1,0 +1,58 @@
+#include "simulation/SimWorld.h"
+
+#include "simulation/KogAnim.h"
+#include "simulation/PartTypes.h"
+
+namespace {
+
+SimWorld world;
+
+void SetUpTypeTable(SimWorld& w) {
+    w.records.clear();
+    for (int32_t id = 0; id < kPartTypeCount; ++id) {
+        if (!HasOwnPartRecord(id)) continue;
+        w.recordOf[id] = static_cast<uint8_t>(w.records.size());
+        w.records.push_back(StaticPartType(id));
+    }
+    for (int32_t id = 0; id < kPartTypeCount; ++id)
+        if (!HasOwnPartRecord(id)) w.recordOf[id] = w.recordOf[PartRecordOwner(id)];
+    w.outlineStore.assign(w.records.size(), {});
+    w.outlineTables.assign(w.records.size(), {});
+}
+
+}  // namespace
+
+SimWorld::SimWorld() : loopSounds(5, GKArrayZeroSlots) { SetUpTypeTable(*this); }
+
+// The animations are released by ResetSimWorld: at exit the resource list may be gone already.
+SimWorld::~SimWorld() = default;
+
+SimWorld& Sim() { return world; }
+
+void ResetSimWorld() {
+    SimWorld& w = world;
+    ReleasePartAnims(w);
+    w.fixedList = {};
+    w.movingList = {};
+    w.binList = {};
+    w.poolBlocks.clear();
+    w.freeParts = nullptr;
+    w.pushNodes.clear();
+    w.pushFree = nullptr;
+    w.pushHead = nullptr;
+    SetUpTypeTable(w);
+    w.loopSounds.Reset();
+    w.loopSounds.blockSize = 5;
+    w.loopSounds.flags = GKArrayZeroSlots;
+    w.loadTable.clear();
+    w.mappedAir = 33;
+    w.mappedGravity = 272;
+    w.pickHover = nullptr;
+    w.pickFixedPartsOnly = false;
+    w.attachFilter = 0;
+    w.editAction = 0;
+    w.runState = kRunStateStopped;
+    w.trialFlip = false;
+    w.collision = {};
+    w.context = {};
+}

@@ -1,0 +1,119 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/GKArray.h"
+#include "simulation/Part.h"
+
+class KogAnim;
+
+// The level's environment settings as the puzzle file and the environment dialog give them.
+struct LevelHeader {
+    int32_t air = 67;
+    int32_t gravity = 272;
+    int32_t width = 568;
+    int32_t height = 378;
+    int32_t legacy[2] = {};
+};
+
+// Game state the simulation reads and, for the selection, writes. The game owns the values; the
+// simulation sees them only here.
+struct SimContext {
+    int32_t gameMode = 0;
+    uint32_t gameOptions = 0;
+    Part* selectedPart = nullptr;
+    int32_t scrollX = 0;  // ScrollOrigin: playfield position of the view's top-left
+    int32_t scrollY = 0;
+    LevelHeader levelHeader;
+};
+
+// Calls up into the game and facts of the interface, filled by the game at start-up. Every hook
+// may be left empty: the simulation then does without (GameExit without a hook aborts).
+struct SimHooks {
+    void (*rebuildPartsBin)(int32_t how) = nullptr;                          // PartsBin::Rebuild
+    int32_t (*firstInDisplayOrder)(int32_t typeA, int32_t typeB) = nullptr;  // the type listed first
+    void (*gameExit)(int32_t code) = nullptr;                                // ends the program
+    void* (*hotspotList)() = nullptr;                                        // the interface's hotspot list
+    int32_t (*playfieldHotspot)() = nullptr;                                 // id of the playfield's hotspot
+    void (*pumpUntilInputReleased)() = nullptr;                              // the current loop's pump
+};
+
+struct PushNode {
+    PushNode* next = nullptr;
+    Part* part = nullptr;
+    int32_t key = 0;
+};
+
+struct LoopSoundRow {
+    uint32_t id = 0;
+    int32_t keepAlive = 0;
+};
+
+// State of one CollidePart call and the two sweeps it makes.
+struct CollisionContext {
+    Part* mover = nullptr;
+    Part* other = nullptr;
+    Part* previous = nullptr;
+    uint16_t previousAngle = 0;
+    int32_t previousQuadrant = 0;
+    int32_t dx = 0, dy = 0;
+    uint16_t motionAngle = 0;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;  // the mover's swept rectangle
+    int32_t centreX = 0, centreY = 0;
+    bool hit = false;
+};
+
+// Every piece of the simulation's state, in one place with one reset.
+struct SimWorld {
+    SimWorld();
+    ~SimWorld();
+    SimWorld(const SimWorld&) = delete;
+    SimWorld& operator=(const SimWorld&) = delete;
+
+    // List heads: a head acts as a node whose next is the list's first part.
+    Part fixedList;
+    Part movingList;
+    Part binList;
+
+    std::vector<std::unique_ptr<Part[]>> poolBlocks;
+    Part* freeParts = nullptr;
+
+    std::vector<PushNode> pushNodes;
+    PushNode* pushFree = nullptr;
+    PushNode* pushHead = nullptr;
+
+    // The part-type table: id -> record index; the records start as the program's static data.
+    uint8_t recordOf[kPartTypeCount] = {};
+    std::vector<PartTypeRecord> records;
+    std::vector<std::vector<OutlinePoint>> outlineStore;  // points of each record's own table
+    std::vector<OutlineTable> outlineTables;              // each record's own table
+    KogAnim* partAnims[kPartTypeCount] = {};
+    GKArray<LoopSoundRow> loopSounds;
+
+    std::vector<Part*> loadTable;  // the level reader's index -> part table
+
+    int32_t mappedAir = 33;
+    int32_t mappedGravity = 272;
+
+    Part* pickHover = nullptr;
+    bool pickFixedPartsOnly = false;
+    int32_t attachFilter = 0;
+    int32_t editAction = 0;
+    int32_t runState = 4096;
+    bool trialFlip = false;
+    CollisionContext collision;
+
+    SimContext context;
+    SimHooks hooks;
+};
+
+constexpr int32_t kRunStateStopped = 4096;
+constexpr int32_t kRunStateRunning = 8192;
+constexpr int32_t kRunStateSolved = 512;
+
+// The one world.
+SimWorld& Sim();
+// Puts the whole simulation back to its start: parts, pool, push queue, loaded types, animations,
+// loop sounds and context. The hooks are kept (the game fills them once).
+void ResetSimWorld();

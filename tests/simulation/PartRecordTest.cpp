@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include "simulation/DefaultHandlers.h"
+#include "simulation/Environment.h"
+#include "simulation/PartLists.h"
+#include "simulation/PartPool.h"
+#include "simulation/PartTypes.h"
+#include "tests/simulation/SimTestFixture.h"
+
+namespace {
+
+using PartRecords = SimTest;
+
+TEST_F(PartRecords, EveryIdResolvesAndHasDifferentLayers) {
+    for (int32_t id = 0; id < kPartTypeCount; ++id) {
+        int32_t owner = PartRecordOwner(id);
+        EXPECT_TRUE(HasOwnPartRecord(owner)) << id;
+        EXPECT_EQ(&PartType(id), &PartType(owner)) << id;
+        const PartTypeRecord& r = PartType(id);
+        EXPECT_TRUE(r.layer[0] != r.layer[1] || r.layer[1] == kNoLayer) << id;
+        EXPECT_TRUE(r.layer[0] <= 8) << id;
+        for (auto slot : {(void*)r.Collide, (void*)r.Tick, (void*)r.RefreshShape, (void*)r.Flip,
+                          (void*)r.Resized, (void*)r.Pulled})
+            EXPECT_NE(slot, nullptr) << id;
+        EXPECT_EQ(r.Draw == nullptr, owner == 49) << id;
+    }
+    for (int32_t id : {203, 205, 271, 280}) EXPECT_EQ(PartRecordOwner(id), 121);
+    for (int32_t id : {111, 115, 128, 135, 140, 147, 149, 202, 204, 206, 270, 272, 279})
+        EXPECT_EQ(PartRecordOwner(id), 110);
+    EXPECT_EQ(PartType(110).initRunFlags, 0x4600u);
+    EXPECT_EQ(PartType(110).initPlayFlags, 0x1008u);
+    EXPECT_EQ(&PartType(-1), &PartType(110));
+    EXPECT_EQ(&PartType(281), &PartType(110));
+}
+
+TEST_F(PartRecords, Id203ActsAs121) {
+    TypeBuilder(121).Box(16, 16).Mass(777).Build();
+    Part* p = CreatePart(203);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->mass, 777);
+    EXPECT_EQ(p->runFlags, PartType(121).initRunFlags);
+    EXPECT_EQ(p->type, 203);
+}
+
+TEST_F(PartRecords, AnEmptyPoolGivesNone) {
+    ResetSimWorld();
+    EXPECT_FALSE(AllocPartPool(0));
+    EXPECT_EQ(CreatePart(1), nullptr);
+    ASSERT_TRUE(AllocPartPool(2));
+    Part* a = CreatePart(1);
+    Part* b = CreatePart(1);
+    EXPECT_NE(a, nullptr);
+    EXPECT_NE(b, nullptr);
+    EXPECT_EQ(CreatePart(1), nullptr);
+    FreePart(a);
+    EXPECT_EQ(CreatePart(1), a);
+}
+
+int32_t FailingSetUp(Part* part) { return part == nullptr; }
+
+TEST_F(PartRecords, AFailedSetUpReturnsTheRecord) {
+    PartType(30).SetUp = FailingSetUp;
+    int32_t before = FreePartCount();
+    EXPECT_EQ(CreatePart(30), nullptr);
+    EXPECT_EQ(FreePartCount(), before);
+}
+
+TEST_F(PartRecords, CreationTakesTheTypesValues) {
+    Part* wall = CreatePart(1);
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->runFlags, 0x4000u);
+    EXPECT_EQ(wall->shapeFlags, 0x180u);
+    EXPECT_EQ(wall->playFlags, 0x2000u);
+    EXPECT_EQ(wall->width, 32);
+    EXPECT_EQ(wall->height, 16);
+    EXPECT_EQ(wall->startX, -1);
+    EXPECT_EQ(wall->startY, -1);
+    ASSERT_EQ(wall->outline, wall->ownOutline);
+    EXPECT_EQ(wall->outline[2].x, 31);
+    EXPECT_EQ(wall->outline[2].y, 15);
+}
+
+TEST_F(PartRecords, AHiddenRunMadePartIsReused) {
+    int32_t ball = TypeBuilder(9).Round(16, 8).Moving().Build();
+    Part* shown = Place(ball, 0, 0);
+    Part* hidden = Place(ball, 50, 0);
+    Part* other = Place(ball, 80, 0);
+    shown->runFlags |= kRunMadeInRun;
+    hidden->runFlags |= kRunMadeInRun;
+    hidden->shapeFlags |= kShapeHidden;
+    other->shapeFlags |= kShapeHidden;  // hidden but placed by the player: never reused
+    Part* again = CreateOrReusePart(ball);
+    EXPECT_EQ(again, hidden);
+    EXPECT_EQ(again->runFlags & kRunMadeInRun, kRunMadeInRun);
+    EXPECT_EQ(again->shapeFlags & kShapeHidden, 0u);
+    EXPECT_EQ(again->x, 0);
+    EXPECT_EQ(again->next, nullptr);
+    Part* fresh = CreateOrReusePart(ball);
+    EXPECT_NE(fresh, other);
+    EXPECT_EQ(fresh->runFlags & kRunMadeInRun, kRunMadeInRun);
+}
+
+TEST_F(PartRecords, AReusedPartReleasesItsPropertyBlock) {
+    // The sanitizer's leak check fails this test when the block is lost.
+    int32_t ball = TypeBuilder(87).Round(16, 8).Moving().Build();
+    Part* p = Place(ball, 0, 0);
+    p->runFlags |= kRunMadeInRun;
+    p->shapeFlags |= kShapeHidden;
+    p->link[0].kind = PartLink::Kind::Properties;
+    p->link[0].properties = new PartPropertyBlock{1, 2, 3, 4};
+    p->startLink[0] = p->link[0];
+    EXPECT_EQ(CreateOrReusePart(ball), p);
+    EXPECT_EQ(p->link[0].kind, PartLink::Kind::Empty);
+}
+
+TEST_F(PartRecords, DefaultFlipTurnsThroughFourStates) {
+    TypeBuilder(40).Box(10, 10).Variants(kPartVariantX).Build();
+    Part* p = CreatePart(40);
+    const uint32_t expected[] = {0x10, 0x30, 0x20, 0x00};
+    for (uint32_t flips : expected) {
+        DefaultFlip(p, kFlipTurn);
+        EXPECT_EQ(p->shapeFlags & kShapeFlipBits, flips);
+    }
+    DefaultFlip(p, kFlipX);
+    EXPECT_EQ(p->shapeFlags & kShapeFlipBits, 0x10u);
+    DefaultFlip(p, kFlipY);
+    EXPECT_EQ(p->shapeFlags & kShapeFlipBits, 0x30u);
+    DefaultFlip(p, 7);
+    EXPECT_EQ(p->shapeFlags & kShapeFlipBits, 0x30u);
+    EXPECT_EQ(p->redrawCode, 2);
+}
+
+TEST_F(PartRecords, FreeAllPartsEmptiesTheListsAndTheSelection) {
+    Part* a = Place(1, 0, 0);
+    Sim().context.selectedPart = a;
+    Part* b = CreatePart(1);
+    InsertPartSorted(b, BinPartList(), 0);
+    int32_t before = FreePartCount();
+    FreeAllParts();
+    EXPECT_EQ(FreePartCount(), before + 2);
+    EXPECT_EQ(FirstPart(kListFixed | kListMoving | kListBin), nullptr);
+    EXPECT_EQ(Sim().context.selectedPart, nullptr);
+}
+
+TEST(Environment, MapEnvironmentTable) {
+    struct Row {
+        int32_t gravity, air, mappedGravity, mappedAir;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {139, 69, 35, 34},   {140, 70, 140, 1120}, {278, 0, 278, 0},  {279, 128, 558, 2048},
+        {0, 1, 1, 0},        {512, 67, 1024, 33},
+        // Settings outside the dialog's ranges are taken at its limits.
+        {-40, -2, 1, 0},     {100000, 100000, 1024, 2048},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        ResetSimWorld();
+        Sim().context.levelHeader.gravity = r.gravity;
+        Sim().context.levelHeader.air = r.air;
+        MapEnvironment();
+        EXPECT_EQ(Sim().mappedGravity, r.mappedGravity) << r.gravity;
+        EXPECT_EQ(Sim().mappedAir, r.mappedAir) << r.air;
+    }
+    ResetSimWorld();
+}
+
+TEST(Environment, BuoyantGravitySigns) {
+    EXPECT_EQ(BuoyantGravity(33, 33, 272), 0);
+    EXPECT_EQ(BuoyantGravity(11, 33, 272), 11 * 272 / 33 - 272);
+    EXPECT_LT(BuoyantGravity(11, 33, 272), 0);
+    EXPECT_EQ(BuoyantGravity(66, 33, 272), 272 - 33 * 272 / 66);
+    EXPECT_EQ(BuoyantGravity(0, 0, 272), 0);
+    EXPECT_EQ(BuoyantGravity(65535, 2048, 1024), 1024 - 2048 * 1024 / 65535);
+}
+
+TEST_F(PartRecords, HostileEnvironmentStaysFinite) {
+    // Air below 0 once sent a type of density 0 into a division by zero.
+    Sim().context.levelHeader.air = -5;
+    Sim().context.levelHeader.gravity = 70000;
+    TypeBuilder(5).Box(4, 4).Density(10).Build();
+    ComputeTypeGravity();
+    EXPECT_EQ(PartType(110).gravityStep, 0);  // density 0 in air 0
+    EXPECT_EQ(PartType(5).gravityStep, 1024);
+    EXPECT_GT(PartType(110).terminalSpeed, 0);
+    Sim().context.levelHeader.air = 900;
+    ComputeTypeGravity();
+    EXPECT_GT(PartType(110).terminalSpeed, 0);
+}
+
+TEST_F(PartRecords, ComputeTypeGravityExceptions) {
+    TypeBuilder(5).Box(4, 4).Density(10).Build();  // lighter than the default air: rises
+    ComputeTypeGravity();
+    EXPECT_LT(PartType(5).gravityStep, 0);
+    EXPECT_EQ(PartType(20).terminalSpeed, 12288);
+    EXPECT_EQ(PartType(20).gravityStep, 0);
+    EXPECT_EQ(PartType(43).terminalSpeed, 12288);
+    for (int32_t id : {32, 33, 63, 79, 109}) EXPECT_EQ(PartType(id).gravityStep, 0) << id;
+    EXPECT_EQ(PartType(5).terminalSpeed, 9728 - 33);
+}
+
+TEST_F(PartRecords, ResetEnvironmentRebuildsTheBinAndTheDefaults) {
+    Sim().context.levelHeader = {100, 20, 10, 10, {1, 2}};
+    Part* b = CreatePart(1);
+    InsertPartSorted(b, BinPartList(), 0);
+    ResetEnvironment();
+    EXPECT_EQ(BinPartList().next, nullptr);
+    ASSERT_EQ(SimHooksDouble::calls.size(), 1u);
+    EXPECT_EQ(SimHooksDouble::calls[0], "rebuild 1");
+    const LevelHeader& h = Sim().context.levelHeader;
+    EXPECT_EQ(h.air, 67);
+    EXPECT_EQ(h.gravity, 272);
+    EXPECT_EQ(h.width, 568);
+    EXPECT_EQ(h.height, 378);
+    EXPECT_EQ(h.legacy[0] | h.legacy[1], 0);
+}
+
+}  // namespace

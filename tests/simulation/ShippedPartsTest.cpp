@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "core/GKFileSource.h"
+#include "platform/Files.h"
+#include "simulation/Environment.h"
+#include "simulation/KogAnim.h"
+#include "simulation/PartPool.h"
+#include "simulation/PartTypeLoad.h"
+#include "simulation/PartTypes.h"
+#include "tests/simulation/SimTestFixture.h"
+
+namespace {
+
+// The part types of the data set, loaded as the loading screen does: unload, load, then the
+// type-wide set-up.
+class ShippedParts : public SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        ASSERT_TRUE(platform::FileExists(GK_PARTS_VOLUME)) << "build the data set (fang_data) first";
+        ASSERT_TRUE(GKAddSourceFile(GK_PARTS_VOLUME, 0));
+        for (int32_t id = 0; id < kPartTypeCount; ++id) {
+            UnloadPartType(id);
+            LoadPartType(id);
+        }
+        for (int32_t id = 0; id < kPartTypeCount; ++id)
+            if (PartType(id).SetUp) PartType(id).SetUp(nullptr);
+        ComputeTypeGravity();  // as a level load does
+    }
+    void TearDown() override {
+        SimTest::TearDown();
+        GKResetFileSources();
+    }
+};
+
+TEST_F(ShippedParts, TheRollingBallRollsThroughEightFramesOfARoundOutline) {
+    ASSERT_NE(PartAnim(0), nullptr);
+    EXPECT_EQ(PartAnim(0)->FrameCount(), 8);
+    ASSERT_NE(PartType(0).outlines, nullptr);
+    EXPECT_EQ(PartType(0).pointsPerFrame, 8);
+    Part* ball = CreatePart(0);
+    ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(ball->outline, PartType(0).outlines->Frame(0));
+    EXPECT_EQ(ball->width, 16);
+    EXPECT_EQ(ball->height, 16);
+    EXPECT_GT(PartType(0).gravityStep, 0) << "heavier than the default air";
+}
+
+TEST_F(ShippedParts, TheWallHasTileRunsAndNoOutlineTable) {
+    EXPECT_EQ(PartType(1).outlines, nullptr);
+    EXPECT_EQ(PartType(1).pointsPerFrame, 4) << "a wall keeps its own four points";
+    KogAnim* anim = PartAnim(1);
+    ASSERT_NE(anim, nullptr);
+    for (int32_t sequence : {1, 2}) EXPECT_GE(anim->GetSequenceLength(sequence), 3) << sequence;
+    Part* wall = CreatePart(1);
+    ASSERT_NE(wall, nullptr);
+    EXPECT_EQ(wall->outline, wall->ownOutline);
+    EXPECT_EQ(wall->outline[2].x, 31);
+    EXPECT_EQ(wall->outline[2].y, 15);
+}
+
+TEST_F(ShippedParts, TheRampHasFourLengthsAndTheirMirrors) {
+    OutlineTable* table = PartType(2).outlines;
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->frames, 4);
+    EXPECT_EQ(table->FrameCount(), 8);
+    EXPECT_EQ(PartType(99).outlines, table) << "the other four-length types borrow type 2's outlines";
+    KogAnim* anim = PartAnim(2);
+    ASSERT_NE(anim, nullptr);
+    for (int32_t k = 0; k < 4; ++k) {
+        GKRect box;
+        ASSERT_TRUE(anim->GetFrameRect(k, &box));
+        EXPECT_EQ(box.w, 16 * (k + 1));
+        for (int32_t v : {k, k + 4})
+            for (int32_t i = 0; i < table->pointsPerFrame; ++i) {
+                EXPECT_LT(table->Frame(v)[i].x, box.w) << "frame " << v;
+                EXPECT_LT(table->Frame(v)[i].y, box.h) << "frame " << v;
+            }
+    }
+    Part* ramp = CreatePart(2);
+    ASSERT_NE(ramp, nullptr);
+    EXPECT_EQ(ramp->frame, 1);
+    ramp->width = 48;
+    PartType(2).Resized(ramp);
+    EXPECT_EQ(ramp->frame, 2);
+    PartType(2).Flip(ramp, kFlipX);
+    EXPECT_EQ(ramp->outline, table->Frame(6));
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include "tests/simulation/SimTestFixture.h"
+
+#include "graphics/GKAnimWriter.h"
+#include "simulation/Environment.h"
+#include "simulation/FixMath.h"
+#include "simulation/KogAnim.h"
+#include "simulation/PartBounds.h"
+#include "simulation/PartLists.h"
+#include "simulation/PartPool.h"
+#include "simulation/PartTypeLoad.h"
+#include "simulation/PartTypes.h"
+#include "tests/support/TestEnv.h"
+
+void SimHooksDouble::Install() {
+    calls.clear();
+    SimHooks& h = Sim().hooks;
+    h.rebuildPartsBin = [](int32_t how) { calls.push_back("rebuild " + std::to_string(how)); };
+    h.firstInDisplayOrder = [](int32_t a, int32_t b) { return a < b ? a : b; };
+    h.gameExit = [](int32_t code) { calls.push_back("exit " + std::to_string(code)); };
+}
+
+void SimTest::SetUp() {
+    ResetSimWorld();
+    SimHooksDouble::Install();
+    ASSERT_TRUE(AllocPartPool(175));
+}
+
+void SimTest::TearDown() {
+    ResetSimWorld();
+    Sim().hooks = {};
+}
+
+Part* SimTest::Place(int32_t type, int32_t x, int32_t y) {
+    Part* p = CreatePart(type);
+    if (!p) return nullptr;
+    p->x = p->prevX = p->startX = x;
+    p->y = p->prevY = p->startY = y;
+    p->fixX = x << kFix9Shift;
+    p->fixY = y << kFix9Shift;
+    UpdateBounds(p);
+    MovePartToList(p);
+    return p;
+}
+
+namespace {
+int32_t built_ = 0;  // names every animation file apart
+}  // namespace
+
+TypeBuilder::TypeBuilder(int32_t type) : type_(type) {
+    c_.type = static_cast<uint16_t>(type);
+    c_.mass = 100;
+    c_.density = 100;
+    c_.elasticity = 128;
+    c_.friction = 64;
+}
+
+TypeBuilder& TypeBuilder::Points(int32_t w, int32_t h, std::vector<std::pair<int32_t, int32_t>> points) {
+    c_.imageW = static_cast<uint16_t>(w);
+    c_.imageH = static_cast<uint16_t>(h);
+    outline_.clear();
+    for (auto [x, y] : points) outline_.push_back({0, static_cast<uint16_t>(x), static_cast<uint16_t>(y)});
+    return *this;
+}
+
+TypeBuilder& TypeBuilder::Box(int32_t w, int32_t h) {
+    return Points(w, h, {{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}});
+}
+
+TypeBuilder& TypeBuilder::Wedge(int32_t w, int32_t h) {
+    return Points(w, h, {{w - 1, 0}, {w - 1, h - 1}, {0, h - 1}});
+}
+
+TypeBuilder& TypeBuilder::Round(int32_t diameter, int32_t points) {
+    std::vector<std::pair<int32_t, int32_t>> pts;
+    int32_t r = (diameter - 1) / 2;
+    // Clockwise on screen from the top: angles grow clockwise, and the top is 0x8000.
+    for (int32_t i = 0; i < points; ++i) {
+        int32_t x = 0, y = r << 8;
+        RotatePoint(x, y, 0x8000 + i * (0x10000 / points));
+        pts.push_back({r + (x >> 8), r + (y >> 8)});
+    }
+    return Points(diameter, diameter, pts);
+}
+
+TypeBuilder& TypeBuilder::Image(int32_t w, int32_t h) {
+    c_.imageW = static_cast<uint16_t>(w);
+    c_.imageH = static_cast<uint16_t>(h);
+    return *this;
+}
+
+TypeBuilder& TypeBuilder::Frames(int32_t count) {
+    frames_ = count;
+    return *this;
+}
+
+TypeBuilder& TypeBuilder::Variants(uint16_t flags) {
+    c_.variantFlags = flags;
+    return *this;
+}
+
+TypeBuilder& TypeBuilder::Mass(int32_t mass) {
+    c_.mass = static_cast<uint16_t>(mass);
+    return *this;
+}
+
+TypeBuilder& TypeBuilder::Density(int32_t density) {
+    c_.density = static_cast<uint16_t>(density);
+    return *this;
+}
+
+TypeBuilder& TypeBuilder::Boxes(std::vector<GKRect> boxes) {
+    boxes_ = std::move(boxes);
+    return *this;
+}
+
+TypeBuilder& TypeBuilder::NoAnimation() {
+    animation_ = false;
+    return *this;
+}
+
+TypeBuilder& TypeBuilder::Fixed() {
+    fixed_ = 1;
+    return *this;
+}
+
+TypeBuilder& TypeBuilder::Moving() {
+    fixed_ = 0;
+    return *this;
+}
+
+PartFileContent TypeBuilder::Content() const {
+    PartFileContent c = c_;
+    c.frameCount = static_cast<uint16_t>(outline_.empty() ? 0 : frames_);
+    c.pointCount = static_cast<uint16_t>(outline_.size() * frames_);
+    for (int32_t f = 0; f < c.frameCount; ++f) {
+        PartFileFrame frame;
+        frame.ignored[0] = static_cast<uint16_t>(outline_.size());
+        frame.points = outline_;
+        frame.points.back().flags = kPartFileLastPoint;
+        c.frames.push_back(frame);
+    }
+    return c;
+}
+
+int32_t TypeBuilder::Build() {
+    if (animation_) {
+        GKAnimSource anim;
+        anim.width = c_.imageW;
+        anim.height = c_.imageH;
+        std::vector<GKRect> boxes = boxes_;
+        if (boxes.empty()) boxes.assign(static_cast<size_t>(frames_), GKRect{0, 0, c_.imageW, c_.imageH});
+        for (const GKRect& b : boxes) {
+            GKAnimSource::Frame f;
+            f.x = static_cast<int16_t>(b.x), f.y = static_cast<int16_t>(b.y);
+            f.w = static_cast<int16_t>(b.w), f.h = static_cast<int16_t>(b.h);
+            anim.frames.push_back(f);
+        }
+        static const std::string dir = testenv::MakeTempDir("parts");
+        std::string name = dir + "/PART" + std::to_string(type_) + "-" + std::to_string(++built_) + ".gka";
+        EXPECT_TRUE(GKWriteAnim(name.c_str(), anim));
+        KogAnim*& slot = Sim().partAnims[type_];
+        if (slot) slot->Remove();
+        slot = LoadKogAnim(name.c_str());
+        EXPECT_NE(slot, nullptr);
+    }
+    ApplyPartFile(type_, Content());
+    PartTypeRecord& r = PartType(type_);
+    if (fixed_ == 1) r.initRunFlags |= kRunBelongsFixed;
+    if (fixed_ == 0) r.initRunFlags &= ~kRunBelongsFixed;
+    ComputeTypeGravity();
+    return type_;
+}
+
+uint64_t HashParts() {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](int64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= static_cast<uint8_t>(v >> (8 * i));
+            h *= 1099511628211ull;
+        }
+    };
+    for (Part* p : Parts(kListFixed | kListMoving)) {
+        for (int64_t v :
+             {int64_t(p->type),   int64_t(p->runFlags),  int64_t(p->shapeFlags), int64_t(p->playFlags),
+              int64_t(p->frame),  int64_t(p->prevFrame), int64_t(p->olderFrame), int64_t(p->activation),
+              int64_t(p->fixX),   int64_t(p->fixY),      int64_t(p->x),          int64_t(p->y),
+              int64_t(p->prevX),  int64_t(p->prevY),     int64_t(p->boxX),       int64_t(p->boxY),
+              int64_t(p->vx),     int64_t(p->vy),        int64_t(p->mass),       int64_t(p->width),
+              int64_t(p->height), int64_t(p->value),     int64_t(p->value2)})
+            mix(v);
+        // What is left of a contact once it is over counts for nothing.
+        mix(p->contact ? p->contact->type : -1);
+        if (p->contact) {
+            mix(p->contactAngle);
+            mix(p->contactEdge);
+        }
+    }
+    return h;
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graphics/GKRect.h"
+#include "simulation/Part.h"
+#include "simulation/PartFile.h"
+#include "simulation/SimWorld.h"
+
+// Records the calls the simulation makes up into the game.
+struct SimHooksDouble {
+    static inline std::vector<std::string> calls;
+    static void Install();
+};
+
+// A fresh world with a pool of 175 parts and the hook double.
+class SimTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A part of the type placed at (x, y) as its start, in the list its type belongs to.
+    Part* Place(int32_t type, int32_t x, int32_t y);
+};
+
+// Builds a part type in code: its property file content, applied to the record as a load would.
+class TypeBuilder {
+public:
+    explicit TypeBuilder(int32_t type);
+    TypeBuilder& Box(int32_t w, int32_t h);                // a clockwise rectangle filling the image
+    TypeBuilder& Wedge(int32_t w, int32_t h);              // a right triangle rising to the right
+    TypeBuilder& Round(int32_t diameter, int32_t points);  // a convex polygon round the image centre
+    TypeBuilder& Points(int32_t w, int32_t h, std::vector<std::pair<int32_t, int32_t>> points);
+    TypeBuilder& Image(int32_t w, int32_t h);  // the image size of a type without outlines
+    TypeBuilder& Frames(int32_t count);        // repeats the outline in that many frames
+    TypeBuilder& Variants(uint16_t flags);
+    TypeBuilder& Mass(int32_t mass);
+    TypeBuilder& Density(int32_t density);
+    // The animation's frame boxes (each frame draws nothing); by default one box over the image
+    // per outline frame.
+    TypeBuilder& Boxes(std::vector<GKRect> boxes);
+    TypeBuilder& NoAnimation();
+    TypeBuilder& Fixed();   // belongs in the fixed list
+    TypeBuilder& Moving();  // belongs in the moving list
+    PartFileContent Content() const;
+    // Applies the content to the type's record and returns the type id.
+    int32_t Build();
+
+private:
+    int32_t type_;
+    PartFileContent c_;
+    std::vector<PartFilePoint> outline_;
+    int32_t frames_ = 1;
+    int32_t fixed_ = -1;
+    std::vector<GKRect> boxes_;
+    bool animation_ = true;
+};
+
+// A hash of every part's state fields in list order (a contact's details only while it lasts).
+uint64_t HashParts();
