@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/GKError.h"
 #include "core/GKFileBytes.h"
+#include "core/GKFormat.h"
 #include "core/GKPath.h"
 #include "core/GKString.h"
 #include "platform/Files.h"
@@ -14,6 +16,7 @@ struct SourceList {
     std::recursive_mutex lock;
     std::vector<std::shared_ptr<GKFileSource>> sources;  // in search order
     GKFileOpenHook hook = nullptr;
+    std::string refusal;  // why the last GKAddSource refused its volume
 };
 
 SourceList& List() {
@@ -39,13 +42,6 @@ void Insert(SourceList& list, std::shared_ptr<GKFileSource> source) {
 
 void Unlink(SourceList& list, const GKFileSource* source) {
     std::erase_if(list.sources, [&](const auto& s) { return s.get() == source; });
-}
-
-// A path names a volume when its last component has a '.' followed by a character.
-bool IsVolumePath(const std::string& path) {
-    size_t start = path.find_last_of("/\\");
-    size_t dot = path.rfind('.');
-    return dot != std::string::npos && (start == std::string::npos || dot > start) && dot + 1 < path.size();
 }
 
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
@@ -122,6 +118,7 @@ bool GKAddSource(const char* path, uint32_t priority) {
     SourceList& list = List();
     std::string full = platform::ResolvePath(platform::AbsolutePath(path));
     std::lock_guard guard(list.lock);
+    list.refusal.clear();
     auto reprioritise = [&](std::shared_ptr<GKFileSource> source) {
         if (source->priority == priority) return true;
         Unlink(list, source.get());
@@ -134,11 +131,18 @@ bool GKAddSource(const char* path, uint32_t priority) {
     auto source = std::make_shared<GKFileSource>();
     source->priority = priority;
     source->path = full;
-    if (IsVolumePath(full)) {
+    if (GKPathNamesFile(full)) {
         GKCallFileOpenHook(full.c_str(), "rb");
         source->stream = platform::OpenFile(full, "rb");
         GKVolumeHeader header;
-        if (!source->stream || !GKReadVolumeHeader(source->stream, header)) return false;
+        GKVolumeRefusal why{0, "cannot be opened"};
+        if (!source->stream || !GKReadVolumeHeader(source->stream, header, &why)) {
+            list.refusal = GKFormat("\"%s\": volume refused at byte %lld: %s", full.c_str(),
+                                    static_cast<long long>(why.offset), why.reason);
+            GKReportError("%s", list.refusal.c_str());
+            GKLastError = source->stream ? GKErrBadFormat : GKErrNotFound;
+            return false;
+        }
         source->isVolume = true;
         source->version = header.version;
         source->key = header.key;
@@ -152,7 +156,12 @@ bool GKAddSource(const char* path, uint32_t priority) {
 
 bool GKAddSourceFile(const char* name, uint32_t priority) {
     std::string located = GKLocateFile(name);
-    return !located.empty() && GKAddSource(located.c_str(), priority);
+    if (located.empty()) {
+        std::lock_guard guard(List().lock);
+        List().refusal.clear();  // a missing file is not a refused one
+        return false;
+    }
+    return GKAddSource(located.c_str(), priority);
 }
 
 int GKRemoveSources(uint32_t priority) {
@@ -167,6 +176,12 @@ void GKResetFileSources() {
     std::lock_guard guard(list.lock);
     list.sources.clear();
     list.hook = nullptr;
+    list.refusal.clear();
+}
+
+std::string GKLastSourceRefusal() {
+    std::lock_guard guard(List().lock);
+    return List().refusal;
 }
 
 std::vector<std::shared_ptr<GKFileSource>> GKSourceList() {
