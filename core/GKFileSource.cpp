@@ -59,6 +59,7 @@ bool ExistsOnDisk(const char* name) {
 bool SourceHolds(const std::shared_ptr<GKFileSource>& source, const char* name, GKSourceHit& hit) {
     hit = GKSourceHit();
     hit.source = source;
+    if (source->bytes) return SamePath(source->path, name);
     if (!source->isVolume) return GKFileExists(GKSourcePath(source.get(), name).c_str(), true);
     uint32_t hash = GKVolumeNameHash(source.get(), name, hit.upperName);
     if (!hit.upperName[0]) return false;
@@ -154,6 +155,26 @@ bool GKAddSource(const char* path, uint32_t priority) {
     return true;
 }
 
+bool GKAddMemoryFile(const char* name, const void* data, size_t size, uint32_t priority) {
+    if (!name || !*name || (size && !data)) return false;
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(static_cast<const uint8_t*>(data),
+                                                              static_cast<const uint8_t*>(data) + size);
+    SourceList& list = List();
+    std::lock_guard guard(list.lock);
+    auto source = FindByPath(list, name);
+    if (source && !source->bytes) source = nullptr;  // a folder or volume of that path stays
+    if (source) {
+        Unlink(list, source.get());
+    } else {
+        source = std::make_shared<GKFileSource>();
+        source->path = name;
+    }
+    source->priority = priority;
+    source->bytes = std::move(bytes);
+    Insert(list, std::move(source));
+    return true;
+}
+
 bool GKAddSourceFile(const char* name, uint32_t priority) {
     std::string located = GKLocateFile(name);
     if (located.empty()) {
@@ -198,7 +219,7 @@ uint32_t GKVolumeNameHash(const GKFileSource* source, const char* name, char* up
 
 std::string GKSourcePath(const GKFileSource* source, const char* name) {
     if (!source) return {};
-    if (source->isVolume) return source->path;
+    if (source->isVolume || source->bytes) return source->path;
     const char* part = GKPathFileName(name);
     return source->path + "/" + (part ? part : "");
 }
@@ -235,7 +256,9 @@ bool GKOpenSourceFile(const GKSourceHit& hit, const char* name, const char* mode
     if (!hit.source || !mode) return false;
     std::string path = GKSourcePath(hit.source.get(), name);
     GKCallFileOpenHook(path.c_str(), mode);
-    std::FILE* stream = platform::OpenFile(path, mode);
+    const auto& bytes = hit.source->bytes;
+    std::FILE* stream =
+        bytes ? platform::OpenMemoryFile(bytes->data(), bytes->size()) : platform::OpenFile(path, mode);
     if (!stream) return false;
     bool ok = true;
     if (hit.source->isVolume) {
@@ -315,7 +338,8 @@ std::string GKLocateFile(const char* name) {
     if (!name || !*name) return {};
     std::vector<std::string> candidates{GKMakeFullPath(".", name)};
     for (const auto& source : GKSourceList())
-        if (!source->isVolume) candidates.push_back(GKMakeFullPath(source->path.c_str(), name));
+        if (!source->isVolume && !source->bytes)
+            candidates.push_back(GKMakeFullPath(source->path.c_str(), name));
     candidates.push_back(GKMakeFullPath(platform::ExecutableDirectory().c_str(), name));
     for (const std::string& candidate : candidates)
         if (GKFileExists(candidate.c_str(), true)) return platform::ResolvePath(candidate);

@@ -18,10 +18,11 @@ struct GKFileSource {
     uint32_t priority = 0;
     std::string path;  // absolute, native
     bool isVolume = false;
-    int16_t version = 0;                 // volumes
-    GKVolumeKey key;                     // volumes
-    std::vector<GKVolumeEntry> entries;  // volumes
-    std::FILE* stream = nullptr;         // the volume, open while the source is registered
+    int16_t version = 0;                                // volumes
+    GKVolumeKey key;                                    // volumes
+    std::vector<GKVolumeEntry> entries;                 // volumes
+    std::FILE* stream = nullptr;                        // the volume, open while the source is registered
+    std::shared_ptr<const std::vector<uint8_t>> bytes;  // a memory file: its contents
 
     GKFileSource() = default;
     GKFileSource(const GKFileSource&) = delete;
@@ -41,6 +42,11 @@ bool GKAddSource(const char* path, uint32_t priority);
 // the program can show: "\"/path/System.gkv\": volume refused at byte 9: version above 2000".
 // Empty when that call refused nothing.
 std::string GKLastSourceRefusal();
+// Registers a file held in memory (a copy of the bytes) under `name`: opening that name through
+// the search path (ignoring case) reads the copy, as a file of its own. The same name again
+// replaces the bytes; files opened before keep what they read. Lets readers be fed without a file
+// write (fuzzing, tests). False for a null or empty name.
+bool GKAddMemoryFile(const char* name, const void* data, size_t size, uint32_t priority);
 // GKLocateFile(name), then GKAddSource. False when the name is not found (nothing reported).
 bool GKAddSourceFile(const char* name, uint32_t priority);
 // Removes and closes every source of that priority; the number removed.

@@ -223,6 +223,38 @@ TEST_F(GKFileTest, VolumeHeadersThatAreRefused) {
     EXPECT_FALSE(GKAddSource(nullptr, 0));
 }
 
+// A memory file reads, seeks and sizes as a file of its own; replacing its bytes leaves a file
+// opened before with what it had; write modes never reach it.
+TEST_F(GKFileTest, MemoryFilesReadAsFiles) {
+    ASSERT_TRUE(GKAddMemoryFile("mem/a.gkb", "hello", 5, 7));
+    GKFile first("MEM/A.GKB", "rb");
+    ASSERT_TRUE(first.IsOpen());
+    EXPECT_EQ(first.Size(), 5);
+    ASSERT_TRUE(GKAddMemoryFile("mem/a.gkb", "other bytes", 11, 7));
+    char text[16] = {};
+    EXPECT_EQ(first.Read(text, sizeof text), 5u);
+    EXPECT_STREQ(text, "hello");
+    EXPECT_TRUE(first.IsEOF());
+    EXPECT_EQ(ReadAll("mem/a.gkb"), "other bytes");
+    GKFile second("mem/a.gkb", "rb");
+    EXPECT_EQ(second.Seek(-5, 2), 6);
+    EXPECT_EQ(second.Read(text, 3), 3u);
+    EXPECT_EQ(std::string(text, 3), "byt");
+    EXPECT_TRUE(GKFileExists("mem/a.gkb", false));
+    EXPECT_FALSE(GKFileExists("mem/a.gkb", true));
+    GKFile writer;
+    EXPECT_FALSE(writer.Open("mem/a.gkb", "wb"));
+    ASSERT_TRUE(GKAddMemoryFile("mem/empty", nullptr, 0, 7));
+    GKFile empty("mem/empty", "rb");
+    ASSERT_TRUE(empty.IsOpen());
+    EXPECT_EQ(empty.Size(), 0);
+    EXPECT_EQ(empty.Read(text, 4), 0u);
+    EXPECT_EQ(GKSourceList().size(), 2u);
+    EXPECT_EQ(GKRemoveSources(7), 2);
+    EXPECT_FALSE(GKFile().Open("mem/a.gkb", "rb"));
+    EXPECT_FALSE(GKAddMemoryFile("", "x", 1, 0));
+}
+
 // A folder is a directory source whatever its name: the disk decides, as it does for
 // GKMakeFullPath; a dotted name that is no folder is taken for a volume.
 TEST_F(GKFileTest, DottedFoldersAreDirectorySources) {
