@@ -20,44 +20,50 @@ bool ReadU32(GKFile* file, uint32_t& value) {
 }  // namespace
 
 size_t GKReadBlock(GKFile* file, uint8_t** buffer, size_t expected, bool oldForm) {
-    if (!buffer || !file || !file->IsOpen()) return 0;
+    if (!buffer) return 0;
+    uint8_t* caller = *buffer;
+    // Every failure leaves a caller's buffer zeroed, so no caller can take stale bytes for pixels.
+    auto fail = [&] {
+        if (caller && expected) std::memset(caller, 0, expected);
+        return size_t{0};
+    };
+    if (!file || !file->IsOpen()) return fail();
     uint8_t typeByte;
-    if (file->Read(&typeByte, 1) != 1) return 0;
+    if (file->Read(&typeByte, 1) != 1) return fail();
     int type = typeByte & 0x7F;
     bool current = (typeByte & 0x80) != 0;
     if (type >= 4 || (!current && !oldForm)) {
         file->Seek(-1, 1);
-        return 0;
+        return fail();
     }
     uint32_t packed = 0, unpacked = 0;
     if (current) {
         uint32_t packedPlus4;
-        if (!ReadU32(file, packedPlus4) || !ReadU32(file, unpacked) || packedPlus4 < 4) return 0;
+        if (!ReadU32(file, packedPlus4) || !ReadU32(file, unpacked) || packedPlus4 < 4) return fail();
         packed = packedPlus4 - 4;
     } else {
-        if (!ReadU32(file, packed)) return 0;
+        if (!ReadU32(file, packed)) return fail();
         unpacked = 0;
     }
-    uint8_t* caller = *buffer;
     // A caller's buffer holds `expected` bytes; without that size the file would decide.
     if (caller && expected == 0) return 0;
     size_t length = current ? unpacked : expected;
     if (expected) length = caller ? (current && unpacked < expected ? unpacked : expected) : expected;
-    if (packed == 0 || length == 0) return 0;
+    if (packed == 0 || length == 0) return fail();
     // Packed data the file does not hold is refused before any allocation; so is an unpacked
     // length, when the file alone gives it, that the packed data cannot produce.
     int64_t remaining = file->Size() - file->Tell();
-    if (remaining < 0 || packed > static_cast<uint64_t>(remaining)) return 0;
+    if (remaining < 0 || packed > static_cast<uint64_t>(remaining)) return fail();
     if (expected == 0 && type == GKBlockStored && length > packed) length = packed;
     if (expected == 0 && type == GKBlockLz && length > static_cast<uint64_t>(packed) * kGKLzMaxMatch)
-        return 0;
+        return fail();
 
     std::vector<uint8_t> input(packed);
-    if (file->Read(input.data(), packed) != packed) return 0;
-    if (type == 1 || type == 2) return 0;  // no decoder exists for the reserved types
+    if (file->Read(input.data(), packed) != packed) return fail();
+    if (type == 1 || type == 2) return fail();  // no decoder exists for the reserved types
 
     uint8_t* out = caller ? caller : static_cast<uint8_t*>(GKAlloc(length, GKAllocZero));
-    if (!out) return 0;
+    if (!out) return fail();
     size_t result = 0;
     if (type == GKBlockStored) {
         result = packed < length ? packed : length;
@@ -65,18 +71,15 @@ size_t GKReadBlock(GKFile* file, uint8_t** buffer, size_t expected, bool oldForm
     } else {
         bool valid = false;
         size_t decoded = GKLzDecode(input.data(), packed, out, length, &valid);
-        // The stream must be sound and, where the block says how long it is, complete.
-        size_t needed = current ? (unpacked < length ? unpacked : length) : 1;
-        if (valid && decoded >= needed) result = current ? length : decoded;
+        // The stream must be sound and complete: as long as the block says, or in the old form
+        // (which has no length of its own) as long as the caller's size.
+        size_t needed = current ? (unpacked < length ? unpacked : length) : length;
+        if (valid && decoded >= needed) result = length;
         if (result && caller && decoded < length) std::memset(out + decoded, 0, length - decoded);
     }
     if (!result) {
-        if (caller) {
-            std::memset(caller, 0, length);
-        } else {
-            GKFree(out);
-        }
-        return 0;
+        if (!caller) GKFree(out);
+        return fail();
     }
     *buffer = out;
     return result;

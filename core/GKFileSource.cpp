@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/GKError.h"
 #include "core/GKFileBytes.h"
+#include "core/GKFormat.h"
 #include "core/GKPath.h"
 #include "core/GKString.h"
 #include "platform/Files.h"
@@ -14,6 +16,7 @@ struct SourceList {
     std::recursive_mutex lock;
     std::vector<std::shared_ptr<GKFileSource>> sources;  // in search order
     GKFileOpenHook hook = nullptr;
+    std::string refusal;  // why the last GKAddSource refused its volume
 };
 
 SourceList& List() {
@@ -41,13 +44,6 @@ void Unlink(SourceList& list, const GKFileSource* source) {
     std::erase_if(list.sources, [&](const auto& s) { return s.get() == source; });
 }
 
-// A path names a volume when its last component has a '.' followed by a character.
-bool IsVolumePath(const std::string& path) {
-    size_t start = path.find_last_of("/\\");
-    size_t dot = path.rfind('.');
-    return dot != std::string::npos && (start == std::string::npos || dot > start) && dot + 1 < path.size();
-}
-
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 bool ExistsOnDisk(const char* name) {
@@ -63,6 +59,7 @@ bool ExistsOnDisk(const char* name) {
 bool SourceHolds(const std::shared_ptr<GKFileSource>& source, const char* name, GKSourceHit& hit) {
     hit = GKSourceHit();
     hit.source = source;
+    if (source->bytes) return SamePath(source->path, name);
     if (!source->isVolume) return GKFileExists(GKSourcePath(source.get(), name).c_str(), true);
     uint32_t hash = GKVolumeNameHash(source.get(), name, hit.upperName);
     if (!hit.upperName[0]) return false;
@@ -122,6 +119,7 @@ bool GKAddSource(const char* path, uint32_t priority) {
     SourceList& list = List();
     std::string full = platform::ResolvePath(platform::AbsolutePath(path));
     std::lock_guard guard(list.lock);
+    list.refusal.clear();
     auto reprioritise = [&](std::shared_ptr<GKFileSource> source) {
         if (source->priority == priority) return true;
         Unlink(list, source.get());
@@ -134,11 +132,18 @@ bool GKAddSource(const char* path, uint32_t priority) {
     auto source = std::make_shared<GKFileSource>();
     source->priority = priority;
     source->path = full;
-    if (IsVolumePath(full)) {
+    if (GKPathNamesFile(full)) {
         GKCallFileOpenHook(full.c_str(), "rb");
         source->stream = platform::OpenFile(full, "rb");
         GKVolumeHeader header;
-        if (!source->stream || !GKReadVolumeHeader(source->stream, header)) return false;
+        GKVolumeRefusal why{0, "cannot be opened"};
+        if (!source->stream || !GKReadVolumeHeader(source->stream, header, &why)) {
+            list.refusal = GKFormat("\"%s\": volume refused at byte %lld: %s", full.c_str(),
+                                    static_cast<long long>(why.offset), why.reason);
+            GKReportError("%s", list.refusal.c_str());
+            GKLastError = source->stream ? GKErrBadFormat : GKErrNotFound;
+            return false;
+        }
         source->isVolume = true;
         source->version = header.version;
         source->key = header.key;
@@ -150,9 +155,34 @@ bool GKAddSource(const char* path, uint32_t priority) {
     return true;
 }
 
+bool GKAddMemoryFile(const char* name, const void* data, size_t size, uint32_t priority) {
+    if (!name || !*name || (size && !data)) return false;
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(static_cast<const uint8_t*>(data),
+                                                              static_cast<const uint8_t*>(data) + size);
+    SourceList& list = List();
+    std::lock_guard guard(list.lock);
+    auto source = FindByPath(list, name);
+    if (source && !source->bytes) source = nullptr;  // a folder or volume of that path stays
+    if (source) {
+        Unlink(list, source.get());
+    } else {
+        source = std::make_shared<GKFileSource>();
+        source->path = name;
+    }
+    source->priority = priority;
+    source->bytes = std::move(bytes);
+    Insert(list, std::move(source));
+    return true;
+}
+
 bool GKAddSourceFile(const char* name, uint32_t priority) {
     std::string located = GKLocateFile(name);
-    return !located.empty() && GKAddSource(located.c_str(), priority);
+    if (located.empty()) {
+        std::lock_guard guard(List().lock);
+        List().refusal.clear();  // a missing file is not a refused one
+        return false;
+    }
+    return GKAddSource(located.c_str(), priority);
 }
 
 int GKRemoveSources(uint32_t priority) {
@@ -167,6 +197,12 @@ void GKResetFileSources() {
     std::lock_guard guard(list.lock);
     list.sources.clear();
     list.hook = nullptr;
+    list.refusal.clear();
+}
+
+std::string GKLastSourceRefusal() {
+    std::lock_guard guard(List().lock);
+    return List().refusal;
 }
 
 std::vector<std::shared_ptr<GKFileSource>> GKSourceList() {
@@ -183,7 +219,7 @@ uint32_t GKVolumeNameHash(const GKFileSource* source, const char* name, char* up
 
 std::string GKSourcePath(const GKFileSource* source, const char* name) {
     if (!source) return {};
-    if (source->isVolume) return source->path;
+    if (source->isVolume || source->bytes) return source->path;
     const char* part = GKPathFileName(name);
     return source->path + "/" + (part ? part : "");
 }
@@ -220,7 +256,9 @@ bool GKOpenSourceFile(const GKSourceHit& hit, const char* name, const char* mode
     if (!hit.source || !mode) return false;
     std::string path = GKSourcePath(hit.source.get(), name);
     GKCallFileOpenHook(path.c_str(), mode);
-    std::FILE* stream = platform::OpenFile(path, mode);
+    const auto& bytes = hit.source->bytes;
+    std::FILE* stream =
+        bytes ? platform::OpenMemoryFile(bytes->data(), bytes->size()) : platform::OpenFile(path, mode);
     if (!stream) return false;
     bool ok = true;
     if (hit.source->isVolume) {
@@ -300,7 +338,8 @@ std::string GKLocateFile(const char* name) {
     if (!name || !*name) return {};
     std::vector<std::string> candidates{GKMakeFullPath(".", name)};
     for (const auto& source : GKSourceList())
-        if (!source->isVolume) candidates.push_back(GKMakeFullPath(source->path.c_str(), name));
+        if (!source->isVolume && !source->bytes)
+            candidates.push_back(GKMakeFullPath(source->path.c_str(), name));
     candidates.push_back(GKMakeFullPath(platform::ExecutableDirectory().c_str(), name));
     for (const std::string& candidate : candidates)
         if (GKFileExists(candidate.c_str(), true)) return platform::ResolvePath(candidate);

@@ -18,10 +18,11 @@ struct GKFileSource {
     uint32_t priority = 0;
     std::string path;  // absolute, native
     bool isVolume = false;
-    int16_t version = 0;                 // volumes
-    GKVolumeKey key;                     // volumes
-    std::vector<GKVolumeEntry> entries;  // volumes
-    std::FILE* stream = nullptr;         // the volume, open while the source is registered
+    int16_t version = 0;                                // volumes
+    GKVolumeKey key;                                    // volumes
+    std::vector<GKVolumeEntry> entries;                 // volumes
+    std::FILE* stream = nullptr;                        // the volume, open while the source is registered
+    std::shared_ptr<const std::vector<uint8_t>> bytes;  // a memory file: its contents
 
     GKFileSource() = default;
     GKFileSource(const GKFileSource&) = delete;
@@ -32,11 +33,21 @@ struct GKFileSource {
 // Called with (path, mode) before every attempt to open a path through the search path.
 using GKFileOpenHook = void (*)(const char* path, const char* mode);
 
-// Registers a directory or a volume (a path whose last component has a '.' followed by a
-// character). The same path again (ignoring case) only changes its priority. False for a null or
-// empty path, or a volume that cannot be opened or fails its header checks.
+// Registers a directory or a volume (a path that GKPathNamesFile takes for a file). The same path
+// again (ignoring case) only changes its priority. False for a null or empty path, or a volume
+// that cannot be opened (GKLastError GKErrNotFound) or fails its header checks (GKErrBadFormat);
+// a refused volume is reported (GKReportError) and described by GKLastSourceRefusal.
 bool GKAddSource(const char* path, uint32_t priority);
-// GKLocateFile(name), then GKAddSource. False when the name is not found.
+// Why the last GKAddSource refused a volume, naming the file and the byte at fault, for a message
+// the program can show: "\"/path/System.gkv\": volume refused at byte 9: version above 2000".
+// Empty when that call refused nothing.
+std::string GKLastSourceRefusal();
+// Registers a file held in memory (a copy of the bytes) under `name`: opening that name through
+// the search path (ignoring case) reads the copy, as a file of its own. The same name again
+// replaces the bytes; files opened before keep what they read. Lets readers be fed without a file
+// write (fuzzing, tests). False for a null or empty name.
+bool GKAddMemoryFile(const char* name, const void* data, size_t size, uint32_t priority);
+// GKLocateFile(name), then GKAddSource. False when the name is not found (nothing reported).
 bool GKAddSourceFile(const char* name, uint32_t priority);
 // Removes and closes every source of that priority; the number removed.
 int GKRemoveSources(uint32_t priority);

@@ -19,13 +19,22 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, last - first + 1);
 }
 
-// The line without its CR LF or LF.
+// The length of the line end that starts at `at`: CR LF, LF or a lone CR (0: none there).
+size_t LineEndAt(std::string_view text, size_t at) {
+    if (at >= text.size()) return 0;
+    if (text[at] == '\n') return 1;
+    if (text[at] != '\r') return 0;
+    return at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+}
+
+// The line without its line end.
 std::string_view Content(const std::string& line) {
     std::string_view content(line);
-    if (!content.empty() && content.back() == '\n') content.remove_suffix(1);
-    if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-    return content;
+    size_t end = content.find_first_of("\r\n");
+    return end == std::string_view::npos ? content : content.substr(0, end);
 }
+
+bool HasLineEnd(const std::string& line) { return Content(line).size() < line.size(); }
 
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -68,8 +77,8 @@ bool IsBlank(const std::string& line) { return Trim(Content(line)).empty(); }
 GKIniDocument::GKIniDocument(std::string_view text) {
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        end = end == std::string_view::npos ? text.size() : end + 1;
+        size_t end = text.find_first_of("\r\n", start);
+        end = end == std::string_view::npos ? text.size() : end + LineEndAt(text, end);
         lines_.emplace_back(text.substr(start, end - start));
         start = end;
     }
@@ -150,7 +159,7 @@ bool GKIniDocument::Set(std::string_view section, const char* key, const char* v
         old = line + old.substr(Content(old).size());
         return true;
     }
-    if (!lines_.empty() && lines_.back().back() != '\n') lines_.back() += kNewLine;
+    if (!lines_.empty() && !HasLineEnd(lines_.back())) lines_.back() += kNewLine;
     if (!span) {
         lines_.push_back("[" + std::string(name) + "]" + kNewLine);
         lines_.push_back(line + kNewLine);

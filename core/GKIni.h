@@ -7,7 +7,7 @@
 // INI files with the private-profile rules: sections and keys compare ignoring case, whitespace
 // around names and values is trimmed and one pair of surrounding quotes is dropped from a value,
 // ';' starts a comment line, the first of two equal sections or keys is the one read. Lines may
-// end in CR LF or LF. A change rewrites only the lines it touches; every other byte stays.
+// end in CR LF, LF or a lone CR. A change rewrites only the lines it touches; every other byte stays.
 class GKIniDocument {
 public:
     GKIniDocument() = default;

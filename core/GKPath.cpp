@@ -31,16 +31,19 @@ size_t LastComponent(const std::string& path) {
     return slash == std::string::npos ? 0 : slash + 1;
 }
 
-// A resolved base names a file when its last component has a '.' and it is not a directory.
 void CutFileComponent(std::string& base) {
-    size_t last = LastComponent(base);
-    if (base.find('.', last) == std::string::npos) return;
-    std::error_code ec;
-    if (fs::is_directory(base, ec)) return;
-    base.resize(last);
+    if (GKPathNamesFile(base)) base.resize(LastComponent(base));
 }
 
 }  // namespace
+
+bool GKPathNamesFile(const std::string& path) {
+    size_t start = path.find_last_of("/\\");
+    start = start == std::string::npos ? 0 : start + 1;
+    if (path.find('.', start) == std::string::npos) return false;
+    std::error_code ec;
+    return !fs::is_directory(path, ec);
+}
 
 const char* GKPathFileName(const char* path) {
     if (!path) return nullptr;

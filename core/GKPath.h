@@ -22,6 +22,10 @@ const char* GKPathDirectory(const char* path);
 // Pointer to the last '.' of the GKPathFileName part, or to the end of the path. Null for null.
 const char* GKPathExtension(const char* path);
 
+// The one rule that takes a path for a file: its last component contains a '.' and the disk holds
+// no directory of that name ("a/fanglerators-0.1" is a folder when one exists there).
+bool GKPathNamesFile(const std::string& path);
+
 // The current directory of a drive: 1 with *out set, or 0. There are no drive letters here:
 // drive 0 (the current drive) gives the current directory; any letter or drive number gives 0,
 // as does a null out.

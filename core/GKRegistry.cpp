@@ -32,20 +32,38 @@ bool HasExtension(std::string_view path) {
     return dot != std::string_view::npos && (separator == std::string_view::npos || dot > separator);
 }
 
-// Registry values may hold any text; a settings line holds one line, so '\', CR and LF are escaped.
-std::string Escape(std::string_view value) {
+// Registry values and value names may hold any text; a settings line holds one line, trims its
+// name and value and drops one pair of quotes around the value. So '\\', CR and LF are escaped,
+// a value is stored inside one pair of quotes, and a name escapes as "\\xHH" every byte that
+// the line would take for its syntax ('=', blanks at its ends, a leading '[' or ';').
+std::string Escape(std::string_view text, bool name) {
     std::string escaped;
-    for (char c : value) {
-        if (c == '\\')
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool edge = i == 0 || i + 1 == text.size();
+        if (c == '\\') {
             escaped += "\\\\";
-        else if (c == '\r')
+        } else if (c == '\r') {
             escaped += "\\r";
-        else if (c == '\n')
+        } else if (c == '\n') {
             escaped += "\\n";
-        else
+        } else if (name &&
+                   (c == '=' || (edge && (c == ' ' || c == '\t')) || (i == 0 && (c == '[' || c == ';')))) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+            escaped += hex;
+        } else {
             escaped += c;
+        }
     }
-    return escaped;
+    return name ? escaped : "\"" + escaped + "\"";
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 std::string Unescape(std::string_view value) {
@@ -56,6 +74,12 @@ std::string Unescape(std::string_view value) {
             continue;
         }
         char next = value[++i];
+        if (next == 'x' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 &&
+            HexDigit(value[i + 2]) >= 0) {
+            text += static_cast<char>(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2]));
+            i += 2;
+            continue;
+        }
         text += next == 'r' ? '\r' : next == 'n' ? '\n' : next;
     }
     return text;
@@ -122,9 +146,12 @@ const char* GKRegistry::GetString(const char* section, const char* key, const ch
     bool loaded = GKIniLoad(GKRegistryFilePath(), document);
     if (!key) {
         auto names = loaded ? document.Keys(location.keyPath) : std::nullopt;
-        return names ? GKIniNameList(*names) : nullptr;
+        if (!names) return nullptr;
+        for (std::string& name : *names) name = Unescape(name);
+        return GKIniNameList(*names);
     }
-    std::optional<std::string> value = loaded ? document.Get(location.keyPath, location.value) : std::nullopt;
+    std::optional<std::string> value =
+        loaded ? document.Get(location.keyPath, Escape(location.value, true)) : std::nullopt;
     return StoreResult(value ? Unescape(*value) : defaultValue ? defaultValue : "");
 }
 
@@ -144,7 +171,9 @@ int GKRegistry::SetString(const char* section, const char* key, const char* valu
     Location location = Locate(section, key);
     GKIniDocument document;
     if (!GKIniLoad(GKRegistryFilePath(), document)) return 0;
-    if (!document.Set(location.keyPath, location.value.c_str(), Escape(value ? value : "").c_str())) return 0;
+    if (!document.Set(location.keyPath, Escape(location.value, true).c_str(),
+                      Escape(value ? value : "", false).c_str()))
+        return 0;
     return GKIniSave(GKRegistryFilePath(), document) ? 1 : 0;
 }
 

@@ -41,25 +41,32 @@ bool GKVolumeNameMatches(const uint8_t* field, int width, const char upper[kGKVo
     return GKStringCompareNoCase(stored, upper) == 0;
 }
 
-bool GKReadVolumeHeader(std::FILE* stream, GKVolumeHeader& header) {
+bool GKReadVolumeHeader(std::FILE* stream, GKVolumeHeader& header, GKVolumeRefusal* why) {
+    auto refuse = [&](int64_t offset, const char* reason) {
+        if (why) *why = {offset, reason};
+        return false;
+    };
     uint8_t head[kGKVolumeHeaderSize];
     if (!stream || std::fseek(stream, 0, SEEK_SET) != 0 ||
         std::fread(head, 1, sizeof head, stream) != sizeof head)
-        return false;
+        return refuse(0, "header cut short");
     char magic[sizeof kGKVolumeMagic];
     std::memcpy(magic, head, sizeof magic);
-    if (magic[8] != '\0' || GKStringCompareNoCase(magic, kGKVolumeMagic) != 0) return false;
+    if (magic[8] != '\0') return refuse(8, "no NUL after the name");
+    if (GKStringCompareNoCase(magic, kGKVolumeMagic) != 0) return refuse(0, "not a data volume");
     header.version = static_cast<int16_t>(GKGetU16(head + 9));
-    if (header.version > 2000) return false;
+    if (header.version > 2000) return refuse(9, "version above 2000");
     uint16_t count = GKGetU16(head + 11);
-    if (count == 0) return false;
+    if (count == 0) return refuse(11, "no entries");
     for (int i = 0; i < 4; ++i) {
         header.key.positions[i] = head[13 + i];
-        if (header.key.positions[i] >= kGKVolumeNameBuffer) return false;
+        if (header.key.positions[i] >= kGKVolumeNameBuffer)
+            return refuse(13 + i, "key position past the name");
     }
     std::memcpy(header.key.weights, head + 17, kGKVolumeNameBuffer);
     std::vector<uint8_t> table(static_cast<size_t>(count) * 8);
-    if (std::fread(table.data(), 1, table.size(), stream) != table.size()) return false;
+    if (std::fread(table.data(), 1, table.size(), stream) != table.size())
+        return refuse(kGKVolumeHeaderSize, "entry table cut short");
     header.entries.resize(count);
     for (size_t i = 0; i < count; ++i) {
         header.entries[i].hash = GKGetU32(table.data() + 8 * i);

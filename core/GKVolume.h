@@ -46,6 +46,13 @@ uint32_t GKVolumeHash(const GKVolumeKey& key, const char upper[kGKVolumeNameBuff
 // name ignoring case.
 bool GKVolumeNameMatches(const uint8_t* field, int width, const char upper[kGKVolumeNameBuffer]);
 
+// Why a header was refused: the byte offset of the field at fault and a short reason.
+struct GKVolumeRefusal {
+    int64_t offset = 0;
+    const char* reason = "";
+};
+
 // Reads and checks the header and the entry table from the start of `stream`. False for a wrong
-// magic, a version above 2000, no entries, a key position outside the name buffer, or a short read.
-bool GKReadVolumeHeader(std::FILE* stream, GKVolumeHeader& header);
+// magic, a version above 2000, no entries, a key position outside the name buffer, or a short read;
+// `why` (when given) then says where and why.
+bool GKReadVolumeHeader(std::FILE* stream, GKVolumeHeader& header, GKVolumeRefusal* why = nullptr);

@@ -1,17 +1,28 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FuzzFile.h"
+#include <string>
+
 #include "core/GKResource.h"
+#include "fuzz/FuzzFile.h"
 #include "graphics/GKAnim.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
 
 // Loads the bytes as a .gka file, asks every query and draws the first frames plain, mirrored
-// and scaled into a small 16-bit buffer.
+// and scaled into a small 16-bit buffer. Real bitmap tables lie beside it under the names the
+// seeds' tags give, so that frames reach the drawing of their cels.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static GKBuffer buffer(48, 32, 16, true);
-    GKAnim* anim = GKAnim::Load(fuzzfile::Write(data, size), nullptr);
+    static const bool tables = [] {
+        const std::string seeds = GK_FUZZ_SEEDS "/bitmap_table/";
+        FuzzCopyBeside(seeds + "eight.gkb", "toy.gkb");
+        FuzzCopyBeside(seeds + "sixteen.gkb", "t.gkb");
+        FuzzCopyBeside(seeds + "compiled.gkb", "c.gkb");
+        return true;
+    }();
+    (void)tables;
+    GKAnim* anim = GKAnim::Load(FuzzMemoryFile(data, size, "fuzz.gka").c_str(), nullptr);
     if (!anim) return 0;
     GKBuffer* previous = GKBuffer::SelectBuffer(&buffer);
     GKRect rect;

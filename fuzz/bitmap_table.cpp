@@ -9,7 +9,7 @@
 #include "graphics/GKBuffer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const char* path = fuzzfile::Write(data, size);
+    const char* path = FuzzMemoryFile(data, size, "input.gkb").c_str();
     if (!path) return 0;
     static GKBuffer* buffers[2] = {new GKBuffer(48, 40, 16, true), new GKBuffer(48, 40, 8, true)};
     const uint32_t loads[3] = {

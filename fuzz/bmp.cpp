@@ -11,7 +11,7 @@
 #include "graphics/GKWinBitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const char* path = fuzzfile::Write(data, size);
+    const char* path = FuzzMemoryFile(data, size, "input.bmp").c_str();
     if (!path) return 0;
     {
         GKFile file;

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 8) return 0;
     // The first 8 bytes steer the searches; the rest is the file.
     FuzzedDataProvider steer(data, 8);
-    const std::string& path = FuzzWriteFile(data + 8, size - 8, "input.gki");
+    const std::string& path = FuzzMemoryFile(data + 8, size - 8, "input.gki");
     GKBFile file(path.c_str(), "rb");
     if (!file.IsOpen()) return 0;
     const char* paths[] = {"ITF:", "ITF:BTN:", "ITF:INF:", "BTN:", "PAR:", "INF:", "BMP:", "CPL:"};

@@ -1,19 +1,39 @@
+// Font files: any bytes as a .gkf file loaded by GKFont::Load (chunk lookup and parse), then
+// every character code drawn and measured in 8-bit (with and without a palette) and 16-bit
+// (555 and 565) buffers, clipped at both sides, at full and part opacity.
 #include <cstddef>
 #include <cstdint>
 
+#include "core/GKResource.h"
+#include "fuzz/FuzzFile.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKFont.h"
 
-// Parses the bytes as a font chunk and draws a line of every character with it.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    GKFont* font = GKFont::Parse(data, size);
+    GKResource::ResetList();
+    GKFont* font = GKFont::Load(FuzzMemoryFile(data, size, "input.gkf").c_str());
     if (!font) return 0;
-    static GKBuffer buffer(64, 32, 8, true);
-    char text[33];
-    for (int i = 0; i < 32; ++i) text[i] = char(size > 0 ? data[i % size] | 1 : 'A');
-    text[32] = 0;
-    font->DrawText(&buffer, text, -5, 3, -1);
+    static GKBuffer* buffers[4] = {new GKBuffer(64, 32, 8, true), new GKBuffer(64, 32, 8, false),
+                                   new GKBuffer(64, 32, 16, true), new GKBuffer(64, 32, 16, true)};
+    static const bool formats = [] {
+        buffers[2]->SetPixelFormat(GKPixelFormat555);
+        buffers[3]->SetPixelFormat(GKPixelFormat565);
+        return true;
+    }();
+    (void)formats;
+    char text[257];
+    for (int i = 0; i < 255; ++i) text[i] = char(i + 1);
+    text[255] = 0;
+    for (GKBuffer* b : buffers) {
+        b->SetColor(b->BytesPerPixel() == 2 ? GKPixelColor(0x7fff) : 7);
+        for (float opacity : {1.0f, 0.5f}) {
+            b->SetOpacity(opacity);
+            for (int start = 0; start < 255; start += 16) font->DrawText(b, text + start, -5, 3, 24);
+            font->DrawText(b, text, 40, -2, -1);
+        }
+    }
     font->GetTextWidth(text, -1, true);
-    delete font;
+    font->GetTextHeight(text, -1);
+    font->Remove();
     return 0;
 }

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         back != input)
         __builtin_trap();
 
-    const std::string& path = FuzzWriteFile(data, size, "input.blk");
+    const std::string& path = FuzzMemoryFile(data, size, "input.blk");
     GKFile file(path.c_str(), "rb");
     uint8_t* allocated = nullptr;
     size_t got = GKReadBlock(&file, &allocated, 0, false);

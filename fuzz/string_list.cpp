@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char* tag = (data[0] & 1) ? "STR:" : nullptr;
     GKStringListReset();
     {
-        const std::string& path = FuzzWriteFile(data + 1, size - 1, "input.lst");
+        const std::string& path = FuzzMemoryFile(data + 1, size - 1, "input.lst");
         GKBFile file(path.c_str(), "rb");
         GKStringListLoad(kLoaded, &file, tag);
     }

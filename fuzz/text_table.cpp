@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (again != text + '\0') __builtin_trap();
     }
 
-    const std::string& path = FuzzWriteFile(data + 1, size - 1, "input.gkt");
+    const std::string& path = FuzzMemoryFile(data + 1, size - 1, "input.gkt");
     GKText* table = GKText::Load(100, path.c_str(), flags);
     if (table) {
         const int32_t count = GKText::Count(100);

@@ -9,6 +9,13 @@
 #include "fuzz/FuzzFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Plain files are tried before the volume: names are looked up from an empty folder of this
+    // process's own, so nothing outside the volume can answer them.
+    static const bool alone = [] {
+        const std::string empty = FuzzDirectory() + "/empty";
+        return platform::MakeDirectories(empty) && platform::SetCurrentDirectory(empty);
+    }();
+    if (!alone) __builtin_trap();
     const std::string& path = FuzzWriteFile(data, size, "input.gkv");
     GKResetFileSources();
     if (!GKAddSource(path.c_str(), 0)) return 0;
@@ -26,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::vector<uint8_t> buffer(4096);
     for (const std::string& name : names) {
+        // A name that climbs out of the empty folder, or starts at the root, may open a real file.
+        if (name.find("..") != std::string::npos || (!name.empty() && (name[0] == '/' || name[0] == '\\')))
+            continue;
         GKFile file;
         if (!file.Open(name.c_str(), "rb")) continue;
         int64_t memberSize = file.Size();

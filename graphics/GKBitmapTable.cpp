@@ -306,10 +306,15 @@ bool GKBitmapTable::ReadBitmap(GKBFile* file, GKBitmap* entry) {
     const size_t size = size_t(stride) * h;
     auto* pixels = static_cast<uint8_t*>(GKAlloc(size, GKAllocZero));
     if (!pixels) return refuse("no memory");
-    const size_t got = GKReadBlock(file, &pixels, size, oldForm);
-    if (got == 0) {
+    const int64_t blockAt = file->Tell();
+    size_t got = GKReadBlock(file, &pixels, size, oldForm);
+    // An old-form block has no length of its own: a stream of unpadded rows is read as such.
+    if (got == 0 && oldForm && rowBytes < size && file->Seek(blockAt, 0) == blockAt)
+        got = GKReadBlock(file, &pixels, size_t(rowBytes * h), oldForm);
+    // Padded rows, or (8-bit) unpadded ones: anything between is a cel cut short.
+    if (got != size && (got != rowBytes * h || bytesPerPixel_ != 1)) {
         GKFree(pixels);
-        return refuse("unreadable block");
+        return refuse(got ? "block holds part of a row" : "unreadable block");
     }
     if (got < size && bytesPerPixel_ == 1 && stride != w) {
         // Rows stored unpadded: widen in place from the last row back.

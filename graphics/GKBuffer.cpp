@@ -1,6 +1,7 @@
 #include "graphics/GKBuffer.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "core/GKError.h"
 #include "core/GKInputState.h"
@@ -8,6 +9,13 @@
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKNullBuffer.h"
 #include "graphics/GKPalette.h"
+
+namespace {
+
+// a + b held to the int range: a clip's size may be anything an int holds.
+int SumClamped(int a, int b) { return int(std::clamp<int64_t>(int64_t{a} + b, INT_MIN, INT_MAX)); }
+
+}  // namespace
 
 GKBuffer::GKBuffer(int width, int height, int bitsPerPixel, bool allocateNow) {
     InitFields(width, height, bitsPerPixel);
@@ -31,7 +39,7 @@ void GKBuffer::InitFields(int w, int h, int bitsPerPixel) {
     width = w;
     height = h;
     bytesPerPixel = bitsPerPixel / 8;
-    stride = (bytesPerPixel * w + 3) & ~3;
+    stride = int(std::min<int64_t>((int64_t{bytesPerPixel} * w + 3) & ~int64_t{3}, INT_MAX));
     clip = {0, 0, w, h};
 }
 
@@ -60,8 +68,19 @@ GKBuffer::~GKBuffer() {
     DestroyDirtyList();
 }
 
+bool GKBuffer::RefuseOversize(const char* who) const {
+    if (width >= 0 && height >= 0 && width <= INT16_MAX && height <= INT16_MAX && stride <= INT16_MAX)
+        return false;
+    GKReportError(
+        "%s : a %d x %d buffer of %d bits is refused: a bitmap holds at most 32767 pixels a side and "
+        "32767 bytes a row.",
+        who, width, height, 8 * bytesPerPixel);
+    return true;
+}
+
 void GKBuffer::AllocateImage() {
     if (pixels || width == 0 || height == 0 || stride == 0) return;
+    if (RefuseOversize("GKBuffer::AllocateImage")) return;
     pixels = static_cast<uint8_t*>(GKAlloc(size_t(stride) * size_t(height), 0));
     if (!pixels)
         GKReportError(
@@ -117,7 +136,7 @@ void GKBuffer::SetClipRect(GKRect* r) {
     const GKRect asked = *r;
     bool clamped = false;
     if (r->x < 0) {
-        r->w += r->x;
+        r->w = SumClamped(r->w, r->x);
         r->x = 0;
         clamped = true;
     }
@@ -125,7 +144,7 @@ void GKBuffer::SetClipRect(GKRect* r) {
         GKReportError("SetClipRect, x > Buffer width. \nw = %d", r->x);
         return;
     }
-    if (r->x + r->w > width) {
+    if (int64_t{r->x} + r->w > width) {
         r->w = width - r->x;
         clamped = true;
     }
@@ -134,7 +153,7 @@ void GKBuffer::SetClipRect(GKRect* r) {
         return;
     }
     if (r->y < 0) {
-        r->h += r->y;
+        r->h = SumClamped(r->h, r->y);
         r->y = 0;
         clamped = true;
     }
@@ -142,7 +161,7 @@ void GKBuffer::SetClipRect(GKRect* r) {
         GKReportError("SetClipRect, y > Buffer height. \nh = %d", r->y);
         return;
     }
-    if (r->y + r->h > height) {
+    if (int64_t{r->y} + r->h > height) {
         r->h = height - r->y;
         clamped = true;
     }
@@ -159,11 +178,11 @@ void GKBuffer::SetClipRect(GKRect* r) {
 void GKBuffer::SetClipRectXYWH(int x, int y, int w, int h) {
     bool clamped = false;
     if (x < 0) {
-        w += x;
+        w = SumClamped(w, x);
         x = 0;
         clamped = true;
     }
-    if (x + w > width) {
+    if (int64_t{x} + w > width) {
         w = width - x;
         clamped = true;
     }
@@ -172,11 +191,11 @@ void GKBuffer::SetClipRectXYWH(int x, int y, int w, int h) {
         return;
     }
     if (y < 0) {
-        h += y;
+        h = SumClamped(h, y);
         y = 0;
         clamped = true;
     }
-    if (y + h > height) {
+    if (int64_t{y} + h > height) {
         h = height - y;
         clamped = true;
     }

@@ -134,6 +134,9 @@ public:
     bool TracksDirty() const { return dirty && (flags & GKDrawDirty); }
 
 protected:
+    // True, with a report naming `who`, when the buffer's pixels could not be handed out as a
+    // GKBitmap view (its sizes are 16-bit): such a buffer gets no pixels.
+    bool RefuseOversize(const char* who) const;
     // Cuts r to the buffer (0, 0, width, height); false when nothing is left.
     bool ClipToBuffer(GKRect& r) const;
     // Draw's work; false when no loop or conversion ran (an unsupported pairing of depths, an

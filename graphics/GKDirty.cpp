@@ -211,11 +211,15 @@ void GKDirty::AddLine(const int line[4], const GKRect* clip) {
     }
     if (w > 16 && h > 16 && addLineDepth < 2) {
         ++addLineDepth;
-        int mx = line[0] + (line[2] - line[0]) / 2, my = line[1] + (line[3] - line[1]) / 2;
+        // Taken in 64 bits: a point between two ints is an int, their difference need not be.
+        auto between = [](int64_t from, int64_t to, int64_t parts) {
+            return int(from + (to - from) / parts);
+        };
+        const int mx = between(lx1, lx2, 2), my = between(ly1, ly2, 2);
         const int first[4] = {line[0], line[1], mx, my};
         const int second[4] = {mx, my, line[2], line[3]};
-        const int joint[4] = {mx + (line[0] - mx) / 4, my + (line[1] - my) / 4, mx + (line[2] - mx) / 4,
-                              my + (line[3] - my) / 4};
+        const int joint[4] = {between(mx, lx1, 4), between(my, ly1, 4), between(mx, lx2, 4),
+                              between(my, ly2, 4)};
         AddLine(first, clip);
         AddLine(second, clip);
         AddLine(joint, clip);

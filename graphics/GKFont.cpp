@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -173,13 +174,16 @@ bool GKFont::Remove() {
 int32_t GKFont::GetTextWidth(const char* text, int32_t n, bool exactLast) const {
     if (!text || n == 0) return 0;
     const auto* t = reinterpret_cast<const unsigned char*>(text);
-    int32_t width = 0;
+    // Summed in 64 bits and held to the int32 range: a hostile font's advances with a long text
+    // would overflow.
+    int64_t width = 0;
     for (int32_t i = 0; t[i] && (n < 0 || i < n); ++i) {
         const GKFontGlyph& g = glyphs_[t[i]];
         const bool last = !t[i + 1] || (n >= 0 && i + 1 == n);
-        width += (last && exactLast && g.width != 0) ? g.xOffset + g.width : g.advance;
+        width += (last && exactLast && g.width != 0) ? int64_t{g.xOffset} + g.width : g.advance;
+        width = std::clamp<int64_t>(width, INT32_MIN, INT32_MAX);
     }
-    return width;
+    return int32_t(width);
 }
 
 int32_t GKFont::GetTextHeight(const char* text, int32_t n) const {

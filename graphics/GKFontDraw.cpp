@@ -170,18 +170,19 @@ bool GKFont::DrawText(GKBuffer* buffer, const char* text, int32_t x, int32_t y, 
     const int64_t right = int64_t(clip.x) + clip.w, bottom = int64_t(clip.y) + clip.h;
     if (y >= bottom || int64_t(y) + glyphs_[0].cellHeight < clip.y || x >= right) return false;
     const auto* t = reinterpret_cast<const unsigned char*>(text);
+    int64_t pen = x;  // a long text's advances may pass the int range
     int32_t i = 0;
     for (; t[i] && (n < 0 || i < n); ++i) {
         const GKFontGlyph& g = glyphs_[t[i]];
-        if (int64_t(x) + g.xOffset + g.width >= clip.x) break;
-        x += g.advance;
+        if (pen + g.xOffset + g.width >= clip.x) break;
+        pen += g.advance;
     }
     if ((flags_ & (GKFontCoverage | GKFontReduced)) && b->Palette()) GKFontBlend().Update(b->Palette());
     b->Prepare(0);
     int64_t ux0 = INT64_MAX, uy0 = INT64_MAX, ux1 = INT64_MIN, uy1 = INT64_MIN;
     for (; t[i] && (n < 0 || i < n); ++i) {
         const GKFontGlyph& g = glyphs_[t[i]];
-        const int64_t bx = int64_t(x) + g.xOffset, by = int64_t(y) + g.yOffset;
+        const int64_t bx = pen + g.xOffset, by = int64_t(y) + g.yOffset;
         if (bx >= right) break;
         const int64_t x0 = std::max<int64_t>(bx, clip.x), y0 = std::max<int64_t>(by, clip.y);
         const int64_t x1 = std::min<int64_t>(bx + g.width, right),
@@ -193,7 +194,7 @@ bool GKFont::DrawText(GKBuffer* buffer, const char* text, int32_t x, int32_t y, 
             ux1 = std::max(ux1, x1);
             uy1 = std::max(uy1, y1);
         }
-        x += g.advance;
+        pen += g.advance;
     }
     if (b->TracksDirty() && ux0 < ux1) b->AddDirty(int(ux0), int(uy0), int(ux1 - ux0), int(uy1 - uy0), true);
     b->Unprepare(0);

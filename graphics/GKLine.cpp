@@ -9,22 +9,29 @@
 
 namespace {
 
-constexpr int32_t kOne = 0x10000;
+bool Greater(const GKClipParam& a, const GKClipParam& b) {
+    return __int128{a.num} * b.den > __int128{b.num} * a.den;
+}
 
-// round(v / 65536), halves away from zero.
-int64_t RoundFixed(int64_t v) { return v >= 0 ? (v + 0x8000) >> 16 : -((-v + 0x8000) >> 16); }
+// v + round(d * t), halves away from zero; exact for any int ends.
+int64_t Place(int64_t v, int64_t d, const GKClipParam& t) {
+    const __int128 n = __int128{d} * t.num;
+    const __int128 half = t.den / 2;
+    const __int128 r = n >= 0 ? (n + half) / t.den : -((-n + half) / t.den);
+    return v + int64_t(r);
+}
 
 }  // namespace
 
-bool GKClipTest(int64_t p, int64_t q, int32_t* t0, int32_t* t1) {
+bool GKClipTest(int64_t p, int64_t q, GKClipParam* t0, GKClipParam* t1) {
     if (p == 0) return q >= 0;
-    int64_t r = (q * 65536) / p;
+    const GKClipParam r = p < 0 ? GKClipParam{-q, -p} : GKClipParam{q, p};
     if (p < 0) {
-        if (r > *t1) return false;
-        if (r > *t0) *t0 = static_cast<int32_t>(r);
+        if (Greater(r, *t1)) return false;
+        if (Greater(r, *t0)) *t0 = r;
     } else {
-        if (r < *t0) return false;
-        if (r < *t1) *t1 = static_cast<int32_t>(r);
+        if (Greater(*t0, r)) return false;
+        if (Greater(*t1, r)) *t1 = r;
     }
     return true;
 }
@@ -33,17 +40,18 @@ bool GKClipLine(int p1[2], int p2[2], int left, int top, int right, int bottom) 
     if (right < left || bottom < top) return false;
     const int64_t x1 = p1[0], y1 = p1[1];
     const int64_t dx = int64_t{p2[0]} - x1, dy = int64_t{p2[1]} - y1;
-    int32_t t0 = 0, t1 = kOne;
+    GKClipParam t0{0, 1}, t1{1, 1};
     if (!GKClipTest(-dx, x1 - left, &t0, &t1) || !GKClipTest(dx, right - x1, &t0, &t1) ||
         !GKClipTest(-dy, y1 - top, &t0, &t1) || !GKClipTest(dy, bottom - y1, &t0, &t1))
         return false;
-    // The truncated parameters can round a far endpoint one pixel past an edge: keep it inside.
-    auto place = [&](int p[2], int32_t t) {
-        p[0] = static_cast<int>(std::clamp<int64_t>(x1 + RoundFixed(dx * t), left, right));
-        p[1] = static_cast<int>(std::clamp<int64_t>(y1 + RoundFixed(dy * t), top, bottom));
+    // Exact parameters put a cut end on its edge and the other coordinate within half a pixel of
+    // the line, which rounds to a pixel inside the rectangle.
+    auto place = [&](int p[2], const GKClipParam& t) {
+        p[0] = static_cast<int>(Place(x1, dx, t));
+        p[1] = static_cast<int>(Place(y1, dy, t));
     };
-    if (t1 < kOne) place(p2, t1);
-    if (t0 > 0) place(p1, t0);
+    if (t1.num < t1.den) place(p2, t1);
+    if (t0.num > 0) place(p1, t0);
     return true;
 }
 

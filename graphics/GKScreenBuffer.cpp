@@ -88,6 +88,7 @@ void* GKWinDDBuffer::CreateSurface(int w, int h, int backBuffers, uint32_t caps)
     height = h;
     bytesPerPixel = 2;
     stride = (2 * w + 3) & ~3;
+    if (RefuseOversize("GKScreenBuffer")) return nullptr;
     GKFree(surface_);
     surface_ = static_cast<uint8_t*>(GKAlloc(size_t(stride) * size_t(h), GKAllocZero));
     if (!surface_) return nullptr;

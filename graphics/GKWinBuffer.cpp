@@ -56,6 +56,7 @@ GKWinBuffer::~GKWinBuffer() {
 
 void GKWinBuffer::AllocateImage() {
     if (pixels || width == 0 || height == 0 || stride == 0) return;
+    if (RefuseOversize("GKWinBuffer::AllocateImage")) return;
     if (!GKGraphics.CreateBitmap) GKSetUpGraphicsApi();
     GKBitmapInfo info{width, height, 8 * bytesPerPixel};
     if (bytesPerPixel != 1 && bytesPerPixel != 2 && bytesPerPixel != 3) {

@@ -94,6 +94,13 @@ std::string TempDirectory();
 // after `prefix`, opened "w+b". Stores its path in `outPath`. Null on failure.
 std::FILE* CreateTempFile(std::string_view prefix, std::string& outPath);
 
+// Creates a new folder in TempDirectory() named after `prefix` with a unique ending, that only
+// this user can enter. Its path, or empty on failure.
+std::string CreateTempDirectory(std::string_view prefix);
+// A read-only stream over a private copy of `size` bytes (seekable, its length `size`); closing
+// it frees the copy. Null on failure.
+std::FILE* OpenMemoryFile(const void* data, size_t size);
+
 // The process's current directory (native), and changing it (case-insensitively resolved).
 std::string CurrentDirectory();
 bool SetCurrentDirectory(std::string_view path);

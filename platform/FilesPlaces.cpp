@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/Files.h"
@@ -109,6 +110,24 @@ std::FILE* CreateTempFile(std::string_view prefix, std::string& outPath) {
         return nullptr;
     }
     outPath = path;
+    return f;
+}
+
+std::string CreateTempDirectory(std::string_view prefix) {
+    std::string dir = TempDirectory();
+    if (dir.empty()) return {};
+    std::string path = dir + "/" + SafePrefix(prefix) + "-XXXXXX";
+    return mkdtemp(path.data()) ? path : std::string();  // mode 0700
+}
+
+std::FILE* OpenMemoryFile(const void* data, size_t size) {
+    // A stream of its own buffer: the bytes are written into it, then read back from the start.
+    std::FILE* f = fmemopen(nullptr, size ? size : 1, "w+b");
+    if (!f) return nullptr;
+    if ((size && std::fwrite(data, 1, size, f) != size) || std::fseek(f, 0, SEEK_SET) != 0) {
+        std::fclose(f);
+        return nullptr;
+    }
     return f;
 }
 

@@ -131,12 +131,17 @@ TEST_F(GKBlockTest, OldFormTakesItsSizeFromTheCaller) {
     ASSERT_EQ(GKReadBlock(&in, &buffer, 100, true), 100u);
     EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 100), data);
     GKFree(buffer);
-    // Fewer bytes than asked: what the stream holds is delivered, the rest stays zero.
+    // A stream that decodes fewer bytes than the caller's size is cut short: it fails, and a
+    // caller's buffer is zeroed.
     in.Seek(0, 0);
     buffer = nullptr;
-    ASSERT_EQ(GKReadBlock(&in, &buffer, 150, true), 100u);
-    EXPECT_EQ(buffer[120], 0);
-    GKFree(buffer);
+    EXPECT_EQ(GKReadBlock(&in, &buffer, 150, true), 0u);
+    EXPECT_EQ(buffer, nullptr);
+    in.Seek(0, 0);
+    std::vector<uint8_t> room(150, 0xCC);
+    buffer = room.data();
+    EXPECT_EQ(GKReadBlock(&in, &buffer, room.size(), true), 0u);
+    EXPECT_EQ(room, std::vector<uint8_t>(150, 0));
 }
 
 // Every truncated or corrupted block fails: result 0, nothing allocated, a caller's buffer zeroed.
@@ -178,7 +183,7 @@ TEST_F(GKBlockTest, TruncatedAndCorruptedBlocksFail) {
         std::vector<uint8_t> room(9, 0xCC);
         buffer = room.data();
         EXPECT_EQ(GKReadBlock(&in, &buffer, 9, false), 0u) << c.what;
-        for (uint8_t b : room) EXPECT_TRUE(b == 0 || b == 0xCC) << c.what;
+        EXPECT_EQ(room, std::vector<uint8_t>(9, 0)) << c.what;
     }
     // The same data, sound: read as five bytes.
     std::string path = WriteRaw(Cat(Header(0x83, 6, 5), lz));

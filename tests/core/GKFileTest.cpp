@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "core/GKError.h"
 #include "core/GKFile.h"
 #include "core/GKFileBytes.h"
 #include "core/GKFileSource.h"
+#include "core/GKPath.h"
 #include "platform/Files.h"
 #include "tests/core/GKFileTestUtil.h"
 #include "tests/support/TestEnv.h"
@@ -173,42 +175,101 @@ TEST_F(GKFileTest, VolumeBarMemberSyntax) {
     EXPECT_FALSE(file.OpenVolumeMember(volume.c_str(), "rb"));
 }
 
+// A refused volume is reported: GKLastError and a message naming the file and the byte.
 TEST_F(GKFileTest, VolumeHeadersThatAreRefused) {
     std::vector<uint8_t> good = filetest::VolumeBytes({{"a.txt", Bytes("a")}});
     struct Case {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> edit;
         bool accepted;
+        int64_t refusedAt;
     } cases[] = {
-        {"as written", [](auto&) {}, true},
-        {"magic in lower case", [](auto& b) { std::memcpy(b.data(), "gkvolume", 8); }, true},
-        {"version 1999", [](auto& b) { GKPutU16(b.data() + 9, 1999); }, true},
-        {"version 2001", [](auto& b) { GKPutU16(b.data() + 9, 2001); }, false},
-        {"wrong magic", [](auto& b) { b[0] = 'X'; }, false},
-        {"no NUL after the magic", [](auto& b) { b[8] = 'X'; }, false},
-        {"no entries", [](auto& b) { GKPutU16(b.data() + 11, 0); }, false},
-        {"more entries than the file holds", [](auto& b) { GKPutU16(b.data() + 11, 60000); }, false},
-        {"key position 24", [](auto& b) { b[14] = 24; }, false},
-        {"cut inside the header", [](auto& b) { b.resize(20); }, false},
-        {"empty file", [](auto& b) { b.clear(); }, false},
+        {"as written", [](auto&) {}, true, 0},
+        {"magic in lower case", [](auto& b) { std::memcpy(b.data(), "gkvolume", 8); }, true, 0},
+        {"version 1999", [](auto& b) { GKPutU16(b.data() + 9, 1999); }, true, 0},
+        {"version 2001", [](auto& b) { GKPutU16(b.data() + 9, 2001); }, false, 9},
+        {"wrong magic", [](auto& b) { b[0] = 'X'; }, false, 0},
+        {"no NUL after the magic", [](auto& b) { b[8] = 'X'; }, false, 8},
+        {"no entries", [](auto& b) { GKPutU16(b.data() + 11, 0); }, false, 11},
+        {"more entries than the file holds", [](auto& b) { GKPutU16(b.data() + 11, 60000); }, false, 41},
+        {"key position 24", [](auto& b) { b[14] = 24; }, false, 14},
+        {"cut inside the header", [](auto& b) { b.resize(20); }, false, 0},
+        {"empty file", [](auto& b) { b.clear(); }, false, 0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         GKResetFileSources();
         std::vector<uint8_t> bytes = good;
         c.edit(bytes);
         std::string path = dir + "/case.gkv";
         filetest::WriteBytes(path, bytes);
-        EXPECT_EQ(GKAddSource(path.c_str(), 0), c.accepted) << c.what;
-        EXPECT_EQ(GKSourceList().size(), c.accepted ? 1u : 0u) << c.what;
+        GKLastError = GKErrNone;
+        EXPECT_EQ(GKAddSource(path.c_str(), 0), c.accepted);
+        EXPECT_EQ(GKSourceList().size(), c.accepted ? 1u : 0u);
+        if (c.accepted) {
+            EXPECT_EQ(GKLastSourceRefusal(), "");
+            continue;
+        }
+        EXPECT_EQ(GKLastError, GKErrBadFormat);
+        const std::string refusal = GKLastSourceRefusal();
+        EXPECT_NE(refusal.find(path), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("at byte " + std::to_string(c.refusedAt) + ":"), std::string::npos) << refusal;
     }
+    GKLastError = GKErrNone;
     EXPECT_FALSE(GKAddSource((dir + "/absent.gkv").c_str(), 0));
+    EXPECT_EQ(GKLastError, GKErrNotFound);
+    EXPECT_NE(GKLastSourceRefusal().find("absent.gkv"), std::string::npos);
     EXPECT_FALSE(GKAddSource("", 0));
     EXPECT_FALSE(GKAddSource(nullptr, 0));
-    // Only the last component decides: a dotted folder on the way is still a folder.
-    platform::MakeDirectories(dir + "/my.dir/data");
-    WriteText(dir + "/my.dir/data/x.txt", "x");
-    ASSERT_TRUE(GKAddSource((dir + "/my.dir/data").c_str(), 0));
-    EXPECT_EQ(ReadAll("x.txt"), "x");
+}
+
+// A memory file reads, seeks and sizes as a file of its own; replacing its bytes leaves a file
+// opened before with what it had; write modes never reach it.
+TEST_F(GKFileTest, MemoryFilesReadAsFiles) {
+    ASSERT_TRUE(GKAddMemoryFile("mem/a.gkb", "hello", 5, 7));
+    GKFile first("MEM/A.GKB", "rb");
+    ASSERT_TRUE(first.IsOpen());
+    EXPECT_EQ(first.Size(), 5);
+    ASSERT_TRUE(GKAddMemoryFile("mem/a.gkb", "other bytes", 11, 7));
+    char text[16] = {};
+    EXPECT_EQ(first.Read(text, sizeof text), 5u);
+    EXPECT_STREQ(text, "hello");
+    EXPECT_TRUE(first.IsEOF());
+    EXPECT_EQ(ReadAll("mem/a.gkb"), "other bytes");
+    GKFile second("mem/a.gkb", "rb");
+    EXPECT_EQ(second.Seek(-5, 2), 6);
+    EXPECT_EQ(second.Read(text, 3), 3u);
+    EXPECT_EQ(std::string(text, 3), "byt");
+    EXPECT_TRUE(GKFileExists("mem/a.gkb", false));
+    EXPECT_FALSE(GKFileExists("mem/a.gkb", true));
+    GKFile writer;
+    EXPECT_FALSE(writer.Open("mem/a.gkb", "wb"));
+    ASSERT_TRUE(GKAddMemoryFile("mem/empty", nullptr, 0, 7));
+    GKFile empty("mem/empty", "rb");
+    ASSERT_TRUE(empty.IsOpen());
+    EXPECT_EQ(empty.Size(), 0);
+    EXPECT_EQ(empty.Read(text, 4), 0u);
+    EXPECT_EQ(GKSourceList().size(), 2u);
+    EXPECT_EQ(GKRemoveSources(7), 2);
+    EXPECT_FALSE(GKFile().Open("mem/a.gkb", "rb"));
+    EXPECT_FALSE(GKAddMemoryFile("", "x", 1, 0));
+}
+
+// A folder is a directory source whatever its name: the disk decides, as it does for
+// GKMakeFullPath; a dotted name that is no folder is taken for a volume.
+TEST_F(GKFileTest, DottedFoldersAreDirectorySources) {
+    for (const char* folder : {"my.dir/data", "fanglerators-0.1", "plain.gkv"}) {
+        SCOPED_TRACE(folder);
+        GKResetFileSources();
+        const std::string path = dir + "/" + folder;
+        platform::MakeDirectories(path);
+        WriteText(path + "/x.txt", folder);
+        ASSERT_TRUE(GKAddSource(path.c_str(), 0));
+        EXPECT_EQ(ReadAll("x.txt"), folder);
+        EXPECT_EQ(std::string(GKMakeFullPath(path.c_str(), "x.txt")), path + "/x.txt");
+    }
+    GKResetFileSources();
+    EXPECT_FALSE(GKAddSource((dir + "/fanglerators-0.2").c_str(), 0)) << "neither folder nor volume";
 }
 
 // A volume whose records disagree with the file: every open fails or stays inside the file.

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/GKIni.h"
 #include "core/GKMemory.h"
@@ -30,6 +31,8 @@ TEST(GKIniDocument, Reads) {
         {"[S]\nK=a=b\n", "S", "K", "a=b"},
         {"[S]\nno equals sign\nK=1", "S", "K", "1"},
         {"", "S", "K", std::nullopt},
+        {"[S]\rK=V\rJ=W", "S", "K", "V"},
+        {"[S]\rK=V\rJ=W", "S", "J", "W"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -69,6 +72,39 @@ TEST(GKIniDocument, WritesTouchOnlyTheirLines) {
         GKIniDocument document(c.before);
         EXPECT_EQ(document.Set(c.section, c.key, c.value), c.accepted);
         EXPECT_EQ(document.Text(), c.after);
+    }
+}
+
+// A lone CR ends a line as LF and CR LF do: a set keeps every other line's bytes and every other
+// key's value, and the key it sets reads back.
+TEST(GKIniDocument, LoneCarriageReturnsEndLines) {
+    struct Read {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    struct Case {
+        const char* before;
+        const char* section;
+        const char* key;
+        const char* after;
+        std::vector<Read> others;
+    };
+    const Case cases[] = {
+        {"[s]\nx=1\r", "s", "y", "[s]\nx=1\ry=v\r\n", {{"s", "x", "1"}}},
+        {"[a\r", "a", "k", "[a\rk=v\r\n", {}},
+        {"[s]\rx=1\ry=2\r", "s", "x", "[s]\rx=v\ry=2\r", {{"s", "y", "2"}}},
+        {"[s]\r\nx=1\r\r\n[t]\r", "s", "y", "[s]\r\nx=1\ry=v\r\n\r\n[t]\r", {{"s", "x", "1"}}},
+        {"[s]\rx=1\r[t]\ry=2", "t", "z", "[s]\rx=1\r[t]\ry=2\r\nz=v\r\n", {{"s", "x", "1"}, {"t", "y", "2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        GKIniDocument document(c.before);
+        ASSERT_TRUE(document.Set(c.section, c.key, "v"));
+        EXPECT_EQ(document.Text(), c.after);
+        const GKIniDocument reread(document.Text());
+        EXPECT_EQ(reread.Get(c.section, c.key), "v");
+        for (const Read& r : c.others) EXPECT_EQ(reread.Get(r.section, r.key), r.value) << r.key;
     }
 }
 

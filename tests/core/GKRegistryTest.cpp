@@ -82,4 +82,35 @@ TEST_F(RegistryTest, ValuesKeepLineBreaksAndBackslashes) {
     EXPECT_STREQ(GKAppRegistry.GetString("S", "K", nullptr), value);
 }
 
+// Any value and any value name read back exactly, and the names list gives the names as set.
+TEST_F(RegistryTest, ValuesAndNamesReadBackExactly) {
+    struct Case {
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Blanks", "  two around  "},  {"Tab", "\tlead"},
+        {"Quoted", "\"quoted\""},      {"Single", "'single'"},
+        {"LoneQuote", "\""},           {"Empty", ""},
+        {"a=b", "equals in the name"}, {"=", "a name of one '='"},
+        {" edge blanks ", "v"},        {"[bracket", "v"},
+        {";semicolon", "v"},           {"x=y=z", "=value="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(GKAppRegistry.SetString("Exact", c.name, c.value), 1);
+    }
+    std::string expectedNames;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(GKAppRegistry.GetString("Exact", c.name, "missing"), c.value);
+        expectedNames.append(c.name).push_back('\0');
+    }
+    expectedNames.push_back('\0');
+    char* names = const_cast<char*>(GKAppRegistry.GetString("Exact", nullptr, nullptr));
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(std::string(names, expectedNames.size()), expectedNames);
+    GKFree(names);
+}
+
 }  // namespace

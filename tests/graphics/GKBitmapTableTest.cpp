@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "core/GKBFile.h"
+#include "core/GKBlock.h"
 #include "core/GKError.h"
 #include "core/GKFileBytes.h"
+#include "core/GKLz.h"
 #include "core/GKResource.h"
 #include "graphics/GKBitmapTable.h"
 #include "graphics/GKBitmapTableWriter.h"
@@ -270,8 +272,10 @@ TEST_F(BitmapTable, RemapAndReferencePoints) {
     t->Remove();
 }
 
-// Version 1000: one BMP: chunk with the header, old-form stored blocks, unpadded rows.
-std::vector<uint8_t> OldTable(const std::vector<Cel>& cels, uint16_t version) {
+// Version 1000: one BMP: chunk with the header, old-form blocks (stored, or LZ), unpadded rows;
+// `shortBy` bytes of each cel's pixels left out of its LZ stream.
+std::vector<uint8_t> OldTable(const std::vector<Cel>& cels, uint16_t version, bool lz = false,
+                              size_t shortBy = 0) {
     std::vector<uint8_t> data;
     auto u16 = [&](uint16_t v) { data.push_back(uint8_t(v)), data.push_back(uint8_t(v >> 8)); };
     auto u32 = [&](uint32_t v) { u16(uint16_t(v)), u16(uint16_t(v >> 16)); };
@@ -283,12 +287,19 @@ std::vector<uint8_t> OldTable(const std::vector<Cel>& cels, uint16_t version) {
         GKPutU32(data.data() + offsets + 4 * i, uint32_t(8 + data.size()));
         const GKBitmap& bm = cels[i].bm;
         u16(uint16_t(bm.width)), u16(uint16_t(bm.height));
-        data.push_back(0);  // stored, old form
-        u32(uint32_t(bm.width * bm.height));
+        std::vector<uint8_t> rows;
         for (int y = 0; y < bm.height; ++y) {
             auto row = tabletest::Row(bm, y);
-            data.insert(data.end(), row.begin(), row.end());
+            rows.insert(rows.end(), row.begin(), row.end());
         }
+        if (lz) {
+            std::vector<uint8_t> packed(GKLzMaxPacked(rows.size()));
+            packed.resize(GKLzEncode(packed.data(), rows.data(), rows.size() - shortBy));
+            rows = packed;
+        }
+        data.push_back(lz ? GKBlockLz : GKBlockStored);  // old form: bit 7 clear
+        u32(uint32_t(rows.size()));
+        data.insert(data.end(), rows.begin(), rows.end());
     }
     std::vector<uint8_t> file = {'B', 'M', 'P', ':', 0, 0, 0, 0};
     GKPutU32(file.data() + 4, uint32_t(data.size()));
@@ -315,6 +326,33 @@ TEST_F(BitmapTable, OldVersionsReadTheirOwnLayout) {
             EXPECT_EQ(t->Version(), version);
             t->Remove();
         }
+    }
+}
+
+// Old-form LZ cels: unpadded rows are widened; a stream that stops short of the cel's rows gives
+// a cel without pixels, never one padded out with zeros.
+TEST_F(BitmapTable, OldFormLzCelsMustBeWhole) {
+    const std::vector<Cel> cels = {MakeCel(8, 2, 1, 1), MakeCel(6, 5, 1, 2)};
+    struct Case {
+        const char* name;
+        size_t shortBy;
+        bool read;
+    } cases[] = {{"whole", 0, true}, {"one byte short", 1, false}, {"one row short", 6, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GKResource::ResetList();
+        const std::string file = WriteBytes("oldlz.gkb", OldTable(cels, 1000, true, c.shortBy));
+        GKBitmapTable* t = GKBitmapTable::Load(file.c_str(), GKBitmapTableReadAll);
+        ASSERT_NE(t, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            GKBitmap* bm = t->GetBitmap(i);
+            ASSERT_NE(bm, nullptr);
+            if (c.read)
+                EXPECT_TRUE(SamePixels(*bm, cels[size_t(i)].bm)) << i;
+            else
+                EXPECT_EQ(bm->pixels, nullptr) << i;
+        }
+        t->Remove();
     }
 }
 

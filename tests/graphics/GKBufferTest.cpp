@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <vector>
+
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKDirty.h"
 #include "graphics/GKMemoryBuffer.h"
@@ -33,6 +36,38 @@ TEST_F(GKBufferTest, StrideAndDepth) {
         EXPECT_EQ(b.GetPixelFormat(), 555);
         EXPECT_EQ(b.Opacity(), 1.0f);
     }
+}
+
+// A buffer's pixels are handed out as a bitmap view with 16-bit sizes: a buffer whose sides or
+// rows would not fit gets no pixels, and presenting it does nothing.
+TEST_F(GKBufferTest, BuffersTooLargeForABitmapViewAreRefused) {
+    struct Row {
+        int width, height, bits;
+        bool allocated;
+    } rows[] = {
+        {16382, 1, 16, true}, {16383, 1, 16, false}, {20000, 2, 16, false}, {32764, 1, 8, true},
+        {32765, 1, 8, false}, {1, 32767, 8, true},   {1, 32768, 8, false},  {INT_MAX, 1, 16, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.width << " x " << r.height << " x " << r.bits);
+        GKBuffer b(r.width, r.height, r.bits, true);
+        EXPECT_EQ(b.Pixels() != nullptr, r.allocated);
+        if (!r.allocated) continue;
+        const GKBitmap view = b.GetBitmap();
+        EXPECT_EQ(view.width, r.width);
+        EXPECT_EQ(view.height, r.height);
+        EXPECT_EQ(view.stride, b.Stride());
+    }
+    GKBuffer out(16383, 2, 16, true);
+    GKBuffer wide(16383, 2, 16, true);
+    wide.SetOutput(&out);
+    GKBuffer::PresentWhole(&wide);
+    GKBuffer widest(16382, 2, 16, true);
+    GKBuffer widestOut(16382, 2, 16, true);
+    widest.Clear(GKPixelColor(0x1234));
+    widest.SetOutput(&widestOut);
+    GKBuffer::PresentWhole(&widest);
+    EXPECT_EQ(reinterpret_cast<const uint16_t*>(widestOut.Pixels() + widestOut.Stride())[16381], 0x1234);
 }
 
 TEST_F(GKBufferTest, RingAndCurrentBuffer) {
@@ -95,6 +130,10 @@ TEST_F(GKBufferTest, SetClipRectClampsAndRefuses) {
         {{0, 601, 10, 10}, {1, 2, 3, 4}, {0, 601, 10, 10}},
         {{10, -5, 10, 3}, {1, 2, 3, 4}, {10, 0, 10, -2}},
         {{10, 20, 30, 40}, {10, 20, 30, 40}, {10, 20, 30, 40}},
+        // Sizes anywhere in int: cut without overflow.
+        {{5, 6, INT_MAX, INT_MAX}, {5, 6, 795, 594}, {5, 6, 795, 594}},
+        {{-5, -6, INT_MIN, INT_MIN}, {1, 2, 3, 4}, {0, -6, INT_MIN, INT_MIN}},
+        {{INT_MIN, 0, INT_MAX, 10}, {1, 2, 3, 4}, {0, 0, -1, 10}},
     };
     for (const auto& r : rows) {
         GKBuffer b(800, 600, 16, false);
@@ -139,12 +178,19 @@ TEST_F(GKBufferTest, OtherClipSetters) {
     b.SetClipRectXYWH(-30, 0, 20, 20);
     b.GetClipRect(&clip);
     EXPECT_EQ(clip.w, 15) << "a negative net width is refused";
-
     GKRectLTRB ltrb;
     b.GetClipRectLTRB(&ltrb);
     EXPECT_EQ(ltrb.left, 0);
     EXPECT_EQ(ltrb.right, 15);
     EXPECT_EQ(ltrb.bottom, 600);
+
+    // Sizes anywhere in int are cut without overflow.
+    b.SetClipRectXYWH(10, 20, INT_MAX, INT_MAX);
+    b.GetClipRect(&clip);
+    EXPECT_EQ((std::vector<int>{clip.x, clip.y, clip.w, clip.h}), (std::vector<int>{10, 20, 790, 580}));
+    b.SetClipRectXYWH(-1, -1, INT_MIN, INT_MIN);
+    b.GetClipRect(&clip);
+    EXPECT_EQ(clip.w, 790) << "refused";
 }
 
 TEST_F(GKBufferTest, SetColorByDepth) {

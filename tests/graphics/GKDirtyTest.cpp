@@ -50,6 +50,9 @@ TEST_F(GKDirtyTest, AddMergesTrimsAndClipsAsTheFlagsSay) {
          {{0, 0, 10, 10}, {15, 0, 10, 10}},
          {{0, 0, 10, 10}, {15, 0, 25, 10}}},
         {"box 220 within 220 merges", 9, {{0, 0, 10, 10}, {12, 0, 10, 10}}, {{0, 0, 22, 10}}},
+        // One row high: the box exceeds the two areas by the gap alone.
+        {"gap of 20 merges", 9, {{0, 0, 10, 1}, {30, 0, 10, 1}}, {{0, 0, 40, 1}}},
+        {"gap of 21 stays apart", 9, {{0, 0, 10, 1}, {31, 0, 10, 1}}, {{0, 0, 10, 1}, {31, 0, 41, 1}}},
         {"no merge without the flag",
          1,
          {{0, 0, 10, 10}, {10, 0, 10, 10}},

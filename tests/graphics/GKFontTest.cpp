@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "graphics/GKDirty.h"
 #include "graphics/GKFont.h"
 #include "graphics/GKFontWriter.h"
 #include "tests/graphics/GKTestBuffers.h"
@@ -32,6 +35,24 @@ TEST(GKFont, WidthsAndHeights) {
     EXPECT_EQ(f->GetTextHeight("AB", 1), 2);
     EXPECT_EQ(f->GetMaxHeight(), 5);
     EXPECT_STREQ(f->FontName(), "Tiny");
+    EXPECT_TRUE(f->Remove());
+}
+
+// A hostile font's advances over a long text pass the int range: the width holds at its limit and
+// drawing stays sound.
+TEST(GKFont, HugeAdvancesDoNotOverflow) {
+    GKFontGlyph g[256] = {};
+    g[0].cellHeight = 1;
+    g['A'] = {0, 0, 0, 1, 1, 65535, 1};
+    GKFont* f = MakeFont(testenv::MakeTempDir("fh"), 0, std::vector<uint8_t>(4, 0xff), g);
+    ASSERT_NE(f, nullptr);
+    const std::string text(70000, 'A');
+    EXPECT_EQ(f->GetTextWidth(text.c_str(), -1, false), INT32_MAX);
+    auto b = gktest::MakeBuffer8(8, 2);
+    b->SetColor(5);
+    f->DrawText(b.get(), text.c_str(), -2000000000, 0, -1);
+    f->DrawText(b.get(), text.c_str(), 3, 0, -1);
+    EXPECT_EQ(gktest::Pixel8(*b, 3, 0), 5);
     EXPECT_TRUE(f->Remove());
 }
 
@@ -80,8 +101,8 @@ TEST(GKFont, CoverageBlend16) {
         b->SetColor(GKRGB(255, 255, 255));
         f->DrawText(b.get(), "A", 0, 0, -1);
         EXPECT_EQ(gktest::Pixel16(*b, 0, 0), format == 565 ? 0xffff : 0x7fff);
-        const uint16_t half = gktest::Pixel16(*b, 1, 0);
-        EXPECT_NEAR(half & 31, 16, 1) << format;
+        // White at coverage 128 over black: every channel about half way (565 green has 6 bits).
+        EXPECT_EQ(gktest::Pixel16(*b, 1, 0), format == 565 ? 0x7bef : 0x3def) << format;
     }
     EXPECT_TRUE(f->Remove());
 }
@@ -113,12 +134,140 @@ TEST(GKFont, RemoveClearsBufferFontAndDirtyIsTheUnion) {
     auto b = gktest::MakeBuffer8(20, 4);
     b->SetFont(f);
     b->SetColor(3);
+    b->SetFlags(GKDrawDirty);
     b->DrawText("AAA", 2, 1);
     EXPECT_EQ(gktest::Pixel8(*b, 2, 1), 3);
     EXPECT_EQ(gktest::Pixel8(*b, 8, 2), 3);
     EXPECT_EQ(gktest::Pixel8(*b, 3, 1), 0);
+    // One dirty rectangle: the union of the glyph boxes drawn (columns 2, 5 and 8, rows 1 and 2),
+    // cut by the clip.
+    auto dirty = [&] {
+        const GKDirtyNode* n = b->Dirty()->next;
+        EXPECT_EQ(b->Dirty()->Count(), 1);
+        return n ? std::vector<int>{n->x1, n->y1, n->x2, n->y2} : std::vector<int>{};
+    };
+    EXPECT_EQ(dirty(), (std::vector<int>{2, 1, 9, 3}));
+    b->ClearDirty();
+    b->SetClipRectXYWH(3, 0, 20, 2);
+    b->DrawText("AAA", 2, 1);
+    EXPECT_EQ(dirty(), (std::vector<int>{5, 1, 9, 2}));
+    b->ClearDirty();
     EXPECT_TRUE(f->Remove());
     EXPECT_EQ(b->Font(), nullptr);
+}
+
+// Coverage mixes each channel of the text colour with the pixel under it (hand-computed rows).
+TEST(GKFont, CoverageMixesEveryChannel) {
+    GKFontGlyph g[256] = {};
+    g[0].cellHeight = 1;
+    g['A'] = {0, 0, 0, 1, 1, 1, 1};
+    g['B'] = {1, 0, 0, 1, 1, 1, 1};
+    g['C'] = {2, 0, 0, 1, 1, 1, 1};
+    GKFont* f = MakeFont(testenv::MakeTempDir("fc"), GKFontCoverage, {128, 64, 200}, g);
+    ASSERT_NE(f, nullptr);
+    struct Row {
+        int format;
+        uint16_t old, text;
+        uint16_t expected[3];  // at coverage 128, 64, 200
+    } rows[] = {
+        {555, 0x128a, 0x7c58, {0x4571, 0x29ed, 0x64b5}},  // old (4, 20, 10), text (31, 2, 24)
+        {565, 0x250a, 0xf8b8, {0x8ad1, 0x53ed, 0xc995}},  // old (4, 40, 10), text (31, 5, 24)
+    };
+    for (const Row& r : rows) {
+        auto b = gktest::MakeBuffer16(3, 1, r.format, r.old);
+        b->SetColor(GKPixelColor(r.text));
+        f->DrawText(b.get(), "ABC", 0, 0, -1);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(gktest::Pixel16(*b, x, 0), r.expected[x]) << r.format << " " << x;
+    }
+    EXPECT_TRUE(f->Remove());
+}
+
+// The buffer's opacity scales each coverage byte, rounded to the nearest weight. An 8-bit buffer
+// with a grey ramp shows the weight itself: text 255 over 0 at weight a mixes to (255 * a) >> 8.
+TEST(GKFont, OpacityScalesCoverage) {
+    GKFontGlyph g[256] = {};
+    g[0].cellHeight = 1;
+    for (int i = 0; i < 3; ++i) g['A' + i] = {uint32_t(i), 0, 0, 1, 1, 1, 1};
+    GKFont* f = MakeFont(testenv::MakeTempDir("fo"), GKFontCoverage, {255, 100, 90}, g);
+    ASSERT_NE(f, nullptr);
+    struct Row {
+        float opacity;
+        uint8_t expected[3];  // coverage 255, 100, 90
+    } rows[] = {
+        {1.0f, {255, 99, 89}},
+        {0.5f, {127, 49, 44}},  // weights 128 (127.5 rounded), 50, 45
+        {0.25f, {63, 24, 22}},  // weights 64 (63.75), 25, 23 (22.5)
+    };
+    for (const Row& r : rows) {
+        GKFontResetBlendCache();
+        auto b = gktest::MakeBuffer8(3, 1, 0);
+        for (int i = 0; i < 256; ++i) b->Palette()->entries[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
+        b->SetColor(255);
+        b->SetOpacity(r.opacity);
+        f->DrawText(b.get(), "ABC", 0, 0, -1);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(gktest::Pixel8(*b, x, 0), r.expected[x]) << r.opacity << " " << x;
+    }
+    GKFontResetBlendCache();
+    EXPECT_TRUE(f->Remove());
+}
+
+// Versions 1000 and 1001 keep 8-byte glyph records and no flags; 1001 adds the name.
+TEST(GKFont, OlderVersionsReadTheirOwnLayout) {
+    for (uint16_t version : {uint16_t(1000), uint16_t(1001)}) {
+        SCOPED_TRACE(version);
+        std::vector<uint8_t> bytes = {uint8_t(version), uint8_t(version >> 8)};
+        if (version == 1001) bytes.insert(bytes.end(), {'O', 'l', 'd', 0});
+        for (int c = 0; c < 256; ++c) {
+            // u16 offset (words), i8 xOffset, i8 yOffset, u8 width, height, advance, cellHeight
+            if (c == 'A')
+                bytes.insert(bytes.end(), {1, 0, 0xff, 2, 3, 2, 5, 7});
+            else
+                bytes.insert(bytes.end(), {0, 0, 0, 0, 0, 0, 0, 7});
+        }
+        bytes.insert(bytes.end(), {12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xa0, 0, 0, 0, 0x40});
+        GKFont* f = GKFont::Parse(bytes.data(), bytes.size());
+        ASSERT_NE(f, nullptr);
+        EXPECT_STREQ(f->FontName(), version == 1001 ? "Old" : "");
+        EXPECT_EQ(f->Flags(), 0u);
+        const GKFontGlyph& a = f->Glyph('A');
+        EXPECT_EQ((std::vector<int>{int(a.offset), a.xOffset, a.yOffset, a.width, a.height, a.advance,
+                                    a.cellHeight}),
+                  (std::vector<int>{1, -1, 2, 3, 2, 5, 7}));
+        EXPECT_EQ(f->GetTextWidth("AA", -1, false), 10);
+        auto b = gktest::MakeBuffer8(8, 6);
+        b->SetColor(9);
+        f->DrawText(b.get(), "A", 2, 0, -1);
+        std::vector<std::pair<int, int>> drawn;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (gktest::Pixel8(*b, x, y)) drawn.push_back({x, y});
+        EXPECT_EQ(drawn, (std::vector<std::pair<int, int>>{{1, 2}, {3, 2}, {2, 3}}));
+        delete f;
+    }
+}
+
+// A palette change drops the cached nearest colours whose entry changed: the next draw finds the
+// new nearest entry instead of the stale one.
+TEST(GKFont, PaletteChangeInvalidatesTheBlendCache) {
+    GKFontResetBlendCache();
+    GKFontGlyph g[256] = {};
+    g[0].cellHeight = 1;
+    g['A'] = {0, 0, 0, 1, 1, 1, 1};
+    GKFont* f = MakeFont(testenv::MakeTempDir("fi"), GKFontCoverage, {128}, g);
+    ASSERT_NE(f, nullptr);
+    auto b = gktest::MakeBuffer8(1, 1, 0);
+    for (int i = 0; i < 256; ++i) b->Palette()->entries[i] = {uint8_t(i), uint8_t(i), uint8_t(i), 0};
+    b->SetColor(255);
+    f->DrawText(b.get(), "A", 0, 0, -1);
+    EXPECT_EQ(gktest::Pixel8(*b, 0, 0), 127);  // half of 255 over black
+    b->Palette()->entries[127] = {0, 0, 255, 0};
+    b->Pixels()[0] = 0;
+    f->DrawText(b.get(), "A", 0, 0, -1);
+    EXPECT_EQ(gktest::Pixel8(*b, 0, 0), 126) << "the stale entry was used";
+    EXPECT_TRUE(f->Remove());
+    GKFontResetBlendCache();
 }
 
 TEST(GKFont, CoverageBlend8ThroughTheCache) {

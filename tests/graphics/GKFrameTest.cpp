@@ -97,6 +97,22 @@ TEST_F(GKFrameTest, MissingCelOrRectangleOutsideTheClipDrawsNothing) {
         for (int x = 0; x < 48; ++x) ASSERT_EQ(Pixel16(*b, x, y), kBack);
 }
 
+// The top edge stops where the top-right corner begins, whatever the other corners' widths: with
+// a transparent corner 12 wide (the bottom-right one stays 8) nothing of the edge shows under it.
+TEST_F(GKFrameTest, TopEdgeStopsAtItsOwnCorner) {
+    std::vector<uint16_t> clear(12 * 8, 0);
+    GKBitmap corner = *cels.pointers[2];
+    corner.width = 12;
+    corner.stride = 24;
+    corner.pixels = reinterpret_cast<uint8_t*>(clear.data());
+    cels.pointers[2] = &corner;
+    GKDrawFrame(b.get(), cels.pointers.data(), 9, &rect, GKFrameNoCentre);
+    for (int y = 4; y < 8; ++y) {
+        EXPECT_EQ(Pixel16(*b, 31, y), y == 4 ? gktest::Shade(cels.colour[1]) : cels.colour[1]) << y;
+        for (int x = 32; x < 44; ++x) EXPECT_EQ(Pixel16(*b, x, y), kBack) << x << "," << y;
+    }
+}
+
 TEST_F(GKFrameTest, EdgesRespectTheCallersClip) {
     GKRect clip{0, 0, 20, 40};
     b->SetClipRect(&clip);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <random>
 #include <vector>
 
 #include "graphics/GKBuffer.h"
@@ -94,6 +96,118 @@ TEST(GKDrawLine, FullHeightLineInABufferTallerThan2048Rows) {
     b->DrawLine(diagonal);
     EXPECT_EQ(Pixel16(*b, 2, 2999), 0x07e0);
     GKSpanPool::Reset();
+}
+
+// A per-pixel model of a clipped line. The major axis is the one the line moves along further;
+// for each major coordinate m, c(m) is the exact minor coordinate of the unclipped line. Every
+// drawn pixel lies in the clip, within 1.5 pixels of c(m) across the line (half a pixel for a
+// rounded cut end, one for the run-slice steps), at most one per major coordinate, and at an m
+// within the line's ends; every m within the line's ends and the clip whose c(m) lies a pixel or
+// more inside the clip is drawn.
+void ExpectLineMatchesModel(const GKBuffer& b, uint16_t background, const int line[4], const GKRect& clip) {
+    const bool steep = int64_t{std::abs(int64_t{line[3]} - line[1])} > std::abs(int64_t{line[2]} - line[0]);
+    const int major = steep ? 1 : 0, minor = steep ? 0 : 1;
+    int64_t a0 = line[major], a1 = line[major + 2], b0 = line[minor], b1 = line[minor + 2];
+    if (a1 < a0) std::swap(a0, a1), std::swap(b0, b1);
+    const __int128 d = a1 - a0;  // >= 0
+    const int64_t majorLo = steep ? clip.y : clip.x, majorHi = majorLo + (steep ? clip.h : clip.w) - 1;
+    const int64_t minorLo = steep ? clip.x : clip.y, minorHi = minorLo + (steep ? clip.w : clip.h) - 1;
+    // c(m) * d, exactly (d = 0: a single point, c = b0).
+    auto scaled = [&](int64_t m) {
+        return d == 0 ? __int128{b0} : __int128{b0} * d + __int128{b1 - b0} * (m - a0);
+    };
+    const __int128 unit = d == 0 ? 1 : d;
+    for (int64_t m = majorLo; m <= majorHi; ++m) {
+        int drawn = 0;
+        for (int64_t n = 0; n < (steep ? b.Width() : b.Height()); ++n) {
+            const int x = int(steep ? n : m), y = int(steep ? m : n);
+            if (gktest::Pixel16(b, x, y) == background) continue;
+            ++drawn;
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            EXPECT_TRUE(n >= minorLo && n <= minorHi) << "outside the clip";
+            EXPECT_TRUE(m >= a0 && m <= a1) << "past the line's ends";
+            const __int128 off = 2 * (__int128{n} * unit - scaled(m));
+            EXPECT_TRUE(off <= 3 * unit && off >= -3 * unit) << "off the line";
+        }
+        EXPECT_LE(drawn, 1) << "major " << m;
+        const bool inside = m >= a0 && m <= a1 && scaled(m) >= __int128{minorLo + 1} * unit &&
+                            scaled(m) <= __int128{minorHi - 1} * unit;
+        if (inside) {
+            EXPECT_EQ(drawn, 1) << "major " << m << " not drawn";
+        }
+    }
+    // Nothing outside the clip's major range either.
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) {
+            const int m = steep ? y : x;
+            if (m < majorLo || m > majorHi) {
+                EXPECT_EQ(gktest::Pixel16(b, x, y), background) << x << "," << y;
+            }
+        }
+}
+
+// Lines with ends anywhere in int, against the model, cut by every edge of a clip that lies inside
+// the buffer (so a pixel past an edge is seen) with dirty tracking on.
+TEST(GKDrawLine, AnyIntLineMatchesThePerPixelModel) {
+    std::mt19937 random(1104);
+    const int64_t ranges[] = {60, 300, 40000, 70000, 1 << 20, INT_MAX};
+    const GKRect clip{5, 7, 40, 30};
+    auto b = MakeBuffer16(50, 44, 565);
+    b->SetFlags(GKDrawDirty);
+    b->SetColor(GKPixelColor(0xffff));
+    auto coordinate = [&](int64_t range) {
+        // Near the clip's edges now and then, so that every edge cuts and ends fall on them.
+        switch (random() % 6) {
+            case 0:
+                return int(std::uniform_int_distribution<int>(0, 50)(random));
+            case 1:
+                return int(std::uniform_int_distribution<int>(4, 8)(random));
+            case 2:
+                return int(std::uniform_int_distribution<int>(35, 46)(random));
+            default:
+                return int(std::uniform_int_distribution<int64_t>(-range - 1, range)(random));
+        }
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const int64_t range = ranges[size_t(i) % std::size(ranges)];
+        const int line[4] = {coordinate(range), coordinate(range), coordinate(range), coordinate(range)};
+        SCOPED_TRACE(testing::Message() << line[0] << "," << line[1] << " - " << line[2] << "," << line[3]);
+        b->Clear(GKPixelColor(0));
+        b->SetClipRect(const_cast<GKRect*>(&clip));
+        b->DrawLine(line);
+        ExpectLineMatchesModel(*b, 0, line, clip);
+        b->ClearDirty();
+        if (HasFailure()) break;
+    }
+}
+
+// Rectangles and lines longer than 65,536 pixels with one end just outside reach the far edge
+// and stay inside the buffer.
+TEST(GKDrawLine, LongLinesReachTheFarEdge) {
+    struct Case {
+        const char* name;
+        int line[4];
+    } cases[] = {
+        {"one end just left", {-1, 20, 100001, 20}},
+        {"one end just above", {3, -1, 3, 200000}},
+        {"far diagonal", {-1000000, -1000000, 1000000, 1000000}},
+        {"both ends at the int limits", {INT_MIN, INT_MIN, INT_MAX, INT_MAX}},
+        {"far shallow", {-2000000000, 3, 2000000000, 40}},
+    };
+    const GKRect clip{0, 0, 100, 50};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto b = MakeBuffer16(100, 50, 565);
+        b->SetFlags(GKDrawDirty);
+        b->SetColor(GKPixelColor(0xffff));
+        b->DrawLine(c.line);
+        ExpectLineMatchesModel(*b, 0, c.line, clip);
+    }
+    auto b = MakeBuffer16(100, 50, 565);
+    b->SetColor(GKPixelColor(0xffff));
+    GKRect wide{-1, 0, 100002, 5};
+    b->DrawRect(&wide);
+    for (int x = 0; x < 100; ++x) EXPECT_EQ(Pixel16(*b, x, 0), 0xffff) << x;
 }
 
 TEST(GKDrawLine, NullBufferAndEmptyClipDrawNothing) {

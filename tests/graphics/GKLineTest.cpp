@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <random>
 #include <vector>
@@ -108,10 +109,12 @@ TEST(GKLineClip, CutsAtTheEdgesWithRoundedEnds) {
         {"vertical outside", {100, 0, 100, 49}, false, {}},
         {"vertical on the edge", {99, -10, 99, 60}, true, {99, 0, 99, 49}},
         {"point inside", {5, 5, 5, 5}, true, {5, 5, 5, 5}},
-        // Far beyond 16-bit coordinates the products need 64 bits; the 16.16 parameter then places
-        // the far end only within its precision, but always inside.
-        {"huge coordinates", {-100000, 20, 100000, 20}, true, {0, 20, 98, 20}},
-        {"huge diagonal", {-1000000, -1000000, 1000000, 1000000}, true, {0, 0, 31, 31}},
+        // Far ends are cut exactly: each end lands on the edge that cut it.
+        {"huge coordinates", {-100000, 20, 100000, 20}, true, {0, 20, 99, 20}},
+        {"huge diagonal", {-1000000, -1000000, 1000000, 1000000}, true, {0, 0, 49, 49}},
+        {"one end just outside, long", {-1, 0, 100001, 0}, true, {0, 0, 99, 0}},
+        {"int limits", {INT_MIN, 25, INT_MAX, 25}, true, {0, 25, 99, 25}},
+        {"steep and far", {50, -2000000000, 52, 2000000000}, true, {51, 0, 51, 49}},
     };
     for (const ClipCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,11 +144,11 @@ TEST(GKLineClip, ClippedEndsAlwaysLieInsideTheRectangle) {
 }
 
 TEST(GKLineClip, ClipTestNarrowsTheParameterRange) {
-    int32_t t0 = 0, t1 = 0x10000;
+    GKClipParam t0{0, 1}, t1{1, 1};
     EXPECT_TRUE(GKClipTest(-10, -5, &t0, &t1));  // entering at t = 0.5
-    EXPECT_EQ(t0, 0x8000);
+    EXPECT_EQ(t0.num * 2, t0.den);
     EXPECT_TRUE(GKClipTest(10, 7, &t0, &t1));  // leaving at t = 0.7
-    EXPECT_EQ(t1, 0xb333);
+    EXPECT_EQ(t1.num * 10, t1.den * 7);
     EXPECT_FALSE(GKClipTest(10, 2, &t0, &t1));  // leaves before it enters
     EXPECT_FALSE(GKClipTest(0, -1, &t0, &t1));  // parallel and outside
     EXPECT_TRUE(GKClipTest(0, 0, &t0, &t1));
