@@ -108,13 +108,17 @@ uint32_t BlockCount(uint32_t blockPcm) {
     return static_cast<uint32_t>((Pcm().size() - GKWaveHeaderSize) / blockPcm);
 }
 
-void BM_ImaAdpcmBlocks(benchmark::State& state) {
+// The converter opened on ImaFormat(); false (and the benchmark skipped) when it refuses it.
+bool OpenIma(benchmark::State& state, GKAdpcmConverter& converter) {
     const std::vector<uint8_t> fmt = ImaFormat();
+    if (converter.Open(fmt.data(), static_cast<uint32_t>(fmt.size()))) return true;
+    state.SkipWithError("format refused");
+    return false;
+}
+
+void BM_ImaAdpcmBlocks(benchmark::State& state) {
     GKAdpcmConverter converter;
-    if (!converter.Open(fmt.data(), static_cast<uint32_t>(fmt.size()))) {
-        state.SkipWithError("format refused");
-        return;
-    }
+    if (!OpenIma(state, converter)) return;
     const uint32_t blockPcm = GKImaAdpcmBlockPcmBytes(converter.Format());
     const uint32_t blocks = BlockCount(blockPcm);
     const std::vector<uint8_t> source = ImaBlocks(blocks);
@@ -132,12 +136,9 @@ BENCHMARK(BM_ImaAdpcmBlocks);
 // The same blocks in a RIFF wave image, decoded whole by SDL's wave loader (its parse and its
 // allocation of the PCM are a small part of four seconds of sound).
 void BM_PeerImaAdpcmBlocks(benchmark::State& state) {
-    const std::vector<uint8_t> fmt = ImaFormat();
     GKAdpcmConverter converter;
-    if (!converter.Open(fmt.data(), static_cast<uint32_t>(fmt.size()))) {
-        state.SkipWithError("format refused");
-        return;
-    }
+    if (!OpenIma(state, converter)) return;
+    const std::vector<uint8_t> fmt = ImaFormat();
     const uint32_t blocks = BlockCount(GKImaAdpcmBlockPcmBytes(converter.Format()));
     const std::vector<uint8_t> source = ImaBlocks(blocks);
     std::vector<uint8_t> image(12 + 8 + fmt.size() + 8 + source.size());

@@ -11,21 +11,42 @@
 
 using namespace platform;
 
-TEST(ScreenSdl, PresentsAFrameWithAChildWindowAndFullScreen) {
+namespace {
+
+// A fresh platform on the SDL back-end with a shown top-level window of the given client size.
+WindowId OpenSdlTop(Size size) {
     test::ResetPlatform();
     ResetScreenForTest();
     UseSdlBackend();
     WindowDesc d;
     d.title = "Fanglerators";
     d.style = WS_VISIBLE;
-    d.rect = {0, 0, 800, 600};
-    WindowId top = NewWindow(d);
-    ASSERT_NE(top, 0u);
+    d.rect = {0, 0, size.w, size.h};
+    return NewWindow(d);
+}
+
+WindowId OpenChild(WindowId parent, Rect rect) {
     WindowDesc c;
-    c.parent = top;
+    c.parent = parent;
     c.style = WS_CHILD | WS_VISIBLE;
-    c.rect = {100, 100, 64, 64};
-    WindowId child = NewWindow(c);
+    c.rect = rect;
+    return NewWindow(c);
+}
+
+// Back to the headless back-end, with nothing left of the test's windows and pictures.
+void CloseSdl(WindowId top) {
+    EXPECT_TRUE(DeleteWindow(top));
+    ResetScreenForTest();
+    UseHeadlessBackend();
+    test::ResetPlatform();
+}
+
+}  // namespace
+
+TEST(ScreenSdl, PresentsAFrameWithAChildWindowAndFullScreen) {
+    WindowId top = OpenSdlTop({800, 600});
+    ASSERT_NE(top, 0u);
+    WindowId child = OpenChild(top, {100, 100, 64, 64});
     ASSERT_NE(child, 0u);
 
     EXPECT_TRUE(ScreenAvailable());
@@ -46,31 +67,16 @@ TEST(ScreenSdl, PresentsAFrameWithAChildWindowAndFullScreen) {
     ShowFrame();
     EXPECT_EQ(FramesShown(), before + 3);
 
-    EXPECT_TRUE(DeleteWindow(top));
-    ResetScreenForTest();
-    UseHeadlessBackend();
-    test::ResetPlatform();
+    CloseSdl(top);
 }
 
 // A frame in which a little changed redraws only that, in the top-level window and in a child over
 // it (and one partly off the window): what it shows is what compositing everything shows.
 TEST(ScreenSdl, AFrameOfSmallChangesShowsWhatAWholeCompositeShows) {
-    test::ResetPlatform();
-    ResetScreenForTest();
-    UseSdlBackend();
-    WindowDesc d;
-    d.title = "Fanglerators";
-    d.style = WS_VISIBLE;
-    d.rect = {0, 0, 160, 120};
-    WindowId top = NewWindow(d);
+    WindowId top = OpenSdlTop({160, 120});
     ASSERT_NE(top, 0u);
-    WindowDesc c;
-    c.parent = top;
-    c.style = WS_CHILD | WS_VISIBLE;
-    c.rect = {40, 30, 48, 36};
-    WindowId child = NewWindow(c);
-    c.rect = {140, 100, 40, 40};
-    WindowId edge = NewWindow(c);
+    WindowId child = OpenChild(top, {40, 30, 48, 36});
+    WindowId edge = OpenChild(top, {140, 100, 40, 40});
     ASSERT_NE(child, 0u);
     ASSERT_NE(edge, 0u);
 
@@ -111,8 +117,5 @@ TEST(ScreenSdl, AFrameOfSmallChangesShowsWhatAWholeCompositeShows) {
     // The changes are there: blue where the top-level window was changed and nothing covers it.
     EXPECT_EQ(whole[size_t(6) * size_t(wholeSize.w) + 101] & 0xffffff, 0x0000ffu);
 
-    EXPECT_TRUE(DeleteWindow(top));
-    ResetScreenForTest();
-    UseHeadlessBackend();
-    test::ResetPlatform();
+    CloseSdl(top);
 }
