@@ -1,5 +1,5 @@
 // The integer square root against the floating-point root it stands in for, and GKArray appends
-// against std::vector, in the same run.
+// against std::vector grown by the same blocks (and by its own rule), in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -44,6 +44,29 @@ static void ArrayAppend(benchmark::State& state) {
 }
 BENCHMARK(ArrayAppend)->Args({1000, 5})->Args({1000, 64})->Args({100000, 5})->Args({100000, 1024});
 
+// The baseline of ArrayAppend: std::vector grown the way GKArray grows, by the same block of
+// elements whenever it is full, so that both copy the same bytes and the figures compare the
+// containers rather than their growth rules.
+static void BaselineVectorBlockGrowth(benchmark::State& state) {
+    const int32_t n = static_cast<int32_t>(state.range(0));
+    const size_t block = static_cast<size_t>(state.range(1));
+    for (auto _ : state) {
+        std::vector<int32_t> v;
+        for (int32_t i = 0; i < n; ++i) {
+            if (v.size() == v.capacity()) v.reserve(v.capacity() + block);
+            v.push_back(i);
+        }
+        benchmark::DoNotOptimize(v.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BaselineVectorBlockGrowth)
+    ->Args({1000, 5})
+    ->Args({1000, 64})
+    ->Args({100000, 5})
+    ->Args({100000, 1024});
+
+// std::vector's own geometric growth: what a growth rule of its kind would save.
 static void BaselineVectorPushBack(benchmark::State& state) {
     const int32_t n = static_cast<int32_t>(state.range(0));
     for (auto _ : state) {

@@ -36,6 +36,9 @@ struct CursorImage {
 struct ScreenPicture {
     Size size;
     std::vector<uint16_t> pixels;
+    // The rectangles presented since the picture was last shown (each uploaded once, merged),
+    // so that a back-end can composite only what changed.
+    std::vector<Rect> changed;
 };
 
 // A picture to composite, at its place in the top-level window's client area.

@@ -85,6 +85,30 @@ void CopyRows(ScreenPicture& p, const uint16_t* pixels, int strideBytes, int for
     }
 }
 
+int64_t Area(const Rect& r) { return int64_t(r.w) * r.h; }
+
+Rect Union(const Rect& a, const Rect& b) {
+    const int32_t x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int64_t x1 = std::max(int64_t(a.x) + a.w, int64_t(b.x) + b.w);
+    const int64_t y1 = std::max(int64_t(a.y) + a.h, int64_t(b.y) + b.h);
+    return {x0, y0, int32_t(x1 - x0), int32_t(y1 - y0)};
+}
+
+// Merges rectangles that overlap or touch into their union wherever the union covers no more
+// than the two did apart (repeated presents of one place, neighbours, a rectangle inside
+// another), so that no pixel is uploaded twice and none is added.
+void MergeRects(std::vector<Rect>& rects) {
+    for (size_t i = 0; i < rects.size(); ++i) {
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            const Rect u = Union(rects[i], rects[j]);
+            if (Area(u) > Area(rects[i]) + Area(rects[j])) continue;
+            rects[i] = u;
+            rects.erase(rects.begin() + int64_t(j));
+            j = i;  // the grown rectangle may now take others
+        }
+    }
+}
+
 void Place(WindowId window, Point topOrigin, std::vector<ScreenPlacement>& out) {
     if (!IsWindowShown(window)) return;
     auto it = State().pictures.find(window);
@@ -118,7 +142,7 @@ void PresentPixels(WindowId window, const uint16_t* pixels, int strideBytes, int
     ScreenPicture& p = PictureOf(window);
     if (!CutRects(p.size, source, target)) return;
     CopyRows(p, pixels, strideBytes, format, source, target);
-    CurrentBackend().UploadPicture(window, p, target);
+    p.changed.push_back(target);
     State().changed = true;
     if (State().frameDepth == 0) ShowFrame();
 }
@@ -141,6 +165,11 @@ void ShowFrame() {
             it = s.pictures.erase(it);
         }
     }
+    // What was presented since the last frame is uploaded now, merged, once per rectangle.
+    for (auto& [window, picture] : s.pictures) {
+        MergeRects(picture.changed);
+        for (const Rect& r : picture.changed) CurrentBackend().UploadPicture(window, picture, r);
+    }
     WindowId top = TopLevelWindow();
     s.placements.clear();
     Size logical;
@@ -150,6 +179,7 @@ void ShowFrame() {
         Place(top, ClientToScreen(top, {0, 0}), s.placements);
     }
     CurrentBackend().ShowPictures(s.placements, logical);
+    for (auto& [window, picture] : s.pictures) picture.changed.clear();
     s.changed = false;
     ++s.frames;
 }

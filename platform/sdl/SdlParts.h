@@ -18,6 +18,8 @@ void SdlPresentationMasks(uint32_t masks[3]);
 void SdlUploadPicture(WindowId window, const ScreenPicture& picture, Rect changed);
 void SdlShowPictures(const std::vector<ScreenPlacement>& placements, Size logical);
 void SdlForgetPicture(WindowId window);
+// The frame last shown, read back from the renderer's output (tests): 0xAARRGGBB, rows top-down.
+bool SdlReadShownFrame(std::vector<uint32_t>& argb, Size& size);
 void SdlResetScreen();
 // The screen lets go of what it drew with before the real window is destroyed.
 void SdlScreenWindowClosing();

@@ -4,12 +4,23 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/SdlParts.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace platform {
 namespace {
+
+// RGB565 pixels as opaque 0xAARRGGBB, each channel widened by repeating its top bits.
+void Expand565(const uint16_t* from, uint32_t* to, int n) {
+    for (int i = 0; i < n; ++i) {
+        const uint32_t p = from[i];
+        const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
+        to[i] = 0xff000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+    }
+}
 
 class SdlScreen final {
 public:
@@ -44,40 +55,60 @@ public:
             tex = nullptr;
         }
         if (!tex) {
-            tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
-                                    picture.size.w, picture.size.h);
+            tex = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, picture.size.w,
+                                    picture.size.h);
             size = picture.size;
+            wholeFrame_ = true;
             if (!tex) return;
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);  // pictures are opaque
             // A new texture holds nothing defined: it gets the whole picture.
             changed = {0, 0, picture.size.w, picture.size.h};
         }
         SDL_Rect r{changed.x, changed.y, changed.w, changed.h};
         const uint16_t* from = picture.pixels.data() + size_t(changed.y) * picture.size.w + changed.x;
-        SDL_UpdateTexture(tex, &r, from, picture.size.w * 2);
+        // The texture is in a format the renderer draws natively: 32-bit rows are converted here
+        // into a scratch area that SDL copies as it is, without its per-update conversion set-up.
+        if (textureFormat_ == SDL_PIXELFORMAT_RGB565) {
+            SDL_UpdateTexture(tex, &r, from, picture.size.w * 2);
+            return;
+        }
+        scratch_.resize(size_t(changed.w) * size_t(changed.h));
+        for (int y = 0; y < changed.h; ++y)
+            Expand565(from + size_t(y) * picture.size.w, scratch_.data() + size_t(y) * changed.w, changed.w);
+        SDL_UpdateTexture(tex, &r, scratch_.data(), changed.w * 4);
     }
 
     void Show(const std::vector<ScreenPlacement>& placements, Size logical) {
         if (!EnsureRenderer()) return;
         SdlSetFullScreen(wantFullScreen_);
-        if (logical.w > 0 && logical.h > 0) SDL_RenderSetLogicalSize(renderer_, logical.w, logical.h);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        if (logical.w > 0 && logical.h > 0 && (logical != logicalSet_ || wholeFrame_)) {
+            SDL_RenderSetLogicalSize(renderer_, logical.w, logical.h);
+            logicalSet_ = logical;
+        }
         for (const ScreenPlacement& p : placements) {
             auto it = textures_.find(p.window);
-            if (it == textures_.end() || !it->second.texture) {
+            if (it == textures_.end() || !it->second.texture)
                 Upload(p.window, *p.picture, {0, 0, p.picture->size.w, p.picture->size.h});
-                it = textures_.find(p.window);
-                if (it == textures_.end() || !it->second.texture) continue;
-            }
-            SDL_Rect dst{p.at.x, p.at.y, p.picture->size.w, p.picture->size.h};
-            SDL_RenderCopy(renderer_, it->second.texture, nullptr, &dst);
         }
+        if (OnlyChangesNeeded(placements, logical))
+            CompositeChanges(placements, logical);
+        else
+            CompositeWhole(placements);
         SDL_RenderPresent(renderer_);
+    }
+
+    // The frame last shown, read back from the renderer (tests): 0xAARRGGBB, rows top-down.
+    bool ReadShown(std::vector<uint32_t>& argb, Size& size) {
+        if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &size.w, &size.h) != 0) return false;
+        argb.assign(size_t(size.w) * size_t(size.h), 0);
+        return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), size.w * 4) ==
+               0;
     }
 
     void Forget(WindowId window) {
         auto it = textures_.find(window);
         if (it == textures_.end()) return;
+        wholeFrame_ = true;
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         textures_.erase(it);
     }
@@ -91,9 +122,81 @@ public:
         if (renderer_) SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
         rendererWindow_ = nullptr;
+        wholeFrame_ = true;
     }
 
 private:
+    // Where a picture was composited in the last frame.
+    struct Shown {
+        WindowId window;
+        Point at;
+        Size size;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+
+    // Whether redrawing the rectangles that changed makes the whole frame: the renderer keeps
+    // what it drew (the software renderer draws into the window's own surface), nothing moved,
+    // appeared, went or was resized, and the output is the logical size (no scaling seams).
+    bool OnlyChangesNeeded(const std::vector<ScreenPlacement>& placements, Size logical) {
+        std::vector<Shown> now;
+        for (const ScreenPlacement& p : placements) now.push_back({p.window, p.at, p.picture->size});
+        Size output;
+        SDL_GetRendererOutputSize(renderer_, &output.w, &output.h);
+        SDL_RendererInfo info;
+        const bool keeps = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        const bool same =
+            !wholeFrame_ && keeps && now == lastShown_ && logical == lastLogical_ && output == logical;
+        lastShown_ = std::move(now);
+        lastLogical_ = logical;
+        wholeFrame_ = false;
+        return same;
+    }
+
+    // Whether one picture covers the whole area (then no black shows through it).
+    static bool Covered(const std::vector<ScreenPlacement>& placements, const SDL_Rect& area) {
+        for (const ScreenPlacement& p : placements) {
+            const SDL_Rect place{p.at.x, p.at.y, p.picture->size.w, p.picture->size.h};
+            SDL_Rect part;
+            if (SDL_IntersectRect(&area, &place, &part) && part.w == area.w && part.h == area.h) return true;
+        }
+        return false;
+    }
+
+    void CompositeWhole(const std::vector<ScreenPlacement>& placements) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        for (const ScreenPlacement& p : placements) {
+            auto it = textures_.find(p.window);
+            if (it == textures_.end() || !it->second.texture) continue;
+            SDL_Rect dst{p.at.x, p.at.y, p.picture->size.w, p.picture->size.h};
+            SDL_RenderCopy(renderer_, it->second.texture, nullptr, &dst);
+        }
+    }
+
+    // Each changed rectangle, on the screen, is redrawn from every picture over it, bottom
+    // first, on black where none is: the same pixels a whole composite gives there.
+    void CompositeChanges(const std::vector<ScreenPlacement>& placements, Size logical) {
+        const SDL_Rect screen{0, 0, logical.w, logical.h};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        for (const ScreenPlacement& changedIn : placements) {
+            for (const Rect& c : changedIn.picture->changed) {
+                const SDL_Rect moved{c.x + changedIn.at.x, c.y + changedIn.at.y, c.w, c.h};
+                SDL_Rect area;
+                if (!SDL_IntersectRect(&moved, &screen, &area)) continue;
+                if (!Covered(placements, area)) SDL_RenderFillRect(renderer_, &area);
+                for (const ScreenPlacement& p : placements) {
+                    auto it = textures_.find(p.window);
+                    if (it == textures_.end() || !it->second.texture) continue;
+                    const SDL_Rect place{p.at.x, p.at.y, p.picture->size.w, p.picture->size.h};
+                    SDL_Rect part;
+                    if (!SDL_IntersectRect(&area, &place, &part)) continue;
+                    const SDL_Rect from{part.x - p.at.x, part.y - p.at.y, part.w, part.h};
+                    SDL_RenderCopy(renderer_, it->second.texture, &from, &part);
+                }
+            }
+        }
+    }
+
     struct Texture {
         SDL_Texture* texture = nullptr;
         Size size;
@@ -113,13 +216,45 @@ private:
             return false;
         }
         rendererWindow_ = w;
+        ChooseTextureFormat();
         return true;
+    }
+
+    // The software renderer draws into the window's surface: textures in the surface's own
+    // 32-bit format are copied without conversion (a converting blit sets itself up again after
+    // every update). Other renderers take RGB565 when they draw it natively. Pictures are
+    // converted on upload into a 32-bit texture; failing all that, SDL converts RGB565.
+    void ChooseTextureFormat() {
+        textureFormat_ = SDL_PIXELFORMAT_RGB565;
+        rgb565Native_ = false;
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(renderer_, &info) != 0) return;
+        const uint32_t surface = SDL_GetWindowPixelFormat(rendererWindow_);
+        const bool software = info.flags & SDL_RENDERER_SOFTWARE;
+        uint32_t wide = 0;
+        for (uint32_t i = 0; i < info.num_texture_formats; ++i) {
+            const uint32_t f = info.texture_formats[i];
+            if (f == SDL_PIXELFORMAT_RGB565) rgb565Native_ = true;
+            const bool is32 = f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
+            if (is32 && (!wide || f == surface)) wide = f;
+        }
+        if (software && wide == surface)
+            textureFormat_ = wide;
+        else if (!rgb565Native_ && wide)
+            textureFormat_ = wide;
     }
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Window* rendererWindow_ = nullptr;
     std::map<WindowId, Texture> textures_;
     bool wantFullScreen_ = false;
+    bool wholeFrame_ = true;  // the next frame is composited whole
+    uint32_t textureFormat_ = SDL_PIXELFORMAT_RGB565;
+    bool rgb565Native_ = false;
+    std::vector<Shown> lastShown_;
+    std::vector<uint32_t> scratch_;  // converted rows on their way to a 32-bit texture
+    Size lastLogical_;
+    Size logicalSet_;  // the renderer's logical size, set again only when it changes
 };
 
 SdlScreen& Impl() {
@@ -140,6 +275,7 @@ void SdlShowPictures(const std::vector<ScreenPlacement>& placements, Size logica
     Impl().Show(placements, logical);
 }
 void SdlForgetPicture(WindowId window) { Impl().Forget(window); }
+bool SdlReadShownFrame(std::vector<uint32_t>& argb, Size& size) { return Impl().ReadShown(argb, size); }
 void SdlResetScreen() { Impl().Reset(); }
 
 void SdlScreenWindowClosing() { Impl().Release(); }
