@@ -11,8 +11,8 @@ struct GKSoundVoice;
 // (sound/GKSoundDeviceDirectState.h).
 //
 // Every public slot takes GKSoundLock first and holds it to the end; the members named
-// `…Locked` expect it held and never take it. GetName and Notify take no lock: they touch no
-// shared state and are called under the lock by the load and refill paths.
+// `…Locked` expect it held and never take it. GetName and Notify take no lock: they change no
+// shared state, and the load and refill paths call them with the lock held.
 class GKSoundDeviceDirect : public GKSoundDevice {
 public:
     void Destroy() override;
