@@ -351,7 +351,7 @@ TEST_F(StartupScenarioTest, AnUnreadableSystemVolumeIsToldAndEndsTheProgram) {
         {"corrupt", "not a volume at all", "is damaged"},
     };
     for (const Case& c : cases) {
-        StartAgain();
+        StartOver();
         std::string volume = dir_ + "/System.gkv";
         platform::DeleteFile(volume);
         if (c.bytes) {

@@ -1,10 +1,4 @@
 // gk part: part property files ("Part%d.par"): outlines, mass and sizes of a part type.
-//   { "type": 0, "density": 100, "mass": 200, "elasticity": 128, "friction": 64,
-//     "image": [16, 16], "minSize": [16, 16], "maxSize": [16, 16], "variants": ["x", "y"],
-//     "frames": [ [[3, 0], [12, 0], [15, 8], [8, 15], [0, 8]],          a point list, clockwise
-//                 { "hull": "ball.svg", "count": 8 } ] }                the opaque pixels' hull
-// Every key but "type", "image" and "frames" may be left out (0; no variants). A frame may also be
-// { "outline": [...], "directions": [...] }, the form `dump` writes; the directions are ignored.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -26,6 +20,22 @@
 #include "tools/gk/JsonSource.h"
 
 namespace {
+constexpr const char* kSource =
+    R"(A part property file is written from a JSON source:
+
+    { "type": 0, "density": 100, "mass": 200, "elasticity": 128, "friction": 64,
+      "image": [16, 16], "minSize": [16, 16], "maxSize": [16, 16], "variants": ["x", "y"],
+      "frames": [ [[3, 0], [12, 0], [15, 8], [8, 15], [0, 8]],
+                  { "hull": "ball.svg", "count": 8 } ] }
+
+A frame is a clockwise point list, or the hull of a picture's opaque pixels reduced to "count"
+points. Every key but "type", "image" and "frames" may be left out (0; no variants). A frame may
+also be { "outline": [...], "directions": [...] }, the form dump writes; the directions are
+ignored. check tests a file, or a folder of them id by id:
+
+    gk part build Part0.json Part0.par
+    gk part check Part0.par
+)";
 
 using gk::JsonSource;
 using nlohmann::json;
@@ -374,7 +384,7 @@ int Check(const std::string& path) {
 }
 
 void Register(CLI::App& root) {
-    CLI::App* part = gk::AddFormat(root, "part", "Part property files (Part%d.par)");
+    CLI::App* part = gk::AddFormat(root, "part", "Part property files (Part%d.par)", kSource);
 
     CLI::App* build = part->add_subcommand("build", "Write a property file from a JSON source");
     auto src = std::make_shared<std::string>(), out = std::make_shared<std::string>();
