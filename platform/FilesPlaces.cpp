@@ -121,8 +121,10 @@ std::string CreateTempDirectory(std::string_view prefix) {
 }
 
 std::FILE* OpenMemoryFile(const void* data, size_t size) {
-    // A stream of its own buffer: the bytes are written into it, then read back from the start.
-    std::FILE* f = fmemopen(nullptr, size ? size : 1, "w+b");
+    // A stream of its own buffer: the bytes are written into it, then read back from the start. One
+    // byte more than the data: a write-mode memory stream ends its contents with a NUL when it can
+    // and would otherwise put it over the last byte.
+    std::FILE* f = fmemopen(nullptr, size + 1, "w+b");
     if (!f) return nullptr;
     if ((size && std::fwrite(data, 1, size, f) != size) || std::fseek(f, 0, SEEK_SET) != 0) {
         std::fclose(f);
