@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static GKBuffer buffer(64, 48, 16, true);
     GKResetUiState();
     GKInterface itf;
-    itf.Load(fuzzfile::Write(data, size), GKIF_ATORIGIN);
+    itf.Load(FuzzMemoryFile(data, size, "Fuzz.gki").c_str(), GKIF_ATORIGIN);
     itf.SetBuffer(&buffer);
     for (GKHotspot* h = GKHotspotList.head; h; h = h->next) {
         GKInputState.buffer = &buffer;

@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     }
     // The same bytes as a whole file: the chunk reader in front of the parser.
-    if (!ReadPartFile(fuzzfile::Write(data, size), -1, content, error) && error.empty()) __builtin_trap();
+    if (!ReadPartFile(FuzzMemoryFile(data, size, "Part0.par").c_str(), -1, content, error) && error.empty())
+        __builtin_trap();
     return 0;
 }
