@@ -5,6 +5,7 @@
 #include "core/GKError.h"
 #include "ui/GKIButton.h"
 #include "ui/GKIPushButton.h"
+#include "ui/GKIScrollBar.h"
 
 namespace {
 
@@ -19,11 +20,19 @@ struct FactoryRow {
 };
 
 // One row per type with a class; older push-button types (1, 2, 3, 5, 6, 7) become type 12.
+// clang-format off
 constexpr FactoryRow kFactory[] = {
-    {GKBT_USER, Make<GKIUserButton>}, {1, Make<GKIPushButton>},         {2, Make<GKIPushButton>},
-    {3, Make<GKIPushButton>},         {5, Make<GKIPushButton>},         {6, Make<GKIPushButton>},
-    {7, Make<GKIPushButton>},         {GKBT_PUSH, Make<GKIPushButton>},
+    {GKBT_USER, Make<GKIUserButton>},
+    {1, Make<GKIPushButton>},
+    {2, Make<GKIPushButton>},
+    {3, Make<GKIPushButton>},
+    {5, Make<GKIPushButton>},
+    {6, Make<GKIPushButton>},
+    {7, Make<GKIPushButton>},
+    {GKBT_SCROLLBAR, Make<GKIScrollBar>},
+    {GKBT_PUSH, Make<GKIPushButton>},
 };
+// clang-format on
 
 const FactoryRow* RowOf(uint32_t type) {
     for (const FactoryRow& row : kFactory)

@@ -46,6 +46,11 @@ struct GKUiState {
     int32_t pushPressState = 0;  // -1 a plain button held, 1 a press to report, 0 none
     uint32_t pushRepeat = 0;     // 3 when an auto-repeat is due this frame
     GKCountDownTimer pushRepeatTimer{500};
+
+    // Only the scroll bar holding the capture uses these: its arrows' repeat, and the part last
+    // released under the pointer (compared, never followed), whose hover sound is not replayed.
+    GKCountDownTimer scrollRepeatTimer{500};
+    const void* scrollReleasedPart = nullptr;
 };
 
 extern GKUiState GKUi;

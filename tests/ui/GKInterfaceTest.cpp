@@ -190,7 +190,7 @@ TEST_F(InterfaceTest, UnknownTypesBecomeUserButtonsAndTheLoadGoesOn) {
     ASSERT_NE(dynamic_cast<GKIUserButton*>(GKFindButton(1)), nullptr);
     EXPECT_EQ(GKFindButton(1)->type, 0u);
     EXPECT_EQ(GKGetButtonStyle(2), 9);
-    for (uint32_t type : {4u, 8u, 9u, 10u, 11u, 13u}) EXPECT_FALSE(GKButtonTypeKnown(type)) << type;
+    for (uint32_t type : {14u, 20u, 0xFFFFu}) EXPECT_FALSE(GKButtonTypeKnown(type)) << type;
 }
 
 TEST_F(InterfaceTest, ADuplicateIdFailsTheLoadButKeepsTheOtherButtons) {

@@ -143,4 +143,18 @@ inline Bytes PushTail(uint32_t style) {
     return b;
 }
 
+// The tail of a scroll bar: record version 1000, style, buddy, repeat rate, line step and the
+// decrease, increase, thumb and track sequences.
+inline Bytes ScrollTail(uint32_t style, uint32_t buddy, int16_t rate, int16_t step,
+                        const uint32_t (&seq)[4]) {
+    Bytes b;
+    U32(b, 1000);
+    U32(b, style);
+    U32(b, buddy);
+    U16(b, uint16_t(rate));
+    U16(b, uint16_t(step));
+    for (uint32_t s : seq) U32(b, s);
+    return b;
+}
+
 }  // namespace gki
