@@ -39,11 +39,13 @@ int MessageBoxCancelButton(uint32_t flags) {
 
 int ShowMessageBox(WindowId, const std::string& text, const std::string& caption, uint32_t flags) {
     const std::string utf8Text = Cp1252ToUtf8(text), utf8Caption = Cp1252ToUtf8(caption);
-    if (int answer; ProcessScriptedInput().TakeAnswer(answer)) {
+    int answer;
+    if (ProcessScriptedInput().TakeAnswer(answer))
         CurrentBackend().NoteScriptedMessageBox(utf8Text, utf8Caption, flags, answer);
-        return answer;
-    }
-    int answer = CurrentBackend().MessageBox(utf8Text, utf8Caption, flags);
+    else
+        answer = CurrentBackend().MessageBox(utf8Text, utf8Caption, flags);
+    // A scripted answer stands for a box that was shown: what the system reported meanwhile is
+    // taken in the same way.
     TakeInputAfterModalBox();
     return answer;
 }

@@ -65,6 +65,21 @@ void RouteInput(const InputMessage& m) {
     Enqueue(target, m.message, m.wParam, m.lParam);
 }
 
+// Takes back the activation change to `active` still waiting in the queue for `top`; true when
+// there was one. A focus change undone before the program heard of it is never told: its stale
+// messages would make the program act on a state long gone (minimise a game that has the focus
+// again, whose restore then takes the focus from it, and so on without end).
+bool WithdrawActivation(WindowId top, bool active) {
+    std::deque<Message>& queue = TheQueue().messages;
+    const uintptr_t state = active ? WA_ACTIVE : WA_INACTIVE;
+    const auto before = queue.size();
+    std::erase_if(queue, [&](const Message& m) {
+        return m.window == top && ((m.message == WM_ACTIVATEAPP && m.wParam == uintptr_t(active ? 1 : 0)) ||
+                                   (m.message == WM_ACTIVATE && m.wParam == state));
+    });
+    return queue.size() != before;
+}
+
 // Window events change the top-level window's state and tell its procedure.
 void ApplyWindowEvent(const InputEvent& e) {
     WindowId top = TopLevelWindow();
@@ -73,12 +88,14 @@ void ApplyWindowEvent(const InputEvent& e) {
         case InputEventKind::FocusGained:
             if (AppActive()) break;
             SetAppActive(true);
+            if (WithdrawActivation(top, false)) break;
             Enqueue(top, WM_ACTIVATEAPP, 1, 0);
             Enqueue(top, WM_ACTIVATE, WA_ACTIVE, 0);
             break;
         case InputEventKind::FocusLost:
             if (!AppActive()) break;
             SetAppActive(false);
+            if (WithdrawActivation(top, true)) break;
             Enqueue(top, WM_ACTIVATE, WA_INACTIVE, 0);
             Enqueue(top, WM_ACTIVATEAPP, 0, 0);
             break;

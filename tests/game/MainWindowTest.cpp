@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/GKConfig.h"
+#include "game/ConfirmQuit.h"
 #include "game/GameMain.h"
 #include "game/GameText.h"
 #include "game/MainWindow.h"
@@ -300,6 +301,26 @@ TEST_F(MainWindowTest, LosingTheFocusInFullScreenMinimisesAndComingBackRestores)
     SendWindowMessage(MainWindow::Frame(), WM_ACTIVATEAPP, 1, 0);
     EXPECT_FALSE(IsWindowMinimised(MainWindow::Frame()));
     EXPECT_TRUE(MainWindow::AppFullScreen());
+}
+
+// The focus goes to a question of the program's own and comes back when it is answered; the
+// system reports both once the box is gone. Full screen stays, not minimised.
+TEST_F(MainWindowTest, AModalQuestionNeverMinimisesTheGame) {
+    Desktop(32, 1024, 768);
+    CreateMainWindow();
+    Pump();
+    ASSERT_TRUE(MainWindow::AppFullScreen());
+    InputEvent e;
+    e.kind = InputEventKind::FocusLost;
+    test::QueueInputEvent(e);
+    e.kind = InputEventKind::FocusGained;
+    test::QueueInputEvent(e);
+    test::QueueMessageBoxAnswer(IDNO);
+    ConfirmQuit();
+    Pump();
+    EXPECT_FALSE(IsWindowMinimised(MainWindow::Frame()));
+    EXPECT_TRUE(MainWindow::AppFullScreen());
+    EXPECT_NE(ActiveWindow(), 0u);
 }
 
 // Whatever the system showed over the window, an expose or a restore presents the whole game

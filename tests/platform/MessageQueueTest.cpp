@@ -125,6 +125,25 @@ TEST_F(MessageQueueTest, WindowEventsChangeStateAndTellTheWindow) {
     EXPECT_EQ(ActiveWindow(), top);
 }
 
+// The focus lost and found again before the program heard of either: nothing is told, both
+// ways; a change the program was told of is told back.
+TEST_F(MessageQueueTest, AFocusChangeUndoneBeforeItWasHeardIsNotTold) {
+    MakeTop();
+    ASSERT_TRUE(test::LoadInputScript("blur\nfocus"));
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_NE(ActiveWindow(), 0u);
+    ASSERT_TRUE(test::LoadInputScript("blur"));
+    ASSERT_EQ(Drain().size(), 2u);
+    ASSERT_TRUE(test::LoadInputScript("focus\nblur"));
+    EXPECT_TRUE(Drain().empty());
+    EXPECT_EQ(ActiveWindow(), 0u);
+    ASSERT_TRUE(test::LoadInputScript("focus"));
+    auto seen = Drain();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].message, WM_ACTIVATEAPP);
+    EXPECT_EQ(seen[0].wParam, 1u);
+}
+
 TEST_F(MessageQueueTest, CloseDeletesTheWindowThroughTheDefaultProcedure) {
     WindowId top = MakeTop();
     ASSERT_TRUE(test::LoadInputScript("close"));
