@@ -18,9 +18,9 @@ struct GKBlendOpacity {
 // Source data is read forwards; with mirror the destination is walked leftwards from dst.
 using GKImageOpaqueSpan = void (*)(const uint8_t* pixels, uint16_t* dst, int n, const GKBlendOpacity& op,
                                    bool mirror);
-// Source: n triples {u16 pixel, u8 alpha}, packed.
-using GKImageAlphaSpan = void (*)(const uint8_t* triples, uint16_t* dst, int n, const GKBlendOpacity& op,
-                                  bool mirror);
+// Source: n u16 pixels (555) and, apart from them, their n alphas.
+using GKImageAlphaSpan = void (*)(const uint8_t* pixels, const uint8_t* alphas, uint16_t* dst, int n,
+                                  const GKBlendOpacity& op, bool mirror);
 // red, green, blue: 0..255 each.
 using GKShapeOpaqueSpan = void (*)(uint16_t* dst, int n, uint32_t red, uint32_t green, uint32_t blue,
                                    const GKBlendOpacity& op, bool mirror);

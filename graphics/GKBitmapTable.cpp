@@ -443,6 +443,7 @@ bool GKBitmapTable::ReadCompiledRecord(GKBFile* file, GKBitmap* entry) {
         GKFree(image);
         return refuse("invalid run-encoded image");
     }
+    GKPutU32(image + 20, 0);  // the mark of a drawn image is never taken from a file
     entry->width = int16_t(GKGetU16(image + 12));
     entry->height = int16_t(GKGetU16(image + 16));
     entry->flags = GKGetU16(image + 24);

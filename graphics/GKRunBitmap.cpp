@@ -52,9 +52,9 @@ struct Placement {
     int64_t clipLeft, clipTop, clipRight, clipBottom;  // right and bottom exclusive
 };
 
-// Walks one run list and hands each visible run to emit(data, dst, n, mirror), with the data
-// entered after the pixels cut at the run's start in drawing order. Unclipped lists (the whole
-// image inside the clip) skip the cutting.
+// Walks one run list and hands each visible run to emit(data, length, cut, dst, n, mirror): the
+// run's data and length, the pixels cut at its start in drawing order, and the n drawn. Unclipped
+// lists (the whole image inside the clip) skip the cutting.
 template <bool Clipped, typename Emit>
 void DrawRuns(const uint8_t* image, uint32_t offset, int dataBytes, const Placement& p, Emit emit) {
     const uint32_t count = ReadU32(image + offset);
@@ -84,7 +84,7 @@ void DrawRuns(const uint8_t* image, uint32_t offset, int dataBytes, const Placem
             if (visible <= 0) continue;
         }
         auto* dst = reinterpret_cast<uint16_t*>(p.pixels + dy * p.stride) + startX;
-        emit(data + cut * dataBytes, dst, int(visible), p.mirrorX);
+        emit(data, n, cut, dst, int(visible), p.mirrorX);
     }
 }
 
@@ -94,6 +94,55 @@ void DrawList(const uint8_t* image, uint32_t offset, int dataBytes, const Placem
         DrawRuns<true>(image, offset, dataBytes, p, emit);
     else
         DrawRuns<false>(image, offset, dataBytes, p, emit);
+}
+
+// Bytes 20-23 of an image whose translucent runs hold their pixels apart from their alphas.
+constexpr uint32_t kSplitMark = 0x4c50534bu;
+
+// n packed {pixel, alpha} triples as n pixels followed by n alphas, into out (3 n bytes).
+void SplitTriples(const uint8_t* triples, size_t n, uint8_t* out) {
+    for (size_t k = 0; k < n; ++k) {
+        out[2 * k] = triples[3 * k];
+        out[2 * k + 1] = triples[3 * k + 1];
+        out[2 * n + k] = triples[3 * k + 2];
+    }
+}
+
+// The byte past the last run of a validated list.
+size_t ListEnd(const uint8_t* image, uint32_t offset, int dataBytes) {
+    const uint32_t count = ReadU32(image + offset);
+    size_t at = size_t(offset) + 4;
+    for (uint32_t i = 0; i < count; ++i)
+        at += GKRunBitmap::kRunHeaderSize +
+              size_t(ReadU16(image + at + 4) - ReadU16(image + at + 2) + 1) * size_t(dataBytes);
+    return at;
+}
+
+// Whether the translucent runs of a validated image hold their pixels apart from their alphas,
+// rewriting them so once, in place, at the first draw: the blend then reads each as a plain
+// array and blends several pixels at a time. Run sizes stay as they were; bytes 20-23 (cleared by
+// the loader, not otherwise interpreted) mark the rewritten image. Only an image whose two lists
+// lie past the header and apart from each other is rewritten: in one whose lists overlap the
+// header or each other, the rewrite would change run counts and bounds after they were checked.
+bool SplitAlphas(uint8_t* image, const GKRunBitmap& h) {
+    if (ReadU32(image + 20) == kSplitMark) return true;
+    const size_t opaqueEnd = ListEnd(image, h.opaqueOffset, 2), alphaEnd = ListEnd(image, h.alphaOffset, 3);
+    const bool apart = alphaEnd <= h.opaqueOffset || opaqueEnd <= h.alphaOffset;
+    if (h.opaqueOffset < GKRunBitmap::kHeaderSize || h.alphaOffset < GKRunBitmap::kHeaderSize || !apart)
+        return false;
+    const uint32_t count = ReadU32(image + h.alphaOffset);
+    uint8_t* run = image + h.alphaOffset + 4;
+    std::vector<uint8_t> split;
+    for (uint32_t i = 0; i < count; ++i) {
+        const size_t n = ReadU16(run + 4) - ReadU16(run + 2) + 1;
+        uint8_t* data = run + GKRunBitmap::kRunHeaderSize;
+        split.resize(3 * n);
+        SplitTriples(data, n, split.data());
+        std::copy(split.begin(), split.end(), data);
+        run = data + 3 * n;
+    }
+    for (int i = 0; i < 4; ++i) image[20 + i] = uint8_t(kSplitMark >> (8 * i));
+    return true;
 }
 
 }  // namespace
@@ -213,20 +262,30 @@ void GKDrawRunBitmap16(GKBuffer* buffer, const GKBitmap* bm, int x, int y, float
         p.clipped = !(p.x >= p.clipLeft && p.y >= p.clipTop && p.x + p.width < p.clipRight &&
                       p.y + p.height < p.clipBottom);
         if (h.kind == GKRunBitmap::kKindImage) {
-            DrawList(image, h.opaqueOffset, 2, p, [&](const uint8_t* d, uint16_t* dst, int n, bool m) {
-                spans.imageOpaque(d, dst, n, op, m);
-            });
-            DrawList(image, h.alphaOffset, 3, p, [&](const uint8_t* d, uint16_t* dst, int n, bool m) {
-                spans.imageAlpha(d, dst, n, op, m);
-            });
+            // An image that cannot be rewritten has each run split into scratch as it is drawn.
+            const bool split = SplitAlphas(bm->pixels, h);
+            std::vector<uint8_t> scratch;
+            DrawList(image, h.opaqueOffset, 2, p,
+                     [&](const uint8_t* d, int64_t, int64_t cut, uint16_t* dst, int n, bool m) {
+                         spans.imageOpaque(d + 2 * cut, dst, n, op, m);
+                     });
+            DrawList(image, h.alphaOffset, 3, p,
+                     [&](const uint8_t* d, int64_t length, int64_t cut, uint16_t* dst, int n, bool m) {
+                         if (split) return spans.imageAlpha(d + 2 * cut, d + 2 * length + cut, dst, n, op, m);
+                         scratch.resize(3 * size_t(n));
+                         SplitTriples(d + 3 * cut, size_t(n), scratch.data());
+                         spans.imageAlpha(scratch.data(), scratch.data() + 2 * n, dst, n, op, m);
+                     });
         } else {
             const uint32_t r = buffer->ShapeRed(), g = buffer->ShapeGreen(), b = buffer->ShapeBlue();
-            DrawList(image, h.opaqueOffset, 0, p, [&](const uint8_t*, uint16_t* dst, int n, bool m) {
-                spans.shapeOpaque(dst, n, r, g, b, op, m);
-            });
-            DrawList(image, h.alphaOffset, 1, p, [&](const uint8_t* d, uint16_t* dst, int n, bool m) {
-                spans.shapeAlpha(d, dst, n, r, g, b, op, m);
-            });
+            DrawList(image, h.opaqueOffset, 0, p,
+                     [&](const uint8_t*, int64_t, int64_t, uint16_t* dst, int n, bool m) {
+                         spans.shapeOpaque(dst, n, r, g, b, op, m);
+                     });
+            DrawList(image, h.alphaOffset, 1, p,
+                     [&](const uint8_t* d, int64_t, int64_t cut, uint16_t* dst, int n, bool m) {
+                         spans.shapeAlpha(d + cut, dst, n, r, g, b, op, m);
+                     });
         }
     }
     buffer->Unprepare(0);

@@ -11,10 +11,13 @@ class GKBuffer;
 // bytes from the image's start, numbers little-endian:
 //   0  u32 total size       12 u32 width     16 u32 height     24 u32 kind (3 image, 2 shape)
 //   28 u32 offset of the opaque run list     32 u32 offset of the translucent run list
-// Bytes 4-11 and 20-23 are not interpreted (written as 0).
+// Bytes 4-11 are not interpreted (written as 0); 20-23 are written as 0, cleared by the loader,
+// and mark a drawn image whose translucent runs were rewritten.
 // A run list is a u32 count and that many runs, packed: u16 row, u16 first column, u16 last
 // column (inclusive), then the run's data:
-//   image: opaque n x u16 pixel (555); translucent n x {u16 pixel, u8 alpha}
+//   image: opaque n x u16 pixel (555); translucent n x {u16 pixel, u8 alpha} (the first draw
+//          rewrites these in place as n x u16 pixel, then n x u8 alpha, and marks bytes 20-23,
+//          when the two lists lie past the header and apart from each other)
 //   shape: opaque nothing;             translucent n x u8 alpha
 // A shape is drawn in the buffer's shape colour. The GKBitmap carrying an image has 2 bytes per
 // pixel, the image's size, the kind in its flags and the image in its pixel pointer.

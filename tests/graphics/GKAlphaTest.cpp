@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -36,7 +37,7 @@ uint16_t Blend(const BlendCase& c) {
             spans.imageOpaque(pixel, &d, 1, op, false);
             break;
         case ImageAlpha:
-            spans.imageAlpha(pixel, &d, 1, op, false);
+            spans.imageAlpha(pixel, pixel + 2, &d, 1, op, false);
             break;
         case ShapeOpaque:
             spans.shapeOpaque(&d, 1, c.shape[0], c.shape[1], c.shape[2], op, false);
@@ -194,6 +195,57 @@ TEST(GKAlpha, MirroredSpansWalkLeftwardsAndReadForwards) {
         EXPECT_LT(e[0], 0x0421);
         EXPECT_LT(e[2], 0x0421);
     }
+}
+
+// The normal rule for one pixel, channel by channel: d + (((s - d) * f) >> 16), the source's 5-bit
+// channels brought to the destination's widths. A 555 destination's red is read with bit 15.
+uint16_t NormalPixel(int format, uint16_t s, uint16_t d, int32_t f) {
+    const bool g6 = format == 565;
+    const int shift = g6 ? 11 : 10;
+    const int32_t sr = (s >> 10) & 31, sg = ((s >> 5) & 31) << (g6 ? 1 : 0), sb = s & 31;
+    const int32_t dr = d >> shift, dg = (d >> 5) & (g6 ? 63 : 31), db = d & 31;
+    auto mix = [f](int32_t sc, int32_t dc) { return dc + (((sc - dc) * f) >> 16); };
+    return uint16_t((mix(sr, dr) << shift) | (mix(sg, dg) << 5) | mix(sb, db));
+}
+
+// Runs of every length up to 40 (whole groups of pixels and every remainder), both ways, into both
+// formats at opacities whose weights take every form (high weights, tiny ones, the rounding to
+// 65536 just under 1.0): each pixel is what the rule gives, and nothing beside the run changes.
+TEST(GKAlpha, NormalRunsOfAnyLengthFollowThePixelRule) {
+    std::mt19937 rng(23);
+    for (int format : {555, 565})
+        for (bool mirror : {false, true})
+            for (float opacity : {1.0f, 0.5f, 0.3f, 0.9999999f, 0.004f})
+                for (int n = 1; n <= 40; ++n) {
+                    SCOPED_TRACE(testing::Message()
+                                 << format << " mirror " << mirror << " opacity " << opacity << " n " << n);
+                    const GKBlendOpacity op = GKBlendOpacity::From(opacity);
+                    std::vector<uint8_t> pixels(2 * size_t(n)), alphas = std::vector<uint8_t>(size_t(n));
+                    for (auto& b : pixels) b = uint8_t(rng());
+                    for (auto& a : alphas) a = uint8_t(1 + rng() % 255);
+                    std::vector<uint16_t> before(size_t(n) + 4);
+                    for (auto& p : before) p = uint16_t(rng());
+                    for (bool translucent : {false, true}) {
+                        if (!translucent && op.full) continue;  // the plain copy has cases of its own
+                        std::vector<uint16_t> d = before;
+                        uint16_t* at = mirror ? d.data() + 1 + n : d.data() + 2;
+                        const GKBlendSpanSet& spans = GKBlendSpansFor(format, Normal);
+                        if (translucent)
+                            spans.imageAlpha(pixels.data(), alphas.data(), at, n, op, mirror);
+                        else
+                            spans.imageOpaque(pixels.data(), at, n, op, mirror);
+                        for (int k = 0; k < n; ++k) {
+                            const size_t i = mirror ? size_t(1 + n - k) : size_t(2 + k);
+                            const uint16_t s = uint16_t(pixels[2 * k] | pixels[2 * k + 1] << 8);
+                            const int32_t f = translucent ? int32_t(alphas[k]) * op.w : op.a;
+                            ASSERT_EQ(d[i], NormalPixel(format, s, before[i], f)) << "pixel " << k;
+                        }
+                        EXPECT_EQ(d[0], before[0]);
+                        EXPECT_EQ(d[1], before[1]);
+                        EXPECT_EQ(d[n + 2], before[n + 2]);
+                        EXPECT_EQ(d[n + 3], before[n + 3]);
+                    }
+                }
 }
 
 TEST(GKAlpha, SelectionFollowsFlagsAndKeepsSpansForOtherFormats) {

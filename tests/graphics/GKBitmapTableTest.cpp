@@ -366,7 +366,14 @@ TEST_F(BitmapTable, CompiledTablesRoundTrip) {
     }
     images.push_back(GKRunBitmapBuild(7, 5, pixels.data(), alpha.data()));
     images.push_back(GKRunBitmapBuild(7, 5, nullptr, alpha.data()));
-    ASSERT_TRUE(GKWriteCompiledTable(Path("c.gkb").c_str(), images));
+    // A file cannot claim the in-memory mark of a drawn image (bytes 20-23): the loader clears it.
+    std::vector<uint8_t> marked = images[0];
+    GKPutU32(marked.data() + 20, 0x4c50534bu);
+    ASSERT_TRUE(GKWriteCompiledTable(Path("c.gkb").c_str(), {marked, images[1]}));
+    std::vector<uint8_t> drawnImage = images[0];
+    GKBitmap drawnBitmap = GKRunBitmapHeader(drawnImage);
+    auto expected = gktest::MakeBuffer16(9, 7, 555);
+    expected->Draw(&drawnBitmap, 1, 1, 0);
     for (uint32_t flags :
          {uint32_t(GKBitmapTableReadAll), uint32_t(GKBitmapTableLazy | GKBitmapTableNoOffsets)}) {
         GKBitmapTable* t = GKBitmapTable::Load(Path("c.gkb").c_str(), flags);
@@ -386,6 +393,9 @@ TEST_F(BitmapTable, CompiledTablesRoundTrip) {
         buffer->Draw(t->GetBitmap(0), 1, 1, 0);
         EXPECT_EQ(gktest::Pixel16(*buffer, 1, 1), pixels[0]);
         EXPECT_EQ(gktest::Pixel16(*buffer, 1 + 3, 1), pixels[3]);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 9; ++x)
+                EXPECT_EQ(gktest::Pixel16(*buffer, x, y), gktest::Pixel16(*expected, x, y));
         t->Remove();
     }
 }

@@ -180,6 +180,31 @@ TEST(GKRunBitmap, ClippedRunsLandWhereUnclippedOnesDo) {
                 }
 }
 
+// The first draw rewrites an image's translucent runs in place only when its run lists lie past
+// the header and apart from each other; one whose list overlaps the header (here an empty opaque
+// list read from the zero bytes 4-7) is never changed, and draws the same pixels, time after time.
+TEST(GKRunBitmap, ImagesWhoseListsOverlapTheHeaderDrawUnchanged) {
+    Picture p = MakePicture(21, 6, 9);
+    for (uint8_t& a : p.alpha) a = a == 255 ? 128 : a;  // translucent and empty pixels only
+    std::vector<uint8_t> laidOut = GKRunBitmapBuild(p.w, p.h, p.pixels.data(), p.alpha.data());
+    std::vector<uint8_t> overlapping = laidOut;
+    PutU32(overlapping, 28, 4);
+    ASSERT_TRUE(GKRunBitmapValidate(overlapping.data(), overlapping.size()));
+    const std::vector<uint8_t> before = overlapping;
+    GKBitmap a = GKRunBitmapHeader(laidOut), b = GKRunBitmapHeader(overlapping);
+    for (int orient : {0, 1}) {
+        auto one = MakeBuffer16(30, 10, 565, 0x5a5a), two = MakeBuffer16(30, 10, 565, 0x5a5a);
+        for (int time = 0; time < 2; ++time) {
+            GKDrawRunBitmap16(one.get(), &a, 4, 2, 0.5f, orient);
+            GKDrawRunBitmap16(two.get(), &b, 4, 2, 0.5f, orient);
+        }
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 30; ++x) ASSERT_EQ(Pixel16(*one, x, y), Pixel16(*two, x, y)) << x << "," << y;
+    }
+    EXPECT_NE(GetU32(laidOut, 20), 0u);  // rewritten at its first draw
+    EXPECT_EQ(overlapping, before);
+}
+
 TEST(GKRunBitmap, ShapeOfANeverSetColourDarkensTowardBlack) {
     std::vector<uint8_t> alpha = {255, 128, 0};
     std::vector<uint8_t> shape = GKRunBitmapBuild(3, 1, nullptr, alpha.data());
