@@ -1,6 +1,7 @@
 #include "game/LoopSteps.h"
 
 #include "simulation/KogAnim.h"
+#include "simulation/MachineReset.h"
 
 #include "ui/GKHotspot.h"
 
@@ -17,7 +18,7 @@ int32_t SelectedPartTypeStep() { return -1; }
 void DialogDepthStep() {}
 void PuzzleEditingStep() {}
 void PlayfieldDrawStep() {}
-void SnapshotPartsStep() {}
+void SnapshotPartsStep() { SnapshotParts(); }
 void PuzzleEnterStep() {}
 void RunLoopUpdateStep() {}
 void RunLoopDrawStep() {}

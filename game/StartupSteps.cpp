@@ -2,6 +2,7 @@
 
 #include "game/SimulationHooks.h"
 #include "simulation/PartPool.h"
+#include "simulation/PushQueue.h"
 
 namespace {
 constexpr int32_t kGamePartPoolSize = 175;
@@ -19,7 +20,7 @@ void PartArtStep() {
 void PartColourStep() {}
 void EraseRectPoolStep() {}
 void PlayerRecordStep() {}
-void PushQueueStep() {}
+void PushQueueStep() { AllocPushQueue(kPushQueueNodes); }
 void StartValuesStep() {}
 void FirstScreenStep() {}
 void CopyToSharedSaveStep() {}

@@ -15,9 +15,6 @@ void UnlinkPart(Part* part) {
     part->prev = nullptr;
 }
 
-namespace {
-
-// Does the part go in front of q in a playfield list?
 bool GoesBefore(const Part* part, const Part* q, int32_t append) {
     bool scenery = part->playFlags & kPlayScenery, qScenery = q->playFlags & kPlayScenery;
     if (scenery) return !append && qScenery;
@@ -28,6 +25,8 @@ bool GoesBefore(const Part* part, const Part* q, int32_t append) {
         return q->startY > part->startY || (q->startY == part->startY && q->startX < part->startX);
     return q->startY < part->startY || (q->startY == part->startY && q->startX < part->startX);
 }
+
+namespace {
 
 bool GoesBeforeInBin(const Part* part, const Part* q) {
     const auto& hooks = Sim().hooks;

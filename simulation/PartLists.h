@@ -13,6 +13,9 @@ Part& FixedPartList();
 Part& MovingPartList();
 Part& BinPartList();
 
+// Does the part go in front of q in a playfield list (with append, equal parts go behind)?
+bool GoesBefore(const Part* part, const Part* q, int32_t append);
+
 // Takes the part out of its list (a part in none is left alone) and clears its links.
 void UnlinkPart(Part* part);
 // Inserts by the sort order, then sets the list's runFlags bit (clearing the other two).

@@ -16,6 +16,7 @@ bool AllocPartPool(int32_t n) {
     block[n - 1].next = w.freeParts;
     w.freeParts = &block[0];
     w.poolBlocks.push_back(std::move(block));
+    w.poolSize += n;
     return true;
 }
 

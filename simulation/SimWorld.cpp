@@ -37,6 +37,7 @@ void ResetSimWorld() {
     w.binList = {};
     w.poolBlocks.clear();
     w.freeParts = nullptr;
+    w.poolSize = 0;
     w.pushNodes.clear();
     w.pushFree = nullptr;
     w.pushHead = nullptr;
@@ -54,5 +55,6 @@ void ResetSimWorld() {
     w.runState = kRunStateStopped;
     w.trialFlip = false;
     w.collision = {};
+    w.goals = {};
     w.context = {};
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/GKArray.h"
+#include "simulation/Goals.h"
 #include "simulation/Part.h"
 
 class KogAnim;
@@ -78,6 +79,7 @@ struct SimWorld {
 
     std::vector<std::unique_ptr<Part[]>> poolBlocks;
     Part* freeParts = nullptr;
+    int32_t poolSize = 0;  // records in every pool block
 
     std::vector<PushNode> pushNodes;
     PushNode* pushFree = nullptr;
@@ -103,6 +105,7 @@ struct SimWorld {
     int32_t runState = 4096;
     bool trialFlip = false;
     CollisionContext collision;
+    GoalTable goals;
 
     SimContext context;
     SimHooks hooks;

@@ -6,6 +6,7 @@
 #include "simulation/PartLists.h"
 #include "simulation/PartPool.h"
 #include "simulation/PartTypes.h"
+#include "simulation/SimHash.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {
@@ -201,7 +202,7 @@ std::vector<uint64_t> DropTrace(int32_t frames) {
                 p->vx = 200;
             }
         }
-        trace.push_back(HashParts());
+        trace.push_back(HashMachine());
     }
     return trace;
 }

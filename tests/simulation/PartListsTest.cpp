@@ -7,6 +7,7 @@
 #include "simulation/PartPool.h"
 #include "simulation/PartTypes.h"
 #include "simulation/PushQueue.h"
+#include "simulation/SimHash.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {
@@ -225,7 +226,7 @@ TEST_F(PartListsTest, ResetMachineRestoresTheStartField) {
     b->startFrame = 0;
     ResetMachine();
     SnapshotParts();
-    const uint64_t start = HashParts();
+    const uint64_t start = HashMachine();
     const int32_t freeBefore = FreePartCount();
 
     // A run: moves, speeds, frames, values, contact flags, a flip and a part made during it.
@@ -239,11 +240,11 @@ TEST_F(PartListsTest, ResetMachineRestoresTheStartField) {
     spawned->x = spawned->startX = 10;
     InsertPartSorted(spawned, MovingPartList(), 0);
     SnapshotParts();
-    ASSERT_NE(HashParts(), start);
+    ASSERT_NE(HashMachine(), start);
 
     ResetMachine();
     SnapshotParts();
-    EXPECT_EQ(HashParts(), start);
+    EXPECT_EQ(HashMachine(), start);
     EXPECT_EQ(FreePartCount(), freeBefore);
     for (Part* p : Parts(kListFixed | kListMoving)) EXPECT_NE(p, spawned);
 }

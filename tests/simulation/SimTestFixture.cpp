@@ -108,6 +108,16 @@ TypeBuilder& TypeBuilder::Density(int32_t density) {
     return *this;
 }
 
+TypeBuilder& TypeBuilder::Elasticity(int32_t elasticity) {
+    c_.elasticity = static_cast<uint16_t>(elasticity);
+    return *this;
+}
+
+TypeBuilder& TypeBuilder::Friction(int32_t friction) {
+    c_.friction = static_cast<uint16_t>(friction);
+    return *this;
+}
+
 TypeBuilder& TypeBuilder::Boxes(std::vector<GKRect> boxes) {
     boxes_ = std::move(boxes);
     return *this;
@@ -169,31 +179,4 @@ int32_t TypeBuilder::Build() {
     if (fixed_ == 0) r.initRunFlags &= ~kRunBelongsFixed;
     ComputeTypeGravity();
     return type_;
-}
-
-uint64_t HashParts() {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](int64_t v) {
-        for (int i = 0; i < 8; ++i) {
-            h ^= static_cast<uint8_t>(v >> (8 * i));
-            h *= 1099511628211ull;
-        }
-    };
-    for (Part* p : Parts(kListFixed | kListMoving)) {
-        for (int64_t v :
-             {int64_t(p->type),   int64_t(p->runFlags),  int64_t(p->shapeFlags), int64_t(p->playFlags),
-              int64_t(p->frame),  int64_t(p->prevFrame), int64_t(p->olderFrame), int64_t(p->activation),
-              int64_t(p->fixX),   int64_t(p->fixY),      int64_t(p->x),          int64_t(p->y),
-              int64_t(p->prevX),  int64_t(p->prevY),     int64_t(p->boxX),       int64_t(p->boxY),
-              int64_t(p->vx),     int64_t(p->vy),        int64_t(p->mass),       int64_t(p->width),
-              int64_t(p->height), int64_t(p->value),     int64_t(p->value2)})
-            mix(v);
-        // What is left of a contact once it is over counts for nothing.
-        mix(p->contact ? p->contact->type : -1);
-        if (p->contact) {
-            mix(p->contactAngle);
-            mix(p->contactEdge);
-        }
-    }
-    return h;
 }

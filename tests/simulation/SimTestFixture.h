@@ -39,6 +39,8 @@ public:
     TypeBuilder& Variants(uint16_t flags);
     TypeBuilder& Mass(int32_t mass);
     TypeBuilder& Density(int32_t density);
+    TypeBuilder& Elasticity(int32_t elasticity);
+    TypeBuilder& Friction(int32_t friction);
     // The animation's frame boxes (each frame draws nothing); by default one box over the image
     // per outline frame.
     TypeBuilder& Boxes(std::vector<GKRect> boxes);
@@ -58,6 +60,3 @@ private:
     std::vector<GKRect> boxes_;
     bool animation_ = true;
 };
-
-// A hash of every part's state fields in list order (a contact's details only while it lasts).
-uint64_t HashParts();

@@ -18,6 +18,7 @@
 #include "tools/gk/Command.h"
 #include "tools/gk/ImageSource.h"
 #include "tools/gk/JsonSource.h"
+#include "tools/gk/PartSource.h"
 
 namespace {
 constexpr const char* kSource =
@@ -38,22 +39,13 @@ ignored. check tests a file, or a folder of them id by id:
 )";
 
 using gk::JsonSource;
+using gk::ReadInt;
 using nlohmann::json;
 using Point = std::pair<int32_t, int32_t>;
 
 // A file named `name` in the folder of `path`.
 std::string Beside(const std::string& path, const std::string& name) {
     return GKPathDirectory(path.c_str()) + name;
-}
-
-// A whole number in [low, high] from a node; false after a complaint.
-bool ReadInt(const JsonSource& source, const json& node, int64_t low, int64_t high, int32_t& out) {
-    const json& v = JsonSource::Value(node);
-    if (!v.is_number_integer() || v.get<int64_t>() < low || v.get<int64_t>() > high)
-        return source.Error(node, GKFormat("expected a whole number from %lld to %lld", (long long)low,
-                                           (long long)high)) == 0;
-    out = static_cast<int32_t>(v.get<int64_t>());
-    return true;
 }
 
 // [a, b] of whole numbers in 0..65535.
@@ -143,19 +135,25 @@ bool ReadFrame(const JsonSource& source, const json& node, int32_t imageW, int32
     return true;
 }
 
-int Build(const std::string& sourcePath, const std::string& outPath) {
-    JsonSource source;
-    if (!source.Load(sourcePath)) return 1;
-    const json& root = source.Root();
-    if (!root.is_object()) return source.Error("expected an object");
+}  // namespace
+
+bool gk::ReadInt(const JsonSource& source, const json& node, int64_t low, int64_t high, int32_t& out) {
+    const json& v = JsonSource::Value(node);
+    if (!v.is_number_integer() || v.get<int64_t>() < low || v.get<int64_t>() > high)
+        return source.Error(node, GKFormat("expected a whole number from %lld to %lld", (long long)low,
+                                           (long long)high)) == 0;
+    out = static_cast<int32_t>(v.get<int64_t>());
+    return true;
+}
+
+bool gk::ReadPartSource(const JsonSource& source, const json& root, PartFileContent& c) {
     if (!source.OnlyKeys(root, {"type", "density", "mass", "elasticity", "friction", "terminalSpeed", "image",
                                 "minSize", "maxSize", "variants", "frames"}))
-        return 1;
+        return false;
     for (const char* key : {"type", "image", "frames"})
-        if (!root.contains(key)) return source.Error(std::string("no \"") + key + "\"");
-    PartFileContent c;
+        if (!root.contains(key)) return !source.Error(std::string("no \"") + key + "\"");
     int32_t v = 0;
-    if (!ReadInt(source, root["type"], 0, kPartTypeCount - 1, v)) return 1;
+    if (!ReadInt(source, root["type"], 0, kPartTypeCount - 1, v)) return false;
     c.type = static_cast<uint16_t>(v);
     struct Field {
         const char* key;
@@ -167,7 +165,7 @@ int Build(const std::string& sourcePath, const std::string& outPath) {
                     {"friction", &c.friction},
                     {"terminalSpeed", &c.terminalSpeed}}) {
         if (!root.contains(f.key)) continue;
-        if (!ReadInt(source, root[f.key], 0, 0xFFFF, v)) return 1;
+        if (!ReadInt(source, root[f.key], 0, 0xFFFF, v)) return false;
         *f.out = static_cast<uint16_t>(v);
     }
     struct Size {
@@ -179,37 +177,47 @@ int Build(const std::string& sourcePath, const std::string& outPath) {
                    {"maxSize", &c.maxW, &c.maxH}}) {
         if (!root.contains(s.key)) continue;
         Point p;
-        if (!ReadPair(source, root[s.key], p)) return 1;
+        if (!ReadPair(source, root[s.key], p)) return false;
         *s.w = static_cast<uint16_t>(p.first);
         *s.h = static_cast<uint16_t>(p.second);
     }
     if (root.contains("variants")) {
         if (!root["variants"].is_array())
-            return source.Error(root["variants"], "expected [\"x\"], [\"y\"] or both");
+            return !source.Error(root["variants"], "expected [\"x\"], [\"y\"] or both");
         for (const json& n : root["variants"]) {
             const std::string* t = JsonSource::Text(n);
-            if (!t || (*t != "x" && *t != "y")) return source.Error(n, "a variant is \"x\" or \"y\"");
+            if (!t || (*t != "x" && *t != "y")) return !source.Error(n, "a variant is \"x\" or \"y\"");
             c.variantFlags |= *t == "x" ? kPartVariantX : kPartVariantY;
         }
     }
     const json& frames = root["frames"];
-    if (!frames.is_array()) return source.Error(frames, "expected a list of frames");
+    if (!frames.is_array()) return !source.Error(frames, "expected a list of frames");
     size_t perFrame = 0;
     for (const json& node : frames) {
         std::vector<Point> pts;
-        if (!ReadFrame(source, node, c.imageW, c.imageH, pts)) return 1;
+        if (!ReadFrame(source, node, c.imageW, c.imageH, pts)) return false;
         if (c.frames.empty()) perFrame = pts.size();
         if (pts.size() != perFrame || pts.empty())
-            return source.Error(node, "every frame needs the same number of points (at least one)");
+            return !source.Error(node, "every frame needs the same number of points (at least one)");
         PartFileFrame f;
         for (const Point& p : pts)
             f.points.push_back({0, static_cast<uint16_t>(p.first), static_cast<uint16_t>(p.second)});
         c.frames.push_back(std::move(f));
     }
     if (c.frames.size() > 0xFFFF || c.frames.size() * perFrame > 0xFFFF)
-        return source.Error(frames, "too many points");
+        return !source.Error(frames, "too many points");
     c.frameCount = static_cast<uint16_t>(c.frames.size());
     c.pointCount = static_cast<uint16_t>(c.frames.size() * perFrame);
+    return true;
+}
+
+namespace {
+
+int Build(const std::string& sourcePath, const std::string& outPath) {
+    JsonSource source;
+    if (!source.Load(sourcePath)) return 1;
+    PartFileContent c;
+    if (!gk::ReadPartSource(source, source.Root(), c)) return 1;
     if (!WritePartFile(outPath.c_str(), c)) return gk::ToolError(outPath, "cannot write the file");
     return 0;
 }

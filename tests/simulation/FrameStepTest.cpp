@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+#include "simulation/FrameStep.h"
+#include "simulation/MachineReset.h"
+#include "simulation/MachineRun.h"
+#include "simulation/Motion.h"
+#include "simulation/PartLists.h"
+#include "simulation/PartPool.h"
+#include "simulation/PartTypes.h"
+#include "simulation/PushQueue.h"
+#include "simulation/SimChecker.h"
+#include "simulation/SimHash.h"
+#include "tests/simulation/SimTestFixture.h"
+
+namespace {
+
+std::vector<Part*> ticks;
+void RecordTick(Part* p) {
+    ticks.push_back(p);
+    if (p->runFlags & kRunBelongsFixed) p->shapeFlags |= kShapeTicked;
+}
+
+class FrameStep : public SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        ASSERT_TRUE(AllocPushQueue(kPushQueueNodes));
+        ticks.clear();
+        box = TypeBuilder(40).Box(10, 10).Moving().Build();
+        wall = TypeBuilder(41).Box(80, 10).Fixed().Build();
+    }
+    // Begins a run, then gives the part its speed (the reset cleared it).
+    static void Begin() { BeginMachineRun(MachineSettings{}); }
+    int32_t box = 0, wall = 0;
+};
+
+TEST_F(FrameStep, FreeFallIsExactToTheUnitUpToTerminalSpeed) {
+    Part* p = Place(box, 100, -900);
+    Begin();
+    const int32_t g = PartType(box).gravityStep, top = PartType(box).terminalSpeed;
+    ASSERT_GT(g, 0);
+    int64_t fixY = int64_t(-900) << kFix9Shift;
+    for (int32_t n = 1; n <= 60; ++n) {
+        StepMachine();
+        int32_t vy = std::min(n * g, top);
+        fixY += vy;
+        ASSERT_EQ(p->vy, vy) << n;
+        ASSERT_EQ(p->fixY, fixY) << n;
+        ASSERT_EQ(p->y, fixY >> kFix9Shift) << n;
+        ASSERT_EQ(p->x, 100);
+    }
+    EXPECT_EQ(p->vy, top) << "terminal speed reached within 60 frames";
+}
+
+TEST_F(FrameStep, APartThatFallsBelow2000IsHiddenAndStops) {
+    Part* p = Place(box, 100, 1990);
+    Begin();
+    int32_t frame = 0;
+    while (!(p->shapeFlags & kShapeHidden) && frame < 100) StepMachine(), ++frame;
+    ASSERT_TRUE(p->shapeFlags & kShapeHidden);
+    EXPECT_GT(p->y, 2000);
+    int32_t y = p->y, vy = p->vy;
+    StepMachine();
+    EXPECT_EQ(p->y, y);
+    EXPECT_EQ(p->vy, vy) << "no gravity for a hidden part";
+}
+
+TEST_F(FrameStep, AFrictionlessBounceKeepsTheSpeed) {
+    int32_t slick = TypeBuilder(50).Box(10, 10).Friction(0).Moving().Build();
+    Part* floor = Place(wall, 0, 100);
+    Part* p = Place(slick, 20, 80);
+    p->contact = floor;
+    p->contactSide[0] = p->contactSide[1] = 1;
+    struct Row {
+        uint16_t angle;
+        int32_t vx, vy;
+    };
+    for (Row r : {Row{0, 300, 2000}, {0x2000, 1000, 1500}, {0xE000, -700, 4000}, {0x1234, 0, 3000}}) {
+        p->contactAngle = r.angle;
+        p->vx = r.vx;
+        p->vy = r.vy;
+        BounceOffContact(p);
+        double before = std::hypot(r.vx, r.vy), after = std::hypot(p->vx, p->vy);
+        EXPECT_NEAR(after, before, 3.0) << r.angle;
+        if (r.angle == 0) {
+            EXPECT_EQ(p->vx, r.vx);
+            EXPECT_EQ(p->vy, -r.vy) << "straight back off a floor";
+        }
+    }
+}
+
+TEST_F(FrameStep, AFrictionlessBoxDroppedOnAFloorComesBackUp) {
+    int32_t slick = TypeBuilder(50).Box(10, 10).Friction(0).Moving().Build();
+    Place(wall, 0, 100);
+    Part* p = Place(slick, 20, 40);
+    Begin();
+    int32_t fastest = 0;
+    bool rose = false;
+    for (int32_t n = 0; n < 40 && !rose; ++n) {
+        fastest = std::max(fastest, p->vy);
+        StepMachine();
+        rose = p->vy < 0;
+    }
+    ASSERT_TRUE(rose);
+    EXPECT_EQ(-p->vy, fastest + PartType(slick).gravityStep) << "the bounce negates the speed it hit with";
+}
+
+// uA' = (mA uA + mB uB + q(mB) uB - q(mB) uA) / (mA + mB) with q(m) = (m 192) >> 8, and the same
+// with A and B exchanged.
+TEST_F(FrameStep, TwoBodyImpactFollowsTheFormula) {
+    int32_t fast = TypeBuilder(43).Box(10, 10).Mass(65535).Moving().Build();  // terminal 12288
+    struct Row {
+        int32_t type, massA, massB, uA, uB, outA, outB;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {40, 1000, 1000, 1, 10, 8, 2},            // the shortcut uB + (uA - uB) / 8 would give 9
+        {40, 1000, 1000, 2048, -1024, -640, 1664},
+        {40, 0, -5, 300, -100, 100, 100},         // masses below 1 count as 1 (no three quarters)
+        {fast, 65535, 65535, 12288, 12288, 12288, 12288},  // past 32 bits on the way
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        FreeAllParts();
+        Part* a = Place(r.type, 100, 100);
+        Part* b = Place(r.type, 111, 100);  // to the right, on the line of centres
+        a->mass = r.massA, b->mass = r.massB;
+        a->vx = r.uA, b->vx = r.uB;
+        a->vy = b->vy = 77;
+        a->contact = b;
+        ImpactParts(a);
+        EXPECT_EQ(a->vx, r.outA) << r.uA << " " << r.uB;
+        EXPECT_EQ(b->vx, r.outB) << r.uA << " " << r.uB;
+        EXPECT_EQ(a->vy, 77) << "across the line of centres nothing changes";
+        EXPECT_EQ(b->vy, 77);
+    }
+}
+
+TEST_F(FrameStep, APartRestingOverAFloorsEndTipsOff) {
+    struct Row {
+        int32_t x;
+        bool tips;
+    };
+    for (Row r : {Row{40, false}, {76, true}}) {  // the floor runs 0..79; the box is 10 wide
+        FreeAllParts();
+        Place(wall, 0, 100);
+        Part* p = Place(box, r.x, 80);
+        Begin();
+        for (int32_t n = 0; n < 90; ++n) StepMachine();
+        EXPECT_EQ(p->y > 100, r.tips) << r.x << " ended at " << p->x << "," << p->y;
+        if (!r.tips) {
+            EXPECT_EQ(p->y, 90);
+        }
+    }
+}
+
+TEST_F(FrameStep, APushedPartTicksFirstNextFrameAndOnce) {
+    PartType(wall).Tick = RecordTick;
+    Part* first = Place(wall, 0, 300);  // lower parts come first in a list
+    Part* pushed = Place(wall, 0, 100);
+    Part* pusher = Place(box, 0, 0);
+    ASSERT_EQ(FixedPartList().next, first);
+    Begin();
+    pusher->momentum = 500;
+    ASSERT_TRUE(QueuePush(pusher, pushed));
+    SimulateFrame();
+    EXPECT_EQ(ticks, (std::vector<Part*>{pushed, first}));
+    ticks.clear();
+    SimulateFrame();
+    EXPECT_EQ(ticks, (std::vector<Part*>{first, pushed})) << "the queue was emptied";
+}
+
+TEST_F(FrameStep, APartBlockedByAnUnmovedPartMovesAfterIt) {
+    int32_t light = TypeBuilder(47).Box(10, 10).Mass(10).Moving().Build();
+    PartType(light).Tick = RecordTick;
+    PartType(box).Tick = RecordTick;
+    Part* upper = Place(light, 100, 88);
+    Part* lower = Place(box, 100, 100);
+    ASSERT_EQ(MovingPartList().next, upper) << "the lighter part moves first";
+    Begin();
+    upper->vy = 4 << kFix9Shift;
+    lower->vy = 8 << kFix9Shift;
+    SimulateFrame();
+    EXPECT_EQ(ticks, (std::vector<Part*>{upper, lower}));
+    EXPECT_EQ(lower->y, 108);
+    EXPECT_EQ(upper->y, 92) << "moved freely once the lower part was gone";
+    EXPECT_EQ(upper->contact, nullptr);
+}
+
+TEST_F(FrameStep, CarriersMoveLastAndTakeTheirRiders) {
+    int32_t cart = TypeBuilder(17).Box(36, 30).Mass(500).Moving().Build();
+    PartType(cart).Tick = RecordTick;
+    PartType(box).Tick = RecordTick;
+    Part* carrier = Place(cart, 100, 100);
+    Part* rider = Place(box, 110, 115);  // its foot (115, 125) inside the carrier
+    Part* other = Place(box, 300, 100);
+    Begin();
+    carrier->vx = 2 << kFix9Shift;
+    SimulateFrame();
+    ASSERT_EQ(ticks.size(), 3u);
+    EXPECT_EQ(ticks.back(), carrier);
+    EXPECT_TRUE(rider->playFlags & kPlayRiding);
+    EXPECT_EQ(carrier->chainNext, rider);
+    EXPECT_EQ(carrier->x, 102);
+    EXPECT_EQ(rider->x, 112) << "moved by the carrier's motion";
+    EXPECT_EQ(other->x, 300);
+    EXPECT_EQ(carrier->mass, 500 + PartType(box).mass) << "the carrier bears its riders";
+}
+
+class Determinism : public FrameStep {
+protected:
+    std::vector<uint64_t> Run(int32_t frames) {
+        std::vector<uint64_t> trace;
+        MachineRun(MachineSettings{}, frames, [&](int32_t, int32_t) { trace.push_back(HashMachine()); });
+        return trace;
+    }
+};
+
+TEST_F(Determinism, TheSameMachineGivesTheSameHashesEveryRunAndAfterAReset) {
+    int32_t ramp = TypeBuilder(45).Wedge(60, 30).Fixed().Build();
+    int32_t ball = TypeBuilder(9).Round(12, 8).Elasticity(200).Moving().Build();
+    Place(wall, 0, 300);
+    Place(wall, 80, 300);
+    Place(ramp, 20, 240);
+    for (int32_t i = 0; i < 6; ++i) Place(i % 2 ? box : ball, 15 + 17 * i, 40 + 25 * i);
+    ResetMachine();
+    const uint64_t start = HashMachine();
+    std::vector<uint64_t> first = Run(200);
+    EXPECT_EQ(SimWorldProblem(), "");
+    ResetMachine();
+    EXPECT_EQ(HashMachine(), start);
+    std::vector<uint64_t> second = Run(200);
+    ASSERT_EQ(first.size(), 200u);
+    EXPECT_EQ(first, second);
+    std::set<uint64_t> distinct(first.begin(), first.end());
+    EXPECT_GT(distinct.size(), 50u) << "the machine moved";
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "simulation/MachineRun.h"
+#include "simulation/Part.h"
+
+namespace gk {
+
+// A machine read from its JSON file into the simulation world:
+//
+//     { "air": 67, "gravity": 272, "options": 0, "seed": 0, "frames": 300,
+//       "types": [ { "fixed": true, "part": { ...a gk part build source... } } ],
+//       "parts": [ { "type": 0, "at": [40, 20], "v": [512, 0], "frame": 0, "flip": ["x"],
+//                    "size": [64, 16] } ],
+//       "goals": [ { "part": 0, "states": [0, 7], "order": 0, "rect": [0, 300, 640, 100] } ],
+//       "minTests": 0 }
+//
+// Types come from the part volume or folder, or from "types" (fixtures built in memory). A goal's
+// "rect" may be "leave" (the part must leave the field).
+struct Machine {
+    MachineSettings settings;
+    int32_t frames = 300;
+    std::vector<Part*> parts;                         // in file order
+    std::vector<std::pair<int32_t, int32_t>> speeds;  // each part's starting vx, vy
+};
+
+// Resets the world and reads the machine; false after a complaint naming the file and line.
+// `parts` is a part volume or folder ("": "Parts.gkv" when the search path has it); the machine's
+// own types take the place of its types.
+bool LoadMachine(const std::string& path, const std::string& parts, Machine& machine);
+
+}  // namespace gk
