@@ -85,6 +85,10 @@ TEST_F(GkiCommand, CheckNamesEachBrokenRule) {
         {"tracking background", "{\"id\": 1, \"type\": \"user\",",
          "{\"id\": 1, \"type\": \"user\", \"flags\": [\"TRACK\"],",
          "the background must not track the mouse"},
+        {"dangling buddy", "\"parts\": [17, 18, 19, 20]", "\"buddy\": 99, \"parts\": [17, 18, 19, 20]",
+         "button 41: buddy 99 is not a list or field of this interface"},
+        {"missing part", "\"parts\": [17, 18, 19, 20]", "\"parts\": [17, 18, 77, 20]",
+         "button 41: the thumb sequence 77 is not in the animation"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,8 +121,8 @@ TEST_F(GkiCommand, BuildRefusesRunTimeFlagsAndDuplicateIdsNamingTheLine) {
         {"marker bit", "[\"TABSTOP\", \"CANCEL\"]", "2147483648",
          "variant.json:9: run-time bits cannot be stored"},
         {"duplicate id", "{\"id\": 26,", "{\"id\": 25,", "variant.json:14: id 25 comes twice"},
-        {"edit field", "{\"id\": 26, \"type\": \"push\"", "{\"id\": 26, \"type\": 11",
-         "only user (0) and push (12)"},
+        {"type without a class", "{\"id\": 26, \"type\": \"push\"", "{\"id\": 26, \"type\": 14",
+         "variant.json:14: only user (0), push (12)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,7 +6,7 @@
 //       "animation": "Demo.gka",               // beside the interface
 //       "sounds": [0, 0, 0, 0],                // optional: the interface's sound per event
 //       "buttons": [
-//         {"id": 1, "type": "user",            // "user" (0) or "push" (12)
+//         {"id": 1, "type": "user",            // "user" (0), "push" (12) or a class with a tail
 //          "flags": ["TABSTOP", "DEFAULT"],    // optional, by name
 //          "cursor": 0, "rect": [x, y, w, h], "tab": 0, "sequence": 1,
 //          "image": [dx, dy],                  // optional, where the frame is drawn
@@ -32,6 +32,7 @@
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKMemoryBuffer.h"
 #include "tools/gk/Command.h"
+#include "tools/gk/GkiTail.h"
 #include "tools/gk/Image.h"
 #include "tools/gk/JsonSource.h"
 #include "ui/GKButtonFactory.h"
@@ -44,10 +45,8 @@ namespace {
 using gk::JsonSource;
 using nlohmann::json;
 
-struct Named {
-    const char* name;
-    uint32_t bit;
-};
+using gki::Named;
+using gki::Names;
 
 // Flags an author may set; the others (NEW, INTERFACE, PENDING, the push marker) are run-time.
 constexpr Named kFlags[] = {
@@ -66,6 +65,14 @@ constexpr Named kStyles[] = {
 
 constexpr Named kTypes[] = {{"user", GKBT_USER}, {"push", GKBT_PUSH}};
 
+// "only user (0), push (12), ... buttons can be built", with every class that has a tail.
+std::string BuildableTypes() {
+    std::string text = "only user (0), push (12)";
+    for (const gki::Tail* t : gki::Tails())
+        text += std::string(", ") + t->typeName + " (" + std::to_string(t->type) + ")";
+    return text + " buttons can be built";
+}
+
 // Buttons are built under this priority; the file does not store it.
 constexpr uint32_t kToolInterfaceId = 100;
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
@@ -83,7 +90,7 @@ constexpr const char* kSource =
          "start": 0, "sounds": [0, 0, 0, 0], "style": ["HIGHLIGHT", "EVERYPRESS"]}]
     }
 
-Types are "user" (0) and "push" (12). Flags by name: TRACK, HIDDEN, DISABLED, DEFAULT, CANCEL,
+Types are "user" (0), "push" (12) and the classes below. Flags by name: TRACK, HIDDEN, DISABLED, DEFAULT, CANCEL,
 RESTOREBACK, TABSTOP, GROUPWATCH, NOMESSAGE, ALWAYSDRAW; run-time bits are refused. Push styles
 by name (TOGGLE, RADIO, THREESTATE, HIGHLIGHT, ANIMATED, REPEAT, EVERYPRESS) or as a number.
 dump prints any version as this source; check tests the file against its animation; render draws
@@ -98,18 +105,11 @@ std::string FolderOf(const std::string& path) {
     return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
 }
 
-json Names(uint32_t bits, const Named* table, size_t n) {
-    json out = json::array();
-    for (size_t i = 0; i < n; ++i)
-        if (bits & table[i].bit) out.push_back(table[i].name);
-    return out;
-}
-
-class GkiBuilder {
+class GkiBuilder : public gki::Fields {
 public:
     explicit GkiBuilder(const JsonSource& source) : source_(source) {}
 
-    bool Number(const json& node, int64_t low, int64_t high, int64_t& out) const {
+    bool Number(const json& node, int64_t low, int64_t high, int64_t& out) const override {
         const json& v = JsonSource::Value(node);
         if (!v.is_number_integer() || v.get<int64_t>() < low || v.get<int64_t>() > high) {
             source_.Error(
@@ -120,7 +120,7 @@ public:
         return true;
     }
     // A fixed-length list of whole numbers.
-    bool Numbers(const json& node, size_t n, int64_t low, int64_t high, int64_t* out) const {
+    bool Numbers(const json& node, size_t n, int64_t low, int64_t high, int64_t* out) const override {
         if (!node.is_array() || node.size() != n) {
             source_.Error(node, "expected a list of " + std::to_string(n) + " numbers");
             return false;
@@ -129,7 +129,13 @@ public:
             if (!Number(node[i], low, high, out[i])) return false;
         return true;
     }
-    // Names from a table, or (when numbers are allowed) a number; `forbidden` bits are refused.
+    bool Bits(const json& node, const Named* table, size_t n, uint32_t& out) const override {
+        return Bits(node, table, n, 0, out);
+    }
+    bool Fail(const json& node, const std::string& message) const override {
+        return source_.Error(node, message) == 0;
+    }
+    // Names from a table, or a number; `forbidden` bits are refused.
     bool Bits(const json& node, const Named* table, size_t n, uint32_t forbidden, uint32_t& out) const {
         if (JsonSource::Value(node).is_number_integer()) {
             int64_t v = 0;
@@ -155,31 +161,35 @@ public:
 
     bool Button(const json& b, GKInterface& itf) {
         if (!b.is_object()) return source_.Error("every button is an object") == 0;
-        if (!source_.OnlyKeys(b, {"id", "type", "flags", "cursor", "rect", "tab", "sequence", "image",
-                                  "start", "sounds", "style"}))
-            return false;
         for (const char* key : {"id", "type", "rect"})
             if (!b.contains(key)) return source_.Error(std::string("a button without \"") + key + "\"") == 0;
         int64_t id = 0;
         if (!Number(b["id"], 1, 0xFFFFFFFFll, id)) return false;
         uint32_t type = 0;
         const json& typeNode = b["type"];
+        const gki::Tail* tail = nullptr;
         if (const std::string* name = JsonSource::Text(typeNode)) {
             const Named* found = nullptr;
             for (const Named& t : kTypes)
                 if (*name == t.name) found = &t;
-            if (!found) return source_.Error(typeNode, "unknown button type \"" + *name + "\"") == 0;
-            type = found->bit;
+            tail = gki::TailNamed(*name);
+            if (!found && !tail) return source_.Error(typeNode, "unknown button type \"" + *name + "\"") == 0;
+            type = found ? found->bit : tail->type;
         } else {
             int64_t t = 0;
             if (!Number(typeNode, 0, 0xFFFF, t)) return false;
             type = uint32_t(t);
+            tail = gki::TailOfType(type);
         }
-        if (type != GKBT_USER && type != GKBT_PUSH)
-            return source_.Error(typeNode, "only user (0) and push (12) buttons can be built") == 0;
         bool push = type == GKBT_PUSH;
-        if (b.contains("style") && !push)
-            return source_.Error(b["style"], "only push buttons have a style") == 0;
+        if (type != GKBT_USER && !push && !tail) return source_.Error(typeNode, BuildableTypes()) == 0;
+        std::vector<const char*> keys{"id",  "type",     "flags", "cursor", "rect",
+                                      "tab", "sequence", "image", "start",  "sounds"};
+        if (push) keys.push_back("style");
+        if (tail) keys.insert(keys.end(), tail->keys.begin(), tail->keys.end());
+        for (const auto& item : b.items())
+            if (std::find(keys.begin(), keys.end(), item.key()) == keys.end())
+                return source_.Error(item.value(), "unknown key \"" + item.key() + "\"") == 0;
 
         std::unique_ptr<GKIButton> button(GKMakeButton(&itf, type, nullptr));
         uint32_t flags = 0;
@@ -228,6 +238,7 @@ public:
             p->SetStyle(style);
             flags = p->flags;
         }
+        if (tail && !tail->build(*this, b, button.get(), flags)) return false;
         button->flags = flags;
         button->priority = itf.id;
         GKIButton* listed = button.get();
@@ -343,7 +354,8 @@ int Dump(const std::string& path) {
         json j = json::object();
         j["id"] = b->id;
         auto* push = dynamic_cast<GKIPushButton*>(b);
-        j["type"] = push ? "push" : "user";
+        const gki::Tail* tail = push ? nullptr : gki::TailOfType(b->type);
+        j["type"] = push ? "push" : tail ? tail->typeName : "user";
         j["flags"] = Names(b->flags, kFlags, std::size(kFlags));
         j["cursor"] = b->cursorId;
         j["rect"] = json::array({b->x, b->y, b->w, b->h});
@@ -358,6 +370,7 @@ int Dump(const std::string& path) {
             for (const Named& s : kStyles) named |= s.bit;
             j["style"] = (push->style & ~named) ? json(push->style) : style;
         }
+        if (tail) tail->dump(b, j);
         buttons.push_back(j);
     }
     out["buttons"] = buttons;
@@ -375,13 +388,6 @@ uint32_t FramesNeeded(uint32_t style) {
     if (style & GKPS_THREESTATE) need += s;
     if (style & GKPS_ANIMATED) need += 1;
     return need;
-}
-
-bool SequenceListed(const GKAnim* anim, uint32_t sequence) {
-    int32_t id = 0;
-    for (int32_t i = 0; anim->GetSequence(i, &id, nullptr); ++i)
-        if (uint32_t(id) == sequence) return true;
-    return false;
 }
 
 int Check(const std::string& path) {
@@ -408,15 +414,18 @@ int Check(const std::string& path) {
         cancels += (b->flags & GKHS_CANCEL) != 0;
         if (b->x < 0 || b->y < 0 || b->x + b->w > kScreenWidth || b->y + b->h > kScreenHeight)
             fault(b->id, "the rectangle leaves the 800 x 600 screen");
-        if (itf->anim && b->sequence && !SequenceListed(itf->anim, b->sequence))
+        if (itf->anim && b->sequence && !gki::SequenceListed(itf->anim, b->sequence))
             fault(b->id, "sequence " + std::to_string(b->sequence) + " is not in the animation");
         if (auto* p = dynamic_cast<GKIPushButton*>(b); p && itf->anim && b->sequence &&
-                                                       SequenceListed(itf->anim, b->sequence) &&
+                                                       gki::SequenceListed(itf->anim, b->sequence) &&
                                                        p->frameCount < FramesNeeded(p->style))
             fault(b->id, "style " + std::to_string(p->style) + " needs " +
                              std::to_string(FramesNeeded(p->style)) + " frames, the sequence has " +
                              std::to_string(p->frameCount));
     }
+    gki::CheckContext context{*itf, buttons, fault};
+    for (GKIButton* b : buttons)
+        if (const gki::Tail* tail = gki::TailOfType(b->type)) tail->check(b, context);
     if (defaults > 1) fault(0, "more than one default button");
     if (cancels > 1) fault(0, "more than one cancel button");
     // The background: a button whose rectangle holds every other one.
@@ -503,6 +512,9 @@ int Render(const std::string& path, const std::string& outPath, const std::vecto
         }
     }
     if (!status) {
+        // One frame away from every button, as the game runs one before it draws: scroll bars
+        // find their buddies.
+        if (!hover && !press) MouseFrames(&screen, -1000, -1000, 0, 1);
         GKBuffer* previous = GKBuffer::SelectBuffer(&screen);
         screen.Clear(GKPixelColor(0));
         GKHotspotDrawAll(0, itf->id);
@@ -518,7 +530,9 @@ int Render(const std::string& path, const std::string& outPath, const std::vecto
 }
 
 void Register(CLI::App& root) {
-    CLI::App* gki = gk::AddFormat(root, "gki", "Interface files (.gki)", kSource);
+    std::string help = kSource;
+    for (const gki::Tail* t : gki::Tails()) help += std::string("\n") + t->help;
+    CLI::App* gki = gk::AddFormat(root, "gki", "Interface files (.gki)", help);
 
     CLI::App* build = gki->add_subcommand("build", "Write an interface file from a JSON source");
     auto source = std::make_shared<std::string>();
