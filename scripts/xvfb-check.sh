@@ -6,8 +6,8 @@
 #      the quit question, "No" is clicked and the game goes on; on a display where the question
 #      cannot be shown, SIGTERM quits with 0;
 #   2. under a window manager (openbox): full screen covers the screen; Alt+Enter gives windowed
-#      play with the whole picture on the wallpaper, at the same place after two more switches;
-#      the close button asks, "No" keeps
+#      play with the whole picture on the wallpaper, at the same place after two more switches
+#      and after a minimise and a return from the task bar; the close button asks, "No" keeps
 #      the game (not minimised), the close button again and "Yes" quits with 0; a restart puts
 #      the window where it was; a hundred switches in a row end without an error; a second
 #      SIGTERM ends the program while its question is showing, and the question goes with it;
@@ -287,6 +287,13 @@ alt_enter
 wait_for wm-windowed-again 20 windowed
 [[ $(game_geometry) == "$placed" ]] || fail "after two more switches the window moved: $(game_geometry), was $placed"
 say "two more switches: the same place and size"
+id=$(xdotool search --name "^$title\$" | head -n 1)
+xdotool windowminimize --sync "$id"
+xprop -id "$id" WM_STATE | grep -q Iconic || fail "the window was not minimised"
+xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowmap --sync "$id"
+wait_for wm-brought-back 20 windowed
+[[ $(game_geometry) == "$placed" ]] || fail "minimised and brought back, the window moved: $(game_geometry), was $placed"
+say "minimised and brought back: the same place and size, the whole picture painted"
 click_close_button
 click_box 20 2 2
 sleep 1

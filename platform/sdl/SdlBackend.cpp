@@ -14,6 +14,7 @@
 #include "platform/sdl/SdlParts.h"
 #include "platform/sdl/SdlProcessGuards.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/SdlWindowManager.h"
 
 namespace platform {
 namespace {
@@ -405,11 +406,24 @@ private:
                 ev.kind = InputEventKind::Minimised;
                 break;
             case SDL_WINDOWEVENT_MAXIMIZED:
-                minimised_ = false;
-                maximised_ = true;
-                ev.kind = InputEventKind::Maximised;
-                break;
             case SDL_WINDOWEVENT_RESTORED:
+                if (ManagedWindowState state; ReadManagedWindowState(window_, state)) {
+                    // The window manager's state now, whatever order the reports came in: one
+                    // change is told once, and a report that changes nothing is dropped.
+                    const bool wasMinimised = minimised_;
+                    if (state.minimised) return;
+                    minimised_ = false;
+                    if (!wasMinimised && state.maximised == maximised_) return;
+                    maximised_ = state.maximised;
+                    ev.kind = maximised_ ? InputEventKind::Maximised : InputEventKind::Restored;
+                    break;
+                }
+                if (w.event == SDL_WINDOWEVENT_MAXIMIZED) {
+                    minimised_ = false;
+                    maximised_ = true;
+                    ev.kind = InputEventKind::Maximised;
+                    break;
+                }
                 // Brought back from the task bar, a window that was maximised is maximised still;
                 // a restore while the system still has it maximised changes nothing.
                 if (minimised_) {

@@ -1,0 +1,86 @@
+#include "platform/sdl/SdlWindowManager.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
+namespace platform {
+namespace {
+
+// The display library is reached through the copy the video library has loaded, so that the
+// program does not link it: its three calls, by their documented signatures.
+using Atom = unsigned long;
+using InternAtom = Atom (*)(void* display, const char* name, int onlyIfExists);
+using GetWindowProperty = int (*)(void* display, unsigned long window, Atom property, long offset,
+                                  long length, int remove, Atom type, Atom* actualType, int* actualFormat,
+                                  unsigned long* items, unsigned long* bytesAfter, unsigned char** data);
+using Free = int (*)(void* data);
+constexpr Atom kAnyPropertyType = 0;
+constexpr int kSuccess = 0;
+
+struct DisplayCalls {
+    InternAtom internAtom = nullptr;
+    GetWindowProperty getWindowProperty = nullptr;
+    Free free = nullptr;
+    bool ok = false;
+};
+
+const DisplayCalls& Calls() {
+    static const DisplayCalls calls = [] {
+        DisplayCalls c;
+        void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (!library) return c;
+        c.internAtom = reinterpret_cast<InternAtom>(dlsym(library, "XInternAtom"));
+        c.getWindowProperty = reinterpret_cast<GetWindowProperty>(dlsym(library, "XGetWindowProperty"));
+        c.free = reinterpret_cast<Free>(dlsym(library, "XFree"));
+        c.ok = c.internAtom && c.getWindowProperty && c.free;
+        // The video library keeps the library loaded as long as the program runs.
+        dlclose(library);
+        return c;
+    }();
+    return calls;
+}
+
+}  // namespace
+
+bool ReadManagedWindowState(SDL_Window* window, ManagedWindowState& state) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    const DisplayCalls& x = Calls();
+    if (!x.ok) return false;
+    void* display = info.info.x11.display;
+    const Atom netState = x.internAtom(display, "_NET_WM_STATE", 1);
+    if (!netState) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (x.getWindowProperty(display, info.info.x11.window, netState, 0, 64, 0, kAnyPropertyType, &type,
+                            &format, &count, &after, &data) != kSuccess)
+        return false;
+    // No such property: nothing manages the window's state.
+    if (type == 0) {
+        if (data) x.free(data);
+        return false;
+    }
+    const Atom vertical = x.internAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", 1);
+    const Atom horizontal = x.internAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", 1);
+    const Atom hidden = x.internAtom(display, "_NET_WM_STATE_HIDDEN", 1);
+    state = {};
+    bool vert = false, horz = false;
+    if (data && format == 32) {
+        // Items of format 32 are handed out as longs.
+        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            vert |= atoms[i] == vertical;
+            horz |= atoms[i] == horizontal;
+            state.minimised |= atoms[i] == hidden;
+        }
+    }
+    if (data) x.free(data);
+    state.maximised = vert && horz;
+    return true;
+}
+
+}  // namespace platform

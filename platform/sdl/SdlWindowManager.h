@@ -1,0 +1,19 @@
+#pragma once
+
+struct SDL_Window;
+
+namespace platform {
+
+// The state a window manager keeps for a window, read from the display itself. The video
+// library's own flags lag behind it: brought back from the task bar, a maximised window is
+// reported restored after it was reported maximised, and its maximised flag is cleared with it.
+struct ManagedWindowState {
+    bool maximised = false;
+    bool minimised = false;
+};
+
+// False when the display keeps no such state for the window (no window manager, or a display
+// the video library reaches otherwise): the caller goes by the video library's flags then.
+bool ReadManagedWindowState(SDL_Window* window, ManagedWindowState& state);
+
+}  // namespace platform
