@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "platform/Backend.h"
 
@@ -94,10 +95,45 @@ Rect Union(const Rect& a, const Rect& b) {
     return {x0, y0, int32_t(x1 - x0), int32_t(y1 - y0)};
 }
 
+// Joins, in two sorted sweeps, rectangles of one row that meet side by side and then rectangles of
+// one column span that meet top to bottom. Neither join adds a pixel, and a tiled present of many
+// small pieces (a wallpaper) shrinks to a few rectangles in n log n before the pairwise merge.
+void JoinNeighbours(std::vector<Rect>& rects) {
+    auto sweep = [&rects](auto key, auto meets) {
+        std::sort(rects.begin(), rects.end(),
+                  [key](const Rect& a, const Rect& b) { return key(a) < key(b); });
+        size_t kept = 0;
+        for (size_t i = 1; i < rects.size(); ++i) {
+            if (meets(rects[kept], rects[i])) {
+                rects[kept] = Union(rects[kept], rects[i]);
+            } else {
+                rects[++kept] = rects[i];
+            }
+        }
+        rects.resize(kept + 1);
+    };
+    if (rects.size() < 2) return;
+    sweep([](const Rect& r) { return std::tuple(r.y, r.h, r.x, r.w); },
+          [](const Rect& a, const Rect& b) { return a.y == b.y && a.h == b.h && int64_t(a.x) + a.w >= b.x; });
+    sweep([](const Rect& r) { return std::tuple(r.x, r.w, r.y, r.h); },
+          [](const Rect& a, const Rect& b) { return a.x == b.x && a.w == b.w && int64_t(a.y) + a.h >= b.y; });
+}
+
+// Past this many rectangles after the joins, the pairwise merge would cost more than uploading
+// their bounding box.
+constexpr size_t kPairwiseMergeLimit = 256;
+
 // Merges rectangles that overlap or touch into their union wherever the union covers no more
 // than the two did apart (repeated presents of one place, neighbours, a rectangle inside
 // another), so that no pixel is uploaded twice and none is added.
 void MergeRects(std::vector<Rect>& rects) {
+    JoinNeighbours(rects);
+    if (rects.size() > kPairwiseMergeLimit) {
+        Rect box = rects[0];
+        for (const Rect& r : rects) box = Union(box, r);
+        rects.assign(1, box);
+        return;
+    }
     for (size_t i = 0; i < rects.size(); ++i) {
         for (size_t j = i + 1; j < rects.size(); ++j) {
             const Rect u = Union(rects[i], rects[j]);

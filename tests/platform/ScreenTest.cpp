@@ -84,6 +84,32 @@ TEST_F(ScreenTest, PresentsOutsideABracketShowAFrameEach) {
     EXPECT_EQ(FramesShown(), 2u);
 }
 
+// What a frame presented is uploaded merged: tiles join into one rectangle without the pairwise
+// merge's cost, apart pieces stay apart, and past the pairwise limit their bounding box goes up.
+TEST_F(ScreenTest, AFramesPresentsAreUploadedMerged) {
+    WindowId top = MakeTop({0, 0, 640, 480});
+    std::vector<uint16_t> px = Solid(640, 480, 3);
+    auto uploads = [&](const std::vector<Rect>& pieces) {
+        test::ClearPresentLog();
+        BeginFrame();
+        for (const Rect& r : pieces) PresentPixels(top, px.data(), 640 * 2, kPixels565, r, r);
+        EndFrame();
+        std::vector<Rect> out;
+        for (const auto& entry : test::PresentLog()) out.push_back(entry.target);
+        return out;
+    };
+    std::vector<Rect> tiles;
+    for (int y = 0; y < 480; y += 4)
+        for (int x = 0; x < 640; x += 4) tiles.push_back({x, y, 4, 4});
+    tiles.push_back({8, 8, 4, 4});  // one place twice
+    EXPECT_EQ(uploads(tiles), (std::vector<Rect>{{0, 0, 640, 480}}));
+    EXPECT_EQ(uploads({{0, 0, 10, 10}, {100, 100, 10, 10}, {2, 2, 3, 3}}),
+              (std::vector<Rect>{{0, 0, 10, 10}, {100, 100, 10, 10}}));
+    std::vector<Rect> scattered;
+    for (int i = 0; i < 300; ++i) scattered.push_back({(i % 20) * 30, (i / 20) * 30, 2, 2});
+    EXPECT_EQ(uploads(scattered), (std::vector<Rect>{{0, 0, 572, 422}}));
+}
+
 TEST_F(ScreenTest, RectanglesAreCutToThePicture) {
     WindowId top = MakeTop({0, 0, 10, 10});
     std::vector<uint16_t> px = Solid(20, 20, 7);
