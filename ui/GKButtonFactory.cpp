@@ -4,6 +4,7 @@
 
 #include "core/GKError.h"
 #include "ui/GKIButton.h"
+#include "ui/GKIEditButton.h"
 #include "ui/GKIPushButton.h"
 #include "ui/GKIScrollBar.h"
 
@@ -31,6 +32,8 @@ constexpr FactoryRow kFactory[] = {
     {7, Make<GKIPushButton>},
     {GKBT_SCROLLBAR, Make<GKIScrollBar>},
     {GKBT_PUSH, Make<GKIPushButton>},
+    {GKBT_EDIT, Make<GKIEditButton>},
+    {GKBT_TEXTBOX, Make<GKITextBox>},
 };
 // clang-format on
 

@@ -9,6 +9,7 @@
 #include "graphics/GKAnim.h"
 #include "graphics/GKBuffer.h"
 #include "platform/MessageQueue.h"
+#include "sound/GKSoundDevice.h"
 #include "ui/GKInterface.h"
 #include "ui/GKRecordReader.h"
 #include "ui/GKWindow.h"
@@ -157,6 +158,10 @@ int32_t GKIButton::GetSoundId(int32_t event) {
     if (!s && owner) s = owner->sounds[event];
     if (!s) s = GKDefaultButtonSounds[event];
     return s == -1 ? 0 : s;
+}
+
+void GKIButton::PlayEvent(int32_t event) {
+    if (int32_t s = GetSoundId(event)) GKSoundPlay(uint32_t(s), 0, 0, 0, -1, 0);
 }
 
 GKIButton* GKFindButton(uint32_t id) {

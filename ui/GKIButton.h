@@ -42,6 +42,8 @@ public:
     virtual bool Save(GKFile* file);
     // The button's own sound, else its interface's, else the library default; 0 for none.
     virtual int32_t GetSoundId(int32_t event);
+    // Plays the sound of an event at the default volume; nothing when it has none.
+    void PlayEvent(int32_t event);
 
     GKAnim* OwnerAnim() const;
 

@@ -155,10 +155,6 @@ uint32_t GKIPushButton::UpdateFrame(bool inside) {
     return old;
 }
 
-void GKIPushButton::PlayEvent(int32_t event) {
-    if (int32_t id = GetSoundId(event)) GKSoundPlay(uint32_t(id), 0, 0, 0, -1, 0);
-}
-
 uint32_t GKIPushButton::HandleMessage(uint32_t message) {
     int32_t& pressState = GKUi.pushPressState;
     uint32_t& repeat = GKUi.pushRepeat;

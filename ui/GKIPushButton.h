@@ -49,7 +49,6 @@ public:
 
 private:
     bool IsPlain() const { return !(style & (GKPS_TOGGLE | GKPS_RADIO | GKPS_THREESTATE)); }
-    void PlayEvent(int32_t event);
 };
 
 // -1 when hotspot id is not a push button.

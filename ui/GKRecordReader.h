@@ -10,6 +10,7 @@ class GKRecordReader {
 public:
     explicit GKRecordReader(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
 
+    uint8_t U8() { return uint8_t(Take(1)); }
     uint16_t U16() { return uint16_t(Take(2)); }
     int16_t I16() { return int16_t(Take(2)); }
     uint32_t U32() { return uint32_t(Take(4)); }
@@ -18,6 +19,8 @@ public:
     std::string String(size_t limit);
 
     bool Failed() const { return failed_; }
+    // Marks the record refused by the class that reads it.
+    void Fail() { failed_ = true; }
     size_t Offset() const { return pos_; }
     size_t Remaining() const { return bytes_.size() - pos_; }
 

@@ -51,6 +51,11 @@ struct GKUiState {
     // released under the pointer (compared, never followed), whose hover sound is not replayed.
     GKCountDownTimer scrollRepeatTimer{500};
     const void* scrollReleasedPart = nullptr;
+
+    // Only the edit field holding the capture blinks and drag-scrolls, so they share these.
+    GKCountDownTimer editBlinkTimer{500};
+    GKTimer editDragTimer{60000};
+    uint32_t editIBeamCursor = 0;  // the system I-beam, loaded once
 };
 
 extern GKUiState GKUi;

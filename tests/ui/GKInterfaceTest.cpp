@@ -191,6 +191,7 @@ TEST_F(InterfaceTest, UnknownTypesBecomeUserButtonsAndTheLoadGoesOn) {
     EXPECT_EQ(GKFindButton(1)->type, 0u);
     EXPECT_EQ(GKGetButtonStyle(2), 9);
     for (uint32_t type : {14u, 20u, 0xFFFFu}) EXPECT_FALSE(GKButtonTypeKnown(type)) << type;
+    for (uint32_t type : {11u, 13u}) EXPECT_TRUE(GKButtonTypeKnown(type)) << type;
 }
 
 TEST_F(InterfaceTest, ADuplicateIdFailsTheLoadButKeepsTheOtherButtons) {

@@ -157,4 +157,32 @@ inline Bytes ScrollTail(uint32_t style, uint32_t buddy, int16_t rate, int16_t st
     return b;
 }
 
+// The tail of an edit field or text box.
+struct EditTail {
+    uint32_t flags = 3;
+    uint32_t style = 0;
+    uint32_t maxLength = 20;
+    int16_t margins[4] = {8, 8, 8, 8};  // left, top, right, bottom
+    uint8_t mask = '*';
+    uint32_t colors[6] = {0x10000, 0x17FFF, 0x10000, 0x1001F, 0x10000, 0};
+    uint32_t length = 0xFFFFFFFFu;  // default: the text's
+    std::string text;
+    std::string font;
+};
+
+inline Bytes EditTailBytes(const EditTail& t) {
+    Bytes b;
+    U32(b, 1000);
+    U32(b, t.flags);
+    U32(b, t.style);
+    U32(b, t.maxLength);
+    for (int16_t m : t.margins) U16(b, uint16_t(m));
+    b.push_back(t.mask);
+    for (uint32_t c : t.colors) U32(b, c);
+    U32(b, t.length != 0xFFFFFFFFu ? t.length : uint32_t(t.text.size()));
+    Text(b, t.text);
+    Text(b, t.font);
+    return b;
+}
+
 }  // namespace gki

@@ -1,0 +1,256 @@
+#include <string>
+
+#include "core/GKError.h"
+#include "core/GKResource.h"
+#include "platform/Messages.h"
+#include "tests/support/TestEnv.h"
+#include "tests/ui/EditFixture.h"
+#include "tests/ui/GkiBytes.h"
+#include "tests/ui/TestAnim.h"
+#include "ui/GKFocus.h"
+#include "ui/GKInterface.h"
+
+TEST_F(EditTest, SetTextUnescapesItsCopyAndStopsAtTheEnd) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"a\\nb", "a\nb"}, {"a\\tb", "a\tb"}, {"a\\r\\nb", "a\nb"}, {"say \\\"hi\\\"", "say \"hi\""},
+        {"end\\", "end"},  {"\\\\", "\\"},    {nullptr, ""},
+    };
+    GKIEditButton& f = Make(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in ? c.in : "null");
+        f.SetText(c.in, 50);
+        EXPECT_STREQ(f.GetText(), c.out);
+        EXPECT_EQ(f.caret, 0);
+        EXPECT_EQ(f.selStart, -1);
+    }
+}
+
+TEST_F(EditTest, SetTextWithMaximumZeroTakesTheTextsLengthAndTypingAddsNothing) {
+    GKIEditButton& f = Make(GKES_SIDESCROLL);
+    f.SetText("twelve chars", 0);
+    EXPECT_EQ(f.maxLength, 12);
+    f.caret = 12;
+    EXPECT_EQ(f.HandleCommandKey('X', 'x', 0), GKER_NONE);
+    EXPECT_STREQ(f.GetText(), "twelve chars");
+}
+
+TEST_F(EditTest, AMaskedFieldShowsOneMaskCharacterPerCharacter) {
+    GKIEditButton& f = Make(GKES_MASKED);
+    f.SetText("sesame", 20);
+    f.SetMaskChar('#');
+    EXPECT_STREQ(f.GetDisplayText(), "######");
+    EXPECT_STREQ(f.GetText(), "sesame");
+}
+
+TEST_F(EditTest, SetTopLineIsClampedToTheLinesThatCanScroll) {
+    GKIEditButton& f = Make(GKES_MULTILINE | GKES_CLIPLINES, {100, 100, 100, 40});
+    f.SetMargins(0, 0, 0, 0);
+    f.SetText("1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10", 100);
+    EXPECT_EQ(f.GetLineCount(), 10);
+    EXPECT_EQ(f.GetVisibleLines(), 4);
+    EXPECT_EQ(f.SetTopLine(100), 0);
+    EXPECT_EQ(f.topLine, 6);
+    EXPECT_EQ(f.GetRange(), 6);
+    f.SetTopLine(-3);
+    EXPECT_EQ(f.topLine, 0);
+}
+
+TEST_F(EditTest, TabbingInSelectsTheWholeTextAndStartsEditing) {
+    GKIEditButton& f = Make(0);
+    f.SetText("hello", 20);
+    EXPECT_EQ(f.HandleKey(GKKEY_FOCUS), 1u);
+    EXPECT_EQ(GKCapturedHotspot, &f);
+    int32_t a = 0, b = 0;
+    EXPECT_TRUE(f.GetSelection(&a, &b));
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 5);
+}
+
+// Up gives the key to focus navigation unless the caret can move up inside a multi-line field.
+TEST_F(EditTest, UpMovesTheFocusFromASingleLineAndFromTheTopLine) {
+    struct Case {
+        const char* name;
+        uint32_t style;
+        int32_t caret;
+        uint32_t answer;
+    };
+    const Case cases[] = {
+        {"single line", 0, 5, 0},
+        {"first line of several", GKES_MULTILINE, 1, 0},
+        {"second line of several", GKES_MULTILINE, 9, uint32_t(-1)},
+        {"read-only lines", GKES_MULTILINE | GKES_READONLY, 9, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GKIEditButton& f = Make(c.style, {100, 100, 100, 60});
+        f.SetText("one two\\nthree", 40);
+        f.caret = c.caret;
+        GKCapturedHotspot = &f;
+        GKInputState.virtualKey = platform::VK_UP;
+        EXPECT_EQ(f.HandleKey(GKKEY_PRESSED), c.answer);
+        GKInputState.virtualKey = 0;
+        GKCapturedHotspot = nullptr;
+    }
+}
+
+TEST_F(EditTest, ATextBoxWithoutAFileIsReadOnlyLinesWithoutMarginsOrBackground) {
+    GKITextBox& box = Make<GKITextBox>(0, {100, 100, 100, 60}, 13);
+    box.SetStyle(GKES_READONLY | GKES_MULTILINE);
+    GKITextBox plain(nullptr, 13, nullptr);
+    EXPECT_EQ(plain.style, uint32_t(GKES_READONLY | GKES_MULTILINE));
+    int32_t l = -1, t = -1, r = -1, b = -1;
+    plain.GetMargins(&l, &t, &r, &b);
+    EXPECT_EQ(l + t + r + b, 0);
+    EXPECT_EQ(plain.colors[1], GKColor(-1));
+    EXPECT_TRUE(plain.flags & GKHS_TRACK);
+    box.SetText("help text", 40);
+    Mouse(110, 110, GKButtonDown | GKButtonPressed);
+    EXPECT_EQ(box.HandleMessage(GKHM_INSIDE), 0u);
+    EXPECT_EQ(GKCapturedHotspot, nullptr);
+    EXPECT_EQ(box.caret, 0);
+    EXPECT_FALSE(box.startAtLast & GKEDIT_CARETSHOWN);
+    EXPECT_EQ(box.HandleCommandKey('A', 'a', 0), GKER_NONE);
+}
+
+TEST_F(EditTest, APressPutsTheCaretAndADragSelectsAndEndsWithTheFocus) {
+    GKIEditButton& f = Make(0);
+    f.SetText("hello world", 40);
+    // Text starts at x 108; characters are 6 wide.
+    Mouse(108 + 6 * 2 + 1, 110, GKButtonDown | GKButtonPressed);
+    uint32_t r = f.HandleMessage(GKHM_INSIDE);
+    EXPECT_EQ(GKCapturedHotspot, &f);
+    EXPECT_TRUE(r & GKHR_NOTIFY);
+    EXPECT_TRUE(r & GKHR_CONSUMED);
+    EXPECT_EQ(f.caret, 2);
+    EXPECT_EQ(f.selStart, 2);
+    EXPECT_EQ(sounds->played, (std::vector<int32_t>{2}));
+    Mouse(108 + 6 * 7 + 1, 110, GKButtonDown | GKButtonHeld);
+    f.HandleMessage(GKHM_INSIDE);
+    int32_t a = 0, b = 0;
+    EXPECT_TRUE(f.GetSelection(&a, &b));
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 7);
+    Mouse(108 + 6 * 7 + 1, 110, GKButtonDown | GKButtonDoubleClicked);
+    f.HandleMessage(GKHM_INSIDE);
+    EXPECT_EQ(f.selStart, 6);
+    EXPECT_EQ(f.caret, 11);
+    r = f.HandleMessage(GKHM_LOST);
+    EXPECT_TRUE(r & GKHR_NOTIFY);
+    EXPECT_EQ(GKCapturedHotspot, nullptr);
+    EXPECT_EQ(f.caret, -1);
+    EXPECT_STREQ(f.GetText(), "hello world");
+}
+
+TEST_F(EditTest, TheCaretBlinksEveryHalfSecondWhileEditing) {
+    GKIEditButton& f = Make(0);
+    f.SetText("abc", 20);
+    f.HandleKey(GKKEY_FOCUS);
+    std::string phases;
+    for (int frame = 0; frame < 12; ++frame) {
+        platform::AdvanceVirtualClock(100);
+        GKClock::Now();
+        Mouse(0, 0, 0);
+        f.HandleMessage(GKHM_OUTSIDE);
+        phases += f.startAtLast & GKEDIT_CARETSHOWN ? '|' : '.';
+    }
+    EXPECT_EQ(phases, ".....|||||..");
+}
+
+namespace {
+
+// Loads one edit-field record from an interface file; the load's result.
+class EditTailTest : public EditTest {
+protected:
+    void SetUp() override {
+        GKResource::ResetList();
+        EditTest::SetUp();
+        dir = testenv::MakeTempDir("edit-tail");
+        ASSERT_TRUE(WriteBoxAnim(dir + "/a.gka", 1, 20, 10, {{1, 0}}));
+    }
+    void TearDown() override {
+        itf.Unload();
+        EditTest::TearDown();
+        GKResource::ResetList();
+    }
+    uint32_t Load(const gki::Bytes& tail, uint32_t type = 11) {
+        gki::Record r;
+        r.type = uint16_t(type);
+        r.id = 7;
+        r.flags = GKHS_TRACK;
+        r.w = 100;
+        r.h = 26;
+        r.tail = tail;
+        const std::string path = dir + "/e.gki";
+        EXPECT_TRUE(gki::WriteFile(path, gki::FileBytes({2006, dir + "/a.gka", {r}, {}})));
+        GKLastError = 0;
+        return itf.Load(path.c_str(), 0);
+    }
+    std::string dir;
+    GKInterface itf;
+};
+
+}  // namespace
+
+TEST_F(EditTailTest, AStoredTextLongerThanItsLengthKeepsTheLength) {
+    gki::EditTail t;
+    t.text = "abcdefgh";
+    t.length = 3;
+    t.maxLength = 0xFFFFFFFFu;
+    t.font = "missing.gkf";
+    ASSERT_EQ(Load(gki::EditTailBytes(t)), 100u);
+    GKIEditButton* f = GKFindEditButton(7);
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(f->GetText(), "abc");
+    EXPECT_EQ(f->Limit(), 3);
+    EXPECT_STREQ(GKGetEditText(7), "abc");
+    EXPECT_EQ(GKSetEditText(7, "xy", -1), 1);
+    EXPECT_STREQ(GKGetEditText(7), "xy");
+}
+
+// Declared lengths and maximums that would size the text beyond its record are refused with
+// the format error; so is a tail cut short.
+TEST_F(EditTailTest, HostileLengthsAreRefused) {
+    struct Case {
+        const char* name;
+        uint32_t length;
+        uint32_t maxLength;
+        size_t cut;  // bytes taken off the tail's end
+        bool loads;
+    };
+    const Case cases[] = {
+        {"length 0xFFFFFFFF", 0xFFFFFFFEu + 1, 20, 0, false},
+        {"length past the record", 1000, 20, 0, false},
+        {"maximum 65536", 5, 65536, 0, false},
+        {"maximum 0xFFFFFFFE", 5, 0xFFFFFFFEu, 0, false},
+        {"maximum 65535", 5, 65535, 0, true},
+        {"maximum by the array", 5, 0xFFFFFFFFu, 0, true},
+        {"tail cut in the colours", 5, 20, 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gki::EditTail t;
+        t.text = "hello";
+        gki::Bytes b = gki::EditTailBytes(t);
+        // The length field follows 4 + 4 + 4 + 4 + 8 + 1 + 24 bytes.
+        for (int i = 0; i < 4; ++i) {
+            b[49 + i] = uint8_t(c.length >> (8 * i));
+            b[12 + i] = uint8_t(c.maxLength >> (8 * i));
+        }
+        b.resize(b.size() - c.cut);
+        EXPECT_EQ(Load(b) != 0, c.loads);
+        EXPECT_EQ(GKLastError, c.loads ? GKErrNone : GKErrBadFormat);
+        itf.Unload();
+    }
+}
+
+TEST_F(EditTailTest, AFontNameBeyondItsBufferIsCut) {
+    gki::EditTail t;
+    t.text = "x";
+    t.font = std::string(400, 'f') + ".gkf";
+    ASSERT_EQ(Load(gki::EditTailBytes(t)), 100u);
+    ASSERT_NE(GKFindEditButton(7), nullptr);
+}
