@@ -153,6 +153,12 @@ bool GKIEditButton::SetFont(GKTextControl* control, const char* fileName) {
     return ok;
 }
 
+void GKIEditButton::ResizeForScrollBar(int32_t dw, int32_t dh) {
+    GKRepaintButtonBackground(id);
+    GrowIntoBarRoom(*this, dw, dh);
+    Redraw();
+}
+
 int32_t GKIEditButton::Length() const { return text.data ? int32_t(std::strlen(text.data)) : 0; }
 
 int32_t GKIEditButton::Limit() const { return maxLength >= 0 ? maxLength : std::max(text.count - 1, 0); }

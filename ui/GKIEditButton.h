@@ -6,6 +6,7 @@
 #include "core/GKArray.h"
 #include "graphics/GKColor.h"
 #include "ui/GKIButton.h"
+#include "ui/GKIScrollBarBuddy.h"
 #include "ui/GKTextControlOwner.h"
 
 class GKTextControl;
@@ -52,7 +53,7 @@ inline constexpr uint32_t kGKEditMaxLengthLimit = 65535;
 // The library's text field: an editable text laid out by a text control inside margins, with a
 // selection, a blinking caret, sideways or line scrolling and an optional mask. Editing lasts
 // while the field holds the capture.
-class GKIEditButton : public GKIButton {
+class GKIEditButton : public GKIButton, public GKIScrollBarBuddy {
 public:
     GKIEditButton(GKInterface* owner, uint32_t type, GKRecordReader* record);
     ~GKIEditButton() override;
@@ -110,11 +111,16 @@ public:
     int32_t FitText();
     void ScrollToCaret();
 
-    // The scroll bar's view of a multi-line field.
-    void SetPos(int32_t line) { SetTopLine(line); }
-    int32_t GetPos() const { return topLine; }
-    int32_t GetRange() { return GetLineCount() - GetVisibleLines(); }
-    int32_t GetPage() { return GetVisibleLines(); }
+    // The scroll bar's view of a multi-line field: lines.
+    int32_t SetPos(int32_t line) override {
+        SetTopLine(line);
+        return topLine;
+    }
+    int32_t GetPos() override { return topLine; }
+    int32_t GetRange() override { return GetLineCount() - GetVisibleLines(); }
+    int32_t GetPage() override { return GetVisibleLines(); }
+    // Repaints what lay under the field, then grows into or gives up the bar's room.
+    void ResizeForScrollBar(int32_t dw, int32_t dh) override;
 
     GKArray<char> text{16, GKArrayZeroSlots};
     GKColor colors[6] = {0x10000, 0x17FFF, 0x10000, 0x1001F, 0x10000, 0};
@@ -134,7 +140,6 @@ public:
     int32_t columnX = 0;
     bool columnKept = false;
     bool dragScroll = false;
-    GKHotspot* scrollBar = nullptr;  // the bar buddied to the field, when there is one
 
 private:
     GKTextControlOwner Owner() { return {textControl, &textFlags}; }

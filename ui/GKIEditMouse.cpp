@@ -13,6 +13,7 @@
 #include "platform/Messages.h"
 #include "ui/GKFocus.h"
 #include "ui/GKIEditButton.h"
+#include "ui/GKIScrollBar.h"
 
 namespace {
 

@@ -225,10 +225,6 @@ bool GKIScrollBar::PartBox(int32_t part, GKRect* box) const {
     return true;
 }
 
-void GKIScrollBar::PlayEvent(int32_t event) {
-    if (int32_t s = GetSoundId(event)) GKSoundPlay(uint32_t(s), 0, 0, 0, -1, 0);
-}
-
 bool GKIScrollBar::TrackPart(int32_t part) {
     if (part < 0 || part > 3) return false;
     if (EndState()) {

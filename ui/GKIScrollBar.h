@@ -96,7 +96,6 @@ private:
     void ComputeTrack();
     // The part's box where it is drawn now (the thumb at its offset); false when absent.
     bool PartBox(int32_t part, GKRect* box) const;
-    void PlayEvent(int32_t event);
     void DrawPart(int32_t part, bool repaint);
 
     int32_t dragStart_ = 0;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "graphics/GKRect.h"
+
 class GKIScrollBar;
 
 // What a scroll bar drives: lists and edit fields report a position, a largest position and a
@@ -22,6 +24,19 @@ public:
     virtual int32_t GetPage() { return 0; }
     // Grows by (dw, dh); a positive dw takes back the room given so far (shrinkW, shrinkH).
     virtual void ResizeForScrollBar(int32_t, int32_t) {}
+
+    // The lists' and fields' form of ResizeForScrollBar: a positive amount takes back the room
+    // given up so far; the rectangle grows by the amounts, which are taken off shrinkW and shrinkH.
+    void GrowIntoBarRoom(GKRect& rect, int32_t dw, int32_t dh) {
+        if (dw > 0 || dh > 0) {
+            dw = dw > 0 ? shrinkW : 0;
+            dh = dh > 0 ? shrinkH : 0;
+        }
+        rect.w += dw;
+        rect.h += dh;
+        shrinkW -= dw;
+        shrinkH -= dh;
+    }
 
     GKIScrollBar* scrollBar = nullptr;
     int32_t cachedPos = 0;    // the position the bar last told it
