@@ -1,19 +1,45 @@
 #include "simulation/Attachments.h"
 
+#include "simulation/Links.h"
 #include "simulation/SimWorld.h"
 
+namespace {
+
+constexpr int32_t kPendingBits = 0x3F;
+
+}  // namespace
+
 void UpdateAttachments(Part* part, int32_t code) {
-    if (Sim().trialFlip) return;
-    if (part->type != 49) part->redrawCode = code;
-    // Belts and ropes carry their own marks once links exist; no part holds one yet.
+    SimWorld& w = Sim();
+    if (w.trialFlip) return;
+    if (part->type != kRopeEndType) part->redrawCode = code;
+    if (part->type != kPulleyType && part->belt && part->belt->beltPart) {
+        if (w.runState != kRunStateStopped) {
+            part->belt->beltPart->redrawCode = code;
+        } else {
+            UpdateBeltGeometry(part->belt);
+            if (BeltInReach(part->belt)) part->belt->beltPart->redrawCode = code;
+        }
+    }
+    if (part->type != kPulleyType) {
+        for (RopeLink* rope : part->rope) {
+            if (!rope || !rope->ropePart) continue;
+            if (w.runState == kRunStateRunning && (rope->ropePart->redrawCode & kPendingBits)) continue;
+            rope->ropePart->redrawCode = code;
+            UpdateRopeGeometry(rope);
+        }
+    }
+    if (part->type == kPulleyType && part->rope[1] && part->rope[1]->ropePart)
+        part->rope[1]->ropePart->redrawCode = code;
 }
 
 void MarkPartMoved(Part* part) {
     UpdateAttachments(part, 1);
     InvalidateAttachments(part, 1);
-    if (part->type != 49) InvalidatePart(part, 1);
+    if (part->type != kRopeEndType) InvalidatePart(part, 1);
 }
 
 // The erase rectangles belong to the playfield drawing, which is not part of the program yet.
 void InvalidateAttachments(Part*, int32_t) {}
 void InvalidatePart(Part*, int32_t) {}
+void InvalidateRope(Part*, int32_t, bool) {}

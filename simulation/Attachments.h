@@ -3,10 +3,7 @@
 
 #include "simulation/Part.h"
 
-// Ropes and belts, and the redraw marks that reach them. The link records are laid out by the
-// rope and belt code; until then no part holds one, and the steps that follow links find none.
-struct RopeLink;
-struct BeltLink;
+// The redraw marks of a part and of the belt and ropes joined to it.
 
 // redrawCode = code (not for type 49), then the same code for the part's belt and rope parts.
 void UpdateAttachments(Part* part, int32_t code);
@@ -16,3 +13,5 @@ void MarkPartMoved(Part* part);
 void InvalidateAttachments(Part* part, int32_t count);
 // An erase rectangle over the part, counted down over `count` frames.
 void InvalidatePart(Part* part, int32_t count);
+// Erase rectangles along a rope's path; `stopped` measures it as while editing.
+void InvalidateRope(Part* ropePart, int32_t count, bool stopped);

@@ -1,5 +1,6 @@
 #include "simulation/MachineReset.h"
 
+#include "simulation/Links.h"
 #include "simulation/PartBounds.h"
 #include "simulation/PartLists.h"
 #include "simulation/PartPool.h"
@@ -17,7 +18,7 @@ void SnapshotPart(Part* part) {
     part->prevFrame = part->frame;
     part->prevValue = part->value;
     part->prevValue2 = part->value2;
-    // Belt and rope parts copy their link's tangents and ends here once links exist.
+    SnapshotLinks(part);
 }
 
 void SnapshotParts() {
@@ -72,7 +73,7 @@ void ResetMachine() {
         }
         RestoreStart(p);
     }
-    // Belts recompute their geometry and ropes rehang on their ends here once links exist.
+    for (Part* p : Parts(kListFixed | kListMoving)) RehangLinks(p);
 }
 
 Part* ClonePart(const Part* part) {
@@ -112,7 +113,13 @@ Part* ClonePart(const Part* part) {
         c->link[0].kind = PartLink::Kind::Properties;
         c->link[0].properties = new PartPropertyBlock(*part->link[0].properties);
     }
-    // Belt, rope and light point blocks are made here once links exist.
+    bool made = true;
+    if (part->type == kBeltType) made = BeltSetUp(c);
+    if (IsRopeType(part->type) || part->type == kPulleyType) made = RopeSetUp(c);
+    if (!made) {
+        FreePart(c);
+        return nullptr;
+    }
     PartType(c->type).RefreshShape(c);
     return c;
 }

@@ -6,6 +6,7 @@
 #include "simulation/Goals.h"
 #include "simulation/KogAnim.h"
 #include "simulation/MachineReset.h"
+#include "simulation/PartLists.h"
 #include "simulation/PushQueue.h"
 #include "simulation/SimWorld.h"
 
@@ -27,9 +28,21 @@ void BeginMachineRun(const MachineSettings& settings) {
     w.runState = kRunStateRunning;
 }
 
+namespace {
+
+// The drawing counts every pending redraw mark down once a frame (bit 0x40 stays); without a
+// drawing the stepper does it, so that ropes and belts follow their parts as in the game.
+void CountDownRedrawCodes() {
+    for (Part* p : Parts(kListMoving | kListFixed))
+        if (p->redrawCode & 0x3F) --p->redrawCode;
+}
+
+}  // namespace
+
 int32_t StepMachine() {
     StopStaleLoopSounds();
     SimulateFrame();
+    CountDownRedrawCodes();
     SnapshotParts();
     return IsPuzzleSolved();
 }

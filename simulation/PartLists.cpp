@@ -1,5 +1,6 @@
 #include "simulation/PartLists.h"
 
+#include "simulation/Hosts.h"
 #include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
 
@@ -55,7 +56,7 @@ void MovePartToList(Part* part) {
 }
 
 void ReturnPartToBin(Part* part) {
-    // Belts and ropes are detached here once they exist; no part holds one yet.
+    DetachForBin(part);
     part->playFlags &= ~kPlayLocked;
     part->runFlags &= ~kRunPlacedByPuzzle;
     UnlinkPart(part);

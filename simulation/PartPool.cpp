@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "simulation/Links.h"
 #include "simulation/PartBounds.h"
 #include "simulation/PartLists.h"
 #include "simulation/PartTypes.h"
@@ -30,7 +31,7 @@ Part* NewPart() {
 }
 
 void ReleasePartBlocks(Part* part) {
-    // Belts and ropes are owned by their link records once those exist.
+    ReleaseLinks(part);
     if (part->link[0].kind == PartLink::Kind::Properties) {
         bool shared = part->startLink[0].kind == PartLink::Kind::Properties &&
                       part->startLink[0].properties == part->link[0].properties;

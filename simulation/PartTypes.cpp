@@ -1,6 +1,7 @@
 #include "simulation/PartTypes.h"
 
 #include "simulation/DefaultHandlers.h"
+#include "simulation/Links.h"
 #include "simulation/SimWorld.h"
 #include "simulation/parts/Balls.h"
 #include "simulation/parts/Walls.h"
@@ -57,7 +58,27 @@ PartTypeRecord& PartType(int32_t type) {
 
 PartTypeRecord StaticPartType(int32_t type) {
     PartTypeRecord r = DefaultRecord();
-    if (type == 49) r.Draw = nullptr;
+    if (type == kRopeEndType) {
+        r.Draw = nullptr;
+        r.SetUp = RopeEndSetUp;
+        r.layer[0] = 3;
+        SetFlags(r, 0, kShapeAnchor, 0);
+    }
+    if (type == kPulleyType) {
+        r.SetUp = PulleySetUp;
+        r.layer[0] = 3;
+        SetFlags(r, kRunBelongsFixed, 0, 0);
+    }
+    if (IsRopeType(type)) {
+        r.SetUp = RopeSetUp;
+        r.layer[0] = 0;
+        SetFlags(r, kRunBelongsFixed, 0, 0);
+    }
+    if (type == kBeltType) {
+        r.SetUp = BeltSetUp;
+        r.layer[0] = 0;
+        SetFlags(r, kRunBelongsFixed, 0, 0);
+    }
     if (type == kDoNothingType) SetFlags(r, 0x4600, 0, 0x1008);
     if (IsTypeOneOf(type, {0, 9, 68})) {
         r.RefreshShape = BallShape;

@@ -1,6 +1,7 @@
 #include "simulation/SimWorld.h"
 
 #include "simulation/KogAnim.h"
+#include "simulation/PartPool.h"
 #include "simulation/PartTypes.h"
 
 namespace {
@@ -32,6 +33,9 @@ SimWorld& Sim() { return world; }
 void ResetSimWorld() {
     SimWorld& w = world;
     ReleasePartAnims(w);
+    // What placed parts own (property blocks, links) goes with them; the records go with the pool.
+    for (Part* head : {&w.fixedList, &w.movingList, &w.binList})
+        for (Part* p = head->next; p; p = p->next) ReleasePartBlocks(p);
     w.fixedList = {};
     w.movingList = {};
     w.binList = {};

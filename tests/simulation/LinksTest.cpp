@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "simulation/Hosts.h"
+#include "simulation/Links.h"
+#include "simulation/MachineReset.h"
+#include "simulation/PartLists.h"
+#include "simulation/PartPool.h"
+#include "simulation/PartTypes.h"
+#include "simulation/Ropes.h"
+#include "tests/simulation/SimTestFixture.h"
+
+namespace {
+
+class Links : public SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        box = TypeBuilder(40).Box(10, 10).Moving().Build();
+    }
+    // A moving box with a rope anchor at the middle of its top.
+    Part* End(int32_t x, int32_t y, int32_t mass) {
+        Part* p = Place(box, x, y);
+        p->shapeFlags |= kShapeAnchor | kShapeSecondAnchor;
+        p->anchorX[0] = p->anchorX[1] = 5;
+        p->mass = mass;
+        return p;
+    }
+    Part* Wheel(int32_t x, int32_t y) {
+        Part* p = Place(box, x, y);
+        p->shapeFlags |= kShapeWheel;
+        p->wheelCentreX = p->wheelCentreY = 5;
+        p->wheelRadius = 5;
+        return p;
+    }
+    // Moves the end so that its anchor hangs straight below the rope point it runs to, then lets
+    // the rope take its rest lengths from the geometry.
+    static void HangBelow(Part* end, RopeLink* link) {
+        int32_t dx = 0, dy = 0;
+        EndSegmentLength(link, end, dx, dy);
+        end->x -= dx;
+        end->prevX = end->startX = end->x;
+        UpdateRopeGeometry(link);
+    }
+    int32_t box = 0;
+};
+
+TEST_F(Links, ABeltReaches139PixelsNot140) {
+    for (int32_t d : {139, 140}) {
+        FreeAllParts();
+        Part* belt = Place(kBeltType, 0, 0);
+        ASSERT_TRUE(JoinBelt(belt, Wheel(0, 100), Wheel(d, 100)));
+        EXPECT_EQ(BeltInReach(belt->belt), d == 139) << d;
+    }
+}
+
+TEST_F(Links, ABeltRunsAlongTheWheelsTopsAndBottoms) {
+    Part* belt = Place(kBeltType, 0, 0);
+    ASSERT_TRUE(JoinBelt(belt, Wheel(0, 100), Wheel(60, 110)));
+    const BeltLink& b = *belt->belt;
+    EXPECT_EQ(b.line1.x1, 5);
+    EXPECT_EQ(b.line1.y1, 99);
+    EXPECT_EQ(b.line1.x2, 65);
+    EXPECT_EQ(b.line1.y2, 109);
+    EXPECT_EQ(b.line2.y1, 111);
+    Part* taken = Wheel(200, 200);
+    EXPECT_FALSE(JoinBelt(Place(kBeltType, 0, 0), b.wheelA, taken)) << "a wheel takes one belt";
+}
+
+TEST_F(Links, SwappingTheEndsTwiceChangesNothing) {
+    Part* rope = Place(10, 0, 0);
+    Part* a = End(0, 200, 100);
+    Part* p1 = Place(kPulleyType, 40, 20);
+    Part* p2 = Place(kPulleyType, 120, 30);
+    Part* b = End(160, 180, 100);
+    ASSERT_TRUE(JoinRope(rope, a, 0, {p1, p2}, b, 1));
+    RopeLink* link = rope->rope[0];
+    auto state = [&] {
+        std::vector<int64_t> v = {int64_t(link->endA - a), int64_t(link->endB - a), link->anchorA,
+                                  link->anchorB};
+        for (Part* p : {p1, p2}) {
+            for (int k = 0; k < 2; ++k)
+                v.insert(v.end(), {int64_t(p->link[k].AsPart() - a), int64_t(p->startLink[k].AsPart() - a),
+                                   p->anchorX[k], p->anchorY[k]});
+            v.insert(v.end(), {p->rope[0]->pointA.x, p->rope[0]->pointA.y, p->rope[0]->pointB.x});
+        }
+        return v;
+    };
+    const std::vector<int64_t> start = state();
+    EXPECT_EQ(RopePulleys(link), (std::vector<Part*>{p1, p2}));
+    SwapRopeEnds(link);
+    EXPECT_EQ(link->endA, b);
+    EXPECT_EQ(link->anchorA, 1);
+    EXPECT_EQ(link->savedEndA, b);
+    EXPECT_EQ(RopePulleys(link), (std::vector<Part*>{p2, p1}));
+    SwapRopeEnds(link);
+    EXPECT_EQ(state(), start);
+}
+
+TEST_F(Links, APulleyTurnsToTheMeanDirectionOfItsNeighbours) {
+    struct Row {
+        int32_t x0, y0, x1, y1;  // the neighbours of its first and second slot
+        int32_t frame;
+        int8_t ax0, ax1, ay0, ay1;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {50, 100, 150, 100,  0, 17, 0, 4, 4},
+        {150, 100, 50, 100,  2, 0, 17, 17, 17},
+        {100, 50, 100, 150,  1, 16, 16, 19, 2},
+        {100, 150, 100, 50,  3, 4, 4, 2, 19},
+        {100, 50, 50, 100,   0, 0, 17, 4, 4},  // forward
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        FreeAllParts();
+        Part* p = Place(kPulleyType, 100, 100);
+        Part* n0 = Place(kPulleyType, r.x0, r.y0);
+        Part* n1 = Place(kPulleyType, r.x1, r.y1);
+        p->link[0].kind = p->link[1].kind = PartLink::Kind::Part;
+        p->link[0].part = n0;
+        p->link[1].part = n1;
+        OrientPulley(p);
+        EXPECT_EQ(p->frame, r.frame) << r.x0 << "," << r.y0;
+        EXPECT_EQ(p->anchorX[0], r.ax0) << r.x0 << "," << r.y0;
+        EXPECT_EQ(p->anchorX[1], r.ax1) << r.x0 << "," << r.y0;
+        EXPECT_EQ(p->anchorY[0], r.ay0) << r.x0 << "," << r.y0;
+        EXPECT_EQ(p->anchorY[1], r.ay1) << r.x0 << "," << r.y0;
+    }
+}
+
+TEST_F(Links, PullDirections) {
+    struct Row {
+        IntPoint a, b;
+        int32_t side, moving;
+        uint32_t bits;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {{0, 10}, {5, 0}, 0, 0, 1},     // going up, below the other end's point
+        {{0, 0}, {5, 10}, 0, 0, 10},    // other end lower, right of it: 8 + 2
+        {{10, 0}, {5, 10}, 0, 0, 18},   // other end not beyond: 16 + 2
+        {{0, 0}, {5, 10}, 0, 1, 1},     // going down, above
+        {{0, 10}, {5, 0}, 0, 1, 12},    // other end not below: 8 + 4
+        {{0, 10}, {-5, 10}, 0, 1, 20},  // level, not beyond: 16 + 4
+        {{5, 0}, {0, 10}, 1, 0, 1},     // end B, going up, below
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        RopeLink link;
+        link.pointA = r.a;
+        link.pointB = r.b;
+        EXPECT_EQ(RopePullDirection(&link, r.side, r.moving), r.bits)
+            << r.a.x << "," << r.a.y << " " << r.moving;
+    }
+}
+
+TEST_F(Links, AGuestByAFullHostStaysUnseated) {
+    int32_t stand = TypeBuilder(41).Box(20, 20).Fixed().Build();
+    Part* host = Place(stand, 100, 100);
+    host->playFlags |= kPlayHost;
+    Part* guest = Place(box, 122, 100);  // 2 pixels off the host's right
+    guest->playFlags |= kPlayGuest;
+    Sim().context.selectedPart = guest;
+    AttachHeldPartToHost();
+    EXPECT_EQ(guest->seat[0], host);
+    EXPECT_EQ(host->seat[0], guest);
+    Part* second = Place(box, 90, 100);
+    second->playFlags |= kPlayGuest;
+    Sim().context.selectedPart = second;
+    AttachHeldPartToHost();
+    EXPECT_EQ(second->seatIndex, 1);
+    Part* third = Place(box, 100, 121);
+    third->playFlags |= kPlayGuest;
+    Sim().context.selectedPart = third;
+    AttachHeldPartToHost();
+    EXPECT_EQ(third->seat[0], nullptr) << "both seats taken";
+    Part* far = Place(box, 140, 100);
+    far->playFlags |= kPlayGuest;
+    DetachFromHost(host);
+    Sim().context.selectedPart = far;
+    AttachHeldPartToHost();
+    EXPECT_EQ(far->seat[0], nullptr) << "more than 8 pixels away";
+    EXPECT_EQ(guest->seat[0], nullptr) << "the host let its guests go";
+}
+
+// A heavy end A and a light end B over one pulley, both hanging straight.
+class RopePull : public Links {
+protected:
+    void SetUp() override {
+        Links::SetUp();
+        rope = Place(10, 0, 0);
+        heavy = End(60, 100, 300);
+        pulley = Place(kPulleyType, 100, 20);
+        light = End(140, 100, 100);
+        ASSERT_TRUE(JoinRope(rope, heavy, 0, {pulley}, light, 0));
+        link = rope->rope[0];
+        HangBelow(heavy, link);
+        HangBelow(light, link);
+        SnapshotParts();
+        ASSERT_EQ(rope->value, 100 - 20 - pulley->anchorY[1]);
+    }
+    void Drop(Part* p, int32_t dy) {
+        p->y += dy;
+        p->fixY = p->y << kFix9Shift;
+    }
+    Part *rope = nullptr, *heavy = nullptr, *pulley = nullptr, *light = nullptr;
+    RopeLink* link = nullptr;
+};
+
+TEST_F(RopePull, TheHeavierEndDragsTheLighterByThePullFormula) {
+    const int32_t restA = rope->value, restB = rope->value2;
+    Drop(heavy, 10);
+    EXPECT_EQ(PropagateRopePull(heavy), 1);
+    const int32_t pull = (10 * (300 - 100) + 300) / 300;  // 7
+    EXPECT_EQ(light->y, 100 - pull);
+    EXPECT_EQ(heavy->y, 100 + pull) << "held at its new rest length";
+    EXPECT_EQ(rope->value, restA + pull);
+    EXPECT_EQ(rope->value2, restB - pull);
+}
+
+TEST_F(RopePull, SlackOnTheFarSideLetsThePulledEndMoveAlone) {
+    const int32_t restA = rope->value, restB = rope->value2;
+    rope->value2 += 20;  // 20 pixels of slack on the light side
+    Drop(heavy, 10);
+    PropagateRopePull(heavy);
+    EXPECT_EQ(heavy->y, 110);
+    EXPECT_EQ(light->y, 100);
+    EXPECT_EQ(rope->value, restA + 10) << "the rope slid over the pulley";
+    EXPECT_EQ(rope->value2, restB + 10);
+}
+
+TEST_F(RopePull, AnEndTiedByItsSecondAnchorIsNotPulledOn) {
+    DetachRopeLinks(rope, true);
+    Part* tied = End(140, 100, 100);
+    ASSERT_TRUE(JoinRope(rope, heavy, 0, {pulley}, tied, 1));
+    HangBelow(tied, link);
+    SnapshotParts();
+    Drop(heavy, 10);
+    EXPECT_EQ(PropagateRopePull(heavy), 1);
+    EXPECT_EQ(tied->y, 100) << "no pull through an empty first rope slot";
+}
+
+TEST_F(RopePull, TheRopeLeavesThePulleyAtARopeEnd) {
+    DetachRopeLinks(rope, true);
+    Part* second = Place(kPulleyType, 160, 20);
+    Part* end = Place(kRopeEndType, 200, 40);
+    ASSERT_TRUE(JoinRope(rope, heavy, 0, {pulley, second}, end, 0));
+    UpdateRopeGeometry(link);
+    rope->value2 = 4;  // the rope end's side is short
+    Drop(heavy, 10);
+    PropagateRopePull(heavy);
+    EXPECT_EQ(RopePulleys(link), (std::vector<Part*>{pulley}));
+    EXPECT_EQ(end->link[0].AsPart(), pulley);
+    EXPECT_EQ(pulley->link[0].AsPart(), end);
+    EXPECT_EQ(second->link[0].AsPart(), nullptr);
+    EXPECT_EQ(second->link[1].AsPart(), nullptr);
+    EXPECT_EQ(rope->value2, RopeSideLength(link, 3, 1)) << "the end's side measured anew";
+    ResetMachine();
+    EXPECT_EQ(RopePulleys(link), (std::vector<Part*>{pulley, second})) << "a reset hangs it again";
+}
+
+TEST_F(RopePull, ARopeEndOnItsPulleyPointDoesNotMove) {
+    DetachRopeLinks(rope, true);
+    Part* end = Place(kRopeEndType, 0, 0);
+    ASSERT_TRUE(JoinRope(rope, end, 0, {pulley}, heavy, 0));
+    IntPoint at = AnchorPoint(pulley, 1);
+    end->x = end->prevX = at.x;
+    end->y = end->prevY = at.y;
+    UpdateRopeGeometry(link);
+    EXPECT_EQ(PropagateRopePull(end), 1);  // length 0: no direction, no division
+    EXPECT_EQ(end->x, at.x);
+}
+
+}  // namespace
