@@ -24,14 +24,23 @@ bool HasDrawingDevice() {
     return found;
 }
 
+// The software renderer draws into the window's surface, which the video system by default
+// keeps in a texture of an accelerated renderer, OpenGL, emulated where there is no drawing
+// device: the cost the software renderer is there to avoid. Its own setting still wins.
+void DrawSurfaceDirectly() {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
 }  // namespace
 
 SDL_Renderer* SdlCreateRenderer(SDL_Window* window) {
     // The user's choice of driver, through the video system's own variable, comes first.
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     bool software = !(chosen && *chosen) && !HasDrawingDevice();
+    if (software || (chosen && SDL_strcasecmp(chosen, "software") == 0)) DrawSurfaceDirectly();
     SDL_Renderer* renderer = software ? nullptr : SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {
+        DrawSurfaceDirectly();
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         software = renderer != nullptr;
     }

@@ -1,9 +1,15 @@
 // The real screen: one renderer on the real window, one streaming texture per window picture,
 // composited bottom first at the logical size of the top-level window's client area.
 #include <SDL.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +27,29 @@ void Expand565(const uint16_t* from, uint32_t* to, int n) {
         to[i] = 0xff000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
     }
 }
+
+// Milliseconds since the process started (the kernel counts its start in clock ticks since
+// boot), or -1 when the system does not say.
+double MsSinceProcessStart() {
+    std::ifstream in("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    // Fields after the name: state is field 3, the start time field 22.
+    const char* p = stat.c_str() + close + 1;
+    unsigned long long start = 0;
+    for (int field = 3; field <= 22 && *p; ++field) {
+        while (*p == ' ') ++p;
+        if (field == 22) start = std::strtoull(p, nullptr, 10);
+        while (*p && *p != ' ') ++p;
+    }
+    timespec now;
+    if (start == 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - double(start) / ticks) * 1000.0;
+}
+
+bool DiagnosticsWanted() { return std::getenv("FANGLERATORS_DEBUG") != nullptr; }
 
 class SdlScreen final {
 public:
@@ -95,6 +124,16 @@ public:
         else
             CompositeWhole(placements);
         SDL_RenderPresent(renderer_);
+        if (!firstShown_) {
+            firstShown_ = true;
+            if (DiagnosticsWanted()) {
+                SDL_RendererInfo info;
+                const char* name = SDL_GetRendererInfo(renderer_, &info) == 0 ? info.name : "?";
+                std::fprintf(stderr,
+                             "screen: renderer %s (made in %.0f ms); first frame %.0f ms after start\n", name,
+                             rendererMs_, MsSinceProcessStart());
+            }
+        }
     }
 
     // The frame last shown, read back from the renderer (tests): 0xAARRGGBB, rows top-down.
@@ -210,7 +249,10 @@ private:
         // Frames are paced by the message pump; waiting for the display would only add to it.
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        const uint64_t before = SDL_GetPerformanceCounter();
         renderer_ = SdlCreateRenderer(w);
+        rendererMs_ =
+            double(SDL_GetPerformanceCounter() - before) * 1000.0 / double(SDL_GetPerformanceFrequency());
         if (!renderer_) {
             SDL_LogError(SDL_LOG_CATEGORY_RENDER, "cannot draw into the window: %s", SDL_GetError());
             return false;
@@ -251,6 +293,8 @@ private:
     bool wholeFrame_ = true;  // the next frame is composited whole
     uint32_t textureFormat_ = SDL_PIXELFORMAT_RGB565;
     bool rgb565Native_ = false;
+    bool firstShown_ = false;  // for the start-up diagnostic
+    double rendererMs_ = 0;
     std::vector<Shown> lastShown_;
     std::vector<uint32_t> scratch_;  // converted rows on their way to a 32-bit texture
     Size lastLogical_;
