@@ -52,7 +52,7 @@ struct Scene {
         sprite = GKRunBitmapHeader(image);
         places = SpritePlaces(rng, kSprites);
         for (int y = 0; y < kH; ++y)
-            spans[y] = GKSpan{y ? GKSpanNewRow : 0u, 0, kW - 1, y + 1 < kH ? &spans[y + 1] : nullptr};
+            spans[y] = GKSpan{y ? kSpanNewRow : 0u, 0, kW - 1, y + 1 < kH ? &spans[y + 1] : nullptr};
     }
 };
 

@@ -23,7 +23,7 @@ constexpr uint32_t kSeconds = 4;
 // Four seconds of 22 kHz 16-bit stereo music-like PCM, as a wave image.
 std::vector<uint8_t> Music() {
     const uint32_t frames = kRate * kSeconds;
-    std::vector<uint8_t> image(GKWaveHeaderSize + frames * 4);
+    std::vector<uint8_t> image(kWaveHeaderSize + frames * 4);
     GKWaveWriteHeader(image.data(), false, 2, kRate, 16, frames * 4);
     for (uint32_t i = 0; i < frames; ++i) {
         const double t = double(i) / kRate;
@@ -41,9 +41,9 @@ const std::vector<uint8_t>& Pcm() {
 
 void BM_PlainCopy(benchmark::State& state) {
     const std::vector<uint8_t>& pcm = Pcm();
-    std::vector<uint8_t> out(pcm.size() - GKWaveHeaderSize);
+    std::vector<uint8_t> out(pcm.size() - kWaveHeaderSize);
     for (auto _ : state) {
-        std::memcpy(out.data(), pcm.data() + GKWaveHeaderSize, out.size());
+        std::memcpy(out.data(), pcm.data() + kWaveHeaderSize, out.size());
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
@@ -55,13 +55,13 @@ void BM_Gkw1Decode(benchmark::State& state) {
     const std::vector<uint8_t>& pcm = Pcm();
     size_t packedSize = 0;
     uint8_t* packed = GKSound::Compress(pcm.data(), pcm.size(), &packedSize);
-    const uint32_t pcmBytes = static_cast<uint32_t>(pcm.size() - GKWaveHeaderSize);
+    const uint32_t pcmBytes = static_cast<uint32_t>(pcm.size() - kWaveHeaderSize);
     std::vector<uint8_t> out(pcmBytes);
     for (auto _ : state) {
         GKAdpcmState s;
         GKAdpcmReset(s, 16);
-        s.source = packed + GKWaveHeaderSize;
-        s.compressedBytes = static_cast<uint32_t>(packedSize - GKWaveHeaderSize);
+        s.source = packed + kWaveHeaderSize;
+        s.compressedBytes = static_cast<uint32_t>(packedSize - kWaveHeaderSize);
         s.destination = out.data();
         GKAdpcmDecode(s, pcmBytes);
         benchmark::DoNotOptimize(out.data());
@@ -93,7 +93,7 @@ std::vector<uint8_t> ImaBlocks(uint32_t blocks) {
 // The stream converter's format for the blocks: the wave format record, tag to samples per block.
 std::vector<uint8_t> ImaFormat() {
     std::vector<uint8_t> fmt(20);
-    GKPutU16(&fmt[0], GKWaveFormatImaAdpcm);
+    GKPutU16(&fmt[0], kWaveFormatImaAdpcm);
     GKPutU16(&fmt[2], 2);
     GKPutU32(&fmt[4], kRate);
     GKPutU32(&fmt[8], kRate * kBlockAlign / 2041);
@@ -105,7 +105,7 @@ std::vector<uint8_t> ImaFormat() {
 }
 
 uint32_t BlockCount(uint32_t blockPcm) {
-    return static_cast<uint32_t>((Pcm().size() - GKWaveHeaderSize) / blockPcm);
+    return static_cast<uint32_t>((Pcm().size() - kWaveHeaderSize) / blockPcm);
 }
 
 // The converter opened on ImaFormat(); false (and the benchmark skipped) when it refuses it.

@@ -55,7 +55,7 @@ size_t GKReadBlock(GKFile* file, uint8_t** buffer, size_t expected, bool oldForm
     int64_t remaining = file->Size() - file->Tell();
     if (remaining < 0 || packed > static_cast<uint64_t>(remaining)) return fail();
     if (expected == 0 && type == GKBlockStored && length > packed) length = packed;
-    if (expected == 0 && type == GKBlockLz && length > static_cast<uint64_t>(packed) * kGKLzMaxMatch)
+    if (expected == 0 && type == GKBlockLz && length > static_cast<uint64_t>(packed) * kLzMaxMatch)
         return fail();
 
     std::vector<uint8_t> input(packed);

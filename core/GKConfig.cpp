@@ -35,7 +35,7 @@ const char* StoreResult(const std::string& value) {
     return buffer;
 }
 
-std::string IniName() { return std::string(kGKProgramName) + ".INI"; }
+std::string IniName() { return std::string(kProgramName) + ".INI"; }
 
 // The section and file a call works on, locating the INI when either is left to the default.
 struct Target {
@@ -55,15 +55,14 @@ void GKLocateProfile() {
     const std::string name = IniName();
     std::string candidate = platform::ExecutableDirectory() + "/" + name;
     if (GKFileExists(name.c_str(), false)) candidate = GKMakeFullPath(nullptr, name.c_str());
-    DefaultSection() = kGKProgramName;
+    DefaultSection() = kProgramName;
     if (platform::FileExists(candidate)) {
         GKProfilePath = candidate;
         return;
     }
     GKIniDocument shared;
     std::string installPath;
-    if (GKIniLoad(kGKSharedIniName, shared))
-        installPath = shared.Get(kGKProgramName, "InstallPath").value_or("");
+    if (GKIniLoad(kSharedIniName, shared)) installPath = shared.Get(kProgramName, "InstallPath").value_or("");
     if (!installPath.empty()) {
         GKProfilePath = platform::NativePath(installPath + "/" + name);
         return;

@@ -12,9 +12,9 @@
 extern std::string GKProfilePath;
 
 // The name the INI file, its default section and the registry base are named after.
-inline constexpr const char* kGKProgramName = "Fanglerators";
+inline constexpr const char* kProgramName = "Fanglerators";
 // The publisher's shared INI in the settings folder.
-inline constexpr const char* kGKSharedIniName = "Fennic.ini";
+inline constexpr const char* kSharedIniName = "Fennic.ini";
 
 // Finds the program INI once: "Fanglerators.INI" beside the executable, or in the current directory
 // or along the search path; otherwise the "InstallPath" that the shared "Fennic.ini" gives for the

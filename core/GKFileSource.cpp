@@ -83,7 +83,7 @@ bool ConfirmMember(std::FILE* stream, const GKSourceHit& hit, GKMemberWindow& wi
     int64_t length = StreamLength(stream);
     int64_t dataOffset = static_cast<int64_t>(hit.entryOffset) + width + 4;
     if (length < 0 || dataOffset > length) return false;
-    uint8_t record[kGKVolumeNameBuffer + 4];
+    uint8_t record[kVolumeNameBuffer + 4];
     if (std::fseek(stream, static_cast<long>(hit.entryOffset), SEEK_SET) != 0 ||
         std::fread(record, 1, static_cast<size_t>(width) + 4, stream) != static_cast<size_t>(width) + 4)
         return false;
@@ -211,9 +211,9 @@ std::vector<std::shared_ptr<GKFileSource>> GKSourceList() {
 }
 
 uint32_t GKVolumeNameHash(const GKFileSource* source, const char* name, char* upper) {
-    char buffer[kGKVolumeNameBuffer];
+    char buffer[kVolumeNameBuffer];
     GKVolumeLookupName(name, buffer);
-    if (upper) std::copy(buffer, buffer + kGKVolumeNameBuffer, upper);
+    if (upper) std::copy(buffer, buffer + kVolumeNameBuffer, upper);
     return source ? GKVolumeHash(source->key, buffer) : 0;
 }
 
@@ -222,22 +222,6 @@ std::string GKSourcePath(const GKFileSource* source, const char* name) {
     if (source->isVolume || source->bytes) return source->path;
     const char* part = GKPathFileName(name);
     return source->path + "/" + (part ? part : "");
-}
-
-bool GKFindSourceEntry(const char* name, const GKFileSource* start, bool continueAfter, GKSourceHit& hit) {
-    SourceList& list = List();
-    std::lock_guard guard(list.lock);
-    auto sources = list.sources;
-    size_t index = 0;
-    if (start) {
-        auto at =
-            std::find_if(sources.begin(), sources.end(), [&](const auto& s) { return s.get() == start; });
-        if (at == sources.end()) return false;
-        index = static_cast<size_t>(at - sources.begin()) + (continueAfter ? 1 : 0);
-    }
-    for (; index < sources.size(); ++index)
-        if (SourceHolds(sources[index], name, hit)) return true;
-    return false;
 }
 
 bool GKWalkSources(const char* name, const std::function<bool(const GKSourceHit&)>& visit) {

@@ -82,11 +82,8 @@ std::string GKSourcePath(const GKFileSource* source, const char* name);
 struct GKSourceHit {
     std::shared_ptr<GKFileSource> source;
     uint32_t entryOffset = 0;
-    char upperName[kGKVolumeNameBuffer] = {};
+    char upperName[kVolumeNameBuffer] = {};
 };
-// The next source after `start` (at `start` itself when `continueAfter` is false; from the head
-// when `start` is null) that holds the name; false when there is none.
-bool GKFindSourceEntry(const char* name, const GKFileSource* start, bool continueAfter, GKSourceHit& hit);
 // Visits every source that holds the name, in search order, under the lock, until `visit` returns
 // true. True when a visit did.
 bool GKWalkSources(const char* name, const std::function<bool(const GKSourceHit&)>& visit);

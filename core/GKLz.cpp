@@ -39,7 +39,7 @@ size_t GKLzDecode(const uint8_t* input, size_t inputSize, uint8_t* output, size_
         unsigned word = (static_cast<unsigned>(data[0]) << 8) | data[1];
         data += 2;
         size_t distance = (word >> 6) + 1;
-        size_t length = (word & 63) + kGKLzMinMatch;
+        size_t length = (word & 63) + kLzMinMatch;
         if (distance > written) {
             ok = false;
             break;
@@ -81,9 +81,9 @@ size_t GKLzEncode(uint8_t* output, const uint8_t* input, size_t size) {
     size_t p = 0;
     while (p < size) {
         size_t bestLength = 0, bestFrom = 0;
-        size_t allowed = size - p < kGKLzMaxMatch ? size - p : kGKLzMaxMatch;
-        if (p > 0 && allowed >= kGKLzMinMatch) {
-            size_t windowStart = p > kGKLzMaxDistance ? p - kGKLzMaxDistance : 0;
+        size_t allowed = size - p < kLzMaxMatch ? size - p : kLzMaxMatch;
+        if (p > 0 && allowed >= kLzMinMatch) {
+            size_t windowStart = p > kLzMaxDistance ? p - kLzMaxDistance : 0;
             uint8_t b = input[p];
             size_t bucketEnd = start[b + 1];
             for (size_t k = cursor[b]; k < bucketEnd; ++k) {
@@ -95,16 +95,16 @@ size_t GKLzEncode(uint8_t* output, const uint8_t* input, size_t size) {
                 if (q >= p) break;
                 size_t n = 1;
                 while (n < allowed && input[q + n] == input[p + n]) ++n;
-                if (n >= kGKLzMinMatch && n > bestLength) {
+                if (n >= kLzMinMatch && n > bestLength) {
                     bestLength = n;
                     bestFrom = q;
-                    if (n == kGKLzMaxMatch) break;
+                    if (n == kLzMaxMatch) break;
                 }
             }
         }
         if (bestLength) {
             flags[count >> 3] |= static_cast<uint8_t>(0x80u >> (count & 7));
-            unsigned word = static_cast<unsigned>(((p - bestFrom - 1) << 6) | (bestLength - kGKLzMinMatch));
+            unsigned word = static_cast<unsigned>(((p - bestFrom - 1) << 6) | (bestLength - kLzMinMatch));
             tokens.push_back(static_cast<uint8_t>(word >> 8));
             tokens.push_back(static_cast<uint8_t>(word));
             p += bestLength;

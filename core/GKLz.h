@@ -9,9 +9,9 @@
 //   tokens      a literal is one byte; a match is a big-endian u16 w with
 //               distance (w >> 6) + 1 (1..1024 back) and length (w & 63) + 3 (3..66)
 // Matches may overlap their own output.
-constexpr size_t kGKLzMaxDistance = 1024;
-constexpr size_t kGKLzMinMatch = 3;
-constexpr size_t kGKLzMaxMatch = 66;
+constexpr size_t kLzMaxDistance = 1024;
+constexpr size_t kLzMinMatch = 3;
+constexpr size_t kLzMaxMatch = 66;
 
 // The most bytes GKLzEncode writes for `size` input bytes (every token a literal).
 inline size_t GKLzMaxPacked(size_t size) { return 1 + 4 + (size + 7) / 8 + size; }

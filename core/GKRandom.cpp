@@ -36,17 +36,17 @@ bool GKRandom::Chance(uint32_t p, uint32_t q) {
 }
 
 void GKRandomAdditive::Reset() {
-    for (int i = 0; i < kWords; ++i) state[i] = kInitialState[i];
-    j = 24;
-    k = 55;
+    for (int i = 0; i < kWords; ++i) state_[i] = kInitialState[i];
+    j_ = 24;
+    k_ = 55;
 }
 
 uint32_t GKRandomAdditive::Raw() {
-    if (j < 0 || k < 0) Reset();
-    state[k] += state[j];
-    uint32_t value = state[k] & 0xFFFF;
-    k = (k + 1) % kWords;
-    j = (j + 1) % kWords;
+    if (j_ < 0 || k_ < 0) Reset();
+    state_[k_] += state_[j_];
+    uint32_t value = state_[k_] & 0xFFFF;
+    k_ = (k_ + 1) % kWords;
+    j_ = (j_ + 1) % kWords;
     return value;
 }
 

@@ -34,9 +34,9 @@ public:
 
 private:
     static constexpr int kWords = 56;
-    uint32_t state[kWords] = {};
-    int32_t j = -1;
-    int32_t k = -1;
+    uint32_t state_[kWords] = {};
+    int32_t j_ = -1;
+    int32_t k_ = -1;
 };
 
 // The program-wide generator. The simulation and the game draw from it; the program loops stir

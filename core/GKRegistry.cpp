@@ -108,7 +108,7 @@ GKRegistry::GKRegistry(const char* path) {
         base_ = "Software\\Brimwick\\";
     }
     if (!path) {
-        base_ += kGKProgramName;
+        base_ += kProgramName;
     } else {
         if (root_ >= 0 && !rest.empty() && rest.front() == '\\') rest.remove_prefix(1);
         base_ += rest;

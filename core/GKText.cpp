@@ -37,7 +37,7 @@ const char* ModuleString(const char* source) {
 }  // namespace
 
 size_t GKTextConvert(char* data, size_t size, uint32_t flags) {
-    const bool escapes = !(flags & GKText::KeepBackslashes);
+    const bool escapes = !(flags & GKText::kKeepBackslashes);
     size_t out = 0;
     for (size_t in = 0; in < size; ++in) {
         char c = data[in];
@@ -58,7 +58,7 @@ size_t GKTextConvert(char* data, size_t size, uint32_t flags) {
 }
 
 bool GKTextEncodeString(std::string_view text, uint32_t flags, std::string& out) {
-    const bool escapes = !(flags & GKText::KeepBackslashes);
+    const bool escapes = !(flags & GKText::kKeepBackslashes);
     std::string line;
     for (char c : text) {
         if (c == '\r' || c == '\0' || (c == '\n' && !escapes)) return false;

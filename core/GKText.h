@@ -16,7 +16,7 @@ struct GKTextModule;
 // one list, newest first; an id belongs to the newest table that owns it.
 class GKText : public GKResource {
 public:
-    static constexpr uint32_t KeepBackslashes = 0x1;
+    static constexpr uint32_t kKeepBackslashes = 0x1;
     static constexpr int32_t kModuleIds = 10000;
 
     GKText();
@@ -62,14 +62,14 @@ private:
 };
 
 // Converts a text table's bytes in place: CR ends a string (becomes NUL), LF is dropped, and
-// unless `flags` has KeepBackslashes, "\r" and "\n" become LF, a backslash before a CR joins the
+// unless `flags` has kKeepBackslashes, "\r" and "\n" become LF, a backslash before a CR joins the
 // next line, and a backslash before any other byte stands for that byte. The bytes freed at the
 // end are zeroed; returns the converted length. The strings are the NUL-ended runs in it.
 size_t GKTextConvert(char* data, size_t size, uint32_t flags);
 
 // The writer's side: appends `text` as one table line ended by CR LF, escaped so that
 // GKTextConvert with the same flags gives it back. False, appending nothing, for a text no line
-// can hold: a CR or NUL byte, or with KeepBackslashes a line break.
+// can hold: a CR or NUL byte, or with kKeepBackslashes a line break.
 bool GKTextEncodeString(std::string_view text, uint32_t flags, std::string& out);
 
 // Deletes every text table, whatever its counts. For tests.

@@ -11,16 +11,16 @@
 //   17 24      weights, one per name character position
 //   41 8 x N   entries: u32 name hash, u32 offset of the member record
 // Member record: the name field (NUL-terminated), u32 size, the data.
-constexpr int kGKVolumeHeaderSize = 41;
-constexpr int kGKVolumeNameBuffer = 24;     // the lookup name buffer, NUL included
-constexpr int kGKVolumeMaxName = 23;        // characters of a name that count
-constexpr int16_t kGKVolumeVersion = 2000;  // the current layout
-constexpr int16_t kGKVolumeOldVersion = 1000;
-extern const char kGKVolumeMagic[9];
+constexpr int kVolumeHeaderSize = 41;
+constexpr int kVolumeNameBuffer = 24;     // the lookup name buffer, NUL included
+constexpr int kVolumeMaxName = 23;        // characters of a name that count
+constexpr int16_t kVolumeVersion = 2000;  // the current layout
+constexpr int16_t kVolumeOldVersion = 1000;
+extern const char kVolumeMagic[9];
 
 struct GKVolumeKey {
     uint8_t positions[4] = {};
-    uint8_t weights[kGKVolumeNameBuffer] = {};
+    uint8_t weights[kVolumeNameBuffer] = {};
 };
 
 struct GKVolumeEntry {
@@ -39,12 +39,12 @@ inline int GKVolumeNameField(int16_t version) { return version < 2000 ? 13 : 24;
 
 // The lookup form of a requested name: its part after the last '\', '/', ':' or '|', at most 23
 // characters, a-z upper-cased, zero-padded to 24 bytes.
-void GKVolumeLookupName(const char* name, char out[kGKVolumeNameBuffer]);
+void GKVolumeLookupName(const char* name, char out[kVolumeNameBuffer]);
 // The hash of a lookup name under a volume's key; 0 for an empty name.
-uint32_t GKVolumeHash(const GKVolumeKey& key, const char upper[kGKVolumeNameBuffer]);
+uint32_t GKVolumeHash(const GKVolumeKey& key, const char upper[kVolumeNameBuffer]);
 // True when a stored name field (at most `width` bytes, NUL-terminated or not) equals the lookup
 // name ignoring case.
-bool GKVolumeNameMatches(const uint8_t* field, int width, const char upper[kGKVolumeNameBuffer]);
+bool GKVolumeNameMatches(const uint8_t* field, int width, const char upper[kVolumeNameBuffer]);
 
 // Why a header was refused: the byte offset of the field at fault and a short reason.
 struct GKVolumeRefusal {

@@ -10,7 +10,7 @@
 namespace {
 
 uint32_t HashOf(const GKVolumeKey& key, const std::string& name) {
-    char upper[kGKVolumeNameBuffer];
+    char upper[kVolumeNameBuffer];
     GKVolumeLookupName(name.c_str(), upper);
     return GKVolumeHash(key, upper);
 }
@@ -30,7 +30,7 @@ bool GKCheckVolumeMembers(const std::vector<GKVolumeMember>& members, int16_t ve
         error = "a volume holds 1 to 65535 members, not " + std::to_string(members.size());
         return false;
     }
-    if (version > kGKVolumeVersion) {
+    if (version > kVolumeVersion) {
         error = "volume version " + std::to_string(version) + " is above 2000";
         return false;
     }
@@ -48,7 +48,7 @@ bool GKCheckVolumeMembers(const std::vector<GKVolumeMember>& members, int16_t ve
                     " characters; at most " + std::to_string(limit) + " fit";
             return false;
         }
-        char upper[kGKVolumeNameBuffer];
+        char upper[kVolumeNameBuffer];
         GKVolumeLookupName(name.c_str(), upper);
         auto [at, added] = seen.emplace(upper, name);
         if (!added) {
@@ -100,7 +100,7 @@ bool GKBuildVolume(const std::vector<GKVolumeMember>& members, const GKVolumeWri
     for (const GKVolumeMember& member : members) names.push_back(member.name);
     GKVolumeKey key = options.key;
     for (uint8_t position : key.positions)
-        if (options.useGivenKey && position >= kGKVolumeNameBuffer) {
+        if (options.useGivenKey && position >= kVolumeNameBuffer) {
             error = "key positions must be below 24";
             return false;
         }
@@ -116,7 +116,7 @@ bool GKBuildVolume(const std::vector<GKVolumeMember>& members, const GKVolumeWri
     }
 
     size_t width = static_cast<size_t>(GKVolumeNameField(options.version));
-    uint64_t total = kGKVolumeHeaderSize + 8ull * members.size();
+    uint64_t total = kVolumeHeaderSize + 8ull * members.size();
     for (const GKVolumeMember& member : members) total += width + 4 + member.data.size();
     uint64_t lastRecord = total - (members.back().data.size() + width + 4);
     if (lastRecord > 0xFFFFFFFFu) {
@@ -124,16 +124,16 @@ bool GKBuildVolume(const std::vector<GKVolumeMember>& members, const GKVolumeWri
         return false;
     }
     out.assign(static_cast<size_t>(total), 0);
-    std::memcpy(out.data(), kGKVolumeMagic, sizeof kGKVolumeMagic);
+    std::memcpy(out.data(), kVolumeMagic, sizeof kVolumeMagic);
     GKPutU16(out.data() + 9, static_cast<uint16_t>(options.version));
     GKPutU16(out.data() + 11, static_cast<uint16_t>(members.size()));
     std::memcpy(out.data() + 13, key.positions, 4);
-    std::memcpy(out.data() + 17, key.weights, kGKVolumeNameBuffer);
-    size_t record = kGKVolumeHeaderSize + 8 * members.size();
+    std::memcpy(out.data() + 17, key.weights, kVolumeNameBuffer);
+    size_t record = kVolumeHeaderSize + 8 * members.size();
     for (size_t i = 0; i < members.size(); ++i) {
         const GKVolumeMember& member = members[i];
-        GKPutU32(out.data() + kGKVolumeHeaderSize + 8 * i, HashOf(key, member.name));
-        GKPutU32(out.data() + kGKVolumeHeaderSize + 8 * i + 4, static_cast<uint32_t>(record));
+        GKPutU32(out.data() + kVolumeHeaderSize + 8 * i, HashOf(key, member.name));
+        GKPutU32(out.data() + kVolumeHeaderSize + 8 * i + 4, static_cast<uint32_t>(record));
         std::memcpy(out.data() + record, member.name.data(), member.name.size());
         GKPutU32(out.data() + record + width, static_cast<uint32_t>(member.data.size()));
         if (!member.data.empty())

@@ -15,7 +15,7 @@ struct GKVolumeMember {
 };
 
 struct GKVolumeWriteOptions {
-    int16_t version = kGKVolumeVersion;
+    int16_t version = kVolumeVersion;
     uint32_t seed = 1;         // the key search is deterministic for one seed
     bool useGivenKey = false;  // take `key` as it is instead of searching
     GKVolumeKey key;

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!anim) return 0;
     GKBuffer* previous = GKBuffer::SelectBuffer(&buffer);
     GKRect rect;
-    anim->GetFrameRect(GKAnimAllFrames, &rect);
+    anim->GetFrameRect(kAnimAllFrames, &rect);
     const int32_t frames = anim->FrameCount() < 64 ? anim->FrameCount() : 64;
     for (int32_t f = -1; f <= frames; ++f) {
         anim->GetFrameRect(f, &rect);
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         anim->UnloadFrame(f);
     }
     for (int32_t id = -1; id < 4; ++id) anim->GetSequenceStart(id), anim->GetSequenceLength(id);
-    anim->UnloadFrame(GKAnimAllFrames);
+    anim->UnloadFrame(kAnimAllFrames);
     GKBuffer::SelectBuffer(previous);
     anim->Remove();
     return 0;

@@ -24,7 +24,7 @@ std::vector<std::string> Strings(const std::string& converted) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    const uint32_t flags = data[0] & GKText::KeepBackslashes;
+    const uint32_t flags = data[0] & GKText::kKeepBackslashes;
     std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
     std::string converted = bytes;

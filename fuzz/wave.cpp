@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint8_t* image = GKSound::ReadWaveImage(data, size, headerOnly);
         if (image && !headerOnly) {
             GKWaveHeader h;
-            GKWaveReadHeader(image, GKWaveHeaderSize, h);
-            volatile uint8_t last = h.dataSize ? image[GKWaveHeaderSize + h.dataSize - 1] : 0;
+            GKWaveReadHeader(image, kWaveHeaderSize, h);
+            volatile uint8_t last = h.dataSize ? image[kWaveHeaderSize + h.dataSize - 1] : 0;
             (void)last;
         }
         GKFree(image);

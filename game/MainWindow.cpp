@@ -175,8 +175,8 @@ void OnActivateApp(bool active) {
         if (s.switching) return;  // the display switch hid the frame; it comes back at once
         if (platform::IsWindowMaximised(s.frame) || s.appFullScreen)
             platform::ShowWindowAs(s.frame, SW_SHOWMINNOACTIVE);
-        GKSoundStop(GKSoundAllDevices);
-        GKSoundSuspend(GKSoundAllDevices, 1);
+        GKSoundStop(kSoundAllDevices);
+        GKSoundSuspend(kSoundAllDevices, 1);
         s.soundSuspended = true;
         return;
     }
@@ -188,7 +188,7 @@ void OnActivateApp(bool active) {
         platform::ShowWindowAs(s.frame, s.appFullScreen    ? SW_RESTORE
                                         : s.mainFullScreen ? SW_SHOWMAXIMIZED
                                                            : SW_SHOWNORMAL);
-    GKSoundSuspend(GKSoundAllDevices, 0);
+    GKSoundSuspend(kSoundAllDevices, 0);
     s.soundSuspended = false;
 }
 

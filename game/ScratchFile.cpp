@@ -11,7 +11,7 @@ namespace {
 std::string scratchFolder;
 
 std::string FindScratchFolder() {
-    std::string folder = GKGetProfileString(nullptr, "InstallPath", "", kGKSharedIniName);
+    std::string folder = GKGetProfileString(nullptr, "InstallPath", "", kSharedIniName);
     if (folder.empty()) folder = GKAppRegistry.GetString(nullptr, "InstallPath", "");
     if (folder.empty()) {
         // Never a shared temporary folder: the user's own data folder.

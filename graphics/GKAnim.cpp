@@ -109,7 +109,7 @@ bool ReadContent(const char* name, const uint8_t* bytes, size_t size, GKAnimCont
     const int32_t sequenceCount = in.I16();
     const uint32_t dataSize = version >= kWideSizeVersion ? in.U32() : in.U16();
     if (!in.ok) return Refuse(name, in.at, "header cut short");
-    if (version > GKAnimMaxVersion) return Refuse(name, 2, "version newer than 1005");
+    if (version > kAnimMaxVersion) return Refuse(name, 2, "version newer than 1005");
     if (indexCount < 0 || recordCount < 0 || sequenceCount < 0) return Refuse(name, 4, "negative count");
     out->version = version;
     out->width = in.U16();
@@ -267,7 +267,7 @@ const GKAnimFrame* GKAnim::FrameRecord(int32_t frame) const {
 }
 
 bool GKAnim::GetFrameRect(int32_t frame, GKRect* out) const {
-    if (frame == GKAnimAllFrames) {
+    if (frame == kAnimAllFrames) {
         int64_t left = 0, top = 0, right = width_, bottom = height_;
         for (const GKAnimFrame& r : records_) {
             left = std::min<int64_t>(left, r.x), top = std::min<int64_t>(top, r.y);
@@ -306,13 +306,13 @@ bool GKAnim::GetSequence(int32_t i, int32_t* id, int32_t* startFrame) const {
 }
 
 int32_t GKAnim::GetSequenceStart(int32_t sequenceId) const {
-    if (sequenceId == GKAnimWholeSequence) return frameCount_;
+    if (sequenceId == kAnimWholeSequence) return frameCount_;
     const GKAnimSequence* s = FindSequence(sequenceId);
     return s ? s->startFrame : 0;
 }
 
 int32_t GKAnim::GetSequenceLength(int32_t sequenceId) const {
-    if (sequenceId == GKAnimWholeSequence) return frameCount_;
+    if (sequenceId == kAnimWholeSequence) return frameCount_;
     const GKAnimSequence* s = FindSequence(sequenceId);
     if (!s) return 0;
     const bool last = s == &sequences_[size_t(sequenceCount_ - 1)];
@@ -321,7 +321,7 @@ int32_t GKAnim::GetSequenceLength(int32_t sequenceId) const {
 }
 
 void GKAnim::UnloadFrame(int32_t frame) {
-    if (frame == GKAnimAllFrames) {
+    if (frame == kAnimAllFrames) {
         for (GKBitmapTable* table : tables_)
             if (table) table->Unload(GKBitmapTable::kAll);
         return;

@@ -32,13 +32,13 @@ int32_t GKAnimCommandWords(uint32_t opcode);
 // root, drive or "..". Tables of other names are not loaded.
 bool GKAnimTableNameStaysInFolder(const char* name);
 
-constexpr uint16_t GKAnimFillBit = 0x8000;
+constexpr uint16_t kAnimFillBit = 0x8000;
 // GetFrameRect: the union of every frame's box; UnloadFrame: every bitmap of every table.
-constexpr int32_t GKAnimAllFrames = 7777;
+constexpr int32_t kAnimAllFrames = 7777;
 // GetSequenceStart / GetSequenceLength: the whole animation.
-constexpr int32_t GKAnimWholeSequence = -1;
+constexpr int32_t kAnimWholeSequence = -1;
 // Newest `.gka` version read; below 1002 bitmap orientFlags are stored with mirror X and Y swapped.
-constexpr int32_t GKAnimMaxVersion = 1005;
+constexpr int32_t kAnimMaxVersion = 1005;
 
 // A frame: its box in animation coordinates and its command list (inside the animation's data).
 struct GKAnimFrame {
@@ -101,7 +101,7 @@ public:
     // Runs a record's commands with the frame's box at (x, y). Nothing when there is no current
     // buffer, the record is not this animation's or a scale field is 0.
     void RunFrameCommands(const GKAnimFrame* record, int32_t x, int32_t y, int32_t orientFlags);
-    // The frame's box; GKAnimAllFrames: the union of (0, 0, width, height) with every box. False
+    // The frame's box; kAnimAllFrames: the union of (0, 0, width, height) with every box. False
     // for a frame outside the animation.
     bool GetFrameRect(int32_t frame, GKRect* out) const;
     // The id of the sequence starting at frame, or 0 when none does. 0 for an animation without
@@ -115,7 +115,7 @@ public:
     // Frames from a sequence's start to the next entry's start (the frame count for the last),
     // never below 0; -1 gives the frame count; an id not listed (0 among them) gives 0.
     int32_t GetSequenceLength(int32_t sequenceId) const;
-    // GKAnimAllFrames: frees the pixels of every table; otherwise frees the cels the frame draws
+    // kAnimAllFrames: frees the pixels of every table; otherwise frees the cels the frame draws
     // and unloads the sounds it plays.
     void UnloadFrame(int32_t frame);
 

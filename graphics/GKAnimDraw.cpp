@@ -94,12 +94,12 @@ void GKAnim::RunFrameCommands(const GKAnimFrame* record, int32_t x, int32_t y, i
             }
             case GKAnimRectangle: {
                 const uint16_t outline = c[5], fillWord = c[6];
-                const bool filled = fillWord & GKAnimFillBit;
+                const bool filled = fillWord & kAnimFillBit;
                 const bool hadFill = b->Flags() & GKDrawFill;
                 GKColor previous;
                 if (filled) {
                     b->SetFlags(GKDrawFill);
-                    previous = b->SetColor(fillWord & ~GKAnimFillBit);
+                    previous = b->SetColor(fillWord & ~kAnimFillBit);
                 } else {
                     b->ClearFlags(GKDrawFill);
                     previous = b->SetColor(outline);

@@ -23,7 +23,7 @@ void Put32(std::vector<uint8_t>& out, uint32_t v) {
 
 bool GKEncodeAnim(const GKAnimSource& source, std::vector<uint8_t>* out) {
     const int32_t version = source.version;
-    if (version < kOldestVersion || version > GKAnimMaxVersion) return false;
+    if (version < kOldestVersion || version > kAnimMaxVersion) return false;
     if (source.frameIndex.size() > size_t(kMaxCount) || source.frames.size() > size_t(kMaxCount) ||
         source.sequences.size() > size_t(kMaxCount))
         return false;

@@ -17,7 +17,7 @@ struct GKAnimSource {
         uint16_t id = 0;    // 1..65535
         std::string table;  // file name of a bitmap table, beside the animation
     };
-    int32_t version = GKAnimMaxVersion;  // 1000..1005
+    int32_t version = kAnimMaxVersion;  // 1000..1005
     uint16_t width = 0, height = 0;
     std::vector<uint16_t> frameIndex;  // empty: frame n is record n
     std::vector<Frame> frames;         // the records

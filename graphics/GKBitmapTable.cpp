@@ -63,7 +63,7 @@ uint64_t BlockCapacity(GKFile* file, bool oldForm) {
     }
     const int64_t header = current ? 9 : 5;
     if (int64_t(packed) > Remaining(file) - header) return 0;
-    uint64_t capacity = type == GKBlockStored ? packed : packed * kGKLzMaxMatch;
+    uint64_t capacity = type == GKBlockStored ? packed : packed * kLzMaxMatch;
     if (current && GKGetU32(h + 5) < capacity) capacity = GKGetU32(h + 5);
     return capacity;
 }

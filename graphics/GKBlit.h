@@ -28,9 +28,9 @@ enum class GKBlitTableKind {
     Fill8,                // colour into 1: DrawRect fill
 };
 
-constexpr uint32_t kGKModeEmpty = 0xff;
+constexpr uint32_t kModeEmpty = 0xff;
 
-// The mode whose loop serves `mode` in `table`, or kGKModeEmpty when the table does not support
+// The mode whose loop serves `mode` in `table`, or kModeEmpty when the table does not support
 // it. In the bitmap tables T is ignored when Z or X is set and X when Z is set; 16-bit sources
 // ignore R (the scaled 16-bit table leaves R empty). The fill tables ignore T, and the 16-bit
 // fill ignores R as well.
@@ -41,7 +41,7 @@ constexpr uint32_t GKFoldDrawMode(GKBlitTableKind table, uint32_t mode) {
     if (mode & GKModeZ) mode &= ~uint32_t(GKModeT | GKModeX);
     if (mode & GKModeX) mode &= ~uint32_t(GKModeT);
     if (table == GKBlitTableKind::Copy16) mode &= ~uint32_t(GKModeR);
-    if (table == GKBlitTableKind::Scaled16 && (mode & GKModeR)) return kGKModeEmpty;
+    if (table == GKBlitTableKind::Scaled16 && (mode & GKModeR)) return kModeEmpty;
     return mode;
 }
 

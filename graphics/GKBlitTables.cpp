@@ -21,8 +21,6 @@ namespace {
 constexpr bool Has(uint32_t mode, uint32_t bit) { return (mode & bit) != 0; }
 
 // Writes source value s into d by the mode's rule (the checkerboard is the caller's stepping).
-// `visible` is the mode's visibility test, already made on the index or the colour.
-// Writes source value s into d by the mode's rule (the checkerboard is the caller's stepping).
 // `visible` is the mode's visibility test, already made on the index or the colour. The forms
 // are branch-free (a pixel left alone is written back as it was), so that the edges of a sprite
 // cost no mispredicted branches and the compiler may vectorise.
@@ -100,7 +98,7 @@ inline void CopyBytes(uint8_t* dst, const uint8_t* src, size_t n) {
         std::memmove(dst, src, n);
 }
 
-// ---- plain loops -------------------------------------------------------------------------------
+// Plain loops.
 
 template <class S, class D, uint32_t Mode, bool MirrorX, int Parity, bool TestIndex>
 void PlainLoop(const GKPlainBlit& b) {
@@ -174,7 +172,7 @@ void PlainLoopEitherWay(const GKPlainBlit& b) {
         PlainLoop<S, D, Mode, false, Parity, TestIndex>(b);
 }
 
-// ---- scaled loops ------------------------------------------------------------------------------
+// Scaled loops.
 
 template <class S, class D, uint32_t Mode>
 void ScaledLoop(const GKScaledBlit& b) {
@@ -197,7 +195,7 @@ void ScaledLoop(const GKScaledBlit& b) {
     }
 }
 
-// ---- quarter-turn loops (1 into 1) -------------------------------------------------------------
+// Quarter-turn loops (1 into 1).
 
 template <uint32_t Mode>
 void QuarterLoop(const GKQuarterBlit& b) {
@@ -237,7 +235,7 @@ void QuarterScaledLoop(const GKQuarterScaledBlit& b) {
     }
 }
 
-// ---- fill loops --------------------------------------------------------------------------------
+// Fill loops.
 
 // The colour is never tested: Z writes where d == 0, X xors it in, Z+X xors where d == 0.
 template <class D, uint32_t Mode>
@@ -277,7 +275,7 @@ void FillLoop(const GKFillBlit& b) {
     }
 }
 
-// ---- the tables --------------------------------------------------------------------------------
+// The tables.
 
 template <class Loop, GKBlitTableKind Kind, template <uint32_t> class Maker, size_t... M>
 constexpr std::array<Loop, 32> BuildTable(std::index_sequence<M...>) {
@@ -290,10 +288,10 @@ constexpr std::array<Loop, 32> MakeTable() {
     return BuildTable<Loop, Kind, Maker>(std::make_index_sequence<32>{});
 }
 
-// A mode of kGKModeEmpty is an empty entry.
+// A mode of kModeEmpty is an empty entry.
 template <uint32_t Mode, class Loop, Loop L>
 struct Entry {
-    static constexpr Loop loop = Mode == kGKModeEmpty ? nullptr : L;
+    static constexpr Loop loop = Mode == kModeEmpty ? nullptr : L;
 };
 
 // The unscaled 8-to-16 loops write even checkerboard pixels and test the index in T and TR.

@@ -69,7 +69,7 @@ public:
     static GKBuffer* SelectBuffer(GKBuffer* b);
     // Present of the whole of b (null: the current buffer).
     static void PresentWhole(GKBuffer* b);
-    void SetOutput(GKBuffer* output) { this->output = output; }
+    void SetOutput(GKBuffer* output) { this->output_ = output; }
 
     // A view of the buffer as a bitmap: size, depth, stride, pixels, the palette's colour table
     // (or null) and the 565 flag when the buffer is 565.
@@ -111,27 +111,27 @@ public:
     void DrawText(const char* text, int x, int y);
 
     // Read access for the drawing code of the library.
-    uint32_t Kind() const { return kind; }
-    GKBuffer* Next() const { return next; }
-    uint8_t* Pixels() const { return pixels; }
-    GKPalette* Palette() const { return palette; }
-    GKBuffer* Output() const { return output; }
-    GKDirty* Dirty() const { return dirty; }
-    const GKRect& Clip() const { return clip; }
-    int Stride() const { return stride; }
-    int Width() const { return width; }
-    int Height() const { return height; }
-    int BytesPerPixel() const { return bytesPerPixel; }
-    uint32_t Color() const { return color; }
-    uint32_t Flags() const { return flags; }
-    float Opacity() const { return opacity; }
-    uint32_t ShapeRed() const { return shapeRed; }
-    uint32_t ShapeGreen() const { return shapeGreen; }
-    uint32_t ShapeBlue() const { return shapeBlue; }
-    GKFont* Font() const { return font; }
+    uint32_t Kind() const { return kind_; }
+    GKBuffer* Next() const { return next_; }
+    uint8_t* Pixels() const { return pixels_; }
+    GKPalette* Palette() const { return palette_; }
+    GKBuffer* Output() const { return output_; }
+    GKDirty* Dirty() const { return dirty_; }
+    const GKRect& Clip() const { return clip_; }
+    int Stride() const { return stride_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int BytesPerPixel() const { return bytesPerPixel_; }
+    uint32_t Color() const { return color_; }
+    uint32_t Flags() const { return flags_; }
+    float Opacity() const { return opacity_; }
+    uint32_t ShapeRed() const { return shapeRed_; }
+    uint32_t ShapeGreen() const { return shapeGreen_; }
+    uint32_t ShapeBlue() const { return shapeBlue_; }
+    GKFont* Font() const { return font_; }
     bool IsNull() const;
     // True when draws record their rectangles: a dirty list exists and GKDrawDirty is set.
-    bool TracksDirty() const { return dirty && (flags & GKDrawDirty); }
+    bool TracksDirty() const { return dirty_ && (flags_ & GKDrawDirty); }
 
 protected:
     // True, with a report naming `who`, when the buffer's pixels could not be handed out as a
@@ -147,27 +147,27 @@ protected:
     // Adds (x, y, w, h) cut to the clip rectangle to the dirty list when tracking.
     void RecordDirty(int x, int y, int w, int h);
 
-    uint32_t kind = GKBufferPlain;
-    GKBuffer* next = nullptr;
-    uint8_t* pixels = nullptr;
-    GKPalette* palette = nullptr;
-    GKBuffer* output = nullptr;
-    GKDirty* dirty = nullptr;
-    GKRect clip;
-    int32_t stride = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t bytesPerPixel = 0;
-    int32_t originX = 0;
-    int32_t originY = 0;
-    uint32_t color = 0;
-    uint32_t flags = GKDrawTransparent;
-    float opacity = 1.0f;
-    uint32_t shapeRed = 0;
-    uint32_t shapeGreen = 0;
-    uint32_t shapeBlue = 0;
-    uint32_t pixelFormat = GKPixelFormat555;
-    GKFont* font = nullptr;
+    uint32_t kind_ = GKBufferPlain;
+    GKBuffer* next_ = nullptr;
+    uint8_t* pixels_ = nullptr;
+    GKPalette* palette_ = nullptr;
+    GKBuffer* output_ = nullptr;
+    GKDirty* dirty_ = nullptr;
+    GKRect clip_;
+    int32_t stride_ = 0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t bytesPerPixel_ = 0;
+    int32_t originX_ = 0;
+    int32_t originY_ = 0;
+    uint32_t color_ = 0;
+    uint32_t flags_ = GKDrawTransparent;
+    float opacity_ = 1.0f;
+    uint32_t shapeRed_ = 0;
+    uint32_t shapeGreen_ = 0;
+    uint32_t shapeBlue_ = 0;
+    uint32_t pixelFormat_ = GKPixelFormat555;
+    GKFont* font_ = nullptr;
 
 private:
     void InitFields(int width, int height, int bitsPerPixel);

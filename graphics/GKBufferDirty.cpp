@@ -2,22 +2,22 @@
 #include "graphics/GKDirty.h"
 
 void GKBuffer::EnsureDirtyList() {
-    if (!dirty) dirty = new GKDirty();
+    if (!dirty_) dirty_ = new GKDirty();
 }
 
 void GKBuffer::DestroyDirtyList() {
-    delete dirty;
-    dirty = nullptr;
+    delete dirty_;
+    dirty_ = nullptr;
 }
 
 void GKBuffer::RecordDirty(int x, int y, int w, int h) {
-    if (TracksDirty()) dirty->Add(x, y, w, h, &clip);
+    if (TracksDirty()) dirty_->Add(x, y, w, h, &clip_);
 }
 
 void GKBuffer::AddDirtyLine(const int line[4], bool clipToBuffer) {
     if (IsNull()) return;
     EnsureDirtyList();
-    dirty->AddLine(line, clipToBuffer ? &clip : nullptr);
+    dirty_->AddLine(line, clipToBuffer ? &clip_ : nullptr);
 }
 
 void GKBuffer::AddDirtyRect(const GKRect* r, bool clipToBuffer) {
@@ -27,15 +27,15 @@ void GKBuffer::AddDirtyRect(const GKRect* r, bool clipToBuffer) {
 void GKBuffer::AddDirty(int x, int y, int w, int h, bool clipToBuffer) {
     if (IsNull()) return;
     EnsureDirtyList();
-    dirty->Add(x, y, w, h, clipToBuffer ? &clip : nullptr);
+    dirty_->Add(x, y, w, h, clipToBuffer ? &clip_ : nullptr);
 }
 
 void GKBuffer::FlushDirty(bool clearAfter) {
-    if (!dirty) return;
-    dirty->Flush(this);
-    if (clearAfter) dirty->Clear();
+    if (!dirty_) return;
+    dirty_->Flush(this);
+    if (clearAfter) dirty_->Clear();
 }
 
 void GKBuffer::ClearDirty() {
-    if (dirty) dirty->Clear();
+    if (dirty_) dirty_->Clear();
 }

@@ -63,12 +63,12 @@ bool GKBuffer::DrawBitmap(GKBitmap* bm, int x, int y, int orient) {
         return true;
     }
     if (GKBitmapIsRunEncoded(*bm)) {
-        GKDrawRunBitmap16(this, bm, x, y, opacity, orient);
+        GKDrawRunBitmap16(this, bm, x, y, opacity_, orient);
         return true;
     }
-    if (bytesPerPixel == 2) GKAgreeBitmapFormat(bm, pixelFormat);
+    if (bytesPerPixel_ == 2) GKAgreeBitmapFormat(bm, pixelFormat_);
 
-    const auto cut = ClipTarget(clip, x, y, bm->width, bm->height);
+    const auto cut = ClipTarget(clip_, x, y, bm->width, bm->height);
     if (!cut) return true;
     Prepare(0);
     const bool mirrorX = orient & GKOrientMirrorX, mirrorY = orient & GKOrientMirrorY;
@@ -76,8 +76,8 @@ bool GKBuffer::DrawBitmap(GKBitmap* bm, int x, int y, int orient) {
     const int64_t column = mirrorX ? cut->right + cut->w - 1 : cut->left;
     const int64_t row = mirrorY ? cut->bottom + cut->h - 1 : cut->top;
     GKPlainBlit b;
-    b.dst = pixels ? pixels + int64_t(stride) * cut->y + int64_t(bytesPerPixel) * cut->x : nullptr;
-    b.dstStride = stride;
+    b.dst = pixels_ ? pixels_ + int64_t(stride_) * cut->y + int64_t(bytesPerPixel_) * cut->x : nullptr;
+    b.dstStride = stride_;
     b.src = bm->pixels + row * s + column * bpp;
     b.srcStride = mirrorY ? -s : s;
     b.width = cut->w;
@@ -86,25 +86,25 @@ bool GKBuffer::DrawBitmap(GKBitmap* bm, int x, int y, int orient) {
     b.colorTable = bm->colorTable;
     b.phase = (cut->x + cut->y) & 1;
 
-    const uint32_t mode = GKDrawModeFromFlags(flags);
+    const uint32_t mode = GKDrawModeFromFlags(flags_);
     GKPlainLoop loop = nullptr;
     bool converted = false;
-    if (bm->bytesPerPixel == 1 && bytesPerPixel == 1) {
+    if (bm->bytesPerPixel == 1 && bytesPerPixel_ == 1) {
         loop = GKPlainLoopFor(GKBlitTableKind::Copy8, mode);
-    } else if (bm->bytesPerPixel == 1 && bytesPerPixel == 2) {
+    } else if (bm->bytesPerPixel == 1 && bytesPerPixel_ == 2) {
         if (!bm->colorTable)
             ReportNoColorTable();
         else
             loop = GKPlainLoopFor(mirrorX ? GKBlitTableKind::Copy8To16Mirrored : GKBlitTableKind::Copy8To16,
                                   mode);
-    } else if (bm->bytesPerPixel == 2 && bytesPerPixel == 2) {
+    } else if (bm->bytesPerPixel == 2 && bytesPerPixel_ == 2) {
         loop = GKPlainLoopFor(GKBlitTableKind::Copy16, mode);
-    } else if (bm->bytesPerPixel == 3 && bytesPerPixel == 2) {
+    } else if (bm->bytesPerPixel == 3 && bytesPerPixel_ == 2) {
         converted = true;
         if (b.dst)
             Draw24To16(b.dst, b.dstStride, b.src, b.srcStride, mirrorX ? -1 : 1, b.width, b.height,
-                       pixelFormat);
-    } else if (bm->bytesPerPixel == 3 && bytesPerPixel == 3) {
+                       pixelFormat_);
+    } else if (bm->bytesPerPixel == 3 && bytesPerPixel_ == 3) {
         converted = true;
         if (b.dst) Draw24To24(b.dst, b.dstStride, b.src, b.srcStride, mirrorX ? -1 : 1, b.width, b.height);
     }
@@ -120,10 +120,10 @@ void GKBuffer::ReportUnsupportedDraw(const GKBitmap* bm) const {
         "GKBuffer::Draw(Bitmap)\nThe following draw mode is not supported when drawing a %d bit bitmap to a "
         "%d bit "
         "buffer.\n%s%s%s%s%s%s",
-        bm ? bm->bytesPerPixel * 8 : 0, bytesPerPixel * 8, flags == 0 ? "*  Copy" : "",
-        (flags & GKDrawTransparent) ? "*  Transparent " : "", (flags & GKDrawRemapped) ? "*  Remapped " : "",
-        (flags & GKDrawZBuffering) ? "*  ZBuffering " : "",
-        (flags & GKDrawTranslucent) ? "*  Translucent " : "", (flags & GKDrawXor) ? "*  XOR'd " : "");
+        bm ? bm->bytesPerPixel * 8 : 0, bytesPerPixel_ * 8, flags_ == 0 ? "*  Copy" : "",
+        (flags_ & GKDrawTransparent) ? "*  Transparent " : "",
+        (flags_ & GKDrawRemapped) ? "*  Remapped " : "", (flags_ & GKDrawZBuffering) ? "*  ZBuffering " : "",
+        (flags_ & GKDrawTranslucent) ? "*  Translucent " : "", (flags_ & GKDrawXor) ? "*  XOR'd " : "");
 }
 
 void GKBuffer::DrawScaled(GKBitmap* bm, int x, int y, int w, int h, int orient) {
@@ -134,33 +134,33 @@ void GKBuffer::DrawScaled(GKBitmap* bm, int x, int y, int w, int h, int orient) 
         return;
     }
     if (GKBitmapIsRunEncoded(*bm)) {
-        GKDrawRunBitmap16(this, bm, x, y, opacity, 0);
+        GKDrawRunBitmap16(this, bm, x, y, opacity_, 0);
         return;
     }
     // Scaled drawing agrees formats like Draw, so that a bitmap drawn scaled first keeps its colours.
-    if (bytesPerPixel == 2) GKAgreeBitmapFormat(bm, pixelFormat);
+    if (bytesPerPixel_ == 2) GKAgreeBitmapFormat(bm, pixelFormat_);
 
-    const auto cut = ClipTarget(clip, x, y, w, h);
+    const auto cut = ClipTarget(clip_, x, y, w, h);
     if (!cut) return;
     const int bw = bm->width, bh = bm->height;
     if (bw <= 0 || bh <= 0) return;
-    const uint32_t mode = GKDrawModeFromFlags(flags);
+    const uint32_t mode = GKDrawModeFromFlags(flags_);
     const bool mirrorX = orient & GKOrientMirrorX, mirrorY = orient & GKOrientMirrorY;
     GKScaledLoop loop = nullptr;
-    if (bm->bytesPerPixel == 1 && bytesPerPixel == 1) {
+    if (bm->bytesPerPixel == 1 && bytesPerPixel_ == 1) {
         loop = GKScaledLoopFor(GKBlitTableKind::Scaled8, mode);
-    } else if (bm->bytesPerPixel == 1 && bytesPerPixel == 2) {
+    } else if (bm->bytesPerPixel == 1 && bytesPerPixel_ == 2) {
         if (!bm->colorTable)
             ReportNoColorTable();
         else
             loop = GKScaledLoopFor(
                 mirrorX ? GKBlitTableKind::Scaled8To16Mirrored : GKBlitTableKind::Scaled8To16, mode);
-    } else if (bm->bytesPerPixel == 2 && bytesPerPixel == 2) {
+    } else if (bm->bytesPerPixel == 2 && bytesPerPixel_ == 2) {
         loop = GKScaledLoopFor(GKBlitTableKind::Scaled16, mode);
     }
 
     Prepare(0);
-    const bool ran = loop && pixels;
+    const bool ran = loop && pixels_;
     if (ran) {
         // Target pixel i (counted from the unclipped target's left) shows source column
         // (i * stepX) >> 32, mirrored: column (w - 1 - i) * stepX >> 32; rows likewise, mirrored
@@ -168,8 +168,8 @@ void GKBuffer::DrawScaled(GKBitmap* bm, int x, int y, int w, int h, int orient) 
         const uint64_t stepX = GKScaleStep(bw, w), stepY = GKScaleStep(bh, h);
         const int64_t s = bm->stride;
         GKScaledBlit b;
-        b.dst = pixels + int64_t(stride) * cut->y + int64_t(bytesPerPixel) * cut->x;
-        b.dstStride = stride;
+        b.dst = pixels_ + int64_t(stride_) * cut->y + int64_t(bytesPerPixel_) * cut->x;
+        b.dstStride = stride_;
         b.srcRow0 = mirrorY ? bm->pixels + (bh - 1) * s : bm->pixels;
         b.srcStride = mirrorY ? -s : s;
         b.width = cut->w;
@@ -191,11 +191,11 @@ void GKBuffer::DrawRotated(GKBitmap* bm, int x, int y, int orient) {
     orient = GKApplyHalfTurn(orient) | GKOrientQuarterTurn;
     const int bw = bm->width, bh = bm->height;
     // The destination covers bh columns and bw rows.
-    const auto cut = ClipTarget(clip, x, y, bh, bw);
+    const auto cut = ClipTarget(clip_, x, y, bh, bw);
     if (!cut) return;
     const bool mirrorX = orient & GKOrientMirrorX, mirrorY = orient & GKOrientMirrorY;
     Prepare(0);
-    if (bm->bytesPerPixel == 1 && bytesPerPixel == 1 && pixels) {
+    if (bm->bytesPerPixel == 1 && bytesPerPixel_ == 1 && pixels_) {
         // Destination column offset k, row offset c shows source column (mirrored) c of source
         // row bh - 1 - k (mirrored: k).
         const int64_t s = bm->stride;
@@ -203,15 +203,15 @@ void GKBuffer::DrawRotated(GKBitmap* bm, int x, int y, int orient) {
         const int64_t sourceColumn = mirrorX ? bw - 1 - c : c;
         const int64_t sourceRow = mirrorY ? k : bh - 1 - k;
         GKQuarterBlit b;
-        b.dst = pixels + int64_t(stride) * cut->y + cut->x;
-        b.dstStride = stride;
+        b.dst = pixels_ + int64_t(stride_) * cut->y + cut->x;
+        b.dstStride = stride_;
         b.src = bm->pixels + sourceRow * s + sourceColumn;
         b.srcStepPerPixel = mirrorY ? s : -s;
         b.srcStepPerRow = mirrorX ? -1 : 1;
         b.width = cut->w;
         b.height = cut->h;
         b.phase = (cut->x + cut->y) & 1;
-        if (GKQuarterLoop loop = GKQuarterLoopFor(GKDrawModeFromFlags(flags))) loop(b);
+        if (GKQuarterLoop loop = GKQuarterLoopFor(GKDrawModeFromFlags(flags_))) loop(b);
     }
     Unprepare(0);
     RecordDirty(cut->x, cut->y, cut->w, cut->h);
@@ -223,22 +223,22 @@ void GKBuffer::DrawRotatedScaled(GKBitmap* bm, int x, int y, int w, int h, int o
     const int bw = bm->width, bh = bm->height;
     if (bw <= 0 || bh <= 0) return;
     // The scaled bitmap (w x h) turned: h columns, w rows.
-    const auto cut = ClipTarget(clip, x, y, h, w);
+    const auto cut = ClipTarget(clip_, x, y, h, w);
     if (!cut) return;
     const bool mirrorX = orient & GKOrientMirrorX, mirrorY = orient & GKOrientMirrorY;
     GKQuarterScaledLoop loop = nullptr;
-    if (bm->bytesPerPixel == 1 && bytesPerPixel == 1)
-        loop = GKQuarterScaledLoopFor(GKDrawModeFromFlags(flags));
+    if (bm->bytesPerPixel == 1 && bytesPerPixel_ == 1)
+        loop = GKQuarterScaledLoopFor(GKDrawModeFromFlags(flags_));
     Prepare(0);
-    const bool ran = loop && pixels;
+    const bool ran = loop && pixels_;
     if (ran) {
         // Destination column offset k, row offset i shows the scaled bitmap's column u (i, or
         // w - 1 - i mirrored) of its row v (h - 1 - k, or k mirrored).
         const uint64_t stepX = GKScaleStep(bw, w), stepY = GKScaleStep(bh, h);
         const int64_t k = cut->left, i = cut->top;
         GKQuarterScaledBlit b;
-        b.dst = pixels + int64_t(stride) * cut->y + cut->x;
-        b.dstStride = stride;
+        b.dst = pixels_ + int64_t(stride_) * cut->y + cut->x;
+        b.dstStride = stride_;
         b.pixels = bm->pixels;
         b.srcStride = bm->stride;
         b.width = cut->w;
@@ -258,7 +258,7 @@ void GKBuffer::DrawRect(const GKRect* r) {
     if (!r || r->w < 1 || r->h < 1 || IsNull()) return;
     const int x2 = int(std::min<int64_t>(int64_t(r->x) + r->w - 1, INT32_MAX));
     const int y2 = int(std::min<int64_t>(int64_t(r->y) + r->h - 1, INT32_MAX));
-    if (!(flags & GKDrawFill)) {
+    if (!(flags_ & GKDrawFill)) {
         const int top[4] = {r->x, r->y, x2, r->y};
         const int right[4] = {x2, r->y, x2, y2};
         const int bottom[4] = {r->x, y2, x2, y2};
@@ -269,7 +269,7 @@ void GKBuffer::DrawRect(const GKRect* r) {
         DrawLine(left);
         return;
     }
-    const auto cut = ClipTarget(clip, r->x, r->y, r->w, r->h);
+    const auto cut = ClipTarget(clip_, r->x, r->y, r->w, r->h);
     if (!cut) return;
     if (cut->w == 1 || cut->h == 1) {
         const int line[4] = {cut->x, cut->y, cut->x + cut->w - 1, cut->y + cut->h - 1};
@@ -277,18 +277,18 @@ void GKBuffer::DrawRect(const GKRect* r) {
         return;
     }
     GKFillLoop loop = nullptr;
-    const uint32_t mode = GKDrawModeFromFlags(flags);
-    if (bytesPerPixel == 1) loop = GKFillLoopFor(GKBlitTableKind::Fill8, mode);
-    if (bytesPerPixel == 2) loop = GKFillLoopFor(GKBlitTableKind::Fill16, mode);
+    const uint32_t mode = GKDrawModeFromFlags(flags_);
+    if (bytesPerPixel_ == 1) loop = GKFillLoopFor(GKBlitTableKind::Fill8, mode);
+    if (bytesPerPixel_ == 2) loop = GKFillLoopFor(GKBlitTableKind::Fill16, mode);
     Prepare(0);
-    const bool ran = loop && pixels;
+    const bool ran = loop && pixels_;
     if (ran) {
         GKFillBlit b;
-        b.dst = pixels + int64_t(stride) * cut->y + int64_t(bytesPerPixel) * cut->x;
-        b.dstStride = stride;
+        b.dst = pixels_ + int64_t(stride_) * cut->y + int64_t(bytesPerPixel_) * cut->x;
+        b.dstStride = stride_;
         b.width = cut->w;
         b.height = cut->h;
-        b.color = color;
+        b.color = color_;
         b.phase = (cut->x + cut->y) & 1;
         loop(b);
     }

@@ -13,12 +13,12 @@ enum GKPixelFormat : uint32_t {
 //   0x0001pppp   a 16-bit pixel value pppp, marked by bit 16
 using GKColor = uint32_t;
 
-constexpr uint32_t kGKColorPixelMark = 0x10000;
+constexpr uint32_t kColorPixelMark = 0x10000;
 
 constexpr GKColor GKRGB(uint32_t red, uint32_t green, uint32_t blue) {
     return 0x01000000u | ((blue & 0xff) << 16) | ((green & 0xff) << 8) | (red & 0xff);
 }
-constexpr GKColor GKPixelColor(uint16_t pixel) { return kGKColorPixelMark | pixel; }
+constexpr GKColor GKPixelColor(uint16_t pixel) { return kColorPixelMark | pixel; }
 constexpr bool GKColorIsRGB(GKColor c) { return (c >> 24) == 1; }
 constexpr bool GKColorIsPixel(GKColor c) { return (c >> 16) == 1; }
 
@@ -35,7 +35,7 @@ constexpr uint16_t GKConvert565To555(uint16_t w) { return uint16_t(((w >> 1) & 0
 constexpr uint16_t GKConvert555To565(uint16_t w) { return uint16_t(((w & 0x7fe0) << 1) | (w & 0x1f)); }
 
 // A colour table is 257 words: the pixel of each index, then its GKPixelFormat in word 256.
-constexpr int kGKColorTableFormatWord = 256;
+constexpr int kColorTableFormatWord = 256;
 
 // Brings a colour table in place to `format`. Words are converted only between 555 and 565; any
 // other recorded format (0 for a table not built yet) is just relabelled. Nothing happens when

@@ -74,7 +74,7 @@ int GKDirty::Init(int n) {
         GKReportError("GKDirty::Init()\nUnable to allocate %d dirty rectangles.", n);
         return 0;
     }
-    block[0].flags = GKDirtyBlockStart;
+    block[0].flags = kDirtyBlockStart;
     for (int i = n - 1; i >= 0; --i) GiveNode(&block[i]);
     pool.size += n;
     return pool.size;
@@ -92,7 +92,7 @@ bool GKDirty::Reset() {
     GKDirtyNode* blocks = nullptr;
     for (GKDirtyNode* node = pool.freeList; node;) {
         GKDirtyNode* following = node->next;
-        if (node->flags & GKDirtyBlockStart) {
+        if (node->flags & kDirtyBlockStart) {
             node->next = blocks;
             blocks = node;
         }
@@ -121,7 +121,7 @@ int GKDirty::Count() const {
 }
 
 void GKDirty::Add(int x, int y, int w, int h, const GKRect* clip) {
-    if (flags & GKDirtyFrozen) return;
+    if (flags & kDirtyFrozen) return;
     int64_t left = x, top = y, right = int64_t{x} + w, bottom = int64_t{y} + h;
     if (clip) {
         left = std::max<int64_t>(left, clip->x);
@@ -139,7 +139,7 @@ void GKDirty::Add(int x, int y, int w, int h, const GKRect* clip) {
     node->y2 = Saturate(bottom);
     node->area = AreaOf(node->x1, node->y1, node->x2, node->y2);
 
-    if (flags & (GKDirtyMerge | GKDirtyTrim)) {
+    if (flags & (kDirtyMerge | kDirtyTrim)) {
         // Walk the list once; after each merge walk on round the list so that the grown node meets
         // every other node once more.
         int remaining = Count();
@@ -148,14 +148,14 @@ void GKDirty::Add(int x, int y, int w, int h, const GKRect* clip) {
             if (!prev->next) prev = this;
             GKDirtyNode* e = prev->next;
             --remaining;
-            if ((flags & GKDirtyTrim) && Trim(*node, *e)) {
+            if ((flags & kDirtyTrim) && Trim(*node, *e)) {
                 if (node->x2 <= node->x1 || node->y2 <= node->y1) {
                     GiveNode(node);
                     return;
                 }
                 node->area = AreaOf(node->x1, node->y1, node->x2, node->y2);
             }
-            if (flags & GKDirtyMerge) {
+            if (flags & kDirtyMerge) {
                 int32_t bx1 = std::min(node->x1, e->x1), by1 = std::min(node->y1, e->y1);
                 int32_t bx2 = std::max(node->x2, e->x2), by2 = std::max(node->y2, e->y2);
                 int64_t boxArea = AreaOf(bx1, by1, bx2, by2);
@@ -198,7 +198,7 @@ void GKDirty::Add(int x, int y, int w, int h, const GKRect* clip) {
 }
 
 void GKDirty::AddLine(const int line[4], const GKRect* clip) {
-    if (flags & GKDirtyFrozen) return;
+    if (flags & kDirtyFrozen) return;
     int64_t lx1 = line[0], ly1 = line[1], lx2 = line[2], ly2 = line[3];
     int64_t bx = std::min(lx1, lx2), by = std::min(ly1, ly2);
     int64_t w = std::abs(lx2 - lx1) + 1, h = std::abs(ly2 - ly1) + 1;
@@ -232,7 +232,7 @@ void GKDirty::AddLine(const int line[4], const GKRect* clip) {
 void GKDirty::Flush(GKBuffer* buffer) {
     if (!buffer) buffer = GKCurrentBuffer;
     if (!next || !buffer) return;
-    const bool outline = flags & GKDirtyOutline;
+    const bool outline = flags & kDirtyOutline;
     uint32_t savedFill = 0, savedListFlags = 0;
     GKRect savedClip{};
     if (outline) {

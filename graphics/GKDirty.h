@@ -5,14 +5,14 @@ struct GKRect;
 class GKBuffer;
 
 // Head flags of a dirty list.
-constexpr uint32_t GKDirtyOutline = 0x4;  // Flush outlines each rectangle in the current colour first
-constexpr uint32_t GKDirtyMerge = 0x8;    // merge a new rectangle with nearby ones
-constexpr uint32_t GKDirtyTrim = 0x10;    // trim a new rectangle against ones that cover it along one axis
-constexpr uint32_t GKDirtyFrozen = 0x20;  // Add and AddLine do nothing
-constexpr uint32_t GKDirtyNewList = 0x9;  // the flags of a new list
+constexpr uint32_t kDirtyOutline = 0x4;  // Flush outlines each rectangle in the current colour first
+constexpr uint32_t kDirtyMerge = 0x8;    // merge a new rectangle with nearby ones
+constexpr uint32_t kDirtyTrim = 0x10;    // trim a new rectangle against ones that cover it along one axis
+constexpr uint32_t kDirtyFrozen = 0x20;  // Add and AddLine do nothing
+constexpr uint32_t kDirtyNewList = 0x9;  // the flags of a new list
 
 // Node flag: the first node of an allocated block of the shared pool.
-constexpr uint32_t GKDirtyBlockStart = 0x2;
+constexpr uint32_t kDirtyBlockStart = 0x2;
 
 // One rectangle of a dirty list, corners with the right and bottom edges exclusive.
 struct GKDirtyNode {
@@ -27,7 +27,7 @@ struct GKDirtyNode {
 // pool shared by every list and are never given back to the system while the program runs.
 class GKDirty : public GKDirtyNode {
 public:
-    GKDirty() { flags = GKDirtyNewList; }
+    GKDirty() { flags = kDirtyNewList; }
     ~GKDirty() { Clear(); }
     GKDirty(const GKDirty&) = delete;
     GKDirty& operator=(const GKDirty&) = delete;

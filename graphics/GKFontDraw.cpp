@@ -202,8 +202,8 @@ bool GKFont::DrawText(GKBuffer* buffer, const char* text, int32_t x, int32_t y, 
 }
 
 void GKBuffer::DrawText(const char* text, int x, int y) {
-    if (font) {
-        font->DrawText(this, text, x, y, -1);
+    if (font_) {
+        font_->DrawText(this, text, x, y, -1);
         return;
     }
     // Without a font the window system's font draws the whole string; it draws only into window

@@ -34,11 +34,11 @@ void TileColumn(GKBuffer* buffer, GKBitmap* cel, int64_t x, int64_t y, int64_t b
 
 }  // namespace
 
-int GKFrameCelCount(uint32_t mode) { return (mode & ~GKFrameCentreWhole) == GKFrameTiledCentre ? 9 : 8; }
+int GKFrameCelCount(uint32_t mode) { return (mode & ~kFrameCentreWhole) == kFrameTiledCentre ? 9 : 8; }
 
 void GKDrawFrame(GKBuffer* buffer, GKBitmap* const* cels, int celCount, const GKRect* rect, uint32_t mode) {
     if (!buffer || buffer->IsNull() || !cels || !rect) return;
-    const uint32_t m = mode & ~GKFrameCentreWhole;
+    const uint32_t m = mode & ~kFrameCentreWhole;
     GKRect entry;
     buffer->GetClipRect(&entry);
     const Edges clip = EdgesOf(entry), r = EdgesOf(*rect);
@@ -51,13 +51,12 @@ void GKDrawFrame(GKBuffer* buffer, GKBitmap* const* cels, int celCount, const GK
     GKBitmap* const* c = cels;
 
     // Centre.
-    if (m != GKFrameNoCentre && c[0]->width + c[7]->width < rect->w &&
-        c[0]->height + c[7]->height < rect->h) {
+    if (m != kFrameNoCentre && c[0]->width + c[7]->width < rect->w && c[0]->height + c[7]->height < rect->h) {
         Edges centre = r;
-        if (!(mode & GKFrameCentreWhole))
+        if (!(mode & kFrameCentreWhole))
             centre = {r.left + c[0]->width, r.top + c[0]->height, r.right - c[7]->width,
                       r.bottom - c[7]->height};
-        if (m == GKFrameTiledCentre) {
+        if (m == kFrameTiledCentre) {
             const Edges inner = {std::max(centre.left, clip.left), std::max(centre.top, clip.top),
                                  std::min(centre.right, clip.right), std::min(centre.bottom, clip.bottom)};
             if (SetClip(buffer, inner) && c[8]->width > 0 && c[8]->height > 0) {

@@ -6,10 +6,10 @@ struct GKBitmap;
 struct GKRect;
 
 // Frame modes: a GKColor fills the centre; these two values instead draw no centre or tile cel 8.
-constexpr uint32_t GKFrameNoCentre = 0x7fffff;
-constexpr uint32_t GKFrameTiledCentre = 0x7ffffe;
+constexpr uint32_t kFrameNoCentre = 0x7fffff;
+constexpr uint32_t kFrameTiledCentre = 0x7ffffe;
 // With this bit the centre covers the whole rectangle, not only the inside of the corners.
-constexpr uint32_t GKFrameCentreWhole = 0x800000;
+constexpr uint32_t kFrameCentreWhole = 0x800000;
 
 // How many cels a frame of this mode uses: 9 for a tiled centre, else 8.
 int GKFrameCelCount(uint32_t mode);

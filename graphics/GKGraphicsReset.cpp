@@ -19,7 +19,7 @@ void GKResetGraphics() {
     GKResetWindowPaletteForTest();
     for (GKPalette::Entry& e : GKGlobalPalette.entries) e = {};
     if (GKGlobalPalette.colorTable)
-        std::fill_n(GKGlobalPalette.colorTable, kGKColorTableFormatWord + 1, uint16_t(0));
+        std::fill_n(GKGlobalPalette.colorTable, kColorTableFormatWord + 1, uint16_t(0));
     GKDefaultPixelFormat = GKPixelFormat555;
     GKBitmapTable::SetDefaultFlags(0);
     GKTextLayout::ResetCache();

@@ -58,15 +58,15 @@ bool GKClipLine(int p1[2], int p2[2], int left, int top, int right, int bottom) 
 void GKBuffer::DrawLine(const int line[4]) {
     if (IsNull()) return;
     int p1[2] = {line[0], line[1]}, p2[2] = {line[2], line[3]};
-    if (!GKClipLine(p1, p2, clip.x, clip.y, clip.x + clip.w - 1, clip.y + clip.h - 1)) return;
+    if (!GKClipLine(p1, p2, clip_.x, clip_.y, clip_.x + clip_.w - 1, clip_.y + clip_.h - 1)) return;
     const int rows = std::abs(p2[1] - p1[1]) + 1;
     if (GKSpan* spans = GKSpanPool::Reserve(rows)) {
         GKBuildLineSpans(spans, p1, p2);
         const int firstRow = std::min(p1[1], p2[1]);
         Prepare(0);
-        if (pixels && bytesPerPixel == 1) GKFillSpans8(pixels, stride, spans, firstRow, color);
-        if (pixels && bytesPerPixel == 2) GKFillSpans16(pixels, stride, spans, firstRow, color);
+        if (pixels_ && bytesPerPixel_ == 1) GKFillSpans8(pixels_, stride_, spans, firstRow, color_);
+        if (pixels_ && bytesPerPixel_ == 2) GKFillSpans16(pixels_, stride_, spans, firstRow, color_);
         Unprepare(0);
     }
-    if (TracksDirty()) dirty->AddLine(line, &clip);
+    if (TracksDirty()) dirty_->AddLine(line, &clip_);
 }

@@ -28,17 +28,17 @@ void GKMemoryBuffer::ClearLog() {
 }
 
 void GKMemoryBuffer::FillRaw(uint32_t value) {
-    if (!pixels) return;
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = pixels + int64_t(stride) * y;
-        if (bytesPerPixel == 1)
-            for (int x = 0; x < stride; ++x) row[x] = uint8_t(value);
-        if (bytesPerPixel == 2)
-            for (int x = 0; x < stride / 2; ++x) reinterpret_cast<uint16_t*>(row)[x] = uint16_t(value);
+    if (!pixels_) return;
+    for (int y = 0; y < height_; ++y) {
+        uint8_t* row = pixels_ + int64_t(stride_) * y;
+        if (bytesPerPixel_ == 1)
+            for (int x = 0; x < stride_; ++x) row[x] = uint8_t(value);
+        if (bytesPerPixel_ == 2)
+            for (int x = 0; x < stride_ / 2; ++x) reinterpret_cast<uint16_t*>(row)[x] = uint16_t(value);
     }
 }
 
 uint32_t GKMemoryBuffer::At(int x, int y) const {
-    const uint8_t* row = pixels + int64_t(stride) * y;
-    return bytesPerPixel == 2 ? reinterpret_cast<const uint16_t*>(row)[x] : row[x];
+    const uint8_t* row = pixels_ + int64_t(stride_) * y;
+    return bytesPerPixel_ == 2 ? reinterpret_cast<const uint16_t*>(row)[x] : row[x];
 }

@@ -118,7 +118,7 @@ void GKPalette::BuildColorTable() {
     if (!colorTable) return;
     for (int i = 0; i < 256; ++i)
         colorTable[i] = GKPackPixel(entries[i].red, entries[i].green, entries[i].blue, GKDefaultPixelFormat);
-    colorTable[kGKColorTableFormatWord] = uint16_t(GKDefaultPixelFormat);
+    colorTable[kColorTableFormatWord] = uint16_t(GKDefaultPixelFormat);
 }
 
 int GKPalette::Nearest(const uint8_t rgb[3], int first, int count) const {
@@ -160,5 +160,5 @@ void GKPalette::AddSystemColors() {
     if (!isThreeD(entries[8])) entries[8] = GKSystemColors::kShadow;
     if (!isThreeD(entries[9])) entries[9] = GKSystemColors::kLight;
     if (!isThreeD(entries[246])) entries[246] = GKSystemColors::kHighlight;
-    if (colorTable && colorTable[kGKColorTableFormatWord] != 0) BuildColorTable();
+    if (colorTable && colorTable[kColorTableFormatWord] != 0) BuildColorTable();
 }

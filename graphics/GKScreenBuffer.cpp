@@ -43,15 +43,15 @@ void GKResetScreenBufferForTest() {
 GKWinDDBuffer::GKWinDDBuffer(platform::WindowId window, bool fullScreen, int w, int h, int bitsPerPixel,
                              bool createSurfaces)
     : GKBuffer(0, 0, 0, false) {
-    kind = GKBufferScreen;
+    kind_ = GKBufferScreen;
     window_ = window;
     if (!CreateDirectDraw()) return;
-    width = w;
-    height = h;
-    bytesPerPixel = bitsPerPixel / 8;
+    width_ = w;
+    height_ = h;
+    bytesPerPixel_ = bitsPerPixel / 8;
     if (fullScreen) SetDisplayMode(w, h, bitsPerPixel);
     if (createSurfaces) CreateSurfaces(fullScreen);
-    clip = {0, 0, width, height};
+    clip_ = {0, 0, width_, height_};
 }
 
 GKWinDDBuffer::~GKWinDDBuffer() {
@@ -61,7 +61,7 @@ GKWinDDBuffer::~GKWinDDBuffer() {
     // The desktop comes back when the last screen buffer goes; a buffer that replaces another
     // keeps the display as it is.
     bool another = false;
-    for (GKBuffer* b = next; b != this; b = b->Next()) another |= b->Kind() == GKBufferScreen;
+    for (GKBuffer* b = next_; b != this; b = b->Next()) another |= b->Kind() == GKBufferScreen;
     if (!another && screenStarted && GKFullScreen && platform::SetScreenFullScreen(false))
         GKFullScreen = false;
 }
@@ -73,32 +73,32 @@ void* GKWinDDBuffer::CreateSurface(int w, int h, int backBuffers, uint32_t caps)
         if (window_) {
             platform::Rect client = platform::WindowRect(window_);
             if (client.w && client.h) {
-                width = client.w;
-                height = client.h;
+                width_ = client.w;
+                height_ = client.h;
             }
         }
         platform::PresentationMasks(primaryMasks_);
         primaryBytesPerPixel_ = 2;
-        primaryPitch_ = width * 2;
+        primaryPitch_ = width_ * 2;
         primary_ = true;
         return this;
     }
     if (!(caps & kCapsOffScreen)) return nullptr;
-    width = w;
-    height = h;
-    bytesPerPixel = 2;
-    stride = (2 * w + 3) & ~3;
+    width_ = w;
+    height_ = h;
+    bytesPerPixel_ = 2;
+    stride_ = (2 * w + 3) & ~3;
     if (RefuseOversize("GKScreenBuffer")) return nullptr;
     GKFree(surface_);
-    surface_ = static_cast<uint8_t*>(GKAlloc(size_t(stride) * size_t(h), GKAllocZero));
+    surface_ = static_cast<uint8_t*>(GKAlloc(size_t(stride_) * size_t(h), GKAllocZero));
     if (!surface_) return nullptr;
-    pixels = surface_;
+    pixels_ = surface_;
     SetPixelFormat(GKSurfaceMasks[0] == 0x7c00 ? GKPixelFormat555 : GKPixelFormat565);
     return surface_;
 }
 
 void GKWinDDBuffer::CreateSurfaces(bool fullScreen) {
-    const int w = width, h = height;
+    const int w = width_, h = height_;
     if (!CreateSurface(0, 0, GKBackBufferCount, kCapsPrimary)) {
         if (fullScreen) GKReportError("Failed to create the primary surface!");
         return;
@@ -115,7 +115,7 @@ void GKWinDDBuffer::ReleaseSurfaces() {
     primary_ = false;
     GKFree(surface_);
     surface_ = nullptr;
-    pixels = nullptr;
+    pixels_ = nullptr;
 }
 
 bool GKWinDDBuffer::SetDisplayMode(int w, int h, int bitsPerPixel) {
@@ -142,12 +142,12 @@ bool GKWinDDBuffer::RestoreDisplayMode(int w, int h, int bitsPerPixel) {
         return false;
     }
     GKFullScreen = false;
-    width = w;
-    height = h;
+    width_ = w;
+    height_ = h;
     CreateSurfaces(false);
-    width = w;
-    height = h;
-    bytesPerPixel = bitsPerPixel / 8;
+    width_ = w;
+    height_ = h;
+    bytesPerPixel_ = bitsPerPixel / 8;
     return true;
 }
 
@@ -161,7 +161,7 @@ void GKWinDDBuffer::Prepare(int mode) {
     if (mode == 2) LockPrimary();
     if (++lockCount_ == 1 && surface_) {
         ++surfaceLocks_;
-        pixels = surface_;
+        pixels_ = surface_;
     }
 }
 
@@ -190,12 +190,12 @@ void GKWinDDBuffer::UnlockPrimary() {
 void GKWinDDBuffer::Present(const GKRect* rect) {
     if (!surface_ || !rect) return;
     int64_t x0 = std::max(rect->x, 0), y0 = std::max(rect->y, 0);
-    int64_t x1 = std::min<int64_t>(int64_t(rect->x) + rect->w, width);
-    int64_t y1 = std::min<int64_t>(int64_t(rect->y) + rect->h, height);
+    int64_t x1 = std::min<int64_t>(int64_t(rect->x) + rect->w, width_);
+    int64_t y1 = std::min<int64_t>(int64_t(rect->y) + rect->h, height_);
     if (x1 <= x0 || y1 <= y0) return;
     platform::Rect r{int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0)};
-    platform::PresentPixels(window_, reinterpret_cast<const uint16_t*>(surface_), stride, GetPixelFormat(), r,
-                            r);
+    platform::PresentPixels(window_, reinterpret_cast<const uint16_t*>(surface_), stride_, GetPixelFormat(),
+                            r, r);
 }
 
 void GKWinDDBuffer::Paint(platform::WindowId window, GKDeviceContext* dc) {
@@ -211,26 +211,27 @@ void GKWinDDBuffer::Flip() { PresentWhole(this); }
 
 int GKWinDDBuffer::GetClipList(const GKRect* rect, std::vector<GKRect>* out) {
     (void)rect;
-    if (out) *out = {GKRect{0, 0, width, height}};
+    if (out) *out = {GKRect{0, 0, width_, height_}};
     return 1;
 }
 
 bool GKWinDDBuffer::ContainsPoint(platform::WindowId window, int x, int y) {
     if (window != window_ || !platform::IsWindowShown(window)) return false;
-    const int64_t px = int64_t(x) + originX, py = int64_t(y) + originY;
-    return px >= 0 && py >= 0 && px < width && py < height;
+    const int64_t px = int64_t(x) + originX_, py = int64_t(y) + originY_;
+    return px >= 0 && py >= 0 && px < width_ && py < height_;
 }
 
 void GKWinDDBuffer::Draw(GKBitmap* bm, int x, int y, int orient) {
     if (!bm || DrawBitmap(bm, x, y, orient)) return;
-    const uint32_t f = flags;
+    const uint32_t f = flags_;
     GKReportError(
         "GKBuffer::Draw(Bitmap)\nThe following draw mode is not supported when drawing a %d bit bitmap to a "
         "%d "
         "bit buffer.\n%s%s%s%s%s%s",
-        bm->bytesPerPixel * 8, bytesPerPixel * 8, f == 0 ? "*  Copy" : "", (f & 0x1) ? "*  Transparent " : "",
-        (f & 0x100) ? "*  Remapped " : "", (f & 0x80) ? "*  ZBuffering " : "",
-        (f & 0x4) ? "*  Translucent " : "", (f & 0x200) ? "*  XOR'd " : "");
+        bm->bytesPerPixel * 8, bytesPerPixel_ * 8, f == 0 ? "*  Copy" : "",
+        (f & 0x1) ? "*  Transparent " : "", (f & 0x100) ? "*  Remapped " : "",
+        (f & 0x80) ? "*  ZBuffering " : "", (f & 0x4) ? "*  Translucent " : "",
+        (f & 0x200) ? "*  XOR'd " : "");
 }
 
 void GKWinDDBuffer::DrawRect(const GKRect* r) { GKBuffer::DrawRect(r); }

@@ -22,8 +22,8 @@ void FillSpans(uint8_t* pixels, int stride, const GKSpan* span, int firstRow, ui
     const Pixel value = static_cast<Pixel>(color);
     uint8_t* row = pixels + static_cast<intptr_t>(stride) * firstRow;
     for (; span; span = span->next) {
-        if (span->flags & GKSpanNewRow) row += stride;
-        if (span->flags & GKSpanEmpty) continue;
+        if (span->flags & kSpanNewRow) row += stride;
+        if (span->flags & kSpanEmpty) continue;
         Pixel* d = reinterpret_cast<Pixel*>(row) + span->x;
         if constexpr (sizeof(Pixel) == 2) {
             GKFillRow16(d, size_t(span->countMinus1) + 1, value);
@@ -105,7 +105,7 @@ void GKBuildLineSpans(GKSpan* first, const int p1[2], const int p2[2]) {
     if (dir > 0) {
         for (int64_t k = 0; k < rows; ++k) {
             GKSpan& s = first[k];
-            s.flags = k ? GKSpanNewRow : 0;
+            s.flags = k ? kSpanNewRow : 0;
             s.x = static_cast<int32_t>(x);
             s.countMinus1 = static_cast<int32_t>((isLong ? longLength : shortLength) - 1);
             s.next = (k + 1 < rows) ? &first[k + 1] : nullptr;
@@ -121,7 +121,7 @@ void GKBuildLineSpans(GKSpan* first, const int p1[2], const int p2[2]) {
         }
         for (int64_t k = 0; k < rows; ++k) {
             GKSpan& s = first[k];
-            s.flags = k ? GKSpanNewRow : 0;
+            s.flags = k ? kSpanNewRow : 0;
             s.x = static_cast<int32_t>(x);
             s.countMinus1 = static_cast<int32_t>((isLong ? longLength : shortLength) - 1);
             s.next = (k + 1 < rows) ? &first[k + 1] : nullptr;

@@ -3,14 +3,14 @@
 
 // One horizontal span of a span list.
 struct GKSpan {
-    uint32_t flags = 0;       // GKSpanNewRow, GKSpanEmpty
+    uint32_t flags = 0;       // kSpanNewRow, kSpanEmpty
     int32_t x = 0;            // first column
     int32_t countMinus1 = 0;  // pixels in the span, less one
     GKSpan* next = nullptr;
 };
 
-constexpr uint32_t GKSpanEmpty = 0x4;    // skip this span
-constexpr uint32_t GKSpanNewRow = 0x20;  // move down one row before filling this span
+constexpr uint32_t kSpanEmpty = 0x4;    // skip this span
+constexpr uint32_t kSpanNewRow = 0x20;  // move down one row before filling this span
 
 // The span records that line drawing builds into. It starts with 2048 records and grows on
 // demand, so a line clipped to a buffer of any height fits.

@@ -40,7 +40,7 @@ GKWinBuffer::GKWinBuffer(const GKBuffer* source, bool allocateNow) : GKBuffer(so
 }
 
 void GKWinBuffer::InitOwnFields() {
-    kind = GKBufferWindow;
+    kind_ = GKBufferWindow;
     window_ = 0;
     bitmap_ = nullptr;
     prepareCount_ = 0;
@@ -51,38 +51,39 @@ GKWinBuffer::~GKWinBuffer() {
     // The pixels belong to the bitmap, not to the base's allocator.
     if (GKGraphics.DeleteBitmap && bitmap_) GKGraphics.DeleteBitmap(bitmap_);
     bitmap_ = nullptr;
-    pixels = nullptr;
+    pixels_ = nullptr;
 }
 
 void GKWinBuffer::AllocateImage() {
-    if (pixels || width == 0 || height == 0 || stride == 0) return;
+    if (pixels_ || width_ == 0 || height_ == 0 || stride_ == 0) return;
     if (RefuseOversize("GKWinBuffer::AllocateImage")) return;
     if (!GKGraphics.CreateBitmap) GKSetUpGraphicsApi();
-    GKBitmapInfo info{width, height, 8 * bytesPerPixel};
-    if (bytesPerPixel != 1 && bytesPerPixel != 2 && bytesPerPixel != 3) {
-        GKReportError("GKWinBuffer::AllocateImage : %d bits per pixel are not supported.", 8 * bytesPerPixel);
+    GKBitmapInfo info{width_, height_, 8 * bytesPerPixel_};
+    if (bytesPerPixel_ != 1 && bytesPerPixel_ != 2 && bytesPerPixel_ != 3) {
+        GKReportError("GKWinBuffer::AllocateImage : %d bits per pixel are not supported.",
+                      8 * bytesPerPixel_);
         return;
     }
-    bitmap_ = GKGraphics.CreateBitmap(info, &pixels);
+    bitmap_ = GKGraphics.CreateBitmap(info, &pixels_);
     if (!bitmap_) {
-        GKReportError("GKWinBuffer::AllocateImage : Unable to create the bitmap (%d x %d).", width, height);
-        pixels = nullptr;
+        GKReportError("GKWinBuffer::AllocateImage : Unable to create the bitmap (%d x %d).", width_, height_);
+        pixels_ = nullptr;
         return;
     }
-    if (bytesPerPixel == 1) {
-        delete palette;
-        palette = new GKPalette();
-        palette->AddSystemColors();
+    if (bytesPerPixel_ == 1) {
+        delete palette_;
+        palette_ = new GKPalette();
+        palette_->AddSystemColors();
         GKColorQuad quads[256];
-        for (int i = 0; i < 256; ++i) quads[i] = QuadOf(palette->entries[i]);
+        for (int i = 0; i < 256; ++i) quads[i] = QuadOf(palette_->entries[i]);
         GKGraphics.SetDIBColorTable(bitmap_, 0, 256, quads);
-    } else if (bytesPerPixel == 2) {
+    } else if (bytesPerPixel_ == 2) {
         SetPixelFormat(GKPixelFormat555);
     }
 }
 
 void GKWinBuffer::Present(const GKRect* rect) {
-    if (!window_ || !pixels) {
+    if (!window_ || !pixels_) {
         GKBuffer::Present(rect);
         return;
     }
@@ -90,19 +91,19 @@ void GKWinBuffer::Present(const GKRect* rect) {
     GKRect r = *rect;
     if (!ClipToBuffer(r)) return;
     GKRect to = r;
-    if (flags & GKDrawStretch) {
+    if (flags_ & GKDrawStretch) {
         platform::Rect client = platform::WindowRect(window_);
-        to = {int32_t(int64_t(r.x) * client.w / width), int32_t(int64_t(r.y) * client.h / height),
-              int32_t(int64_t(r.w) * client.w / width), int32_t(int64_t(r.h) * client.h / height)};
+        to = {int32_t(int64_t(r.x) * client.w / width_), int32_t(int64_t(r.y) * client.h / height_),
+              int32_t(int64_t(r.w) * client.w / width_), int32_t(int64_t(r.h) * client.h / height_)};
     }
     GKBitmapSource source;
-    source.pixels = pixels;
-    source.stride = stride;
-    source.bytesPerPixel = bytesPerPixel;
+    source.pixels = pixels_;
+    source.stride = stride_;
+    source.bytesPerPixel = bytesPerPixel_;
     source.format = GetPixelFormat();
     source.colors = GKGraphics.ColorTable ? GKGraphics.ColorTable(bitmap_) : nullptr;
     Prepare(1);
-    GKGraphics.StretchBlt(window_, {to.x - originX, to.y - originY, to.w, to.h}, source,
+    GKGraphics.StretchBlt(window_, {to.x - originX_, to.y - originY_, to.w, to.h}, source,
                           {r.x, r.y, r.w, r.h});
     Unprepare(1);
 }
@@ -126,9 +127,9 @@ void GKWinBuffer::Paint(platform::WindowId window, GKDeviceContext* dc) {
 }
 
 void GKWinBuffer::SetPalette(const GKPalette* p) {
-    if (!palette || !p || palette->Equals(p)) return;
-    palette->CopyFrom(p);
-    if (bytesPerPixel == 1 && bitmap_) {
+    if (!palette_ || !p || palette_->Equals(p)) return;
+    palette_->CopyFrom(p);
+    if (bytesPerPixel_ == 1 && bitmap_) {
         GKPalette::Entry entries[256];
         GKWindowPaletteEntries(*p, entries);
         GKColorQuad quads[256];
@@ -137,7 +138,7 @@ void GKWinBuffer::SetPalette(const GKPalette* p) {
     }
 }
 
-void GKWinBuffer::RealizePalette(int modeBits) { GKRealizePalette(palette, modeBits); }
+void GKWinBuffer::RealizePalette(int modeBits) { GKRealizePalette(palette_, modeBits); }
 
 GKWinBuffer* GKWinBuffer::FromWindow(platform::WindowId window) {
     if (!window || !GKCurrentBuffer) return nullptr;

@@ -12,7 +12,7 @@
 // "kog.pal"; creating reuses an existing case variant of each component.
 namespace platform {
 
-// ---- Path syntax ----
+// Path syntax.
 
 inline bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
 // `path` with every '\' turned into '/'. No other change.
@@ -23,7 +23,7 @@ bool IsAbsolutePath(std::string_view path);
 // repeated separators collapsed, native separators. Symbolic links are not followed.
 std::string AbsolutePath(std::string_view path);
 
-// ---- Case-insensitive resolution ----
+// Case-insensitive resolution.
 
 // The existing file or directory that `path` names: each component is tried exactly first, then
 // by a case-insensitive match in its parent. When nothing matches, the native form of `path`.
@@ -32,7 +32,7 @@ std::string ResolvePath(std::string_view path);
 // missing rest is taken as given.
 std::string ResolveForCreate(std::string_view path);
 
-// ---- Files ----
+// Files.
 
 // Opens a stream with a C stdio mode ("rb", "wb", "r+b", "a", ...). Read modes resolve case
 // first; write and append modes reuse a case variant of an existing file. Null on failure.
@@ -55,7 +55,7 @@ bool WriteFileAtomic(std::string_view path, const void* data, size_t size);
 // Creates a directory and every missing parent (mode 0755). True when it exists afterwards.
 bool MakeDirectories(std::string_view path);
 
-// ---- Listing ----
+// Listing.
 
 // Windows wildcard match, ignoring ASCII case: '*' any run (also empty), '?' one character;
 // "*.*" matches every name, a trailing ".*" also matches names without an extension.
@@ -72,7 +72,7 @@ struct DirectoryEntry {
 // An empty result when the directory does not exist.
 std::vector<DirectoryEntry> ListDirectory(std::string_view pattern);
 
-// ---- Places ----
+// Places.
 
 // Full native path of the running executable, and its folder (no trailing separator).
 std::string ExecutablePath();

@@ -12,6 +12,33 @@ up=$(git ls-files 'simulation/*.cpp' 'simulation/*.h' | xargs -r grep -n -H -E '
 if [ -n "$up" ]; then echo "lint: the simulation includes a layer it must reach through its hooks:"; echo "$up"; fail=1; fi
 win=$(git ls-files '*.cpp' '*.h' | xargs -r grep -n -w -E 'HWND|HDC|LPARAM|WPARAM|LRESULT|HINSTANCE|DWORD|LPSTR|windows\.h' 2>/dev/null)
 if [ -n "$win" ]; then echo "lint: Windows type names:"; echo "$win"; fail=1; fi
+# Names (README "Code style"): constants are kTitleCase, except the names the Parts give (the
+# upper-case message, key and style names, and the few globals listed here).
+partnames='GKWindowClassName|GKAttenuationTable|DefaultPlayerName|CurrentSaveName|CosTable|CategoryNames|AtanTable'
+consts=$(git ls-files '*.cpp' '*.h' | xargs -r perl -ne '
+  if (/^(?:(?:inline|static|extern)\s+)*(?:constexpr|const)\s+[^()=;{]*?\b([A-Za-z_]\w*)(?:\[[^\]]*\])*\s*(?:=|\{|;)/ ||
+      /^\s+static\s+(?:inline\s+)?constexpr\s+[^()=;{]*?\b([A-Z]\w*)(?:\[[^\]]*\])*\s*(?:=|\{|;)/) {
+    my $n = $1;
+    print "$ARGV:$.: $n\n" unless $n =~ /^k[A-Z0-9][A-Za-z0-9]*$/ || $n =~ /^[A-Z][A-Z0-9_]*$/ || $n =~ /^('"$partnames"')$/;
+  }
+  close ARGV if eof')
+if [ -n "$consts" ]; then echo "lint: constants not named kTitleCase:"; echo "$consts"; fail=1; fi
+# Private data members (and protected ones outside test fixtures) end in "_".
+members=$(git ls-files '*.cpp' '*.h' | xargs -r perl -ne '
+  BEGIN { @c = (); $d = 0 }
+  if ($. == 1) { @c = (); $d = 0 }
+  my $s = $_; $s =~ s{//.*}{};
+  push @c, [$d + 1, $1 eq "class" ? "private" : "public"] if $s =~ /^\s*(class|struct)\s+\w+[^;]*\{/;
+  $c[-1][1] = $1 if @c && $s =~ /^\s*(private|protected|public)\s*:/;
+  if (@c && $d == $c[-1][0] && ($c[-1][1] eq "private" || ($c[-1][1] eq "protected" && $ARGV !~ m{^tests/})) &&
+      $s !~ /\(/ && $s !~ /^\s*(using|friend|typedef|enum|class|struct|static|template)\b/ &&
+      $s =~ /^\s*[\w:<>,\s\*&\[\]]+?[\s\*&>]([A-Za-z]\w*)\s*(\[[^\]]*\])*\s*(=[^;]*|\{[^;]*\})?;/ && $1 !~ /_$/) {
+    print "$ARGV:$.: $1\n";
+  }
+  $d += (() = $s =~ /\{/g) - (() = $s =~ /\}/g);
+  pop @c while @c && $d < $c[-1][0];
+  close ARGV if eof')
+if [ -n "$members" ]; then echo "lint: private data members without a trailing _:"; echo "$members"; fail=1; fi
 while read -r f; do
   n=$(wc -l < "$f")
   if [ "$n" -gt 2000 ] && ! head -n 5 "$f" | grep -q 'long-file:'; then

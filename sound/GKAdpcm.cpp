@@ -2,9 +2,9 @@
 
 #include "core/GKFileBytes.h"
 
-const int8_t GKAdpcmIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
+const int8_t kAdpcmIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
-const int16_t GKAdpcmStepTable[89] = {
+const int16_t kAdpcmStepTable[89] = {
     7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
     31,   34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,  118,
     130,  143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,  494,
@@ -23,14 +23,14 @@ struct Model {
 
     inline int32_t Apply(uint32_t code) {
         difference = GKAdpcmApply(predictor, index, code);
-        step = GKAdpcmStepTable[index];
+        step = kAdpcmStepTable[index];
         return predictor;
     }
 };
 
 Model Load(const GKAdpcmState& s) {
     const int32_t index = s.stepIndex > 88 ? 88 : s.stepIndex;
-    return {s.predictor, GKAdpcmStepTable[index], index, s.lastDifference};
+    return {s.predictor, kAdpcmStepTable[index], index, s.lastDifference};
 }
 
 void Store(GKAdpcmState& s, const Model& m) {

@@ -6,13 +6,13 @@
 // A function over memory: all state lives in the record, so streams on different threads decode
 // at the same time.
 // The published IMA ADPCM tables.
-extern const int8_t GKAdpcmIndexTable[16];
-extern const int16_t GKAdpcmStepTable[89];
+extern const int8_t kAdpcmIndexTable[16];
+extern const int16_t kAdpcmStepTable[89];
 
 // One code applied to a predictor (limited to 16 bits) and step index (limited to 0..88); returns
 // the signed difference it added. The model every IMA ADPCM decoder and encoder here shares.
 inline int32_t GKAdpcmApply(int32_t& predictor, int32_t& stepIndex, uint32_t code) {
-    const int32_t step = GKAdpcmStepTable[stepIndex];
+    const int32_t step = kAdpcmStepTable[stepIndex];
     int32_t d = step >> 3;
     if (code & 4) d += step;
     if (code & 2) d += step >> 1;
@@ -21,7 +21,7 @@ inline int32_t GKAdpcmApply(int32_t& predictor, int32_t& stepIndex, uint32_t cod
     predictor += d;
     if (predictor > 32767) predictor = 32767;
     if (predictor < -32768) predictor = -32768;
-    stepIndex += GKAdpcmIndexTable[code & 15];
+    stepIndex += kAdpcmIndexTable[code & 15];
     if (stepIndex < 0) stepIndex = 0;
     if (stepIndex > 88) stepIndex = 88;
     return d;

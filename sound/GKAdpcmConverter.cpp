@@ -52,7 +52,7 @@ void DecodeBlock(const GKImaAdpcmFormat& f, const uint8_t* block, uint32_t bytes
 
 bool GKImaAdpcmReadFormat(const uint8_t* chunk, uint32_t size, GKImaAdpcmFormat& format) {
     if (!chunk || size < 16) return false;
-    if (GKGetU16(chunk) != GKWaveFormatImaAdpcm || GKGetU16(chunk + 14) != 4) return false;
+    if (GKGetU16(chunk) != kWaveFormatImaAdpcm || GKGetU16(chunk + 14) != 4) return false;
     GKImaAdpcmFormat f;
     f.channels = GKGetU16(chunk + 2);
     f.samplesPerSecond = GKGetU32(chunk + 4);
@@ -95,29 +95,29 @@ uint32_t GKImaAdpcmDecode(const GKImaAdpcmFormat& f, const uint8_t* src, uint32_
 bool GKAdpcmConverter::Open(const uint8_t* formatChunk, uint32_t size) {
     GKImaAdpcmFormat f;
     if (!GKImaAdpcmReadFormat(formatChunk, size, f)) return false;
-    format = f;
-    buffer.assign(std::max<uint32_t>(kMinBuffer, 2 * GKImaAdpcmBlockPcmBytes(f)), 0);
-    pendingStart = pendingCount = 0;
+    format_ = f;
+    buffer_.assign(std::max<uint32_t>(kMinBuffer, 2 * GKImaAdpcmBlockPcmBytes(f)), 0);
+    pendingStart_ = pendingCount_ = 0;
     return true;
 }
 
 uint32_t GKAdpcmConverter::SourceFor(uint32_t pcmBytes) const {
-    const uint32_t block = GKImaAdpcmBlockPcmBytes(format);
-    return block ? pcmBytes / block * format.blockAlign : 0;
+    const uint32_t block = GKImaAdpcmBlockPcmBytes(format_);
+    return block ? pcmBytes / block * format_.blockAlign : 0;
 }
 
 uint32_t GKAdpcmConverter::ConvertToPending(const uint8_t* src, uint32_t srcBytes) {
-    srcBytes = std::min<uint32_t>(srcBytes, 2u * format.blockAlign);
-    pendingStart = 0;
-    pendingCount =
-        GKImaAdpcmDecode(format, src, srcBytes, buffer.data(), static_cast<uint32_t>(buffer.size()));
-    return pendingCount;
+    srcBytes = std::min<uint32_t>(srcBytes, 2u * format_.blockAlign);
+    pendingStart_ = 0;
+    pendingCount_ =
+        GKImaAdpcmDecode(format_, src, srcBytes, buffer_.data(), static_cast<uint32_t>(buffer_.size()));
+    return pendingCount_;
 }
 
 uint32_t GKAdpcmConverter::TakePending(uint8_t* dst, uint32_t n) {
-    n = std::min(n, pendingCount);
-    if (n) std::memcpy(dst, buffer.data() + pendingStart, n);
-    pendingStart += n;
-    pendingCount -= n;
+    n = std::min(n, pendingCount_);
+    if (n) std::memcpy(dst, buffer_.data() + pendingStart_, n);
+    pendingStart_ += n;
+    pendingCount_ -= n;
     return n;
 }

@@ -33,25 +33,25 @@ public:
     static constexpr uint32_t kMinBuffer = 18432;
 
     bool Open(const uint8_t* formatChunk, uint32_t size);
-    const GKImaAdpcmFormat& Format() const { return format; }
-    uint32_t BlockAlign() const { return format.blockAlign; }
-    uint32_t PcmSize(uint32_t sourceBytes) const { return GKImaAdpcmPcmSize(format, sourceBytes); }
+    const GKImaAdpcmFormat& Format() const { return format_; }
+    uint32_t BlockAlign() const { return format_.blockAlign; }
+    uint32_t PcmSize(uint32_t sourceBytes) const { return GKImaAdpcmPcmSize(format_, sourceBytes); }
     // Whole source blocks whose PCM fits in pcmBytes (0 when not even one block fits).
     uint32_t SourceFor(uint32_t pcmBytes) const;
     // Converts src straight into dst (bounded by dstCapacity); returns the PCM bytes written.
     uint32_t Convert(const uint8_t* src, uint32_t srcBytes, uint8_t* dst, uint32_t dstCapacity) const {
-        return GKImaAdpcmDecode(format, src, srcBytes, dst, dstCapacity);
+        return GKImaAdpcmDecode(format_, src, srcBytes, dst, dstCapacity);
     }
     // Converts at most two blocks of src into the pending buffer (replacing what was pending);
     // returns the bytes now pending.
     uint32_t ConvertToPending(const uint8_t* src, uint32_t srcBytes);
     // Hands out up to n pending bytes; returns how many.
     uint32_t TakePending(uint8_t* dst, uint32_t n);
-    uint32_t Pending() const { return pendingCount; }
+    uint32_t Pending() const { return pendingCount_; }
 
 private:
-    GKImaAdpcmFormat format;
-    std::vector<uint8_t> buffer;
-    uint32_t pendingStart = 0;
-    uint32_t pendingCount = 0;
+    GKImaAdpcmFormat format_;
+    std::vector<uint8_t> buffer_;
+    uint32_t pendingStart_ = 0;
+    uint32_t pendingCount_ = 0;
 };

@@ -41,11 +41,11 @@ int32_t GKSoundSetAuxVolume(GKAuxLine line, int32_t volume, uint32_t& remembered
     const uint32_t left = old & 0xFFFF, right = old >> 16;
     const uint32_t level = right == 0 ? left : (left + right) / 2;
     const int32_t percent = static_cast<int32_t>(level * 100 / 65535);
-    if (remembered == GKAuxVolumeUnread) remembered = old;
+    if (remembered == kAuxVolumeUnread) remembered = old;
 
-    if (volume == GKAuxVolumeRestore) {
+    if (volume == kAuxVolumeRestore) {
         platform::AuxSetVolume(device, remembered);
-    } else if (volume != GKAuxVolumeAsk) {
+    } else if (volume != kAuxVolumeAsk) {
         const int32_t v = std::clamp(volume, 0, 100);
         const uint32_t target = line == GKAuxLine::Midi
                                     ? uint32_t(GKMidiVolumeTable(v)) * 100 / 64 * 65535 / 100

@@ -8,13 +8,13 @@
 uint8_t GKMidiVolumeTable(int32_t volume);
 
 // Volume arguments with a meaning of their own.
-constexpr int32_t GKAuxVolumeRestore = -777;  // write back the level found at first use
-constexpr int32_t GKAuxVolumeAsk = -1;        // change nothing
-constexpr uint32_t GKAuxVolumeUnread = 123456789;
+constexpr int32_t kAuxVolumeRestore = -777;  // write back the level found at first use
+constexpr int32_t kAuxVolumeAsk = -1;        // change nothing
+constexpr uint32_t kAuxVolumeUnread = 123456789;
 
 enum class GKAuxLine { Midi, CD };
 
 // The first auxiliary device of the line with volume support, read and (unless asked only) set
-// to `volume`; `remembered` keeps the level found at first use (starts at GKAuxVolumeUnread).
+// to `volume`; `remembered` keeps the level found at first use (starts at kAuxVolumeUnread).
 // Returns the previous volume step (MIDI) or per cent (CD), or -1 when there is no such device.
 int32_t GKSoundSetAuxVolume(GKAuxLine line, int32_t volume, uint32_t& remembered);

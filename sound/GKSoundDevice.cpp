@@ -8,12 +8,12 @@ namespace {
 GKSoundDevice* head = nullptr;
 }  // namespace
 
-GKSoundDevice::GKSoundDevice() : next(head) { head = this; }
+GKSoundDevice::GKSoundDevice() : next_(head) { head = this; }
 
 GKSoundDevice::~GKSoundDevice() {
-    for (GKSoundDevice** link = &head; *link; link = &(*link)->next) {
+    for (GKSoundDevice** link = &head; *link; link = &(*link)->next_) {
         if (*link == this) {
-            *link = next;
+            *link = next_;
             break;
         }
     }
@@ -40,8 +40,8 @@ const char* GKSoundDevice::SoundFileName(uint32_t id, const char* extension) {
 }
 
 const char* GKSoundDevice::KeepName(const std::string& text) {
-    nameBuffer = text;
-    return nameBuffer.c_str();
+    nameBuffer_ = text;
+    return nameBuffer_.c_str();
 }
 
 std::string GKSoundFileName(uint32_t id, const char* extension) {
@@ -78,7 +78,7 @@ int32_t GKSoundCountDevices(GKSoundDeviceKind kind) {
 int32_t GKSoundCountSuspended(GKSoundDeviceKind kind) {
     int32_t n = 0;
     for (GKSoundDevice* d = head; d; d = d->Next())
-        if (d->Kind() == kind && d->Suspend(GKSoundAsk) > 0) ++n;
+        if (d->Kind() == kind && d->Suspend(kSoundAsk) > 0) ++n;
     return n;
 }
 
@@ -89,7 +89,7 @@ GKSoundHandle GKSoundPlay(uint32_t id, int32_t priority, uint32_t flags, int32_t
 }
 
 void GKSoundStop(uint32_t id) {
-    if (id == GKSoundAllDevices) {
+    if (id == kSoundAllDevices) {
         for (GKSoundDevice* d = head; d; d = d->Next()) d->Stop(d->first);
         return;
     }
@@ -111,7 +111,7 @@ int32_t GKSoundLoad(uint32_t id) {
 }
 
 int32_t GKSoundUnload(uint32_t id) {
-    if (id == GKSoundAllDevices) {
+    if (id == kSoundAllDevices) {
         for (GKSoundDevice* d = head; d; d = d->Next()) d->Unload(d->first);
         return 1;
     }
@@ -120,7 +120,7 @@ int32_t GKSoundUnload(uint32_t id) {
 }
 
 int32_t GKSoundEnable(uint32_t id, int32_t on) {
-    if (id == GKSoundAllDevices) {
+    if (id == kSoundAllDevices) {
         for (GKSoundDevice* d = head; d; d = d->Next()) d->Enable(on);
         return 0;
     }
@@ -129,7 +129,7 @@ int32_t GKSoundEnable(uint32_t id, int32_t on) {
 }
 
 int32_t GKSoundSuspend(uint32_t id, int32_t on) {
-    if (id == GKSoundAllDevices) {
+    if (id == kSoundAllDevices) {
         for (GKSoundDevice* d = head; d; d = d->Next()) d->Suspend(on);
         return 0;
     }

@@ -20,21 +20,21 @@ enum GKSoundPlayFlags : uint32_t {
 // 0x8000000 | voice number, returned by Play of the devices that have voices. Meaningful only to
 // the device that issued it: through a router it finds no device.
 using GKSoundHandle = uint32_t;
-constexpr uint32_t GKSoundHandleBit = 0x8000000;
-inline bool GKSoundIsHandle(uint32_t idOrHandle) { return (idOrHandle & GKSoundHandleBit) != 0; }
+constexpr uint32_t kSoundHandleBit = 0x8000000;
+inline bool GKSoundIsHandle(uint32_t idOrHandle) { return (idOrHandle & kSoundHandleBit) != 0; }
 
 // The id the "every device" forms of the routers take (GKSoundStop(-1) and the like).
-constexpr uint32_t GKSoundAllDevices = 0xFFFFFFFFu;
+constexpr uint32_t kSoundAllDevices = 0xFFFFFFFFu;
 
 // Answers of Enable and Suspend: -1 only asks.
-constexpr int32_t GKSoundAsk = -1;
+constexpr int32_t kSoundAsk = -1;
 
 // Which concrete device a GKSoundDevice is, for code that must treat one kind specially (the
 // service timer only services DirectSound devices).
 enum class GKSoundDeviceKind { Other, Wave, Direct, DirectStream, Midi, CD };
 
 // Longest extension a file-playing device accepts (".wav", ".mid").
-constexpr size_t GKSoundMaxExtension = 12;
+constexpr size_t kSoundMaxExtension = 12;
 
 class GKSoundDevice {
 public:
@@ -65,7 +65,7 @@ public:
     virtual GKSoundDeviceKind Kind() const { return GKSoundDeviceKind::Other; }
 
     bool Owns(uint32_t id) const { return id >= first && id - first <= count; }
-    GKSoundDevice* Next() const { return next; }
+    GKSoundDevice* Next() const { return next_; }
 
     uint32_t first = 0;  // the device's own id; stands for the whole device where slots say so
     uint32_t count = 0;  // ids first .. first + count, both ends included
@@ -78,8 +78,8 @@ protected:
     const char* KeepName(const std::string& text);
 
 private:
-    GKSoundDevice* next = nullptr;
-    std::string nameBuffer;
+    GKSoundDevice* next_ = nullptr;
+    std::string nameBuffer_;
 };
 
 // "sx_%04d%s": id in at least four digits, then the extension.
@@ -102,13 +102,13 @@ int32_t GKSoundCountSuspended(GKSoundDeviceKind kind);
 // Routers. Each finds the owning device and forwards; no owner: GKLastError = 15 and 0 (or nothing).
 GKSoundHandle GKSoundPlay(uint32_t id, int32_t priority, uint32_t flags, int32_t pan, int32_t volume,
                           int32_t frequency);
-void GKSoundStop(uint32_t id);  // GKSoundAllDevices: every device gets Stop(its own first id)
+void GKSoundStop(uint32_t id);  // kSoundAllDevices: every device gets Stop(its own first id)
 int32_t GKSoundIsPlaying(uint32_t id);
 void GKSoundUpdate();  // every device in list order, once per frame
 int32_t GKSoundLoad(uint32_t id);
-int32_t GKSoundUnload(uint32_t id);               // GKSoundAllDevices: every device's first id; returns 1
-int32_t GKSoundEnable(uint32_t id, int32_t on);   // GKSoundAllDevices: every device; returns 0
-int32_t GKSoundSuspend(uint32_t id, int32_t on);  // GKSoundAllDevices: every device; returns 0
+int32_t GKSoundUnload(uint32_t id);               // kSoundAllDevices: every device's first id; returns 1
+int32_t GKSoundEnable(uint32_t id, int32_t on);   // kSoundAllDevices: every device; returns 0
+int32_t GKSoundSuspend(uint32_t id, int32_t on);  // kSoundAllDevices: every device; returns 0
 int32_t GKSoundSetVolume(uint32_t id, int32_t volume);
 int32_t GKSoundSetPan(uint32_t id, int32_t pan);
 int32_t GKSoundSetFrequency(uint32_t id, int32_t hz);

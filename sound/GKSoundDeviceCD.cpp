@@ -83,7 +83,7 @@ void GKSoundDeviceCD::Destroy() {
         if (!s.suspended) {
             Send("stop gkCDaudio");
             Send("close gkCDaudio");
-            SetVolume(first, GKAuxVolumeRestore);
+            SetVolume(first, kAuxVolumeRestore);
             s.current = 0;
         }
         s = CdShared{};
@@ -123,7 +123,7 @@ void GKSoundDeviceCD::Update() {
 
 int32_t GKSoundDeviceCD::Suspend(int32_t on) {
     CdShared& s = Shared();
-    if (on == GKSoundAsk || on == s.suspended) return s.suspended;
+    if (on == kSoundAsk || on == s.suspended) return s.suspended;
     s.suspended = on ? 1 : 0;
     if (s.suspended) {
         Stop(s.current);

@@ -16,8 +16,8 @@ constexpr uint32_t kSampleFlags =
 
 // Voice number of a handle, or -1 when it names no voice of the table.
 int32_t HandleVoice(uint32_t handle) {
-    const uint32_t n = handle & ~GKSoundHandleBit;
-    return n < uint32_t(GKSoundVoiceCount) ? int32_t(n) : -1;
+    const uint32_t n = handle & ~kSoundHandleBit;
+    return n < uint32_t(kSoundVoiceCount) ? int32_t(n) : -1;
 }
 
 // Reads a wave into a new sample buffer; null when it cannot be read or played.
@@ -27,7 +27,7 @@ std::unique_ptr<platform::AudioBuffer> CreateSampleBuffer(const char* name, uint
     if (!image) return nullptr;
     GKWaveHeader h;
     std::unique_ptr<platform::AudioBuffer> buffer;
-    if (GKWaveReadHeader(image, GKWaveHeaderSize, h)) {
+    if (GKWaveReadHeader(image, kWaveHeaderSize, h)) {
         platform::AudioFormat f{h.channels, h.samplesPerSecond, h.bitsPerSample};
         buffer = GKSoundDirect().output->CreateBuffer(f, h.dataSize, kSampleFlags);
         platform::AudioLock lock;
@@ -110,7 +110,7 @@ bool GKSoundDirectPrepare(uint32_t first, uint32_t count, const char* libraryNam
     s.libraryLoaded = true;
     for (GKSoundVoice& v : s.voices) GKSoundFreeVoiceLocked(v);
     GKSoundStartTimerLocked();
-    if (s.readBuffer.empty()) s.readBuffer.resize(GKSoundReadBufferSize);
+    if (s.readBuffer.empty()) s.readBuffer.resize(kSoundReadBufferSize);
     s.extension = ".wav";
     return true;
 }
@@ -172,10 +172,10 @@ int32_t GKSoundDeviceDirect::VolumeToHundredths(int32_t volume) const {
 
 int32_t GKSoundDeviceDirect::ChooseVoiceLocked(int32_t priority, uint32_t flags) {
     GKSoundDirectShared& s = GKSoundDirect();
-    for (int32_t v = 0; v < GKSoundVoiceCount; ++v)
+    for (int32_t v = 0; v < kSoundVoiceCount; ++v)
         if (!s.voices[v].InUse()) return v;
     int32_t best = -1;
-    for (int32_t v = 0; v < GKSoundVoiceCount; ++v) {
+    for (int32_t v = 0; v < kSoundVoiceCount; ++v) {
         const int32_t p = s.voices[v].priority;
         if (p <= priority && (best < 0 || p <= s.voices[best].priority)) best = v;
     }
@@ -194,7 +194,7 @@ int32_t GKSoundDeviceDirect::FindSampleLocked(uint32_t id, SampleMode mode) {
     if (id == 0) return -1;
     GKSoundDirectShared& s = GKSoundDirect();
     int32_t freeRecord = -1;
-    for (int32_t i = 0; i < GKSoundSampleCount; ++i) {
+    for (int32_t i = 0; i < kSoundSampleCount; ++i) {
         GKSoundSample& sample = s.samples[i];
         if (sample.id == 0) {
             if (freeRecord < 0) freeRecord = i;
@@ -248,7 +248,7 @@ template <class Addressed, class Apply>
 void GKSoundDeviceDirect::ForEachAddressedVoiceLocked(uint32_t idOrHandle, Addressed addressed, Apply apply) {
     GKSoundDirectShared& s = GKSoundDirect();
     const int32_t handleVoice = GKSoundIsHandle(idOrHandle) ? HandleVoice(idOrHandle) : -1;
-    for (int32_t i = 0; i < GKSoundVoiceCount; ++i) {
+    for (int32_t i = 0; i < kSoundVoiceCount; ++i) {
         GKSoundVoice& v = s.voices[i];
         GKSoundTakeVoice(v);
         if (v.InUse() && v.buffer && (GKSoundIsHandle(idOrHandle) ? i == handleVoice : addressed(v)))
@@ -261,7 +261,7 @@ GKSoundHandle GKSoundDeviceDirect::Play(uint32_t id, int32_t priority, uint32_t 
                                         int32_t volume, int32_t frequency) {
     std::lock_guard guard(GKSoundLock());
     ReapVoicesLocked();
-    id &= ~GKSoundHandleBit;
+    id &= ~kSoundHandleBit;
     if (id == first || suspended || !enabled) return 0;
     GKSoundDirectShared& s = GKSoundDirect();
     if (!s.output) {
@@ -269,12 +269,12 @@ GKSoundHandle GKSoundDeviceDirect::Play(uint32_t id, int32_t priority, uint32_t 
         if (!s.output) return 0;
     }
     const int32_t attenuation = VolumeToHundredths(volume);
-    if (attenuation < GKSoundSampleCutoff) return 0;
+    if (attenuation < kSoundSampleCutoff) return 0;
     if ((flags & GKSoundNotIfPlaying) && IdPlayingLocked(id)) return 0;
     const int32_t index = ChooseVoiceLocked(priority, flags);
     if (index < 0) return 0;
     GKSoundVoice& voice = s.voices[index];
-    if (voice.buffer) StopLocked(GKSoundHandleBit | uint32_t(index));
+    if (voice.buffer) StopLocked(kSoundHandleBit | uint32_t(index));
 
     GKSoundTakeVoice(voice);
     int32_t sample = -1;
@@ -297,7 +297,7 @@ GKSoundHandle GKSoundDeviceDirect::Play(uint32_t id, int32_t priority, uint32_t 
             voice.priority = priority;
             voice.device = this;
             GKSoundReleaseVoice(voice);
-            return GKSoundHandleBit | uint32_t(index);
+            return kSoundHandleBit | uint32_t(index);
         }
     }
     voice.buffer.reset();
@@ -323,7 +323,7 @@ void GKSoundDeviceDirect::StopLocked(uint32_t idOrHandle) {
         return;
     }
     ReapVoicesLocked();
-    int32_t from = 0, to = GKSoundVoiceCount;
+    int32_t from = 0, to = kSoundVoiceCount;
     uint32_t id = idOrHandle;
     if (GKSoundIsHandle(idOrHandle)) {
         from = HandleVoice(idOrHandle);
@@ -366,7 +366,7 @@ int32_t GKSoundDeviceDirect::UnloadLocked(uint32_t id) {
         for (GKSoundSample& sample : s.samples) sample = GKSoundSample();
     } else {
         int32_t index = -1;
-        for (int32_t i = 0; i < GKSoundSampleCount && index < 0; ++i)
+        for (int32_t i = 0; i < kSoundSampleCount && index < 0; ++i)
             if (s.samples[i].id == id && id != 0) index = i;
         if (index < 0) return 0;
         GKSoundSample& sample = s.samples[index];
@@ -419,7 +419,7 @@ int32_t GKSoundDeviceDirect::Suspend(int32_t on) {
 }
 
 int32_t GKSoundDeviceDirect::SuspendLocked(int32_t on) {
-    if (on == GKSoundAsk) return suspended;
+    if (on == kSoundAsk) return suspended;
     suspended = on ? 1 : 0;
     if (suspended) {
         StopLocked(first);

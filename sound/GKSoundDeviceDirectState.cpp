@@ -51,7 +51,7 @@ uint32_t GKSoundVoiceIdLocked(const GKSoundVoice& voice) {
 
 void GKSoundStartTimerLocked() {
     GKSoundDirectShared& s = GKSoundDirect();
-    s.timer = platform::ServiceTimer::Start(GKSoundTimerPeriod, GKSoundTimerProc);
+    s.timer = platform::ServiceTimer::Start(kSoundTimerPeriod, GKSoundTimerProc);
     s.armedTime = platform::TimeGetTime();
 }
 
@@ -64,7 +64,7 @@ void GKSoundStopTimerLocked() {
 void GKSoundTimerWatchdogLocked() {
     GKSoundDirectShared& s = GKSoundDirect();
     if (s.armedTime == 0 || !s.timer) return;
-    if (platform::TimeSince(platform::TimeGetTime(), s.armedTime) <= GKSoundWatchdogMs) return;
+    if (platform::TimeSince(platform::TimeGetTime(), s.armedTime) <= kSoundWatchdogMs) return;
     GKSoundStopTimerLocked();
     GKSoundStartTimerLocked();
 }

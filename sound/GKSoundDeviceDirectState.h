@@ -14,15 +14,15 @@
 
 class GKSoundDeviceDirect;
 
-constexpr int32_t GKSoundVoiceCount = 16;
-constexpr int32_t GKSoundSampleCount = 500;
-constexpr uint32_t GKSoundStreamRing = 88064;
-constexpr uint32_t GKSoundStreamMinRefill = 4096;
-constexpr uint32_t GKSoundReadBufferSize = 44032;
-constexpr uint32_t GKSoundTimerPeriod = 50;
-constexpr uint32_t GKSoundWatchdogMs = 1000;
-constexpr int32_t GKSoundSampleCutoff = -6000;  // quieter samples are not started
-constexpr int32_t GKSoundStreamCutoff = -5000;  // quieter streams are not started
+constexpr int32_t kSoundVoiceCount = 16;
+constexpr int32_t kSoundSampleCount = 500;
+constexpr uint32_t kSoundStreamRing = 88064;
+constexpr uint32_t kSoundStreamMinRefill = 4096;
+constexpr uint32_t kSoundReadBufferSize = 44032;
+constexpr uint32_t kSoundTimerPeriod = 50;
+constexpr uint32_t kSoundWatchdogMs = 1000;
+constexpr int32_t kSoundSampleCutoff = -6000;  // quieter samples are not started
+constexpr int32_t kSoundStreamCutoff = -5000;  // quieter streams are not started
 
 // 101 entries indexed by 100 - effective volume: attenuation in whole decibels.
 extern const uint8_t GKAttenuationTable[101];
@@ -80,8 +80,8 @@ struct GKSoundDirectShared {
     int32_t primaryBits = 0;
     std::string extension = ".wav";
     std::vector<uint8_t> readBuffer;
-    GKSoundVoice voices[GKSoundVoiceCount];
-    GKSoundSample samples[GKSoundSampleCount];
+    GKSoundVoice voices[kSoundVoiceCount];
+    GKSoundSample samples[kSoundSampleCount];
 };
 
 // The one shared state and its one lock. Every public call of a DirectSound device takes the lock

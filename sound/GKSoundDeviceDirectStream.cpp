@@ -73,17 +73,17 @@ bool FindStream(const char* name, StreamSource& src) {
     uint8_t* header = GKSound::ReadWave(name, true);
     if (!header) return false;
     GKWaveHeader h;
-    const bool read = GKWaveReadHeader(header, GKWaveHeaderSize, h);
-    src.compressed = GKWaveKindOf(header, GKWaveHeaderSize) == GKWaveKind::Compressed;
+    const bool read = GKWaveReadHeader(header, kWaveHeaderSize, h);
+    src.compressed = GKWaveKindOf(header, kWaveHeaderSize) == GKWaveKind::Compressed;
     GKFree(header);
     int64_t offset = 0, size = 0;
-    if (!read || !GKFindFile(name, src.path, offset, size) || size < GKWaveHeaderSize) return false;
-    if (h.formatTag != GKWaveFormatPcm) return !src.compressed && OpenConverted(src, offset, size);
+    if (!read || !GKFindFile(name, src.path, offset, size) || size < kWaveHeaderSize) return false;
+    if (h.formatTag != kWaveFormatPcm) return !src.compressed && OpenConverted(src, offset, size);
     if (!GKWavePlayable(h)) return false;
     src.format = {h.channels, h.samplesPerSecond, h.bitsPerSample};
-    src.dataOffset = offset + GKWaveHeaderSize;
+    src.dataOffset = offset + kWaveHeaderSize;
     // Never more than the file holds: codes for GKW1, samples for PCM.
-    const uint64_t after = uint64_t(size) - GKWaveHeaderSize;
+    const uint64_t after = uint64_t(size) - kWaveHeaderSize;
     const uint64_t available = src.compressed ? after * (h.bitsPerSample / 4) : after;
     src.dataSize = uint32_t(std::min<uint64_t>(h.dataSize, available));
     return true;
@@ -145,7 +145,7 @@ uint32_t GKSoundDeviceDirect::ReadStreamLocked(GKSoundVoice& v, uint8_t* destina
         if (done < n) {
             const uint32_t block = c.BlockAlign();
             uint32_t want =
-                std::min({c.SourceFor(n - done), GKSoundReadBufferSize / block * block, v.sourceLeft});
+                std::min({c.SourceFor(n - done), kSoundReadBufferSize / block * block, v.sourceLeft});
             if (want > buffer.size()) buffer.resize(want);
             const uint32_t got = uint32_t(std::fread(buffer.data(), 1, want, v.streamFile));
             v.sourceLeft -= got;
@@ -187,7 +187,7 @@ int32_t GKSoundDeviceDirect::ServiceVoiceLocked(GKSoundVoice& v, int32_t reason)
         GKSoundReleaseVoice(v);
         return 0;
     }
-    const uint32_t ring = GKSoundStreamRing;
+    const uint32_t ring = kSoundStreamRing;
     const uint32_t play = v.buffer->PlayPosition();
     uint32_t played = 0;
     uint32_t span = v.bytesPerSecond / 2;
@@ -199,7 +199,7 @@ int32_t GKSoundDeviceDirect::ServiceVoiceLocked(GKSoundVoice& v, int32_t reason)
     if (room <= 0) room += int32_t(ring);
     span = std::min(span, uint32_t(room));
     platform::AudioLock lock;
-    if (span < GKSoundStreamMinRefill || !v.buffer->Lock(v.writeCursor, span & ~3u, &lock)) {
+    if (span < kSoundStreamMinRefill || !v.buffer->Lock(v.writeCursor, span & ~3u, &lock)) {
         GKSoundReleaseVoice(v);
         return 0;
     }
@@ -234,26 +234,26 @@ GKSoundHandle GKSoundDeviceDirectStream::Play(uint32_t id, int32_t priority, uin
     GKSoundDirectShared& s = GKSoundDirect();
     if (!s.timer) return 0;
     ReapVoicesLocked();
-    id &= ~GKSoundHandleBit;
+    id &= ~kSoundHandleBit;
     if (id == first || suspended || !enabled || !s.output) return 0;
     const int32_t attenuation = VolumeToHundredths(volume);
-    if (attenuation < GKSoundStreamCutoff) return 0;
+    if (attenuation < kSoundStreamCutoff) return 0;
     if ((flags & GKSoundNotIfPlaying) && IdPlayingLocked(id)) return 0;
     const int32_t index = ChooseVoiceLocked(priority, flags);
     if (index < 0) return 0;
     GKSoundVoice& voice = s.voices[index];
-    if (voice.buffer) StopLocked(GKSoundHandleBit | uint32_t(index));
+    if (voice.buffer) StopLocked(kSoundHandleBit | uint32_t(index));
 
     int32_t record = -1;
-    for (int32_t i = 0; i < GKSoundSampleCount && record < 0; ++i)
+    for (int32_t i = 0; i < kSoundSampleCount && record < 0; ++i)
         if (s.samples[i].id == id) record = i;
-    for (int32_t i = 0; i < GKSoundSampleCount && record < 0; ++i)
+    for (int32_t i = 0; i < kSoundSampleCount && record < 0; ++i)
         if (s.samples[i].id == 0) record = i;
     if (record < 0) return 0;
     const char* name = GetName(id);
     StreamSource src;
     if (!name || !FindStream(name, src)) return 0;
-    auto buffer = s.output->CreateBuffer(src.format, GKSoundStreamRing, kStreamFlags);
+    auto buffer = s.output->CreateBuffer(src.format, kSoundStreamRing, kStreamFlags);
     if (!buffer) return 0;
     buffer->SetVolume(attenuation);
     buffer->SetPan(GKSoundPanToHundredths(pan));
@@ -288,7 +288,7 @@ GKSoundHandle GKSoundDeviceDirectStream::Play(uint32_t id, int32_t priority, uin
     GKSoundReleaseVoice(voice);
 
     ServiceVoiceLocked(voice, 2);
-    if (voice.buffer->Play(true)) return GKSoundHandleBit | uint32_t(index);
+    if (voice.buffer->Play(true)) return kSoundHandleBit | uint32_t(index);
     GKSoundFreeVoiceLocked(voice);
     FindSampleLocked(id, SampleMode::Release);
     return 0;

@@ -43,7 +43,7 @@ void GKSoundDeviceMidi::Destroy() {
             s.current = 0;
             s.priority = 0;
         }
-        SetVolume(first, GKAuxVolumeRestore);
+        SetVolume(first, kAuxVolumeRestore);
         s = MidiShared{};
         platform::MciShutdown();
     });
@@ -103,7 +103,7 @@ void GKSoundDeviceMidi::Update() {
 
 int32_t GKSoundDeviceMidi::Suspend(int32_t on) {
     MidiShared& s = Shared();
-    if (on == GKSoundAsk || on == s.suspended) return s.suspended;
+    if (on == kSoundAsk || on == s.suspended) return s.suspended;
     s.suspended = on ? 1 : 0;
     if (s.suspended) Stop(s.current);
     return s.suspended;

@@ -14,7 +14,7 @@ struct GKSoundMusicShared {
     uint32_t current = 0;  // 0: nothing playing
     int32_t priority = 0;
     bool loop = false;
-    uint32_t auxVolume = GKAuxVolumeUnread;
+    uint32_t auxVolume = kAuxVolumeUnread;
 };
 
 // The base of the music devices: one piece at a time through a media-control alias, under one

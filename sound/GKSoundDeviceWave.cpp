@@ -30,7 +30,7 @@ struct WaveShared {
     int32_t priority = 0;
     bool loop = false;
     GKSoundDeviceWaveVoice player;
-    std::array<CachedWave, GKWaveCacheSize> cache;
+    std::array<CachedWave, kWaveCacheSize> cache;
 };
 
 WaveShared& Shared() {
@@ -56,7 +56,7 @@ void FreeCache(WaveShared& s) {
 // Milliseconds the PCM of an image lasts (whole milliseconds, rounded down).
 uint32_t DurationMs(const uint8_t* image) {
     GKWaveHeader h;
-    if (!GKWaveReadHeader(image, GKWaveHeaderSize, h) || h.avgBytesPerSecond == 0) return 0;
+    if (!GKWaveReadHeader(image, kWaveHeaderSize, h) || h.avgBytesPerSecond == 0) return 0;
     return static_cast<uint32_t>(uint64_t(h.dataSize) * 1000 / h.avgBytesPerSecond);
 }
 
@@ -86,7 +86,7 @@ void GKSoundDeviceWave::Destroy() {
 int32_t GKSoundDeviceWave::FindWave(uint32_t id, int32_t mode) {
     WaveShared& s = Shared();
     int32_t freeIndex = -1;
-    for (int32_t i = 0; i < GKWaveCacheSize; ++i) {
+    for (int32_t i = 0; i < kWaveCacheSize; ++i) {
         CachedWave& entry = s.cache[i];
         if (entry.id == id && id != 0) {
             if (mode == 1 && entry.references < 255) ++entry.references;
@@ -114,7 +114,7 @@ void GKSoundDeviceWave::ReapVoice() {
     if (s.index >= 0) {
         const uint32_t now = platform::TimeGetTime();
         const bool over = !s.image || platform::TimeReached(now, s.endTime) ||
-                          platform::TimeSince(s.endTime, now) >= GKWaveEndGuardMs;
+                          platform::TimeSince(s.endTime, now) >= kWaveEndGuardMs;
         if (over && !s.loop) {
             // Releasing the last reference unloads the wave, which also stops it.
             FindWave(s.cache[s.index].id, -1);
@@ -128,7 +128,7 @@ GKSoundHandle GKSoundDeviceWave::Play(uint32_t id, int32_t priority, uint32_t fl
                                       int32_t) {
     WaveShared& s = Shared();
     ReapVoice();
-    id &= ~GKSoundHandleBit;
+    id &= ~kSoundHandleBit;
     if (id == first || s.suspended || !s.enabled) return 0;
     if (!GetName(id)) return 0;
     if (s.index >= 0) {
@@ -190,7 +190,7 @@ int32_t GKSoundDeviceWave::Unload(uint32_t id) {
 
 int32_t GKSoundDeviceWave::IsPlaying(uint32_t id) {
     WaveShared& s = Shared();
-    if (s.index < 0 || s.cache[s.index].id != (id & ~GKSoundHandleBit)) return 0;
+    if (s.index < 0 || s.cache[s.index].id != (id & ~kSoundHandleBit)) return 0;
     return s.loop || !platform::TimeReached(platform::TimeGetTime(), s.endTime) ? 1 : 0;
 }
 
@@ -200,7 +200,7 @@ int32_t GKSoundDeviceWave::Enable(int32_t on) {
 
 int32_t GKSoundDeviceWave::Suspend(int32_t on) {
     WaveShared& s = Shared();
-    if (on == GKSoundAsk || on == s.suspended) return s.suspended;
+    if (on == kSoundAsk || on == s.suspended) return s.suspended;
     s.suspended = on ? 1 : 0;
     if (s.suspended) Stop(first);
     return s.suspended;

@@ -29,9 +29,9 @@ private:
     void ReapVoice();
 };
 
-constexpr int32_t GKWaveCacheSize = 500;
+constexpr int32_t kWaveCacheSize = 500;
 // A voice whose end time lies this far ahead or more is taken as over (the clock wrapped).
-constexpr uint32_t GKWaveEndGuardMs = 30000;
+constexpr uint32_t kWaveEndGuardMs = 30000;
 
 // Range rule of the device list (13); 8 when the device cannot be allocated. 1 or 0.
 int32_t GKCreateWaveDevice(uint32_t first, uint32_t count);

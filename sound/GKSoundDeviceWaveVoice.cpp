@@ -12,37 +12,37 @@ GKSoundDeviceWaveVoice::~GKSoundDeviceWaveVoice() { Close(); }
 bool GKSoundDeviceWaveVoice::Play(const uint8_t* image, bool loop) {
     Stop();
     GKWaveHeader h;
-    if (!GKWaveReadHeader(image, GKWaveHeaderSize, h) || !GKWavePlayable(h) || h.dataSize == 0) return false;
-    if (!mixer) mixer = platform::OpenAudioOutput();
-    if (!mixer) return false;
+    if (!GKWaveReadHeader(image, kWaveHeaderSize, h) || !GKWavePlayable(h) || h.dataSize == 0) return false;
+    if (!mixer_) mixer_ = platform::OpenAudioOutput();
+    if (!mixer_) return false;
     platform::AudioFormat format;
     format.channels = h.channels;
     format.samplesPerSecond = h.samplesPerSecond;
     format.bitsPerSample = h.bitsPerSample;
-    buffer = mixer->CreateBuffer(format, h.dataSize, platform::kAudioStatic);
-    if (!buffer) return false;
+    buffer_ = mixer_->CreateBuffer(format, h.dataSize, platform::kAudioStatic);
+    if (!buffer_) return false;
     platform::AudioLock lock;
-    if (!buffer->Lock(0, h.dataSize, &lock)) {
-        buffer.reset();
+    if (!buffer_->Lock(0, h.dataSize, &lock)) {
+        buffer_.reset();
         return false;
     }
     std::memcpy(lock.first, GKWaveSamples(image), lock.firstBytes);
     if (lock.second) std::memcpy(lock.second, GKWaveSamples(image) + lock.firstBytes, lock.secondBytes);
-    if (!buffer->Unlock(lock) || !buffer->Play(loop)) {
-        buffer.reset();
+    if (!buffer_->Unlock(lock) || !buffer_->Play(loop)) {
+        buffer_.reset();
         return false;
     }
     return true;
 }
 
 void GKSoundDeviceWaveVoice::Stop() {
-    if (buffer) buffer->Stop();
-    buffer.reset();
+    if (buffer_) buffer_->Stop();
+    buffer_.reset();
 }
 
-bool GKSoundDeviceWaveVoice::IsPlaying() const { return buffer && buffer->IsPlaying(); }
+bool GKSoundDeviceWaveVoice::IsPlaying() const { return buffer_ && buffer_->IsPlaying(); }
 
 void GKSoundDeviceWaveVoice::Close() {
     Stop();
-    mixer.reset();
+    mixer_.reset();
 }

@@ -25,6 +25,6 @@ public:
     void Close();
 
 private:
-    std::shared_ptr<platform::AudioMixer> mixer;
-    std::unique_ptr<platform::AudioBuffer> buffer;
+    std::shared_ptr<platform::AudioMixer> mixer_;
+    std::unique_ptr<platform::AudioBuffer> buffer_;
 };

@@ -28,14 +28,14 @@ bool Refuse(const char* why) {
 // The checks every header passes before anything is sized or divided by it.
 bool HeaderSound(const GKWaveHeader& h, GKWaveKind kind, bool headerOnly, size_t fileSize) {
     if (h.channels == 0 || h.samplesPerSecond == 0) return Refuse("no channels or a rate of 0");
-    const size_t after = fileSize - GKWaveHeaderSize;
+    const size_t after = fileSize - kWaveHeaderSize;
     if (kind == GKWaveKind::Compressed) {
         if (h.bitsPerSample != 8 && h.bitsPerSample != 16) return Refuse("compressed wave of odd bits");
         if (!headerOnly && !GKWavePlayable(h)) return Refuse("compressed wave of an unplayable format");
         if (GKWaveCompressedSize(h) > after) return Refuse("compressed data past the end of the file");
         return true;
     }
-    if (h.formatTag != GKWaveFormatPcm) {
+    if (h.formatTag != kWaveFormatPcm) {
         // Other formats are only described here; the stream reader's converter checks them.
         return headerOnly || Refuse("not PCM");
     }
@@ -55,7 +55,7 @@ GKWaveKind GKWaveKindOf(const uint8_t* bytes, size_t size) {
 }
 
 bool GKWaveReadHeader(const uint8_t* b, size_t size, GKWaveHeader& h) {
-    if (!b || size < GKWaveHeaderSize) return false;
+    if (!b || size < kWaveHeaderSize) return false;
     std::memcpy(h.magic, b, 4);
     h.formatTag = GKGetU16(b + 20);
     h.channels = GKGetU16(b + 22);
@@ -75,7 +75,7 @@ void GKWaveWriteHeader(uint8_t* out, bool compressed, uint16_t channels, uint32_
     GKPutU32(out + 4, 36 + dataSize);
     std::memcpy(out + 8, "WAVEfmt ", 8);
     GKPutU32(out + 16, 16);
-    GKPutU16(out + 20, GKWaveFormatPcm);
+    GKPutU16(out + 20, kWaveFormatPcm);
     GKPutU16(out + 22, channels);
     GKPutU32(out + 24, samplesPerSecond);
     GKPutU32(out + 28, samplesPerSecond * blockAlign);
@@ -86,9 +86,8 @@ void GKWaveWriteHeader(uint8_t* out, bool compressed, uint16_t channels, uint32_
 }
 
 bool GKWavePlayable(const GKWaveHeader& h) {
-    return h.formatTag == GKWaveFormatPcm && (h.channels == 1 || h.channels == 2) &&
-           h.samplesPerSecond != 0 && h.avgBytesPerSecond != 0 &&
-           (h.bitsPerSample == 8 || h.bitsPerSample == 16) && h.hasDataTag;
+    return h.formatTag == kWaveFormatPcm && (h.channels == 1 || h.channels == 2) && h.samplesPerSecond != 0 &&
+           h.avgBytesPerSecond != 0 && (h.bitsPerSample == 8 || h.bitsPerSample == 16) && h.hasDataTag;
 }
 
 uint32_t GKWaveCompressedSize(const GKWaveHeader& h) {
@@ -112,12 +111,12 @@ uint8_t* ImageFrom(const uint8_t* bytes, size_t size, size_t fileSize, bool head
         if (!headerOnly && !h.hasDataTag) return Refuse("no data chunk at byte 36"), nullptr;
     }
     if (!HeaderSound(h, kind, headerOnly, fileSize)) return nullptr;
-    if (headerOnly) return CopyImage(bytes, GKWaveHeaderSize);
+    if (headerOnly) return CopyImage(bytes, kWaveHeaderSize);
     if (kind == GKWaveKind::Compressed) {
         uint8_t* image = CopyImage(bytes, size);
         return image ? Decompress(image, size) : nullptr;
     }
-    return CopyImage(bytes, GKWaveHeaderSize + size_t(h.dataSize));
+    return CopyImage(bytes, kWaveHeaderSize + size_t(h.dataSize));
 }
 
 }  // namespace
@@ -126,11 +125,11 @@ uint8_t* ReadWave(const char* name, bool headerOnly) {
     GKFile file;
     if (!name || !file.Open(name, "rb")) return nullptr;
     const int64_t fileSize = file.Size();
-    if (fileSize < GKWaveHeaderSize || fileSize > INT32_MAX) {
+    if (fileSize < kWaveHeaderSize || fileSize > INT32_MAX) {
         GKReportError("wave %s: %lld bytes", name, static_cast<long long>(fileSize));
         return nullptr;
     }
-    const size_t want = headerOnly ? GKWaveHeaderSize : static_cast<size_t>(fileSize);
+    const size_t want = headerOnly ? kWaveHeaderSize : static_cast<size_t>(fileSize);
     auto* bytes = static_cast<uint8_t*>(GKAlloc(want, 0));
     if (!bytes) return nullptr;
     uint8_t* image = nullptr;
@@ -149,21 +148,21 @@ uint8_t* ReadWaveImage(const uint8_t* bytes, size_t size, bool headerOnly) {
 uint8_t* Decompress(uint8_t* image, size_t imageSize) {
     GKWaveHeader h;
     if (!GKWaveReadHeader(image, imageSize, h) || (h.bitsPerSample != 8 && h.bitsPerSample != 16) ||
-        GKWaveCompressedSize(h) > imageSize - GKWaveHeaderSize) {
+        GKWaveCompressedSize(h) > imageSize - kWaveHeaderSize) {
         GKFree(image);
         return nullptr;
     }
-    auto* out = static_cast<uint8_t*>(GKAlloc(GKWaveHeaderSize + size_t(h.dataSize), 0));
+    auto* out = static_cast<uint8_t*>(GKAlloc(kWaveHeaderSize + size_t(h.dataSize), 0));
     if (!out) {
         GKFree(image);
         return nullptr;
     }
-    std::memcpy(out, image, GKWaveHeaderSize);
+    std::memcpy(out, image, kWaveHeaderSize);
     GKAdpcmState state;
     GKAdpcmReset(state, h.bitsPerSample);
-    state.source = image + GKWaveHeaderSize;
-    state.destination = out + GKWaveHeaderSize;
-    state.compressedBytes = static_cast<uint32_t>(imageSize - GKWaveHeaderSize);
+    state.source = image + kWaveHeaderSize;
+    state.destination = out + kWaveHeaderSize;
+    state.compressedBytes = static_cast<uint32_t>(imageSize - kWaveHeaderSize);
     state.pcmBytes = h.dataSize;
     GKAdpcmDecode(state, h.dataSize);
     GKFree(image);
@@ -173,20 +172,20 @@ uint8_t* Decompress(uint8_t* image, size_t imageSize) {
 uint8_t* Compress(const uint8_t* pcm, size_t imageSize, size_t* compressedSize) {
     GKWaveHeader h;
     if (!GKWaveReadHeader(pcm, imageSize, h) || !GKWavePlayable(h) ||
-        h.dataSize > imageSize - GKWaveHeaderSize)
+        h.dataSize > imageSize - kWaveHeaderSize)
         return nullptr;
     const uint32_t samples = h.bitsPerSample == 16 ? h.dataSize / 2 : h.dataSize;
     const size_t codes = (size_t(samples) + 1) / 2;
-    auto* out = static_cast<uint8_t*>(GKAlloc(GKWaveHeaderSize + codes, GKAllocZero));
+    auto* out = static_cast<uint8_t*>(GKAlloc(kWaveHeaderSize + codes, GKAllocZero));
     if (!out) return nullptr;
     GKWaveWriteHeader(out, true, h.channels, h.samplesPerSecond, h.bitsPerSample, h.dataSize);
     GKAdpcmState state;
     GKAdpcmReset(state, h.bitsPerSample);
-    state.source = pcm + GKWaveHeaderSize;
-    state.destination = out + GKWaveHeaderSize;
+    state.source = pcm + kWaveHeaderSize;
+    state.destination = out + kWaveHeaderSize;
     GKAdpcmEncode(state, h.dataSize);
     GKAdpcmEncodeFlush(state);
-    if (compressedSize) *compressedSize = GKWaveHeaderSize + codes;
+    if (compressedSize) *compressedSize = kWaveHeaderSize + codes;
     return out;
 }
 

@@ -6,9 +6,9 @@
 // followed by PCM samples. Files are plain RIFF/WAVE PCM with that header, or "GKW1" compressed
 // waves (the same header describing the PCM they decode to, then 4-bit IMA ADPCM codes).
 
-constexpr uint32_t GKWaveHeaderSize = 44;
-constexpr uint16_t GKWaveFormatPcm = 1;
-constexpr uint16_t GKWaveFormatImaAdpcm = 0x11;
+constexpr uint32_t kWaveHeaderSize = 44;
+constexpr uint16_t kWaveFormatPcm = 1;
+constexpr uint16_t kWaveFormatImaAdpcm = 0x11;
 
 // The header fields the library uses, read field by field (little-endian).
 struct GKWaveHeader {
@@ -43,8 +43,8 @@ bool GKWavePlayable(const GKWaveHeader& header);
 uint32_t GKWaveCompressedSize(const GKWaveHeader& header);
 
 // Bytes of the image after its header (the PCM), and its header, for images made by ReadWave.
-inline uint8_t* GKWaveSamples(uint8_t* image) { return image + GKWaveHeaderSize; }
-inline const uint8_t* GKWaveSamples(const uint8_t* image) { return image + GKWaveHeaderSize; }
+inline uint8_t* GKWaveSamples(uint8_t* image) { return image + kWaveHeaderSize; }
+inline const uint8_t* GKWaveSamples(const uint8_t* image) { return image + kWaveHeaderSize; }
 
 namespace GKSound {
 

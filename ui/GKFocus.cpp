@@ -120,10 +120,10 @@ uint32_t GKSetFocus(uint32_t id, bool notify) {
     uint32_t old = GKFocusedHotspotId;
     if (!id) return old;
     GKHotspot* target;
-    if (id == kGKFocusDefault || id == kGKFocusCancel) {
+    if (id == kFocusDefault || id == kFocusCancel) {
         GKHotspot* focused = old ? GKHotspotFind(old, 0) : nullptr;
-        target = FirstWithFlag(focused ? focused->priority : 0,
-                               id == kGKFocusDefault ? GKHS_DEFAULT : GKHS_CANCEL);
+        target =
+            FirstWithFlag(focused ? focused->priority : 0, id == kFocusDefault ? GKHS_DEFAULT : GKHS_CANCEL);
     } else {
         target = GKHotspotFind(id, 0);
     }
@@ -135,7 +135,7 @@ uint32_t GKSetFocus(uint32_t id, bool notify) {
         // The holder's handler may have removed the target.
         target = GKHotspotFind(targetId, 0);
         if (target && !CallKey(target, GKKEY_FOCUS)) {
-            GKWarpPointer(targetId, kGKWarpCentre, kGKWarpCentre);
+            GKWarpPointer(targetId, kWarpCentre, kWarpCentre);
             GKHotspotSendMessage(targetId, GKHM_GAINED);
         }
     }
@@ -146,8 +146,8 @@ uint32_t GKSetFocus(uint32_t id, bool notify) {
 void GKWarpPointer(uint32_t id, int32_t dx, int32_t dy) {
     GKHotspot* h = GKHotspotFind(id, 0);
     if (!h) return;
-    int32_t x = dx == kGKWarpCentre ? h->x + h->w / 2 : h->x + dx;
-    int32_t y = dy == kGKWarpCentre ? h->y + h->h / 2 : h->y + dy;
+    int32_t x = dx == kWarpCentre ? h->x + h->w / 2 : h->x + dx;
+    int32_t y = dy == kWarpCentre ? h->y + h->h / 2 : h->y + dy;
     if (h->buffer) {
         int ox = 0, oy = 0;
         h->buffer->GetOrigin(&ox, &oy);

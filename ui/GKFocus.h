@@ -29,10 +29,10 @@ enum GKNavigateFlags : uint32_t {
 };
 
 // The id that makes GKSetFocus pick the default or the cancel button.
-inline constexpr uint32_t kGKFocusDefault = 16;
-inline constexpr uint32_t kGKFocusCancel = 32;
+inline constexpr uint32_t kFocusDefault = 16;
+inline constexpr uint32_t kFocusCancel = 32;
 // GKWarpPointer's offset for "the centre".
-inline constexpr int32_t kGKWarpCentre = 777;
+inline constexpr int32_t kWarpCentre = 777;
 
 void GKKeyHandlerAdd(GKKeyHandler::Function handler, uint32_t word, uint32_t group, uint32_t idLow,
                      uint32_t idHigh, uint32_t priority);

@@ -78,9 +78,9 @@ int32_t GKIPushButton::SetState(int32_t state) {
         clear(next, true);
     }
     if (state != old) {
-        if (phase == kGKPhaseNormal) {
-            phase = kGKPhasePressed;
-            flags |= kGKPushMarker | GKHS_PENDING;
+        if (phase == kPhaseNormal) {
+            phase = kPhasePressed;
+            flags |= kPushMarker | GKHS_PENDING;
         }
         redrawCount = 1;
     }
@@ -95,9 +95,7 @@ uint32_t GKIPushButton::UpdateFrame(bool inside) {
         return firstFrame;
     }
     bool highlight = style & GKPS_HIGHLIGHT;
-    int64_t hl = phase == kGKPhaseHighlight ? 1
-                 : phase == kGKPhasePressed ? (inside && highlight ? 1 : 0)
-                                            : 0;
+    int64_t hl = phase == kPhaseHighlight ? 1 : phase == kPhasePressed ? (inside && highlight ? 1 : 0) : 0;
     int32_t state = GetState();
     int64_t base = state == 0 ? L.f : state == 1 ? L.f + L.n - L.s : L.f + L.n - 2 * L.s;
     int64_t a0 = L.f + L.s;
@@ -120,12 +118,12 @@ uint32_t GKIPushButton::UpdateFrame(bool inside) {
             a0 -= 1;
             e -= L.s;
         }
-        if (phase == kGKPhasePressed) {
+        if (phase == kPhasePressed) {
             if (style & (GKPS_TOGGLE | GKPS_THREESTATE))
                 frame = L.f + hl;
             else
                 frame = highlight ? base + hl : L.f + hl;
-        } else if (phase != kGKPhaseHighlight && state == 0) {
+        } else if (phase != kPhaseHighlight && state == 0) {
             frame = base + hl;
         } else if (highlight && state == 1) {
             frame = base + hl;
@@ -136,7 +134,7 @@ uint32_t GKIPushButton::UpdateFrame(bool inside) {
             frame = cur + 1;
             if (frame < a0 || frame > e - 1) frame = a0;
         }
-    } else if (phase == kGKPhasePressed) {
+    } else if (phase == kPhasePressed) {
         // The pressed look walks to the state's frame one frame per call.
         frame = cur;
         bool radioHighlight = highlight && (style & GKPS_RADIO);
@@ -174,24 +172,24 @@ uint32_t GKIPushButton::HandleMessage(uint32_t message) {
         inside = true;
 
     bool plain = IsPlain();
-    bool wasPressedLook = phase == kGKPhasePressed;
-    bool marker = flags & kGKPushMarker;
+    bool wasPressedLook = phase == kPhasePressed;
+    bool marker = flags & kPushMarker;
     uint32_t oldFrame = currentFrame;
     int32_t oldState = GetState();
     GKHotspot* oldCapture = GKCapturedHotspot;
     uint32_t result = message;
     bool highlight = style & GKPS_HIGHLIGHT;
-    auto restPhase = [&] { return inside && highlight ? kGKPhaseHighlight : kGKPhaseNormal; };
+    auto restPhase = [&] { return inside && highlight ? kPhaseHighlight : kPhaseNormal; };
 
     if ((style & GKPS_REPEAT) && (!GKCapturedHotspot || GKCapturedHotspot == this)) {
-        if (inside && kGKRepeatRate && (L & GKButtonHeld)) {
+        if (inside && kRepeatRate && (L & GKButtonHeld)) {
             repeat = 0;
             if (GKCapturedHotspot == this && timer.Remaining(-1) == 0) {
                 repeat = 3;
-                timer.period = 1000 / kGKRepeatRate;
+                timer.period = 1000 / kRepeatRate;
             }
         } else {
-            timer.period = kGKRepeatDelayMs;
+            timer.period = kRepeatDelayMs;
             timer.SetElapsed(0);
             repeat = 0;
         }
@@ -225,7 +223,7 @@ uint32_t GKIPushButton::HandleMessage(uint32_t message) {
             pressedLook = true;
         }
         if (!L && pressState == -1) pressState = inside ? 1 : 0;
-        phase = pressedLook ? kGKPhasePressed : restPhase();
+        phase = pressedLook ? kPhasePressed : restPhase();
         uint32_t before = UpdateFrame(inside);
         if (pressedLook && currentFrame != before) {
             result |= GKHR_CONSUMED;
@@ -241,7 +239,7 @@ uint32_t GKIPushButton::HandleMessage(uint32_t message) {
                 if (plain && GetState()) {
                     // The up frame shows one more frame before the capture ends.
                     SetState(0);
-                    phase = kGKPhasePressed;
+                    phase = kPhasePressed;
                     if (frameCount > 1 && currentFrame == firstFrame + frameCount - 1) --currentFrame;
                 } else {
                     GKCapturedHotspot = nullptr;
@@ -253,12 +251,12 @@ uint32_t GKIPushButton::HandleMessage(uint32_t message) {
     }
     if (!settled) {
         if (plain) SetState(0);
-        phase = wasPressedLook ? kGKPhasePressed : restPhase();
+        phase = wasPressedLook ? kPhasePressed : restPhase();
         uint32_t before = UpdateFrame(inside);
         if (wasPressedLook && currentFrame == before) {
             phase = restPhase();
             UpdateFrame(inside);
-        } else if (phase == kGKPhaseHighlight && currentFrame != before &&
+        } else if (phase == kPhaseHighlight && currentFrame != before &&
                    (!(style & GKPS_ANIMATED) || oldFrame == firstFrame)) {
             PlayEvent(1);
         }
@@ -271,11 +269,11 @@ uint32_t GKIPushButton::HandleMessage(uint32_t message) {
     bool nowHolding = GKCapturedHotspot == this;
     // A highlighted button hears message 0 once the mouse moves onto something else.
     if (oldCapture != this && !nowHolding && highlight && inside) flags |= GKHS_PENDING;
-    if (!nowHolding && (phase == kGKPhasePressed || (phase == kGKPhaseNormal && (style & GKPS_ANIMATED)))) {
+    if (!nowHolding && (phase == kPhasePressed || (phase == kPhaseNormal && (style & GKPS_ANIMATED)))) {
         // A temporary look keeps the button hearing the mouse until it ends.
-        flags |= kGKPushMarker | GKHS_PENDING | GKHS_TRACK;
-    } else if (flags & kGKPushMarker) {
-        flags &= ~(kGKPushMarker | GKHS_PENDING);
+        flags |= kPushMarker | GKHS_PENDING | GKHS_TRACK;
+    } else if (flags & kPushMarker) {
+        flags &= ~(kPushMarker | GKHS_PENDING);
         SetStyle(style);
     }
     if (currentFrame != oldFrame) redrawCount = 1;

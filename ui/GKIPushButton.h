@@ -14,16 +14,16 @@ enum GKPushStyle : uint32_t {
     GKPS_EVERYPRESS = 0x40,  // every press acts, even while the previous one is pending
 };
 
-inline constexpr uint32_t kGKPushDefaultStyle = 72;
+inline constexpr uint32_t kPushDefaultStyle = 72;
 // A temporary look (pressed, or a transition) is showing; the button keeps hearing the mouse.
-inline constexpr uint32_t kGKPushMarker = 0x80000000u;
+inline constexpr uint32_t kPushMarker = 0x80000000u;
 // Mouse phases.
-inline constexpr uint32_t kGKPhaseNormal = 0;
-inline constexpr uint32_t kGKPhaseHighlight = 8;
-inline constexpr uint32_t kGKPhasePressed = 16;
+inline constexpr uint32_t kPhaseNormal = 0;
+inline constexpr uint32_t kPhaseHighlight = 8;
+inline constexpr uint32_t kPhasePressed = 16;
 // Auto-repeat: the first repeat after this delay, then `rate` a second.
-inline constexpr uint32_t kGKRepeatDelayMs = 500;
-inline constexpr uint32_t kGKRepeatRate = 10;
+inline constexpr uint32_t kRepeatDelayMs = 500;
+inline constexpr uint32_t kRepeatRate = 10;
 
 // The button that is pressed, toggled or selected. Its state (0, 1 or 2) lives in startAtLast,
 // so a record that starts at its last frame starts in that state.
@@ -44,8 +44,8 @@ public:
     // Picks the frame for the state and the phase; returns the old frame.
     virtual uint32_t UpdateFrame(bool inside);
 
-    uint32_t style = kGKPushDefaultStyle;
-    uint32_t phase = kGKPhaseNormal;
+    uint32_t style = kPushDefaultStyle;
+    uint32_t phase = kPhaseNormal;
 
 private:
     bool IsPlain() const { return !(style & (GKPS_TOGGLE | GKPS_RADIO | GKPS_THREESTATE)); }

@@ -41,7 +41,7 @@ bool ReadHeader(GKRecordReader& r, Header& header, int32_t sounds[4]) {
         return false;
     }
     // Refused before any sound id is read: a newer header's fields are not ours to interpret.
-    if (header.version > kGKInterfaceVersion) {
+    if (header.version > kInterfaceVersion) {
         GKLastError = GKErrInterfaceVersion;
         return false;
     }
@@ -96,7 +96,7 @@ uint32_t GKInterface::Load(const char* fileName, uint32_t flags) {
     std::copy(std::begin(fileSounds), std::end(fileSounds), sounds);
     animName = h.animName;
     anim = animName.empty() ? nullptr : GKAnim::Load(animName.c_str(), nullptr);
-    GKNextInterfaceId += kGKInterfaceIdStep;
+    GKNextInterfaceId += kInterfaceIdStep;
     id = GKNextInterfaceId;
 
     bool chunked = h.version >= kFirstChunkedRecords;
@@ -166,7 +166,7 @@ void GKInterface::Unload() {
         h = following;
     }
     if (anim) anim->Remove();
-    if (id == GKNextInterfaceId) GKNextInterfaceId -= kGKInterfaceIdStep;
+    if (id == GKNextInterfaceId) GKNextInterfaceId -= kInterfaceIdStep;
     id = 0;
     buffer = nullptr;
     anim = nullptr;
@@ -193,7 +193,7 @@ uint32_t GKInterface::SetId(uint32_t newId) {
     if (!newId) return old;
     GKHotspotSetPriority(0, old, newId);
     id = newId;
-    if (old == GKNextInterfaceId) GKNextInterfaceId -= kGKInterfaceIdStep;
+    if (old == GKNextInterfaceId) GKNextInterfaceId -= kInterfaceIdStep;
     return old;
 }
 
@@ -210,7 +210,7 @@ bool GKInterface::Save(const char* fileName) {
         header.push_back(uint8_t(v));
         header.push_back(uint8_t(v >> 8));
     };
-    put16(kGKInterfaceVersion);
+    put16(kInterfaceVersion);
     header.insert(header.end(), animName.begin(), animName.end());
     header.push_back(0);
     put16(uint32_t(buttons.size()));

@@ -10,9 +10,9 @@ class GKIButton;
 class GKRecordReader;
 
 // The newest interface-file version; the writer writes it and newer files are refused.
-inline constexpr uint32_t kGKInterfaceVersion = 2006;
+inline constexpr uint32_t kInterfaceVersion = 2006;
 // Interface ids are handed out in blocks of this size.
-inline constexpr uint32_t kGKInterfaceIdStep = 100;
+inline constexpr uint32_t kInterfaceIdStep = 100;
 
 // Load flags.
 enum GKInterfaceLoadFlags : uint32_t {

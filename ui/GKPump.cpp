@@ -40,8 +40,8 @@ bool Inactive() {
 }
 
 void StopEverySound() {
-    GKSoundStop(GKSoundAllDevices);
-    GKSoundSuspend(GKSoundAllDevices, 1);
+    GKSoundStop(kSoundAllDevices);
+    GKSoundSuspend(kSoundAllDevices, 1);
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ bool GKPumpMessages(int32_t ms, bool pauseWhenInactive) {
         if (paused) {
             int32_t shape = GKSetCursorShape(GKCursorQuery, -1);
             GKSetCursorShape(GKCursorWait, -1);
-            GKSoundSuspend(GKSoundAllDevices, 0);
+            GKSoundSuspend(kSoundAllDevices, 0);
             GKSetCursorShape(shape, -1);
             paused = false;
         }

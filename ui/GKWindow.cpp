@@ -108,10 +108,10 @@ void OnDestroy(WindowId window) {
 void OnActivateApp(WindowId window, uintptr_t wParam, intptr_t lParam) {
     for (WindowId child : ChildrenOf(window)) SendWindowMessage(child, WM_ACTIVATE, wParam, lParam);
     if (wParam == 0) {
-        GKSoundStop(GKSoundAllDevices);
-        GKSoundSuspend(GKSoundAllDevices, 1);
+        GKSoundStop(kSoundAllDevices);
+        GKSoundSuspend(kSoundAllDevices, 1);
     } else {
-        GKSoundSuspend(GKSoundAllDevices, 0);
+        GKSoundSuspend(kSoundAllDevices, 0);
     }
 }
 
@@ -187,8 +187,8 @@ WindowId GKWindow::CreateParent(const char* title, WindowProc proc, uint32_t sty
     top += edgeH;
     bottom += edgeH;
     int outerW = w + left + right, outerH = h + top + bottom;
-    if (x == kGKCentre) x = (screen.w - outerW) / 2 + left;
-    if (y == kGKCentre) y = (screen.h - outerH) / 2 + top;
+    if (x == kCentre) x = (screen.w - outerW) / 2 + left;
+    if (y == kCentre) y = (screen.h - outerH) / 2 + top;
 
     WindowDesc desc;
     desc.title = title ? title : "";
@@ -224,8 +224,8 @@ WindowId GKWindow::CreateChild(const char* title, WindowProc proc, uint32_t styl
 
     Rect client = WindowRect(GKMainWindow);
     Point origin = popup ? Point{client.x, client.y} : Point{0, 0};
-    x = x == kGKCentre ? (client.w - w) / 2 : x;
-    y = y == kGKCentre ? (client.h - h) / 2 : y;
+    x = x == kCentre ? (client.w - w) / 2 : x;
+    y = y == kCentre ? (client.h - h) / 2 : y;
 
     WindowDesc desc;
     desc.title = title ? title : "";

@@ -25,7 +25,7 @@ inline constexpr uint32_t GKWM_SCROLL = 0x2401;
 inline constexpr uint32_t GKWM_PROGRESS = 0x2402;
 
 // The coordinate that centres a new window.
-inline constexpr int kGKCentre = -7777;
+inline constexpr int kCentre = -7777;
 
 // What the window procedures hand to the game: WM_COMMAND ids (the game's HandleWindowCommand).
 using GKWindowCommandHook = void (*)(uint32_t commandId);

@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override {
         GKResetProfile();
-        platform::DeleteFile(GKIniPath(kGKSharedIniName));
+        platform::DeleteFile(GKIniPath(kSharedIniName));
     }
     std::string dir;
     std::string file;
@@ -93,7 +93,7 @@ TEST_F(ProfileTest, LocatedInTheSettingsFolderByDefault) {
 
 TEST_F(ProfileTest, InstallPathOfTheSharedFileRedirects) {
     std::string install = dir + "/Games/Kog";
-    ASSERT_EQ(GKSetProfileString("Fanglerators", "InstallPath", install.c_str(), kGKSharedIniName), 1);
+    ASSERT_EQ(GKSetProfileString("Fanglerators", "InstallPath", install.c_str(), kSharedIniName), 1);
     EXPECT_TRUE(platform::FileExists(platform::ConfigDirectory() + "/Fennic.ini"));
     // The shared file's name is written either way; it is one file.
     EXPECT_STREQ(GKGetProfileString("Fanglerators", "InstallPath", nullptr, "FENNIC.INI"), install.c_str());
@@ -102,7 +102,7 @@ TEST_F(ProfileTest, InstallPathOfTheSharedFileRedirects) {
     GKLocateProfile();
     EXPECT_EQ(GKProfilePath, install + "/Fanglerators.INI");
     // Located once: a later change of the shared file does not move it.
-    GKSetProfileString("Fanglerators", "InstallPath", nullptr, kGKSharedIniName);
+    GKSetProfileString("Fanglerators", "InstallPath", nullptr, kSharedIniName);
     GKLocateProfile();
     EXPECT_EQ(GKProfilePath, install + "/Fanglerators.INI");
 }

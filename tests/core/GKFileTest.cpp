@@ -85,7 +85,7 @@ TEST_F(GKFileTest, FindFileGivesMemberDataOffset) {
         int64_t offset = -1, size = -1;
         ASSERT_TRUE(GKFindFile("a.wav", found, offset, size));
         EXPECT_EQ(found, path);
-        EXPECT_EQ(offset, kGKVolumeHeaderSize + 8 + c.dataAfterEntry);
+        EXPECT_EQ(offset, kVolumeHeaderSize + 8 + c.dataAfterEntry);
         EXPECT_EQ(size, 5);
     }
     WriteText(dir + "/loose.txt", "abc");
@@ -275,7 +275,7 @@ TEST_F(GKFileTest, DottedFoldersAreDirectorySources) {
 // A volume whose records disagree with the file: every open fails or stays inside the file.
 TEST_F(GKFileTest, HostileMemberRecordsStayInsideTheFile) {
     std::vector<uint8_t> bytes = filetest::VolumeBytes({{"a.txt", Bytes("abcdef")}, {"b.txt", Bytes("xyz")}});
-    const size_t recordA = kGKVolumeHeaderSize + 16;
+    const size_t recordA = kVolumeHeaderSize + 16;
     const size_t recordB = recordA + 24 + 4 + 6;
     struct Case {
         const char* what;
@@ -288,7 +288,7 @@ TEST_F(GKFileTest, HostileMemberRecordsStayInsideTheFile) {
          "xyz"},
         {"size over the next member", [&](auto& b) { GKPutU32(b.data() + recordA + 24, 8); }, "abcdefb.",
          "xyz"},
-        {"offset past the end", [&](auto& b) { GKPutU32(b.data() + kGKVolumeHeaderSize + 12, 0xFFFFFF00u); },
+        {"offset past the end", [&](auto& b) { GKPutU32(b.data() + kVolumeHeaderSize + 12, 0xFFFFFF00u); },
          "abcdef", "<none>"},
         {"record cut by the end", [&](auto& b) { b.resize(recordB + 10); }, "abcdef", "<none>"},
         {"name field disagrees", [&](auto& b) { b[recordA] = 'Z'; }, "<none>", "xyz"},
@@ -350,8 +350,8 @@ TEST_F(GKFileTest, EmptyMemberReadsNothing) {
 TEST_F(GKFileTest, HashCollisionSkipsToTheNextSource) {
     std::vector<uint8_t> bytes =
         filetest::VolumeBytes({{"one.txt", Bytes("one")}, {"two.txt", Bytes("two")}});
-    uint32_t hashOne = GKGetU32(bytes.data() + kGKVolumeHeaderSize);
-    GKPutU32(bytes.data() + kGKVolumeHeaderSize + 8, hashOne);
+    uint32_t hashOne = GKGetU32(bytes.data() + kVolumeHeaderSize);
+    GKPutU32(bytes.data() + kVolumeHeaderSize + 8, hashOne);
     filetest::WriteBytes(dir + "/clash.gkv", bytes);
     platform::MakeDirectories(dir + "/folder");
     WriteText(dir + "/folder/one.txt", "folder one");

@@ -41,7 +41,7 @@ TEST(GKTextConvert, LineAndEscapeRules) {
         {"empty lines are strings", "\r\n\r\n", 0, {"", ""}},
         {"backslash n is a line break", "x\\ny\r\n", 0, {"x\ny"}},
         {"backslash r is a line break", "x\\ry\r\n", 0, {"x\ny"}},
-        {"kept with flag 1", "x\\ny\r\n", GKText::KeepBackslashes, {"x\\ny"}},
+        {"kept with flag 1", "x\\ny\r\n", GKText::kKeepBackslashes, {"x\\ny"}},
         {"backslash before CR joins lines", "one \\\r\ntwo\r\n", 0, {"one two"}},
         {"backslash stands for the next byte", "a\\\\b\\#c\\q\r\n", 0, {"a\\b#cq"}},
         {"backslash at the very end", "a\r\nb\\", 0, {"a"}},
@@ -187,10 +187,10 @@ TEST(GKTextEncode, WhatIsWrittenReadsBack) {
         {"two\nlines", 0, true, "two\\nlines\r\n"},
         {"ends in \\", 0, true, "ends in \\\\\r\n"},
         {"", 0, true, "\r\n"},
-        {"a\\n", GKText::KeepBackslashes, true, "a\\n\r\n"},
+        {"a\\n", GKText::kKeepBackslashes, true, "a\\n\r\n"},
         {"cr\r", 0, false, ""},
         {std::string("nul\0", 4), 0, false, ""},
-        {"two\nlines", GKText::KeepBackslashes, false, ""},
+        {"two\nlines", GKText::kKeepBackslashes, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

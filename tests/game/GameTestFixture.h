@@ -47,7 +47,7 @@ protected:
         previousHook_ = platform::SetExitHook([](int code) { throw ProcessExited{code}; });
         // Every test starts without settings; an install path left in the shared INI would move
         // both the program INI and the scratch folder.
-        GKSetProfileString(nullptr, "InstallPath", nullptr, kGKSharedIniName);
+        GKSetProfileString(nullptr, "InstallPath", nullptr, kSharedIniName);
         GKResetProfile();
         GKLocateProfile();
         platform::DeleteFile(GKProfilePath);

@@ -28,6 +28,6 @@ TEST_F(GameTextTest, SaveAndHomemadeFoldersLiveInTheUsersDataFolder) {
 
 TEST_F(GameTextTest, AnInstallPathOfTheSharedIniComesFirst) {
     std::string install = testenv::MakeTempDir("install");
-    ASSERT_EQ(GKSetProfileString(nullptr, "InstallPath", install.c_str(), kGKSharedIniName), 1);
+    ASSERT_EQ(GKSetProfileString(nullptr, "InstallPath", install.c_str(), kSharedIniName), 1);
     EXPECT_STREQ(ScratchFilePath("a.sav"), (install + "/a.sav").c_str());
 }

@@ -227,7 +227,7 @@ TEST_F(Anim, FrameRectsAndTheirUnion) {
     GKRect r;
     ASSERT_TRUE(anim->GetFrameRect(0, &r));
     EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{10, 0, 30, 20}));
-    ASSERT_TRUE(anim->GetFrameRect(GKAnimAllFrames, &r));
+    ASSERT_TRUE(anim->GetFrameRect(kAnimAllFrames, &r));
     EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{-5, -3, 105, 60}));
     EXPECT_FALSE(anim->GetFrameRect(2, &r));
     EXPECT_FALSE(anim->GetFrameRect(-1, &r));
@@ -276,7 +276,7 @@ TEST_F(Anim, DrawRefusesFramesOutsideAndZeroScales) {
     // No frame index: frame n is record n.
     EXPECT_TRUE(anim->Draw(1, 0, 0, 0));
     EXPECT_EQ(anim->calls, (std::vector<Call>{{"play", {3002, 1, 0, 0, -1, 0}}}));
-    for (int frame : {2, -1, GKAnimAllFrames}) EXPECT_FALSE(anim->Draw(frame, 0, 0, 0)) << frame;
+    for (int frame : {2, -1, kAnimAllFrames}) EXPECT_FALSE(anim->Draw(frame, 0, 0, 0)) << frame;
     for (int zero = 0; zero < 4; ++zero) {
         int scale[4] = {1, 1, 1, 1};
         scale[zero] = 0;
@@ -403,7 +403,7 @@ TEST_F(Anim, FrameSoundsGoThroughTheDispatch) {
     EXPECT_EQ(table->Entry(1)->pixels, nullptr);
     EXPECT_NE(table->Entry(2)->pixels, nullptr);
     EXPECT_EQ(device->Ops(), (std::vector<std::string>{"unload 3004"}));
-    anim->UnloadFrame(GKAnimAllFrames);
+    anim->UnloadFrame(kAnimAllFrames);
     EXPECT_EQ(table->Entry(2)->pixels, nullptr);
     anim->Remove();
 }

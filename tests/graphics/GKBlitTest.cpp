@@ -33,7 +33,7 @@ TEST(GKFoldDrawMode, DistinctLoopsPerTable) {
     for (const auto& r : rows) {
         std::set<uint32_t> loops;
         for (uint32_t m = 0; m < 32; ++m)
-            if (GKFoldDrawMode(r.table, m) != kGKModeEmpty) loops.insert(GKFoldDrawMode(r.table, m));
+            if (GKFoldDrawMode(r.table, m) != kModeEmpty) loops.insert(GKFoldDrawMode(r.table, m));
         EXPECT_EQ(loops.size(), r.distinct) << int(r.table);
     }
     // The sixteen loops of a bitmap table.
@@ -55,7 +55,7 @@ TEST(GKFoldDrawMode, Examples) {
         {K::Copy8, T | Z, Z},
         {K::Copy16, T | R, T},
         {K::Copy16, R | KK, KK},
-        {K::Scaled16, R, kGKModeEmpty},
+        {K::Scaled16, R, kModeEmpty},
         {K::Scaled16, T | Z, Z},
         {K::Fill16, T | R | Z | X, Z | X},
         {K::Fill16, T | KK, KK},

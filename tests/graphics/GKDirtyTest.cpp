@@ -158,7 +158,7 @@ TEST_F(GKDirtyTest, AddLineHonoursTheClipAndTheFrozenFlag) {
     const int outside[4] = {100, 100, 120, 100};
     list.AddLine(outside, &clip);
     EXPECT_TRUE(list.IsEmpty());
-    list.flags |= GKDirtyFrozen;
+    list.flags |= kDirtyFrozen;
     const int inside[4] = {0, 10, 20, 10};
     list.AddLine(inside, &clip);
     EXPECT_TRUE(list.IsEmpty());

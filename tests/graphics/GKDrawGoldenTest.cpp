@@ -82,15 +82,15 @@ TEST_P(GKDrawGolden, FramesFromCels) {
     auto b = MakeBuffer16(120, 56, format(), GKPackPixel(64, 64, 64, uint32_t(format())));
     gktest::FrameCels cels(false);
     const GKRect plain{2, 2, 36, 28}, tiled{42, 2, 37, 29}, filled{82, 2, 36, 28}, small{2, 36, 14, 14};
-    GKDrawFrame(b.get(), cels.pointers.data(), 9, &plain, GKFrameNoCentre);
-    GKDrawFrame(b.get(), cels.pointers.data(), 9, &tiled, GKFrameTiledCentre);
+    GKDrawFrame(b.get(), cels.pointers.data(), 9, &plain, kFrameNoCentre);
+    GKDrawFrame(b.get(), cels.pointers.data(), 9, &tiled, kFrameTiledCentre);
     GKDrawFrame(b.get(), cels.pointers.data(), 8, &filled, Rgb(*b, 250, 230, 160));
     GKDrawFrame(b.get(), cels.pointers.data(), 8, &small, Rgb(*b, 250, 230, 160));
     // A frame cut by the clip rectangle.
     GKRect clip{30, 36, 60, 16};
     b->SetClipRect(&clip);
     const GKRect cut{24, 34, 72, 30};
-    GKDrawFrame(b.get(), cels.pointers.data(), 9, &cut, GKFrameTiledCentre);
+    GKDrawFrame(b.get(), cels.pointers.data(), 9, &cut, kFrameTiledCentre);
     EXPECT_EQ(png::CompareWithGolden(*b, Name("frame")), "");
 }
 

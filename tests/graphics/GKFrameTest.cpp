@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(GKFrameTest, NoCentreDrawsEightCelsOnly) {
-    GKDrawFrame(b.get(), cels.pointers.data(), 9, &rect, GKFrameNoCentre);
+    GKDrawFrame(b.get(), cels.pointers.data(), 9, &rect, kFrameNoCentre);
     const uint16_t* c = cels.colour.data();
     EXPECT_EQ(Pixel16(*b, 6, 6), c[0]);
     EXPECT_EQ(Pixel16(*b, 41, 6), c[2]);
@@ -45,7 +45,7 @@ TEST_F(GKFrameTest, NoCentreDrawsEightCelsOnly) {
 
 TEST_F(GKFrameTest, TiledCentreStaysInsideTheCorners) {
     gktest::FrameCels hollow{true};  // edges and corners transparent: any spill would show
-    GKDrawFrame(b.get(), hollow.pointers.data(), 9, &rect, GKFrameTiledCentre);
+    GKDrawFrame(b.get(), hollow.pointers.data(), 9, &rect, kFrameTiledCentre);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 48; ++x) {
             const bool inner = x >= 12 && x < 36 && y >= 12 && y < 28;  // inset by cel 0 and cel 7
@@ -70,7 +70,7 @@ TEST_F(GKFrameTest, ColourCentreFillsAndPutsTheBufferBack) {
 
 TEST_F(GKFrameTest, WholeBitCentreCoversTheRectangle) {
     gktest::FrameCels hollow{true};
-    GKDrawFrame(b.get(), hollow.pointers.data(), 8, &rect, GKPixelColor(0x3333) | GKFrameCentreWhole);
+    GKDrawFrame(b.get(), hollow.pointers.data(), 8, &rect, GKPixelColor(0x3333) | kFrameCentreWhole);
     EXPECT_EQ(Pixel16(*b, 4, 4), 0x3333);
     EXPECT_EQ(Pixel16(*b, 43, 35), 0x3333);
     EXPECT_EQ(Pixel16(*b, 3, 3), kBack);
@@ -88,11 +88,11 @@ TEST_F(GKFrameTest, SmallRectangleGetsEdgesAndCornersButNoCentre) {
 TEST_F(GKFrameTest, MissingCelOrRectangleOutsideTheClipDrawsNothing) {
     std::array<GKBitmap*, 9> missing = cels.pointers;
     missing[5] = nullptr;
-    GKDrawFrame(b.get(), missing.data(), 9, &rect, GKFrameNoCentre);
+    GKDrawFrame(b.get(), missing.data(), 9, &rect, kFrameNoCentre);
     GKRect tiled = rect;
-    GKDrawFrame(b.get(), cels.pointers.data(), 8, &tiled, GKFrameTiledCentre);  // cel 8 not given
+    GKDrawFrame(b.get(), cels.pointers.data(), 8, &tiled, kFrameTiledCentre);  // cel 8 not given
     GKRect away{60, 60, 20, 20};
-    GKDrawFrame(b.get(), cels.pointers.data(), 9, &away, GKFrameNoCentre);
+    GKDrawFrame(b.get(), cels.pointers.data(), 9, &away, kFrameNoCentre);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 48; ++x) ASSERT_EQ(Pixel16(*b, x, y), kBack);
 }
@@ -106,7 +106,7 @@ TEST_F(GKFrameTest, TopEdgeStopsAtItsOwnCorner) {
     corner.stride = 24;
     corner.pixels = reinterpret_cast<uint8_t*>(clear.data());
     cels.pointers[2] = &corner;
-    GKDrawFrame(b.get(), cels.pointers.data(), 9, &rect, GKFrameNoCentre);
+    GKDrawFrame(b.get(), cels.pointers.data(), 9, &rect, kFrameNoCentre);
     for (int y = 4; y < 8; ++y) {
         EXPECT_EQ(Pixel16(*b, 31, y), y == 4 ? gktest::Shade(cels.colour[1]) : cels.colour[1]) << y;
         for (int x = 32; x < 44; ++x) EXPECT_EQ(Pixel16(*b, x, y), kBack) << x << "," << y;
@@ -116,7 +116,7 @@ TEST_F(GKFrameTest, TopEdgeStopsAtItsOwnCorner) {
 TEST_F(GKFrameTest, EdgesRespectTheCallersClip) {
     GKRect clip{0, 0, 20, 40};
     b->SetClipRect(&clip);
-    GKDrawFrame(b.get(), cels.pointers.data(), 9, &rect, GKFrameTiledCentre);
+    GKDrawFrame(b.get(), cels.pointers.data(), 9, &rect, kFrameTiledCentre);
     for (int y = 0; y < 40; ++y)
         for (int x = 20; x < 48; ++x) ASSERT_EQ(Pixel16(*b, x, y), kBack);
     EXPECT_EQ(Pixel16(*b, 19, 6), cels.colour[1]);

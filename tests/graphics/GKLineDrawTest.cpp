@@ -245,7 +245,7 @@ TEST(GKDirtyFlush, OutlinesArePresentedButNotRecordedAndTheBufferIsRestored) {
     b->SetOutput(out.get());
     b->SetFlags(GKDrawDirty | GKDrawFill);
     b->AddDirty(2, 3, 6, 5, true);
-    b->Dirty()->flags |= GKDirtyOutline;
+    b->Dirty()->flags |= kDirtyOutline;
     GKRect clip{1, 1, 3, 3};
     b->SetClipRect(&clip);
     b->SetColor(GKPixelColor(0x03e0));
@@ -259,7 +259,7 @@ TEST(GKDirtyFlush, OutlinesArePresentedButNotRecordedAndTheBufferIsRestored) {
     EXPECT_EQ(Pixel16(*out, 4, 5), 0);
     EXPECT_EQ(Pixel16(*out, 9, 3), 0);
     ASSERT_EQ(b->Dirty()->Count(), 1);
-    EXPECT_EQ(b->Dirty()->flags, ((GKDirtyNewList | GKDirtyOutline) & 0x3c) | 1);
+    EXPECT_EQ(b->Dirty()->flags, ((kDirtyNewList | kDirtyOutline) & 0x3c) | 1);
     EXPECT_TRUE(b->Flags() & GKDrawFill);
     GKRect now;
     b->GetClipRect(&now);

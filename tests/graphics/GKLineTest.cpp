@@ -22,7 +22,7 @@ std::vector<SpanRun> Spans(int x1, int y1, int x2, int y2) {
     GKBuildLineSpans(pool.data(), p1, p2);
     std::vector<SpanRun> out;
     for (const GKSpan* s = pool.data(); s; s = s->next) {
-        EXPECT_EQ(s->flags, s == pool.data() ? 0u : GKSpanNewRow);
+        EXPECT_EQ(s->flags, s == pool.data() ? 0u : kSpanNewRow);
         out.push_back({s->x, s->countMinus1 + 1});
     }
     return out;

@@ -108,7 +108,7 @@ TEST(AdpcmTest, CompressRoundTrip) {
         uint8_t* packed = GKSound::Compress(wave.data(), wave.size(), &packedSize);
         ASSERT_NE(packed, nullptr);
         const uint32_t samples = c.frames * c.channels;
-        EXPECT_EQ(packedSize, GKWaveHeaderSize + (samples + 1) / 2);
+        EXPECT_EQ(packedSize, kWaveHeaderSize + (samples + 1) / 2);
         EXPECT_EQ(std::memcmp(packed, "GKW1", 4), 0);
         EXPECT_EQ(std::memcmp(packed + 4, wave.data() + 4, 40), 0);
 
@@ -119,7 +119,7 @@ TEST(AdpcmTest, CompressRoundTrip) {
             EXPECT_GT(SignalToNoiseDb(wave.data() + 44, decoded + 44, samples), 25.0);
         }
 
-        std::vector<uint8_t> again(decoded, decoded + GKWaveHeaderSize + samples * 2);
+        std::vector<uint8_t> again(decoded, decoded + kWaveHeaderSize + samples * 2);
         std::memcpy(again.data(), "RIFF", 4);
         size_t repackedSize = 0;
         uint8_t* repacked = GKSound::Compress(again.data(), again.size(), &repackedSize);

@@ -43,7 +43,7 @@ protected:
     static std::vector<uint8_t> Level8(uint8_t level, uint32_t frames = 800) {
         return wavefixture::Pcm(1, 8000, 8, std::vector<uint8_t>(frames, level));
     }
-    static GKSoundVoice& Voice(GKSoundHandle h) { return GKSoundDirect().voices[h & ~GKSoundHandleBit]; }
+    static GKSoundVoice& Voice(GKSoundHandle h) { return GKSoundDirect().voices[h & ~kSoundHandleBit]; }
     static std::vector<int16_t> Pull(size_t frames) {
         std::vector<int16_t> out(frames * 2);
         platform::PullAudio(out.data(), frames);

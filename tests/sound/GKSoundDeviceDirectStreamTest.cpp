@@ -253,8 +253,8 @@ TEST_F(DirectStreamTest, AnEffectMayTakeTheMusicVoice) {
     for (uint32_t id = 3001; id <= 3016; ++id) WriteWave(id, Level8(0x90));
     for (uint32_t id = 3001; id <= 3015; ++id) ASSERT_NE(GKSoundPlay(id, 1, GKSoundLoop, 0, 100, 0), 0u);
     GKSoundHandle music = GKSoundPlay(1007, 0, GKSoundLoop, 0, -1, 0);
-    ASSERT_EQ(music, GKSoundHandleBit | 15u);
-    EXPECT_EQ(GKSoundPlay(3016, 0, 0, 0, 100, 0), GKSoundHandleBit | 15u);
+    ASSERT_EQ(music, kSoundHandleBit | 15u);
+    EXPECT_EQ(GKSoundPlay(3016, 0, 0, 0, 100, 0), kSoundHandleBit | 15u);
     EXPECT_EQ(GKSoundIsPlaying(1007), 0);
 }
 

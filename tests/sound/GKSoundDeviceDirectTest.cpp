@@ -41,7 +41,7 @@ TEST(DirectSoundLimits, AttenuationPanAndFrequency) {
 TEST_F(DirectDeviceTest, VolumeReachesTheBufferAndTheCutOffRefuses) {
     GKSoundHandle h = GKSoundPlay(3001, 1, 0, 0, 13, 0);
     ASSERT_NE(h, 0u);
-    EXPECT_EQ(h & GKSoundHandleBit, GKSoundHandleBit);
+    EXPECT_EQ(h & kSoundHandleBit, kSoundHandleBit);
     EXPECT_EQ(Voice(h).buffer->Volume(), -5200);
     EXPECT_EQ(GKSoundPlay(3002, 1, 0, 0, 0, 0), 0u);  // 65 dB
     EXPECT_EQ(GKSoundPlay(3002, 1, 0, 0, 4, 0), 0u);  // 61 dB
@@ -91,12 +91,12 @@ TEST_F(DirectDeviceTest, VoiceStealingByPriority) {
     GKSoundHandle voices[16];
     for (int32_t p = 1; p <= 16; ++p) {
         voices[p - 1] = GKSoundPlay(3000 + uint32_t(p), p, GKSoundLoop, 0, 100, 0);
-        ASSERT_EQ(voices[p - 1], GKSoundHandleBit | uint32_t(p - 1));
+        ASSERT_EQ(voices[p - 1], kSoundHandleBit | uint32_t(p - 1));
     }
     // Priority 5 takes the voice of priority 1.
-    EXPECT_EQ(GKSoundPlay(3017, 5, 0, 0, 100, 0), GKSoundHandleBit | 0u);
+    EXPECT_EQ(GKSoundPlay(3017, 5, 0, 0, 100, 0), kSoundHandleBit | 0u);
     EXPECT_EQ(GKSoundIsPlaying(3001), 0);
-    EXPECT_EQ(Device()->IsPlaying(GKSoundHandleBit | 0u), 3017);
+    EXPECT_EQ(Device()->IsPlaying(kSoundHandleBit | 0u), 3017);
     // Nothing below priority 0 is playing: a sound of priority 0 finds no voice.
     EXPECT_EQ(GKSoundPlay(3018, 0, 0, 0, 100, 0), 0u);
 }
@@ -104,9 +104,9 @@ TEST_F(DirectDeviceTest, VoiceStealingByPriority) {
 TEST_F(DirectDeviceTest, EqualPriorityAndTheNoStealFlag) {
     for (uint32_t v = 0; v < 16; ++v) ASSERT_NE(GKSoundPlay(3001 + v, 5, GKSoundLoop, 0, 100, 0), 0u);
     EXPECT_EQ(GKSoundPlay(3017, 5, GKSoundNoStealEqual, 0, 100, 0), 0u);
-    EXPECT_EQ(GKSoundPlay(3017, 5, 0, 0, 100, 0), GKSoundHandleBit | 15u);  // the last of the lowest
+    EXPECT_EQ(GKSoundPlay(3017, 5, 0, 0, 100, 0), kSoundHandleBit | 15u);  // the last of the lowest
     EXPECT_EQ(GKSoundIsPlaying(3016), 0);
-    EXPECT_EQ(GKSoundPlay(3018, 6, GKSoundNoStealEqual, 0, 100, 0), GKSoundHandleBit | 15u);
+    EXPECT_EQ(GKSoundPlay(3018, 6, GKSoundNoStealEqual, 0, 100, 0), kSoundHandleBit | 15u);
 }
 
 TEST_F(DirectDeviceTest, NotIfPlayingAndOnlyLoaded) {

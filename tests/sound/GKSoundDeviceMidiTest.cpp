@@ -183,8 +183,8 @@ TEST_F(MidiDeviceTest, VolumeOnTheSynthesiserLine) {
     EXPECT_EQ(GKSoundSetVolume(999, 50), 100);  // full at start: the previous step is 100
     uint32_t v = 0;
     ASSERT_TRUE(platform::AuxGetVolume(0, &v));
-    EXPECT_EQ(v, 20315u | (20315u << 16));                 // table 20, 20 * 100 / 64 = 31 per cent
-    EXPECT_EQ(GKSoundSetVolume(999, GKAuxVolumeAsk), 49);  // the step of the level read back
+    EXPECT_EQ(v, 20315u | (20315u << 16));                // table 20, 20 * 100 / 64 = 31 per cent
+    EXPECT_EQ(GKSoundSetVolume(999, kAuxVolumeAsk), 49);  // the step of the level read back
     // The balance is kept: the louder side gets the target.
     platform::AuxSetVolume(0, 40000u | (20000u << 16));
     GKSoundSetVolume(999, 90);  // table 55: 85 per cent, 55704
@@ -201,7 +201,7 @@ TEST_F(MidiDeviceTest, VolumeSteps) {
     EXPECT_EQ(GKMidiVolumeTable(99), 64);
     EXPECT_EQ(GKMidiVolumeTable(100), 64);
     EXPECT_EQ(GKMidiVolumeTable(0), 0);
-    uint32_t remembered = GKAuxVolumeUnread;
+    uint32_t remembered = kAuxVolumeUnread;
     platform::AuxSetVolume(0, 0);
     EXPECT_EQ(GKSoundSetAuxVolume(GKAuxLine::Midi, 100, remembered), 5);  // the largest step of table 0
     EXPECT_EQ(remembered, 0u);

@@ -13,7 +13,7 @@ namespace {
 // Records what the routers forward to it.
 class RecordingDevice : public GKSoundDevice {
 public:
-    RecordingDevice(uint32_t f, uint32_t c, std::vector<std::string>* log) : log(log) {
+    RecordingDevice(uint32_t f, uint32_t c, std::vector<std::string>* log) : log_(log) {
         first = f;
         count = c;
     }
@@ -33,9 +33,9 @@ public:
 
 private:
     void Record(const char* what, uint32_t id) {
-        log->push_back(std::string(what) + " " + std::to_string(first) + ":" + std::to_string(id));
+        log_->push_back(std::string(what) + " " + std::to_string(first) + ":" + std::to_string(id));
     }
-    std::vector<std::string>* log;
+    std::vector<std::string>* log_;
 };
 
 class SoundDeviceTest : public testing::Test {
@@ -80,13 +80,13 @@ TEST_F(SoundDeviceTest, RoutersForwardAndReportMissingOwners) {
     new RecordingDevice(999, 999, &log);
     EXPECT_EQ(GKSoundPlay(3019, 1, 0, 0, 100, 0), 1u);
     GKSoundStop(3000);
-    GKSoundStop(GKSoundAllDevices);
+    GKSoundStop(kSoundAllDevices);
     EXPECT_EQ(log, (std::vector<std::string>{"play 3000:3019", "stop 3000:3000", "stop 999:999",
                                              "stop 3000:3000"}));
 
     log.clear();
     GKLastError = 0;
-    GKSoundStop(GKSoundHandleBit | 3);  // a handle finds no device
+    GKSoundStop(kSoundHandleBit | 3);  // a handle finds no device
     EXPECT_EQ(GKLastError, GKErrSoundNoOwner);
     GKLastError = 0;
     EXPECT_EQ(GKSoundPlay(2500, 1, 0, 0, 100, 0), 0u);
@@ -116,9 +116,9 @@ TEST_F(SoundDeviceTest, SuspendedCountFollowsTheDevicesNotTheCalls) {
     GKSoundSuspend(3000, 1);
     GKSoundSuspend(3000, 1);  // twice on one device is still one device
     EXPECT_EQ(GKSoundCountSuspended(GKSoundDeviceKind::Direct), 1);
-    EXPECT_EQ(GKSoundSuspend(GKSoundAllDevices, 1), 0);
+    EXPECT_EQ(GKSoundSuspend(kSoundAllDevices, 1), 0);
     EXPECT_EQ(GKSoundCountSuspended(GKSoundDeviceKind::Direct), 2);
-    EXPECT_EQ(GKSoundSuspend(GKSoundAllDevices, 0), 0);
+    EXPECT_EQ(GKSoundSuspend(kSoundAllDevices, 0), 0);
     EXPECT_EQ(GKSoundCountSuspended(GKSoundDeviceKind::Direct), 0);
     a->Destroy();
     EXPECT_EQ(GKSoundCountDevices(GKSoundDeviceKind::Direct), 1);

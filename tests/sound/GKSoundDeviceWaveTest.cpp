@@ -115,7 +115,7 @@ TEST_F(WaveDeviceTest, SuspendStopsAndRefusesUntilResumed) {
     EXPECT_EQ(GKSoundSuspend(3000, 1), 1);
     EXPECT_EQ(GKSoundIsPlaying(3003), 0);
     EXPECT_EQ(GKSoundPlay(3003, 1, 0, 0, 100, 0), 0u);
-    EXPECT_EQ(GKSoundSuspend(3000, GKSoundAsk), 1);
+    EXPECT_EQ(GKSoundSuspend(3000, kSoundAsk), 1);
     EXPECT_EQ(GKSoundSuspend(3000, 0), 0);
     EXPECT_NE(GKSoundPlay(3003, 1, 0, 0, 100, 0), 0u);
 }
@@ -125,7 +125,7 @@ TEST_F(WaveDeviceTest, EnableAndRefusals) {
     EXPECT_EQ(GKSoundPlay(3999, 1, 0, 0, 100, 0), 0u);  // no file
     EXPECT_EQ(GKSoundEnable(3000, 0), 1);
     EXPECT_EQ(GKSoundPlay(3003, 1, 0, 0, 100, 0), 0u);
-    EXPECT_EQ(GKSoundEnable(3000, GKSoundAsk), 0);
+    EXPECT_EQ(GKSoundEnable(3000, kSoundAsk), 0);
     EXPECT_EQ(GKSoundEnable(3000, 1), 0);
     EXPECT_NE(GKSoundPlay(3003, 1, 0, 0, 100, 0), 0u);
 }

@@ -52,7 +52,7 @@ TEST_F(SoundThreadTest, PlayStopAndChangeFromTwoThreadsWhileTheMixerRenders) {
     EXPECT_GT(effects, 0);
     EXPECT_GT(streams, 0);
     EXPECT_GT(loudBlocks.load(), 0);
-    GKSoundStop(GKSoundAllDevices);
+    GKSoundStop(kSoundAllDevices);
     GKSoundUpdate();
     std::lock_guard guard(GKSoundLock());
     for (const GKSoundVoice& v : GKSoundDirect().voices) EXPECT_FALSE(v.InUse());

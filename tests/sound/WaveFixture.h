@@ -13,9 +13,9 @@ namespace wavefixture {
 // A canonical PCM wave whose data is `data` as given.
 inline std::vector<uint8_t> Pcm(uint16_t channels, uint32_t rate, uint16_t bits,
                                 const std::vector<uint8_t>& data) {
-    std::vector<uint8_t> out(GKWaveHeaderSize + data.size());
+    std::vector<uint8_t> out(kWaveHeaderSize + data.size());
     GKWaveWriteHeader(out.data(), false, channels, rate, bits, static_cast<uint32_t>(data.size()));
-    std::copy(data.begin(), data.end(), out.begin() + GKWaveHeaderSize);
+    std::copy(data.begin(), data.end(), out.begin() + kWaveHeaderSize);
     return out;
 }
 

@@ -114,11 +114,11 @@ TEST_F(VolCommand, VerifyFindsDamage) {
         std::function<void(std::vector<uint8_t>&)> edit;
         bool listable;  // the records are sound, only the hashes are wrong
     } cases[] = {
-        {"entry hash changed", [](auto& b) { b[kGKVolumeHeaderSize] ^= 1; }, true},
+        {"entry hash changed", [](auto& b) { b[kVolumeHeaderSize] ^= 1; }, true},
         {"second entry shares the first hash",
          [](auto& b) { std::copy(b.begin() + 41, b.begin() + 45, b.begin() + 49); }, true},
-        {"member size past the end", [](auto& b) { b[kGKVolumeHeaderSize + 16 + 24] = 0xFF; }, false},
-        {"record offset past the end", [](auto& b) { b[kGKVolumeHeaderSize + 15] = 0x7F; }, false},
+        {"member size past the end", [](auto& b) { b[kVolumeHeaderSize + 16 + 24] = 0xFF; }, false},
+        {"record offset past the end", [](auto& b) { b[kVolumeHeaderSize + 15] = 0x7F; }, false},
         {"no magic", [](auto& b) { b[1] = 'x'; }, false},
         {"cut", [](auto& b) { b.resize(b.size() - 1); }, false},
     };
@@ -136,7 +136,7 @@ TEST_F(VolCommand, VerifyFindsDamage) {
 TEST_F(VolCommand, ExtractConfirmsEachMemberAsTheReaderDoes) {
     const std::vector<uint8_t> bytes =
         filetest::VolumeBytes({{"one.txt", filetest::Bytes("1")}, {"two.txt", filetest::Bytes("22")}});
-    const size_t firstName = kGKVolumeHeaderSize + 16;
+    const size_t firstName = kVolumeHeaderSize + 16;
     struct Case {
         const char* what;
         const char* name;  // the first record's name field

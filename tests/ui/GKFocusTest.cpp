@@ -184,7 +184,7 @@ TEST_F(FocusTest, SetFocusToTheCancelIdPicksTheCancelButtonOfTheFocusedInterface
     Add(s, 5, 100, {200, 100, 60, 30}, GKHS_CANCEL);
     GKFocusedHotspotId = 6;
     GKCapturedHotspot = &holder;
-    EXPECT_EQ(GKSetFocus(kGKFocusCancel, true), 6u);
+    EXPECT_EQ(GKSetFocus(kFocusCancel, true), 6u);
     EXPECT_EQ(GKFocusedHotspotId, 5u);
     EXPECT_EQ(gProbeLog, (Log{"m7:2", "k5:4", "m5:4"}));
     EXPECT_EQ(GKInputState.mouseX, 230);  // the pointer at the button's centre, latched at once

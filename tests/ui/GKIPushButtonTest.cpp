@@ -215,7 +215,7 @@ TEST_F(PushTest, ThePressedLookWalksThroughTheTransitionFramesOneAtATime) {
     b.SetStyle(GKPS_TOGGLE);
     b.firstFrame = b.currentFrame = 10;
     b.frameCount = 4;
-    b.phase = kGKPhasePressed;
+    b.phase = kPhasePressed;
     std::vector<uint32_t> walk;
     b.startAtLast = 1;
     for (int i = 0; i < 4; ++i) {

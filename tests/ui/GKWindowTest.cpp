@@ -30,7 +30,7 @@ TEST_F(WindowTest, CentredParentHasItsOuterRectangleCentred) {
     frame.sizingFrameWidth = 4;
     frame.sizingFrameHeight = 4;
     SetFrameMetricsForTest(frame);
-    WindowId main = GKWindow::CreateParent("T", nullptr, 0x10CF0000, kGKCentre, kGKCentre, 800, 600);
+    WindowId main = GKWindow::CreateParent("T", nullptr, 0x10CF0000, kCentre, kCentre, 800, 600);
     Rect r = WindowRect(main);
     // Outer 808 x 628: left edge (1024 - 808) / 2, top (768 - 628) / 2; the client sits inside.
     EXPECT_EQ(r.x, 108 + 4);
@@ -42,7 +42,7 @@ TEST_F(WindowTest, OnlyOneParentAndNoChildWithoutIt) {
     EXPECT_EQ(GKWindow::CreateChild("c", nullptr, 0, 0, 0, 10, 10), 0u);
     ASSERT_NE(MakeParent(), 0u);
     EXPECT_EQ(MakeParent(), 0u);
-    WindowId child = GKWindow::CreateChild("c", nullptr, 0, kGKCentre, kGKCentre, 200, 100);
+    WindowId child = GKWindow::CreateChild("c", nullptr, 0, kCentre, kCentre, 200, 100);
     ASSERT_NE(child, 0u);
     EXPECT_EQ(WindowRect(child).x, 300);
     EXPECT_EQ(WindowRect(child).y, 250);

@@ -46,7 +46,7 @@ public:
             return false;
         int value = 0;
         if (root.contains("version")) {
-            if (!Int(root["version"], 1000, GKAnimMaxVersion, &value)) return false;
+            if (!Int(root["version"], 1000, kAnimMaxVersion, &value)) return false;
             out_.version = value;
         }
         if (!Required(root, "width") || !Int(root["width"], 0, 65535, &value)) return false;
@@ -144,7 +144,7 @@ private:
                  uint16_t(v[2]),
                  uint16_t(v[3]),
                  uint16_t(a),
-                 uint16_t(fill < 0 ? 0 : GKAnimFillBit | fill)};
+                 uint16_t(fill < 0 ? 0 : kAnimFillBit | fill)};
         } else if (c.contains("line")) {
             ok = Ints(c["line"], v, 4) && IntAt(c, "color", 0, 65535, &a);
             w = {GKAnimLine, uint16_t(v[0]), uint16_t(v[1]), uint16_t(v[2]), uint16_t(v[3]), uint16_t(a)};
@@ -338,8 +338,7 @@ std::string CommandText(const uint16_t* c) {
                    std::to_string(o(3)) + ", " + std::to_string(o(4)) + ") orient " + std::to_string(o(5));
         case GKAnimRectangle:
             return "rect " + Box(o(1), o(2), o(3), o(4)) + " outline " + std::to_string(c[5]) +
-                   ((c[6] & GKAnimFillBit) ? " fill " + std::to_string(c[6] & ~GKAnimFillBit)
-                                           : std::string());
+                   ((c[6] & kAnimFillBit) ? " fill " + std::to_string(c[6] & ~kAnimFillBit) : std::string());
         case GKAnimLine:
             return "line (" + std::to_string(o(1)) + ", " + std::to_string(o(2)) + ")-(" +
                    std::to_string(o(3)) + ", " + std::to_string(o(4)) + ") color " + std::to_string(c[5]);
@@ -427,7 +426,7 @@ int Strip(const std::string& path, const std::string& outPath, const std::string
         return 1;
     }
     GKRect all;
-    anim->GetFrameRect(GKAnimAllFrames, &all);
+    anim->GetFrameRect(kAnimAllFrames, &all);
     const int frames = anim->FrameCount();
     const int columns = frames < kSheetColumns ? frames : kSheetColumns;
     const int rows = columns ? (frames + columns - 1) / columns : 0;

@@ -55,7 +55,7 @@ constexpr Named kFlags[] = {
     {"TABSTOP", GKHS_TABSTOP},       {"GROUPWATCH", GKHS_GROUPWATCH}, {"NOMESSAGE", GKHS_NOMESSAGE},
     {"ALWAYSDRAW", GKHS_ALWAYSDRAW},
 };
-constexpr uint32_t kRunTimeFlags = GKHS_NEW | GKHS_INTERFACE | GKHS_PENDING | kGKPushMarker;
+constexpr uint32_t kRunTimeFlags = GKHS_NEW | GKHS_INTERFACE | GKHS_PENDING | kPushMarker;
 
 constexpr Named kStyles[] = {
     {"TOGGLE", GKPS_TOGGLE},         {"RADIO", GKPS_RADIO},       {"THREESTATE", GKPS_THREESTATE},
@@ -231,7 +231,7 @@ public:
         }
         if (push) {
             auto* p = static_cast<GKIPushButton*>(button.get());
-            uint32_t style = kGKPushDefaultStyle;
+            uint32_t style = kPushDefaultStyle;
             if (b.contains("style") && !Bits(b["style"], kStyles, std::size(kStyles), 0, style)) return false;
             // TRACK of a push button follows its style, as the class sets it at load.
             p->flags = flags;

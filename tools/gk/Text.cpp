@@ -87,7 +87,7 @@ bool ReadTable(const std::string& file, bool escapes, ScannedTable& table) {
     if (!ScanTable(file, bytes, escapes, table.lines)) return false;
     std::string converted = bytes;
     converted.resize(
-        GKTextConvert(converted.data(), converted.size(), escapes ? 0 : GKText::KeepBackslashes));
+        GKTextConvert(converted.data(), converted.size(), escapes ? 0 : GKText::kKeepBackslashes));
     size_t begin = 0;
     for (size_t end; (end = converted.find('\0', begin)) != std::string::npos; begin = end + 1)
         table.strings.push_back(converted.substr(begin, end - begin));
@@ -209,7 +209,7 @@ private:
                  std::string("a string that begins with the marker '") + marker_ + "' reads as a section");
             return;
         }
-        if (!GKTextEncodeString(prefix + text, escapes_ ? 0 : GKText::KeepBackslashes, bytes_)) {
+        if (!GKTextEncodeString(prefix + text, escapes_ ? 0 : GKText::kKeepBackslashes, bytes_)) {
             Fail(node, escapes_ ? "a CR or NUL byte: no table line can hold it"
                                 : "a line break, CR or NUL byte: a table without escapes cannot hold it");
             return;

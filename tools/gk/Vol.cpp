@@ -26,7 +26,7 @@ namespace {
 struct PackOptions {
     std::string out;
     std::vector<std::string> inputs;
-    int version = kGKVolumeVersion;
+    int version = kVolumeVersion;
     uint32_t seed = 1;
     std::string key;
 };
@@ -67,12 +67,12 @@ bool ParseKey(const std::string& text, GKVolumeKey& key) {
     };
     std::vector<int> positions, weights;
     if (!numbers(text.substr(0, colon), positions) || !numbers(text.substr(colon + 1), weights)) return false;
-    if (positions.size() != 4 || weights.size() != kGKVolumeNameBuffer) return false;
+    if (positions.size() != 4 || weights.size() != kVolumeNameBuffer) return false;
     for (int i = 0; i < 4; ++i) {
-        if (positions[i] >= kGKVolumeNameBuffer) return false;
+        if (positions[i] >= kVolumeNameBuffer) return false;
         key.positions[i] = static_cast<uint8_t>(positions[i]);
     }
-    for (int i = 0; i < kGKVolumeNameBuffer; ++i) {
+    for (int i = 0; i < kVolumeNameBuffer; ++i) {
         if (weights[i] > 255) return false;
         key.weights[i] = static_cast<uint8_t>(weights[i]);
     }
@@ -126,7 +126,7 @@ bool ReadListing(const std::string& path, GKVolumeHeader& header, std::vector<Li
     int width = GKVolumeNameField(header.version);
     for (size_t i = 0; ok && i < header.entries.size(); ++i) {
         const GKVolumeEntry& entry = header.entries[i];
-        uint8_t record[kGKVolumeNameBuffer + 4] = {};
+        uint8_t record[kVolumeNameBuffer + 4] = {};
         std::string where = "entry " + std::to_string(i) + " at offset " + std::to_string(entry.offset);
         if (static_cast<int64_t>(entry.offset) + width + 4 > length ||
             std::fseek(stream, entry.offset, SEEK_SET) != 0 ||
@@ -159,7 +159,7 @@ int UnconfirmedMembers(const std::string& path, const GKVolumeHeader& header,
     for (size_t i = 0; i < members.size(); ++i) {
         const Listing& m = members[i];
         if (!IsWanted(m, wanted)) continue;
-        char upper[kGKVolumeNameBuffer];
+        char upper[kVolumeNameBuffer];
         GKVolumeLookupName(m.name.c_str(), upper);
         const uint32_t hash = GKVolumeHash(header.key, upper);
         const auto earlier = std::find_if(members.begin(), members.begin() + long(i),

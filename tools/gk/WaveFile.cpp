@@ -45,11 +45,11 @@ bool ParseAnyWave(const std::vector<uint8_t>& bytes, PcmWave& wave, std::string&
         uint8_t* image = GKSound::ReadWaveImage(bytes.data(), bytes.size(), false);
         if (!image) return Fail(error, "not a valid GKW1 compressed wave");
         GKWaveHeader h;
-        GKWaveReadHeader(image, GKWaveHeaderSize, h);
+        GKWaveReadHeader(image, kWaveHeaderSize, h);
         wave.channels = h.channels;
         wave.rate = h.samplesPerSecond;
         wave.bits = h.bitsPerSample;
-        wave.data.assign(image + GKWaveHeaderSize, image + GKWaveHeaderSize + h.dataSize);
+        wave.data.assign(image + kWaveHeaderSize, image + kWaveHeaderSize + h.dataSize);
         GKFree(image);
         return true;
     }
@@ -84,8 +84,7 @@ bool ParseAnyWave(const std::vector<uint8_t>& bytes, PcmWave& wave, std::string&
     const uint16_t bits = GKGetU16(fmt + 14);
     if (tag == kFormatExtensible && fmtSize >= 26) tag = GKGetU16(fmt + 24);
     const bool isFloat = tag == kFormatFloat;
-    if (tag != GKWaveFormatPcm && !isFloat)
-        return Fail(error, "not PCM (format " + std::to_string(tag) + ")");
+    if (tag != kWaveFormatPcm && !isFloat) return Fail(error, "not PCM (format " + std::to_string(tag) + ")");
     if (channels != 1 && channels != 2) return Fail(error, "only mono and stereo waves are handled");
     if (rate == 0 || rate > 200000) return Fail(error, "bad sample rate");
     if (isFloat ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
@@ -113,10 +112,10 @@ bool ReadAnyWave(const std::string& path, PcmWave& wave, std::string& error) {
 }
 
 std::vector<uint8_t> CanonicalImage(const PcmWave& wave) {
-    std::vector<uint8_t> out(GKWaveHeaderSize + wave.data.size());
+    std::vector<uint8_t> out(kWaveHeaderSize + wave.data.size());
     GKWaveWriteHeader(out.data(), false, wave.channels, wave.rate, wave.bits,
                       static_cast<uint32_t>(wave.data.size()));
-    std::copy(wave.data.begin(), wave.data.end(), out.begin() + GKWaveHeaderSize);
+    std::copy(wave.data.begin(), wave.data.end(), out.begin() + kWaveHeaderSize);
     return out;
 }
 
