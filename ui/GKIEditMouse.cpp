@@ -166,7 +166,7 @@ uint32_t GKIEditButton::HandleMessage(uint32_t message) {
 
 uint32_t GKIEditButton::HandleKey(uint32_t code) {
     if (code == GKKEY_FOCUS) {
-        GKWarpPointer(id, w - 16, kGKWarpCentre);
+        GKWarpPointer(id, w - 16, kWarpCentre);
         GKHotspotSendMessage(id, GKHM_GAINED);
         return 1;
     }
