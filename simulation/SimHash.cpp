@@ -1,6 +1,7 @@
 #include "simulation/SimHash.h"
 
 #include "core/GKFormat.h"
+#include "simulation/Links.h"
 #include "simulation/PartIndex.h"
 #include "simulation/PartLists.h"
 
@@ -40,6 +41,11 @@ uint64_t HashMachine() {
                           int64_t(p->height),     int64_t(p->value),
                           int64_t(p->value2)})
             h.Mix(v);
+        if (const RopeLink* own = p->rope[0]; own && own->ropePart == p)
+            for (IntPoint q : {own->pointA, own->pointB}) h.Mix((int64_t(q.x) << 32) ^ uint32_t(q.y));
+        if (const BeltLink* belt = p->belt; belt && belt->beltPart == p)
+            for (const IntSegment& l : {belt->line1, belt->line2})
+                for (int32_t v : {l.x1, l.y1, l.x2, l.y2}) h.Mix(v);
         h.Mix(p->contact ? p->contact->type : -1);
         if (p->contact) {
             h.Mix(p->contactAngle);

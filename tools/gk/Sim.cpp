@@ -51,6 +51,9 @@ int Run(const RunOptions& o) {
     std::printf("%s", kAnswers[r.answer]);
     if (r.solvedFrame >= 0) std::printf(" at frame %d", r.solvedFrame);
     std::printf(" (%d frames)\n", r.frames);
+    SimHooks hooks = Sim().hooks;
+    ResetSimWorld();
+    Sim().hooks = hooks;
     return 0;
 }
 

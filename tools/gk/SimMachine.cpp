@@ -1,8 +1,16 @@
 #include "tools/gk/SimMachine.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "core/GKFileSource.h"
+#include "graphics/GKAnimWriter.h"
+#include "platform/Files.h"
 #include "simulation/Environment.h"
 #include "simulation/Goals.h"
+#include "simulation/KogAnim.h"
+#include "simulation/Links.h"
 #include "simulation/PartBounds.h"
 #include "simulation/PartLists.h"
 #include "simulation/PartPool.h"
@@ -21,12 +29,45 @@ using nlohmann::json;
 constexpr int32_t kMachineParts = 175;
 constexpr int32_t kCoordinate = 30000;
 
+// Objects and lists have no line of their own: complaints about them name the line of their first
+// value.
+const json& Where(const json& node) {
+    const json* at = &node;
+    while ((at->is_object() || at->is_array()) && !at->empty() && JsonSource::Line(*at) == 0)
+        at = &*at->begin();
+    return *at;
+}
+
 bool ReadInts(const JsonSource& s, const json& node, size_t n, int64_t low, int64_t high, int32_t* out) {
     if (!node.is_array() || node.size() != n)
-        return !s.Error(node, "expected a list of " + std::to_string(n) + " whole numbers");
+        return !s.Error(Where(node), "expected a list of " + std::to_string(n) + " whole numbers");
     for (size_t i = 0; i < n; ++i)
         if (!ReadInt(s, node[i], low, high, out[i])) return false;
     return true;
+}
+
+// A fixture type's animation: one empty frame over the image per outline frame, so that its parts
+// take their sizes from it as shipped types do. Written to a scratch file, read, removed.
+bool MakeFixtureAnimation(const PartFileContent& c) {
+    GKAnimSource anim;
+    anim.width = c.imageW;
+    anim.height = c.imageH;
+    for (size_t f = 0; f < std::max<size_t>(c.frames.size(), 1); ++f)
+        anim.frames.push_back({0, 0, static_cast<int16_t>(c.imageW), static_cast<int16_t>(c.imageH), {}});
+    std::string dir = platform::CreateTempDirectory("gk-sim");
+    if (dir.empty()) return false;
+    std::string name = dir + "/PART" + std::to_string(c.type) + ".gka";
+    bool ok = GKWriteAnim(name.c_str(), anim);
+    KogAnim*& slot = Sim().partAnims[c.type];
+    if (ok) {
+        if (slot) slot->Remove();
+        slot = LoadKogAnim(name.c_str());
+        ok = slot != nullptr;
+    }
+    platform::DeleteFile(name);
+    std::error_code ignored;
+    std::filesystem::remove(dir, ignored);
+    return ok;
 }
 
 // Fixture types are marked loaded, so that no part file replaces them.
@@ -34,9 +75,11 @@ bool ReadTypes(const JsonSource& s, const json& list, std::vector<bool>& loaded)
     if (!list.is_array()) return !s.Error(list, "expected a list of types");
     for (const json& t : list) {
         if (!s.OnlyKeys(t, {"fixed", "part"})) return false;
-        if (!t.contains("part")) return !s.Error(t, "a type needs its \"part\" source");
+        if (!t.contains("part")) return !s.Error(Where(t), "a type needs its \"part\" source");
         PartFileContent c;
         if (!gk::ReadPartSource(s, t["part"], c)) return false;
+        UnloadPartType(c.type);
+        if (!MakeFixtureAnimation(c)) return !s.Error(Where(t), "cannot make the type's animation");
         ApplyPartFile(c.type, c);
         PartTypeRecord& r = PartType(c.type);
         if (t.contains("fixed")) {
@@ -59,16 +102,17 @@ void LoadType(int32_t type, std::vector<bool>& loaded) {
 }
 
 bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, gk::Machine& m) {
-    if (!s.OnlyKeys(node, {"type", "at", "v", "frame", "flip", "size"})) return false;
+    if (!s.OnlyKeys(node, {"type", "at", "v", "frame", "flip", "size", "anchors", "wheel"})) return false;
     for (const char* key : {"type", "at"})
-        if (!node.contains(key)) return !s.Error(node, std::string("a part needs \"") + key + "\"");
+        if (!node.contains(key)) return !s.Error(Where(node), std::string("a part needs \"") + key + "\"");
     int32_t type = 0, at[2] = {}, v[2] = {};
     if (!ReadInt(s, node["type"], 0, kPartTypeCount - 1, type)) return false;
     if (!ReadInts(s, node["at"], 2, -kCoordinate, kCoordinate, at)) return false;
     if (node.contains("v") && !ReadInts(s, node["v"], 2, -kCoordinate, kCoordinate, v)) return false;
     LoadType(type, loaded);
     Part* p = CreatePart(type);
-    if (!p) return !s.Error(node, "no part record left (at most 175 parts), or the type's set-up failed");
+    if (!p)
+        return !s.Error(Where(node), "no part record left (at most 175 parts), or the type's set-up failed");
     if (node.contains("frame")) {
         if (!ReadInt(s, node["frame"], 0, 0x7FFF, p->frame)) return false;
         p->startFrame = p->prevFrame = p->frame;
@@ -89,6 +133,26 @@ bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, 
             PartType(type).Flip(p, *t == "x" ? kFlipX : kFlipY);
         }
     }
+    if (node.contains("anchors")) {
+        const json& list = node["anchors"];
+        if (!list.is_array() || list.empty() || list.size() > 2)
+            return !s.Error(list, "expected one or two anchors [x, y]");
+        for (size_t k = 0; k < list.size(); ++k) {
+            int32_t xy[2] = {};
+            if (!ReadInts(s, list[k], 2, -128, 127, xy)) return false;
+            p->anchorX[k] = static_cast<int8_t>(xy[0]);
+            p->anchorY[k] = static_cast<int8_t>(xy[1]);
+            p->shapeFlags |= k == 0 ? kShapeAnchor : kShapeSecondAnchor;
+        }
+    }
+    if (node.contains("wheel")) {
+        int32_t w[3] = {};
+        if (!ReadInts(s, node["wheel"], 3, -128, 127, w)) return false;
+        p->wheelCentreX = static_cast<int8_t>(w[0]);
+        p->wheelCentreY = static_cast<int8_t>(w[1]);
+        p->wheelRadius = w[2];
+        p->shapeFlags |= kShapeWheel;
+    }
     p->x = p->prevX = p->startX = at[0];
     p->y = p->prevY = p->startY = at[1];
     p->fixX = p->x << kFix9Shift;
@@ -101,13 +165,85 @@ bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, 
     return true;
 }
 
+// A part of the machine by its place in "parts".
+bool ReadIndex(const JsonSource& s, const json& node, const gk::Machine& m, Part*& out) {
+    int32_t i = 0;
+    if (!ReadInt(s, node, 0, int64_t(m.parts.size()) - 1, i)) return false;
+    out = m.parts[i];
+    return true;
+}
+
+// [part, anchor]
+bool ReadEnd(const JsonSource& s, const json& node, const gk::Machine& m, Part*& part, int32_t& anchor) {
+    if (!node.is_array() || node.size() != 2) return !s.Error(Where(node), "expected [part, anchor]");
+    return ReadIndex(s, node[0], m, part) && ReadInt(s, node[1], 0, 1, anchor);
+}
+
+bool ReadLinks(const JsonSource& s, const json& root, const gk::Machine& m) {
+    for (const char* key : {"ropes", "belts", "seats"})
+        if (root.contains(key) && !root[key].is_array()) return !s.Error(root[key], "expected a list");
+    if (root.contains("ropes"))
+        for (const json& r : root["ropes"]) {
+            if (!s.OnlyKeys(r, {"rope", "a", "over", "b"})) return false;
+            for (const char* key : {"rope", "a", "b"})
+                if (!r.contains(key)) return !s.Error(Where(r), std::string("a rope needs \"") + key + "\"");
+            Part *rope = nullptr, *a = nullptr, *b = nullptr;
+            int32_t anchorA = 0, anchorB = 0;
+            std::vector<Part*> over;
+            if (!ReadIndex(s, r["rope"], m, rope) || !ReadEnd(s, r["a"], m, a, anchorA) ||
+                !ReadEnd(s, r["b"], m, b, anchorB))
+                return false;
+            if (r.contains("over")) {
+                if (!r["over"].is_array()) return !s.Error(r["over"], "expected a list of pulleys");
+                for (const json& n : r["over"]) {
+                    Part* p = nullptr;
+                    if (!ReadIndex(s, n, m, p)) return false;
+                    over.push_back(p);
+                }
+            }
+            if (!JoinRope(rope, a, anchorA, over, b, anchorB))
+                return !s.Error(Where(r),
+                                "these parts cannot take this rope (a rope part, free anchors, pulleys)");
+        }
+    if (root.contains("belts"))
+        for (const json& b : root["belts"]) {
+            if (!s.OnlyKeys(b, {"belt", "wheels"})) return false;
+            Part *belt = nullptr, *w0 = nullptr, *w1 = nullptr;
+            if (!b.contains("belt") || !b.contains("wheels") || !b["wheels"].is_array() ||
+                b["wheels"].size() != 2)
+                return !s.Error(Where(b), "a belt needs \"belt\" and two \"wheels\"");
+            if (!ReadIndex(s, b["belt"], m, belt) || !ReadIndex(s, b["wheels"][0], m, w0) ||
+                !ReadIndex(s, b["wheels"][1], m, w1))
+                return false;
+            if (!JoinBelt(belt, w0, w1))
+                return !s.Error(Where(b), "these parts cannot take this belt (a belt part, free wheels)");
+        }
+    if (root.contains("seats"))
+        for (const json& seat : root["seats"]) {
+            if (!s.OnlyKeys(seat, {"guest", "host"})) return false;
+            Part *guest = nullptr, *host = nullptr;
+            if (!seat.contains("guest") || !seat.contains("host"))
+                return !s.Error(Where(seat), "a seat needs \"guest\" and \"host\"");
+            if (!ReadIndex(s, seat["guest"], m, guest) || !ReadIndex(s, seat["host"], m, host)) return false;
+            int32_t k = host->seat[0] ? 1 : 0;
+            if (host->seat[k] || guest->seat[0] || guest == host)
+                return !s.Error(Where(seat), "the host has no free seat");
+            host->playFlags |= kPlayHost;
+            guest->playFlags |= kPlayGuest;
+            host->seat[k] = guest;
+            guest->seat[0] = host;
+            guest->seatIndex = static_cast<uint8_t>(k);
+        }
+    return true;
+}
+
 bool ReadGoal(const JsonSource& s, const json& node, gk::Machine& m) {
     if (!s.OnlyKeys(node, {"part", "states", "order", "rect"})) return false;
     int32_t index = 0;
-    if (!node.contains("part")) return !s.Error(node, "a goal needs its \"part\"");
+    if (!node.contains("part")) return !s.Error(Where(node), "a goal needs its \"part\"");
     if (!ReadInt(s, node["part"], 0, int64_t(m.parts.size()) - 1, index)) return false;
     int32_t row = AddGoal(m.parts[index]);
-    if (row == 0) return !s.Error(node, "at most 8 goals");
+    if (row == 0) return !s.Error(Where(node), "at most 8 goals");
     PuzzleGoal& g = Sim().goals.rows[row - 1];
     int32_t states[2] = {};
     if (node.contains("states") && !ReadInts(s, node["states"], 2, -0x8000, 0x7FFF, states)) return false;
@@ -134,8 +270,8 @@ bool gk::LoadMachine(const std::string& path, const std::string& parts, Machine&
     JsonSource s;
     if (!s.Load(path)) return false;
     const json& root = s.Root();
-    if (!s.OnlyKeys(root,
-                    {"air", "gravity", "options", "seed", "frames", "types", "parts", "goals", "minTests"}))
+    if (!s.OnlyKeys(root, {"air", "gravity", "options", "seed", "frames", "types", "parts", "ropes", "belts",
+                           "seats", "goals", "minTests"}))
         return false;
     SimHooks hooks = Sim().hooks;
     ResetSimWorld();
@@ -167,6 +303,7 @@ bool gk::LoadMachine(const std::string& path, const std::string& parts, Machine&
     if (!root.contains("parts") || !root["parts"].is_array()) return !s.Error("expected a list of \"parts\"");
     for (const json& node : root["parts"])
         if (!ReadPart(s, node, loaded, m)) return false;
+    if (!ReadLinks(s, root, m)) return false;
     ClearGoals();
     if (root.contains("goals")) {
         if (!root["goals"].is_array()) return !s.Error(root["goals"], "expected a list of goals");

@@ -13,12 +13,15 @@ namespace gk {
 //     { "air": 67, "gravity": 272, "options": 0, "seed": 0, "frames": 300,
 //       "types": [ { "fixed": true, "part": { ...a gk part build source... } } ],
 //       "parts": [ { "type": 0, "at": [40, 20], "v": [512, 0], "frame": 0, "flip": ["x"],
-//                    "size": [64, 16] } ],
+//                    "size": [64, 16], "anchors": [[5, 0]], "wheel": [8, 8, 6] } ],
+//       "ropes": [ { "rope": 3, "a": [1, 0], "over": [2], "b": [4, 0] } ],
+//       "belts": [ { "belt": 5, "wheels": [6, 7] } ], "seats": [ { "guest": 8, "host": 9 } ],
 //       "goals": [ { "part": 0, "states": [0, 7], "order": 0, "rect": [0, 300, 640, 100] } ],
 //       "minTests": 0 }
 //
-// Types come from the part volume or folder, or from "types" (fixtures built in memory). A goal's
-// "rect" may be "leave" (the part must leave the field).
+// Types come from the part volume or folder, or from "types" (fixtures built in memory). Parts are
+// named by their place in "parts"; "anchors" and "wheel" give fixture parts rope anchors and a
+// belt wheel. A goal's "rect" may be "leave" (the part must leave the field).
 struct Machine {
     MachineSettings settings;
     int32_t frames = 300;

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/GKFileSource.h"
+#include "simulation/MachineRun.h"
+#include "simulation/SimHash.h"
+#include "simulation/SimWorld.h"
+#include "tests/support/TestEnv.h"
+#include "tests/tools/GkToolTest.h"
+#include "tools/gk/SimMachine.h"
+
+namespace {
+
+class SimCommand : public GkToolTest {
+protected:
+    SimCommand() : GkToolTest("sim") {}
+    void TearDown() override {
+        ResetSimWorld();
+        GKResetFileSources();
+    }
+    // The machine's per-frame hashes, the start state first.
+    static std::vector<std::string> Hashes(const std::string& path) {
+        gk::Machine m;
+        EXPECT_TRUE(gk::LoadMachine(path, GK_PARTS_VOLUME, m)) << path;
+        std::vector<std::string> lines;
+        auto line = [&lines](int32_t frame) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%d %016" PRIx64, frame, HashMachine());
+            lines.push_back(text);
+        };
+        BeginMachineRun(m.settings);
+        line(0);
+        MachineRun(m.settings, m.frames, [&](int32_t frame, int32_t) { line(frame); });
+        return lines;
+    }
+};
+
+// Each scenario's hashes are a golden trace beside it (GK_REGENERATE_GOLDEN=1 rewrites them).
+TEST_F(SimCommand, ScenariosRunAsTheirGoldenTraces) {
+    for (const char* name : {"freefall", "ramp", "stack", "bounce", "pulley", "ropeend", "carrier", "belt"}) {
+        std::string base = testenv::SourcePath(std::string("tests/scenarios/") + name);
+        std::vector<std::string> got = Hashes(base + ".json");
+        EXPECT_EQ(Hashes(base + ".json"), got) << name << ": a second run differs";
+        std::string golden = base + ".hashes";
+        if (testenv::RegenerateGolden()) {
+            std::ofstream out(golden);
+            for (const std::string& l : got) out << l << "\n";
+            continue;
+        }
+        std::ifstream in(golden);
+        ASSERT_TRUE(in.good()) << "no golden trace " << golden;
+        std::vector<std::string> want;
+        for (std::string l; std::getline(in, l);) want.push_back(l);
+        size_t n = std::min(got.size(), want.size());
+        size_t first = n;
+        for (size_t i = 0; i < n && first == n; ++i)
+            if (got[i] != want[i]) first = i;
+        EXPECT_EQ(first, n) << name << ": first differing frame " << first << ": " << got[first]
+                            << " against " << want[first];
+        EXPECT_EQ(got.size(), want.size()) << name << ": frame counts differ";
+    }
+}
+
+TEST_F(SimCommand, RunPrintsHashesTraceAndTheAnswer) {
+    std::string machine = testenv::SourcePath("tests/scenarios/freefall.json");
+    ASSERT_EQ(Run({"sim", "run", machine, "--frames", "2", "--hash", "--trace"}), 0) << errors;
+    std::istringstream lines(output);
+    std::vector<std::string> all;
+    for (std::string l; std::getline(lines, l);) all.push_back(l);
+    ASSERT_EQ(all.size(), 10u) << output;
+    EXPECT_EQ(all[1], "frame 0");
+    EXPECT_EQ(all[2], "40 100 0 0 0 0 0 -1");
+    EXPECT_EQ(all.back(), "not solved (2 frames)");
+}
+
+TEST_F(SimCommand, ABadMachineIsRefusedWithItsFileAndLine) {
+    struct Row {
+        const char* text;
+        const char* message;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"{\n \"parts\": [ { \"type\": 999, \"at\": [0, 0] } ] }", ":2: expected a whole number from 0 to 280"},
+        {"{\n \"parts\": [ { \"at\": [0, 0] } ] }", ":2: a part needs \"type\""},
+        {"{ \"parts\": [],\n \"gravty\": 3 }", ":2: unknown key \"gravty\""},
+        {"{ \"parts\": [ { \"type\": 40, \"at\": [0, 0] } ],\n \"ropes\": [ { \"rope\": 0, \"a\": [0, 0], \"b\": [0, 1] } ] }",
+         "cannot take this rope"},
+        {"{ \"parts\": [],\n \"goals\": [ { \"part\": 0 } ] }", ":2: expected a whole number"},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        std::string path = Write("bad.json", r.text);
+        EXPECT_EQ(Run({"sim", "run", path}), 1) << r.text;
+        EXPECT_NE(errors.find(r.message), std::string::npos) << errors;
+        EXPECT_NE(errors.find("bad.json"), std::string::npos) << errors;
+    }
+}
+
+}  // namespace
