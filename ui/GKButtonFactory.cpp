@@ -5,8 +5,10 @@
 #include "core/GKError.h"
 #include "ui/GKIButton.h"
 #include "ui/GKIEditButton.h"
+#include "ui/GKIListBox.h"
 #include "ui/GKIPushButton.h"
 #include "ui/GKIScrollBar.h"
+#include "ui/GKIStringListBox.h"
 
 namespace {
 
@@ -30,6 +32,8 @@ constexpr FactoryRow kFactory[] = {
     {5, Make<GKIPushButton>},
     {6, Make<GKIPushButton>},
     {7, Make<GKIPushButton>},
+    {GKBT_LISTBOX, Make<GKIListBox>},
+    {GKBT_STRINGLISTBOX, Make<GKIStringListBox>},
     {GKBT_SCROLLBAR, Make<GKIScrollBar>},
     {GKBT_PUSH, Make<GKIPushButton>},
     {GKBT_EDIT, Make<GKIEditButton>},

@@ -7,10 +7,13 @@
 #include "graphics/GKAnim.h"
 #include "graphics/GKBitmapTable.h"
 #include "graphics/GKMemoryBuffer.h"
+#include "tests/support/Png.h"
 #include "tests/tools/GkToolTest.h"
 #include "tests/ui/GkiBytes.h"
 #include "tools/gk/Image.h"
 #include "ui/GKIButton.h"
+#include "ui/GKIScrollBar.h"
+#include "ui/GKIStringListBox.h"
 #include "ui/GKInterface.h"
 
 namespace {
@@ -44,7 +47,7 @@ protected:
     void SetUp() override {
         GkToolTest::SetUp();
         // The animation beside the variants the tests write.
-        for (const char* name : {"DemoAnim.gka", "DemoLabels.gkb"})
+        for (const char* name : {"DemoAnim.gka", "DemoLabels.gkb", "DemoList.gkf"})
             std::filesystem::copy_file(DemoFile(name), dir + "/" + name);
     }
     // The demo's source with one replacement made in its text.
@@ -89,6 +92,10 @@ TEST_F(GkiCommand, CheckNamesEachBrokenRule) {
          "button 41: buddy 99 is not a list or field of this interface"},
         {"missing part", "\"parts\": [17, 18, 19, 20]", "\"parts\": [17, 18, 77, 20]",
          "button 41: the thumb sequence 77 is not in the animation"},
+        {"list without TRACK", "[\"TRACK\", \"TABSTOP\"], \"tab\": 10", "[\"TABSTOP\"], \"tab\": 10",
+         "button 40: a list needs TRACK in its flags"},
+        {"missing font", "\"DemoList.gkf\"", "\"Nowhere.gkf\"",
+         "button 40: font \"Nowhere.gkf\" not found beside the interface"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,6 +104,26 @@ TEST_F(GkiCommand, CheckNamesEachBrokenRule) {
         EXPECT_EQ(Run({"gki", "check", dir + "/variant.gki"}), 1);
         EXPECT_NE(errors.find(c.complaint), std::string::npos) << errors;
     }
+}
+
+// Every class tail, written with values other than the defaults: build, dump and build again
+// give the same bytes.
+TEST_F(GkiCommand, EveryTailSurvivesDumpAndBuild) {
+    std::string source = Write("tails.json", R"({"animation": "DemoAnim.gka", "buttons": [
+      {"id": 1, "type": "user", "rect": [0, 0, 800, 600], "sequence": 1},
+      {"id": 5, "type": "list", "rect": [10, 10, 100, 100], "flags": ["TRACK"], "sequence": 21,
+       "style": ["MULTIPLE", "RESIZECOLUMNS", "SEPARATORS"], "itemHeight": 12, "sortOrder": -1,
+       "columns": [{"width": 40, "flags": ["FIXED"]}, {"width": 60, "flags": ["CENTRE", "NOSEPARATOR"]}]},
+      {"id": 6, "type": "stringlist", "rect": [200, 10, 100, 100], "flags": ["TRACK"], "style": 6,
+       "colours": [1, 2, 3, 4, 5, 6, 7, 8, 9, -1], "textFlags": 64, "font": "DemoList.gkf"},
+      {"id": 7, "type": "scrollbar", "rect": [300, 10, 16, 100], "style": 62, "buddy": 6,
+       "repeat": 9, "step": 3, "parts": [13, 14, 0, 16]}]})");
+    ASSERT_EQ(Run({"gki", "build", source, dir + "/tails.gki"}), 0) << errors;
+    ASSERT_EQ(Run({"gki", "check", dir + "/tails.gki"}), 0) << errors;
+    ASSERT_EQ(Run({"gki", "dump", dir + "/tails.gki"}), 0) << errors;
+    EXPECT_NE(output.find("\"sortOrder\": -1"), std::string::npos) << output;
+    ASSERT_EQ(Run({"gki", "build", Write("again.json", output), dir + "/again.gki"}), 0) << errors;
+    EXPECT_EQ(ReadBytes(dir + "/again.gki"), ReadBytes(dir + "/tails.gki"));
 }
 
 TEST_F(GkiCommand, CheckRefusesATypeTheGameDoesNotLoad) {
@@ -157,28 +184,60 @@ TEST_F(GkiCommand, RenderMatchesTheGoldenPictures) {
     EXPECT_EQ(Run({"gki", "render", DemoFile("Demo.gki"), dir + "/x.png", "--state", "1=1"}), 1);
 }
 
+// The demo loaded as the game loads it, its folder on the search path; Close frees it.
+class DemoInterface {
+public:
+    DemoInterface() {
+        GKResetUiState();
+        GKAddSource(GK_DEMO_UI_DIR, 50);
+        uint32_t tableFlags = GKBitmapTable::SetDefaultFlags(GKBitmapTableDirectory);
+        loaded = itf.Load(DemoFile("Demo.gki").c_str(), 0) == 100u;
+        GKBitmapTable::SetDefaultFlags(tableFlags);
+        itf.SetBuffer(&screen);
+    }
+    ~DemoInterface() {
+        for (GKHotspot* h = GKHotspotRemove(0, itf.id); h;) {
+            GKHotspot* following = h->next;
+            delete h;
+            h = following;
+        }
+        itf.Unload();
+        GKRemoveSources(50);
+        GKResetUiState();
+        GKResetInputForTest();
+        GKResource::ResetList();
+    }
+    // One mouse pass with the pointer at (x, y).
+    void Pass(int32_t x, int32_t y, uint32_t left) {
+        GKInputState.buffer = &screen;
+        GKInputState.mouseX = x;
+        GKInputState.mouseY = y;
+        GKInputState.left = left;
+        GKLastClick = {x, y, &screen, 0};
+        GKHotspotProcessMouse(0);
+    }
+    void DrawAll() {
+        GKBuffer* previous = GKBuffer::SelectBuffer(&screen);
+        GKHotspotDrawAll(0, itf.id);
+        GKBuffer::SelectBuffer(previous);
+    }
+    GKMemoryBuffer screen{800, 600, 16, GKPixelFormat565};
+    GKInterface itf;
+    bool loaded = false;
+};
+
 // The animated button's look frame by frame: at rest, four passes under the mouse (the glow
 // transition), then pressed.
 TEST_F(GkiCommand, AnimatedButtonStripMatchesItsGolden) {
-    GKResetUiState();
-    GKAddSource(GK_DEMO_UI_DIR, 50);
-    uint32_t tableFlags = GKBitmapTable::SetDefaultFlags(GKBitmapTableDirectory);
-    GKInterface itf;
-    ASSERT_EQ(itf.Load(DemoFile("Demo.gki").c_str(), 0), 100u);
-    GKBitmapTable::SetDefaultFlags(tableFlags);
+    DemoInterface demo;
+    ASSERT_TRUE(demo.loaded);
+    GKInterface& itf = demo.itf;
     ASSERT_NE(itf.anim, nullptr);
-    GKMemoryBuffer screen(800, 600, 16, GKPixelFormat565);
-    itf.SetBuffer(&screen);
     GKIButton* glow = GKFindButton(29);
     ASSERT_NE(glow, nullptr);
     std::vector<uint32_t> frames{glow->currentFrame};
     auto pass = [&](uint32_t left) {
-        GKInputState.buffer = &screen;
-        GKInputState.mouseX = glow->x + 10;
-        GKInputState.mouseY = glow->y + 10;
-        GKInputState.left = left;
-        GKLastClick = {GKInputState.mouseX, GKInputState.mouseY, &screen, 0};
-        GKHotspotProcessMouse(0);
+        demo.Pass(glow->x + 10, glow->y + 10, left);
         frames.push_back(glow->currentFrame);
     };
     for (int i = 0; i < 4; ++i) pass(0);
@@ -194,14 +253,57 @@ TEST_F(GkiCommand, AnimatedButtonStripMatchesItsGolden) {
     ASSERT_TRUE(gkimage::WritePng(out, gkimage::FromPixels({strip.Pixels(), strip.Width(), strip.Height(),
                                                             strip.Stride(), gkimage::PixelLayout::Rgb565})));
     EXPECT_EQ(MatchGolden(out, "demo_glow_strip"), "");
-    for (GKHotspot* h = GKHotspotRemove(0, itf.id); h;) {
-        GKHotspot* following = h->next;
-        delete h;
-        h = following;
+}
+
+// The demo's list filled past its room (its bar shows and it gives up the bar's width), with a
+// selected, a caret and an anchor row, and its two-column rows right-aligned in the second column.
+TEST_F(GkiCommand, FilledListMatchesItsGolden) {
+    DemoInterface demo;
+    ASSERT_TRUE(demo.loaded);
+    auto* list = dynamic_cast<GKIStringListBox*>(GKFindButton(40));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->textControl.control, nullptr);
+    EXPECT_EQ(list->flags & GKHS_TRACK, uint32_t(GKHS_TRACK));
+    const char* rows[] = {"Anvil\t12",   "Bellows\t3", "Conveyor\t140",    "Dynamo\t7",   "Egg timer\t55",
+                          "Flywheel\t1", "Gear\t900",  "Hamster wheel\t2", "Incline\t64", "Jack\t8",
+                          "Kettle\t31",  "Lever\t4",   "Magnet\t77",       "Nozzle\t6"};
+    for (const char* r : rows) list->AddItem(r, 0);
+    demo.Pass(-1000, -1000, 0);  // the list lays out its rows,
+    demo.DrawAll();
+    demo.Pass(-1000, -1000, 0);  // and its bar sees it overflow
+    EXPECT_EQ(list->w, 220 - 16);
+    list->SelectItem(1, 1);
+    list->SetCaret(3, false);
+    list->SetAnchor(5);
+    demo.screen.Clear(GKPixelColor(0));
+    GKHotspotSetRedraw(1, 0, demo.itf.id);
+    demo.DrawAll();
+    EXPECT_EQ(png::CompareWithGolden(demo.screen, "demo_list"), "");
+    // Emptied, the list takes the bar's room back.
+    list->ResetContent();
+    demo.Pass(-1000, -1000, 0);
+    EXPECT_EQ(list->w, 220);
+}
+
+// The horizontal bar at its minimum, middle and maximum, then at the minimum in the end state
+// (no decrease arrow), one above the other.
+TEST_F(GkiCommand, ScrollBarPositionsMatchTheirGolden) {
+    DemoInterface demo;
+    ASSERT_TRUE(demo.loaded);
+    auto* bar = dynamic_cast<GKIScrollBar*>(GKFindButton(41));
+    ASSERT_NE(bar, nullptr);
+    GKMemoryBuffer strip(200, 4 * 20, 16, GKPixelFormat565);
+    bar->buffer = &strip;
+    bar->Move(-bar->x, -bar->y, true);
+    bar->SetRange(0, 100);
+    const float positions[] = {0, 50, 100, 0};
+    GKBuffer* previous = GKBuffer::SelectBuffer(&strip);
+    for (int i = 0; i < 4; ++i) {
+        if (i == 3) bar->style |= GKSS_ENDSTATE;
+        bar->SetPos(positions[i]);
+        bar->Draw();
+        bar->Move(0, 20, true);
     }
-    itf.Unload();
-    GKRemoveSources(50);
-    GKResetUiState();
-    GKResetInputForTest();
-    GKResource::ResetList();
+    GKBuffer::SelectBuffer(previous);
+    EXPECT_EQ(png::CompareWithGolden(strip, "demo_bars"), "");
 }
