@@ -256,8 +256,8 @@ uint32_t GKIListBox::SetItemState(int32_t index, uint32_t bits, int32_t how) {
 void GKIListBox::InvalidateItem(int32_t index) {
     if (!Valid(index)) return;
     SetItemState(index, GKLIS_CHANGED, 1);
-    if ((redrawCount == 0 || redrawCount == kGKListPartialDrawing) && !(flags & GKHS_ALWAYSDRAW))
-        redrawCount = kGKListPartialRedraw;
+    if ((redrawCount == 0 || redrawCount == kListPartialDrawing) && !(flags & GKHS_ALWAYSDRAW))
+        redrawCount = kListPartialRedraw;
 }
 
 uint32_t GKIListBox::SetStyle(uint32_t newStyle) {
@@ -412,7 +412,7 @@ uint32_t GKIListBox::HandleKey(uint32_t code) {
         auto shown = [this](int32_t i) { return i >= top && i < top + visible; };
         int32_t target = shown(caret) ? caret : shown(selected) ? selected : top;
         GKRect r;
-        int32_t dy = GetItemRect(target, &r) ? r.y - y + r.h / 2 : kGKWarpCentre;
+        int32_t dy = GetItemRect(target, &r) ? r.y - y + r.h / 2 : kWarpCentre;
         GKWarpPointer(id, w - 16, dy);
         return 1;
     }
@@ -430,21 +430,21 @@ uint32_t GKIListBox::HandleKey(uint32_t code) {
 
 void GKIListBox::Draw() {
     if (flags & GKHS_HIDDEN) return;
-    if (redrawCount == kGKListPartialEnd) {
+    if (redrawCount == kListPartialEnd) {
         fullRedraw = false;
         redrawCount = 0;
         return;
     }
-    if (redrawCount < kGKListPartialEnd || redrawCount > kGKListPartialRedraw) fullRedraw = true;
+    if (redrawCount < kListPartialEnd || redrawCount > kListPartialRedraw) fullRedraw = true;
     if (fullRedraw || frameDrawn) {
         GKIButton::Draw();
-        DrawItem(kGKListBackground, x, y, 0);
+        DrawItem(kListBackground, x, y, 0);
         if (style & GKLS_SEPARATORS) {
             int32_t at = x - hScroll - 4;
             for (int32_t i = 0; i < columns.count; ++i) {
                 at += columns.data[i].width;
                 if (at >= x && at < x + w && !(columns.data[i].flags & GKLC_NOSEPARATOR))
-                    DrawItem(kGKListSeparator, at, y, 0);
+                    DrawItem(kListSeparator, at, y, 0);
             }
         }
         frameDrawn = true;
@@ -547,27 +547,33 @@ int32_t GKListBoxKey(uint32_t id, int32_t key) {
     return 1;
 }
 
-int32_t GKGetListTopIndex(uint32_t id) {
+namespace {
+
+// A by-id operation on a list box; -1 when hotspot id is not one.
+template <class Operation>
+int32_t OnList(uint32_t id, Operation op) {
     GKIListBox* list = FindList(id);
-    return list ? list->top : -1;
+    return list ? op(*list) : -1;
+}
+
+}  // namespace
+
+int32_t GKGetListTopIndex(uint32_t id) {
+    return OnList(id, [](GKIListBox& l) { return l.top; });
 }
 
 int32_t GKSetListTopIndex(uint32_t id, int32_t index) {
-    GKIListBox* list = FindList(id);
-    return list ? list->SetTopIndex(index) : -1;
+    return OnList(id, [index](GKIListBox& l) { return l.SetTopIndex(index); });
 }
 
 int32_t GKScrollListBy(uint32_t id, int32_t delta) {
-    GKIListBox* list = FindList(id);
-    return list ? list->SetTopIndex(list->top + delta) : -1;
+    return OnList(id, [delta](GKIListBox& l) { return l.SetTopIndex(l.top + delta); });
 }
 
 int32_t GKGetListHScroll(uint32_t id) {
-    GKIListBox* list = FindList(id);
-    return list ? list->hScroll : -1;
+    return OnList(id, [](GKIListBox& l) { return l.hScroll; });
 }
 
 int32_t GKSetListHScroll(uint32_t id, int32_t pixels) {
-    GKIListBox* list = FindList(id);
-    return list ? list->SetHScroll(pixels) : -1;
+    return OnList(id, [pixels](GKIListBox& l) { return l.SetHScroll(pixels); });
 }

@@ -30,8 +30,8 @@ enum GKListDrawMode : uint32_t {
     GKLD_WHOLE = 0x10,  // draw the whole item
     GKLD_ERASE = 0x40,  // erase the item's background first
 };
-inline constexpr int32_t kGKListBackground = -1;
-inline constexpr int32_t kGKListSeparator = -2;
+inline constexpr int32_t kListBackground = -1;
+inline constexpr int32_t kListSeparator = -2;
 
 // Column flags.
 enum GKListColumnFlags : uint32_t {
@@ -47,9 +47,9 @@ struct GKListColumn {
 };
 
 // Redraw counts of a partial redraw: asked for, being drawn, ended on the next pass.
-inline constexpr uint32_t kGKListPartialRedraw = 777;
-inline constexpr uint32_t kGKListPartialDrawing = 776;
-inline constexpr uint32_t kGKListPartialEnd = 775;
+inline constexpr uint32_t kListPartialRedraw = 777;
+inline constexpr uint32_t kListPartialDrawing = 776;
+inline constexpr uint32_t kListPartialEnd = 775;
 
 // A vertical run of items from a top index, with single or multiple selection, a caret (the item
 // under the mouse or moved by the keys), an anchor (the item pressed), resizable columns and keys;

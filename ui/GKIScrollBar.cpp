@@ -309,7 +309,7 @@ uint32_t GKIScrollBar::HandleMessage(uint32_t message) {
     bool inside = message & GKHM_INSIDE;
     if (GKInputState.wheel && wheelStep && inside) {
         int32_t step = int32_t(wheelStep);
-        if ((wheelStep >> 16) == kGKWheelPercentTag) step = int32_t(int16_t(wheelStep & 0xFFFF)) * page / 100;
+        if ((wheelStep >> 16) == kWheelPercentTag) step = int32_t(int16_t(wheelStep & 0xFFFF)) * page / 100;
         if (step) {
             MoveBy(-(GKInputState.wheel * step));
             result |= GKHR_NOTIFY;

@@ -13,10 +13,10 @@ enum GKScrollStyle : uint32_t {
     GKSS_AUTOHIDE = 0x20,   // the buddy takes the bar's room while the range is empty
 };
 
-inline constexpr uint32_t kGKScrollDefaultStyle = GKSS_SMOOTH | GKSS_SNAPBACK;
+inline constexpr uint32_t kScrollDefaultStyle = GKSS_SMOOTH | GKSS_SNAPBACK;
 // A wheel step whose high half is this is a percentage of the page (its low half, signed).
-inline constexpr uint32_t kGKWheelPercentTag = 0x1234;
-inline constexpr uint32_t kGKScrollDefaultWheelStep = 0x12340019;  // 25 % of a page
+inline constexpr uint32_t kWheelPercentTag = 0x1234;
+inline constexpr uint32_t kScrollDefaultWheelStep = 0x12340019;  // 25 % of a page
 
 enum GKScrollPartIndex : int32_t {
     GKSP_DECREASE = 0,
@@ -80,14 +80,14 @@ public:
     int32_t min = 0;
     int32_t max = 0;
     int32_t page = 0;
-    uint32_t style = kGKScrollDefaultStyle;
+    uint32_t style = kScrollDefaultStyle;
     int32_t repeatRate = 4;
     int32_t lineStep = 1;
     int32_t activePart = -1;
     uint32_t enabledParts = ~0u;
     int32_t maskChanged = -1;  // 1 after the mask or the end state changed, -1 after a draw
     GKScrollPart parts[4];
-    uint32_t wheelStep = kGKScrollDefaultWheelStep;
+    uint32_t wheelStep = kScrollDefaultWheelStep;
 
 private:
     bool Horizontal() const { return style & GKSS_HORIZONTAL; }

@@ -89,7 +89,7 @@ GKIStringListBox::~GKIStringListBox() {
 
 void GKIStringListBox::InitDefaults() {
     items.Clear();
-    for (auto& pair : colours) pair[0] = pair[1] = kGKNoColour;
+    for (auto& pair : colours) pair[0] = pair[1] = kNoColour;
     colours[GKSLP_NORMAL][0] = 0x1000000;
     colours[GKSLP_SELECTED][0] = 0x10000A4;
     colours[GKSLP_CARET][0] = 0x1A4A4A4;
@@ -191,7 +191,9 @@ uint32_t GKIStringListBox::ActivateItem(int32_t index, uint32_t state) {
     if (!Multiple()) kept &= ~uint32_t(GKLIS_SELECTED);
     r->state = kept;
     bool selectionChanged = Multiple() && ((old ^ kept) & GKLIS_SELECTED);
-    if (selectionChanged || (state == 0 && old != 0)) {
+    // A clear to 0 counts when it drops a lasting bit; the per-frame bits come and go each message.
+    bool cleared = state == 0 && (old & (GKLIS_SELECTED | GKLIS_DISABLED));
+    if (selectionChanged || cleared) {
         r->state |= GKLIS_CHANGED;
         if (!invalidating_) {
             invalidating_ = true;
@@ -261,7 +263,7 @@ bool GKIStringListBox::SortItems(int32_t order) {
 }
 
 void GKIStringListBox::FillOrRepaint(const GKRect& r, GKColor background) {
-    if (background == kGKNoColour) {
+    if (background == kNoColour) {
         GKRepaintUnder(id, r, 0);
         return;
     }
@@ -275,9 +277,9 @@ void GKIStringListBox::FillOrRepaint(const GKRect& r, GKColor background) {
 }
 
 int32_t GKIStringListBox::PairOfState(uint32_t state) const {
-    if (colours[GKSLP_ANCHOR][0] == kGKNoColour) state &= ~uint32_t(GKLIS_ANCHOR);
-    if (colours[GKSLP_CARET][0] == kGKNoColour) state &= ~uint32_t(GKLIS_CARET);
-    if (colours[GKSLP_SELECTED][0] == kGKNoColour) state &= ~uint32_t(GKLIS_SELECTED);
+    if (colours[GKSLP_ANCHOR][0] == kNoColour) state &= ~uint32_t(GKLIS_ANCHOR);
+    if (colours[GKSLP_CARET][0] == kNoColour) state &= ~uint32_t(GKLIS_CARET);
+    if (colours[GKSLP_SELECTED][0] == kNoColour) state &= ~uint32_t(GKLIS_SELECTED);
     if (state & GKLIS_ANCHOR) return GKSLP_ANCHOR;
     bool caretBit = state & GKLIS_CARET, selectedBit = state & GKLIS_SELECTED;
     if (caretBit && selectedBit) return GKSLP_SELECTEDCARET;
@@ -287,10 +289,10 @@ int32_t GKIStringListBox::PairOfState(uint32_t state) const {
 bool GKIStringListBox::DrawItem(int32_t index, int32_t px, int32_t py, uint32_t state) {
     if (!buffer) return false;
     GKBuffer* previousBuffer = GKBuffer::SelectBuffer(buffer);
-    if (index == kGKListBackground) {
+    if (index == kListBackground) {
         FillOrRepaint(*this, colours[GKSLP_NORMAL][1]);
-    } else if (index == kGKListSeparator) {
-        if (colours[GKSLP_NORMAL][0] != kGKNoColour) {
+    } else if (index == kListSeparator) {
+        if (colours[GKSLP_NORMAL][0] != kNoColour) {
             GKColor previous = buffer->SetColor(colours[GKSLP_NORMAL][0]);
             const int line[4] = {px, y, px, y + h - 1};
             buffer->DrawLine(line);
@@ -302,7 +304,7 @@ bool GKIStringListBox::DrawItem(int32_t index, int32_t px, int32_t py, uint32_t 
         GKRect itemRect{px, py, w, ih};
         int32_t pair = PairOfState(state);
         if (state & GKLD_ERASE) FillOrRepaint(itemRect, colours[pair][1]);
-        if (colours[pair][0] != kGKNoColour) {
+        if (colours[pair][0] != kNoColour) {
             GKTextControl& c = *textControl.control;
             uint32_t savedFlags = c.flags;
             static_cast<GKRect&>(c) = itemRect;
@@ -335,7 +337,7 @@ bool GKIStringListBox::DrawItem(int32_t index, int32_t px, int32_t py, uint32_t 
                     if ((style & GKLS_SEPARATORS) && !(col.flags & GKLC_NOSEPARATOR) &&
                         Meets(clip, {left + room, py, kSeparatorGap, ih}, &cut)) {
                         buffer->SetClipRectXYWH(cut.x, cut.y, cut.w, cut.h);
-                        DrawItem(kGKListSeparator, left + col.width - 4, py, 0);
+                        DrawItem(kListSeparator, left + col.width - 4, py, 0);
                     }
                     buffer->SetClipRectXYWH(clip.x, clip.y, clip.w, clip.h);
                     left += col.width;

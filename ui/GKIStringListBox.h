@@ -31,7 +31,7 @@ enum GKStringListPair : int32_t {
     GKSLP_SELECTEDCARET = 3,
     GKSLP_ANCHOR = 4,
 };
-inline constexpr GKColor kGKNoColour = 0xFFFFFFFFu;
+inline constexpr GKColor kNoColour = 0xFFFFFFFFu;
 
 // The list of texts: items sorted when asked, each drawn through a text control with the colours
 // of its state, in columns separated by tabs.

@@ -93,7 +93,7 @@ TEST_F(ListTest, AnEmptyListHasNoTopIsNoTabStopAndDrawsOnlyItsFrame) {
     Click(0, 0);
     EXPECT_EQ(l.flags & GKHS_TABSTOP, 0u);
     l.RedrawFully();
-    EXPECT_EQ(Pass(), (std::vector<int32_t>{kGKListBackground}));
+    EXPECT_EQ(Pass(), (std::vector<int32_t>{kListBackground}));
     EXPECT_EQ(l.HandleKey(GKKEY_FOCUS), 0u);
     EXPECT_EQ(GKListBoxKey(60, platform::VK_DOWN), -1);
 }
@@ -183,10 +183,12 @@ TEST_F(ListTest, InvalidateItemRepaintsThatItemOnce) {
     Click(-1, 0);
     EXPECT_EQ(Pass(), std::vector<int32_t>{});
     l.InvalidateItem(2);
-    EXPECT_EQ(l.redrawCount, kGKListPartialRedraw);
+    EXPECT_EQ(l.redrawCount, kListPartialRedraw);
     EXPECT_EQ(Pass(), (std::vector<int32_t>{2}));
     EXPECT_EQ(Pass(), std::vector<int32_t>{});
     EXPECT_EQ(l.redrawCount, 0u);
+    EXPECT_EQ(Pass(), std::vector<int32_t>{});
+    Click(-1, 0);  // the next message asks for nothing more
     EXPECT_EQ(Pass(), std::vector<int32_t>{});
 }
 
@@ -263,7 +265,7 @@ TEST_F(ListTest, ColourPairsFallBackWhenAPairHasNoTextColour) {
     EXPECT_EQ(l.PairOfState(A | S), GKSLP_SELECTED);  // pair 4 has none by default
     l.colours[GKSLP_ANCHOR][0] = 0x1FFFFFF;
     EXPECT_EQ(l.PairOfState(A | S), GKSLP_ANCHOR);
-    l.colours[GKSLP_CARET][0] = kGKNoColour;
+    l.colours[GKSLP_CARET][0] = kNoColour;
     EXPECT_EQ(l.PairOfState(S | C), GKSLP_SELECTED);
     EXPECT_EQ(l.PairOfState(C), GKSLP_NORMAL);
 }
@@ -389,4 +391,20 @@ TEST_F(ListTest, ListTailsAreReadInsideTheirRecords) {
         }
         itf.Unload();
     }
+}
+
+TEST_F(ListTest, ByIdFunctionsActOnListBoxesOnly) {
+    Make(0, 5);
+    EXPECT_EQ(GKSetListTopIndex(60, 3), 0);
+    EXPECT_EQ(GKScrollListBy(60, -1), 3);
+    EXPECT_EQ(GKGetListTopIndex(60), 2);
+    EXPECT_EQ(GKSetListHScroll(60, 7), 0);
+    EXPECT_EQ(GKGetListHScroll(60), 7);
+    Probe other(61, 100);
+    GKHotspotAdd(&other);
+    for (uint32_t id : {61u, 99u}) {
+        EXPECT_EQ(GKGetListTopIndex(id), -1);
+        EXPECT_EQ(GKListBoxKey(id, platform::VK_DOWN), -1);
+    }
+    GKHotspotRemove(61, 0);
 }

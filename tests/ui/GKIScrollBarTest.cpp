@@ -111,7 +111,7 @@ protected:
 };
 
 TEST_F(ScrollBarTest, FactoryReadsTheTailAndSetsTheParts) {
-    GKIScrollBar* bar = Load(kGKScrollDefaultStyle);
+    GKIScrollBar* bar = Load(kScrollDefaultStyle);
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(GKButtonTypeKnown(GKBT_SCROLLBAR));
     EXPECT_EQ(bar->flags & (GKHS_TRACK | GKHS_PENDING), uint32_t(GKHS_TRACK | GKHS_PENDING));
@@ -126,7 +126,7 @@ TEST_F(ScrollBarTest, FactoryReadsTheTailAndSetsTheParts) {
 // One step on the press; the arrow's press frames play; 500 ms later the next step, then one
 // every 250 ms; sound 2 on each step and 3 on the release.
 TEST_F(ScrollBarTest, HoldingTheIncreaseArrowRepeatsAfterTheDelay) {
-    GKIScrollBar* bar = Load(kGKScrollDefaultStyle);
+    GKIScrollBar* bar = Load(kScrollDefaultStyle);
     bar->SetRange(0, 40);
     EXPECT_EQ(Frame(bar, kX + 8, kIncY, 0), "0 s1");  // hover
     std::vector<int> steps;
@@ -153,7 +153,7 @@ TEST_F(ScrollBarTest, HoldingTheIncreaseArrowRepeatsAfterTheDelay) {
 }
 
 TEST_F(ScrollBarTest, AWheelNotchMovesAQuarterPageAndTheBuddyFollows) {
-    GKIScrollBar* bar = Load(kGKScrollDefaultStyle);
+    GKIScrollBar* bar = Load(kScrollDefaultStyle);
     ListBuddy();
     buddy.range = 20;
     buddy.pg = 8;
@@ -171,7 +171,7 @@ TEST_F(ScrollBarTest, AWheelNotchMovesAQuarterPageAndTheBuddyFollows) {
 }
 
 TEST_F(ScrollBarTest, EndStateDisablesTheArrowAtEachEndAndHidesAnEmptyBar) {
-    GKIScrollBar* bar = Load(kGKScrollDefaultStyle | GKSS_ENDSTATE);
+    GKIScrollBar* bar = Load(kScrollDefaultStyle | GKSS_ENDSTATE);
     bar->SetRange(0, 10);
     EXPECT_EQ(bar->enabledParts & 3, 2u);
     DrawBar(bar);
@@ -195,7 +195,7 @@ TEST_F(ScrollBarTest, EndStateDisablesTheArrowAtEachEndAndHidesAnEmptyBar) {
 }
 
 TEST_F(ScrollBarTest, SetRangeKeepsThePositionAsAFractionOfTheRange) {
-    GKIScrollBar* bar = Load(kGKScrollDefaultStyle);
+    GKIScrollBar* bar = Load(kScrollDefaultStyle);
     bar->SetRange(0, 100);
     bar->SetPos(50);
     bar->SetRange(0, 200);
@@ -206,7 +206,7 @@ TEST_F(ScrollBarTest, SetRangeKeepsThePositionAsAFractionOfTheRange) {
 
 // The buddy gives up the bar's room when its content outgrows it and takes it back when it fits.
 TEST_F(ScrollBarTest, AutoHideResizesTheBuddyAsItsContentGrowsAndShrinks) {
-    GKIScrollBar* bar = Load(kGKScrollDefaultStyle | GKSS_ENDSTATE | GKSS_AUTOHIDE);
+    GKIScrollBar* bar = Load(kScrollDefaultStyle | GKSS_ENDSTATE | GKSS_AUTOHIDE);
     ListBuddy();
     bar->SetBuddy(&buddy);
     EXPECT_TRUE(buddy.hidden);
@@ -219,7 +219,7 @@ TEST_F(ScrollBarTest, AutoHideResizesTheBuddyAsItsContentGrowsAndShrinks) {
 }
 
 TEST_F(ScrollBarTest, ThumbDragSnapsBackWhileThePointerIsOffTheBar) {
-    GKIScrollBar* bar = Load(kGKScrollDefaultStyle);
+    GKIScrollBar* bar = Load(kScrollDefaultStyle);
     bar->SetRange(0, 48);
     Frame(bar, kX + 8, kThumbY, GKButtonDown | GKButtonPressed);
     EXPECT_EQ(Frame(bar, kX + 8, kThumbY + 10, GKButtonDown | GKButtonHeld), "10");
@@ -232,7 +232,7 @@ TEST_F(ScrollBarTest, ThumbDragSnapsBackWhileThePointerIsOffTheBar) {
 }
 
 TEST_F(ScrollBarTest, TrackClicksPageOrJump) {
-    GKIScrollBar* bar = Load(kGKScrollDefaultStyle);
+    GKIScrollBar* bar = Load(kScrollDefaultStyle);
     bar->SetRange(0, 48);
     bar->SetPage(10);
     Frame(bar, kX + 8, kY + 70, GKButtonDown | GKButtonPressed);  // below the thumb
@@ -249,7 +249,7 @@ TEST_F(ScrollBarTest, TrackClicksPageOrJump) {
 
 // A thumb as long as the track leaves no span: neither a jump nor a drag moves the bar.
 TEST_F(ScrollBarTest, ATrackJumpWithNoSpanLeavesThePosition) {
-    GKIScrollBar* bar = Load(kGKScrollDefaultStyle);
+    GKIScrollBar* bar = Load(kScrollDefaultStyle);
     bar->SetPartSequence(GKSP_THUMB, 4);
     bar->SetRange(0, 10);
     Frame(bar, kX + 8, kY + 80, GKButtonDown | GKButtonPressed);
@@ -258,7 +258,7 @@ TEST_F(ScrollBarTest, ATrackJumpWithNoSpanLeavesThePosition) {
 }
 
 TEST_F(ScrollBarTest, KeysByOrientation) {
-    GKIScrollBar* bar = Load(kGKScrollDefaultStyle);
+    GKIScrollBar* bar = Load(kScrollDefaultStyle);
     bar->SetRange(0, 30);
     bar->SetPage(7);
     struct Case {
@@ -274,14 +274,14 @@ TEST_F(ScrollBarTest, KeysByOrientation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        bar->style = c.horizontal ? kGKScrollDefaultStyle | GKSS_HORIZONTAL : kGKScrollDefaultStyle;
+        bar->style = c.horizontal ? kScrollDefaultStyle | GKSS_HORIZONTAL : kScrollDefaultStyle;
         EXPECT_EQ(GKScrollBarKey(40, c.key, 0), c.acted);
         EXPECT_EQ(bar->pos, c.pos);
     }
     EXPECT_EQ(GKScrollBarKey(41, platform::VK_END, 0), -1);
     // A focused bar: Home acts; an arrow key only brings the pointer onto its arrow.
     ASSERT_NE(MakeParent(), 0u);
-    bar->style = kGKScrollDefaultStyle;
+    bar->style = kScrollDefaultStyle;
     Mouse(0, 0);
     GKInputState.virtualKey = platform::VK_HOME;
     EXPECT_EQ(bar->HandleKey(GKKEY_PRESSED), uint32_t(-1));
@@ -294,7 +294,7 @@ TEST_F(ScrollBarTest, KeysByOrientation) {
 }
 
 TEST_F(ScrollBarTest, DestroyingEitherSideUnlinksTheOther) {
-    GKIScrollBar* bar = Load(kGKScrollDefaultStyle);
+    GKIScrollBar* bar = Load(kScrollDefaultStyle);
     {
         FakeBuddy other;
         bar->SetBuddy(&other);

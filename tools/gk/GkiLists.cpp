@@ -115,7 +115,7 @@ void DumpStringList(GKIButton* b, json& j) {
     DumpList(b, j);
     j["colours"] = json::array();
     for (const auto& pair : list->colours)
-        for (GKColor c : pair) j["colours"].push_back(c == kGKNoColour ? json(-1) : json(c));
+        for (GKColor c : pair) j["colours"].push_back(c == kNoColour ? json(-1) : json(c));
     j["textFlags"] = list->textControl.control ? list->textControl.control->flags : list->fileTextFlags;
     j["font"] = list->fontName;
 }
