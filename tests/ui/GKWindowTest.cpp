@@ -9,9 +9,9 @@
 
 using namespace platform;
 
-using WindowTest = UiTest;
+using GKWindowTest = UiTest;
 
-TEST_F(WindowTest, StyleZeroMakesAVisibleWindowWithBothScrollBarsAndTheClientSizeAsked) {
+TEST_F(GKWindowTest, StyleZeroMakesAVisibleWindowWithBothScrollBarsAndTheClientSizeAsked) {
     WindowId main = GKWindow::CreateParent("T", nullptr, 0, 10, 20, 640, 480);
     ASSERT_NE(main, 0u);
     EXPECT_EQ(main, GKMainWindow);
@@ -23,7 +23,7 @@ TEST_F(WindowTest, StyleZeroMakesAVisibleWindowWithBothScrollBarsAndTheClientSiz
     EXPECT_EQ(r.h, 480);
 }
 
-TEST_F(WindowTest, CentredParentHasItsOuterRectangleCentred) {
+TEST_F(GKWindowTest, CentredParentHasItsOuterRectangleCentred) {
     test::SetScreenSize({1024, 768});
     FrameMetrics frame;
     frame.captionHeight = 20;
@@ -38,7 +38,7 @@ TEST_F(WindowTest, CentredParentHasItsOuterRectangleCentred) {
     SetFrameMetricsForTest(FrameMetrics{});
 }
 
-TEST_F(WindowTest, OnlyOneParentAndNoChildWithoutIt) {
+TEST_F(GKWindowTest, OnlyOneParentAndNoChildWithoutIt) {
     EXPECT_EQ(GKWindow::CreateChild("c", nullptr, 0, 0, 0, 10, 10), 0u);
     ASSERT_NE(MakeParent(), 0u);
     EXPECT_EQ(MakeParent(), 0u);
@@ -49,7 +49,7 @@ TEST_F(WindowTest, OnlyOneParentAndNoChildWithoutIt) {
     EXPECT_TRUE(IsWindowShown(child));
 }
 
-TEST_F(WindowTest, DestroyingTheParentPostsQuitAndClearsIt) {
+TEST_F(GKWindowTest, DestroyingTheParentPostsQuitAndClearsIt) {
     WindowId main = MakeParent();
     GKWindow::DestroyWithBuffers(main);
     EXPECT_EQ(GKMainWindow, 0u);
@@ -58,14 +58,14 @@ TEST_F(WindowTest, DestroyingTheParentPostsQuitAndClearsIt) {
     EXPECT_EQ(m.message, WM_QUIT);
 }
 
-TEST_F(WindowTest, TheCloseButtonOfAWindowWithoutSystemMenuDoesNotReact) {
+TEST_F(GKWindowTest, TheCloseButtonOfAWindowWithoutSystemMenuDoesNotReact) {
     WindowId main = MakeParent();
     // The default answer is HTCLIENT; a close-button answer is what a real frame would give.
     EXPECT_EQ(GKWindow::DefaultWindowProc(main, WM_NCHITTEST, 0, 0), HTCLIENT);
     EXPECT_EQ(GKWindow::DefaultWindowProc(main, GKWM_HOTSPOT, 0, 1234), 1234);
 }
 
-TEST_F(WindowTest, WorkingDirectoryOfAFilePathIsItsFolder) {
+TEST_F(GKWindowTest, WorkingDirectoryOfAFilePathIsItsFolder) {
     std::string dir = testenv::MakeTempDir("wd");
     std::string file = dir + "/Game.exe";
     std::FILE* f = OpenFile(file, "wb");
@@ -79,7 +79,7 @@ TEST_F(WindowTest, WorkingDirectoryOfAFilePathIsItsFolder) {
     SetCurrentDirectory(before);
 }
 
-TEST_F(WindowTest, MessageBoxFormatsItsText) {
+TEST_F(GKWindowTest, MessageBoxFormatsItsText) {
     test::QueueMessageBoxAnswer(IDNO);
     EXPECT_EQ(GKMessageBox(MB_YESNO, "Caption", "%d of %s", 3, "four"), IDNO);
     ASSERT_EQ(test::MessageBoxes().size(), 1u);
@@ -87,7 +87,7 @@ TEST_F(WindowTest, MessageBoxFormatsItsText) {
     EXPECT_EQ(test::MessageBoxes()[0].caption, "Caption");
 }
 
-TEST_F(WindowTest, ASecondClaimOfTheSameNameFindsTheFirstCopy) {
+TEST_F(GKWindowTest, ASecondClaimOfTheSameNameFindsTheFirstCopy) {
     EXPECT_EQ(GKSingleInstance("Fanglerators"), 0);
     EXPECT_STREQ(GKWindowClassName, "Fanglerators");
     WindowId main = MakeParent();
