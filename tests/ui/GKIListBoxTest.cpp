@@ -14,6 +14,7 @@
 #include "tests/ui/TestAnim.h"
 #include "ui/GKButtonFactory.h"
 #include "ui/GKFocus.h"
+#include "ui/GKIScrollBar.h"
 #include "ui/GKIStringListBox.h"
 #include "ui/GKInterface.h"
 
@@ -407,4 +408,49 @@ TEST_F(ListTest, ByIdFunctionsActOnListBoxesOnly) {
         EXPECT_EQ(GKListBoxKey(id, platform::VK_DOWN), -1);
     }
     GKHotspotRemove(61, 0);
+}
+
+// The game's own list takes the place of the file's: same id, rectangle, items and bar.
+TEST_F(ListTest, ReplaceButtonTakesTheListedOnesPlaceItemsAndBar) {
+    auto* listed = new GKIStringListBox();
+    listed->id = 80;
+    listed->priority = 100;
+    static_cast<GKRect&>(*listed) = {10, 20, 120, 60};
+    listed->buffer = buffer.get();
+    listed->AddItem("one", 1);
+    listed->AddItem("two\tcolumns", 2);
+    listed->SelectItem(1, 1);
+    GKHotspotAdd(listed);
+    GKIScrollBar bar(nullptr, GKBT_SCROLLBAR, nullptr);
+    bar.SetBuddy(listed);
+    GKIStringListBox mine;
+    EXPECT_FALSE(mine.ReplaceButton(81));
+    ASSERT_TRUE(mine.ReplaceButton(80));
+    EXPECT_EQ(GKHotspotFind(80, 0), &mine);
+    EXPECT_EQ(mine.x, 10);
+    EXPECT_EQ(mine.GetCount(), 2);
+    EXPECT_STREQ(mine.GetItemText(1), "two\tcolumns");
+    EXPECT_EQ(mine.GetItemData(1), 2u);
+    EXPECT_EQ(mine.GetSelected(), 1);
+    EXPECT_EQ(bar.buddy, &mine);
+    EXPECT_EQ(mine.scrollBar, &bar);
+    GKHotspotRemove(80, 0);
+}
+
+TEST_F(ListTest, AddTextWrapsAcrossTheWidthOneItemPerLine) {
+    GKIStringListBox& l = Make(0, 0);
+    EXPECT_EQ(l.AddText("no control yet", 0), -1);
+    l.SetFont(nullptr, "DemoList.gkf");
+    l.w = 70;
+    int32_t lines = l.AddText("alpha beta gamma delta epsilon", 9);
+    ASSERT_GT(lines, 1);
+    EXPECT_EQ(l.GetCount(), lines);
+    std::string joined;
+    for (int32_t i = 0; i < lines; ++i) {
+        EXPECT_LE(l.textControl.control->GetTextWidth(l.GetItemText(i), -1, false), 70) << i;
+        EXPECT_EQ(l.GetItemData(i), 9u);
+        joined += l.GetItemText(i);
+    }
+    EXPECT_EQ(joined.substr(0, 5), "alpha");
+    EXPECT_NE(joined.find("epsilon"), std::string::npos);
 }
