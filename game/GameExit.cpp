@@ -5,6 +5,7 @@
 
 #include "core/GKConfig.h"
 #include "game/MainWindow.h"
+#include "game/PlayerRecord.h"
 #include "game/ScratchFile.h"
 #include "game/StartupSteps.h"
 #include "graphics/GKWinBuffer.h"
@@ -16,15 +17,17 @@
 #include "ui/GKWindow.h"
 
 int QuitRequested = 0;
-const char* CurrentSaveName = "Fanglerators.sav";
 
 void GameExit() {
     QuitRequested = 1;
     MainWindow::SetClosing(true);
     MusicShutdownStep();
     platform::DeleteFile(ScratchFilePath("TEMP.LEV"));
-    GKSetProfileString("Database", "LastUser", CurrentSaveName ? CurrentSaveName : "", nullptr);
-    CopyToSharedSaveStep();
+    // Before a record was loaded (a quit at the data-disc prompt) the last player stays as it was.
+    if (Player.Loaded()) {
+        GKSetProfileString("Database", "LastUser", CurrentSaveName ? CurrentSaveName : "", nullptr);
+        CopyToSharedSaveStep();
+    }
     MainWindow::Destroy();
     if (GKMainWindow) GKWindow::DestroyWithBuffers(GKMainWindow);
     // Window buffers nobody released go now, while the window system is still there.

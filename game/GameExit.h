@@ -13,6 +13,3 @@ extern int QuitRequested;
 // "cannot be read: "), and ends at once with kDataSetUnreadableExit, writing nothing.
 constexpr int kDataSetUnreadableExit = 2;
 [[noreturn]] void DataSetUnreadable(const char* file, const char* reason);
-
-// The save file of the current player ("Fanglerators.sav" until a player is chosen).
-extern const char* CurrentSaveName;

@@ -4,6 +4,7 @@
 #include "game/GameExit.h"
 #include "game/GameText.h"
 #include "game/MainWindow.h"
+#include "game/PlayerRecord.h"
 #include "game/ProgramLoop.h"
 #include "game/ScratchFile.h"
 #include "graphics/GKGraphicsReset.h"
@@ -16,6 +17,7 @@ void ResetGame() {
     ResetProgramLoopsForTest();
     GameText::ResetForTest();
     ResetScratchFolderForTest();
+    ResetPlayerRecordForTest();
     QuitRequested = 0;
 }
 

@@ -1,5 +1,9 @@
 #include "game/StartupSteps.h"
 
+#include <string>
+
+#include "core/GKConfig.h"
+#include "game/PlayerRecord.h"
 #include "game/SimulationHooks.h"
 #include "simulation/PartPool.h"
 #include "simulation/PushQueue.h"
@@ -19,8 +23,16 @@ void PartArtStep() {
 }
 void PartColourStep() {}
 void EraseRectPoolStep() {}
-void PlayerRecordStep() {}
+void PlayerRecordStep() {
+    Player.Reset(nullptr, nullptr);
+    std::string last = GKGetProfileString("Database", "LastUser", "", nullptr);
+    Player.Load(last.empty() ? kSharedSaveName : last.c_str());
+}
 void PushQueueStep() { AllocPushQueue(kPushQueueNodes); }
 void StartValuesStep() {}
 void FirstScreenStep() {}
-void CopyToSharedSaveStep() {}
+void CopyToSharedSaveStep() { CopyToSharedSave(); }
+void MusicSettingsStep(int32_t, uint32_t) {}
+uint32_t MusicDeviceStep(uint32_t current) { return current; }
+void OpenLevelStep(const char*, int32_t) {}
+void SolvedStateStep() {}

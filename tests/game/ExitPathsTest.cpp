@@ -1,5 +1,6 @@
 #include "game/ConfirmQuit.h"
 #include "game/Holidays.h"
+#include "game/PlayerRecord.h"
 #include "graphics/GKWinBuffer.h"
 #include "platform/Messages.h"
 #include "tests/game/GameTestFixture.h"
@@ -77,6 +78,9 @@ TEST_F(ExitPathsTest, WithoutAQuestionTextTheBuiltInOneIsAsked) {
 TEST_F(ExitPathsTest, GameExitWritesLastUserAndDeletesTheScratchLevel) {
     std::string level = ScratchFilePath("TEMP.LEV");
     ASSERT_TRUE(WriteFileAtomic(level, "x", 1));
+    GameText::Load();
+    SaveFolder = dir_ + "/";
+    Player.Load("Fanglerators07.sav");
     try {
         GameExit();
     } catch (const ProcessExited& e) {
@@ -84,7 +88,18 @@ TEST_F(ExitPathsTest, GameExitWritesLastUserAndDeletesTheScratchLevel) {
     }
     EXPECT_EQ(QuitRequested, 1);
     EXPECT_FALSE(FileExists(level));
-    EXPECT_STREQ(GKGetProfileString("Database", "LastUser", "", nullptr), "Fanglerators.sav");
+    EXPECT_STREQ(GKGetProfileString("Database", "LastUser", "", nullptr), "Fanglerators07.sav");
+    EXPECT_TRUE(FileExists(dir_ + "/Fanglerators.sav")) << "the numbered save is copied into the shared one";
+}
+
+// A quit before the record is loaded (at the data-disc prompt) keeps the last player.
+TEST_F(ExitPathsTest, GameExitBeforeARecordLoadedKeepsLastUser) {
+    GKSetProfileString("Database", "LastUser", "Fanglerators03.sav", nullptr);
+    GameText::Load();
+    SaveFolder = dir_ + "/";
+    EXPECT_THROW(GameExit(), ProcessExited);
+    EXPECT_STREQ(GKGetProfileString("Database", "LastUser", "", nullptr), "Fanglerators03.sav");
+    EXPECT_FALSE(FileExists(dir_ + "/Fanglerators.sav"));
 }
 
 TEST_F(ExitPathsTest, GameExitReleasesTheWindowBuffersLeft) {
