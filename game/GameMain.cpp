@@ -170,6 +170,8 @@ void GameMain() {
         platform::ExitProcess(0);
     }
     GKSetWindowCommandHook(&HandleWindowCommand);
+    // The mouse reaches the hotspots of the buffer it is over.
+    GKInstallInputBufferHooks();
     GKText::Load(kProgramStringsId, platform::ExecutablePath().c_str(), 0);
     CheckMemory();
     CreateMainWindow();

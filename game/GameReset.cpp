@@ -7,12 +7,14 @@
 #include "game/PlayerRecord.h"
 #include "game/ProgramLoop.h"
 #include "game/ScratchFile.h"
+#include "game/Screens.h"
 #include "graphics/GKGraphicsReset.h"
 #include "platform/PlatformReset.h"
 #include "sound/GKSoundReset.h"
 #include "ui/GKUiReset.h"
 
 void ResetGame() {
+    ResetScreensForTest();
     MainWindow::ResetForTest();
     ResetProgramLoopsForTest();
     GameText::ResetForTest();

@@ -1,21 +1,28 @@
 #include "game/LoopSteps.h"
 
+#include "game/ProgramLoop.h"
+#include "game/Screens.h"
 #include "simulation/KogAnim.h"
 #include "simulation/MachineReset.h"
 
 #include "ui/GKHotspot.h"
 
 void SpeechQueueStep() {}
+void EmptySpeechQueueStep() {}
 void MusicTickStep() {}
 void StaleLoopSoundStep() { StopStaleLoopSounds(); }
-void FrameKeyDispatchStep() {}
+void FrameKeyDispatchStep() { DispatchFrameKeys(); }
 void HotspotMouseStep(int priority) { GKHotspotProcessMouse(uint32_t(priority)); }
 // Hotspots below the newest interface get no mouse messages while its dialog runs.
 int32_t DialogHotspotPriority() { return int32_t(GKNextInterfaceId); }
 void TooltipStep() {}
 void HotspotDrawStep() { GKHotspotDrawAll(0, 0); }
 int32_t SelectedPartTypeStep() { return -1; }
-void DialogDepthStep() {}
+// An inner dialog that has just closed leaves its result: the outer dialog goes on.
+void DialogDepthStep() {
+    if (DialogDepth < LastDialogDepth) DialogResult = DialogStillOpen;
+    LastDialogDepth = DialogDepth;
+}
 void PuzzleEditingStep() {}
 void PlayfieldDrawStep() {}
 void SnapshotPartsStep() { SnapshotParts(); }

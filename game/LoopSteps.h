@@ -5,6 +5,7 @@
 // its module lands; the loops call them in their place so that the order of a frame is fixed.
 
 void SpeechQueueStep();               // the professor's speech queue
+void EmptySpeechQueueStep();          // drops what the professor has still to say
 void MusicTickStep();                 // the music manager's tick
 void StaleLoopSoundStep();            // stops looping frame sounds that no frame asked for
 void FrameKeyDispatchStep();          // the per-frame key dispatch of the screens

@@ -77,6 +77,9 @@ public:
     virtual void SetCursor(uintptr_t handle) = 0;  // 0 hides the pointer
     virtual bool WarpPointer(Point client) = 0;
     virtual void CaptureMouse(bool on) = 0;
+    // Keeps the system pointer inside a rectangle of the client area (null: free). The message
+    // queue clamps the positions it reports in any case.
+    virtual void ConfinePointer(const Rect* client) { (void)client; }
 
     // Texts are UTF-8; returns an ID value or 0.
     virtual int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) = 0;

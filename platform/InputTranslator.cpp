@@ -65,7 +65,17 @@ uintptr_t InputTranslator::MouseKeys() const {
 
 void InputTranslator::Reset() { *this = InputTranslator(); }
 
-void InputTranslator::Translate(const InputEvent& event, std::vector<InputMessage>& out) {
+void InputTranslator::SetPointerClip(const Rect* client) {
+    clipped_ = client && client->w > 0 && client->h > 0;
+    if (clipped_) clip_ = *client;
+}
+
+void InputTranslator::Translate(const InputEvent& given, std::vector<InputMessage>& out) {
+    InputEvent event = given;
+    if (clipped_) {
+        event.x = std::clamp(event.x, clip_.x, clip_.x + clip_.w - 1);
+        event.y = std::clamp(event.y, clip_.y, clip_.y + clip_.h - 1);
+    }
     switch (event.kind) {
         case InputEventKind::MouseMove:
             pointer_ = {event.x, event.y};

@@ -30,6 +30,9 @@ class InputTranslator {
 public:
     void Translate(const InputEvent& event, std::vector<InputMessage>& out);
 
+    // Mouse positions are kept inside `client` (null: anywhere).
+    void SetPointerClip(const Rect* client);
+
     bool KeyDown(int virtualKey) const;
     Point Pointer() const { return pointer_; }  // top-level client coordinates
     uintptr_t MouseKeys() const;                // MK_ bits of the buttons and keys held
@@ -44,6 +47,8 @@ private:
     bool buttons_[3] = {};
     Point pointer_;
     bool lastKeyRepeat_ = false;
+    bool clipped_ = false;
+    Rect clip_;
 };
 
 }  // namespace platform

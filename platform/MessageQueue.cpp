@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <optional>
 
 #include "platform/Backend.h"
 #include "platform/Clock.h"
@@ -237,6 +238,16 @@ uint32_t LastMessageTime() { return TheQueue().lastTime; }
 Point PointerPosition() { return PointerOnScreen(); }
 
 bool IsKeyDown(int virtualKey) { return TheQueue().translator.KeyDown(virtualKey); }
+
+void ClipPointer(const Rect* screen) {
+    std::optional<Rect> client;
+    if (screen) {
+        Point at = ScreenToClient(TopLevelWindow(), {screen->x, screen->y});
+        client = Rect{at.x, at.y, screen->w, screen->h};
+    }
+    TheQueue().translator.SetPointerClip(client ? &*client : nullptr);
+    CurrentBackend().ConfinePointer(client ? &*client : nullptr);
+}
 
 void ResetMessageQueueForTest() {
     Queue& q = TheQueue();

@@ -46,6 +46,9 @@ uint32_t LastMessageTime();
 
 // The pointer position in screen coordinates, as of the last input taken in.
 Point PointerPosition();
+// Keeps the pointer inside a rectangle of the screen (null: free again): the system pointer where
+// the back-end can confine it, and every mouse message's position.
+void ClipPointer(const Rect* screen);
 // Whether a virtual key is down, as of the last input taken in (VK_SHIFT, VK_CONTROL and
 // VK_MENU for either side; VK_RMENU for the right Alt alone).
 bool IsKeyDown(int virtualKey);

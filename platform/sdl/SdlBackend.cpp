@@ -163,6 +163,12 @@ public:
         return true;
     }
 
+    void ConfinePointer(const Rect* client) override {
+        if (!window_) return;
+        SDL_Rect r = client ? SDL_Rect{client->x, client->y, client->w, client->h} : SDL_Rect{};
+        SDL_SetWindowMouseRect(window_, client ? &r : nullptr);
+    }
+
     // A desktop program keeps the mouse beyond its window only while a button is held, so the
     // system capture follows the buttons; the logical capture is the window table's.
     void CaptureMouse(bool on) override {
