@@ -12,7 +12,6 @@
 
 #include "graphics/GKBitmap.h"
 #include "graphics/GKBuffer.h"
-#include "graphics/GKOpaqueSpans.h"
 #include "platform/BlitPeer.h"
 
 namespace bench {
@@ -53,7 +52,6 @@ struct DiscSprite8 {
     std::vector<uint8_t> indices = std::vector<uint8_t>(size_t(kSprite) * kSprite);
     std::vector<uint16_t> table = std::vector<uint16_t>(257);
     GKBitmap bitmap{kSprite, kSprite, 1, kSprite, indices.data(), table.data(), 0};
-    GKOpaqueSpans spans;  // the runs of non-zero indices, as a bitmap table keeps them
 
     DiscSprite8() = default;
     DiscSprite8(const DiscSprite8&) = delete;
@@ -66,7 +64,6 @@ struct DiscSprite8 {
                 indices[y * kSprite + x] = InDisc(x, y) ? uint8_t(1 + rng() % 255) : 0;
         for (int i = 0; i < 256; ++i) table[i] = uint16_t(rng() | 1);
         table[256] = 565;
-        GKFindOpaqueSpans(bitmap, &spans);
     }
 };
 

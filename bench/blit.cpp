@@ -100,13 +100,10 @@ void Fill16(benchmark::State& state) {
 BENCHMARK(Fill16)->Arg(0)->Arg(GKDrawTranslucent)->ArgName("flags");
 
 // 200 sprites of 48 x 48 at fixed random places (some clipped), transparent, optionally mirrored.
-// 8-bit sprites: range(1) 1 draws from the runs of non-zero indices a bitmap table keeps for its
-// cels, 0 from the bare bitmap.
 void Sprites(benchmark::State& state, bool eightBit) {
     Scene& s = TheScene();
     GKBitmap* bm = eightBit ? &s.sprite8.bitmap : &s.sprite16;
     const int orient = int(state.range(0));
-    if (eightBit) bm->opaqueSpans = state.range(1) ? &s.sprite8.spans : nullptr;
     s.screen.ClearFlags(0xffff);
     s.screen.SetFlags(GKDrawTransparent);
     for (auto _ : state) {
@@ -117,12 +114,7 @@ void Sprites(benchmark::State& state, bool eightBit) {
 }
 void Sprites8To16(benchmark::State& state) { Sprites(state, true); }
 void Sprites16To16(benchmark::State& state) { Sprites(state, false); }
-BENCHMARK(Sprites8To16)
-    ->Args({0, 1})
-    ->Args({GKOrientMirrorX, 1})
-    ->Args({0, 0})
-    ->Args({GKOrientMirrorX, 0})
-    ->ArgNames({"orient", "spans"});
+BENCHMARK(Sprites8To16)->Arg(0)->Arg(GKOrientMirrorX)->ArgName("orient");
 BENCHMARK(Sprites16To16)->Arg(0)->Arg(GKOrientMirrorX)->ArgName("orient");
 
 // The sprite scaled to 96 x 96 (2x) or 24 x 24 (0.5x); items are target pixels.

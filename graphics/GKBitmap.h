@@ -1,8 +1,6 @@
 #pragma once
 #include <cstdint>
 
-struct GKOpaqueSpans;
-
 // Header of every bitmap. Bitmap tables hand these out and keep arrays of them; a buffer's
 // GetBitmap gives one as a view of its pixels. Drawing may convert the pixels (16-bit bitmaps)
 // or the colour table (1-byte bitmaps) in place to the buffer's pixel format.
@@ -14,8 +12,6 @@ struct GKBitmap {
     uint8_t* pixels = nullptr;       // top row first; a GKRunBitmap for run-encoded kinds
     uint16_t* colorTable = nullptr;  // 1-byte bitmaps: 257 words (see GKColor.h), or null
     uint16_t flags = 0;
-    // 8-bit bitmaps drawn often: each row's runs of non-zero indices, kept by the owner; or null.
-    const GKOpaqueSpans* opaqueSpans = nullptr;
 };
 
 enum : uint16_t {

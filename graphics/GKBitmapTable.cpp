@@ -9,7 +9,6 @@
 #include "core/GKFileBytes.h"
 #include "core/GKLz.h"
 #include "core/GKMemory.h"
-#include "graphics/GKOpaqueSpans.h"
 #include "graphics/GKRunBitmap.h"
 #include "graphics/GKWinBitmap.h"
 
@@ -181,16 +180,6 @@ void GKBitmapTable::Unload(int32_t index) {
 void GKBitmapTable::FreePixels(GKBitmap* entry) {
     GKFree(entry->pixels);
     entry->pixels = nullptr;
-    entry->opaqueSpans = nullptr;
-    const size_t i = size_t(entry - entries_.data());
-    if (i < spans_.size()) spans_[i] = GKOpaqueSpans{};
-}
-
-void GKBitmapTable::KeepSpans(GKBitmap* entry) {
-    const size_t i = size_t(entry - entries_.data());
-    if (entry->bytesPerPixel != 1 || !entry->pixels || i >= spans_.size()) return;
-    GKFindOpaqueSpans(*entry, &spans_[i]);
-    entry->opaqueSpans = &spans_[i];
 }
 
 GKBFile* GKBitmapTable::OpenFile(const char* name, std::unique_ptr<GKBFile>& local) {
@@ -210,7 +199,6 @@ bool GKBitmapTable::StartEntries(GKBFile* file, uint32_t count, uint32_t bitsPer
     count_ = int32_t(count);
     bytesPerPixel_ = bytesPerPixel;
     entries_.assign(count, GKBitmap{});
-    spans_.assign(count, GKOpaqueSpans{});
     palette_.reset();
     if (bytesPerPixel == 1 && !(loadFlags_ & GKBitmapTableNoPalette))
         palette_ = std::make_unique<GKPalette>();
@@ -286,7 +274,6 @@ bool GKBitmapTable::ReadTable(const char* name, bool directoryOnly) {
         for (GKBitmap& entry : entries_) {
             if (ReadBitmap(file, &entry)) {
                 Remap(&entry);
-                KeepSpans(&entry);
             } else {
                 all = false;
             }
@@ -384,7 +371,6 @@ bool GKBitmapTable::ReadOne(const char* name, int32_t index) {
         if (read) {
             GKLastError = GKErrNone;
             if (format_ == Chunked) Remap(entry);
-            KeepSpans(entry);
         }
     }
     if (format_ == Chunked) entry->colorTable = palette_ ? palette_->colorTable : nullptr;
@@ -480,7 +466,6 @@ void GKBitmapTable::ReadBmp(const char* name) {
     bytesPerPixel_ = picture.bytesPerPixel;
     version_ = 0;
     entries_.assign(1, GKBitmap{});
-    spans_.assign(1, GKOpaqueSpans{});
     palette_.reset();
     if (bytesPerPixel_ == 1 && !(loadFlags_ & GKBitmapTableNoPalette)) {
         palette_ = std::make_unique<GKPalette>();
@@ -494,6 +479,5 @@ void GKBitmapTable::ReadBmp(const char* name) {
     entry.stride = int16_t(picture.stride);
     entry.pixels = pixels;
     entry.colorTable = palette_ ? palette_->colorTable : nullptr;
-    KeepSpans(&entry);
     GKLastError = GKErrNone;
 }

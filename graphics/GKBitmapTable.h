@@ -5,7 +5,6 @@
 
 #include "core/GKResource.h"
 #include "graphics/GKBitmap.h"
-#include "graphics/GKOpaqueSpans.h"
 #include "graphics/GKPalette.h"
 
 class GKBFile;
@@ -98,8 +97,6 @@ private:
     bool StartEntries(GKBFile* file, uint32_t count, uint32_t bitsPerPixel);
     void Remap(GKBitmap* entry) const;
     void FreePixels(GKBitmap* entry);
-    // Finds an 8-bit cel's runs of non-zero indices (after any remap), for the transparent draw.
-    void KeepSpans(GKBitmap* entry);
     // The kept file, or `local` opened on the name; null when the name cannot be opened.
     GKBFile* OpenFile(const char* name, std::unique_ptr<GKBFile>& local);
 
@@ -109,7 +106,6 @@ private:
     uint32_t loadFlags_ = 0;
     Format format_ = NotRead;
     std::vector<GKBitmap> entries_;
-    std::vector<GKOpaqueSpans> spans_;  // one per entry, filled for 8-bit cels with pixels
     std::unique_ptr<GKPalette> palette_;
     std::vector<uint8_t> remap_;
     std::vector<uint32_t> offsets_;

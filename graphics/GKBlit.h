@@ -3,8 +3,6 @@
 
 #include "graphics/GKDrawFlags.h"
 
-struct GKOpaqueSpans;
-
 // The blitter tables: for each kind of draw, 32 loops indexed by GKDrawMode. Each (table, mode)
 // pair is its own loop, chosen once per draw; no loop tests the mode, the mirroring or the pixel
 // format per pixel. Every loop gets pointers at the first pixel to touch and the visible size:
@@ -58,11 +56,6 @@ struct GKPlainBlit {
     bool mirrorX;                // the 8-to-16 tables have a mirrored twin instead
     const uint16_t* colorTable;  // 8-to-16 only
     int phase;                   // (x + y) & 1 of the first destination pixel
-    // 8-to-16 transparent draws: the bitmap's runs of non-zero indices, or null; the source
-    // column and row of the first pixel drawn, and the row step (-1 for mirror Y).
-    const GKOpaqueSpans* spans = nullptr;
-    int64_t spanColumn = 0, spanRow = 0;
-    int spanRowStep = 1;
 };
 
 // Scaled draw. Source positions are 32.32 fixed point: destination pixel k of a row shows source

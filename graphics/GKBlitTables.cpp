@@ -2,13 +2,11 @@
 // template parameters fix the mode bits, the pixel types, the walking direction and the two
 // rules that differ between tables (checkerboard parity; whether T tests the index or its
 // colour), so nothing of that is decided inside a row.
-#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "graphics/GKBlit.h"
 #include "graphics/GKFillRow.h"
-#include "graphics/GKOpaqueSpans.h"
 
 uint8_t GKRemapTable[256];
 
@@ -102,42 +100,6 @@ inline void CopyBytes(uint8_t* dst, const uint8_t* src, size_t n) {
 
 // Plain loops.
 
-// n indices looked up into 16-bit pixels from `to` on (leftwards when Mirror), without tests.
-template <bool Mirror>
-inline void LookUpRun(uint16_t* __restrict to, const uint8_t* __restrict s, int64_t n,
-                      const uint16_t* table) {
-#pragma GCC unroll 8
-    for (int64_t k = 0; k < n; ++k) (Mirror ? to[-k] : to[k]) = table[s[k]];
-}
-
-// A transparent 8-to-16 draw from a bitmap's kept runs of non-zero indices: each run, cut to the
-// columns shown, is looked up without a test per pixel, and transparent pixels are not visited.
-template <bool MirrorX>
-void OpaqueSpanRows(const GKPlainBlit& b) {
-    const GKOpaqueSpans& spans = *b.spans;
-    const uint16_t* const table = b.colorTable;
-    // Source columns shown: [lo, hi); spanColumn is the one drawn first (hi - 1 when mirrored).
-    const int64_t lo = MirrorX ? b.spanColumn - b.width + 1 : b.spanColumn, hi = lo + b.width;
-    uint8_t* dstRow = b.dst;
-    const uint8_t* srcRow = b.src;
-    int64_t row = b.spanRow;
-    for (int j = 0; j < b.height; ++j, dstRow += b.dstStride, srcRow += b.srcStride, row += b.spanRowStep) {
-        uint16_t* const d = reinterpret_cast<uint16_t*>(dstRow);
-        const GKOpaqueSpans::Run* run = spans.runs.data() + spans.rowStart[size_t(row)];
-        const GKOpaqueSpans::Run* const end = spans.runs.data() + spans.rowStart[size_t(row) + 1];
-        for (; run != end; ++run) {
-            const int64_t first = std::max<int64_t>(run->first, lo), last = std::min<int64_t>(run->end, hi);
-            if (first >= last) continue;
-            const uint8_t* s = srcRow + (first - b.spanColumn);
-            const int64_t n = last - first;
-            if constexpr (MirrorX)
-                LookUpRun<true>(d + (b.spanColumn - first), s, n, table);
-            else
-                LookUpRun<false>(d + (first - lo), s, n, table);
-        }
-    }
-}
-
 template <class S, class D, uint32_t Mode, bool MirrorX, int Parity, bool TestIndex>
 void PlainLoop(const GKPlainBlit& b) {
     constexpr bool K = Has(Mode, GKModeK);
@@ -151,9 +113,6 @@ void PlainLoop(const GKPlainBlit& b) {
             CopyBytes(b.dst, b.src, rowBytes * size_t(b.height));
             return;
         }
-    }
-    if constexpr (TestIndex && !K && !Has(Mode, GKModeR) && sizeof(S) == 1 && sizeof(D) == 2) {
-        if (b.spans) return OpaqueSpanRows<MirrorX>(b);
     }
     uint8_t* dstRow = b.dst;
     const uint8_t* srcRow = b.src;

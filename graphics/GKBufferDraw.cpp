@@ -5,7 +5,6 @@
 #include "core/GKError.h"
 #include "graphics/GKBlit.h"
 #include "graphics/GKBuffer.h"
-#include "graphics/GKOpaqueSpans.h"
 #include "graphics/GKRunBitmap.h"
 
 namespace {
@@ -86,12 +85,6 @@ bool GKBuffer::DrawBitmap(GKBitmap* bm, int x, int y, int orient) {
     b.mirrorX = mirrorX;
     b.colorTable = bm->colorTable;
     b.phase = (cut->x + cut->y) & 1;
-    if (bm->opaqueSpans && bm->bytesPerPixel == 1 && bm->opaqueSpans->Fits(*bm)) {
-        b.spans = bm->opaqueSpans;
-        b.spanColumn = column;
-        b.spanRow = row;
-        b.spanRowStep = mirrorY ? -1 : 1;
-    }
 
     const uint32_t mode = GKDrawModeFromFlags(flags_);
     GKPlainLoop loop = nullptr;

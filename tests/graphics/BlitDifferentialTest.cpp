@@ -9,7 +9,6 @@
 
 #include "graphics/GKBlit.h"
 #include "graphics/GKBuffer.h"
-#include "graphics/GKOpaqueSpans.h"
 #include "tests/graphics/BlitReference.h"
 
 namespace {
@@ -172,12 +171,6 @@ std::vector<uint16_t> RunReal(const Case& c) {
     bm.pixels = base;
     bm.colorTable = table.empty() ? nullptr : table.data();
     bm.flags = (bpp == 2 && c.bitmap.format == 565) ? kGKBitmap565 : 0;
-    // Half the 8-bit bitmaps are drawn from their kept runs of non-zero indices, as table cels are.
-    GKOpaqueSpans spans;
-    if (bpp == 1 && (c.draw.x & 1)) {
-        GKFindOpaqueSpans(bm, &spans);
-        bm.opaqueSpans = &spans;
-    }
 
     buffer.ClearFlags(0xffff);
     buffer.SetFlags(c.draw.flags);

@@ -12,7 +12,6 @@
 #include "core/GKResource.h"
 #include "graphics/GKBitmapTable.h"
 #include "graphics/GKBitmapTableWriter.h"
-#include "graphics/GKOpaqueSpans.h"
 #include "graphics/GKPalette.h"
 #include "graphics/GKRunBitmap.h"
 #include "graphics/GKWinBitmap.h"
@@ -261,20 +260,6 @@ TEST_F(BitmapTable, RemapAndReferencePoints) {
     GKBitmap* bm = t->GetBitmap(0);
     ASSERT_NE(bm, nullptr);
     EXPECT_EQ(bm->pixels[1], 255 - cel.pixels[1]);
-    // The runs kept for the transparent draw are those of the remapped indices, and go with them.
-    ASSERT_NE(bm->opaqueSpans, nullptr);
-    GKOpaqueSpans fresh;
-    GKFindOpaqueSpans(*bm, &fresh);
-    EXPECT_EQ(bm->opaqueSpans->rowStart, fresh.rowStart);
-    ASSERT_EQ(bm->opaqueSpans->runs.size(), fresh.runs.size());
-    for (size_t i = 0; i < fresh.runs.size(); ++i) {
-        EXPECT_EQ(bm->opaqueSpans->runs[i].first, fresh.runs[i].first);
-        EXPECT_EQ(bm->opaqueSpans->runs[i].end, fresh.runs[i].end);
-    }
-    t->Unload(0);
-    EXPECT_EQ(t->Entry(0)->opaqueSpans, nullptr);
-    bm = t->GetBitmap(0);
-    ASSERT_NE(bm->opaqueSpans, nullptr);
     ASSERT_NE(t->RefPoints(), nullptr);
     EXPECT_EQ(t->RefPoints()[0], 1);
     EXPECT_EQ(t->RefPoints()[1], -2);
