@@ -4,6 +4,7 @@
 #include "FuzzFile.h"
 #include "core/GKInputState.h"
 #include "graphics/GKBuffer.h"
+#include "platform/headless/TestBackend.h"
 #include "ui/GKHotspot.h"
 #include "ui/GKIButton.h"
 #include "ui/GKIPushButton.h"
@@ -11,8 +12,14 @@
 
 // Loads the bytes as a .gki file (without an animation beside it), runs a mouse pass with a
 // click over every button, draws them all, then unloads: a clear refusal or a loaded interface,
-// never a read past the record or a button left listed.
+// never a read past the record or a button left listed. Widgets ask the platform for cursors, so
+// the headless back-end stands in.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool headless = [] {
+        platform::UseHeadlessBackend();
+        return true;
+    }();
+    (void)headless;
     static GKBuffer buffer(64, 48, 16, true);
     GKResetUiState();
     GKInterface itf;

@@ -23,6 +23,7 @@ constexpr uint32_t kTailVersion = 1000;
 constexpr uint32_t kClicked = GKButtonPressed | GKButtonDoubleClicked;
 constexpr int kResizeCursor = 32644;  // the system's west-east arrows
 constexpr int32_t kGrabDistance = 2;
+constexpr uint32_t kMaxExtent = 32767;
 
 GKIListBox* AsList(GKHotspot* h) { return h ? dynamic_cast<GKIListBox*>(h) : nullptr; }
 GKIListBox* FindList(uint32_t id) { return id ? AsList(GKHotspotFind(id, 0)) : nullptr; }
@@ -43,11 +44,12 @@ GKIListBox::GKIListBox(GKInterface* owner_, uint32_t type_, GKRecordReader* reco
     }
     record->U32();  // the tail's version, not consulted
     style = record->U32();
-    itemHeight = int32_t(record->U32());
+    itemHeight = int32_t(std::min<uint32_t>(record->U32(), kMaxExtent));
     sortOrder = int32_t(record->U32());
     int32_t n = record->I16();
     for (int32_t i = 0; i < n && !record->Failed(); ++i) {
-        int32_t width = int32_t(record->U32());
+        // Sizes past any screen would only overflow the sums of the column and item walks.
+        int32_t width = int32_t(std::min<uint32_t>(record->U32(), kMaxExtent));
         uint32_t columnFlags = record->U32();
         if (!record->Failed()) SetColumn(i, width, columnFlags);
     }

@@ -325,12 +325,12 @@ TEST_F(ListTest, ItemFromPointAndRects) {
 namespace {
 
 // The tails of a list (with `columns` column records for a count of `claimed`) and a string list.
-gki::Bytes ListTail(int16_t claimed, int columns) {
+gki::Bytes ListTail(int16_t claimed, int columns, uint32_t width = 50, uint32_t itemHeight = 0) {
     gki::Bytes b;
-    for (uint32_t v : {1000u, 0u, 0u, 1u}) gki::U32(b, v);
+    for (uint32_t v : {1000u, uint32_t(GKLS_SEPARATORS | GKLS_WHOLEITEMS), itemHeight, 1u}) gki::U32(b, v);
     gki::U16(b, uint16_t(claimed));
     for (int i = 0; i < columns; ++i) {
-        gki::U32(b, 50);
+        gki::U32(b, width);
         gki::U32(b, 0);
     }
     return b;
@@ -363,6 +363,8 @@ TEST_F(ListTest, ListTailsAreReadInsideTheirRecords) {
         {"columns as claimed", GKBT_LISTBOX, ListTail(2, 2), true, 0},
         {"fewer columns than claimed", GKBT_LISTBOX, ListTail(3, 1), false, 0},
         {"a negative column count", GKBT_LISTBOX, ListTail(-4, 0), true, 0},
+        {"columns and items wider than any screen", GKBT_LISTBOX, ListTail(2, 2, 0xFFFFFFF0u, 0x7FFFFFF0u),
+         true, 0},
         {"the font by name", GKBT_STRINGLISTBOX, StringTail("DemoList.gkf"), true, 12},
         {"a font name past 299 characters", GKBT_STRINGLISTBOX, StringTail(std::string(400, 'f') + ".gkf"),
          true, 299},
@@ -389,6 +391,14 @@ TEST_F(ListTest, ListTailsAreReadInsideTheirRecords) {
         }
         if (l && c.type == GKBT_LISTBOX) {
             EXPECT_EQ(l->columns.count, c.name[0] == 'c' ? 2 : 0);
+            EXPECT_LE(l->GetColumn(0).width, 32767);
+            EXPECT_LE(l->GetItemHeight(0), 32767);
+            l->buffer = buffer.get();
+            l->SetCount(3);
+            l->SetTopIndex(0);
+            GKBuffer* previous = GKBuffer::SelectBuffer(buffer.get());
+            l->Draw();  // every walk stays inside 32 bits
+            GKBuffer::SelectBuffer(previous);
         }
         itf.Unload();
     }

@@ -59,7 +59,7 @@ bool BuildList(const gki::Fields& f, const json& b, GKIButton* made, uint32_t&) 
             if (item.key() != "width" && item.key() != "flags")
                 return f.Fail(item.value(), "unknown key \"" + item.key() + "\"");
         uint32_t columnFlags = 0;
-        if (!f.Number(c["width"], 0, 0x7FFFFFFF, v)) return false;
+        if (!f.Number(c["width"], 0, 32767, v)) return false;
         if (c.contains("flags") && !f.Bits(c["flags"], kColumnFlags, std::size(kColumnFlags), columnFlags))
             return false;
         list->columns.SetSize(int32_t(i) + 1);
