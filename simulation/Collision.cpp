@@ -146,6 +146,7 @@ bool CollideEdges(bool testOnly) {
             IntSegment edge{0, 0, o->x + q.x - ex, o->y + q.y - ey};
             ExtendSegmentEnd(edge);
             IntPoint at;
+            ++Sim().segmentTests;
             if (!SegmentIntersection(path, edge, at) || (at.x == edge.x2 && at.y == edge.y2)) continue;
             if (testOnly) return true;
             IntSegment shifted = Shifted(edge, quadrant, 1);
@@ -194,6 +195,7 @@ bool CollideEdgesReverse(bool testOnly) {
             IntSegment edge{0, 0, m->x + q.x - ex, m->y + q.y - ey};
             ExtendSegmentEnd(edge);
             IntPoint at;
+            ++Sim().segmentTests;
             if (!SegmentIntersection(path, edge, at) || (at.x == edge.x2 && at.y == edge.y2)) continue;
             if (testOnly) return true;
             IntSegment shifted = Shifted(edge, quadrant, -1);

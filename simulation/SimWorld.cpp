@@ -59,6 +59,7 @@ void ResetSimWorld() {
     w.runState = kRunStateStopped;
     w.trialFlip = false;
     w.collision = {};
+    w.segmentTests = 0;
     w.goals = {};
     w.context = {};
 }

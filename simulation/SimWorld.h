@@ -105,6 +105,7 @@ struct SimWorld {
     int32_t runState = 4096;
     bool trialFlip = false;
     CollisionContext collision;
+    int64_t segmentTests = 0;  // edge crossings tested, for the benchmarks
     GoalTable goals;
 
     SimContext context;
