@@ -18,6 +18,7 @@ constexpr uint32_t WM_KILLFOCUS = 0x0008;
 constexpr uint32_t WM_ENABLE = 0x000A;
 constexpr uint32_t WM_SETTEXT = 0x000C;
 constexpr uint32_t WM_GETTEXT = 0x000D;
+constexpr uint32_t WM_GETTEXTLENGTH = 0x000E;
 constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_QUIT = 0x0012;
@@ -223,11 +224,21 @@ constexpr uint32_t CS_DBLCLKS = 0x0008;
 constexpr uint32_t CS_BYTEALIGNCLIENT = 0x1000;
 
 // Edit-control styles and notifications.
+constexpr uint32_t ES_MULTILINE = 0x0004;
+constexpr uint32_t ES_UPPERCASE = 0x0008;
+constexpr uint32_t ES_LOWERCASE = 0x0010;
+constexpr uint32_t ES_PASSWORD = 0x0020;
+constexpr uint32_t ES_AUTOHSCROLL = 0x0080;
 constexpr uint32_t ES_READONLY = 0x0800;
+constexpr uint32_t ES_WANTRETURN = 0x1000;
+constexpr uint32_t ES_NUMBER = 0x2000;
 constexpr uint32_t EN_SETFOCUS = 0x0100;
 constexpr uint32_t EN_KILLFOCUS = 0x0200;
 constexpr uint32_t EN_CHANGE = 0x0300;
+constexpr intptr_t DLGC_WANTARROWS = 0x0001;
 constexpr intptr_t DLGC_WANTALLKEYS = 0x0004;
+constexpr intptr_t DLGC_HASSETSEL = 0x0008;
+constexpr intptr_t DLGC_WANTCHARS = 0x0080;
 
 // WM_NCHITTEST answers.
 constexpr intptr_t HTTRANSPARENT = -1;

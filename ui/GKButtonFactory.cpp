@@ -9,6 +9,7 @@
 #include "ui/GKIPushButton.h"
 #include "ui/GKIScrollBar.h"
 #include "ui/GKIStringListBox.h"
+#include "ui/GKIWinEditButton.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ constexpr FactoryRow kFactory[] = {
     {GKBT_STRINGLISTBOX, Make<GKIStringListBox>},
     {GKBT_SCROLLBAR, Make<GKIScrollBar>},
     {GKBT_PUSH, Make<GKIPushButton>},
+    {GKBT_WINEDIT, Make<GKIWinEditButton>},
     {GKBT_EDIT, Make<GKIEditButton>},
     {GKBT_TEXTBOX, Make<GKITextBox>},
 };

@@ -56,6 +56,7 @@ struct GKUiState {
     GKCountDownTimer editBlinkTimer{500};
     GKTimer editDragTimer{60000};
     uint32_t editIBeamCursor = 0;  // the system I-beam, loaded once
+    uint32_t winEditBrush = 0;     // the native edit controls' background brush, 0 for none
 };
 
 extern GKUiState GKUi;

@@ -12,6 +12,7 @@
 #include "platform/MessageQueue.h"
 #include "sound/GKSoundDevice.h"
 #include "ui/GKApp.h"
+#include "ui/GKIWinEditButton.h"
 
 using namespace platform;
 
@@ -286,7 +287,11 @@ intptr_t GKWindow::DefaultWindowProc(WindowId window, uint32_t message, uintptr_
                     return 0;
             }
             break;
+        case WM_CTLCOLOREDIT:
+            if (intptr_t brush = GKWinEditParentProc(window, message, wParam, lParam)) return brush;
+            break;
         case WM_COMMAND:
+            GKWinEditParentProc(window, message, wParam, lParam);
             if (commandHook) commandHook(static_cast<uint32_t>(LowWord(wParam)));
             break;
         case WM_HSCROLL:
