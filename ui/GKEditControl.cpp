@@ -114,7 +114,7 @@ void Replace(EditControl& c, const char* text) {
 WindowId GKCreateEditControl(WindowId parent, const char* text, uint32_t style, Rect rect,
                              uint32_t controlId) {
     WindowDesc desc;
-    desc.className = kGKEditClassName;
+    desc.className = kEditClassName;
     desc.proc = GKEditControlProc;
     desc.style = style;
     desc.parent = parent;

@@ -17,7 +17,7 @@
 // the control. Before drawing it sends the parent WM_CTLCOLOREDIT with wParam a
 // GKEditControlColors the parent may fill and lParam the control.
 
-inline constexpr const char* kGKEditClassName = "Edit";
+inline constexpr const char* kEditClassName = "Edit";
 
 // The colours a parent chooses for its edit control, as 0xBBGGRR values.
 struct GKEditControlColors {

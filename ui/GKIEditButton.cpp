@@ -6,6 +6,8 @@
 
 #include "core/GKError.h"
 #include "core/GKFile.h"
+#include "core/GKPath.h"
+#include "core/GKString.h"
 #include "graphics/GKTextControl.h"
 #include "graphics/GKTextLayout.h"
 #include "ui/GKButtonFactory.h"
@@ -15,6 +17,7 @@ namespace {
 
 constexpr uint32_t kTailVersion = 1000;
 constexpr size_t kFontNameMax = 299;
+constexpr uint32_t kFontControl = 3, kTableControl = 5;
 
 // The text control flags each style bit asks for.
 struct StyleFlag {
@@ -73,7 +76,7 @@ GKIEditButton::GKIEditButton(GKInterface* owner_, uint32_t type_, GKRecordReader
     }
     GKRecordReader& r = *record;
     r.U32();  // the tail's version, not consulted
-    textFlags = r.U32() & kGKEditKindMask;
+    fileFlags = r.U32();
     uint32_t fileStyle = r.U32();
     uint32_t fileMax = r.U32();
     marginLeft = r.I16();
@@ -85,7 +88,7 @@ GKIEditButton::GKIEditButton(GKInterface* owner_, uint32_t type_, GKRecordReader
     uint32_t n = r.U32();
     // The declared length sizes the text: it must lie inside the record, and a maximum beyond
     // any field's is refused, so no file can ask for a huge allocation.
-    if (r.Failed() || n > r.Remaining() || (fileMax != 0xFFFFFFFFu && fileMax > kGKEditMaxLengthLimit)) {
+    if (r.Failed() || n > r.Remaining() || (fileMax != 0xFFFFFFFFu && fileMax > kEditMaxLengthLimit)) {
         GKReportError("GKIEditButton: button %u declares a text of %u or a maximum of %u characters", id, n,
                       fileMax);
         r.Fail();
@@ -103,9 +106,9 @@ GKIEditButton::GKIEditButton(GKInterface* owner_, uint32_t type_, GKRecordReader
                       kFontNameMax);
         font.resize(kFontNameMax);
     }
-    fontName_ = font;
+    fontName = font;
     GKTextControlOwner o = Owner();
-    GKTextControlFromRecord(o, textFlags & kGKEditKindMask, font.c_str());
+    GKTextControlFromRecord(o, fileFlags & kEditKindMask, font.c_str());
     textControl = o.control;
     SetStyle(fileStyle);
 }
@@ -147,7 +150,12 @@ bool GKIEditButton::SetFont(GKTextControl* control, const char* fileName) {
     GKTextControlOwner o = Owner();
     bool ok = o.SetFont(control, fileName);
     textControl = o.control;
-    fontName_ = !control && fileName ? fileName : "";
+    fontName = !control && fileName ? fileName : "";
+    if (!control && fileName) {
+        const char* ext = GKPathExtension(fileName);
+        const bool table = ext && GKStringCompareNoCase(ext, ".gkb") == 0;
+        fileFlags = (fileFlags & ~kEditKindMask) | (table ? kTableControl : kFontControl);
+    }
     if (textControl) textControl->flags = TextFlagsOf(style);
     Redraw();
     return ok;
@@ -177,6 +185,14 @@ void GKIEditButton::SetMaxLength(int32_t n) {
     if (!text.SetSize(n + 1)) text.SetSize(1);
     if (text.count > 0) text.data[text.count - 1] = 0;
     ClampPositions();
+}
+
+void GKIEditButton::SetStoredText(const std::string& stored) {
+    if (!text.SetSize(int32_t(std::min<size_t>(stored.size(), kEditMaxLengthLimit)) + 1)) return;
+    std::memcpy(text.data, stored.data(), size_t(text.count - 1));
+    text.data[text.count - 1] = 0;
+    ClampPositions();
+    Redraw();
 }
 
 void GKIEditButton::SetText(const char* source, int32_t newMaxLength) {
@@ -347,7 +363,7 @@ bool GKIEditButton::Save(GKFile* file) {
     if (!GKIButton::Save(file)) return false;
     std::vector<uint8_t> out;
     Put(out, kTailVersion, 4);
-    Put(out, textFlags & kGKEditKindMask, 4);
+    Put(out, fileFlags, 4);
     Put(out, style, 4);
     Put(out, uint32_t(maxLength), 4);
     for (int32_t m : {marginLeft, marginTop, marginRight, marginBottom}) Put(out, uint32_t(m), 2);
@@ -357,7 +373,7 @@ bool GKIEditButton::Save(GKFile* file) {
     Put(out, uint32_t(len), 4);
     out.insert(out.end(), text.data, text.data + len);
     out.push_back(0);
-    out.insert(out.end(), fontName_.begin(), fontName_.end());
+    out.insert(out.end(), fontName.begin(), fontName.end());
     out.push_back(0);
     file->Write(out.data(), out.size());
     return GKLastError != GKErrWrite;

@@ -46,9 +46,9 @@ enum GKEditState : int32_t {
 };
 
 // The text control kind in a record's flags: 3 a font, 5 a bitmap table.
-inline constexpr uint32_t kGKEditKindMask = 0x7;
+inline constexpr uint32_t kEditKindMask = 0x7;
 // The largest maximum length a file may declare.
-inline constexpr uint32_t kGKEditMaxLengthLimit = 65535;
+inline constexpr uint32_t kEditMaxLengthLimit = 65535;
 
 // The library's text field: an editable text laid out by a text control inside margins, with a
 // selection, a blinking caret, sideways or line scrolling and an optional mask. Editing lasts
@@ -74,6 +74,8 @@ public:
     const char* GetDisplayText();
     // n + 1 characters of room; -1 keeps the current size. A longer text is cut.
     void SetMaxLength(int32_t n);
+    // The text as a file stores it: room for exactly these characters, no escapes read.
+    void SetStoredText(const std::string& stored);
     void SetSelection(int32_t start, int32_t end);
     // Whether a non-empty selection exists; either pointer may be null.
     bool GetSelection(int32_t* start, int32_t* end) const;
@@ -125,7 +127,9 @@ public:
     GKArray<char> text{16, GKArrayZeroSlots};
     GKColor colors[6] = {0x10000, 0x17FFF, 0x10000, 0x1001F, 0x10000, 0};
     GKTextControl* textControl = nullptr;
-    uint32_t textFlags = 0;  // the record's flags: the kind in bits 0..2, ownership bits
+    uint32_t textFlags = 0;  // what of the control the field owns (GKTextControlOwnership)
+    uint32_t fileFlags = 0;  // the record's flags: 3 a font text control, 5 a bitmap text control
+    std::string fontName;    // the font as the record or SetFont named it
     uint32_t style = 0;
     int32_t hOffset = 0;
     int32_t topLine = 0;
@@ -166,8 +170,7 @@ private:
     void ClampPositions();
     void DrawSelection(int32_t lo, int32_t hi);
 
-    std::string mask_;      // the masked display, as long as the text
-    std::string fontName_;  // the font as the record or SetFont named it
+    std::string mask_;  // the masked display, as long as the text
 };
 
 // The same class under its own identity; built without a file it is a read-only multi-line

@@ -87,7 +87,7 @@ void GKIWinEditButton::CreateEditWindow() {
     editWindow = GKCreateEditControl(parent, nullptr, style, Rect{x - ox, y - oy, w, h}, id);
     if (!editWindow) return;
     const WindowProc previous = SetWindowProcedure(editWindow, GKWinEditSubclassProc);
-    SetWindowProperty(editWindow, kGKDefaultEditProcProperty, reinterpret_cast<intptr_t>(previous));
+    SetWindowProperty(editWindow, kDefaultEditProcProperty, reinterpret_cast<intptr_t>(previous));
     Rect format;
     SendWindowMessage(editWindow, EM_GETRECT, 0, reinterpret_cast<intptr_t>(&format));
     const int32_t d = (h - format.h) / 2;
@@ -246,14 +246,14 @@ intptr_t GKWinEditParentProc(WindowId window, uint32_t message, uintptr_t wParam
     if (code == EN_CHANGE) {
         if (b->text && b->textLimit)
             SendWindowMessage(b->editWindow, WM_GETTEXT, b->textLimit, reinterpret_cast<intptr_t>(b->text));
-        if (b->flags & kGKWinEditNotifyChange) GKHotspotCallNotify(b, 0);
+        if (b->flags & kWinEditNotifyChange) GKHotspotCallNotify(b, 0);
         return 0;
     }
     return 0;
 }
 
 intptr_t GKWinEditSubclassProc(WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    auto previous = reinterpret_cast<WindowProc>(WindowProperty(window, kGKDefaultEditProcProperty));
+    auto previous = reinterpret_cast<WindowProc>(WindowProperty(window, kDefaultEditProcProperty));
     if (!previous) previous = DefaultWindowProcedure;
     switch (message) {
         case WM_KILLFOCUS:

@@ -7,9 +7,9 @@
 #include "ui/GKIButton.h"
 
 // The flag by which a native edit button tells its window of every change of its text.
-inline constexpr uint32_t kGKWinEditNotifyChange = 0x80000000u;
+inline constexpr uint32_t kWinEditNotifyChange = 0x80000000u;
 // The property of an edit control that keeps its procedure from before the subclassing.
-inline constexpr const char* kGKDefaultEditProcProperty = "GearkitDefaultEditProc";
+inline constexpr const char* kDefaultEditProcProperty = "GearkitDefaultEditProc";
 
 // The interface button of type 4: an "Edit" control laid over its rectangle takes the typing,
 // while the button keeps it in step with its position, visibility and enabled state, colours it
