@@ -3,6 +3,7 @@
 #include "core/GKClock.h"
 #include "core/GKConfig.h"
 #include "core/GKCursor.h"
+#include "core/GKDirectory.h"
 #include "core/GKError.h"
 #include "core/GKFileSource.h"
 #include "core/GKFormat.h"
@@ -15,6 +16,7 @@
 void GKResetCore() {
     GKResetInputForTest();
     GKResetCursorForTest();
+    GKFreeDirectoryList();
     GKFormatReset();
     GKResource::ResetList();
     GKTextResetList();

@@ -10,6 +10,7 @@
 #include "game/Screens.h"
 #include "graphics/GKGraphicsReset.h"
 #include "platform/PlatformReset.h"
+#include "simulation/SimWorld.h"
 #include "sound/GKSoundReset.h"
 #include "ui/GKUiReset.h"
 
@@ -21,6 +22,7 @@ void ResetGame() {
     ResetScratchFolderForTest();
     ResetPlayerRecordForTest();
     QuitRequested = 0;
+    ResetSimWorld();
 }
 
 void ResetAllLayers() {

@@ -4,14 +4,11 @@
 #include "platform/Clipboard.h"
 #include "platform/Files.h"
 #include "platform/headless/TestBackend.h"
+#include "tests/core/CoreTestFixture.h"
 
 namespace {
 
-class GKClipboardTest : public testing::Test {
-protected:
-    void SetUp() override { platform::test::ResetClipboard(); }
-    void TearDown() override { platform::test::ResetClipboard(); }
-};
+using GKClipboardTest = CoreTest;
 
 TEST_F(GKClipboardTest, CopiedTextReachesTheClipboard) {
     GKClipboard board;

@@ -8,6 +8,7 @@
 #include "core/GKIni.h"
 #include "core/GKMemory.h"
 #include "platform/Files.h"
+#include "tests/core/CoreTestFixture.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -19,15 +20,15 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-class ProfileTest : public testing::Test {
+class ProfileTest : public CoreTest {
 protected:
     void SetUp() override {
+        CoreTest::SetUp();
         dir = testenv::MakeTempDir("profile");
         file = dir + "/Test.ini";
-        GKResetProfile();
     }
     void TearDown() override {
-        GKResetProfile();
+        CoreTest::TearDown();
         platform::DeleteFile(GKIniPath(kSharedIniName));
     }
     std::string dir;

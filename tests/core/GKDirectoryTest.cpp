@@ -7,6 +7,7 @@
 #include "core/GKDirectory.h"
 #include "core/GKStringList.h"
 #include "platform/Files.h"
+#include "tests/core/CoreTestFixture.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -17,17 +18,16 @@ std::vector<std::string> Texts(const char* const* list) {
     return texts;
 }
 
-class DirectoryListTest : public testing::Test {
+class DirectoryListTest : public CoreTest {
 protected:
     void SetUp() override {
-        GKFreeDirectoryList();
+        CoreTest::SetUp();
         dir = testenv::MakeTempDir("listing");
         platform::MakeDirectories(dir + "/src");
         platform::MakeDirectories(dir + "/.hidden");
         for (const char* name : {"b.txt", "A.txt", "save01.SAV", "notes"})
             std::ofstream(dir + "/" + name) << "x";
     }
-    void TearDown() override { GKFreeDirectoryList(); }
     std::string dir;
 };
 

@@ -8,6 +8,7 @@
 #include "core/GKFileSource.h"
 #include "core/GKPath.h"
 #include "platform/Files.h"
+#include "tests/core/CoreTestFixture.h"
 #include "tests/core/GKFileTestUtil.h"
 #include "tests/support/TestEnv.h"
 
@@ -17,13 +18,12 @@ using filetest::WriteText;
 
 namespace {
 
-class GKFileTest : public testing::Test {
+class GKFileTest : public CoreTest {
 protected:
     void SetUp() override {
-        GKResetFileSources();
+        CoreTest::SetUp();
         dir = testenv::MakeTempDir("gkfile");
     }
-    void TearDown() override { GKResetFileSources(); }
 
     // Reads the whole of a name through GKFile, or "<none>" when it does not open.
     static std::string ReadAll(const char* name) {

@@ -10,6 +10,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
 #include "platform/headless/TestBackend.h"
+#include "tests/core/CoreTestFixture.h"
 
 using namespace platform;
 
@@ -53,27 +54,18 @@ intptr_t LatchProc(WindowId w, uint32_t m, uintptr_t wp, intptr_t lp) {
     return DefaultWindowProcedure(w, m, wp, lp);
 }
 
-class InputLatch : public testing::Test {
+class InputLatch : public CoreTest {
 protected:
     WindowId main = 0;
 
     void SetUp() override {
-        test::ResetPlatform();
-        UseVirtualClock(true);
-        GKResetInputForTest();
-        GKResetCursorForTest();
+        CoreTest::SetUp();
         childMessages.clear();
         WindowDesc d;
         d.proc = LatchProc;
         d.style = WS_VISIBLE;
         d.rect = {0, 0, 800, 600};
         main = NewWindow(d);
-    }
-    void TearDown() override {
-        GKResetInputForTest();
-        GKResetCursorForTest();
-        test::ResetPlatform();
-        UseVirtualClock(false);
     }
 
     WindowId Child(Rect r) {

@@ -5,6 +5,7 @@
 #include "core/GKPath.h"
 #include "core/GKResource.h"
 #include "core/GKStringList.h"
+#include "tests/core/CoreTestFixture.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -23,16 +24,11 @@ private:
     bool* deleted_;
 };
 
-class ResourceTest : public testing::Test {
+class ResourceTest : public CoreTest {
 protected:
     void SetUp() override {
-        GKResource::ResetList();
-        GKStringListReset();
+        CoreTest::SetUp();
         dir = testenv::MakeTempDir("resources");
-    }
-    void TearDown() override {
-        GKResource::ResetList();
-        GKStringListReset();
     }
     std::string Path(const char* name) const { return dir + "/" + name; }
     std::string dir;

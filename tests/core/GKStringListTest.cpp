@@ -8,18 +8,12 @@
 #include "core/GKFile.h"
 #include "core/GKStringList.h"
 #include "platform/Files.h"
+#include "tests/core/CoreTestFixture.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
 
-class StringListTest : public testing::Test {
-protected:
-    void SetUp() override {
-        GKStringListReset();
-        GKLastError = 0;
-    }
-    void TearDown() override { GKStringListReset(); }
-};
+using StringListTest = CoreTest;
 
 TEST_F(StringListTest, TextsCompareIgnoringCase) {
     uint32_t door = GKStringListAdd(100, 0, "Door");

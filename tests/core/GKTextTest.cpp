@@ -7,6 +7,7 @@
 #include "core/GKStringList.h"
 #include "core/GKText.h"
 #include "platform/Files.h"
+#include "tests/core/CoreTestFixture.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -54,16 +55,11 @@ TEST(GKTextConvert, LineAndEscapeRules) {
     }
 }
 
-class TextTableTest : public testing::Test {
+class TextTableTest : public CoreTest {
 protected:
     void SetUp() override {
-        GKTextResetList();
-        GKStringListReset();
+        CoreTest::SetUp();
         dir = testenv::MakeTempDir("texts");
-    }
-    void TearDown() override {
-        GKTextResetList();
-        GKStringListReset();
     }
     std::string Write(const char* name, const std::string& bytes) {
         std::string path = dir + "/" + name;

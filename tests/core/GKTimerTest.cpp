@@ -3,19 +3,12 @@
 #include "core/GKClock.h"
 #include "core/GKTimer.h"
 #include "platform/Clock.h"
+#include "tests/core/CoreTestFixture.h"
 
 namespace {
 
-class GameClock : public testing::Test {
+class GameClock : public CoreTest {
 protected:
-    void SetUp() override {
-        platform::UseVirtualClock(true);
-        GKClock::Reset();
-    }
-    void TearDown() override {
-        GKClock::Reset();
-        platform::UseVirtualClock(false);
-    }
     // Starts the clock when needed, then moves real time forward in steps the clock reads, so no
     // gap is swallowed.
     static void Run(uint32_t ms) {

@@ -10,6 +10,7 @@
 #include "graphics/GKBlit.h"
 #include "graphics/GKBuffer.h"
 #include "tests/graphics/BlitReference.h"
+#include "tests/graphics/GraphicsTestFixture.h"
 
 namespace {
 
@@ -214,10 +215,7 @@ bool FillIsLine(const blitref::Draw& d) {
     return x2 - x1 == 1 || y2 - y1 == 1;
 }
 
-class BlitDifferential : public ::testing::Test {
-protected:
-    void TearDown() override { GKResetRemapTable(); }
-};
+using BlitDifferential = GraphicsTest;
 
 // Runs `cases` random cases from `seed` through both and reports the first few differences.
 void RunCases(uint64_t seed, uint64_t cases, const Limits& limits) {

@@ -19,6 +19,7 @@
 #include "sound/GKSoundDevice.h"
 #include "tests/graphics/GKBitmapTableTestUtil.h"
 #include "tests/graphics/GKTestBuffers.h"
+#include "tests/graphics/GraphicsTestFixture.h"
 #include "tests/support/RecordingSoundDevice.h"
 #include "tests/support/TestEnv.h"
 
@@ -89,12 +90,10 @@ public:
     std::vector<Call> calls;
 };
 
-class Anim : public testing::Test {
+class Anim : public GraphicsTest {
 protected:
     void SetUp() override {
-        GKResource::ResetList();
-        GKStringListReset();
-        GKResetCurrentBuffer();
+        GraphicsTest::SetUp();
         dir = testenv::MakeTempDir("anim");
         // Cels of widths 5, 7 and 3; the width names each one in the recorded calls.
         cels = {tabletest::MakeCel(5, 4, 2, 1), tabletest::MakeCel(7, 2, 2, 2),
@@ -102,12 +101,6 @@ protected:
         std::vector<GKBitmap> headers;
         for (const auto& c : cels) headers.push_back(c.bm);
         ASSERT_TRUE(GKWriteBitmapTable((dir + "/cels.gkb").c_str(), 16, headers.data(), 3, nullptr));
-    }
-    void TearDown() override {
-        GKResetCurrentBuffer();
-        GKSoundDestroyAll();
-        GKResource::ResetList();
-        GKStringListReset();
     }
     std::string Write(const GKAnimSource& source, const std::string& name = "a.gka") {
         const std::string path = dir + "/" + name;

@@ -19,6 +19,7 @@
 #include "tests/core/GKFileTestUtil.h"
 #include "tests/graphics/GKBitmapTableTestUtil.h"
 #include "tests/graphics/GKTestBuffers.h"
+#include "tests/graphics/GraphicsTestFixture.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -38,13 +39,12 @@ GKPalette TestPalette() {
     return p;
 }
 
-class BitmapTable : public testing::Test {
+class BitmapTable : public GraphicsTest {
 protected:
     void SetUp() override {
-        GKResource::ResetList();
+        GraphicsTest::SetUp();
         dir = testenv::MakeTempDir("table");
     }
-    void TearDown() override { GKResource::ResetList(); }
 
     std::string Path(const std::string& name) const { return dir + "/" + name; }
 

@@ -10,14 +10,11 @@
 #include "graphics/GKMemoryBuffer.h"
 #include "graphics/GKNullBuffer.h"
 #include "graphics/GKPalette.h"
+#include "tests/graphics/GraphicsTestFixture.h"
 
 namespace {
 
-class GKBufferTest : public ::testing::Test {
-protected:
-    void SetUp() override { GKResetCurrentBuffer(); }
-    void TearDown() override { GKResetCurrentBuffer(); }
-};
+using GKBufferTest = GraphicsTest;
 
 TEST_F(GKBufferTest, StrideAndDepth) {
     struct Row {

@@ -10,6 +10,7 @@
 #include "graphics/GKPalette.h"
 #include "platform/Files.h"
 #include "tests/core/GKFileTestUtil.h"
+#include "tests/graphics/GraphicsTestFixture.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -30,10 +31,12 @@ std::vector<uint8_t> PaletteFile(int count, uint16_t version = 0x0300) {
     return b;
 }
 
-class Palette : public testing::Test {
+class Palette : public GraphicsTest {
 protected:
-    void SetUp() override { dir = testenv::MakeTempDir("palette"); }
-    void TearDown() override { GKDefaultPixelFormat = GKPixelFormat555; }
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        dir = testenv::MakeTempDir("palette");
+    }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
         filetest::WriteBytes(dir + "/" + name, bytes);
         return dir + "/" + name;

@@ -8,30 +8,23 @@
 #include "platform/Screen.h"
 #include "platform/headless/TestBackend.h"
 #include "platform/headless/TestScreen.h"
+#include "tests/graphics/GraphicsTestFixture.h"
 
 using namespace platform;
 
 namespace {
 
-class GKScreenBufferTest : public testing::Test {
+class GKScreenBufferTest : public GraphicsTest {
 protected:
     WindowId window = 0;
 
     void SetUp() override {
-        test::ResetPlatform();
-        ResetScreenForTest();
-        GKResetScreenBufferForTest();
+        GraphicsTest::SetUp();
         WindowDesc d;
         d.style = WS_VISIBLE;
         d.rect = {0, 0, 64, 48};
         window = NewWindow(d);
         ASSERT_NE(window, 0u);
-    }
-    void TearDown() override {
-        GKResetCurrentBuffer();
-        test::ResetPlatform();
-        ResetScreenForTest();
-        GKResetScreenBufferForTest();
     }
 };
 

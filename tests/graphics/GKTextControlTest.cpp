@@ -13,22 +13,22 @@
 #include "graphics/GKTextLayout.h"
 #include "tests/graphics/GKTestBuffers.h"
 #include "tests/graphics/GKTextTestFonts.h"
+#include "tests/graphics/GraphicsTestFixture.h"
 
 namespace {
 
 using texttest::Drawn;
 
-class GKTextControlTest : public testing::Test {
+class GKTextControlTest : public GraphicsTest {
 protected:
     void SetUp() override {
-        GKTextLayout::ResetCache();
+        GraphicsTest::SetUp();
         font = texttest::MakeFixtureFont("control");
         ASSERT_NE(font, nullptr);
     }
     void TearDown() override {
         if (font) font->Remove();
-        GKResetCurrentBuffer();
-        GKTextLayout::ResetCache();
+        GraphicsTest::TearDown();
     }
     // A control at (10, 20), 10 wide and 100 high, with the 1-pixel fixture font.
     std::unique_ptr<GKFontTextControl> Make(const char* text, uint32_t flags, int32_t w = 10) {

@@ -8,6 +8,7 @@
 #include "graphics/GKFontTextControl.h"
 #include "graphics/GKTextLayout.h"
 #include "tests/graphics/GKTextTestFonts.h"
+#include "tests/graphics/GraphicsTestFixture.h"
 
 namespace {
 
@@ -15,16 +16,16 @@ using texttest::Drawn;
 using Control = texttest::Recorder<GKFontTextControl>;
 
 // Every character one pixel wide (blank included) and 8 high.
-class GKTextLayoutTest : public testing::Test {
+class GKTextLayoutTest : public GraphicsTest {
 protected:
     void SetUp() override {
-        GKTextLayout::ResetCache();
+        GraphicsTest::SetUp();
         font = texttest::MakeFixtureFont("layout");
         ASSERT_NE(font, nullptr);
     }
     void TearDown() override {
         if (font) font->Remove();
-        GKTextLayout::ResetCache();
+        GraphicsTest::TearDown();
     }
     GKFont* font = nullptr;
 };

@@ -13,24 +13,22 @@
 #include "platform/SystemFont.h"
 #include "platform/headless/TestBackend.h"
 #include "tests/graphics/GKTestBuffers.h"
+#include "tests/graphics/GraphicsTestFixture.h"
 
 namespace {
 
-class GKWinTextControlTest : public testing::Test {
+class GKWinTextControlTest : public GraphicsTest {
 protected:
     void SetUp() override {
-        platform::test::ResetPlatform();
-        platform::ResetScreenForTest();
+        GraphicsTest::SetUp();
         GKSetUpGraphicsApi();
-        GKTextLayout::ResetCache();
         if (!platform::DefaultSystemFont()) GTEST_SKIP() << "the system typeface is not installed";
     }
     void TearDown() override {
         GKResetCurrentBuffer();
         GKReleaseGraphicsApi();
-        platform::test::ResetPlatform();
-        platform::ResetScreenForTest();
         platform::ShutdownSystemFonts();
+        GraphicsTest::TearDown();
     }
 };
 

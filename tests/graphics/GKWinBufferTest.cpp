@@ -5,24 +5,22 @@
 #include "platform/Screen.h"
 #include "platform/headless/TestBackend.h"
 #include "platform/headless/TestScreen.h"
+#include "tests/graphics/GraphicsTestFixture.h"
 
 using namespace platform;
 
 namespace {
 
-class GKWinBufferTest : public testing::Test {
+class GKWinBufferTest : public GraphicsTest {
 protected:
     void SetUp() override {
-        test::ResetPlatform();
-        ResetScreenForTest();
-        GKResetWindowPaletteForTest();
+        GraphicsTest::SetUp();
         GKSetUpGraphicsApi();
     }
     void TearDown() override {
         GKResetCurrentBuffer();
-        test::ResetPlatform();
-        ResetScreenForTest();
         GKReleaseGraphicsApi();
+        GraphicsTest::TearDown();
     }
     static WindowId Window(Rect r) {
         WindowDesc d;

@@ -8,6 +8,7 @@
 #include "core/GKConfig.h"
 #include "core/GKError.h"
 #include "platform/Mci.h"
+#include "tests/sound/SoundTestFixture.h"
 
 namespace {
 
@@ -31,12 +32,8 @@ struct FakeDrive {
     }
 };
 
-class CDDeviceTest : public testing::Test {
+class CDDeviceTest : public SoundTest {
 protected:
-    void TearDown() override {
-        GKSoundDestroyAll();
-        platform::SetMciHandlerForTest(nullptr);
-    }
     FakeDrive drive;
 };
 

@@ -11,27 +11,27 @@
 #include "platform/ServiceTimer.h"
 #include "sound/GKSoundDeviceDirect.h"
 #include "sound/GKSoundDeviceDirectState.h"
+#include "tests/sound/SoundTestFixture.h"
 #include "tests/sound/WaveFixture.h"
 #include "tests/support/TestEnv.h"
 
 // DirectSound device tests run in a fresh folder holding their wave files, on the pulled output
 // (the mix moves only when a test pulls) and the manual service timer, with the virtual clock.
-class DirectSoundTest : public testing::Test {
+class DirectSoundTest : public SoundTest {
 protected:
     void SetUp() override {
+        SoundTest::SetUp();
         saved = platform::CurrentDirectory();
         dir = testenv::MakeTempDir(testing::UnitTest::GetInstance()->current_test_info()->name());
         ASSERT_TRUE(platform::SetCurrentDirectory(dir));
         platform::UsePulledAudio(true, OutputRate());
-        platform::UseVirtualClock(true);
     }
     void TearDown() override {
         GKSoundDestroyAll();
         EXPECT_FALSE(platform::AudioOutputOpen());
         EXPECT_EQ(platform::ManualServiceTimerCount(), 0);
-        platform::UseVirtualClock(false);
-        platform::SetPulledAudioAvailable(true);
         platform::UsePulledAudio(false);
+        SoundTest::TearDown();
         platform::SetCurrentDirectory(saved);
     }
     virtual uint32_t OutputRate() const { return 22050; }

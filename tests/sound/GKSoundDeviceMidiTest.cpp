@@ -14,6 +14,7 @@
 #include "platform/Files.h"
 #include "platform/Mci.h"
 #include "sound/GKSoundAuxVolume.h"
+#include "tests/sound/SoundTestFixture.h"
 #include "tests/sound/WaveFixture.h"
 #include "tests/support/TestEnv.h"
 
@@ -57,21 +58,18 @@ struct FakeMci {
     }
 };
 
-class MidiDeviceTest : public testing::Test {
+class MidiDeviceTest : public SoundTest {
 protected:
     void SetUp() override {
+        SoundTest::SetUp();
         saved = platform::CurrentDirectory();
         dir = testenv::MakeTempDir("midi");
         ASSERT_TRUE(platform::SetCurrentDirectory(dir));
         for (const char* name : {"sx_1000.mid", "sx_1001.mid", "sx_1002.mid"})
             ASSERT_TRUE(wavefixture::Write(name, OneNoteSong(240)));
-        platform::AuxResetForTest();
     }
     void TearDown() override {
-        GKSoundDestroyAll();
-        platform::SetMciHandlerForTest(nullptr);
-        platform::MciShutdown();
-        platform::AuxResetForTest();
+        SoundTest::TearDown();
         platform::SetCurrentDirectory(saved);
     }
     std::string Open(uint32_t id) {

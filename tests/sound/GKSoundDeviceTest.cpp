@@ -7,6 +7,7 @@
 
 #include "core/GKError.h"
 #include "sound/GKSoundDeviceWave.h"
+#include "tests/sound/SoundTestFixture.h"
 
 namespace {
 
@@ -38,9 +39,8 @@ private:
     std::vector<std::string>* log_;
 };
 
-class SoundDeviceTest : public testing::Test {
+class SoundDeviceTest : public SoundTest {
 protected:
-    void TearDown() override { GKSoundDestroyAll(); }
     std::vector<std::string> log;
 };
 

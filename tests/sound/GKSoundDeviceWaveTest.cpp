@@ -10,6 +10,7 @@
 #include "platform/AudioOutput.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "tests/sound/SoundTestFixture.h"
 #include "tests/sound/WaveFixture.h"
 #include "tests/support/TestEnv.h"
 
@@ -27,9 +28,10 @@ double RenderRms(size_t frames) {
     return std::sqrt(sum / out.size());
 }
 
-class WaveDeviceTest : public testing::Test {
+class WaveDeviceTest : public SoundTest {
 protected:
     void SetUp() override {
+        SoundTest::SetUp();
         saved = platform::CurrentDirectory();
         std::string dir = testenv::MakeTempDir("wavedevice");
         ASSERT_TRUE(platform::SetCurrentDirectory(dir));
@@ -42,13 +44,10 @@ protected:
         uint8_t* packed = GKSound::Compress(tone.data(), tone.size(), &n);
         ASSERT_TRUE(wavefixture::Write("sx_3005.wav", std::vector<uint8_t>(packed, packed + n)));
         GKFree(packed);
-        platform::UseVirtualClock(true);
         ASSERT_EQ(GKCreateWaveDevice(3000, 999), 1);
     }
     void TearDown() override {
-        GKSoundDestroyAll();
-        platform::UseVirtualClock(false);
-        platform::SetPulledAudioAvailable(true);
+        SoundTest::TearDown();
         platform::SetCurrentDirectory(saved);
     }
     std::string saved;
