@@ -1,8 +1,10 @@
+#include <cstring>
 #include <string>
 
 #include "core/GKError.h"
 #include "core/GKResource.h"
 #include "platform/Messages.h"
+#include "tests/support/Png.h"
 #include "tests/support/TestEnv.h"
 #include "tests/ui/EditFixture.h"
 #include "tests/ui/GkiBytes.h"
@@ -253,4 +255,26 @@ TEST_F(EditTailTest, AFontNameBeyondItsBufferIsCut) {
     t.font = std::string(400, 'f') + ".gkf";
     ASSERT_EQ(Load(gki::EditTailBytes(t)), 100u);
     ASSERT_NE(GKFindEditButton(7), nullptr);
+}
+
+// A field with a selection and its caret, a masked field and a text box scrolled down three lines.
+TEST_F(EditTest, GoldenFieldsWithSelectionMaskAndScrolledBox) {
+    buffer->Clear(GKPixelColor(0x8410));
+    GKIEditButton& a = Make(0, {10, 10, 120, 26});
+    a.SetText("hello world", 40);
+    a.selStart = 2;
+    a.caret = 7;
+    a.startAtLast |= GKEDIT_CARETSHOWN;
+    GKIEditButton& b = Make(GKES_MASKED, {10, 46, 120, 26});
+    b.SetText("secret", 20);
+    GKIEditButton& c = Make(GKES_MULTILINE | GKES_READONLY | GKES_CLIPLINES, {10, 82, 120, 40});
+    c.SetMargins(2, 0, 2, 0);
+    c.SetText("one\\ntwo\\nthree\\nfour\\nfive\\nsix\\nseven", 100);
+    c.SetTopLine(3);
+    for (GKIEditButton* f : {&a, &b, &c}) f->Draw();
+    GKMemoryBuffer crop(140, 132, 16, 565);
+    for (int y = 0; y < 132; ++y)
+        std::memcpy(crop.Pixels() + size_t(y) * crop.Stride(),
+                    buffer->Pixels() + size_t(y) * buffer->Stride(), 140 * 2);
+    EXPECT_EQ(png::CompareWithGolden(crop, "edit_fields"), "");
 }
