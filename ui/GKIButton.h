@@ -65,6 +65,18 @@ public:
     using GKIButton::GKIButton;
 };
 
+// A style word with `bits` set (how 1), cleared (0) or flipped (-1); false for another how. The one
+// rule of every widget's ModifyStyle.
+inline bool GKModifyBits(uint32_t word, uint32_t bits, int32_t how, uint32_t* out) {
+    if (how == 1)
+        *out = word | bits;
+    else if (how == 0)
+        *out = word & ~bits;
+    else if (how == -1)
+        *out = word ^ bits;
+    return how == 1 || how == 0 || how == -1;
+}
+
 // By hotspot id; a missing id or a hotspot that is not an interface button gives 0 or null.
 GKIButton* GKFindButton(uint32_t id);
 GKAnim* GKGetButtonAnim(uint32_t id);

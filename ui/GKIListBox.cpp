@@ -275,10 +275,9 @@ uint32_t GKIListBox::SetStyle(uint32_t newStyle) {
 }
 
 uint32_t GKIListBox::ModifyStyle(uint32_t bits, int32_t how) {
-    if (how == 1) return SetStyle(style | bits);
-    if (how == 0) return SetStyle(style & ~bits);
-    if (how == -1) return SetStyle(style ^ bits);
-    return style;
+    uint32_t old = style, changed = 0;
+    if (GKModifyBits(old, bits, how, &changed)) SetStyle(changed);
+    return old;
 }
 
 void GKIListBox::ShowResizeCursor() {

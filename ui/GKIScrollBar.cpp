@@ -145,13 +145,8 @@ uint32_t GKIScrollBar::SetStyle(uint32_t newStyle) {
 }
 
 uint32_t GKIScrollBar::ModifyStyle(uint32_t bits, int32_t how) {
-    uint32_t old = style;
-    if (how == 1)
-        SetStyle(old | bits);
-    else if (how == 0)
-        SetStyle(old & ~bits);
-    else if (how == -1)
-        SetStyle(old ^ bits);
+    uint32_t old = style, changed = 0;
+    if (GKModifyBits(old, bits, how, &changed)) SetStyle(changed);
     return old;
 }
 
