@@ -125,7 +125,8 @@ constexpr size_t kPairwiseMergeLimit = 256;
 
 // Merges rectangles that overlap or touch into their union wherever the union covers no more
 // than the two did apart (repeated presents of one place, neighbours, a rectangle inside
-// another), so that no pixel is uploaded twice and none is added.
+// another), so that no pixel is uploaded twice and none is added; past the limit above, one
+// bounding box goes up instead.
 void MergeRects(std::vector<Rect>& rects) {
     JoinNeighbours(rects);
     if (rects.size() > kPairwiseMergeLimit) {
