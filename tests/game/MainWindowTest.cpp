@@ -5,6 +5,7 @@
 #include "core/GKConfig.h"
 #include "game/ConfirmQuit.h"
 #include "game/GameMain.h"
+#include "game/GameReset.h"
 #include "game/GameText.h"
 #include "game/MainWindow.h"
 #include "graphics/GKCurrentBuffer.h"
@@ -34,24 +35,22 @@ struct ExitCalled {
 };
 [[noreturn]] void ThrowOnExit(int code) { throw ExitCalled{code}; }
 
-class MainWindowTest : public testing::Test {
+// Every layer fresh (the game's too) and no window placement saved.
+class MainWindowTest : public UiTest {
 protected:
-    void SetUp() override { Reset(); }
-    void TearDown() override {
-        Reset();
-        SetExitHook(nullptr);
-        UseVirtualClock(false);
-        GKDefaultPixelFormat = GKPixelFormat555;
+    void SetUp() override {
+        ResetGame();
+        UiTest::SetUp();
+        GKSetProfileString("WinInfo", nullptr, nullptr, nullptr);
     }
+    void TearDown() override {
+        SetExitHook(nullptr);
+        ResetGame();
+        UiTest::TearDown();
+    }
+    // Back to the start within a test, as between tests.
     static void Reset() {
-        MainWindow::ResetForTest();
-        GKWindow::ResetForTest();
-        GKResetAppForTest();  // Create leaves GKShowCommand hidden
-        GKResetCurrentBuffer();
-        test::ResetPlatform();
-        ResetScreenForTest();
-        GKResetScreenBufferForTest();
-        test::ResetFileChooser();
+        ResetAllLayers();
         UseVirtualClock(true);
         GKSetProfileString("WinInfo", nullptr, nullptr, nullptr);
     }
