@@ -21,6 +21,7 @@ void SimHooksDouble::Install() {
 
 void SimTest::SetUp() {
     ResetSimWorld();
+    GraphicsTest::SetUp();
     SimHooksDouble::Install();
     ASSERT_TRUE(AllocPartPool(175));
 }
@@ -28,6 +29,7 @@ void SimTest::SetUp() {
 void SimTest::TearDown() {
     ResetSimWorld();
     Sim().hooks = {};
+    GraphicsTest::TearDown();
 }
 
 Part* SimTest::Place(int32_t type, int32_t x, int32_t y) {

@@ -9,6 +9,7 @@
 #include "simulation/Part.h"
 #include "simulation/PartFile.h"
 #include "simulation/SimWorld.h"
+#include "tests/graphics/GraphicsTestFixture.h"
 
 // Records the calls the simulation makes up into the game.
 struct SimHooksDouble {
@@ -16,8 +17,9 @@ struct SimHooksDouble {
     static void Install();
 };
 
-// A fresh world with a pool of 175 parts and the hook double.
-class SimTest : public testing::Test {
+// A fresh world with a pool of 175 parts and the hook double, over fresh graphics, sound, core and
+// platform layers.
+class SimTest : public GraphicsTest {
 protected:
     void SetUp() override;
     void TearDown() override;
