@@ -101,9 +101,19 @@ int GKSetProfileString(const char* section, const char* key, const char* value, 
 }
 
 int GKSetProfileInt(const char* section, const char* key, int32_t value, const char* file) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    return GKSetProfileString(section, key, text, file);
+    return GKSetProfileInts(section, {{key, value}}, file);
+}
+
+int GKSetProfileInts(const char* section, std::initializer_list<GKProfileInt> values, const char* file) {
+    Target target = Resolve(section, file);
+    GKIniDocument document;
+    if (!GKIniLoad(target.file, document)) return 0;
+    for (const GKProfileInt& v : values) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", v.value);
+        if (!document.Set(target.section, v.key, text)) return 0;
+    }
+    return GKIniSave(target.file, document) ? 1 : 0;
 }
 
 void GKResetProfile() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 // The program's configuration: string and integer keys in the program INI file. Every read
@@ -34,6 +35,13 @@ int32_t GKGetProfileInt(const char* section, const char* key, int32_t defaultVal
 // key, a null key the section. 1 written, 0 failed (nothing changed).
 int GKSetProfileString(const char* section, const char* key, const char* value, const char* file);
 int GKSetProfileInt(const char* section, const char* key, int32_t value, const char* file);
+// Writes several numbers of one section in one read and one write of the file (a window's
+// placement at exit): the same file as the writes one by one. 1 written, 0 failed (nothing changed).
+struct GKProfileInt {
+    const char* key;
+    int32_t value;
+};
+int GKSetProfileInts(const char* section, std::initializer_list<GKProfileInt> values, const char* file);
 
 // Forgets the located INI, so that the next call locates it again. For tests.
 void GKResetProfile();

@@ -138,13 +138,15 @@ void ApplyGameStyle() {
 
 void WriteWinInfo() {
     State& s = S();
-    GKSetProfileInt(kSection, "MainFullScreen", s.mainFullScreen, nullptr);
-    GKSetProfileInt(kSection, "ChildFullscreen", s.childFullScreen, nullptr);
-    GKSetProfileInt(kSection, "ChildW", s.childW, nullptr);
-    GKSetProfileInt(kSection, "ChildH", s.childH, nullptr);
-    GKSetProfileInt(kSection, "ChildX", s.childX, nullptr);
-    GKSetProfileInt(kSection, "ChildY", s.childY, nullptr);
-    GKSetProfileInt(kSection, "AppFullscreen", s.appFullScreen, nullptr);
+    GKSetProfileInts(kSection,
+                     {{"MainFullScreen", s.mainFullScreen},
+                      {"ChildFullscreen", s.childFullScreen},
+                      {"ChildW", s.childW},
+                      {"ChildH", s.childH},
+                      {"ChildX", s.childX},
+                      {"ChildY", s.childY},
+                      {"AppFullscreen", s.appFullScreen}},
+                     nullptr);
 }
 
 // Tiles the wallpaper over the frame's picture, below the caption while it shows.

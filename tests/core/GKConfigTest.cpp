@@ -75,6 +75,15 @@ TEST_F(ProfileTest, WritesRoundTripAndDelete) {
     EXPECT_EQ(entries[0].name, "Test.ini");
 }
 
+TEST_F(ProfileTest, SeveralNumbersWriteAsOneByOne) {
+    const char* f = file.c_str();
+    std::ofstream(file, std::ios::binary) << "[WinInfo]\r\ny=1\r\n";
+    EXPECT_EQ(GKSetProfileInts("WinInfo", {{"x", -3}, {"y", 9}, {"z", 0}}, f), 1);
+    EXPECT_EQ(ReadText(file), "[WinInfo]\r\ny=9\r\nx=-3\r\nz=0\r\n");
+    std::ofstream(dir + "/plain") << "a file, not a folder";
+    EXPECT_EQ(GKSetProfileInts("S", {{"K", 1}}, (dir + "/plain/x.ini").c_str()), 0);
+}
+
 TEST_F(ProfileTest, FailedWritesChangeNothing) {
     std::ofstream(dir + "/plain") << "a file, not a folder";
     EXPECT_EQ(GKSetProfileString("S", "K", "V", (dir + "/plain/x.ini").c_str()), 0);
