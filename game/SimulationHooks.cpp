@@ -2,8 +2,34 @@
 
 #include "game/GameExit.h"
 #include "simulation/SimWorld.h"
+#include "ui/GKHotspot.h"
+#include "ui/GKUiState.h"
+
+namespace {
+
+bool FindHotspotArea(int32_t id, GKRect* rect, GKBuffer** buffer) {
+    GKHotspot* h = GKHotspotFind(static_cast<uint32_t>(id), 0);
+    if (!h) return false;
+    *rect = *h;
+    *buffer = h->buffer;
+    return true;
+}
+
+bool Meets(const GKRect& a, const GKRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+void RedrawHotspotsIn(GKBuffer* buffer, const GKRect& rect) {
+    for (GKHotspot* h = GKHotspotList.head; h; h = h->next)
+        if (h->buffer == buffer && Meets(*h, rect)) GKHotspotCallDraw(h);
+}
+
+}  // namespace
 
 void InstallSimulationHooks() {
     // The parts bin, its display order and the interface facts join as their screens land.
-    Sim().hooks.gameExit = [](int32_t) { GameExit(); };
+    SimHooks& hooks = Sim().hooks;
+    hooks.gameExit = [](int32_t) { GameExit(); };
+    hooks.findHotspotArea = FindHotspotArea;
+    hooks.redrawHotspotsIn = RedrawHotspotsIn;
 }

@@ -5,11 +5,13 @@
 #include "core/GKConfig.h"
 #include "game/PlayerRecord.h"
 #include "game/SimulationHooks.h"
+#include "simulation/EraseRects.h"
 #include "simulation/PartPool.h"
 #include "simulation/PushQueue.h"
 
 namespace {
 constexpr int32_t kGamePartPoolSize = 175;
+constexpr int32_t kEraseRectPoolSize = 180;
 }  // namespace
 
 bool RunAutorunStep() { return false; }
@@ -22,7 +24,7 @@ void PartArtStep() {
     AllocPartPool(kGamePartPoolSize);
 }
 void PartColourStep() {}
-void EraseRectPoolStep() {}
+void EraseRectPoolStep() { init_er_rect(kEraseRectPoolSize); }
 void PlayerRecordStep() {
     Player.Reset(nullptr, nullptr);
     std::string last = GKGetProfileString("Database", "LastUser", "", nullptr);

@@ -38,8 +38,3 @@ void MarkPartMoved(Part* part) {
     InvalidateAttachments(part, 1);
     if (part->type != kRopeEndType) InvalidatePart(part, 1);
 }
-
-// The erase rectangles belong to the playfield drawing, which is not part of the program yet.
-void InvalidateAttachments(Part*, int32_t) {}
-void InvalidatePart(Part*, int32_t) {}
-void InvalidateRope(Part*, int32_t, bool) {}

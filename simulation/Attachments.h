@@ -9,9 +9,11 @@
 void UpdateAttachments(Part* part, int32_t code);
 // UpdateAttachments(part, 1), InvalidateAttachments(part, 1) and InvalidatePart(part, 1).
 void MarkPartMoved(Part* part);
-// Erase rectangles for the part's belt and ropes, counted down over `count` frames.
-void InvalidateAttachments(Part* part, int32_t count);
-// An erase rectangle over the part, counted down over `count` frames.
-void InvalidatePart(Part* part, int32_t count);
-// Erase rectangles along a rope's path; `stopped` measures it as while editing.
-void InvalidateRope(Part* ropePart, int32_t count, bool stopped);
+// Erase rectangles (count 1) for the part's belt and ropes: `which` as for InvalidatePart.
+void InvalidateAttachments(Part* part, int32_t which);
+// Erase rectangles (count 1) over the part: which 0 its extent, bits 1 or 2 its previous box,
+// bit 4 its current box; a belt or rope its lines. Nothing during a trial flip.
+void InvalidatePart(Part* part, int32_t which);
+// Erase rectangles along a rope's previous path (bits 1 or 2 of which); `stopped` takes the
+// whole path, running only its end segments.
+void InvalidateRope(Part* ropePart, int32_t which, bool stopped);

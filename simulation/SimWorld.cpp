@@ -62,4 +62,5 @@ void ResetSimWorld() {
     w.segmentTests = 0;
     w.goals = {};
     w.context = {};
+    w.draw = DrawState();
 }

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "core/GKArray.h"
+#include "simulation/DrawState.h"
 #include "simulation/Goals.h"
 #include "simulation/Part.h"
 
+class GKBuffer;
 class KogAnim;
 
 // The level's environment settings as the puzzle file and the environment dialog give them.
@@ -16,6 +18,7 @@ struct LevelHeader {
     int32_t width = 568;
     int32_t height = 378;
     int32_t legacy[2] = {};
+    uint32_t background = 106;  // GKColor: a palette index or an RGB colour
 };
 
 // Game state the simulation reads and, for the selection, writes. The game owns the values; the
@@ -38,6 +41,15 @@ struct SimHooks {
     void* (*hotspotList)() = nullptr;                                        // the interface's hotspot list
     int32_t (*playfieldHotspot)() = nullptr;                                 // id of the playfield's hotspot
     void (*pumpUntilInputReleased)() = nullptr;                              // the current loop's pump
+    // The playfield hotspot's rectangle and buffer; false when there is no such hotspot.
+    bool (*findHotspotArea)(int32_t id, GKRect* rect, GKBuffer** buffer) = nullptr;
+    // Draws every interface hotspot on the buffer that meets the rectangle (clip already set).
+    void (*redrawHotspotsIn)(GKBuffer* buffer, const GKRect& rect) = nullptr;
+    void (*showRefreshState)(int32_t state) = nullptr;  // the refresh button's image
+    // The parts-bin icon of a type drawn with its top-left at (x, y); false when it has none. The
+    // icon's size comes back in w, h.
+    bool (*drawPartIcon)(int32_t type, int32_t x, int32_t y, int32_t* w, int32_t* h) = nullptr;
+    void (*drawHintMarker)() = nullptr;  // the current hint marker
 };
 
 struct PushNode {
@@ -110,6 +122,7 @@ struct SimWorld {
 
     SimContext context;
     SimHooks hooks;
+    DrawState draw;
 };
 
 constexpr int32_t kRunStateStopped = 4096;

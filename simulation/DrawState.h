@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/GKArray.h"
+#include "graphics/GKRect.h"
+
+class GKBuffer;
+struct Part;
+
+// One rectangle of the erase or the screen-copy list: inclusive corners in buffer pixels, the
+// cost of restoring it and the frames left until it falls due (64 and up: an unfilled twin).
+struct EraseRect {
+    EraseRect* next = nullptr;
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    uint32_t cost = 0;
+    int32_t count = 0;
+};
+
+// The playfield's rectangle on its drawing buffer and a stack of saved clip rectangles.
+class PlayfieldArea {
+public:
+    PlayfieldArea() : clips_(5, GKArrayZeroSlots) {}
+
+    // Takes the rectangle and buffer of the interface hotspot (through the game's hook); reports
+    // "Unable to find playfield hotspot #id" when there is none. The clip stack is emptied.
+    void Attach(int32_t hotspotId);
+    // Sets both directly; what Attach does once it found the hotspot.
+    void Set(GKBuffer* buffer, const GKRect& rect);
+    // The clip rectangle becomes the playfield; with save the current clip is pushed first and
+    // the playfield is cut to it.
+    void Clip(bool save);
+    // The last saved clip rectangle comes back, when there is one.
+    void PopClip();
+    // The mouse is over the area's buffer and inside its rectangle.
+    bool ContainsMouse() const;
+    // -1 keeps the stored state; the game's refresh button shows it.
+    void UpdateRefreshButton(int32_t state);
+
+    GKBuffer* Buffer() const { return buffer_; }
+    const GKRect& Rect() const { return rect_; }
+    int32_t HotspotId() const { return hotspotId_; }
+    int32_t RefreshState() const { return refresh_; }
+    int32_t SavedClips() const { return clips_.count; }
+
+private:
+    GKRect rect_;
+    GKArray<GKRect> clips_;
+    GKBuffer* buffer_ = nullptr;
+    int32_t savedW_ = 0, savedH_ = 0;
+    int32_t hotspotId_ = 0;
+    int32_t refresh_ = 0;
+};
+
+constexpr int32_t kLayerCount = 9;
+
+// The drawing's state: the erase-rectangle pool and lists, the playfield area, the layer lists,
+// the current colour and the editor's animated marks.
+struct DrawState {
+    std::vector<std::unique_ptr<EraseRect[]>> poolBlocks;
+    EraseRect* pool = nullptr;
+    EraseRect* eraseList = nullptr;
+    EraseRect* screenCopyList = nullptr;
+    bool redrawFlag = false;
+    int64_t merges = 0;  // erase rectangles merged, for the benchmarks
+    PlayfieldArea playfield;
+    Part* layers[kLayerCount] = {};
+    int32_t colour = 0;  // the current colour number of SelectColour
+    int32_t selectionPhase = 0;
+    int32_t hoveredHandle = 14;
+    int32_t handleFrames[13] = {};
+    bool handlesLoaded = false;
+    int32_t lastIconX = 0, lastIconY = 0;  // where the 0x10 / 0x400 icon was last drawn
+};
