@@ -11,6 +11,7 @@
 #include "simulation/PartFile.h"
 #include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
+#include "simulation/parts/PartTypeState.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ bool LoadPartType(int32_t type) {
     SimWorld& w = Sim();
     if (w.partAnims[type]) w.partAnims[type]->Remove();
     w.partAnims[type] = LoadKogAnim(GKFormat("PART%d.gka", type));
+    PartTypeState::Invalidate(type);
     if (!HasOwnPartRecord(type)) return false;
     std::string name = PartFileName(type), error;
     PartFileContent content;
@@ -127,4 +129,5 @@ void UnloadPartType(int32_t type) {
     }
     if (w.partAnims[type]) w.partAnims[type]->Remove();
     w.partAnims[type] = nullptr;
+    PartTypeState::Invalidate(type);
 }

@@ -1,10 +1,9 @@
 #include "simulation/PartTypes.h"
 
 #include "simulation/DefaultHandlers.h"
-#include "simulation/Links.h"
 #include "simulation/SimWorld.h"
-#include "simulation/parts/Balls.h"
-#include "simulation/parts/Walls.h"
+#include "simulation/parts/PartFamilies.h"
+#include "simulation/parts/PartTypeTable.h"
 
 namespace {
 
@@ -23,12 +22,6 @@ PartTypeRecord DefaultRecord() {
     r.layer[0] = 7;
     r.layer[1] = kNoLayer;
     return r;
-}
-
-void SetFlags(PartTypeRecord& r, uint32_t run, uint32_t shape, uint32_t play) {
-    r.initRunFlags = run;
-    r.initShapeFlags = shape;
-    r.initPlayFlags = play;
 }
 
 }  // namespace
@@ -58,51 +51,15 @@ PartTypeRecord& PartType(int32_t type) {
 
 PartTypeRecord StaticPartType(int32_t type) {
     PartTypeRecord r = DefaultRecord();
-    if (type == kRopeEndType) {
-        r.Draw = nullptr;
-        r.SetUp = RopeEndSetUp;
-        r.layer[0] = 3;
-        SetFlags(r, 0, kShapeAnchor, 0);
+    if (const PartTypeStatic* row = StaticPartTypeRow(type)) {
+        r.initRunFlags = row->run;
+        r.initShapeFlags = row->shape;
+        r.initPlayFlags = row->play;
+        r.layer[0] = row->layer0;
+        r.layer[1] = row->layer1;
+        r.defaultW = row->defaultW;
+        r.defaultH = row->defaultH;
     }
-    if (type == kPulleyType) {
-        r.SetUp = PulleySetUp;
-        r.layer[0] = 3;
-        SetFlags(r, kRunBelongsFixed, 0, 0);
-    }
-    if (IsRopeType(type)) {
-        r.SetUp = RopeSetUp;
-        r.layer[0] = 0;
-        SetFlags(r, kRunBelongsFixed, 0, 0);
-    }
-    if (type == kBeltType) {
-        r.SetUp = BeltSetUp;
-        r.layer[0] = 0;
-        SetFlags(r, kRunBelongsFixed, 0, 0);
-    }
-    if (type == kDoNothingType) SetFlags(r, 0x4600, 0, 0x1008);
-    if (IsTypeOneOf(type, {0, 9, 68})) {
-        r.RefreshShape = BallShape;
-        r.layer[0] = 3;
-        SetFlags(r, 0, 0, 0x8008);
-    }
-    if (IsTypeOneOf(type, {1, 46, 48, 56, 60, 82, 83, 84, 85, 125})) {
-        r.RefreshShape = WallShape;
-        r.Resized = WallResized;
-        r.layer[0] = 4;
-        r.pointsPerFrame = 4;
-        SetFlags(r, 0x4000, 0x180, 0x2000);
-        r.defaultW = 32;
-        r.defaultH = 16;
-    }
-    if (IsTypeOneOf(type, {2, 99, 100, 101, 102, 126})) {
-        r.SetUp = StretchSetUp;
-        r.RefreshShape = StretchShape;
-        r.Resized = StretchResized;
-        r.Flip = StretchFlip;
-        r.layer[0] = 4;
-        SetFlags(r, 0x4600, 0x80, 0);
-        r.defaultW = 32;
-        r.defaultH = 32;
-    }
+    if (const PartTypeHandlers* handlers = PartTypeHandlersOf(type)) ApplyPartTypeHandlers(*handlers, r);
     return r;
 }

@@ -46,6 +46,7 @@ void ResetSimWorld() {
     w.pushFree = nullptr;
     w.pushHead = nullptr;
     SetUpTypeTable(w);
+    PartTypeState::ResetAll();
     w.loopSounds.Reset();
     w.loopSounds.blockSize = 5;
     w.loopSounds.flags = GKArrayZeroSlots;

@@ -7,6 +7,7 @@
 #include "simulation/DrawState.h"
 #include "simulation/Goals.h"
 #include "simulation/Part.h"
+#include "simulation/parts/PartTypeState.h"
 
 class GKBuffer;
 class KogAnim;
@@ -103,6 +104,7 @@ struct SimWorld {
     std::vector<std::vector<OutlinePoint>> outlineStore;  // points of each record's own table
     std::vector<OutlineTable> outlineTables;              // each record's own table
     KogAnim* partAnims[kPartTypeCount] = {};
+    PartTypeState typeStates[kPartTypeCount];  // key frames and idle countdowns per type id
     GKArray<LoopSoundRow> loopSounds;
 
     std::vector<Part*> loadTable;  // the level reader's index -> part table

@@ -9,3 +9,15 @@ void BallShape(Part* part) {
     RefreshOutline(part);
     part->value = part->value2 = 0;
 }
+
+namespace {
+
+constexpr PartTypeHandlers kBalls[] = {
+    {.type = 0, .RefreshShape = BallShape},
+    {.type = 9, .RefreshShape = BallShape},
+    {.type = 68, .RefreshShape = BallShape},
+};
+
+}  // namespace
+
+PartFamily BallFamily() { return kBalls; }

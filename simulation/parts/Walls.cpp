@@ -4,13 +4,12 @@
 #include "simulation/Outline.h"
 #include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
+#include "simulation/parts/PartRoutines.h"
 
 namespace {
 
 constexpr int32_t kStretchOwner = 2;
 constexpr int32_t kThickWall = 118;
-// The editor's resize actions by edge.
-constexpr int32_t kResizeLeft = 0x8003, kResizeRight = 0x8004, kResizeTop = 0x8005, kResizeBottom = 0x8006;
 
 }  // namespace
 
@@ -71,3 +70,52 @@ void StretchFlip(Part* part, int32_t code) {
     InvalidatePart(part, 3);
     UpdateAttachments(part, 2);
 }
+
+namespace {
+
+constexpr PartTypeHandlers kWalls[] = {
+    {.type = 1, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
+    {.type = 46, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
+    {.type = 48, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
+    {.type = 56, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
+    {.type = 60, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
+    {.type = 82, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
+    {.type = 83, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
+    {.type = 84, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
+    {.type = 85, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
+    {.type = 125, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
+    {.type = 2,
+     .RefreshShape = StretchShape,
+     .Flip = StretchFlip,
+     .Resized = StretchResized,
+     .SetUp = StretchSetUp},
+    {.type = 99,
+     .RefreshShape = StretchShape,
+     .Flip = StretchFlip,
+     .Resized = StretchResized,
+     .SetUp = StretchSetUp},
+    {.type = 100,
+     .RefreshShape = StretchShape,
+     .Flip = StretchFlip,
+     .Resized = StretchResized,
+     .SetUp = StretchSetUp},
+    {.type = 101,
+     .RefreshShape = StretchShape,
+     .Flip = StretchFlip,
+     .Resized = StretchResized,
+     .SetUp = StretchSetUp},
+    {.type = 102,
+     .RefreshShape = StretchShape,
+     .Flip = StretchFlip,
+     .Resized = StretchResized,
+     .SetUp = StretchSetUp},
+    {.type = 126,
+     .RefreshShape = StretchShape,
+     .Flip = StretchFlip,
+     .Resized = StretchResized,
+     .SetUp = StretchSetUp},
+};
+
+}  // namespace
+
+PartFamily WallFamily() { return kWalls; }

@@ -2,6 +2,10 @@
 #include <cstdint>
 
 #include "simulation/Part.h"
+#include "simulation/parts/PartFamilies.h"
+
+// The walls', four-length parts' and scenery's handler rows.
+PartFamily WallFamily();
 
 // Walls keep an outline of their own: the rectangle of their box.
 void WallShape(Part* part);

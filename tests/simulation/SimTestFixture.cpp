@@ -9,6 +9,7 @@
 #include "simulation/PartPool.h"
 #include "simulation/PartTypeLoad.h"
 #include "simulation/PartTypes.h"
+#include "simulation/parts/PartTypeState.h"
 #include "tests/support/TestEnv.h"
 
 void SimHooksDouble::Install() {
@@ -174,6 +175,7 @@ int32_t TypeBuilder::Build() {
         if (slot) slot->Remove();
         slot = LoadKogAnim(name.c_str());
         EXPECT_NE(slot, nullptr);
+        PartTypeState::Invalidate(type_);
     }
     ApplyPartFile(type_, Content());
     PartTypeRecord& r = PartType(type_);

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "simulation/Part.h"
+
+struct PartTypeNeeds;
+
+// One type's own handler slots (null keeps the default) and its data contract. A family lists a
+// row for each type id it owns, with designated initialisers:
+//     {.type = 0, .Tick = RollFrame, .RefreshShape = BallShape, .needs = &kRollingBallNeeds}
+struct PartTypeHandlers {
+    int32_t type = -1;
+    PartCollideFn Collide = nullptr;
+    PartTickFn Tick = nullptr;
+    PartRefreshShapeFn RefreshShape = nullptr;
+    PartFlipFn Flip = nullptr;
+    PartResizedFn Resized = nullptr;
+    PartPulledFn Pulled = nullptr;
+    PartDrawFn Draw = nullptr;
+    PartSetUpFn SetUp = nullptr;
+    bool noDraw = false;    // the type draws nothing (the default Draw is not kept)
+    int32_t ownPoints = 0;  // points of the outline each part keeps of its own (no table)
+    const PartTypeNeeds* needs = nullptr;
+};
+using PartFamily = std::span<const PartTypeHandlers>;
+
+// The row of an own-record type id from the first family that lists it, or null.
+const PartTypeHandlers* PartTypeHandlersOf(int32_t type);
+// Puts the row's handlers into the record.
+void ApplyPartTypeHandlers(const PartTypeHandlers& row, PartTypeRecord& record);

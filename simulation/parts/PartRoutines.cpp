@@ -1,0 +1,84 @@
+#include "simulation/parts/PartRoutines.h"
+
+#include <climits>
+
+#include "simulation/Attachments.h"
+#include "simulation/PartLists.h"
+#include "simulation/PartPool.h"
+#include "simulation/PartTypes.h"
+#include "simulation/parts/PartTypeState.h"
+
+namespace {
+
+// clang-format off
+constexpr MassSpeedStep kThrow[] = {{2, 6144}, {6, 5632}, {10, 5120}, {21, 4608}, {121, 4096},
+                                    {151, 3584}, {201, 3072}, {1801, 2560}, {INT32_MAX, 2048}};
+constexpr MassSpeedStep kLaunch[] = {{2, 5120}, {6, 4608}, {10, 4096}, {21, 3584}, {121, 3072},
+                                     {151, 2560}, {201, 2048}, {INT32_MAX, 1536}};
+constexpr MassSpeedStep kPull[] = {{2, 3072}, {6, 2560}, {10, 2048}, {21, 1536}, {121, 1024},
+                                   {151, 512}, {201, 256}, {INT32_MAX, 128}};
+constexpr MassSpeedStep kPunch[] = {{6, 6656}, {10, 6144}, {21, 5632}, {121, 5120}, {151, 4608},
+                                    {201, 4096}, {1801, 3584}, {INT32_MAX, 3072}};
+constexpr MassSpeedStep kSeesaw[] = {{2, 0x1C00}, {6, 0x1A00}, {10, 0x1800}, {21, 0x1600},
+                                     {121, 0x1400}, {151, 0x1200}, {INT32_MAX, 0x1000}};
+// clang-format on
+
+constexpr int32_t kFrameFloorSequence = 8;
+
+}  // namespace
+
+const MassSpeedTable kThrowSpeeds{kThrow};
+const MassSpeedTable kLaunchSpeeds{kLaunch};
+const MassSpeedTable kPullFactors{kPull};
+const MassSpeedTable kPunchSpeeds{kPunch};
+const MassSpeedTable kSeesawSpeeds{kSeesaw};
+
+int32_t MirrorMappedEdge(int32_t edge, int32_t points) {
+    if (points <= 0) return edge;
+    int32_t e = (points - edge - 2) % points;
+    return e < 0 ? e + points : e;
+}
+
+int32_t SpeedByMass(MassSpeedTable table, int32_t mass) {
+    for (const MassSpeedStep& step : table)
+        if (mass < step.below) return step.speed;
+    return table.empty() ? 0 : table.back().speed;
+}
+
+bool RaiseToFrameFloor(Part* part) {
+    if (part->type != kCreatureType) return false;
+    int32_t floor = KeyFrame(kCreatureType, kFrameFloorSequence);
+    if (part->frame >= floor) return false;
+    part->frame = floor;
+    return true;
+}
+
+bool PutOut(Part* part) {
+    if (!IsTypeOneOf(part->type, {45, 78, 138})) return false;
+    part->value2 = part->activation = part->frame = 0;
+    return true;
+}
+
+bool SetOff(Part* part) {
+    if (part->type == 4 || part->type == 109) {
+        part->activation = 1;
+        return true;
+    }
+    if (part->type == 79) {
+        part->activation = 2;
+        return true;
+    }
+    return false;
+}
+
+void HidePart(Part* part) {
+    InvalidatePart(part, 3);
+    part->shapeFlags |= kShapeHidden;
+}
+
+Part* SpawnPart(int32_t type) {
+    Part* part = CreateOrReusePart(type);
+    if (!part) return nullptr;
+    MovePartToList(part);
+    return part;
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "simulation/Motion.h"  // DivisorMass: the mass a division uses, at least 1
+#include "simulation/Part.h"
+
+// Routines every part family shares. One place for each rule, so that families agree.
+
+// The editor's resize actions (Sim().editAction) by the edge dragged.
+constexpr int32_t kResizeLeft = 0x8003, kResizeRight = 0x8004, kResizeTop = 0x8005, kResizeBottom = 0x8006;
+
+// The edge of a left-right mirrored outline that corresponds to `edge` of the unmirrored one:
+// mirroring reverses the point order, so edge e becomes p - e - 2 (mod p) of p points.
+int32_t MirrorMappedEdge(int32_t edge, int32_t points);
+
+// A speed by the mass of the part it acts on: the speed of the first step whose bound the mass
+// lies below; the last step has no bound.
+struct MassSpeedStep {
+    int32_t below;
+    int32_t speed;
+};
+using MassSpeedTable = std::span<const MassSpeedStep>;
+int32_t SpeedByMass(MassSpeedTable table, int32_t mass);
+
+// Thrown by an explosion, the flinger and the ram.
+extern const MassSpeedTable kThrowSpeeds;
+// Launched upwards by the timed launcher.
+extern const MassSpeedTable kLaunchSpeeds;
+// The suction head's pull factor.
+extern const MassSpeedTable kPullFactors;
+// Struck by the spring punch.
+extern const MassSpeedTable kPunchSpeeds;
+// Thrown by a tilting seesaw.
+extern const MassSpeedTable kSeesawSpeeds;
+
+constexpr int32_t kCreatureType = 54;
+// The creature's frame floor: its tumbling frames start at its sequence 8. Whatever throws,
+// launches or pushes a creature standing below the floor raises its frame to it. True when raised.
+bool RaiseToFrameFloor(Part* part);
+
+// Puts out a burning part (types 45, 78, 138): value2, activation and frame 0. True when it was one.
+bool PutOut(Part* part);
+
+// Sets off a part that a hit sets off: 4 and 109 get activation 1, 79 gets 2. True when it was one.
+bool SetOff(Part* part);
+
+// Hides the part: marked for redraw where it was, then hidden (shapeFlags 0x2000).
+void HidePart(Part* part);
+
+// A part made during the run: a reused hidden one of the type or a new one, marked made in the
+// run and put in the list its type belongs to (moving parts in the moving list). Null when the pool is used
+// up: the caller skips what it would do.
+Part* SpawnPart(int32_t type);

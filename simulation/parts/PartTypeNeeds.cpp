@@ -1,0 +1,96 @@
+#include "simulation/parts/PartTypeNeeds.h"
+
+#include "core/GKFormat.h"
+#include "simulation/KogAnim.h"
+#include "simulation/PartTypes.h"
+#include "simulation/parts/PartFamilies.h"
+
+namespace {
+
+bool Lists(const KogAnim& anim, int32_t sequenceId) {
+    int32_t id = 0;
+    for (int32_t i = 0; anim.GetSequence(i, &id, nullptr); ++i)
+        if (id == sequenceId) return true;
+    return false;
+}
+
+bool AsksOfAnimation(const PartTypeNeeds& n) {
+    return !n.sequences.empty() || !n.order.empty() || n.entries > 0 || n.frames > 0 ||
+           !n.sequenceStarts.empty();
+}
+
+void CheckAnimation(const PartTypeNeeds& n, const KogAnim& anim, std::vector<std::string>& out,
+                    const std::string& at) {
+    for (int32_t id : n.sequences)
+        if (!Lists(anim, id)) out.push_back(at + GKFormat("the animation lists no sequence %d", id));
+    int32_t previous = -1, previousId = 0;
+    for (int32_t id : n.order) {
+        if (id == 0) {
+            previous = -1;
+            continue;
+        }
+        int32_t start = anim.GetSequenceStart(id);
+        if (previous >= 0 && start <= previous)
+            out.push_back(at + GKFormat("sequence %d starts at frame %d, not after sequence %d at %d", id,
+                                        start, previousId, previous));
+        previous = start;
+        previousId = id;
+    }
+    if (anim.SequenceCount() < n.entries)
+        out.push_back(at + GKFormat("%d sequence entries, %d wanted", anim.SequenceCount(), n.entries));
+    if (anim.FrameCount() < n.frames)
+        out.push_back(at + GKFormat("%d frames, %d wanted", anim.FrameCount(), n.frames));
+    for (int32_t f : n.sequenceStarts)
+        if (anim.GetSequenceAtFrame(f) <= 0)
+            out.push_back(at + GKFormat("no sequence starts at frame %d", f));
+}
+
+void CheckOutlines(const PartTypeNeeds& n, const PartTypeRecord& r, std::vector<std::string>& out,
+                   const std::string& at) {
+    if (n.outlineFrames == 0) {
+        if (r.outlines && r.outlines->FrameCount() > 0)
+            out.push_back(at + "the property file has points, but the type keeps no outline table");
+        return;
+    }
+    if (n.outlineFrames < 0 && n.edges == 0) return;
+    const OutlineTable* t = r.outlines;
+    if (!t || t->FrameCount() == 0) {
+        out.push_back(at + "no outline table");
+        return;
+    }
+    if (n.outlineFrames > 0 && t->frames != n.outlineFrames)
+        out.push_back(at + GKFormat("%d outline frames, %d wanted", t->frames, n.outlineFrames));
+    int32_t variants = 1 + ((n.variants & 0x8) ? 1 : 0) + ((n.variants & 0x10) ? 1 : 0);
+    if (variants == 3) variants = 4;
+    if (t->variants != variants)
+        out.push_back(at + GKFormat("%d outline variants, %d wanted", t->variants, variants));
+    if (n.edgesExact ? t->pointsPerFrame != n.edges : t->pointsPerFrame < n.edges)
+        out.push_back(at + GKFormat("%d edges per outline, %s%d wanted", t->pointsPerFrame,
+                                    n.edgesExact ? "" : "at least ", n.edges));
+}
+
+}  // namespace
+
+const PartTypeNeeds* PartTypeNeedsOf(int32_t type) {
+    if (type < 0 || type >= kPartTypeCount) return nullptr;
+    const PartTypeHandlers* row = PartTypeHandlersOf(PartRecordOwner(type));
+    return row ? row->needs : nullptr;
+}
+
+std::vector<std::string> CheckPartTypeNeeds(int32_t type, bool (*soundExists)(int32_t id)) {
+    std::vector<std::string> out;
+    const PartTypeNeeds* n = PartTypeNeedsOf(type);
+    if (!n) return out;
+    std::string at = GKFormat("type %d: ", type);
+    const KogAnim* anim = PartAnim(type);
+    if (anim)
+        CheckAnimation(*n, *anim, out, at);
+    else if (AsksOfAnimation(*n))
+        out.push_back(at + "no animation");
+    // Ids sharing a record take the owner's outlines: only the owner's file is checked.
+    if (HasOwnPartRecord(type)) CheckOutlines(*n, PartType(type), out, at);
+    if (soundExists)
+        for (int32_t id : n->sounds)
+            if (!soundExists(id)) out.push_back(at + GKFormat("no sound %d", id));
+    return out;
+}

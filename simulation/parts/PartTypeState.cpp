@@ -1,0 +1,71 @@
+#include "simulation/parts/PartTypeState.h"
+
+#include "simulation/KogAnim.h"
+#include "simulation/Part.h"
+#include "simulation/SimWorld.h"
+
+namespace {
+
+PartTypeState scratch;
+
+}  // namespace
+
+void PartTypeState::ForgetKeyFrames() {
+    for (int32_t& f : sequenceStart) f = kUnknown;
+    for (int32_t& f : entryStart) f = kUnknown;
+    for (int32_t& f : derived) f = kUnknown;
+}
+
+void PartTypeState::ResetAll() {
+    for (PartTypeState& s : Sim().typeStates) s = PartTypeState{};
+    scratch = PartTypeState{};
+}
+
+void PartTypeState::Invalidate(int32_t type) { Of(type).ForgetKeyFrames(); }
+
+PartTypeState& PartTypeState::Of(int32_t type) {
+    if (type < 0 || type >= kPartTypeCount) return scratch;
+    return Sim().typeStates[type];
+}
+
+int32_t KeyFrame(int32_t type, int32_t sequenceId) {
+    const KogAnim* anim = PartAnim(type);
+    if (sequenceId < 0 || sequenceId >= PartTypeState::kSequences)
+        return anim ? anim->GetSequenceStart(sequenceId) : 0;
+    int32_t& f = PartTypeState::Of(type).sequenceStart[sequenceId];
+    if (f == PartTypeState::kUnknown) f = anim ? anim->GetSequenceStart(sequenceId) : 0;
+    return f;
+}
+
+int32_t KeyEntry(int32_t type, int32_t index) {
+    auto look = [type, index] {
+        const KogAnim* anim = PartAnim(type);
+        int32_t id = 0, start = 0;
+        return anim && anim->GetSequence(index, &id, &start) ? start : 0;
+    };
+    if (index < 0 || index >= PartTypeState::kEntries) return look();
+    int32_t& f = PartTypeState::Of(type).entryStart[index];
+    if (f == PartTypeState::kUnknown) f = look();
+    return f;
+}
+
+int32_t KeyValue(int32_t type, int32_t slot, int32_t (*compute)(const KogAnim* anim)) {
+    if (slot < 0 || slot >= PartTypeState::kDerived) return compute(PartAnim(type));
+    int32_t& v = PartTypeState::Of(type).derived[slot];
+    if (v == PartTypeState::kUnknown) v = compute(PartAnim(type));
+    return v;
+}
+
+int32_t KeyFrameCount(int32_t type) {
+    const KogAnim* anim = PartAnim(type);
+    return anim ? anim->FrameCount() : 0;
+}
+
+int32_t& IdleCountdown(int32_t type, int32_t start) {
+    PartTypeState& s = PartTypeState::Of(type);
+    if (!s.countdownStarted) {
+        s.countdown = start;
+        s.countdownStarted = true;
+    }
+    return s.countdown;
+}

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "simulation/KogAnim.h"
+#include "simulation/PartLists.h"
+#include "simulation/PartPool.h"
+#include "simulation/PartTypeLoad.h"
+#include "simulation/PartTypes.h"
+#include "simulation/parts/PartFamilies.h"
+#include "simulation/parts/PartRoutines.h"
+#include "simulation/parts/PartTypeNeeds.h"
+#include "simulation/parts/PartTypeState.h"
+#include "simulation/parts/PartTypeTable.h"
+#include "tests/simulation/SimTestFixture.h"
+
+namespace {
+
+using PartFamilies = SimTest;
+
+TEST_F(PartFamilies, EveryOwnRecordHasItsStaticRowAndTheRecordCarriesIt) {
+    for (int32_t id = 0; id < kPartTypeCount; ++id) {
+        const PartTypeStatic* row = StaticPartTypeRow(id);
+        ASSERT_EQ(row != nullptr, HasOwnPartRecord(id)) << id;
+        if (!row) continue;
+        const PartTypeRecord& r = PartType(id);
+        EXPECT_EQ(r.initRunFlags, row->run) << id;
+        EXPECT_EQ(r.initShapeFlags, row->shape) << id;
+        EXPECT_EQ(r.initPlayFlags, row->play) << id;
+        EXPECT_EQ(r.layer[0], row->layer0) << id;
+        EXPECT_EQ(r.layer[1], row->layer1) << id;
+        EXPECT_EQ(r.defaultW, row->defaultW) << id;
+        EXPECT_EQ(r.defaultH, row->defaultH) << id;
+        EXPECT_EQ(bool(r.initRunFlags & kRunBelongsFixed), bool(row->run & 0x4000)) << id;
+    }
+}
+
+TEST_F(PartFamilies, FlagsLayersAndSizesOfTheFamilies) {
+    struct Row {
+        int32_t type;
+        uint32_t run, shape, play;
+        uint8_t layer0, layer1;
+        int32_t w, h;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {0, 0, 0, 0x8008, 3, kNoLayer, 0, 0},          {18, 0x4600, 0, 0x800C, 4, kNoLayer, 0, 0},
+        {63, 0, 0, 0x8408, 3, kNoLayer, 0, 0},         {87, 0, 0, 0x8408, 3, kNoLayer, 0, 0},
+        {125, 0x4000, 0x180, 0x2000, 4, kNoLayer, 32, 16}, {118, 0x4200, 0x180, 0x2000, 4, kNoLayer, 32, 32},
+        {126, 0x4600, 0x80, 0, 4, kNoLayer, 32, 32},   {122, 0x4000, 0x180, 0x1080, 8, kNoLayer, 96, 80},
+        {124, 0x4000, 0x180, 0x1080, 8, kNoLayer, 80, 48}, {127, 0x4000, 0x180, 0x1480, 8, kNoLayer, 48, 48},
+        {97, 0x4000, 0x180, 0, 1, kNoLayer, 48, 38},   {37, 0x4400, 0, 0x8008, 4, 0, 0, 0},
+        {108, 0, 0x4, 0x8408, 6, 2, 0, 0},             {110, 0x4600, 0, 0x1008, 7, kNoLayer, 0, 0},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        const PartTypeRecord& r = PartType(row.type);
+        EXPECT_EQ(r.initRunFlags, row.run) << row.type;
+        EXPECT_EQ(r.initShapeFlags, row.shape) << row.type;
+        EXPECT_EQ(r.initPlayFlags, row.play) << row.type;
+        EXPECT_EQ(r.layer[0], row.layer0) << row.type;
+        EXPECT_EQ(r.layer[1], row.layer1) << row.type;
+        EXPECT_EQ(r.defaultW, row.w) << row.type;
+        EXPECT_EQ(r.defaultH, row.h) << row.type;
+    }
+    EXPECT_EQ(PartType(205).defaultW, 64) << "the ids sharing 121's record take its size";
+}
+
+TEST_F(PartFamilies, ATypeIsOwnedByOneFamilyRowAtMost) {
+    for (int32_t id = 0; id < kPartTypeCount; ++id) {
+        const PartTypeHandlers* row = PartTypeHandlersOf(id);
+        if (!row) continue;
+        EXPECT_TRUE(HasOwnPartRecord(id)) << id << ": a shared id takes its owner's handlers";
+        EXPECT_EQ(row->type, id);
+    }
+}
+
+TEST_F(PartFamilies, MirrorMappedEdges) {
+    struct Case {
+        int32_t edge, points, mapped;
+    };
+    const Case cases[] = {{0, 8, 6}, {6, 8, 0}, {7, 8, 7}, {1, 8, 5}, {2, 4, 0}, {3, 4, 3}, {0, 5, 3}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MirrorMappedEdge(c.edge, c.points), c.mapped) << c.edge << "/" << c.points;
+    for (int32_t e = 0; e < 9; ++e)
+        EXPECT_EQ(MirrorMappedEdge(MirrorMappedEdge(e, 9), 9), e) << "an involution";
+}
+
+TEST_F(PartFamilies, SpeedsByMassStepAtTheirBounds) {
+    struct Case {
+        MassSpeedTable table;
+        int32_t mass, speed;
+    };
+    const Case cases[] = {
+        {kThrowSpeeds, 1, 6144},    {kThrowSpeeds, 5, 5632},    {kThrowSpeeds, 9, 5120},
+        {kThrowSpeeds, 20, 4608},   {kThrowSpeeds, 120, 4096},  {kThrowSpeeds, 150, 3584},
+        {kThrowSpeeds, 200, 3072},  {kThrowSpeeds, 1800, 2560}, {kThrowSpeeds, 2000, 2048},
+        {kThrowSpeeds, 0, 6144},    {kLaunchSpeeds, 1, 5120},   {kLaunchSpeeds, 201, 1536},
+        {kPullFactors, 150, 512},   {kPullFactors, 9999, 128},  {kPunchSpeeds, 5, 6656},
+        {kPunchSpeeds, 1801, 3072}, {kSeesawSpeeds, 1, 0x1C00}, {kSeesawSpeeds, 151, 0x1000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SpeedByMass(c.table, c.mass), c.speed) << c.mass;
+}
+
+TEST_F(PartFamilies, SetOffPutOutAndTheFrameFloorTouchOnlyTheirTypes) {
+    struct Case {
+        int32_t type;
+        bool setOff;
+        int32_t activation;
+        bool putOut;
+    };
+    const Case cases[] = {{4, true, 1, false},  {109, true, 1, false}, {79, true, 2, false},
+                          {45, false, 7, true}, {78, false, 7, true},  {138, false, 7, true},
+                          {0, false, 7, false}};
+    for (const Case& c : cases) {
+        Part p;
+        p.type = c.type;
+        p.activation = 7;
+        p.frame = p.value2 = 3;
+        EXPECT_EQ(SetOff(&p), c.setOff) << c.type;
+        EXPECT_EQ(p.activation, c.activation) << c.type;
+        Part q;
+        q.type = c.type;
+        q.activation = q.frame = q.value2 = 3;
+        EXPECT_EQ(PutOut(&q), c.putOut) << c.type;
+        EXPECT_EQ(q.frame, c.putOut ? 0 : 3) << c.type;
+    }
+    TypeBuilder(kCreatureType).Box(16, 16).Build();  // without sequence 8 the floor is frame 0
+    Part creature;
+    creature.type = kCreatureType;
+    creature.frame = 2;
+    EXPECT_FALSE(RaiseToFrameFloor(&creature));
+    EXPECT_EQ(creature.frame, 2);
+}
+
+TEST_F(PartFamilies, KeyFramesAreFoundOnceAndForgottenWhenTheTypeIsLoadedAgain) {
+    TypeBuilder(18).Box(16, 16).Build();
+    PartTypeState& state = PartTypeState::Of(18);
+    EXPECT_EQ(state.sequenceStart[5], PartTypeState::kUnknown);
+    EXPECT_EQ(KeyFrame(18, 5), 0) << "a sequence the animation lacks starts at 0";
+    EXPECT_EQ(state.sequenceStart[5], 0);
+    state.sequenceStart[5] = 9;  // stands for a cached value
+    EXPECT_EQ(KeyFrame(18, 5), 9) << "the cache answers, not the animation";
+    LoadPartType(18);
+    EXPECT_EQ(state.sequenceStart[5], PartTypeState::kUnknown);
+    UnloadPartType(18);
+    EXPECT_EQ(KeyFrame(18, 5), 0) << "no animation: 0";
+    EXPECT_EQ(KeyEntry(18, 40), 0) << "an entry outside the cache is looked up, not stored";
+    EXPECT_EQ(KeyFrame(-3, 2), 0);
+}
+
+TEST_F(PartFamilies, TheIdleCountdownStartsOnceAndResetAllRestartsIt) {
+    int32_t& c = IdleCountdown(43, 120);
+    EXPECT_EQ(c, 120);
+    c -= 5;
+    EXPECT_EQ(IdleCountdown(43, 120), 115) << "kept for the program's life";
+    EXPECT_EQ(IdleCountdown(23, 120), 120) << "one per type";
+    LoadPartType(43);
+    EXPECT_EQ(IdleCountdown(43, 120), 115) << "a load forgets key frames, not the countdown";
+    PartTypeState::ResetAll();
+    EXPECT_EQ(IdleCountdown(43, 120), 120);
+}
+
+TEST_F(PartFamilies, ASpawnWithThePoolUsedUpGivesNone) {
+    TypeBuilder(43).Round(16, 8).Moving().Build();
+    Part* first = SpawnPart(43);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->runFlags & kRunMadeInRun);
+    EXPECT_TRUE(first->runFlags & kRunInMoving);
+    while (CreatePart(43)) {
+    }
+    EXPECT_EQ(SpawnPart(43), nullptr);
+    HidePart(first);
+    EXPECT_TRUE(first->shapeFlags & kShapeHidden);
+    EXPECT_EQ(SpawnPart(43), first) << "a hidden run-made part is reused";
+    EXPECT_TRUE(first->runFlags & kRunInMoving);
+}
+
+}  // namespace
