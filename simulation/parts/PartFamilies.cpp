@@ -2,6 +2,8 @@
 
 #include "simulation/Links.h"
 #include "simulation/parts/Balls.h"
+#include "simulation/parts/Gears.h"
+#include "simulation/parts/Pipes.h"
 #include "simulation/parts/Walls.h"
 
 namespace {
@@ -18,7 +20,7 @@ constexpr PartTypeHandlers kLinkTypes[] = {
 PartFamily LinkFamily() { return kLinkTypes; }
 
 // Every family, one entry each; a type id is owned by the first family that lists it.
-constexpr PartFamily (*kFamilies[])() = {LinkFamily, BallFamily, WallFamily};
+constexpr PartFamily (*kFamilies[])() = {LinkFamily, BallFamily, WallFamily, PipeFamily, GearFamily};
 
 }  // namespace
 

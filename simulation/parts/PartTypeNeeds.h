@@ -8,15 +8,15 @@
 // keep. Lists are spans over the family's static arrays; empty means nothing asked for.
 struct PartTypeNeeds {
     // Sequence ids the handlers find by id; each must be listed in the animation.
-    std::span<const int32_t> sequences;
+    std::span<const int32_t> sequences = {};
     // Runs of sequence ids whose start frames must rise in the order given; 0 ends a run.
-    std::span<const int32_t> order;
+    std::span<const int32_t> order = {};
     // Entries of the sequence list read by index: at least this many.
     int32_t entries = 0;
     // Absolute frames used: the animation has at least this many frames.
     int32_t frames = 0;
     // Frames that must start a sequence (the start of a run of frames found by its position).
-    std::span<const int32_t> sequenceStarts;
+    std::span<const int32_t> sequenceStarts = {};
     // The outline table: loaded frames (0: the type has none, -1: any), variant bits (0x8
     // left-right, 0x10 top-bottom) and edges per frame (at least; exactly when edgesExact).
     int32_t outlineFrames = -1;
@@ -24,7 +24,7 @@ struct PartTypeNeeds {
     int32_t edges = 0;
     bool edgesExact = false;
     // Sounds the handlers play by number.
-    std::span<const int32_t> sounds;
+    std::span<const int32_t> sounds = {};
     // What each listed edge means, for the authoring tool and the reader of the contract.
     const char* edgeRoles = nullptr;
 };

@@ -126,6 +126,16 @@ TypeBuilder& TypeBuilder::Boxes(std::vector<GKRect> boxes) {
     return *this;
 }
 
+TypeBuilder& TypeBuilder::Sequences(std::vector<GKAnimSequence> sequences) {
+    sequences_ = std::move(sequences);
+    return *this;
+}
+
+TypeBuilder& TypeBuilder::AnimFrames(int32_t count) {
+    animFrames_ = count;
+    return *this;
+}
+
 TypeBuilder& TypeBuilder::NoAnimation() {
     animation_ = false;
     return *this;
@@ -162,6 +172,9 @@ int32_t TypeBuilder::Build() {
         anim.height = c_.imageH;
         std::vector<GKRect> boxes = boxes_;
         if (boxes.empty()) boxes.assign(static_cast<size_t>(frames_), GKRect{0, 0, c_.imageW, c_.imageH});
+        while (int32_t(boxes.size()) < animFrames_) boxes.push_back(boxes.front());
+        anim.sequences = sequences_;
+        if (!anim.sequences.empty()) anim.sequences.push_back({static_cast<uint16_t>(boxes.size()), 0});
         for (const GKRect& b : boxes) {
             GKAnimSource::Frame f;
             f.x = static_cast<int16_t>(b.x), f.y = static_cast<int16_t>(b.y);

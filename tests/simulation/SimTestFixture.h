@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/GKAnim.h"
 #include "graphics/GKRect.h"
 #include "simulation/Part.h"
 #include "simulation/PartFile.h"
@@ -46,6 +47,10 @@ public:
     // The animation's frame boxes (each frame draws nothing); by default one box over the image
     // per outline frame.
     TypeBuilder& Boxes(std::vector<GKRect> boxes);
+    // The animation's sequence list ({startFrame, id} each; the closing entry is added) and a frame count
+    // larger than the outline frames (each extra frame repeats the first box).
+    TypeBuilder& Sequences(std::vector<GKAnimSequence> sequences);
+    TypeBuilder& AnimFrames(int32_t count);
     TypeBuilder& NoAnimation();
     TypeBuilder& Fixed();   // belongs in the fixed list
     TypeBuilder& Moving();  // belongs in the moving list
@@ -60,5 +65,7 @@ private:
     int32_t frames_ = 1;
     int32_t fixed_ = -1;
     std::vector<GKRect> boxes_;
+    std::vector<GKAnimSequence> sequences_;
+    int32_t animFrames_ = 0;
     bool animation_ = true;
 };
