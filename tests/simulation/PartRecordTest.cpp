@@ -106,11 +106,12 @@ TEST_F(PartRecords, AReusedPartReleasesItsPropertyBlock) {
     Part* p = Place(ball, 0, 0);
     p->runFlags |= kRunMadeInRun;
     p->shapeFlags |= kShapeHidden;
-    p->link[0].kind = PartLink::Kind::Properties;
-    p->link[0].properties = new PartPropertyBlock{1, 2, 3, 4};
-    p->startLink[0] = p->link[0];
+    ASSERT_EQ(p->link[0].kind, PartLink::Kind::Properties) << "its set-up gives it a block";
+    *p->link[0].properties = PartPropertyBlock{1, 2, 3, 4};
     EXPECT_EQ(CreateOrReusePart(ball), p);
-    EXPECT_EQ(p->link[0].kind, PartLink::Kind::Empty);
+    ASSERT_EQ(p->link[0].kind, PartLink::Kind::Properties);
+    EXPECT_EQ(p->link[0].properties->density, PartType(ball).density) << "a fresh block from the set-up";
+    MovePartToList(p);  // as the spawning caller does: the world then owns the block
 }
 
 TEST_F(PartRecords, DefaultFlipTurnsThroughFourStates) {
