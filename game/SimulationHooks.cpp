@@ -1,6 +1,7 @@
 #include "game/SimulationHooks.h"
 
 #include "game/GameExit.h"
+#include "game/ProgramLoop.h"
 #include "simulation/SimWorld.h"
 #include "ui/GKHotspot.h"
 #include "ui/GKUiState.h"
@@ -27,9 +28,12 @@ void RedrawHotspotsIn(GKBuffer* buffer, const GKRect& rect) {
 }  // namespace
 
 void InstallSimulationHooks() {
-    // The parts bin, its display order and the interface facts join as their screens land.
+    // The parts bin's icons, its display order and the hint marker join as their screens land.
     SimHooks& hooks = Sim().hooks;
     hooks.gameExit = [](int32_t) { GameExit(); };
     hooks.findHotspotArea = FindHotspotArea;
     hooks.redrawHotspotsIn = RedrawHotspotsIn;
+    hooks.pumpCurrentLoop = [](int32_t rate) {
+        if (CurrentLoop) CurrentLoop->Pump(rate);
+    };
 }

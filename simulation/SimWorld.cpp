@@ -59,6 +59,8 @@ void ResetSimWorld() {
     w.editAction = 0;
     w.runState = kRunStateStopped;
     w.trialFlip = false;
+    w.pokeArea = {};
+    w.playfieldCursor = {};
     w.collision = {};
     w.segmentTests = 0;
     w.goals = {};

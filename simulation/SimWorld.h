@@ -41,7 +41,7 @@ struct SimHooks {
     void (*gameExit)(int32_t code) = nullptr;                                // ends the program
     void* (*hotspotList)() = nullptr;                                        // the interface's hotspot list
     int32_t (*playfieldHotspot)() = nullptr;                                 // id of the playfield's hotspot
-    void (*pumpUntilInputReleased)() = nullptr;                              // the current loop's pump
+    void (*pumpCurrentLoop)(int32_t rate) = nullptr;                         // the current loop's Pump
     // The playfield hotspot's rectangle and buffer; false when there is no such hotspot.
     bool (*findHotspotArea)(int32_t id, GKRect* rect, GKBuffer** buffer) = nullptr;
     // Draws every interface hotspot on the buffer that meets the rectangle (clip already set).
@@ -51,6 +51,18 @@ struct SimHooks {
     // icon's size comes back in w, h.
     bool (*drawPartIcon)(int32_t type, int32_t x, int32_t y, int32_t* w, int32_t* h) = nullptr;
     void (*drawHintMarker)() = nullptr;  // the current hint marker
+};
+
+// The area PokePart tests hot spots against, in playfield pixels (each range either way round).
+struct PokeArea {
+    int32_t x1 = 0, x2 = 0;
+    int32_t y1 = 0, y2 = 0;
+};
+
+// The cursor shape the editor wants over the playfield, and the last wanted one that was not 1.
+struct PlayfieldCursorState {
+    int32_t wanted = 0;
+    int32_t remembered = 0;
 };
 
 struct PushNode {
@@ -118,6 +130,8 @@ struct SimWorld {
     int32_t editAction = 0;
     int32_t runState = 4096;
     bool trialFlip = false;
+    PokeArea pokeArea;
+    PlayfieldCursorState playfieldCursor;
     CollisionContext collision;
     int64_t segmentTests = 0;  // edge crossings tested, for the benchmarks
     GoalTable goals;
