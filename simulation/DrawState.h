@@ -6,6 +6,8 @@
 #include "core/GKArray.h"
 #include "graphics/GKRect.h"
 
+class GKAnim;
+class GKBitmapTable;
 class GKBuffer;
 struct Part;
 
@@ -71,5 +73,9 @@ struct DrawState {
     int32_t hoveredHandle = 14;
     int32_t handleFrames[13] = {};
     bool handlesLoaded = false;
-    int32_t lastIconX = 0, lastIconY = 0;  // where the 0x10 / 0x400 icon was last drawn
+    int32_t lastIconX = 0, lastIconY = 0;   // where the 0x10 / 0x400 icon was last drawn
+    GKBitmapTable* handleDashes = nullptr;  // "handles.gkb": the selection frame's dashes
+    GKAnim* handleIcons = nullptr;          // "handles.gka": the edit-handle icons
+    std::vector<const Part*> drawnThisFrame;
+    bool muteFrameSounds = false;  // frame sound commands are skipped while drawing
 };

@@ -5,7 +5,12 @@
 
 GKSoundHandle KogAnim::PlaySound(uint32_t id, int32_t priority, uint32_t flags, int32_t pan, int32_t volume,
                                  int32_t frequency) {
+    if (Sim().draw.muteFrameSounds) return 0;
     return PlayFrameSound(id, priority, flags, pan, volume, frequency);
+}
+
+void KogAnim::StopSound(uint32_t id) {
+    if (!Sim().draw.muteFrameSounds) GKAnim::StopSound(id);
 }
 
 GKSoundHandle KogAnim::PlayFrameSound(uint32_t id, int32_t priority, uint32_t flags, int32_t pan,

@@ -13,6 +13,7 @@ public:
     KogAnim() = default;
     GKSoundHandle PlaySound(uint32_t id, int32_t priority, uint32_t flags, int32_t pan, int32_t volume,
                             int32_t frequency) override;
+    void StopSound(uint32_t id) override;
     // The same operation under its own name: part types call it directly.
     GKSoundHandle PlayFrameSound(uint32_t id, int32_t priority, uint32_t flags, int32_t pan, int32_t volume,
                                  int32_t frequency);

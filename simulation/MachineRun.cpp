@@ -1,11 +1,14 @@
 #include "simulation/MachineRun.h"
 
 #include "core/GKRandom.h"
+#include "graphics/GKBuffer.h"
 #include "simulation/Environment.h"
+#include "simulation/EraseRects.h"
 #include "simulation/FrameStep.h"
 #include "simulation/Goals.h"
 #include "simulation/KogAnim.h"
 #include "simulation/MachineReset.h"
+#include "simulation/PartDraw.h"
 #include "simulation/PartLists.h"
 #include "simulation/PushQueue.h"
 #include "simulation/SimWorld.h"
@@ -37,12 +40,30 @@ void CountDownRedrawCodes() {
         if (p->redrawCode & 0x3F) --p->redrawCode;
 }
 
+// With a playfield to draw into, the frame's erase passes and parts are drawn as in the run loop;
+// what reaches the screen is the buffer's dirty list.
+void DrawMachineFrame() {
+    GKBuffer* previous = GKBuffer::SelectBuffer(Sim().draw.playfield.Buffer());
+    MarkPartsBehindFront();
+    MarkPartsUnderErase();
+    EraseBackground();
+    Sim().draw.playfield.Clip(true);
+    DrawAllParts(0);
+    Sim().draw.playfield.PopClip();
+    ClearScreenCopyList();
+    GKBuffer::SelectBuffer(previous);
+}
+
 }  // namespace
 
 int32_t StepMachine() {
     StopStaleLoopSounds();
     SimulateFrame();
-    CountDownRedrawCodes();
+    if (Sim().draw.playfield.Buffer()) {
+        DrawMachineFrame();
+    } else {
+        CountDownRedrawCodes();
+    }
     SnapshotParts();
     return IsPuzzleSolved();
 }

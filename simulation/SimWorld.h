@@ -9,6 +9,7 @@
 #include "simulation/Part.h"
 #include "simulation/parts/PartTypeState.h"
 
+struct GKBitmap;
 class GKBuffer;
 class KogAnim;
 
@@ -31,6 +32,10 @@ struct SimContext {
     int32_t scrollX = 0;  // ScrollOrigin: playfield position of the view's top-left
     int32_t scrollY = 0;
     LevelHeader levelHeader;
+    // The editor's: how the carried part may be placed (-1 none), the rope or belt being laid.
+    int32_t heldPartPlacement = -1;
+    int32_t dragLineColour = -1;
+    IntPoint dragLineFrom{}, dragLineTo{};
 };
 
 // Calls up into the game and facts of the interface, filled by the game at start-up. Every hook
@@ -47,10 +52,8 @@ struct SimHooks {
     // Draws every interface hotspot on the buffer that meets the rectangle (clip already set).
     void (*redrawHotspotsIn)(GKBuffer* buffer, const GKRect& rect) = nullptr;
     void (*showRefreshState)(int32_t state) = nullptr;  // the refresh button's image
-    // The parts-bin icon of a type drawn with its top-left at (x, y); false when it has none. The
-    // icon's size comes back in w, h.
-    bool (*drawPartIcon)(int32_t type, int32_t x, int32_t y, int32_t* w, int32_t* h) = nullptr;
-    void (*drawHintMarker)() = nullptr;  // the current hint marker
+    GKBitmap* (*partIcon)(int32_t type) = nullptr;      // the parts-bin icon of a type, or null
+    void (*drawHintMarker)() = nullptr;                 // the current hint marker
 };
 
 // The area PokePart tests hot spots against, in playfield pixels (each range either way round).

@@ -1,5 +1,6 @@
 #include "simulation/parts/PartFamilies.h"
 
+#include "simulation/LineDraw.h"
 #include "simulation/Links.h"
 #include "simulation/parts/Balls.h"
 #include "simulation/parts/Gears.h"
@@ -12,9 +13,9 @@ namespace {
 constexpr PartTypeHandlers kLinkTypes[] = {
     {.type = kRopeEndType, .SetUp = RopeEndSetUp, .noDraw = true},
     {.type = kPulleyType, .SetUp = PulleySetUp},
-    {.type = 10, .SetUp = RopeSetUp},
-    {.type = 76, .SetUp = RopeSetUp},
-    {.type = kBeltType, .SetUp = BeltSetUp},
+    {.type = 10, .Draw = DrawRope, .SetUp = RopeSetUp},
+    {.type = 76, .Draw = DrawRope, .SetUp = RopeSetUp},
+    {.type = kBeltType, .Draw = DrawBelt, .SetUp = BeltSetUp},
 };
 
 PartFamily LinkFamily() { return kLinkTypes; }

@@ -1,0 +1,10 @@
+#pragma once
+#include <cstdint>
+
+#include "simulation/Part.h"
+
+// The Draw handler of resizable walls and pipes: a run of tiles along the part's long side, the
+// first and last frames of the run at the ends and its middle frames repeated between.
+void DrawTiledPart(Part* part, int32_t layer);
+// The frame of tile k of `count` in a run of `length` frames from `first`.
+int32_t TileFrame(int32_t first, int32_t length, int32_t k, int32_t count);

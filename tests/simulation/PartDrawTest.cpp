@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "graphics/GKPalette.h"
+#include "simulation/ConvexFill.h"
+#include "simulation/DefaultHandlers.h"
+#include "simulation/EraseRects.h"
+#include "simulation/LineDraw.h"
+#include "simulation/PartColours.h"
+#include "simulation/PartDraw.h"
+#include "simulation/PartTypes.h"
+#include "simulation/SimWorld.h"
+#include "simulation/TiledDraw.h"
+#include "tests/simulation/DrawTestFixture.h"
+
+namespace {
+
+// Counts the Draw calls of each part, by layer.
+struct DrawCounter {
+    static inline std::vector<std::pair<const Part*, int32_t>> calls;
+    static void Draw(Part* part, int32_t layer) { calls.push_back({part, layer}); }
+    static int32_t Of(const Part* part) {
+        int32_t n = 0;
+        for (auto& c : calls) n += c.first == part;
+        return n;
+    }
+};
+
+class PartDraw : public DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        DrawCounter::calls.clear();
+        box = TypeBuilder(40).Box(10, 10).Moving().Build();
+        PartType(box).Draw = DrawCounter::Draw;
+    }
+    int32_t box = 0;
+};
+
+TEST_F(PartDraw, AFullRedrawZeroesEveryCode) {
+    Part* a = Place(box, 10, 10);
+    Part* b = Place(box, 40, 10);
+    a->redrawCode = 65;
+    b->redrawCode = 0;
+    DrawAllParts(1);
+    EXPECT_EQ(a->redrawCode, 0);
+    EXPECT_EQ(b->redrawCode, 0);
+    EXPECT_EQ(DrawCounter::Of(a), 1);
+    EXPECT_EQ(DrawCounter::Of(b), 1);
+}
+
+TEST_F(PartDraw, CodeTwoDrawsOnTwoPartialFrames) {
+    Part* a = Place(box, 10, 10);
+    a->redrawCode = 2;
+    for (int32_t frame = 0; frame < 3; ++frame) DrawAllParts(0);
+    EXPECT_EQ(DrawCounter::Of(a), 2);
+    EXPECT_EQ(a->redrawCode, 0);
+}
+
+TEST_F(PartDraw, CodeSixtyFourNeverBorrowsIntoItsMark) {
+    Part* a = Place(box, 10, 10);
+    a->redrawCode = 64;
+    DrawAllParts(0);
+    EXPECT_EQ(a->redrawCode, 64);
+    MarkPartsUnderErase();
+    EXPECT_EQ(a->redrawCode, 0);
+}
+
+TEST_F(PartDraw, ATwoLayerTypeDrawsInBoth) {
+    PartType(box).layer[1] = 2;
+    Part* a = Place(box, 10, 10);
+    a->redrawCode = 1;
+    DrawAllParts(0);
+    ASSERT_EQ(DrawCounter::calls.size(), 2u);
+    EXPECT_EQ(DrawCounter::calls[0].second, 7);
+    EXPECT_EQ(DrawCounter::calls[1].second, 2);
+}
+
+TEST_F(PartDraw, HiddenAndOutOfPlayPartsAreNotDrawn) {
+    Part* hidden = Place(box, 10, 10);
+    Part* away = Place(box, 40, 10);
+    hidden->shapeFlags |= kShapeHidden;
+    away->playFlags |= kPlayOutOfPlay;
+    DrawAllParts(1);
+    EXPECT_TRUE(DrawCounter::calls.empty());
+}
+
+TEST_F(PartDraw, APartUnderEraseIsClippedToEachRestoredRectangle) {
+    Paint(box, {{0, 0, 40, 40}}, 9);
+    PartType(box).Draw = DefaultDraw;
+    Part* a = Place(box, 100, 100);
+    AddEraseRect({100 + field.x, 100 + field.y, 10, 10}, 3);
+    AddEraseRect({130 + field.x, 130 + field.y, 10, 10}, 3);
+    for (int i = 0; i < 3; ++i) {
+        MarkPartsUnderErase();
+        EraseBackground();
+    }
+    EXPECT_EQ(a->redrawCode, 65);
+    DrawAllParts(0);
+    uint16_t paint = GKGlobalPalette.colorTable[9];
+    EXPECT_EQ(screen->At(100 + field.x, 100 + field.y), paint);
+    EXPECT_EQ(screen->At(139 + field.x, 139 + field.y), paint);
+    EXPECT_NE(screen->At(120 + field.x, 120 + field.y), paint) << "outside both rectangles";
+}
+
+TEST_F(PartDraw, SelectColourFollowsTheColourNumbers) {
+    struct Row {
+        int32_t n, index, current;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {0, 20, 20}, {1, 16, 16}, {15, 30, 30}, {16, 16, 16}, {132, 132, 132}, {-5, 5, 5},
+        {kCurrentColour, 20, 20},  // the current 5 (after -5) is a colour number again
+        {300, 300, 20},            // not a palette index: the current colour stays
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        EXPECT_EQ(SelectColour(r.n), r.index) << r.n;
+        EXPECT_EQ(Sim().draw.colour, r.current) << r.n;
+    }
+}
+
+TEST_F(PartDraw, PartColoursByChoiceAndByColour) {
+    Part* a = Place(box, 10, 10);
+    EXPECT_EQ(SetPartColour(a, 4), 0);
+    EXPECT_EQ(a->value, 25);
+    EXPECT_EQ(GetPartColourRGB(a, -1), 0x01CF0083u);
+    a->value = 179;  // listed with entry 9
+    EXPECT_EQ(GetPartColourRGB(a, -1), 0x01EBB39Fu);
+    a->value = 200;  // not listed
+    EXPECT_EQ(GetPartColourRGB(a, -1), 0u);
+    EXPECT_EQ(FindPartColour(0x0100A300), 14);
+    EXPECT_EQ(FindPartColour(0x01123456), kNoPartColour);
+    EXPECT_EQ(FindPartColour(GKPixelColor(GKPackPixel(0xFF, 0xFF, 0xFF, GKPixelFormat565))), 38);
+    GKGlobalPalette.entries[77] = {0x00, 0xD7, 0x00, 0};
+    EXPECT_EQ(FindPartColour(77), 15);
+    EXPECT_EQ(GetPartColourEntry(33), 0x01000000u);
+}
+
+TEST_F(PartDraw, TileFramesRepeatTheMiddleOfTheRun) {
+    struct Row {
+        int32_t length, count;
+        std::vector<int32_t> frames;
+    };
+    const Row rows[] = {
+        {4, 1, {10}},
+        {4, 2, {10, 13}},
+        {4, 5, {10, 11, 12, 11, 13}},
+        {3, 4, {10, 11, 11, 12}},
+        {2, 4, {10, 10, 10, 11}},  // no middle frame: the first repeats
+        {1, 3, {10, 10, 10}},
+    };
+    for (const Row& r : rows) {
+        std::vector<int32_t> got;
+        for (int32_t k = 0; k < r.count; ++k) got.push_back(TileFrame(10, r.length, k, r.count));
+        EXPECT_EQ(got, r.frames) << r.length << " x " << r.count;
+    }
+}
+
+TEST_F(PartDraw, ATriangleFillsTheSamePixelsInEitherWinding) {
+    const IntPoint clockwise[3] = {{100, 50}, {160, 120}, {40, 100}};
+    const IntPoint counter[3] = {{100, 50}, {40, 100}, {160, 120}};
+    FillTriangle(clockwise, 0xF800);
+    GKMemoryBuffer first(800, 600, 16, GKPixelFormat565);
+    first.FillRaw(0);
+    GKBuffer::SelectBuffer(&first);
+    FillTriangle(counter, 0xF800);
+    GKBuffer::SelectBuffer(screen.get());
+    EXPECT_EQ(FieldDifferences(first), 0);
+    EXPECT_EQ(screen->At(100, 80), 0xF800u);
+    EXPECT_EQ(screen->At(100, 49), 0u);
+    ConvexPolygon flat{3, {{10, 10}, {10, 10}, {10, 30}}};  // no width
+    FillConvexPolygon(flat, 0x1F);
+    EXPECT_EQ(screen->At(10, 20), 0u);
+}
+
+}  // namespace
