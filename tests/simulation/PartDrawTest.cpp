@@ -68,6 +68,7 @@ TEST_F(PartDraw, CodeSixtyFourNeverBorrowsIntoItsMark) {
 }
 
 TEST_F(PartDraw, ATwoLayerTypeDrawsInBoth) {
+    PartType(box).layer[0] = 7;
     PartType(box).layer[1] = 2;
     Part* a = Place(box, 10, 10);
     a->redrawCode = 1;
