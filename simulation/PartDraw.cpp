@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/GKInputState.h"
+
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "simulation/EditorDraw.h"
@@ -16,6 +18,7 @@ namespace {
 
 constexpr uint32_t kShowScenery = 0x2;
 constexpr int32_t kMainMenuMode = 7;
+constexpr int32_t kReleasePumpRate = 20;
 constexpr int32_t kPartnerTypes[] = {22, 55};
 
 DrawState& State() { return Sim().draw; }
@@ -205,5 +208,8 @@ void RedrawPlayfield() {
 }
 
 void WaitForInputRelease() {
-    if (auto pump = Sim().hooks.pumpUntilInputReleased) pump();
+    auto pump = Sim().hooks.pumpCurrentLoop;
+    if (!pump) return;
+    auto down = [] { return (GKInputState.left | GKInputState.right | GKInputState.middle) & GKButtonDown; };
+    while (down()) pump(kReleasePumpRate);
 }

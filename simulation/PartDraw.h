@@ -25,7 +25,7 @@ void DrawPartUnderErase(Part* part, int32_t layer);
 void ClipToPlayfield();
 // One playfield frame outside the run loop: the erase passes, the parts, the editor's marks.
 void RedrawPlayfield();
-// The current loop pumps until no mouse button and no watched key is down (the game's hook).
+// Runs the current loop's pump with 20 until no mouse button is down.
 void WaitForInputRelease();
 // The invariant's reference: background over the whole playfield, then every part.
 void DrawPlayfieldWhole();
