@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "simulation/AreaQueries.h"
 #include "simulation/Attachments.h"
 #include "simulation/Links.h"
 #include "simulation/PartLists.h"
@@ -28,12 +29,6 @@ void RefreshHost(Part* host) {
     InvalidatePart(host, 3);
 }
 
-// Fixed parts whose box comes within the reach of the part's box, in list order.
-bool Near(const Part* a, const Part* b) {
-    return b->boxX - kSeatReach < a->boxX + a->boxW && a->boxX < b->boxX + b->boxW + kSeatReach &&
-           b->boxY - kSeatReach < a->boxY + a->boxH && a->boxY < b->boxY + b->boxH + kSeatReach;
-}
-
 void ClearLinkTo(Part* p, const Part* to) {
     int32_t slot = SlotIndexOf(to, p);
     if (slot >= 0) p->link[slot] = p->startLink[slot] = PartLink{};
@@ -56,8 +51,7 @@ void AttachHeldPartToHost() {
     guest->seat[0] = nullptr;
     Part* host = nullptr;
     int32_t seat = 0;
-    for (Part* p : Parts(kListFixed)) {
-        if (p == guest || !Near(guest, p)) continue;
+    for (Part* p = FindPartsNear(guest, kListFixed, Within(kSeatReach)); p; p = p->chainNext) {
         if (p == old) {
             host = p, seat = guest->seatIndex;
             break;
