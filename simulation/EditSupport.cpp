@@ -235,8 +235,10 @@ Part* PickFreeAnchorAtCursor(int32_t* anchor, Part* held) {
                 d1 = std::abs(a1.x - cx) + std::abs(a1.y - cy);
         k = d1 <= d0 ? 1 : 0;
     }
-    if (part->rope[k]) return nullptr;
-    if (part->type == kPulleyType && part->link[0].kind != PartLink::Kind::Empty) return nullptr;
+    // A pulley's first rope slot holds its own link record: it is free while no neighbour is set.
+    bool taken =
+        part->type == kPulleyType ? part->link[0].kind != PartLink::Kind::Empty : part->rope[k] != nullptr;
+    if (taken) return nullptr;
     *anchor = k;
     return part;
 }

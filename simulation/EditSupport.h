@@ -26,7 +26,7 @@ int32_t HitTestEditHandles(Part* part);
 // The part under the mouse with a free rope anchor (picking only parts with anchors), or null.
 // A part with two anchors offers the one nearer the cursor (|dx| + |dy|; a tie gives anchor 1). A
 // part is refused when that anchor holds a rope already, a pulley when its first neighbour slot is
-// taken.
+// taken (its own rope slot holds the pulley's link record).
 Part* PickFreeAnchorAtCursor(int32_t* anchor, Part* held);
 
 // The busy cursor, applied at once.
