@@ -201,6 +201,38 @@ TEST_F(EditSupport, TheFlipIconComesBeforeTheLowerProgrammableIcon) {
     }
 }
 
+TEST_F(EditSupport, TheFlipIconGivesTheFlipThePartCanMake) {
+    struct Row {
+        uint32_t may;
+        int32_t code;
+    };
+    for (Row r : {Row{kRunMayMirrorX, kEditMirrorX},
+                  {kRunMayMirrorY, kEditMirrorY},
+                  {kRunMayMirrorX | kRunMayMirrorY, kEditTurn}}) {
+        FreeAllParts();
+        Part* p = PlaceWith(box, 200, 100, r.may, 0, 0);
+        Point(190, 125);
+        EXPECT_EQ(HitTestEditHandles(p), r.code) << r.may;
+    }
+}
+
+TEST_F(EditSupport, SceneryOffersTheDrawingOrderAndIsPickedWithoutItsOutline) {
+    Sim().context.gameMode = 1;
+    Part* p = PlaceWith(box, 200, 100, 0, 0, kPlayScenery);
+    p->outline = nullptr;  // picked by its extent alone
+    Sim().pickHover = p;
+    struct Row {
+        int32_t x, y, code;
+    };
+    for (Row r : {Row{250, 70, kEditInFront},
+                  {250, 130, kEditBehind},
+                  {170, 70, kEditToBin},
+                  {239, 119, kEditPickUp}}) {
+        Point(r.x, r.y);
+        EXPECT_EQ(HitTestEditHandles(p), r.code) << r.x << "," << r.y;
+    }
+}
+
 TEST_F(EditSupport, TheScreenExtentOfAPartABeltAndARope) {
     Sim().context.scrollX = 10, Sim().context.scrollY = 20;
     GKRect e;
