@@ -23,11 +23,8 @@ struct Field {
         for (int i = 0; i < kHotspots; ++i) {
             auto h = std::make_unique<GKHotspot>();
             h->id = uint32_t(i + 1);
-            h->priority = uint32_t(100 * (1 + i % 10));
-            h->x = (i % 20) * 40;
-            h->y = (i / 20) * 60;
-            h->w = 36;
-            h->h = 50;
+            h->SetPriority(uint32_t(100 * (1 + i % 10)));
+            h->SetRect({(i % 20) * 40, (i / 20) * 60, 36, 50});
             h->cursorId = 1 + i % 3;
             h->buffer = &buffer;
             GKHotspotAdd(h.get());
@@ -62,7 +59,7 @@ BENCHMARK(HotspotMousePass);
 void PlainHitTestLoop(benchmark::State& state) {
     Field field;
     std::vector<GKRect> rects;
-    for (auto& h : field.hotspots) rects.push_back(*h);
+    for (auto& h : field.hotspots) rects.push_back(h->Bounds());
     for (auto _ : state) {
         int inside = 0;
         const int32_t mx = GKInputState.mouseX, my = GKInputState.mouseY;

@@ -45,7 +45,8 @@ struct Demo {
     // The bytes of the pixels the buttons cover.
     size_t CoveredBytes() const {
         size_t bytes = 0;
-        for (GKHotspot* h = GKHotspotList.head; h; h = h->next) bytes += size_t(h->w) * size_t(h->h) * 2;
+        for (GKHotspot* h = GKHotspotList.head; h; h = h->next)
+            bytes += size_t(h->Bounds().w) * size_t(h->Bounds().h) * 2;
         return bytes;
     }
 };

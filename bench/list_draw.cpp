@@ -39,7 +39,7 @@ struct ListScene {
             list.AddItem((first.back() + "\t" + second.back()).c_str(), 0);
         }
         rowHeight = list.GetItemHeight(0);
-        static_cast<GKRect&>(list) = {100, 50, kFirstWidth + kSecondWidth, rowHeight * kRows};
+        list.SetRect({100, 50, kFirstWidth + kSecondWidth, rowHeight * kRows});
     }
     ~ListScene() {
         list.SetFont(nullptr, nullptr);

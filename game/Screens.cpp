@@ -92,12 +92,12 @@ void DrawBackdrop(GKHotspot*) { DialogBackdropStack(1); }
 // The button that stands for the dialog's background: the lowest id above the catcher.
 void LetBackgroundDrag(uint32_t priority) {
     GKHotspot* reached = nullptr;
-    for (GKHotspot* h = GKHotspotFind(0, priority); h && h->priority == priority && h->id > kDialogCatcherId;
-         h = h->next) {
+    for (GKHotspot* h = GKHotspotFind(0, priority);
+         h && h->Priority() == priority && h->id > kDialogCatcherId; h = h->next) {
         if (reached && h->id >= reached->id) break;
         reached = h;
     }
-    if (reached && !(reached->flags & GKHS_TRACK)) reached->flags |= GKHS_NOMESSAGE;
+    if (reached && !(reached->Flags() & GKHS_TRACK)) reached->AddFlags(GKHS_NOMESSAGE);
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ bool RunModalDialog(const char* name, ScreenProcessLogic handler, ScreenInit ini
 
     GKHotspot* captured = GKCapturedHotspot;
     const uint32_t capturedId = captured ? captured->id : 0,
-                   capturedPriority = captured ? captured->priority : 0;
+                   capturedPriority = captured ? captured->Priority() : 0;
     GKCapturedHotspot = nullptr;
 
     platform::Rect client = platform::WindowRect(MainWindow::GameWindow());
@@ -168,12 +168,9 @@ bool RunModalDialog(const char* name, ScreenProcessLogic handler, ScreenInit ini
     GKHotspot* outerCatcher = GKHotspotRemove(kDialogCatcherId, 0);
     auto* catcher = new GKIUserButton(dialog.get(), 0, nullptr);
     catcher->id = kDialogCatcherId;
-    catcher->priority = dialog->id;
-    catcher->flags |= GKHS_INTERFACE;
-    catcher->x = box.x + dx;
-    catcher->y = box.y + dy;
-    catcher->w = box.w;
-    catcher->h = box.h;
+    catcher->SetPriority(dialog->id);
+    catcher->AddFlags(GKHS_INTERFACE);
+    catcher->SetRect({box.x + dx, box.y + dy, box.w, box.h});
     catcher->buffer = dialog->buffer;
     catcher->drawCallback = &DrawBackdrop;
     catcher->messageCallback = &DragDialog;
@@ -231,8 +228,8 @@ uint32_t DragDialog(GKHotspot* hotspot, uint32_t message) {
     int32_t mx = 0, my = 0;
     GKGetMousePos(hotspot->buffer, &mx, &my);
     if ((message & GKHM_INSIDE) && (GKInputState.left & GKButtonPressed)) {
-        Screens.dragX = mx - hotspot->x;
-        Screens.dragY = my - hotspot->y;
+        Screens.dragX = mx - hotspot->Bounds().x;
+        Screens.dragY = my - hotspot->Bounds().y;
         platform::Rect area = GameArea();
         platform::ClipPointer(&area);
         GKCapturedHotspot = hotspot;
@@ -244,8 +241,8 @@ uint32_t DragDialog(GKHotspot* hotspot, uint32_t message) {
         platform::ClipPointer(nullptr);
         return 0;
     }
-    if (GKInterface* owner = GKFindInterfaceOfButton(hotspot->id, hotspot->priority)) {
-        owner->MoveAll(mx - hotspot->x - Screens.dragX, my - hotspot->y - Screens.dragY);
+    if (GKInterface* owner = GKFindInterfaceOfButton(hotspot->id, hotspot->Priority())) {
+        owner->MoveAll(mx - hotspot->Bounds().x - Screens.dragX, my - hotspot->Bounds().y - Screens.dragY);
         RedrawInterfaceOfButton(1, hotspot->id);
     }
     return GKHR_CONSUMED;
@@ -254,7 +251,7 @@ uint32_t DragDialog(GKHotspot* hotspot, uint32_t message) {
 void FocusDefaultButton(const GKInterface* interface) {
     if (!interface) return;
     for (GKHotspot* h = GKHotspotFilter(GKHotspotList.head, interface->id, 0); h; h = h->filterNext)
-        if (h->flags & GKHS_DEFAULT) {
+        if (h->Flags() & GKHS_DEFAULT) {
             GKSetFocus(h->id, true);
             return;
         }

@@ -11,7 +11,7 @@ namespace {
 bool FindHotspotArea(int32_t id, GKRect* rect, GKBuffer** buffer) {
     GKHotspot* h = GKHotspotFind(static_cast<uint32_t>(id), 0);
     if (!h) return false;
-    *rect = *h;
+    *rect = h->Bounds();
     *buffer = h->buffer;
     return true;
 }
@@ -22,7 +22,7 @@ bool Meets(const GKRect& a, const GKRect& b) {
 
 void RedrawHotspotsIn(GKBuffer* buffer, const GKRect& rect) {
     for (GKHotspot* h = GKHotspotList.head; h; h = h->next)
-        if (h->buffer == buffer && Meets(*h, rect)) GKHotspotCallDraw(h);
+        if (h->buffer == buffer && Meets(h->Bounds(), rect)) GKHotspotCallDraw(h);
 }
 
 }  // namespace

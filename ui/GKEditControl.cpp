@@ -129,7 +129,7 @@ WindowId GKCreateEditControl(WindowId parent, const char* text, uint32_t style, 
     c->controlId = controlId;
     GKIEditButton& f = c->field;
     for (int32_t& s : f.sounds) s = -1;
-    static_cast<GKRect&>(f) = {0, 0, rect.w, rect.h};
+    f.SetRect({0, 0, rect.w, rect.h});
     f.SetMargins(kInset + 1, kInset, kInset + 1, kInset);
     f.SetFont(&c->text, nullptr);
     f.SetStyle(FieldStyle(style));
@@ -195,7 +195,7 @@ intptr_t GKEditControlProc(WindowId window, uint32_t message, uintptr_t wParam, 
             return 0;
         case WM_SIZE: {
             const Rect r = WindowRect(window);
-            static_cast<GKRect&>(f) = {0, 0, r.w, r.h};
+            f.SetRect({0, 0, r.w, r.h});
             c->buffer = std::make_unique<GKWinBuffer>(window, 16, true);
             f.buffer = c->buffer.get();
             Paint(window, *c);

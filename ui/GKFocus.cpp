@@ -20,12 +20,12 @@ uint32_t CallKey(GKHotspot* h, uint32_t code) {
 }
 
 bool UsableTabStop(const GKHotspot* h) {
-    return (h->flags & (GKHS_TABSTOP | GKHS_DISABLED | GKHS_HIDDEN)) == GKHS_TABSTOP;
+    return (h->Flags() & (GKHS_TABSTOP | GKHS_DISABLED | GKHS_HIDDEN)) == GKHS_TABSTOP;
 }
 
 GKHotspot* FirstWithFlag(uint32_t priority, uint32_t flag) {
     for (GKHotspot* h = GKHotspotList.head; h; h = h->next)
-        if ((!priority || h->priority == priority) && (h->flags & flag)) return h;
+        if ((!priority || h->Priority() == priority) && (h->Flags() & flag)) return h;
     return nullptr;
 }
 
@@ -45,7 +45,7 @@ void LatchPressAtPointer(uint32_t bits) {
 
 // Edit fields keep Enter and Escape for themselves.
 bool IsEditField(const GKHotspot* h) {
-    return h && (h->flags & GKHS_INTERFACE) && (h->type == kEditFieldType || h->type == kTextBoxType);
+    return h && (h->Flags() & GKHS_INTERFACE) && (h->type == kEditFieldType || h->type == kTextBoxType);
 }
 
 platform::WindowId WindowOf(GKBuffer* b) { return b ? b->GetWindow() : 0; }
@@ -94,7 +94,7 @@ int32_t GKDispatchKeys() {
     GKHotspot* h = f ? GKHotspotFind(f, 0) : nullptr;
     if (h)
         if (uint32_t r = CallKey(h, GKKEY_PRESSED)) return int32_t(r);
-    uint32_t focusGroup = h ? h->priority : 0;
+    uint32_t focusGroup = h ? h->Priority() : 0;
     // A handler may register or remove handlers: walk a copy.
     std::vector<GKKeyHandler> records = GKKeyHandlers;
     for (const GKKeyHandler& r : records) {
@@ -122,8 +122,8 @@ uint32_t GKSetFocus(uint32_t id, bool notify) {
     GKHotspot* target;
     if (id == kFocusDefault || id == kFocusCancel) {
         GKHotspot* focused = old ? GKHotspotFind(old, 0) : nullptr;
-        target =
-            FirstWithFlag(focused ? focused->priority : 0, id == kFocusDefault ? GKHS_DEFAULT : GKHS_CANCEL);
+        target = FirstWithFlag(focused ? focused->Priority() : 0,
+                               id == kFocusDefault ? GKHS_DEFAULT : GKHS_CANCEL);
     } else {
         target = GKHotspotFind(id, 0);
     }
@@ -146,8 +146,8 @@ uint32_t GKSetFocus(uint32_t id, bool notify) {
 void GKWarpPointer(uint32_t id, int32_t dx, int32_t dy) {
     GKHotspot* h = GKHotspotFind(id, 0);
     if (!h) return;
-    int32_t x = dx == kWarpCentre ? h->x + h->w / 2 : h->x + dx;
-    int32_t y = dy == kWarpCentre ? h->y + h->h / 2 : h->y + dy;
+    int32_t x = dx == kWarpCentre ? h->Bounds().x + h->Bounds().w / 2 : h->Bounds().x + dx;
+    int32_t y = dy == kWarpCentre ? h->Bounds().y + h->Bounds().h / 2 : h->Bounds().y + dy;
     if (h->buffer) {
         int ox = 0, oy = 0;
         h->buffer->GetOrigin(&ox, &oy);
@@ -167,9 +167,9 @@ void GKWarpPointer(uint32_t id, int32_t dx, int32_t dy) {
 GKHotspot* GKTabOrderChain(uint32_t priority) {
     std::vector<GKHotspot*> stops;
     for (GKHotspot* h = GKHotspotList.head; h; h = h->next)
-        if ((h->flags & GKHS_TABSTOP) && (!priority || h->priority == priority)) stops.push_back(h);
+        if ((h->Flags() & GKHS_TABSTOP) && (!priority || h->Priority() == priority)) stops.push_back(h);
     std::stable_sort(stops.begin(), stops.end(), [](const GKHotspot* a, const GKHotspot* b) {
-        if (a->priority != b->priority) return a->priority < b->priority;
+        if (a->Priority() != b->Priority()) return a->Priority() < b->Priority();
         if (a->tabOrder != b->tabOrder) return a->tabOrder < b->tabOrder;
         return a->id < b->id;
     });
@@ -191,7 +191,7 @@ uint32_t GKNextTabStop(uint32_t priority, uint32_t flags) {
     int position = -1;
     GKHotspot* focused = GKFocusedHotspotId ? GKHotspotFind(GKFocusedHotspotId, 0) : nullptr;
     for (GKHotspot* h = focused; h && position < 0; h = h->next) {
-        if (!(flags & GKNAV_ALLGROUPS) && h->priority != focused->priority) break;
+        if (!(flags & GKNAV_ALLGROUPS) && h->Priority() != focused->Priority()) break;
         auto at = std::find(members.begin(), members.end(), h);
         if (at != members.end()) position = int(at - members.begin());
     }
@@ -200,7 +200,7 @@ uint32_t GKNextTabStop(uint32_t priority, uint32_t flags) {
 
     GKBuffer* mouseBuffer = GKInputState.buffer;
     auto skipped = [&](const GKHotspot* c) {
-        if (c->flags & GKHS_DISABLED) return true;
+        if (c->Flags() & GKHS_DISABLED) return true;
         if ((flags & GKNAV_SAMETABGROUP) && (position < 0 || c->tabOrder != members[position]->tabOrder))
             return true;
         if ((flags & GKNAV_MOUSEWINDOW) &&
@@ -229,20 +229,21 @@ uint32_t GKArrowTarget(uint32_t priority, int32_t dx, int32_t dy, uint32_t flags
     if (groupOnly && !priority) return 0;
     GKHotspot* f = GKFocusedHotspotId ? GKHotspotFind(GKFocusedHotspotId, 0) : nullptr;
     if (!f) return 0;
-    int64_t cx = f->x + f->w / 2, cy = f->y + f->h / 2;
+    int64_t cx = f->Bounds().x + f->Bounds().w / 2, cy = f->Bounds().y + f->Bounds().h / 2;
     GKHotspot* best = nullptr;
     uint64_t bestScore = 0;
     for (GKHotspot* h = GKHotspotList.head; h; h = h->next) {
-        if (h == f || (h->flags & (GKHS_TABSTOP | GKHS_DISABLED)) != GKHS_TABSTOP) continue;
-        if (h->priority != f->priority && (groupOnly || h->buffer != f->buffer)) continue;
+        if (h == f || (h->Flags() & (GKHS_TABSTOP | GKHS_DISABLED)) != GKHS_TABSTOP) continue;
+        if (h->Priority() != f->Priority() && (groupOnly || h->buffer != f->buffer)) continue;
         if ((flags & GKNAV_SAMETABGROUP) && h->tabOrder != f->tabOrder) continue;
-        int64_t hx = h->x + h->w / 2, hy = h->y + h->h / 2;
+        int64_t hx = h->Bounds().x + h->Bounds().w / 2, hy = h->Bounds().y + h->Bounds().h / 2;
         int64_t s = dx ? (hx - cx) * dx : (hy - cy) * dy;
         if (s == 0) s = dx ? (hy - cy) * dx : (hx - cx) * dy;
         if (s < 0) continue;
         if (dy) {
-            if (!(h->x <= cx && cx < int64_t(h->x) + h->w)) s += (hx - cx) * (hx - cx);
-        } else if (!(h->y <= cy && cy < int64_t(h->y) + h->h)) {
+            if (!(h->Bounds().x <= cx && cx < int64_t(h->Bounds().x) + h->Bounds().w))
+                s += (hx - cx) * (hx - cx);
+        } else if (!(h->Bounds().y <= cy && cy < int64_t(h->Bounds().y) + h->Bounds().h)) {
             s += (hy - cy) * (hy - cy);
         }
         if (!best || uint64_t(s) < bestScore) {
@@ -255,15 +256,15 @@ uint32_t GKArrowTarget(uint32_t priority, int32_t dx, int32_t dy, uint32_t flags
 
 uint32_t GKNavigateKey(int32_t key, uint32_t flags) {
     GKHotspot* first = GKHotspotHitTest(GKHotspotList.head);
-    uint32_t mousePriority = first ? first->priority : 0;
+    uint32_t mousePriority = first ? first->Priority() : 0;
     GKHotspot* mouseTab = nullptr;
-    for (GKHotspot* h = first; h && h->priority == mousePriority; h = GKHotspotHitTest(h->next))
+    for (GKHotspot* h = first; h && h->Priority() == mousePriority; h = GKHotspotHitTest(h->next))
         if (UsableTabStop(h)) {
             mouseTab = h;
             break;
         }
     if ((flags & GKNAV_MOUSEFOCUS) && mouseTab) GKFocusedHotspotId = mouseTab->id;
-    if ((flags & GKNAV_CAPTUREFOCUS) && GKCapturedHotspot && (GKCapturedHotspot->flags & GKHS_TABSTOP))
+    if ((flags & GKNAV_CAPTUREFOCUS) && GKCapturedHotspot && (GKCapturedHotspot->Flags() & GKHS_TABSTOP))
         GKFocusedHotspotId = GKCapturedHotspot->id;
 
     if (flags & (GKNAV_ACTIVEWINDOW | GKNAV_MOUSEWINDOW)) {
@@ -276,8 +277,8 @@ uint32_t GKNavigateKey(int32_t key, uint32_t flags) {
         if (GKHotspot* found = TabStopInWindows(window)) {
             GKHotspot* focused = GKFocusedHotspotId ? GKHotspotFind(GKFocusedHotspotId, 0) : nullptr;
             if (!focused || focused->buffer != found->buffer) {
-                GKHotspot* chosen = FirstWithFlag(found->priority, GKHS_DEFAULT);
-                if (!chosen) chosen = GKTabOrderChain(found->priority);
+                GKHotspot* chosen = FirstWithFlag(found->Priority(), GKHS_DEFAULT);
+                if (!chosen) chosen = GKTabOrderChain(found->Priority());
                 if (!chosen) chosen = found;
                 GKFocusedHotspotId = chosen->id;
                 mouseTab = chosen;
@@ -286,9 +287,9 @@ uint32_t GKNavigateKey(int32_t key, uint32_t flags) {
     }
 
     GKHotspot* focused = GKFocusedHotspotId ? GKHotspotFind(GKFocusedHotspotId, 0) : nullptr;
-    uint32_t p = focused              ? focused->priority
+    uint32_t p = focused              ? focused->Priority()
                  : mousePriority      ? mousePriority
-                 : GKHotspotList.head ? GKHotspotList.head->priority
+                 : GKHotspotList.head ? GKHotspotList.head->Priority()
                                       : 0;
     uint32_t result = 0;
     switch (key) {
@@ -340,7 +341,7 @@ uint32_t GKActivateKeyTarget(uint32_t id) {
     uint32_t old = GKFocusedHotspotId;
     if (!id) id = GKNavigateKey(key, flags);
     GKHotspot* hit = GKHotspotHitTest(GKHotspotList.head);
-    if (!(key == platform::VK_RETURN && hit && (hit->flags & GKHS_TABSTOP))) GKSetFocus(id, true);
+    if (!(key == platform::VK_RETURN && hit && (hit->Flags() & GKHS_TABSTOP))) GKSetFocus(id, true);
     if (id && !IsEditField(GKCapturedHotspot) && (key == platform::VK_RETURN || key == platform::VK_ESCAPE) &&
         !(modifiers & (GKModAlt | GKModRepeat))) {
         // The next mouse pass clicks what lies under the pointer, which the focus moved onto

@@ -1,5 +1,7 @@
 #include "ui/GKHotspot.h"
 
+#include <vector>
+
 #include "core/GKCursor.h"
 #include "core/GKInputState.h"
 #include "graphics/GKBuffer.h"
@@ -12,6 +14,22 @@ uint32_t GKHotspot::HandleMessage(uint32_t message) {
     return GKInputState.left & GKButtonPressed ? message | GKHR_NOTIFY : message;
 }
 
+void GKHotspot::SetRect(const GKRect& rect) {
+    rect_ = rect;
+    GKHotspotList.changed = true;
+}
+
+void GKHotspot::SetFlags(uint32_t flags) {
+    if (flags == flags_) return;
+    flags_ = flags;
+    GKHotspotList.changed = true;
+}
+
+void GKHotspot::SetPriority(uint32_t priority) {
+    priority_ = priority;
+    GKHotspotList.changed = true;
+}
+
 uint32_t GKHotspot::Notify(uint32_t result) {
     if (!buffer) return result;
     platform::WindowId window = buffer->GetWindow();
@@ -21,10 +39,13 @@ uint32_t GKHotspot::Notify(uint32_t result) {
 
 namespace {
 
+bool InsideRect(const GKRect& r, int64_t mx, int64_t my) {
+    return r.x <= mx && mx < int64_t(r.x) + r.w && r.y <= my && my < int64_t(r.y) + r.h;
+}
+
 // The mouse at (mx, my) of `mouseBuffer` lies inside the hotspot.
 bool Inside(const GKHotspot* h, const GKBuffer* mouseBuffer, int64_t mx, int64_t my) {
-    return h->buffer == mouseBuffer && h->x <= mx && mx < int64_t(h->x) + h->w && h->y <= my &&
-           my < int64_t(h->y) + h->h;
+    return h->buffer == mouseBuffer && InsideRect(h->Bounds(), mx, my);
 }
 
 bool Listed(const GKHotspot* hotspot) {
@@ -41,13 +62,13 @@ GKHotspot* FindId(uint32_t id) {
 
 GKHotspot* FirstOfPriority(uint32_t priority) {
     for (GKHotspot* h = GKHotspotList.head; h; h = h->next)
-        if (h->priority == priority) return h;
+        if (h->Priority() == priority) return h;
     return nullptr;
 }
 
 // Whether `h` is selected by (id, priority).
 bool Selected(const GKHotspot* h, uint32_t id, uint32_t priority) {
-    return id ? h->id == id : priority && h->priority == priority;
+    return id ? h->id == id : priority && h->Priority() == priority;
 }
 
 // Calls fn on every selected hotspot (only the first with an id); returns the first.
@@ -67,7 +88,7 @@ GKHotspot* ForEachSelected(uint32_t id, uint32_t priority, Fn fn) {
 }
 
 bool Precedes(const GKHotspot* a, const GKHotspot* b) {
-    return a->priority > b->priority || (a->priority == b->priority && a->id > b->id);
+    return a->Priority() > b->Priority() || (a->Priority() == b->Priority() && a->id > b->id);
 }
 
 uint32_t AddOne(GKHotspot* hotspot) {
@@ -80,8 +101,9 @@ uint32_t AddOne(GKHotspot* hotspot) {
             if (h->id > largest) largest = h->id;
         hotspot->id = largest + 1;
     }
-    hotspot->flags |= GKHS_NEW;
+    hotspot->AddFlags(GKHS_NEW);
     GKHotspotAddedFlag = true;
+    GKHotspotList.changed = true;
     if (!hotspot->buffer) hotspot->buffer = GKCurrentBuffer;
 
     GKHotspot* before = GKHotspotList.head;
@@ -100,6 +122,7 @@ uint32_t AddOne(GKHotspot* hotspot) {
 }
 
 void Unlink(GKHotspot* h) {
+    GKHotspotList.changed = true;
     if (h->prev)
         h->prev->next = h->next;
     else
@@ -112,8 +135,8 @@ void Unlink(GKHotspot* h) {
 
 // Steps 2 to 5 of a delivery, for a hotspot already found.
 uint32_t Deliver(GKHotspot* h, uint32_t message) {
-    h->flags &= ~GKHS_PENDING;
-    uint32_t result = h->flags & GKHS_NOMESSAGE ? message : GKHotspotCallMessage(h, message);
+    h->RemoveFlags(GKHS_PENDING);
+    uint32_t result = h->Flags() & GKHS_NOMESSAGE ? message : GKHotspotCallMessage(h, message);
     if ((result & GKHR_NOTIFY) && !GKCurrentHotspotRemoved) result = GKHotspotCallNotify(h, result);
     return result;
 }
@@ -121,10 +144,10 @@ uint32_t Deliver(GKHotspot* h, uint32_t message) {
 // Message 0 to every hotspot with `flag` from `start` on while its priority is at least
 // minPriority. A handler may remove hotspots: the walk goes on after GKCurrentHotspot.
 void SendFlagged(GKHotspot* start, uint32_t flag, uint32_t minPriority) {
-    for (GKHotspot* h = start; h && h->priority >= minPriority;) {
+    for (GKHotspot* h = start; h && h->Priority() >= minPriority;) {
         GKCurrentHotspot = h;
         GKCurrentHotspotRemoved = false;
-        if (h->flags & flag) Deliver(h, GKHM_OUTSIDE);
+        if (h->Flags() & flag) Deliver(h, GKHM_OUTSIDE);
         h = GKCurrentHotspot ? GKCurrentHotspot->next : GKHotspotList.head;
     }
 }
@@ -140,6 +163,39 @@ struct SavedCurrent {
 };
 
 constexpr uint32_t kClicked = GKButtonPressed | GKButtonDoubleClicked;
+
+}  // namespace
+
+// Builds the list's scan copy again when something it holds changed.
+struct GKHotspotScan {
+    static void Refresh() {
+        if (!GKHotspotList.changed) return;
+        std::vector<GKHotspotScanEntry>& scan = GKHotspotList.scan;
+        scan.clear();
+        for (GKHotspot* h = GKHotspotList.head; h; h = h->next) {
+            h->scanIndex_ = uint32_t(scan.size());
+            scan.push_back({h->rect_.x, h->rect_.y, h->rect_.w, h->rect_.h, h->flags_, h->priority_, h});
+        }
+        GKHotspotList.changed = false;
+    }
+    // The entry of `h`, or the end for none; valid while the copy is current.
+    static size_t IndexOf(const GKHotspot* h) { return h ? h->scanIndex_ : GKHotspotList.scan.size(); }
+};
+
+namespace {
+
+// The first entry from i on where the mouse pass has something to do: one that ends the walk
+// (below minPriority, or new) or one not disabled that tracks or lies under the mouse.
+size_t NextToVisit(const GKHotspotScanEntry* scan, size_t i, size_t n, uint32_t minPriority, int64_t mx,
+                   int64_t my) {
+    for (; i < n; ++i) {
+        const GKHotspotScanEntry& e = scan[i];
+        if (e.priority < minPriority || (e.flags & GKHS_NEW)) return i;
+        if (e.flags & GKHS_DISABLED) continue;
+        if ((e.flags & GKHS_TRACK) || InsideRect({e.x, e.y, e.w, e.h}, mx, my)) return i;
+    }
+    return n;
+}
 
 }  // namespace
 
@@ -206,8 +262,8 @@ GKHotspot* GKHotspotAfter(uint32_t id, uint32_t priority) {
     if (id && !start) return nullptr;
     if (!priority) return id ? start->next : GKHotspotList.head;
     GKHotspot* h = id ? start->next : GKHotspotList.head;
-    while (h && h->priority > priority) h = h->next;
-    return h && h->priority == priority ? h : nullptr;
+    while (h && h->Priority() > priority) h = h->next;
+    return h && h->Priority() == priority ? h : nullptr;
 }
 
 GKHotspot* GKHotspotBefore(uint32_t id, uint32_t priority) {
@@ -215,45 +271,48 @@ GKHotspot* GKHotspotBefore(uint32_t id, uint32_t priority) {
     if (id && !start) return nullptr;
     if (!priority) return id ? start->prev : GKHotspotList.tail;
     GKHotspot* h = id ? start->prev : GKHotspotList.tail;
-    while (h && h->priority < priority) h = h->prev;
-    return h && h->priority == priority ? h : nullptr;
+    while (h && h->Priority() < priority) h = h->prev;
+    return h && h->Priority() == priority ? h : nullptr;
 }
 
 uint32_t GKHotspotGetFlags(uint32_t id, uint32_t priority) {
     GKHotspot* h = GKHotspotFind(id, priority);
-    return h ? h->flags : 0;
+    return h ? h->Flags() : 0;
 }
 
 namespace {
 
-// Applies fn to every selected hotspot and returns the first one's old value of `field`.
-template <typename Fn>
-uint32_t ChangeSelected(uint32_t id, uint32_t priority, uint32_t GKHotspot::*field, Fn fn) {
+// Applies fn to every selected hotspot and returns the first one's old value, as `get` reads it.
+template <typename Get, typename Fn>
+uint32_t ChangeSelected(uint32_t id, uint32_t priority, Get get, Fn fn) {
     bool seen = false;
     uint32_t old = 0;
     ForEachSelected(id, priority, [&](GKHotspot* h) {
-        if (!seen) old = h->*field;
+        if (!seen) old = get(h);
         seen = true;
         fn(h);
     });
     return old;
 }
 
+uint32_t FlagsOf(const GKHotspot* h) { return h->Flags(); }
+
 }  // namespace
 
 uint32_t GKHotspotSetFlags(uint32_t bits, uint32_t id, uint32_t priority) {
     bits &= ~GKHS_NEW;
-    return ChangeSelected(id, priority, &GKHotspot::flags, [bits](GKHotspot* h) { h->flags |= bits; });
+    return ChangeSelected(id, priority, FlagsOf, [bits](GKHotspot* h) { h->AddFlags(bits); });
 }
 
 uint32_t GKHotspotClearFlags(uint32_t bits, uint32_t id, uint32_t priority) {
     bits &= ~GKHS_NEW;
-    return ChangeSelected(id, priority, &GKHotspot::flags, [bits](GKHotspot* h) { h->flags &= ~bits; });
+    return ChangeSelected(id, priority, FlagsOf, [bits](GKHotspot* h) { h->RemoveFlags(bits); });
 }
 
 uint32_t GKHotspotSetRedraw(uint32_t count, uint32_t id, uint32_t priority) {
-    return ChangeSelected(id, priority, &GKHotspot::redrawCount,
-                          [count](GKHotspot* h) { h->redrawCount = count; });
+    return ChangeSelected(
+        id, priority, [](const GKHotspot* h) { return h->redrawCount; },
+        [count](GKHotspot* h) { h->redrawCount = count; });
 }
 
 GKHotspot* GKHotspotSetCallbacks(uint32_t id, GKHotspot::DrawFunction draw,
@@ -270,7 +329,7 @@ uint32_t GKHotspotSetPriority(uint32_t id, uint32_t priority, uint32_t newPriori
     if ((!id && !priority) || !newPriority) return 0;
     GKHotspot* chain = GKHotspotRemove(id, priority);
     if (!chain) return 0;
-    for (GKHotspot* h = chain; h; h = h->next) h->priority = newPriority;
+    for (GKHotspot* h = chain; h; h = h->next) h->SetPriority(newPriority);
     GKHotspotAdd(chain);
     return 1;
 }
@@ -294,8 +353,8 @@ GKHotspot* GKHotspotFilter(GKHotspot* first, uint32_t priority, uint32_t mask) {
     GKHotspot* head = nullptr;
     GKHotspot* last = nullptr;
     for (GKHotspot* h = first; h; h = h->next) {
-        if (priority && h->priority != priority) continue;
-        if (mask && !(h->flags & mask)) continue;
+        if (priority && h->Priority() != priority) continue;
+        if (mask && !(h->Flags() & mask)) continue;
         h->filterNext = nullptr;
         if (last)
             last->filterNext = h;
@@ -331,7 +390,7 @@ void GKHotspotSendPending(uint32_t afterId, uint32_t priority, uint32_t minPrior
 
 void GKHotspotProcessMouse(uint32_t minPriority) {
     if (GKHotspotAddedFlag) {
-        for (GKHotspot* h = GKHotspotList.head; h; h = h->next) h->flags &= ~GKHS_NEW;
+        for (GKHotspot* h = GKHotspotList.head; h; h = h->next) h->RemoveFlags(GKHS_NEW);
         GKHotspotAddedFlag = false;
     }
     SavedCurrent saved;
@@ -340,12 +399,12 @@ void GKHotspotProcessMouse(uint32_t minPriority) {
         bool inside = GKHotspotMouseInside(holder);
         int32_t shape =
             holder->cursorId == 0 || holder->cursorId == GKCursorQuery ? GKCursorArrow : holder->cursorId;
-        GKSetCursorShape(shape, int32_t(holder->priority));
+        GKSetCursorShape(shape, int32_t(holder->Priority()));
         GKCurrentHotspot = holder;
         GKCurrentHotspotRemoved = false;
         if (GKHotspotSendMessage(holder->id, inside ? GKHM_INSIDE : GKHM_OUTSIDE) & GKHR_CONSUMED) {
             if (GKCurrentHotspot) {
-                uint32_t p = GKCurrentHotspot->priority;
+                uint32_t p = GKCurrentHotspot->Priority();
                 GKHotspotSendWatchers(0, p, p);
                 GKHotspotSendPending(0, 0, 0);
             }
@@ -361,35 +420,42 @@ void GKHotspotProcessMouse(uint32_t minPriority) {
     int64_t mx = GKInputState.mouseX, my = GKInputState.mouseY;
     bool clicked = GKInputState.left & kClicked;
     GKHotspot* captured = GKCapturedHotspot;
-    for (GKHotspot* h = GKHotspotList.head; h;) {
-        if (h->priority < minPriority || (h->flags & GKHS_NEW)) break;
-        bool inside = Inside(h, mouseBuffer, mx, my);
-        if (!(h->flags & GKHS_DISABLED)) {
-            if (h->cursorId && inside && (h->priority != cursorPriority || h->id > cursorId)) {
-                GKSetCursorShape(h->cursorId, int32_t(h->priority));
-                cursorPriority = h->priority;
-                cursorId = h->id;
-            }
-            if (h != captured && ((inside && clicked) || (h->flags & GKHS_TRACK))) {
-                GKCurrentHotspot = h;
-                GKCurrentHotspotRemoved = false;
-                if (Deliver(h, inside ? GKHM_INSIDE : GKHM_OUTSIDE) & GKHR_CONSUMED) {
-                    consumed = true;
-                    break;
-                }
-                mouseBuffer = GKInputState.buffer;
-                mx = GKInputState.mouseX;
-                my = GKInputState.mouseY;
-                clicked = GKInputState.left & kClicked;
-                captured = GKCapturedHotspot;
-                h = GKCurrentHotspot ? GKCurrentHotspot->next : GKHotspotList.head;
-                continue;
-            }
+    // The walk reads the scan copy, which holds what the list holds until a delivery changes
+    // something; after one, the copy is refreshed and the walk goes on after GKCurrentHotspot.
+    GKHotspotScan::Refresh();
+    for (size_t i = 0;;) {
+        const std::vector<GKHotspotScanEntry>& scan = GKHotspotList.scan;
+        i = NextToVisit(scan.data(), i, scan.size(), minPriority, mx, my);
+        if (i == scan.size()) break;
+        const GKHotspotScanEntry& e = scan[i];
+        if (e.priority < minPriority || (e.flags & GKHS_NEW)) break;
+        bool inside = InsideRect({e.x, e.y, e.w, e.h}, mx, my) && e.hotspot->buffer == mouseBuffer;
+        GKHotspot* h = e.hotspot;
+        if (h->cursorId && inside && (e.priority != cursorPriority || h->id > cursorId)) {
+            GKSetCursorShape(h->cursorId, int32_t(e.priority));
+            cursorPriority = e.priority;
+            cursorId = h->id;
         }
-        h = h->next;
+        if (h != captured && ((inside && clicked) || (e.flags & GKHS_TRACK))) {
+            GKCurrentHotspot = h;
+            GKCurrentHotspotRemoved = false;
+            if (Deliver(h, inside ? GKHM_INSIDE : GKHM_OUTSIDE) & GKHR_CONSUMED) {
+                consumed = true;
+                break;
+            }
+            mouseBuffer = GKInputState.buffer;
+            mx = GKInputState.mouseX;
+            my = GKInputState.mouseY;
+            clicked = GKInputState.left & kClicked;
+            captured = GKCapturedHotspot;
+            GKHotspotScan::Refresh();
+            i = GKHotspotScan::IndexOf(GKCurrentHotspot ? GKCurrentHotspot->next : GKHotspotList.head);
+            continue;
+        }
+        ++i;
     }
     if (consumed && GKCurrentHotspot) {
-        uint32_t c = GKCurrentHotspot->id, p = GKCurrentHotspot->priority;
+        uint32_t c = GKCurrentHotspot->id, p = GKCurrentHotspot->Priority();
         GKHotspotSendWatchers(c, p, p);
         GKHotspotSendPending(c, 0, 0);
     }
@@ -405,8 +471,8 @@ uint32_t GKHotspotDrawAll(uint32_t id, uint32_t priority) {
             GKCurrentHotspot = h;
             GKCurrentHotspotRemoved = false;
             bool draw = all ? h->redrawCount ||
-                                  ((h->flags & GKHS_ALWAYSDRAW) && h->priority >= GKHotspotDrawThreshold)
-                            : h->id == id || h->priority == priority;
+                                  ((h->Flags() & GKHS_ALWAYSDRAW) && h->Priority() >= GKHotspotDrawThreshold)
+                            : h->id == id || h->Priority() == priority;
             if (draw) {
                 if (h->redrawCount) --h->redrawCount;
                 if (h->buffer) GKBuffer::SelectBuffer(h->buffer);
@@ -424,7 +490,7 @@ uint32_t GKHotspotDrawAll(uint32_t id, uint32_t priority) {
 
 bool GKHotspotGrabCapture(uint32_t id) {
     auto offer = [](GKHotspot* h, uint32_t message) {
-        if (h->flags & GKHS_NOMESSAGE) return;
+        if (h->Flags() & GKHS_NOMESSAGE) return;
         uint32_t result = GKHotspotCallMessage(h, message);
         if (result & GKHR_NOTIFY) GKHotspotCallNotify(h, result);
     };

@@ -34,8 +34,10 @@ enum GKHotspotMessage : uint32_t {
 };
 
 // A rectangle of a drawing buffer with an id, a priority, flags, a cursor and four behaviours.
-// Listed hotspots are linked by the list; removing one never frees it.
-class GKHotspot : public GKRect {
+// Listed hotspots are linked by the list; removing one never frees it. The rectangle, flags and
+// priority change only through their setters, which mark the list changed, so the mouse pass can
+// scan a packed copy of them that it rebuilds only after a change.
+class GKHotspot {
 public:
     using DrawFunction = void (*)(GKHotspot* hotspot);
     using MessageFunction = uint32_t (*)(GKHotspot* hotspot, uint32_t message);
@@ -53,14 +55,21 @@ public:
     virtual uint32_t Notify(uint32_t result);
     virtual uint32_t HandleKey(uint32_t) { return 0; }
 
+    const GKRect& Bounds() const { return rect_; }
+    void SetRect(const GKRect& rect);
+    uint32_t Flags() const { return flags_; }
+    void SetFlags(uint32_t flags);
+    void AddFlags(uint32_t bits) { SetFlags(flags_ | bits); }
+    void RemoveFlags(uint32_t bits) { SetFlags(flags_ & ~bits); }
+    uint32_t Priority() const { return priority_; }
+    void SetPriority(uint32_t priority);
+
     GKHotspot* next = nullptr;
     GKHotspot* prev = nullptr;
     GKHotspot* filterNext = nullptr;
     uint32_t id = 0;
     uint32_t type = 0;
-    uint32_t priority = 0;
     int32_t cursorId = 0;
-    uint32_t flags = 0;
     uint32_t redrawCount = 0;
     uint32_t tabOrder = 0;
     GKBuffer* buffer = nullptr;
@@ -68,6 +77,13 @@ public:
     MessageFunction messageCallback = nullptr;
     NotifyFunction notifyCallback = nullptr;
     KeyFunction keyCallback = nullptr;
+
+private:
+    friend struct GKHotspotScan;
+    GKRect rect_;
+    uint32_t priority_ = 0;
+    uint32_t flags_ = 0;
+    uint32_t scanIndex_ = 0;  // its entry in the list's scan copy while that copy is current
 };
 
 // Selection: a nonzero id selects that hotspot; id 0 with a priority every hotspot of it.

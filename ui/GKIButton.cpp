@@ -38,12 +38,14 @@ GKIButton::GKIButton(GKInterface* owner_, uint32_t type_, GKRecordReader* record
         uint32_t v = GKInterfaceFileVersion;
         GKRecordReader& r = *record;
         id = v >= 2004 ? r.U32() : r.U16();
-        flags = r.U32();
+        SetFlags(r.U32());
         cursorId = r.I16();
-        x = r.I16();
-        y = r.I16();
-        w = r.U16();
-        h = r.U16();
+        GKRect area;
+        area.x = r.I16();
+        area.y = r.I16();
+        area.w = r.U16();
+        area.h = r.U16();
+        SetRect(area);
         if (v >= 2002) tabOrder = r.U16();
         if (v >= 1103 && v <= 1999) r.Skip(2);
         sequence = r.U16();
@@ -52,8 +54,8 @@ GKIButton::GKIButton(GKInterface* owner_, uint32_t type_, GKRecordReader* record
             imageOffsetY = r.I16();
         } else {
             // Older records draw the frame where the animation places it.
-            imageOffsetX = -x;
-            imageOffsetY = -y;
+            imageOffsetX = -Bounds().x;
+            imageOffsetY = -Bounds().y;
         }
         if (v >= 2000) startAtLast = r.I16();
         if (v >= 2005)
@@ -65,27 +67,27 @@ GKIButton::GKIButton(GKInterface* owner_, uint32_t type_, GKRecordReader* record
             currentFrame = startAtLast && frameCount ? firstFrame + frameCount - 1 : firstFrame;
         }
     }
-    flags |= GKHS_INTERFACE;
+    AddFlags(GKHS_INTERFACE);
 }
 
 GKAnim* GKIButton::OwnerAnim() const { return owner ? owner->anim : nullptr; }
 
 void GKIButton::Draw() {
-    if (flags & GKHS_HIDDEN) return;
+    if (Flags() & GKHS_HIDDEN) return;
     GKAnim* anim = OwnerAnim();
-    if (flags & GKHS_RESTOREBACK) {
+    if (Flags() & GKHS_RESTOREBACK) {
         if (!(anim && lastDrawnFrame == -1)) GKRepaintButtonBackground(id);
         lastDrawnFrame = -1;
     }
     if (!buffer || !anim) return;
     bool wasTranslucent = buffer->Flags() & GKDrawTranslucent;
-    if (flags & GKHS_DISABLED)
+    if (Flags() & GKHS_DISABLED)
         buffer->SetFlags(GKDrawTranslucent);
     else
         buffer->ClearFlags(GKDrawTranslucent);
     if (currentFrame || sequence) {
         GKBuffer* previous = GKBuffer::SelectBuffer(buffer);
-        anim->Draw(int32_t(currentFrame), x + imageOffsetX, y + imageOffsetY, 0);
+        anim->Draw(int32_t(currentFrame), Bounds().x + imageOffsetX, Bounds().y + imageOffsetY, 0);
         GKBuffer::SelectBuffer(previous);
         lastDrawnFrame = int32_t(currentFrame);
     }
@@ -113,8 +115,7 @@ uint32_t GKIButton::Notify(uint32_t result) {
 }
 
 void GKIButton::Move(int32_t dx, int32_t dy, bool imageToo) {
-    x += dx;
-    y += dy;
+    SetRect({Bounds().x + dx, Bounds().y + dy, Bounds().w, Bounds().h});
     if (!imageToo) {
         imageOffsetX -= dx;
         imageOffsetY -= dy;
@@ -122,26 +123,32 @@ void GKIButton::Move(int32_t dx, int32_t dy, bool imageToo) {
 }
 
 void GKIButton::Resize(int32_t dw, int32_t dh, uint32_t) {
-    w += dw;
-    h += dh;
+    SetRect({Bounds().x, Bounds().y, Bounds().w + dw, Bounds().h + dh});
 }
 
 bool GKIButton::GetFrameRect(uint32_t frame, GKRect* rect) {
+    if (!rect) return TakeFrameRect(frame);
     if (!frame) frame = firstFrame;
-    if (!rect) rect = this;
     GKAnim* anim = OwnerAnim();
     return anim ? anim->GetFrameRect(int32_t(frame), rect) : true;
+}
+
+bool GKIButton::TakeFrameRect(uint32_t frame) {
+    GKRect own = Bounds();
+    bool got = GetFrameRect(frame, &own);
+    SetRect(own);
+    return got;
 }
 
 bool GKIButton::Save(GKFile* file) {
     std::vector<uint8_t> out;
     PutU32(out, id);
-    PutU32(out, flags);
+    PutU32(out, Flags());
     PutU16(out, uint16_t(cursorId));
-    PutU16(out, uint16_t(x));
-    PutU16(out, uint16_t(y));
-    PutU16(out, uint16_t(w));
-    PutU16(out, uint16_t(h));
+    PutU16(out, uint16_t(Bounds().x));
+    PutU16(out, uint16_t(Bounds().y));
+    PutU16(out, uint16_t(Bounds().w));
+    PutU16(out, uint16_t(Bounds().h));
     PutU16(out, uint16_t(tabOrder));
     PutU16(out, uint16_t(sequence));
     PutU16(out, uint16_t(imageOffsetX));
@@ -166,7 +173,7 @@ void GKIButton::PlayEvent(int32_t event) {
 
 GKIButton* GKFindButton(uint32_t id) {
     GKHotspot* h = id ? GKHotspotFind(id, 0) : nullptr;
-    return h && (h->flags & GKHS_INTERFACE) ? dynamic_cast<GKIButton*>(h) : nullptr;
+    return h && (h->Flags() & GKHS_INTERFACE) ? dynamic_cast<GKIButton*>(h) : nullptr;
 }
 
 GKAnim* GKGetButtonAnim(uint32_t id) {
@@ -251,13 +258,13 @@ namespace {
 // The button's rectangle, or the box of `frame` where the button draws it.
 bool ButtonRectAt(GKIButton* b, uint32_t frame, GKRect* rect) {
     if (!b->owner) return false;
-    *rect = *b;
+    *rect = b->Bounds();
     GKAnim* anim = b->OwnerAnim();
     GKRect box;
     if (b->sequence && anim && anim->GetFrameRect(int32_t(frame), &box)) {
         *rect = box;
-        rect->x += b->x + b->imageOffsetX;
-        rect->y += b->y + b->imageOffsetY;
+        rect->x += b->Bounds().x + b->imageOffsetX;
+        rect->y += b->Bounds().y + b->imageOffsetY;
     }
     return true;
 }
@@ -271,7 +278,7 @@ bool GKGetButtonRect(uint32_t id, GKRect* rect) {
 
 void GKRepaintButtonBackground(uint32_t id) {
     GKIButton* b = GKFindButton(id);
-    if (b && b->buffer) GKRepaintButtonArea(id, b->priority);
+    if (b && b->buffer) GKRepaintButtonArea(id, b->Priority());
 }
 
 void GKRepaintButtonArea(uint32_t id, uint32_t priority) {
@@ -296,10 +303,11 @@ void GKRepaintUnder(uint32_t id, const GKRect& rect, uint32_t priority) {
     buffer->SetClipRectXYWH(r.x, r.y, r.w, r.h);
     GKBuffer* previous = GKBuffer::SelectBuffer(buffer);
     for (GKHotspot* h = GKHotspotList.tail; h && h != b; h = h->prev) {
-        if (priority && h->priority != b->priority && h->priority != priority) continue;
+        if (priority && h->Priority() != b->Priority() && h->Priority() != priority) continue;
         if (h->buffer != buffer) continue;
-        bool meets = int64_t(h->x) < int64_t(r.x) + r.w && int64_t(h->x) + h->w >= r.x &&
-                     int64_t(h->y) < int64_t(r.y) + r.h && int64_t(h->y) + h->h >= r.y;
+        bool meets =
+            int64_t(h->Bounds().x) < int64_t(r.x) + r.w && int64_t(h->Bounds().x) + h->Bounds().w >= r.x &&
+            int64_t(h->Bounds().y) < int64_t(r.y) + r.h && int64_t(h->Bounds().y) + h->Bounds().h >= r.y;
         if (meets) GKHotspotCallDraw(h);
     }
     buffer->SetClipRectXYWH(clip.x, clip.y, clip.w, clip.h);

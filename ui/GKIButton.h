@@ -36,6 +36,8 @@ public:
     virtual void Resize(int32_t dw, int32_t dh, uint32_t flags);
     // Frame 0 is firstFrame; a null rect is the button's own rectangle.
     virtual bool GetFrameRect(uint32_t frame, GKRect* rect);
+    // GetFrameRect into the button's own rectangle.
+    bool TakeFrameRect(uint32_t frame);
     virtual void Enable(bool) {}
     virtual uint32_t GetPropertyInfo(void*) { return 0; }
     // The base part in the newest layout; false after a write error.

@@ -70,7 +70,7 @@ std::string Unescape(const char* s) {
 GKIEditButton::GKIEditButton(GKInterface* owner_, uint32_t type_, GKRecordReader* record)
     : GKIButton(owner_, type_, record) {
     if (!record) {
-        flags |= GKHS_TRACK;
+        AddFlags(GKHS_TRACK);
         text.SetSize(1);
         return;
     }
@@ -163,7 +163,7 @@ bool GKIEditButton::SetFont(GKTextControl* control, const char* fileName) {
 
 void GKIEditButton::ResizeForScrollBar(int32_t dw, int32_t dh) {
     GKRepaintButtonBackground(id);
-    GrowIntoBarRoom(*this, dw, dh);
+    SetRect(GrowIntoBarRoom(Bounds(), dw, dh));
     Redraw();
 }
 
@@ -224,8 +224,9 @@ const char* GKIEditButton::GetDisplayText() {
 }
 
 GKRect GKIEditButton::TextRect() const {
-    return {x + marginLeft, y + marginTop, std::max(w - marginLeft - marginRight, 0),
-            std::max(h - marginTop - marginBottom, 0)};
+    return {Bounds().x + marginLeft, Bounds().y + marginTop,
+            std::max(Bounds().w - marginLeft - marginRight, 0),
+            std::max(Bounds().h - marginTop - marginBottom, 0)};
 }
 
 void GKIEditButton::BindControl(bool fromOffset) {
@@ -352,7 +353,7 @@ bool GKIEditButton::GetSelection(int32_t* start, int32_t* end) const {
 int32_t GKIEditButton::PositionFromPoint(int32_t px, int32_t py) {
     if (!textControl) return 0;
     BindControl(true);
-    const char* at = textControl->CharFromPoint(x + px, y + py);
+    const char* at = textControl->CharFromPoint(Bounds().x + px, Bounds().y + py);
     const char* base = textControl->text;
     int32_t position = at ? int32_t(at - base) : 0;
     if (!(style & GKES_MULTILINE)) position += hOffset;

@@ -78,7 +78,7 @@ bool GKIEditButton::ReplaceSelection(const char* insert) {
 
 int32_t GKIEditButton::FitText() {
     if ((style & (GKES_READONLY | GKES_MULTILINE | GKES_SIDESCROLL)) || !textControl) return 0;
-    const int32_t room = w - marginLeft - marginRight;
+    const int32_t room = Bounds().w - marginLeft - marginRight;
     int32_t removed = 0;
     while (caret > 0) {
         BindControl(false);

@@ -98,7 +98,7 @@ uint32_t GKIEditButton::HandleMessage(uint32_t message) {
     uint32_t result = 0;
     int32_t mx = 0, my = 0;
     GKGetMousePos(buffer, &mx, &my);
-    const bool overBar = scrollBar && Inside(*scrollBar, mx, my);
+    const bool overBar = scrollBar && Inside(scrollBar->Bounds(), mx, my);
     if (message == GKHM_LOST) {
         EndEditing(&result);
     } else if (message == GKHM_GAINED || ((press || doubleClick) && inside)) {
@@ -118,7 +118,7 @@ uint32_t GKIEditButton::HandleMessage(uint32_t message) {
 
     if (GKCapturedHotspot == this && message != GKHM_LOST) {
         startAtLast |= GKEDIT_PRESS;
-        const int32_t px = mx - x, py = my - y;
+        const int32_t px = mx - Bounds().x, py = my - Bounds().y;
         if (doubleClick && inside) {
             SelectWordAt(PositionFromPoint(px, py));
         } else if (press && inside) {
@@ -158,7 +158,7 @@ uint32_t GKIEditButton::HandleMessage(uint32_t message) {
         if (scrollBar) GKHotspotCallMessage(scrollBar, GKHM_INSIDE);
         if (!cursorId) {
             if (!GKUi.editIBeamCursor) GKUi.editIBeamCursor = platform::LoadStandardCursor(kIBeamCursor);
-            GKSetCustomCursor(GKUi.editIBeamCursor, int32_t(priority));
+            GKSetCustomCursor(GKUi.editIBeamCursor, int32_t(Priority()));
         }
     }
     return result;
@@ -166,7 +166,7 @@ uint32_t GKIEditButton::HandleMessage(uint32_t message) {
 
 uint32_t GKIEditButton::HandleKey(uint32_t code) {
     if (code == GKKEY_FOCUS) {
-        GKWarpPointer(id, w - 16, kWarpCentre);
+        GKWarpPointer(id, Bounds().w - 16, kWarpCentre);
         GKHotspotSendMessage(id, GKHM_GAINED);
         return 1;
     }
@@ -217,7 +217,7 @@ void GKIEditButton::DrawSelection(int32_t lo, int32_t hi) {
 
 void GKIEditButton::Draw() {
     GKIButton::Draw();
-    if ((flags & GKHS_HIDDEN) || !buffer) return;
+    if ((Flags() & GKHS_HIDDEN) || !buffer) return;
     GKRect saved;
     buffer->GetClipRect(&saved);
     GKRect area = TextRect();

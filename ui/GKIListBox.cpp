@@ -39,7 +39,7 @@ GKIListBox::GKIListBox(GKInterface* owner_, uint32_t type_, GKRecordReader* reco
     InitState();
     if (!record) {
         // A list made in code tracks the mouse; one from a file carries TRACK in its flags.
-        flags |= GKHS_TRACK;
+        AddFlags(GKHS_TRACK);
         return;
     }
     record->U32();  // the tail's version, not consulted
@@ -93,7 +93,7 @@ int32_t GKIListBox::SetPos(int32_t position) {
 }
 
 void GKIListBox::ResizeForScrollBar(int32_t dw, int32_t dh) {
-    GrowIntoBarRoom(*this, dw, dh);
+    SetRect(GrowIntoBarRoom(Bounds(), dw, dh));
     RedrawFully();
 }
 
@@ -102,7 +102,8 @@ int32_t GKIListBox::SetCaret(int32_t index, bool warp) {
     if (index == old || index < -1 || index >= count) return old;
     caret = index;
     GKRect r;
-    if (warp && index >= 0 && GetItemRect(index, &r)) GKWarpPointer(id, r.x - x + r.w / 2, r.y - y + r.h / 2);
+    if (warp && index >= 0 && GetItemRect(index, &r))
+        GKWarpPointer(id, r.x - Bounds().x + r.w / 2, r.y - Bounds().y + r.h / 2);
     InvalidateItem(index);
     InvalidateItem(old);
     return old;
@@ -181,19 +182,19 @@ void GKIListBox::SetItemHeight(int32_t, int32_t height) {
 
 bool GKIListBox::GetItemRect(int32_t index, GKRect* rect) {
     if (!Valid(index)) return false;
-    int32_t at = y;
+    int32_t at = Bounds().y;
     if (index >= top) {
         for (int32_t i = std::max(top, 0); i < index; ++i) at += GetItemHeight(i);
     } else {
         for (int32_t i = index; i < top; ++i) at -= GetItemHeight(i);
     }
-    *rect = {x, at, w, GetItemHeight(index)};
+    *rect = {Bounds().x, at, Bounds().w, GetItemHeight(index)};
     return true;
 }
 
 int32_t GKIListBox::ItemFromPoint(int32_t px, int32_t py) {
-    if (!Inside(*this, px, py) || top < 0) return -1;
-    int32_t left = py - y;
+    if (!Inside(Bounds(), px, py) || top < 0) return -1;
+    int32_t left = py - Bounds().y;
     for (int32_t i = top; i < count; ++i) {
         left -= GetItemHeight(i);
         if (left < 0) return i;
@@ -258,7 +259,7 @@ uint32_t GKIListBox::SetItemState(int32_t index, uint32_t bits, int32_t how) {
 void GKIListBox::InvalidateItem(int32_t index) {
     if (!Valid(index)) return;
     SetItemState(index, GKLIS_CHANGED, 1);
-    if ((redrawCount == 0 || redrawCount == kListPartialDrawing) && !(flags & GKHS_ALWAYSDRAW))
+    if ((redrawCount == 0 || redrawCount == kListPartialDrawing) && !(Flags() & GKHS_ALWAYSDRAW))
         redrawCount = kListPartialRedraw;
 }
 
@@ -281,11 +282,11 @@ uint32_t GKIListBox::ModifyStyle(uint32_t bits, int32_t how) {
 }
 
 void GKIListBox::ShowResizeCursor() {
-    GKSetCustomCursor(platform::LoadStandardCursor(kResizeCursor), int32_t(priority));
+    GKSetCustomCursor(platform::LoadStandardCursor(kResizeCursor), int32_t(Priority()));
 }
 
 int32_t GKIListBox::ColumnRight(int32_t i) const {
-    int32_t at = x - 4;
+    int32_t at = Bounds().x - 4;
     for (int32_t j = 0; j <= i && j < columns.count; ++j) at += columns.data[j].width;
     return at;
 }
@@ -302,9 +303,9 @@ bool GKIListBox::DragColumns(uint32_t message) {
         }
         if (mx != dragX_) {
             GKListColumn& c = columns.data[dragColumn_];
-            int32_t start = dragColumn_ ? ColumnRight(dragColumn_ - 1) : x - 4;
+            int32_t start = dragColumn_ ? ColumnRight(dragColumn_ - 1) : Bounds().x - 4;
             int32_t width = mx - start - dragGrab_;
-            if (mx > x + w) width += mx - (x + w);
+            if (mx > Bounds().x + Bounds().w) width += mx - (Bounds().x + Bounds().w);
             width = std::max(width, 0);
             int32_t grown = width - c.width;
             c.width = width;
@@ -331,7 +332,8 @@ bool GKIListBox::DragColumns(uint32_t message) {
         if (std::abs(mx - b) <= kGrabDistance) {
             grab = i;
             grabOffset = mx - b;
-        } else if ((b > x + w && mx >= x + w - kGrabDistance) || (b < x && mx <= x + kGrabDistance)) {
+        } else if ((b > Bounds().x + Bounds().w && mx >= Bounds().x + Bounds().w - kGrabDistance) ||
+                   (b < Bounds().x && mx <= Bounds().x + kGrabDistance)) {
             grab = i;
         }
     }
@@ -349,9 +351,9 @@ bool GKIListBox::DragColumns(uint32_t message) {
 uint32_t GKIListBox::HandleMessage(uint32_t message) {
     uint32_t result = 0;
     if (count)
-        flags |= GKHS_TABSTOP;
+        AddFlags(GKHS_TABSTOP);
     else
-        flags &= ~uint32_t(GKHS_TABSTOP);
+        RemoveFlags(uint32_t(GKHS_TABSTOP));
     prevSelected = selected;
     prevCaret = caret;
     prevAnchor = anchor;
@@ -401,7 +403,7 @@ uint32_t GKIListBox::HandleMessage(uint32_t message) {
     SetAnchor(pressed);
     if (caret != prevCaret && caret >= 0) PlayEvent(1);
     if (selected != prevSelected && selected >= 0) PlayEvent(2);
-    if (caret >= 0) flags |= GKHS_PENDING;
+    if (caret >= 0) AddFlags(GKHS_PENDING);
     if ((style & GKLS_NOTIFY) && selected != prevSelected) result |= GKHR_NOTIFY;
     if (scrollBar && (result & GKHR_CONSUMED)) GKHotspotSendMessage(scrollBar->id, message & GKHM_INSIDE);
     return result;
@@ -413,8 +415,8 @@ uint32_t GKIListBox::HandleKey(uint32_t code) {
         auto shown = [this](int32_t i) { return i >= top && i < top + visible; };
         int32_t target = shown(caret) ? caret : shown(selected) ? selected : top;
         GKRect r;
-        int32_t dy = GetItemRect(target, &r) ? r.y - y + r.h / 2 : kWarpCentre;
-        GKWarpPointer(id, w - 16, dy);
+        int32_t dy = GetItemRect(target, &r) ? r.y - Bounds().y + r.h / 2 : kWarpCentre;
+        GKWarpPointer(id, Bounds().w - 16, dy);
         return 1;
     }
     if (code != GKKEY_PRESSED) return 0;
@@ -430,7 +432,7 @@ uint32_t GKIListBox::HandleKey(uint32_t code) {
 }
 
 void GKIListBox::Draw() {
-    if (flags & GKHS_HIDDEN) return;
+    if (Flags() & GKHS_HIDDEN) return;
     if (redrawCount == kListPartialEnd) {
         fullRedraw = false;
         redrawCount = 0;
@@ -439,13 +441,14 @@ void GKIListBox::Draw() {
     if (redrawCount < kListPartialEnd || redrawCount > kListPartialRedraw) fullRedraw = true;
     if (fullRedraw || frameDrawn) {
         GKIButton::Draw();
-        DrawItem(kListBackground, x, y, 0);
+        DrawItem(kListBackground, Bounds().x, Bounds().y, 0);
         if (style & GKLS_SEPARATORS) {
-            int32_t at = x - hScroll - 4;
+            int32_t at = Bounds().x - hScroll - 4;
             for (int32_t i = 0; i < columns.count; ++i) {
                 at += columns.data[i].width;
-                if (at >= x && at < x + w && !(columns.data[i].flags & GKLC_NOSEPARATOR))
-                    DrawItem(kListSeparator, at, y, 0);
+                if (at >= Bounds().x && at < Bounds().x + Bounds().w &&
+                    !(columns.data[i].flags & GKLC_NOSEPARATOR))
+                    DrawItem(kListSeparator, at, Bounds().y, 0);
             }
         }
         frameDrawn = true;
@@ -456,22 +459,23 @@ void GKIListBox::Draw() {
     }
     GKRect clip;
     buffer->GetClipRect(&clip);
-    int32_t l = std::max(clip.x, x), t = std::max(clip.y, y);
-    int32_t r = std::min(clip.x + clip.w, x + w), b = std::min(clip.y + clip.h, y + h);
+    int32_t l = std::max(clip.x, Bounds().x), t = std::max(clip.y, Bounds().y);
+    int32_t r = std::min(clip.x + clip.w, Bounds().x + Bounds().w),
+            b = std::min(clip.y + clip.h, Bounds().y + Bounds().h);
     if (r <= l || b <= t) {
         fullRedraw = false;
         return;
     }
     buffer->SetClipRectXYWH(l, t, r - l, b - t);
     uint32_t mode = GKLD_ERASE;
-    if (fullRedraw) mode = (flags & GKHS_RESTOREBACK) ? GKLD_WHOLE : GKLD_WHOLE | GKLD_ERASE;
-    int32_t at = y, shown = 0, bottom = y + h;
+    if (fullRedraw) mode = (Flags() & GKHS_RESTOREBACK) ? GKLD_WHOLE : GKLD_WHOLE | GKLD_ERASE;
+    int32_t at = Bounds().y, shown = 0, bottom = Bounds().y + Bounds().h;
     for (int32_t i = std::max(top, 0); i < count && at < bottom; ++i) {
         int32_t ih = GetItemHeight(i);
         if ((style & GKLS_WHOLEITEMS) && at + ih > bottom) break;
         uint32_t state = GetItemState(i);
         if (state & 0x30) state |= 0x30;
-        if (fullRedraw || (state & 0x70)) DrawItem(i, x - hScroll, at, state | mode);
+        if (fullRedraw || (state & 0x70)) DrawItem(i, Bounds().x - hScroll, at, state | mode);
         ActivateItem(i, state & ~uint32_t(GKLIS_CHANGED));
         if (at + ih <= bottom) ++shown;
         at += ih;
@@ -483,11 +487,10 @@ void GKIListBox::Draw() {
 
 bool GKIListBox::Save(GKFile* file) {
     // The rectangle as authored, with the room given to the scroll bar.
-    w += shrinkW;
-    h += shrinkH;
+    const GKRect shown = Bounds();
+    SetRect({shown.x, shown.y, shown.w + shrinkW, shown.h + shrinkH});
     bool saved = GKIButton::Save(file);
-    w -= shrinkW;
-    h -= shrinkH;
+    SetRect(shown);
     if (!saved) return false;
     std::vector<uint8_t> out;
     auto put = [&out](uint32_t v, int bytes) {

@@ -48,9 +48,9 @@ uint32_t GKIPushButton::SetStyle(uint32_t newStyle) {
     uint32_t old = style;
     style = newStyle;
     if (style & (GKPS_HIGHLIGHT | GKPS_ANIMATED))
-        flags |= GKHS_TRACK;
+        AddFlags(GKHS_TRACK);
     else
-        flags &= ~uint32_t(GKHS_TRACK);
+        RemoveFlags(uint32_t(GKHS_TRACK));
     return old;
 }
 
@@ -65,7 +65,7 @@ int32_t GKIPushButton::SetState(int32_t state) {
     startAtLast = state;
     if (state && (style & GKPS_RADIO)) {
         auto clear = [this](GKHotspot* h, bool forwards) {
-            for (GKIPushButton* p = AsPush(h); p && p->priority == priority && (p->style & GKPS_RADIO);
+            for (GKIPushButton* p = AsPush(h); p && p->Priority() == Priority() && (p->style & GKPS_RADIO);
                  p = AsPush(forwards ? p->next : p->prev))
                 p->SetState(0);
         };
@@ -75,7 +75,7 @@ int32_t GKIPushButton::SetState(int32_t state) {
     if (state != old) {
         if (phase == kPhaseNormal) {
             phase = kPhasePressed;
-            flags |= kPushMarker | GKHS_PENDING;
+            AddFlags(kPushMarker | GKHS_PENDING);
         }
         redrawCount = 1;
     }
@@ -154,21 +154,21 @@ uint32_t GKIPushButton::HandleMessage(uint32_t message) {
     GKCountDownTimer& timer = GKUi.pushRepeatTimer;
 
     if (message == GKHM_GAINED) return 0;
-    if (flags & GKHS_DISABLED) {
+    if (Flags() & GKHS_DISABLED) {
         if (GKCapturedHotspot == this) GKCapturedHotspot = nullptr;
         return 0;
     }
     uint32_t L = GKInputState.left;
     bool inside = message & GKHM_INSIDE;
     // A press and release inside one frame still counts as a press on the button.
-    if ((L & kClicked) && GKLastClick.buffer == buffer && x <= GKLastClick.x &&
-        int64_t(GKLastClick.x) < int64_t(x) + w && y <= GKLastClick.y &&
-        int64_t(GKLastClick.y) < int64_t(y) + h)
+    if ((L & kClicked) && GKLastClick.buffer == buffer && Bounds().x <= GKLastClick.x &&
+        int64_t(GKLastClick.x) < int64_t(Bounds().x) + Bounds().w && Bounds().y <= GKLastClick.y &&
+        int64_t(GKLastClick.y) < int64_t(Bounds().y) + Bounds().h)
         inside = true;
 
     bool plain = IsPlain();
     bool wasPressedLook = phase == kPhasePressed;
-    bool marker = flags & kPushMarker;
+    bool marker = Flags() & kPushMarker;
     uint32_t oldFrame = currentFrame;
     int32_t oldState = GetState();
     GKHotspot* oldCapture = GKCapturedHotspot;
@@ -263,12 +263,12 @@ uint32_t GKIPushButton::HandleMessage(uint32_t message) {
 
     bool nowHolding = GKCapturedHotspot == this;
     // A highlighted button hears message 0 once the mouse moves onto something else.
-    if (oldCapture != this && !nowHolding && highlight && inside) flags |= GKHS_PENDING;
+    if (oldCapture != this && !nowHolding && highlight && inside) AddFlags(GKHS_PENDING);
     if (!nowHolding && (phase == kPhasePressed || (phase == kPhaseNormal && (style & GKPS_ANIMATED)))) {
         // A temporary look keeps the button hearing the mouse until it ends.
-        flags |= kPushMarker | GKHS_PENDING | GKHS_TRACK;
-    } else if (flags & kPushMarker) {
-        flags &= ~(kPushMarker | GKHS_PENDING);
+        AddFlags(kPushMarker | GKHS_PENDING | GKHS_TRACK);
+    } else if (Flags() & kPushMarker) {
+        RemoveFlags(kPushMarker | GKHS_PENDING);
         SetStyle(style);
     }
     if (currentFrame != oldFrame) redrawCount = 1;

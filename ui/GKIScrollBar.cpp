@@ -44,7 +44,7 @@ GKIScrollBar::GKIScrollBar(GKInterface* owner_, uint32_t type_, GKRecordReader* 
     } else {
         ComputeTrack();
     }
-    flags |= GKHS_TRACK | GKHS_PENDING;
+    AddFlags(GKHS_TRACK | GKHS_PENDING);
 }
 
 GKIScrollBar::~GKIScrollBar() {
@@ -89,7 +89,7 @@ void GKIScrollBar::ComputeTrack() {
     int32_t dec = parts[GKSP_DECREASE].sequence ? parts[GKSP_DECREASE].size : 0;
     int32_t inc = parts[GKSP_INCREASE].sequence ? parts[GKSP_INCREASE].size : 0;
     track.offset = dec;
-    track.size = Along(w, h) - dec - inc;
+    track.size = Along(Bounds().w, Bounds().h) - dec - inc;
 }
 
 int32_t GKIScrollBar::ThumbOffset() const {
@@ -200,9 +200,9 @@ void GKIScrollBar::SyncWithBuddy() {
             buddy->hidden = useless;
             int32_t room = useless ? 1 : -1;
             if (Horizontal())
-                buddy->ResizeForScrollBar(0, room * h);
+                buddy->ResizeForScrollBar(0, room * Bounds().h);
             else
-                buddy->ResizeForScrollBar(room * w, 0);
+                buddy->ResizeForScrollBar(room * Bounds().w, 0);
         }
     }
 }
@@ -211,8 +211,8 @@ bool GKIScrollBar::PartBox(int32_t part, GKRect* box) const {
     const GKScrollPart& p = parts[part];
     GKAnim* anim = OwnerAnim();
     if (!p.sequence || !anim || !anim->GetFrameRect(int32_t(p.firstFrame), box)) return false;
-    box->x += x + imageOffsetX;
-    box->y += y + imageOffsetY;
+    box->x += Bounds().x + imageOffsetX;
+    box->y += Bounds().y + imageOffsetY;
     if (part == GKSP_THUMB) {
         int32_t shift = ThumbOffset() + parts[GKSP_TRACK].offset - p.offset;
         (Horizontal() ? box->x : box->y) += shift;
@@ -283,15 +283,15 @@ uint32_t GKIScrollBar::HandleMessage(uint32_t message) {
     // An empty bar still follows its buddy, or it could never show again once its buddy grows.
     if (EndState()) SyncWithBuddy();
     if (EndState()) {
-        flags &= ~uint32_t(GKHS_TABSTOP);
+        RemoveFlags(uint32_t(GKHS_TABSTOP));
         return 0;
     }
-    flags |= GKHS_TABSTOP;
+    AddFlags(GKHS_TABSTOP);
     if (message == GKHM_GAINED) {
         for (int32_t part : {GKSP_INCREASE, GKSP_DECREASE, GKSP_THUMB, GKSP_TRACK}) {
             GKRect box;
             if (!(enabledParts & (1u << part)) || !PartBox(part, &box)) continue;
-            GKWarpPointer(id, box.x - x + box.w / 2, box.y - y + box.h / 2);
+            GKWarpPointer(id, box.x - Bounds().x + box.w / 2, box.y - Bounds().y + box.h / 2);
             break;
         }
         return 0;
@@ -338,11 +338,11 @@ uint32_t GKIScrollBar::HandleMessage(uint32_t message) {
                 redrawCount = 1;
             }
         } else if (page) {
-            int32_t rel = coord - Along(x, y);
+            int32_t rel = coord - Along(Bounds().x, Bounds().y);
             MoveBy(rel >= ThumbOffset() + trackStart ? page : -page);
         } else if (press && range && span) {
             // A thumb as long as the track leaves nowhere to jump to.
-            int32_t at = coord - Along(x, y) - parts[GKSP_THUMB].size / 2 - trackStart;
+            int32_t at = coord - Along(Bounds().x, Bounds().y) - parts[GKSP_THUMB].size / 2 - trackStart;
             SetPos(float(at) * float(range) / float(span) + float(min));
         }
         result |= GKHR_NOTIFY;
@@ -356,7 +356,7 @@ uint32_t GKIScrollBar::HandleMessage(uint32_t message) {
     }
     if (inside) {
         result |= GKHR_CONSUMED;
-        if (GKCapturedHotspot != this) flags |= GKHS_PENDING;
+        if (GKCapturedHotspot != this) AddFlags(GKHS_PENDING);
     }
     SyncWithBuddy();
     return result;
@@ -386,7 +386,7 @@ uint32_t GKIScrollBar::HandleKey(uint32_t code) {
     if (part < 0 || !(enabledParts & (1u << part)) || !PartBox(part, &box)) return result;
     int32_t mx = GKInputState.mouseX, my = GKInputState.mouseY;
     if (box.x < mx && mx < box.x + box.w - 1 && box.y < my && my < box.y + box.h - 1) return result;
-    GKWarpPointer(id, box.x - x + box.w / 2, box.y - y + box.h / 2);
+    GKWarpPointer(id, box.x - Bounds().x + box.w / 2, box.y - Bounds().y + box.h / 2);
     return uint32_t(-1);
 }
 
@@ -408,11 +408,11 @@ void GKIScrollBar::DrawPart(int32_t part, bool repaint) {
 }
 
 void GKIScrollBar::Draw() {
-    if (flags & GKHS_HIDDEN) return;
-    bool repaint = maskChanged != 0 || (flags & GKHS_RESTOREBACK);
+    if (Flags() & GKHS_HIDDEN) return;
+    bool repaint = maskChanged != 0 || (Flags() & GKHS_RESTOREBACK);
     GKRect trackBox;
     if (repaint && parts[GKSP_THUMB].sequence) {
-        GKRect area = *this;
+        GKRect area = Bounds();
         if (PartBox(GKSP_TRACK, &trackBox)) {
             int32_t l = std::min(area.x, trackBox.x), t = std::min(area.y, trackBox.y);
             int32_t r = std::max(area.x + area.w, trackBox.x + trackBox.w);
@@ -425,10 +425,10 @@ void GKIScrollBar::Draw() {
     if (repaint) maskChanged = -1;
     if (EndState() || !(enabledParts & 0xF)) return;
     const GKScrollPart own = parts[GKSP_TRACK];
-    uint32_t ownFlags = flags;
-    flags &= ~uint32_t(GKHS_RESTOREBACK);
+    uint32_t ownFlags = Flags();
+    RemoveFlags(uint32_t(GKHS_RESTOREBACK));
     for (int32_t part : {GKSP_TRACK, GKSP_DECREASE, GKSP_INCREASE, GKSP_THUMB}) DrawPart(part, partsRepaint);
-    flags = ownFlags;
+    SetFlags(ownFlags);
     sequence = own.sequence;
     firstFrame = own.firstFrame;
     frameCount = own.frameCount;
@@ -444,7 +444,7 @@ void GKIScrollBar::Resize(int32_t dw, int32_t dh, uint32_t resizeFlags) {
 bool GKIScrollBar::GetFrameRect(uint32_t frame, GKRect* rect) {
     GKAnim* anim = OwnerAnim();
     if (!anim) return GKIButton::GetFrameRect(frame, rect);
-    if (!rect) rect = this;
+    if (!rect) return TakeFrameRect(frame);
     bool any = false;
     int32_t l = 0, t = 0, r = 0, b = 0;
     for (int32_t part : {GKSP_DECREASE, GKSP_INCREASE, GKSP_TRACK}) {
@@ -463,7 +463,7 @@ bool GKIScrollBar::GetFrameRect(uint32_t frame, GKRect* rect) {
     }
     GKRect box;
     if (parts[GKSP_THUMB].sequence && anim->GetFrameRect(int32_t(parts[GKSP_THUMB].firstFrame), &box)) {
-        (Horizontal() ? box.w : box.h) = Along(w, h);
+        (Horizontal() ? box.w : box.h) = Along(Bounds().w, Bounds().h);
         imageOffsetX = -box.x;
         imageOffsetY = -box.y;
         *rect = box;

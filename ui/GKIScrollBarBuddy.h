@@ -27,7 +27,7 @@ public:
 
     // The lists' and fields' form of ResizeForScrollBar: a positive amount takes back the room
     // given up so far; the rectangle grows by the amounts, which are taken off shrinkW and shrinkH.
-    void GrowIntoBarRoom(GKRect& rect, int32_t dw, int32_t dh) {
+    GKRect GrowIntoBarRoom(GKRect rect, int32_t dw, int32_t dh) {
         if (dw > 0 || dh > 0) {
             dw = dw > 0 ? shrinkW : 0;
             dh = dh > 0 ? shrinkH : 0;
@@ -36,6 +36,7 @@ public:
         rect.h += dh;
         shrinkW -= dw;
         shrinkH -= dh;
+        return rect;
     }
 
     GKIScrollBar* scrollBar = nullptr;

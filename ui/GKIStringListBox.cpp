@@ -290,18 +290,18 @@ bool GKIStringListBox::DrawItem(int32_t index, int32_t px, int32_t py, uint32_t 
     if (!buffer) return false;
     GKBuffer* previousBuffer = GKBuffer::SelectBuffer(buffer);
     if (index == kListBackground) {
-        FillOrRepaint(*this, colours[GKSLP_NORMAL][1]);
+        FillOrRepaint(Bounds(), colours[GKSLP_NORMAL][1]);
     } else if (index == kListSeparator) {
         if (colours[GKSLP_NORMAL][0] != kNoColour) {
             GKColor previous = buffer->SetColor(colours[GKSLP_NORMAL][0]);
-            const int line[4] = {px, y, px, y + h - 1};
+            const int line[4] = {px, Bounds().y, px, Bounds().y + Bounds().h - 1};
             buffer->DrawLine(line);
             buffer->SetColor(previous);
         }
     } else if (textControl.control && Valid(index)) {
         const char* text = items.data[index].text;
         int32_t ih = GetItemHeight(index);
-        GKRect itemRect{px, py, w, ih};
+        GKRect itemRect{px, py, Bounds().w, ih};
         int32_t pair = PairOfState(state);
         if (state & GKLD_ERASE) FillOrRepaint(itemRect, colours[pair][1]);
         if (colours[pair][0] != kNoColour) {
@@ -359,9 +359,9 @@ int32_t GKIStringListBox::InsertText(int32_t index, const char* text, uint32_t d
     if (!textControl.control || !text) return -1;
     GKTextControl& c = *textControl.control;
     GKTextControl saved = c;
-    c.x = x;
-    c.y = y;
-    c.w = w;
+    c.x = Bounds().x;
+    c.y = Bounds().y;
+    c.w = Bounds().w;
     c.h = 0x7FFFFFFF;
     c.text = text;
     c.flags |= GKTextMultiLine;
@@ -393,12 +393,12 @@ bool GKIStringListBox::ReplaceButton(uint32_t replacedId) {
     GKHotspot* h = replacedId ? GKHotspotFind(replacedId, 0) : nullptr;
     auto* old = h ? dynamic_cast<GKIStringListBox*>(h) : nullptr;
     if (!old || old == this) return false;
-    static_cast<GKRect&>(*this) = *old;
+    SetRect(old->Bounds());
     id = old->id;
     type = old->type;
-    priority = old->priority;
+    SetPriority(old->Priority());
     cursorId = old->cursorId;
-    flags = old->flags;
+    SetFlags(old->Flags());
     tabOrder = old->tabOrder;
     buffer = old->buffer;
     owner = old->owner;
@@ -440,7 +440,7 @@ bool GKIStringListBox::ReplaceButton(uint32_t replacedId) {
         bar->buddy = nullptr;
         bar->SetBuddy(this);
     }
-    GKHotspotRemove(old->id, old->priority);
+    GKHotspotRemove(old->id, old->Priority());
     delete old;
     GKHotspotAdd(this);
     RedrawFully();

@@ -84,13 +84,14 @@ void GKIWinEditButton::CreateEditWindow() {
     int ox = 0, oy = 0;
     if (buffer) buffer->GetOrigin(&ox, &oy);
     const uint32_t style = (editStyle & kKeptStyle) | kAddedStyle;
-    editWindow = GKCreateEditControl(parent, nullptr, style, Rect{x - ox, y - oy, w, h}, id);
+    editWindow = GKCreateEditControl(parent, nullptr, style,
+                                     Rect{Bounds().x - ox, Bounds().y - oy, Bounds().w, Bounds().h}, id);
     if (!editWindow) return;
     const WindowProc previous = SetWindowProcedure(editWindow, GKWinEditSubclassProc);
     SetWindowProperty(editWindow, kDefaultEditProcProperty, reinterpret_cast<intptr_t>(previous));
     Rect format;
     SendWindowMessage(editWindow, EM_GETRECT, 0, reinterpret_cast<intptr_t>(&format));
-    const int32_t d = (h - format.h) / 2;
+    const int32_t d = (Bounds().h - format.h) / 2;
     if (d > 0) {
         Rect r = WindowRect(editWindow);
         MoveWindowTo(editWindow, Rect{r.x, r.y + d, r.w, r.h - 2 * d});
@@ -104,7 +105,7 @@ void GKIWinEditButton::Draw() {
     if (!startAtLast) CreateEditWindow();
     GKIButton::Draw();
     if (!editWindow) return;
-    if (flags & GKHS_HIDDEN) {
+    if (Flags() & GKHS_HIDDEN) {
         ShowWindowAs(editWindow, SW_HIDE);
         return;
     }
@@ -114,7 +115,7 @@ void GKIWinEditButton::Draw() {
     buffer->SetFlags(GKDrawFill);
     const GKColor old = buffer->SetColor(backColor);
     GKBuffer* previous = GKBuffer::SelectBuffer(buffer);
-    buffer->DrawRect(this);
+    buffer->DrawRect(&Bounds());
     GKBuffer::SelectBuffer(previous);
     buffer->SetColor(old);
     if (!filling) buffer->ClearFlags(GKDrawFill);
@@ -127,7 +128,7 @@ uint32_t GKIWinEditButton::HandleMessage(uint32_t message) {
         return 0;
     }
     if (!startAtLast) CreateEditWindow();
-    GKSetCursorShape(GKCursorDefault, int32_t(priority));
+    GKSetCursorShape(GKCursorDefault, int32_t(Priority()));
     uint32_t result = message;
     const uint32_t left = GKInputState.left;
     bool leaving = message & GKHM_LOST;
@@ -246,7 +247,7 @@ intptr_t GKWinEditParentProc(WindowId window, uint32_t message, uintptr_t wParam
     if (code == EN_CHANGE) {
         if (b->text && b->textLimit)
             SendWindowMessage(b->editWindow, WM_GETTEXT, b->textLimit, reinterpret_cast<intptr_t>(b->text));
-        if (b->flags & kWinEditNotifyChange) GKHotspotCallNotify(b, 0);
+        if (b->Flags() & kWinEditNotifyChange) GKHotspotCallNotify(b, 0);
         return 0;
     }
     return 0;

@@ -124,8 +124,8 @@ uint32_t GKInterface::Load(const char* fileName, uint32_t flags) {
             GKLastError = GKErrBadFormat;
             return 0;
         }
-        button->priority = id;
-        button->flags |= GKHS_INTERFACE;
+        button->SetPriority(id);
+        button->AddFlags(GKHS_INTERFACE);
         button->owner = this;
         if (!GKHotspotAdd(button)) {
             refused = true;
@@ -137,15 +137,15 @@ uint32_t GKInterface::Load(const char* fileName, uint32_t flags) {
     int32_t minX = kBoundsStart, minY = kBoundsStart, maxRight = 0, maxBottom = 0;
     GKHotspot* members = GKHotspotFilter(GKHotspotList.head, id, 0);
     for (GKHotspot* b = members; b; b = b->filterNext) {
-        minX = std::min(minX, b->x);
-        minY = std::min(minY, b->y);
-        maxRight = std::max(maxRight, b->x + b->w);
-        maxBottom = std::max(maxBottom, b->y + b->h);
+        minX = std::min(minX, b->Bounds().x);
+        minY = std::min(minY, b->Bounds().y);
+        maxRight = std::max(maxRight, b->Bounds().x + b->Bounds().w);
+        maxBottom = std::max(maxBottom, b->Bounds().y + b->Bounds().h);
     }
     if (flags & GKIF_ATORIGIN) {
         for (GKHotspot* b = members; b; b = b->filterNext) {
-            b->x -= minX;
-            b->y -= minY;
+            const GKRect& r = b->Bounds();
+            b->SetRect({r.x - minX, r.y - minY, r.w, r.h});
         }
         maxRight -= minX;
         maxBottom -= minY;
@@ -161,7 +161,7 @@ void GKInterface::Unload() {
         GKHotspot* following = h->next;
         // Only this interface's own buttons are destroyed; any other hotspot of the priority
         // belongs to its creator and is only unlisted.
-        GKIButton* button = (h->flags & GKHS_INTERFACE) ? dynamic_cast<GKIButton*>(h) : nullptr;
+        GKIButton* button = (h->Flags() & GKHS_INTERFACE) ? dynamic_cast<GKIButton*>(h) : nullptr;
         if (button && button->owner == this) delete button;
         h = following;
     }
@@ -200,7 +200,7 @@ uint32_t GKInterface::SetId(uint32_t newId) {
 bool GKInterface::Save(const char* fileName) {
     std::vector<GKIButton*> buttons;
     for (GKHotspot* h = GKHotspotList.tail; h && id; h = h->prev)
-        if (h->priority == id)
+        if (h->Priority() == id)
             if (GKIButton* b = dynamic_cast<GKIButton*>(h)) buttons.push_back(b);
     GKLastError = GKErrNone;
     GKBFile file(fileName, "wb");
@@ -232,10 +232,10 @@ bool GKInterface::Save(const char* fileName) {
 GKInterface* GKFindInterfaceOfButton(uint32_t id, uint32_t priority) {
     GKHotspot* h = GKHotspotFind(id, priority);
     if (!h) return nullptr;
-    if (h->flags & GKHS_INTERFACE)
+    if (h->Flags() & GKHS_INTERFACE)
         if (GKIButton* b = dynamic_cast<GKIButton*>(h)) return b->owner;
-    for (GKHotspot* o = GKHotspotFind(0, h->priority); o && o->priority == h->priority; o = o->next)
-        if (o->flags & GKHS_INTERFACE)
+    for (GKHotspot* o = GKHotspotFind(0, h->Priority()); o && o->Priority() == h->Priority(); o = o->next)
+        if (o->Flags() & GKHS_INTERFACE)
             if (GKIButton* b = dynamic_cast<GKIButton*>(o)) return b->owner;
     return nullptr;
 }

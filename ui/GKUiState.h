@@ -18,10 +18,21 @@ struct GKKeyHandler {
     bool operator==(const GKKeyHandler&) const = default;
 };
 
-// Both ends of the hotspot list; ordered by priority, then id, both descending.
+// What the mouse pass reads of one listed hotspot.
+struct GKHotspotScanEntry {
+    int32_t x, y, w, h;
+    uint32_t flags;
+    uint32_t priority;
+    GKHotspot* hotspot;
+};
+
+// Both ends of the hotspot list; ordered by priority, then id, both descending. `scan` holds the
+// listed hotspots in list order as they were when it was built; `changed` says it is stale.
 struct GKHotspotListRecord {
     GKHotspot* head = nullptr;
     GKHotspot* tail = nullptr;
+    bool changed = true;
+    std::vector<GKHotspotScanEntry> scan;
 };
 
 // Everything the interface toolkit keeps between calls: the hotspot list and its passes, the

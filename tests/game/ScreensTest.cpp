@@ -171,7 +171,7 @@ TEST_F(ScreensTest, ADragMovesTheDialogAndKeepsThePointerInTheGameWindow) {
     RunModalDialog(
         "Dialog.gki",
         [](uint32_t id, uint32_t flags) {
-            if (id == uint32_t(-1)) catcherAtEnd = *GKHotspotFind(kDialogCatcherId, 0);
+            if (id == uint32_t(-1)) catcherAtEnd = GKHotspotFind(kDialogCatcherId, 0)->Bounds();
             return flags;
         },
         nullptr, nullptr);

@@ -237,7 +237,7 @@ TEST_F(GkiCommand, AnimatedButtonStripMatchesItsGolden) {
     ASSERT_NE(glow, nullptr);
     std::vector<uint32_t> frames{glow->currentFrame};
     auto pass = [&](uint32_t left) {
-        demo.Pass(glow->x + 10, glow->y + 10, left);
+        demo.Pass(glow->Bounds().x + 10, glow->Bounds().y + 10, left);
         frames.push_back(glow->currentFrame);
     };
     for (int i = 0; i < 4; ++i) pass(0);
@@ -263,7 +263,7 @@ TEST_F(GkiCommand, FilledListMatchesItsGolden) {
     auto* list = dynamic_cast<GKIStringListBox*>(GKFindButton(40));
     ASSERT_NE(list, nullptr);
     ASSERT_NE(list->textControl.control, nullptr);
-    EXPECT_EQ(list->flags & GKHS_TRACK, uint32_t(GKHS_TRACK));
+    EXPECT_EQ(list->Flags() & GKHS_TRACK, uint32_t(GKHS_TRACK));
     const char* rows[] = {"Anvil\t12",   "Bellows\t3", "Conveyor\t140",    "Dynamo\t7",   "Egg timer\t55",
                           "Flywheel\t1", "Gear\t900",  "Hamster wheel\t2", "Incline\t64", "Jack\t8",
                           "Kettle\t31",  "Lever\t4",   "Magnet\t77",       "Nozzle\t6"};
@@ -271,7 +271,7 @@ TEST_F(GkiCommand, FilledListMatchesItsGolden) {
     demo.Pass(-1000, -1000, 0);  // the list lays out its rows,
     demo.DrawAll();
     demo.Pass(-1000, -1000, 0);  // and its bar sees it overflow
-    EXPECT_EQ(list->w, 220 - 16);
+    EXPECT_EQ(list->Bounds().w, 220 - 16);
     list->SelectItem(1, 1);
     list->SetCaret(3, false);
     list->SetAnchor(5);
@@ -282,7 +282,7 @@ TEST_F(GkiCommand, FilledListMatchesItsGolden) {
     // Emptied, the list takes the bar's room back.
     list->ResetContent();
     demo.Pass(-1000, -1000, 0);
-    EXPECT_EQ(list->w, 220);
+    EXPECT_EQ(list->Bounds().w, 220);
 }
 
 // The horizontal bar at its minimum, middle and maximum, then at the minimum in the end state
@@ -294,7 +294,7 @@ TEST_F(GkiCommand, ScrollBarPositionsMatchTheirGolden) {
     ASSERT_NE(bar, nullptr);
     GKMemoryBuffer strip(200, 4 * 20, 16, GKPixelFormat565);
     bar->buffer = &strip;
-    bar->Move(-bar->x, -bar->y, true);
+    bar->Move(-bar->Bounds().x, -bar->Bounds().y, true);
     bar->SetRange(0, 100);
     const float positions[] = {0, 50, 100, 0};
     GKBuffer* previous = GKBuffer::SelectBuffer(&strip);

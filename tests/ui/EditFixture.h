@@ -40,8 +40,8 @@ protected:
         Field& f = *owned;
         fields.push_back(std::move(owned));
         f.id = 40 + uint32_t(fields.size());
-        f.priority = 100;
-        static_cast<GKRect&>(f) = r;
+        f.SetPriority(100);
+        f.SetRect(r);
         f.buffer = buffer.get();
         for (int e = 0; e < 4; ++e) f.sounds[e] = 900 + e;
         controls.push_back(std::make_unique<GKFontTextControl>(nullptr, 7, font));

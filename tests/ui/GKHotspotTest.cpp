@@ -44,11 +44,11 @@ TEST_F(HotspotTest, AddAssignsIdsAndRefusesADuplicate) {
         EXPECT_EQ(GKHotspotAdd(&extra), c.result);
         EXPECT_EQ(extra.id, c.idAfter);
         if (c.result) {
-            EXPECT_TRUE(extra.flags & GKHS_NEW);
+            EXPECT_TRUE(extra.Flags() & GKHS_NEW);
             EXPECT_TRUE(GKHotspotAddedFlag);
             EXPECT_EQ(GKHotspotFind(c.idAfter, 0), &extra);
         } else {
-            EXPECT_EQ(extra.flags, 0u);
+            EXPECT_EQ(extra.Flags(), 0u);
             EXPECT_EQ(ListedIds(), before);
         }
     }
@@ -56,7 +56,7 @@ TEST_F(HotspotTest, AddAssignsIdsAndRefusesADuplicate) {
 
 TEST_F(HotspotTest, AHotspotWithoutBufferDrawsIntoTheCurrentBuffer) {
     GKHotspot h;
-    h.priority = 5;
+    h.SetPriority(5);
     ASSERT_EQ(GKHotspotAdd(&h), 1u);
     EXPECT_EQ(h.buffer, GKCurrentBuffer);
 }
@@ -117,10 +117,10 @@ TEST_F(HotspotTest, SetAndClearFlagsNeverTouchTheNewBit) {
         Store s;
         Add(s, 4, 5);
         Add(s, 3, 5);
-        for (auto& p : s) p->flags = c.start;
+        for (auto& p : s) p->SetFlags(c.start);
         uint32_t old = c.set ? GKHotspotSetFlags(c.bits, 0, 5) : GKHotspotClearFlags(c.bits, 0, 5);
         EXPECT_EQ(old, c.start);
-        for (auto& p : s) EXPECT_EQ(p->flags, c.after);
+        for (auto& p : s) EXPECT_EQ(p->Flags(), c.after);
     }
     GKResetUiState();
     EXPECT_EQ(GKHotspotSetFlags(0x10, 99, 0), 0u);
@@ -282,6 +282,55 @@ TEST_F(HotspotTest, NestedPassesRestoreTheWalkOfTheOuterPass) {
     GKHotspotProcessMouse(0);
     EXPECT_EQ(gProbeLog, (Log{"m3:1", "m2:1", "m3:1", "m2:1", "m1:1", "m1:1"}));
     EXPECT_EQ(GKCurrentHotspot, nullptr);
+}
+
+// The pass scans a copy of rectangles, flags and priorities: every change through the setters
+// reaches the next pass, and a change a handler makes reaches the rest of the same pass.
+TEST_F(HotspotTest, APassSeesEveryChangeMadeThroughTheSetters) {
+    struct Case {
+        const char* name;
+        std::function<void(Probe& first, Probe& moved)> change;
+        Log heard;
+    };
+    const Case cases[] = {
+        {"rectangle moved under the mouse", [](Probe&, Probe& m) { m.SetRect(kAll); }, {"m3:1", "m1:1"}},
+        {"tracking added", [](Probe&, Probe& m) { m.AddFlags(GKHS_TRACK); }, {"m3:1", "m1:0"}},
+        {"disabled", [](Probe& f, Probe&) { f.AddFlags(GKHS_DISABLED); }, {}},
+        {"priority raised",
+         [](Probe&, Probe& m) {
+             GKHotspotSetPriority(m.id, 0, 9);
+             m.SetRect(kAll);
+         },
+         {"m1:1", "m3:1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store s;
+        Probe& first = Add(s, 3, 5, kAll);
+        Probe& moved = Add(s, 1, 5, {500, 500, 10, 10});
+        Mouse(10, 10, GKButtonPressed);
+        GKHotspotProcessMouse(0);  // builds the copy and takes off the new marks
+        c.change(first, moved);
+        gProbeLog.clear();
+        GKHotspotProcessMouse(0);
+        EXPECT_EQ(gProbeLog, c.heard);
+        GKHotspotRemove(0, 5);
+        GKHotspotRemove(0, 9);
+    }
+    // A handler moving the next hotspot away and disabling the one after it, mid-pass.
+    Store s;
+    Probe& mover = Add(s, 3, 5, kAll, GKHS_TRACK);
+    Probe& away = Add(s, 2, 5, kAll);
+    Probe& off = Add(s, 1, 5, kAll, GKHS_TRACK);
+    Mouse(10, 10, GKButtonPressed);
+    GKHotspotProcessMouse(0);
+    mover.onMessage = [&](Probe&, uint32_t) {
+        away.SetRect({500, 500, 10, 10});
+        off.AddFlags(GKHS_DISABLED);
+    };
+    gProbeLog.clear();
+    GKHotspotProcessMouse(0);
+    EXPECT_EQ(gProbeLog, (Log{"m3:1"}));
 }
 
 TEST_F(HotspotTest, LowerPrioritiesAreDeadBelowTheMinimum) {

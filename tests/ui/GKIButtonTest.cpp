@@ -99,11 +99,11 @@ TEST_F(ButtonTest, SoundIdsFallBackFromButtonToInterfaceToLibrary) {
 
 TEST_F(ButtonTest, MoveKeepsOrMovesThePicture) {
     button->Move(5, 0, false);
-    EXPECT_EQ(button->x, 105);
-    EXPECT_EQ(button->x + button->imageOffsetX, 100);
+    EXPECT_EQ(button->Bounds().x, 105);
+    EXPECT_EQ(button->Bounds().x + button->imageOffsetX, 100);
     button->Move(5, 0, true);
-    EXPECT_EQ(button->x, 110);
-    EXPECT_EQ(button->x + button->imageOffsetX, 105);
+    EXPECT_EQ(button->Bounds().x, 110);
+    EXPECT_EQ(button->Bounds().x + button->imageOffsetX, 105);
     GKRect r;
     ASSERT_TRUE(GKGetButtonRect(10, &r));
     EXPECT_EQ(r.x, 105);
@@ -133,11 +133,11 @@ TEST_F(ButtonTest, DisabledButtonsDrawTranslucentAndTheBufferFlagIsKept) {
             buffer->SetFlags(GKDrawTranslucent);
         else
             buffer->ClearFlags(GKDrawTranslucent);
-        button->flags &= ~uint32_t(GKHS_DISABLED);
+        button->RemoveFlags(uint32_t(GKHS_DISABLED));
         button->Draw();
         int whole = CountPainted(100, 50, 20, 10);
         buffer->FillRaw(0);
-        button->flags |= GKHS_DISABLED;
+        button->AddFlags(GKHS_DISABLED);
         button->Draw();
         EXPECT_EQ(whole, 200);
         EXPECT_EQ(CountPainted(100, 50, 20, 10), 100);
@@ -150,13 +150,13 @@ TEST_F(ButtonTest, HiddenButtonsDrawNothingNotEvenTheirBackground) {
     Probe under(1, 100, {100, 50, 20, 10});
     under.buffer = buffer.get();
     GKHotspotAdd(&under);
-    button->flags |= GKHS_RESTOREBACK;
+    button->AddFlags(GKHS_RESTOREBACK);
     button->lastDrawnFrame = 1;
-    button->flags |= GKHS_HIDDEN;
+    button->AddFlags(GKHS_HIDDEN);
     button->Draw();
     EXPECT_TRUE(gProbeLog.empty());
     EXPECT_EQ(CountPainted(100, 50, 20, 10), 0);
-    button->flags &= ~uint32_t(GKHS_HIDDEN);
+    button->RemoveFlags(uint32_t(GKHS_HIDDEN));
     button->Draw();
     EXPECT_EQ(gProbeLog, (Log{"d1"}));
     EXPECT_EQ(CountPainted(100, 50, 20, 10), 200);

@@ -108,7 +108,7 @@ TEST_F(EditTest, ATextBoxWithoutAFileIsReadOnlyLinesWithoutMarginsOrBackground) 
     plain.GetMargins(&l, &t, &r, &b);
     EXPECT_EQ(l + t + r + b, 0);
     EXPECT_EQ(plain.colors[1], GKColor(-1));
-    EXPECT_TRUE(plain.flags & GKHS_TRACK);
+    EXPECT_TRUE(plain.Flags() & GKHS_TRACK);
     box.SetText("help text", 40);
     Mouse(110, 110, GKButtonDown | GKButtonPressed);
     EXPECT_EQ(box.HandleMessage(GKHM_INSIDE), 0u);

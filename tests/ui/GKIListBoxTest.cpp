@@ -59,8 +59,8 @@ protected:
         list = std::make_unique<LoggingList>();
         LoggingList& l = *list;
         l.id = 60;
-        l.priority = 100;
-        static_cast<GKRect&>(l) = {100, 100, 200, height};
+        l.SetPriority(100);
+        l.SetRect({100, 100, 200, height});
         l.buffer = buffer.get();
         l.SetStyle(style);
         l.SetItemHeight(-1, 10);
@@ -90,9 +90,9 @@ TEST_F(ListTest, AnEmptyListHasNoTopIsNoTabStopAndDrawsOnlyItsFrame) {
     GKIListBox& l = Make(0, 0);
     EXPECT_TRUE(GKButtonTypeKnown(GKBT_LISTBOX) && GKButtonTypeKnown(GKBT_STRINGLISTBOX));
     EXPECT_EQ(l.GetTop(), -1);
-    l.flags |= GKHS_TABSTOP;
+    l.AddFlags(GKHS_TABSTOP);
     Click(0, 0);
-    EXPECT_EQ(l.flags & GKHS_TABSTOP, 0u);
+    EXPECT_EQ(l.Flags() & GKHS_TABSTOP, 0u);
     l.RedrawFully();
     EXPECT_EQ(Pass(), (std::vector<int32_t>{kListBackground}));
     EXPECT_EQ(l.HandleKey(GKKEY_FOCUS), 0u);
@@ -424,8 +424,8 @@ TEST_F(ListTest, ByIdFunctionsActOnListBoxesOnly) {
 TEST_F(ListTest, ReplaceButtonTakesTheListedOnesPlaceItemsAndBar) {
     auto* listed = new GKIStringListBox();
     listed->id = 80;
-    listed->priority = 100;
-    static_cast<GKRect&>(*listed) = {10, 20, 120, 60};
+    listed->SetPriority(100);
+    listed->SetRect({10, 20, 120, 60});
     listed->buffer = buffer.get();
     listed->AddItem("one", 1);
     listed->AddItem("two\tcolumns", 2);
@@ -437,7 +437,7 @@ TEST_F(ListTest, ReplaceButtonTakesTheListedOnesPlaceItemsAndBar) {
     EXPECT_FALSE(mine.ReplaceButton(81));
     ASSERT_TRUE(mine.ReplaceButton(80));
     EXPECT_EQ(GKHotspotFind(80, 0), &mine);
-    EXPECT_EQ(mine.x, 10);
+    EXPECT_EQ(mine.Bounds().x, 10);
     EXPECT_EQ(mine.GetCount(), 2);
     EXPECT_STREQ(mine.GetItemText(1), "two\tcolumns");
     EXPECT_EQ(mine.GetItemData(1), 2u);
@@ -451,7 +451,7 @@ TEST_F(ListTest, AddTextWrapsAcrossTheWidthOneItemPerLine) {
     GKIStringListBox& l = Make(0, 0);
     EXPECT_EQ(l.AddText("no control yet", 0), -1);
     l.SetFont(nullptr, "DemoList.gkf");
-    l.w = 70;
+    l.SetRect({l.Bounds().x, l.Bounds().y, 70, l.Bounds().h});
     int32_t lines = l.AddText("alpha beta gamma delta epsilon", 9);
     ASSERT_GT(lines, 1);
     EXPECT_EQ(l.GetCount(), lines);

@@ -49,8 +49,8 @@ protected:
         buttons.push_back(std::make_unique<GKIPushButton>(&itf, 12, nullptr));
         GKIPushButton& b = *buttons.back();
         b.id = id;
-        b.priority = 100;
-        static_cast<GKRect&>(b) = r;
+        b.SetPriority(100);
+        b.SetRect(r);
         b.buffer = buffer.get();
         b.firstFrame = 10;
         b.frameCount = frames;
@@ -254,12 +254,12 @@ TEST_F(PushTest, OlderTypesTakeTheirStyleAndReadNoTail) {
 
 TEST_F(PushTest, ModifyStyleFlipsBitsAndTrackFollowsTheHighlight) {
     GKIPushButton& b = Make(5, 72, 3);
-    EXPECT_TRUE(b.flags & GKHS_TRACK);
+    EXPECT_TRUE(b.Flags() & GKHS_TRACK);
     EXPECT_EQ(GKModifyButtonStyle(5, 8, -1), 72);
     EXPECT_EQ(b.style, 64u);
-    EXPECT_FALSE(b.flags & GKHS_TRACK);
+    EXPECT_FALSE(b.Flags() & GKHS_TRACK);
     EXPECT_EQ(b.ModifyStyle(0x10, 1), 64u);
-    EXPECT_TRUE(b.flags & GKHS_TRACK);
+    EXPECT_TRUE(b.Flags() & GKHS_TRACK);
     EXPECT_EQ(b.ModifyStyle(0x10, 7), 80u);
     EXPECT_EQ(b.style, 80u);
     EXPECT_EQ(GKGetButtonStyle(5), 80);
@@ -269,7 +269,7 @@ TEST_F(PushTest, ADisabledCaptureHolderReleasesTheCaptureOnItsNextMessage) {
     GKIPushButton& b = Make(5, 72, 3);
     Frame(b, 110, 110, kPress);
     ASSERT_EQ(GKCapturedHotspot, &b);
-    b.flags |= GKHS_DISABLED;
+    b.AddFlags(GKHS_DISABLED);
     Frame(b, 110, 110, kHeld);
     EXPECT_EQ(GKCapturedHotspot, nullptr);
 }
@@ -282,9 +282,9 @@ TEST_F(PushTest, EnterPressesTheDefaultButtonThroughThePointerWarp) {
     GKInstallInputBufferHooks();
     auto screen = std::make_unique<GKWinBuffer>(main, 16, true);
     GKIPushButton& other = Make(41, 72, 3, {50, 50, 80, 30});
-    other.flags |= GKHS_TABSTOP;
+    other.AddFlags(GKHS_TABSTOP);
     GKIPushButton& ok = Make(40, 72, 3, {300, 200, 80, 30});
-    ok.flags |= GKHS_TABSTOP | GKHS_DEFAULT;
+    ok.AddFlags(GKHS_TABSTOP | GKHS_DEFAULT);
     other.buffer = ok.buffer = screen.get();
     GKInputState.buffer = screen.get();
     GKInputState.mouseX = 700;

@@ -74,9 +74,9 @@ protected:
     }
     void ListBuddy() {
         buddy.id = 41;
-        buddy.priority = 100;
+        buddy.SetPriority(100);
         buddy.buffer = buffer.get();
-        static_cast<GKRect&>(buddy) = {100, 100, 150, 100};
+        buddy.SetRect({100, 100, 150, 100});
         GKHotspotAdd(&buddy);
     }
     // One 50 ms frame with the mouse at (x, y): the position and the sound events it played.
@@ -114,7 +114,7 @@ TEST_F(ScrollBarTest, FactoryReadsTheTailAndSetsTheParts) {
     GKIScrollBar* bar = Load(kScrollDefaultStyle);
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(GKButtonTypeKnown(GKBT_SCROLLBAR));
-    EXPECT_EQ(bar->flags & (GKHS_TRACK | GKHS_PENDING), uint32_t(GKHS_TRACK | GKHS_PENDING));
+    EXPECT_EQ(bar->Flags() & (GKHS_TRACK | GKHS_PENDING), uint32_t(GKHS_TRACK | GKHS_PENDING));
     EXPECT_EQ(bar->parts[GKSP_INCREASE].offset, 84);
     EXPECT_EQ(bar->parts[GKSP_TRACK].offset, 16);
     EXPECT_EQ(bar->parts[GKSP_TRACK].size, 68);
@@ -186,12 +186,12 @@ TEST_F(ScrollBarTest, EndStateDisablesTheArrowAtEachEndAndHidesAnEmptyBar) {
 
     bar->SetRange(0, 0);
     Frame(bar, 0, 0, 0);
-    EXPECT_EQ(bar->flags & GKHS_TABSTOP, 0u);
+    EXPECT_EQ(bar->Flags() & GKHS_TABSTOP, 0u);
     DrawBar(bar);
-    EXPECT_EQ(Painted(*bar), 0);
+    EXPECT_EQ(Painted(bar->Bounds()), 0);
     bar->SetRange(0, 5);
     Frame(bar, 0, 0, 0);
-    EXPECT_NE(bar->flags & GKHS_TABSTOP, 0u);
+    EXPECT_NE(bar->Flags() & GKHS_TABSTOP, 0u);
 }
 
 TEST_F(ScrollBarTest, SetRangeKeepsThePositionAsAFractionOfTheRange) {

@@ -27,8 +27,8 @@ protected:
         windowBuffer->Clear(GKPixelColor(0x3DEF));
         button = std::make_unique<GKIWinEditButton>(nullptr, GKBT_WINEDIT, nullptr);
         button->id = 9;
-        button->priority = 100;
-        static_cast<GKRect&>(*button) = {100, 100, 200, 28};
+        button->SetPriority(100);
+        button->SetRect({100, 100, 200, 28});
         button->buffer = windowBuffer.get();
         std::strcpy(text, "hi");
         button->text = text;
@@ -90,7 +90,7 @@ TEST_F(WinEditTest, HidingTheButtonHidesItsControlAndMessageEightDestroysIt) {
     button->Draw();
     const WindowId control = button->editWindow;
     EXPECT_TRUE(IsWindowShown(control));
-    button->flags |= GKHS_HIDDEN;
+    button->AddFlags(GKHS_HIDDEN);
     button->Draw();
     EXPECT_FALSE(IsWindowShown(control));
     EXPECT_EQ(button->HandleMessage(8), 0u);

@@ -79,7 +79,7 @@ TEST_F(InterfaceTest, EveryVersionReadsItsOwnFieldsAndNewerFilesAreRefused) {
         EXPECT_EQ(GKInterfaceFileVersion, c.version);
         GKIButton* b = GKFindButton(c.id);
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->priority, 100u);
+        EXPECT_EQ(b->Priority(), 100u);
         EXPECT_EQ(b->owner, &itf);
         EXPECT_EQ(b->tabOrder, c.tabOrder);
         EXPECT_EQ(b->imageOffsetX, c.imageX);
@@ -89,8 +89,8 @@ TEST_F(InterfaceTest, EveryVersionReadsItsOwnFieldsAndNewerFilesAreRefused) {
         EXPECT_EQ(b->firstFrame, 1u);
         EXPECT_EQ(b->frameCount, 4u);
         EXPECT_EQ(b->currentFrame, c.startAtLast ? 4u : 1u);
-        EXPECT_EQ(b->x, 10);
-        EXPECT_EQ(b->h, 40);
+        EXPECT_EQ(b->Bounds().x, 10);
+        EXPECT_EQ(b->Bounds().h, 40);
         itf.Unload();
     }
     GKResetUiState();
@@ -169,9 +169,9 @@ TEST_F(InterfaceTest, FlagTwoMovesTheButtonsToTheOrigin) {
     EXPECT_EQ(itf.bounds.y, 0);
     EXPECT_EQ(itf.bounds.w, 400);
     EXPECT_EQ(itf.bounds.h, 300);
-    EXPECT_EQ(GKFindButton(1)->x, 0);
+    EXPECT_EQ(GKFindButton(1)->Bounds().x, 0);
     EXPECT_EQ(GKFindButton(1)->imageOffsetX, 5);  // relative: it moves along
-    EXPECT_EQ(GKFindButton(2)->y, 250);
+    EXPECT_EQ(GKFindButton(2)->Bounds().y, 250);
     GKInterface& plain = NewInterface();
     a.id = 3, b.id = 4;
     ASSERT_EQ(plain.Load(Write({2006, animPath, {a, b}, {}}, "u.gki").c_str(), 0), 200u);
@@ -227,7 +227,7 @@ TEST_F(InterfaceTest, SoundCountsBeyondFourOrNegativeStayInsideTheFourSlots) {
         ASSERT_EQ(itf.Load(Write(f).c_str(), 0), 100u);
         EXPECT_EQ(std::vector<int32_t>(itf.sounds, itf.sounds + 4), c.slots);
         ASSERT_NE(GKFindButton(3), nullptr);
-        EXPECT_EQ(GKFindButton(3)->x, 77);
+        EXPECT_EQ(GKFindButton(3)->Bounds().x, 77);
         itf.Unload();
     }
 }
@@ -272,12 +272,12 @@ TEST_F(InterfaceTest, SetIdMovesTheButtonsAndFindInterfaceOfButtonFindsTheOwner)
     EXPECT_EQ(GKFindInterfaceOfButton(77, 0), nullptr);
     EXPECT_EQ(itf.SetId(500), 100u);
     EXPECT_EQ(GKNextInterfaceId, 0u);
-    EXPECT_EQ(GKFindButton(9)->priority, 500u);
-    EXPECT_EQ(plain.priority, 500u);
+    EXPECT_EQ(GKFindButton(9)->Priority(), 500u);
+    EXPECT_EQ(plain.Priority(), 500u);
     itf.MoveAll(3, 4);
-    EXPECT_EQ(GKFindButton(9)->x, 13);
-    EXPECT_EQ(plain.x, 0);  // not an interface button
-    itf.Unload();           // unlists the plain hotspot without destroying it
+    EXPECT_EQ(GKFindButton(9)->Bounds().x, 13);
+    EXPECT_EQ(plain.Bounds().x, 0);  // not an interface button
+    itf.Unload();                    // unlists the plain hotspot without destroying it
     EXPECT_EQ(GKHotspotFind(55, 0), nullptr);
     EXPECT_EQ(plain.id, 55u);
 }

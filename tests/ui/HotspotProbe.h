@@ -15,9 +15,9 @@ inline std::vector<std::string> gProbeLog;
 struct Probe : GKHotspot {
     Probe(uint32_t id_, uint32_t priority_, GKRect r = {}, uint32_t flags_ = 0) {
         id = id_;
-        priority = priority_;
-        static_cast<GKRect&>(*this) = r;
-        flags = flags_;
+        SetPriority(priority_);
+        SetRect(r);
+        SetFlags(flags_);
     }
     uint32_t HandleMessage(uint32_t message) override {
         gProbeLog.push_back("m" + std::to_string(id) + ":" + std::to_string(message));

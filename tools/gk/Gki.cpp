@@ -200,10 +200,7 @@ public:
         if (r[0] > 32767 || r[1] > 32767 || r[2] < 0 || r[3] < 0)
             return source_.Error(b["rect"], "x and y are signed 16-bit, w and h unsigned") == 0;
         button->id = uint32_t(id);
-        button->x = int32_t(r[0]);
-        button->y = int32_t(r[1]);
-        button->w = int32_t(r[2]);
-        button->h = int32_t(r[3]);
+        button->SetRect({int32_t(r[0]), int32_t(r[1]), int32_t(r[2]), int32_t(r[3])});
         if (b.contains("cursor")) {
             if (!Number(b["cursor"], -32768, 32767, v)) return false;
             button->cursorId = int32_t(v);
@@ -234,18 +231,18 @@ public:
             uint32_t style = kPushDefaultStyle;
             if (b.contains("style") && !Bits(b["style"], kStyles, std::size(kStyles), 0, style)) return false;
             // TRACK of a push button follows its style, as the class sets it at load.
-            p->flags = flags;
+            p->SetFlags(flags);
             p->SetStyle(style);
-            flags = p->flags;
+            flags = p->Flags();
         }
         if (tail && !tail->build(*this, b, button.get(), flags)) return false;
-        button->flags = flags;
-        button->priority = itf.id;
+        button->SetFlags(flags);
+        button->SetPriority(itf.id);
         GKIButton* listed = button.get();
         if (!GKHotspotAdd(listed))
             return source_.Error(b["id"], "id " + std::to_string(id) + " comes twice") == 0;
         button.release();
-        listed->flags = flags;  // as authored, without the list's own bit
+        listed->SetFlags(flags);  // as authored, without the list's own bit
         return true;
     }
 
@@ -338,7 +335,7 @@ std::unique_ptr<ToolInterface> LoadForTool(const std::string& path) {
 std::vector<GKIButton*> ButtonsOf(const GKInterface& itf) {
     std::vector<GKIButton*> out;
     for (GKHotspot* h = GKHotspotList.tail; h; h = h->prev)
-        if (h->priority == itf.id)
+        if (h->Priority() == itf.id)
             if (GKIButton* b = GKFindButton(h->id)) out.push_back(b);
     return out;
 }
@@ -356,9 +353,9 @@ int Dump(const std::string& path) {
         auto* push = dynamic_cast<GKIPushButton*>(b);
         const gki::Tail* tail = push ? nullptr : gki::TailOfType(b->type);
         j["type"] = push ? "push" : tail ? tail->typeName : "user";
-        j["flags"] = Names(b->flags, kFlags, std::size(kFlags));
+        j["flags"] = Names(b->Flags(), kFlags, std::size(kFlags));
         j["cursor"] = b->cursorId;
-        j["rect"] = json::array({b->x, b->y, b->w, b->h});
+        j["rect"] = json::array({b->Bounds().x, b->Bounds().y, b->Bounds().w, b->Bounds().h});
         j["tab"] = b->tabOrder;
         j["sequence"] = b->sequence;
         j["image"] = json::array({b->imageOffsetX, b->imageOffsetY});
@@ -410,9 +407,10 @@ int Check(const std::string& path) {
     std::vector<GKIButton*> buttons = ButtonsOf(*itf);
     int defaults = 0, cancels = 0;
     for (GKIButton* b : buttons) {
-        defaults += (b->flags & GKHS_DEFAULT) != 0;
-        cancels += (b->flags & GKHS_CANCEL) != 0;
-        if (b->x < 0 || b->y < 0 || b->x + b->w > kScreenWidth || b->y + b->h > kScreenHeight)
+        defaults += (b->Flags() & GKHS_DEFAULT) != 0;
+        cancels += (b->Flags() & GKHS_CANCEL) != 0;
+        if (b->Bounds().x < 0 || b->Bounds().y < 0 || b->Bounds().x + b->Bounds().w > kScreenWidth ||
+            b->Bounds().y + b->Bounds().h > kScreenHeight)
             fault(b->id, "the rectangle leaves the 800 x 600 screen");
         if (itf->anim && b->sequence && !gki::SequenceListed(itf->anim, b->sequence))
             fault(b->id, "sequence " + std::to_string(b->sequence) + " is not in the animation");
@@ -432,12 +430,13 @@ int Check(const std::string& path) {
     for (GKIButton* b : buttons) {
         bool holdsAll = true;
         for (GKIButton* o : buttons)
-            holdsAll = holdsAll && o->x >= b->x && o->y >= b->y && o->x + o->w <= b->x + b->w &&
-                       o->y + o->h <= b->y + b->h;
+            holdsAll = holdsAll && o->Bounds().x >= b->Bounds().x && o->Bounds().y >= b->Bounds().y &&
+                       o->Bounds().x + o->Bounds().w <= b->Bounds().x + b->Bounds().w &&
+                       o->Bounds().y + o->Bounds().h <= b->Bounds().y + b->Bounds().h;
         if (!holdsAll || buttons.size() < 2) continue;
         for (GKIButton* o : buttons)
             if (o->id < b->id) fault(b->id, "the background needs the lowest id");
-        if (b->flags & GKHS_TRACK) fault(b->id, "the background must not track the mouse");
+        if (b->Flags() & GKHS_TRACK) fault(b->id, "the background must not track the mouse");
         break;
     }
     Release(*itf);
@@ -491,8 +490,8 @@ int Render(const std::string& path, const std::string& outPath, const std::vecto
         for (int i = 0; i < 8; ++i) MouseFrames(&screen, -1000, -1000, 0, 1);
     }
     auto centre = [](GKIButton* b, int32_t& x, int32_t& y) {
-        x = b->x + b->w / 2;
-        y = b->y + b->h / 2;
+        x = b->Bounds().x + b->Bounds().w / 2;
+        y = b->Bounds().y + b->Bounds().h / 2;
     };
     int32_t x = 0, y = 0;
     if (!status && hover) {

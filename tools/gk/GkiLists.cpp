@@ -83,7 +83,7 @@ void DumpList(GKIButton* b, json& j) {
 
 // Only a list made in code tracks the mouse by itself.
 void CheckList(GKIButton* b, const gki::CheckContext& c) {
-    if (!(b->flags & GKHS_TRACK)) c.fault(b->id, "a list needs TRACK in its flags");
+    if (!(b->Flags() & GKHS_TRACK)) c.fault(b->id, "a list needs TRACK in its flags");
 }
 
 bool BuildStringList(const gki::Fields& f, const json& b, GKIButton* made, uint32_t& flags) {
