@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kGameOptionFullAnimation = 0x1;
 constexpr int32_t kGearSlots = 4;
 
 struct MeshStep {
@@ -48,7 +47,7 @@ void ForEachDriven(Part* gear, Body body) {
 void StepGearFrame(Part* gear, int32_t d) {
     if (d == 0) return;
     int32_t& f = gear->frame;
-    if (!(Sim().context.gameOptions & kGameOptionFullAnimation))
+    if (!FullPartAnimations())
         f = f == 1 ? 2 : 1;
     else if (d > 0)
         f = f >= 3 || f < 0 ? 1 : f + 1;
@@ -70,9 +69,7 @@ void GearShape(Part* gear) {
     gear->wheelCentreX = small ? 6 : 15;
     gear->wheelCentreY = small ? 7 : 16;
     gear->wheelRadius = small ? 1 : 3;
-    OutlineTable* table = PartType(gear->type).outlines;
-    gear->outline = table ? table->Frame(0) : nullptr;
-    RefreshOutline(gear);
+    UseOutlineFrame(gear, 0);
     for (int32_t slot = 0; slot < kGearSlots; ++slot) Slot(gear, slot) = PartLink{};
     for (Part* p = FixedPartList().next; p; p = p->next) {
         if (p == gear || !IsGearType(p->type)) continue;

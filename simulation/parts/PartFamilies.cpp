@@ -3,8 +3,10 @@
 #include "simulation/LineDraw.h"
 #include "simulation/Links.h"
 #include "simulation/parts/Balls.h"
+#include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/Gears.h"
 #include "simulation/parts/Pipes.h"
+#include "simulation/parts/RopeWheels.h"
 #include "simulation/parts/Walls.h"
 
 namespace {
@@ -21,7 +23,8 @@ constexpr PartTypeHandlers kLinkTypes[] = {
 PartFamily LinkFamily() { return kLinkTypes; }
 
 // Every family, one entry each; a type id is owned by the first family that lists it.
-constexpr PartFamily (*kFamilies[])() = {LinkFamily, BallFamily, WallFamily, PipeFamily, GearFamily};
+constexpr PartFamily (*kFamilies[])() = {LinkFamily, BallFamily,      WallFamily,     PipeFamily,
+                                         GearFamily, BeltWheelFamily, RopeWheelFamily};
 
 }  // namespace
 

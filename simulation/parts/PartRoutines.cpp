@@ -3,9 +3,11 @@
 #include <climits>
 
 #include "simulation/Attachments.h"
+#include "simulation/Outline.h"
 #include "simulation/PartLists.h"
 #include "simulation/PartPool.h"
 #include "simulation/PartTypes.h"
+#include "simulation/SimWorld.h"
 #include "simulation/parts/PartTypeState.h"
 
 namespace {
@@ -32,6 +34,16 @@ const MassSpeedTable kLaunchSpeeds{kLaunch};
 const MassSpeedTable kPullFactors{kPull};
 const MassSpeedTable kPunchSpeeds{kPunch};
 const MassSpeedTable kSeesawSpeeds{kSeesaw};
+
+bool FullPartAnimations() { return Sim().context.gameOptions & 0x1; }
+
+void UseOutlineFrame(Part* part, int32_t frame, bool mirrored) {
+    OutlineTable* table = PartType(part->type).outlines;
+    if (table && mirrored && table->variants > 1 && frame >= 0 && frame < table->frames)
+        frame += table->frames;
+    part->outline = table ? table->Frame(frame) : nullptr;
+    RefreshOutline(part);
+}
 
 int32_t MirrorMappedEdge(int32_t edge, int32_t points) {
     if (points <= 0) return edge;

@@ -10,6 +10,13 @@
 // The editor's resize actions (Sim().editAction) by the edge dragged.
 constexpr int32_t kResizeLeft = 0x8003, kResizeRight = 0x8004, kResizeTop = 0x8005, kResizeBottom = 0x8006;
 
+// GameOptions bit 0x1: parts play their whole animations (else two frames alternate, no idles).
+bool FullPartAnimations();
+
+// outline = frame `frame` of the type's outline table (its first variant, the mirrored copy, when
+// `mirrored` and the table has one), then its edge directions; none outside the table.
+void UseOutlineFrame(Part* part, int32_t frame, bool mirrored = false);
+
 // The edge of a left-right mirrored outline that corresponds to `edge` of the unmirrored one:
 // mirroring reverses the point order, so edge e becomes p - e - 2 (mod p) of p points.
 int32_t MirrorMappedEdge(int32_t edge, int32_t points);

@@ -23,7 +23,6 @@ constexpr int32_t kElbowPassLimit = 37;
 constexpr int32_t kPieceLimit = 402;
 constexpr int32_t kBomb = 20;
 constexpr Fix9 kBombExitSpeed = 12288, kOneWayExitSpeed = 8192;
-constexpr uint32_t kGameOptionFullAnimation = 0x1;
 
 struct PieceEnd {
     int32_t direction;
@@ -67,12 +66,6 @@ void ChangedShape(Part* pipe) {
     UpdateBounds(pipe);
     InvalidatePart(pipe, 3);
     UpdateAttachments(pipe, 2);
-}
-
-void UseTableOutline(Part* pipe, int32_t frame) {
-    OutlineTable* table = PartType(pipe->type).outlines;
-    pipe->outline = table ? table->Frame(frame) : nullptr;
-    RefreshOutline(pipe);
 }
 
 }  // namespace
@@ -216,7 +209,7 @@ int32_t ElbowCollide(Part* mover) {
     return EnterAtMouth(mover, kElbowEntry[edge == 0 ? 0 : 1][ElbowFrame(mover->contact)]);
 }
 
-void ElbowShape(Part* pipe) { UseTableOutline(pipe, pipe->frame); }
+void ElbowShape(Part* pipe) { UseOutlineFrame(pipe, pipe->frame); }
 
 void ElbowFlip(Part* pipe, int32_t code) {
     if (code != kFlipTurn) return;
@@ -232,14 +225,14 @@ int32_t OneWayCollide(Part* mover) {
 }
 
 void OneWayTick(Part* pipe) {
-    if (!(Sim().context.gameOptions & kGameOptionFullAnimation)) return;
+    if (!FullPartAnimations()) return;
     int32_t key = OneWayKey();
     ++pipe->frame;
     if (pipe->frame == key) pipe->frame = 1;
     if (pipe->frame >= KeyFrameCount(kOneWayPipe)) pipe->frame = key + 1;
 }
 
-void OneWayShape(Part* pipe) { UseTableOutline(pipe, pipe->frame >= OneWayKey() ? 1 : 0); }
+void OneWayShape(Part* pipe) { UseOutlineFrame(pipe, pipe->frame >= OneWayKey() ? 1 : 0); }
 
 void OneWayFlip(Part* pipe, int32_t code) {
     if (code != kFlipTurn) return;
@@ -306,7 +299,7 @@ int32_t CrossPipeCollide(Part* mover) {
     return EnterAtMouth(mover, edge >= 0 && edge < 15 ? kByEdge[edge] : -1);
 }
 
-void CrossPipeShape(Part* pipe) { UseTableOutline(pipe, 0); }
+void CrossPipeShape(Part* pipe) { UseOutlineFrame(pipe, 0); }
 
 namespace {
 

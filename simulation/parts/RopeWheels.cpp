@@ -1,0 +1,226 @@
+#include "simulation/parts/RopeWheels.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "simulation/AreaQueries.h"
+#include "simulation/Links.h"
+#include "simulation/PartBounds.h"
+#include "simulation/PartLists.h"
+#include "simulation/PartPoke.h"
+#include "simulation/PartTypes.h"
+#include "simulation/Ropes.h"
+#include "simulation/parts/BeltWheels.h"
+#include "simulation/parts/Gears.h"
+#include "simulation/parts/PartRoutines.h"
+#include "simulation/parts/PartTypeNeeds.h"
+#include "simulation/parts/PartTypeState.h"
+
+namespace {
+
+constexpr int32_t kCreature54 = 54;
+constexpr Fix9 kKickSpeed = 4096, kPushBack = 2048;
+constexpr int32_t kWinderMomentum = 0x88B8000;
+constexpr int32_t kStartleFrames = 48;
+// The treadmill creature's runs: idle 1 .. walk - 1, walking walk .. startle - 1, startled
+// startle .. (sequence 9) - 1. Sequences 5, 7 and 8 follow in that order and close its animation.
+constexpr int32_t kWalkSequence = 3, kStartleSequence = 4, kStartleEndSequence = 9;
+
+bool Mirrored(const Part* p) { return p->shapeFlags & kShapeMirrorX; }
+bool FlippedY(const Part* p) { return p->shapeFlags & kShapeMirrorY; }
+
+// The edge of the part's outline a handler means by `edge` of the unmirrored one.
+int32_t OwnEdge(const Part* p, int32_t edge) {
+    return Mirrored(p) ? MirrorMappedEdge(edge, p->pointsPerFrame) : edge;
+}
+
+int32_t Step(int32_t d) { return d > 0 ? 1 : d < 0 ? -1 : 0; }
+
+bool Walking(const Part* p) {
+    return p->frame >= KeyFrame(kTreadmillCreature, kWalkSequence) &&
+           p->frame < KeyFrame(kTreadmillCreature, kStartleSequence);
+}
+
+// The kicker's kick at frames 7, 8 and 9: what sits in its mouth is pushed out of it.
+void Kick(Part* kicker) {
+    int32_t i = kicker->frame - 7;
+    static constexpr int32_t kLeft[3] = {8, 4, 0}, kMirroredRight[3] = {75, 79, 83};
+    bool m = Mirrored(kicker);
+    int32_t x1 = m ? 64 : kLeft[i], x2 = m ? kMirroredRight[i] : 20;
+    FindPartsInRelRect(kicker, kListMoving, x1, x2, 7, 18);
+    for (Part* q = kicker->chainNext; q; q = q->chainNext) {
+        PushMover(q, m ? kKickSpeed : -kKickSpeed, 0);
+        ClampVelocity(q);
+        if (q->type == kCreature54) q->value = 1;
+        if (IsTypeOneOf(q->type, {kCreatureWheel, 15, 78})) {
+            SetPokeArea(kicker, x1, x2, 7, 18);
+            PokePart(q, 0);
+        }
+    }
+}
+
+}  // namespace
+
+bool CountPull(Part* receiver, int32_t anchor, uint32_t bits) {
+    if (bits != 1) return false;
+    if (RopeLink* rope = receiver->rope[anchor ? 1 : 0]) ++rope->runValue;
+    return true;
+}
+
+void PullOtherEnd(Part* part, int32_t moving, int32_t momentum) {
+    RopeLink* link = part->rope[0];
+    Part* other = OtherEnd(part, link);
+    if (!other) return;
+    int32_t side = link->endA == part ? 0 : 1;
+    int32_t anchor = side == 0 ? link->anchorB : link->anchorA;
+    PartType(other->type).Pulled(part, other, anchor, RopePullDirection(link, side, moving), 0, momentum);
+}
+
+void TreadmillShape(Part* part) {
+    bool m = Mirrored(part);
+    SetBeltPoint(part, 41, 60, 66, 7);
+    UseOutlineFrame(part, 0, m);
+    part->anchorX[0] = static_cast<int8_t>(m ? 9 : 92);
+    part->anchorY[0] = static_cast<int8_t>(Walking(part) ? 66 : 71);
+}
+
+void TreadmillTick(Part* part) {
+    int32_t startle = KeyFrame(kTreadmillCreature, kStartleSequence);
+    if (part->value > 0) {
+        part->frame = StepRun(part->frame, startle, KeyFrame(kTreadmillCreature, kStartleEndSequence) - 1, 1);
+        if (--part->value == 0) part->frame = 0;
+    } else if (part->activation != 0) {
+        DriveBeltWheel(part, 2 * part->activation);
+        part->frame = StepRun(part->frame, KeyFrame(kTreadmillCreature, kWalkSequence), startle - 1, 1);
+    } else {
+        int32_t walk = KeyFrame(kTreadmillCreature, kWalkSequence);
+        if (part->frame >= walk) part->frame = 0;
+        IdleTick(part, walk);
+    }
+    TreadmillShape(part);
+    UpdateBounds(part);
+}
+
+int32_t TreadmillCollide(Part* mover) {
+    Part* creature = mover->contact;
+    int32_t e = mover->contactEdge;
+    // Edges 0-4 of the unmirrored outline startle it.
+    bool startleEdge = false;
+    for (int32_t k = 0; k < 5; ++k) startleEdge |= e == OwnEdge(creature, k);
+    if (startleEdge) {
+        creature->value = kStartleFrames;
+        creature->activation = 0;
+        creature->frame = KeyFrame(kTreadmillCreature, kStartleSequence);
+    } else if (e == OwnEdge(creature, 5) && Walking(creature)) {
+        bool right = mover->x + mover->width / 2 >= creature->x + creature->width / 2;
+        PushMover(mover, right ? kPushBack : -kPushBack, 0);
+    }
+    return 1;
+}
+
+int32_t TreadmillPulled(Part*, Part* receiver, int32_t anchor, uint32_t bits, int32_t, int32_t) {
+    if (CountPull(receiver, anchor, bits)) return 0;
+    if ((bits & 0x8006) == 2) receiver->activation = Mirrored(receiver) ? 1 : -1;
+    return 0;
+}
+
+void KickerShape(Part* part) {
+    static constexpr int32_t kAnchorX[9] = {80, 80, 84, 88, 92, 96, 92, 88, 84};
+    static constexpr int32_t kMirroredX[9] = {2, 2, -2, -6, -10, -14, -10, -6, -2};
+    bool m = Mirrored(part);
+    int32_t f = std::clamp(part->frame, 0, 8);
+    SetBeltPoint(part, 46, 35, 30, 6);
+    UseOutlineFrame(part, part->frame < 4 ? 0 : 1, m);
+    part->anchorX[0] = static_cast<int8_t>(m ? kMirroredX[f] : kAnchorX[f]);
+    part->anchorY[0] = 12;
+}
+
+void KickerTick(Part* part) {
+    if (part->activation == 0) return;
+    ++part->frame;
+    if (part->frame >= 2 && part->frame <= 7) DriveBeltWheel(part, Mirrored(part) ? -2 : 2);
+    if (part->frame >= 7 && part->frame <= 9) Kick(part);
+    if (part->rope[0]) PullOtherEnd(part, 1, std::abs(part->momentum));
+    if (part->frame >= 9) {
+        part->frame = 0;
+        part->activation = 0;
+    }
+    KickerShape(part);
+    UpdateBounds(part);
+}
+
+int32_t KickerCollide(Part* mover) {
+    Part* kicker = mover->contact;
+    if (kicker->frame == 0 && mover->contactEdge == OwnEdge(kicker, 0)) kicker->activation = 1;
+    return 1;
+}
+
+int32_t KickerPulled(Part*, Part* receiver, int32_t anchor, uint32_t bits, int32_t, int32_t) {
+    if (CountPull(receiver, anchor, bits)) return 0;
+    uint32_t fire = Mirrored(receiver) ? 8 : 16;
+    if ((bits & 0x8018) == fire && receiver->activation == 0) receiver->activation = 1;
+    return 0;
+}
+
+void WinderShape(Part* part) {
+    static constexpr int32_t kAnchorY[9] = {3, 3, 6, 10, 11, 10, 6, 3, -1};
+    static constexpr int32_t kFlippedY[9] = {66, 66, 63, 56, 55, 56, 60, 63, 67};
+    bool flipped = FlippedY(part);
+    int32_t f = std::clamp(part->frame, 0, 8);
+    part->wheelCentreX = 10;
+    part->wheelCentreY = static_cast<int8_t>(flipped ? 12 : 57);
+    part->wheelRadius = 7;
+    UseOutlineFrame(part, 0, flipped);
+    part->anchorX[0] = 11;
+    part->anchorY[0] = static_cast<int8_t>(flipped ? kFlippedY[f] : kAnchorY[f]);
+}
+
+void WinderTick(Part* part) {
+    if (part->activation == 0) return;
+    int32_t way = Step(part->activation) * (FlippedY(part) ? -1 : 1);
+    int32_t before = part->anchorY[0];
+    if (part->frame == 0 && way < 0)
+        part->frame = 8;
+    else
+        part->frame += way;
+    if (part->frame <= 0 || part->frame >= 9) {
+        part->frame = 0;
+        part->activation = 0;
+    }
+    WinderShape(part);
+    UpdateBounds(part);
+    if (part->rope[0]) PullOtherEnd(part, part->anchorY[0] < before ? 1 : 0, kWinderMomentum);
+}
+
+void WinderFlip(Part* part, int32_t code) { MirrorFlipBy(part, code, kShapeMirrorY); }
+
+int32_t WinderPulled(Part*, Part* receiver, int32_t anchor, uint32_t bits, int32_t, int32_t) {
+    CountPull(receiver, anchor, bits);
+    return 0;
+}
+
+namespace {
+
+// clang-format off
+constexpr int32_t kTreadmillSequences[] = {3, 4, 9, 5, 7, 8};
+constexpr int32_t kTreadmillOrder[] = {3, 4, 9, 5, 7, 8, 0};
+constexpr PartTypeNeeds kTreadmillNeeds{
+    .sequences = kTreadmillSequences, .order = kTreadmillOrder, .outlineFrames = 1, .variants = 0x8, .edges = 6,
+    .edgeRoles = "0-4 startle it; 5 pushes the mover back while it walks. Frames: 0 rest, 1 .. seq 3 - 1 idle, "
+                 "seq 3 .. seq 4 - 1 walking, seq 4 .. seq 9 - 1 startled; 5, 7, 8 follow"};
+constexpr PartTypeNeeds kKickerNeeds{.frames = 10, .outlineFrames = 2, .variants = 0x8, .edges = 1,
+                                     .edgeRoles = "outline 0 for frames 0-3, 1 from 4; edge 0 starts it"};
+constexpr PartTypeNeeds kWinderNeeds{.frames = 9, .outlineFrames = 1, .variants = 0x10};
+constexpr PartTypeHandlers kRopeWheels[] = {
+    {.type = kTreadmillCreature, .Collide = TreadmillCollide, .Tick = TreadmillTick, .RefreshShape = TreadmillShape,
+     .Flip = MirrorFlip, .Pulled = TreadmillPulled, .needs = &kTreadmillNeeds},
+    {.type = kKicker, .Collide = KickerCollide, .Tick = KickerTick, .RefreshShape = KickerShape, .Flip = MirrorFlip,
+     .Pulled = KickerPulled, .needs = &kKickerNeeds},
+    {.type = kRopeWinder, .Tick = WinderTick, .RefreshShape = WinderShape, .Flip = WinderFlip,
+     .Pulled = WinderPulled, .needs = &kWinderNeeds},
+};
+// clang-format on
+
+}  // namespace
+
+PartFamily RopeWheelFamily() { return kRopeWheels; }

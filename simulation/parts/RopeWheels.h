@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+
+#include "simulation/Part.h"
+#include "simulation/parts/PartFamilies.h"
+
+// Belt wheels that take a rope: the treadmill creature 31, the kicker 89 and the rope winder 90.
+
+constexpr int32_t kTreadmillCreature = 31;
+constexpr int32_t kKicker = 89;
+constexpr int32_t kRopeWinder = 90;
+
+// The handler rows and data contracts of these types.
+PartFamily RopeWheelFamily();
+
+// A pull of direction bits exactly 1 counts on the rope at the anchor it came by. True when counted.
+bool CountPull(Part* receiver, int32_t anchor, uint32_t bits);
+// Tells the other end of the part's rope (on its first anchor) that the part pulled it.
+void PullOtherEnd(Part* part, int32_t moving, int32_t momentum);
+
+void TreadmillShape(Part* part);
+void TreadmillTick(Part* part);
+int32_t TreadmillCollide(Part* mover);
+int32_t TreadmillPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
+                        int32_t momentum);
+
+void KickerShape(Part* part);
+void KickerTick(Part* part);
+int32_t KickerCollide(Part* mover);
+int32_t KickerPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
+                     int32_t momentum);
+
+void WinderShape(Part* part);
+void WinderTick(Part* part);
+void WinderFlip(Part* part, int32_t code);
+int32_t WinderPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
+                     int32_t momentum);
