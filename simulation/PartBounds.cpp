@@ -46,6 +46,8 @@ void SetAll(Part* part, int32_t w, int32_t h) {
 
 }  // namespace
 
+bool SizedByFrame(int32_t type) { return RuleOf(type).image == ImageRule::FrameSized; }
+
 void Type54Box(int32_t frame, int32_t& w, int32_t& h) {
     // Rows 0 and 1 and the last 22 come with the type; the rest are its most common size until
     // its artwork gives them.

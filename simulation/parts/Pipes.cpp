@@ -9,6 +9,7 @@
 #include "simulation/PartLists.h"
 #include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
+#include "simulation/TiledDraw.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/PartTypeState.h"
@@ -318,7 +319,7 @@ constexpr PartTypeHandlers kPipes[] = {
     {.type = kOneWayPipe, .Collide = OneWayCollide, .Tick = OneWayTick, .RefreshShape = OneWayShape,
      .Flip = OneWayFlip, .needs = &kOneWayNeeds},
     {.type = kStraightPipe, .Collide = StraightPipeCollide, .RefreshShape = StraightPipeShape,
-     .Resized = StraightPipeResized, .ownPoints = kOwnOutlinePoints, .needs = &kStraightNeeds},
+     .Resized = StraightPipeResized, .Draw = DrawTiledPart, .ownPoints = kOwnOutlinePoints, .needs = &kStraightNeeds},
     {.type = kCrossPipe, .Collide = CrossPipeCollide, .RefreshShape = CrossPipeShape, .needs = &kCrossNeeds},
 };
 // clang-format on

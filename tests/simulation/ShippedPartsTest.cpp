@@ -7,6 +7,11 @@
 #include "simulation/PartPool.h"
 #include "simulation/PartTypeLoad.h"
 #include "simulation/PartTypes.h"
+#include "simulation/parts/BeltWheels.h"
+#include "simulation/parts/Gears.h"
+#include "simulation/parts/PartTypeNeeds.h"
+#include "simulation/parts/Pipes.h"
+#include "simulation/parts/RopeWheels.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {
@@ -85,6 +90,18 @@ TEST_F(ShippedParts, TheRampHasFourLengthsAndTheirMirrors) {
     EXPECT_EQ(ramp->frame, 2);
     PartType(2).Flip(ramp, kFlipX);
     EXPECT_EQ(ramp->outline, table->Frame(6));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShippedParts, TheGearPipeAndWheelTypesShipDataThatMeetsTheirContracts) {
+    for (PartFamily family : {PipeFamily(), GearFamily(), BeltWheelFamily(), RopeWheelFamily()})
+        for (const PartTypeHandlers& row : family) {
+            ASSERT_NE(PartTypeNeedsOf(row.type), nullptr) << row.type;
+            for (const std::string& problem : CheckPartTypeNeeds(row.type, nullptr)) ADD_FAILURE() << problem;
+        }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "simulation/FixMath.h"
 #include "simulation/Outline.h"
+#include "simulation/PartBounds.h"
 #include "simulation/PartFile.h"
 #include "simulation/PartTypeLoad.h"
 #include "simulation/PartTypes.h"
@@ -366,8 +367,10 @@ int CheckFile(const std::string& path, int32_t expectType) {
                             break;
                         }
                 }
-            } else if (anim->GetFrameRect(0, &box) &&
+            } else if (!SizedByFrame(c.type) && !c.frames.empty() && anim->GetFrameRect(0, &box) &&
                        (box.x > 0 || box.y > 0 || box.x + box.w < c.imageW || box.y + box.h < c.imageH)) {
+                // Types sized by each frame's box have no one image to cover; types without
+                // outlines (tiled ones) have nothing to mirror in it.
                 fail("frame 0's box does not cover the image");
             }
             anim->Remove();
