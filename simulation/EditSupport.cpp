@@ -19,11 +19,6 @@ constexpr int32_t kPlayfieldCursorPriority = 1;
 constexpr int32_t kPlainPlayfieldCursor = 1;
 constexpr int32_t kInfoBoxSize = 40;
 
-bool IsBuilderMode() {
-    int32_t mode = Sim().context.gameMode;
-    return mode == 1 || mode == 6;
-}
-
 bool IsLinkPart(const Part* p) { return IsTypeOneOf(p->type, {kBeltType, 10, 76}); }
 
 // Does the part, as it now stands, overlap nothing and keep its belt in reach?
@@ -169,7 +164,7 @@ int32_t HandleCursorShape(int32_t code) {
 }  // namespace
 
 uint32_t GetPartControls(Part* part) {
-    bool builder = IsBuilderMode();
+    bool builder = Sim().context.InBuilderMode();
     bool scenery = part->playFlags & kPlayScenery;
     bool locked = part->playFlags & kPlayLocked;
     uint32_t bits = 0;

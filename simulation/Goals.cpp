@@ -8,7 +8,6 @@
 namespace {
 
 constexpr int32_t kFieldW = 640, kFieldH = 400;
-constexpr int32_t kBuilderMode = 1, kBuilderMode2 = 6;
 
 GoalTable& Goals() { return Sim().goals; }
 
@@ -110,7 +109,7 @@ void RemoveGoal() {
     GoalTable& t = Goals();
     SimContext& c = Sim().context;
     if (c.selectedPart) t.editPart = c.selectedPart;
-    if (c.gameMode != kBuilderMode && c.gameMode != kBuilderMode2) return;
+    if (!c.InBuilderMode()) return;
     if (int32_t n = t.editPart ? FindGoalRow(t.editPart) : 0) RemoveRow(n);
 }
 

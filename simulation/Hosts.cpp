@@ -16,10 +16,6 @@ constexpr int32_t kSeatReach = 8;
 constexpr int32_t kAlwaysDiscarded = 55;
 
 bool InBin(const Part* p) { return p->runFlags & kRunInBin; }
-bool IsBuilderMode() {
-    int32_t mode = Sim().context.gameMode;
-    return mode == 1 || mode == 6;
-}
 
 void Refresh(Part* p) { PartType(p->type).RefreshShape(p); }
 
@@ -127,7 +123,7 @@ void DetachRopeLinks(Part* ropePart, bool both) {
 }
 
 void DiscardPart(Part* part) {
-    if (!IsBuilderMode() && part->type != kAlwaysDiscarded) return;
+    if (!Sim().context.InBuilderMode() && part->type != kAlwaysDiscarded) return;
     UnlinkPart(part);
     FreePart(part);
     if (Sim().context.selectedPart == part) Sim().context.selectedPart = nullptr;

@@ -26,6 +26,9 @@ struct LevelHeader {
 // Game state the simulation reads and, for the selection, writes. The game owns the values; the
 // simulation sees them only here.
 struct SimContext {
+    // The builder modes: building a puzzle (1) and the tutorial's builder (6).
+    bool InBuilderMode() const { return gameMode == 1 || gameMode == 6; }
+
     int32_t gameMode = 0;
     uint32_t gameOptions = 0;
     Part* selectedPart = nullptr;
