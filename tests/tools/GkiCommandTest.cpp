@@ -96,6 +96,13 @@ TEST_F(GkiCommand, CheckNamesEachBrokenRule) {
          "button 40: a list needs TRACK in its flags"},
         {"missing font", "\"DemoList.gkf\"", "\"Nowhere.gkf\"",
          "button 40: font \"Nowhere.gkf\" not found beside the interface"},
+        {"field without TRACK", "[\"TRACK\", \"TABSTOP\"], \"tab\": 12", "[\"TABSTOP\"], \"tab\": 12",
+         "button 50: an edit field needs TRACK in its flags"},
+        {"field font missing", "\"text\": \"42\", \"font\": \"DemoList.gkf\"",
+         "\"text\": \"42\", \"font\": \"Gone.gkf\"",
+         "button 50: font \"Gone.gkf\" not found beside the interface"},
+        {"field bar dangling", "\"buddy\": 52,", "\"buddy\": 54,",
+         "button 53: buddy 54 is not a list or field of this interface"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,13 +124,45 @@ TEST_F(GkiCommand, EveryTailSurvivesDumpAndBuild) {
       {"id": 6, "type": "stringlist", "rect": [200, 10, 100, 100], "flags": ["TRACK"], "style": 6,
        "colours": [1, 2, 3, 4, 5, 6, 7, 8, 9, -1], "textFlags": 64, "font": "DemoList.gkf"},
       {"id": 7, "type": "scrollbar", "rect": [300, 10, 16, 100], "style": 62, "buddy": 6,
-       "repeat": 9, "step": 3, "parts": [13, 14, 0, 16]}]})");
+       "repeat": 9, "step": 3, "parts": [13, 14, 0, 16]},
+      {"id": 8, "type": "edit", "rect": [10, 200, 100, 24], "flags": ["TRACK"], "style": ["DIGITS", "RIGHT"],
+       "maxLength": 9, "margins": [1, 2, 3, -4], "mask": 7, "colours": [1, 2, 3, 4, 5, -1],
+       "text": "caf\u00e9 \u00ff", "font": "DemoList.gkf"},
+      {"id": 9, "type": "textbox", "rect": [10, 300, 100, 80], "flags": ["TRACK"], "style": 65542,
+       "maxLength": -1, "mask": "#", "text": "two\nlines", "font": "DemoList.gkf", "fileFlags": 11},
+      {"id": 10, "type": "winedit", "rect": [10, 400, 100, 24], "editStyle": 2080, "textColour": -1,
+       "backColour": 255}]})");
     ASSERT_EQ(Run({"gki", "build", source, dir + "/tails.gki"}), 0) << errors;
     ASSERT_EQ(Run({"gki", "check", dir + "/tails.gki"}), 0) << errors;
     ASSERT_EQ(Run({"gki", "dump", dir + "/tails.gki"}), 0) << errors;
-    EXPECT_NE(output.find("\"sortOrder\": -1"), std::string::npos) << output;
+    for (const char* shown : {"\"sortOrder\": -1", "\"text\": \"caf\u00e9 \u00ff\"", "\"mask\": 7",
+                              "\"fileFlags\": 11", "\"textColour\": -1"})
+        EXPECT_NE(output.find(shown), std::string::npos) << shown << "\n" << output;
     ASSERT_EQ(Run({"gki", "build", Write("again.json", output), dir + "/again.gki"}), 0) << errors;
     EXPECT_EQ(ReadBytes(dir + "/again.gki"), ReadBytes(dir + "/tails.gki"));
+}
+
+// A writable field without a maximum only warns; a read-only one, or one with a maximum, is quiet.
+TEST_F(GkiCommand, CheckWarnsOfAWritableFieldWithoutAMaximum) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"\"maxLength\": 5,", "\"maxLength\": -1,", true},
+        {"\"style\": [\"DIGITS\"], \"maxLength\": 5,",
+         "\"style\": [\"DIGITS\", \"READONLY\"], \"maxLength\": -1,", false},
+        {"\"maxLength\": 5,", "\"maxLength\": 0,", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        ASSERT_EQ(Run({"gki", "build", DemoSourceWith(c.from, c.to), dir + "/variant.gki"}), 0) << errors;
+        EXPECT_EQ(Run({"gki", "check", dir + "/variant.gki"}), 0) << errors;
+        EXPECT_EQ(errors.find("warning: button 50: a writable field with maxLength -1") != std::string::npos,
+                  c.warns)
+            << errors;
+    }
 }
 
 TEST_F(GkiCommand, CheckRefusesATypeTheGameDoesNotLoad) {

@@ -421,7 +421,11 @@ int Check(const std::string& path) {
                              std::to_string(FramesNeeded(p->style)) + " frames, the sequence has " +
                              std::to_string(p->frameCount));
     }
-    gki::CheckContext context{*itf, buttons, fault};
+    std::vector<std::string> warnings;
+    auto warning = [&](uint32_t id, const std::string& text) {
+        warnings.push_back("button " + std::to_string(id) + ": " + text);
+    };
+    gki::CheckContext context{*itf, buttons, fault, warning};
     for (GKIButton* b : buttons)
         if (const gki::Tail* tail = gki::TailOfType(b->type)) tail->check(b, context);
     if (defaults > 1) fault(0, "more than one default button");
@@ -440,6 +444,8 @@ int Check(const std::string& path) {
         break;
     }
     Release(*itf);
+    for (const std::string& w : warnings)
+        std::fprintf(stderr, "gk: %s: warning: %s\n", path.c_str(), w.c_str());
     for (const std::string& f : faults) std::fprintf(stderr, "gk: %s: %s\n", path.c_str(), f.c_str());
     if (!faults.empty()) return 1;
     std::printf("%s: %zu buttons, fine\n", path.c_str(), buttons.size());
@@ -530,7 +536,8 @@ int Render(const std::string& path, const std::string& outPath, const std::vecto
 
 void Register(CLI::App& root) {
     std::string help = kSource;
-    for (const gki::Tail* t : gki::Tails()) help += std::string("\n") + t->help;
+    for (const gki::Tail* t : gki::Tails())
+        if (*t->help) help += std::string("\n") + t->help;
     CLI::App* gki = gk::AddFormat(root, "gki", "Interface files (.gki)", help);
 
     CLI::App* build = gki->add_subcommand("build", "Write an interface file from a JSON source");

@@ -6,11 +6,8 @@
 //      "textFlags": 0, "font": "DemoList.gkf"}
 #include <string>
 
-#include "core/GKPath.h"
-#include "core/GKString.h"
 #include "graphics/GKTextControl.h"
 #include "tools/gk/GkiTail.h"
-#include "tools/gk/JsonSource.h"
 #include "ui/GKButtonFactory.h"
 #include "ui/GKIStringListBox.h"
 
@@ -28,13 +25,6 @@ constexpr gki::Named kStyles[] = {
 };
 constexpr gki::Named kColumnFlags[] = {
     {"FIXED", GKLC_FIXED}, {"NOSEPARATOR", GKLC_NOSEPARATOR}, {"CENTRE", GKLC_CENTRE}, {"RIGHT", GKLC_RIGHT}};
-
-// Names when every bit has one, else the number.
-json Bits(uint32_t bits, const gki::Named* table, size_t n) {
-    uint32_t named = 0;
-    for (size_t i = 0; i < n; ++i) named |= table[i].bit;
-    return (bits & ~named) ? json(bits) : gki::Names(bits, table, n);
-}
 
 bool BuildList(const gki::Fields& f, const json& b, GKIButton* made, uint32_t&) {
     auto* list = static_cast<GKIListBox*>(made);
@@ -70,21 +60,20 @@ bool BuildList(const gki::Fields& f, const json& b, GKIButton* made, uint32_t&) 
 
 void DumpList(GKIButton* b, json& j) {
     auto* list = static_cast<GKIListBox*>(b);
-    j["style"] = Bits(list->style, kStyles, std::size(kStyles));
+    j["style"] = gki::NamesOrNumber(list->style, kStyles, std::size(kStyles));
     j["itemHeight"] = list->itemHeight;
     j["sortOrder"] = list->sortOrder;
     j["columns"] = json::array();
     for (int32_t i = 0; i < list->columns.count; ++i) {
         const GKListColumn& c = list->columns.data[i];
         j["columns"].push_back(
-            {{"width", c.width}, {"flags", Bits(c.flags, kColumnFlags, std::size(kColumnFlags))}});
+            {{"width", c.width},
+             {"flags", gki::NamesOrNumber(c.flags, kColumnFlags, std::size(kColumnFlags))}});
     }
 }
 
 // Only a list made in code tracks the mouse by itself.
-void CheckList(GKIButton* b, const gki::CheckContext& c) {
-    if (!(b->Flags() & GKHS_TRACK)) c.fault(b->id, "a list needs TRACK in its flags");
-}
+void CheckList(GKIButton* b, const gki::CheckContext& c) { gki::RequireTrack(b, "a list", c); }
 
 bool BuildStringList(const gki::Fields& f, const json& b, GKIButton* made, uint32_t& flags) {
     auto* list = static_cast<GKIStringListBox*>(made);
@@ -99,14 +88,7 @@ bool BuildStringList(const gki::Fields& f, const json& b, GKIButton* made, uint3
         if (!f.Number(b["textFlags"], 0, 0xFFFFFFFFll, v)) return false;
         list->fileTextFlags = uint32_t(v);
     }
-    if (b.contains("font")) {
-        const std::string* name = gk::JsonSource::Text(b["font"]);
-        const char* ext = name ? GKPathExtension(name->c_str()) : "";
-        if (!name || name->size() > 299 ||
-            (!name->empty() && GKStringCompareNoCase(ext, ".gkf") && GKStringCompareNoCase(ext, ".gkb")))
-            return f.Fail(b["font"], "\"font\" names a .gkf or .gkb file (under 300 characters)");
-        list->fontName = *name;
-    }
+    if (b.contains("font") && !gki::FontName(f, b["font"], list->fontName)) return false;
     return true;
 }
 
@@ -115,7 +97,7 @@ void DumpStringList(GKIButton* b, json& j) {
     DumpList(b, j);
     j["colours"] = json::array();
     for (const auto& pair : list->colours)
-        for (GKColor c : pair) j["colours"].push_back(c == kNoColour ? json(-1) : json(c));
+        for (GKColor c : pair) j["colours"].push_back(gki::ColourWord(c));
     j["textFlags"] = list->textControl.control ? list->textControl.control->flags : list->fileTextFlags;
     j["font"] = list->fontName;
 }
@@ -123,8 +105,7 @@ void DumpStringList(GKIButton* b, json& j) {
 void CheckStringList(GKIButton* b, const gki::CheckContext& c) {
     CheckList(b, c);
     auto* list = static_cast<GKIStringListBox*>(b);
-    if (!list->fontName.empty() && !list->textControl.ResourceName())
-        c.fault(b->id, "font \"" + list->fontName + "\" not found beside the interface");
+    gki::CheckFontLoaded(b->id, list->fontName, list->textControl.control, c);
 }
 
 constexpr const char* kListHelp =

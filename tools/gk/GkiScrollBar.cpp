@@ -49,10 +49,7 @@ bool Build(const gki::Fields& f, const json& b, GKIButton* made, uint32_t& flags
 
 void Dump(GKIButton* b, json& j) {
     auto* bar = static_cast<GKIScrollBar*>(b);
-    uint32_t named = 0;
-    for (const gki::Named& s : kStyles) named |= s.bit;
-    j["style"] =
-        (bar->style & ~named) ? json(bar->style) : gki::Names(bar->style, kStyles, std::size(kStyles));
+    j["style"] = gki::NamesOrNumber(bar->style, kStyles, std::size(kStyles));
     j["buddy"] = bar->buddyId;
     j["repeat"] = bar->repeatRate;
     j["step"] = bar->lineStep;

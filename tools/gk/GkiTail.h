@@ -8,6 +8,7 @@
 #include <vector>
 
 class GKAnim;
+class GKTextControl;
 class GKIButton;
 class GKInterface;
 
@@ -25,6 +26,14 @@ struct Named {
 
 // The names of the bits set, in table order.
 json Names(uint32_t bits, const Named* table, size_t n);
+// The names when every bit set has one, else the number.
+json NamesOrNumber(uint32_t bits, const Named* table, size_t n);
+// A colour word as the source writes it: -1 for none (0xFFFFFFFF), else the number.
+json ColourWord(uint32_t colour);
+// Bytes as text, each byte the character U+0000 to U+00FF, and back; false for a character
+// beyond U+00FF or text that is not UTF-8.
+std::string BytesToText(const std::string& bytes);
+bool TextToBytes(const std::string& text, std::string& bytes);
 // Whether the animation lists the sequence id.
 bool SequenceListed(const GKAnim* anim, uint32_t sequence);
 
@@ -44,7 +53,16 @@ struct CheckContext {
     const GKInterface& itf;
     const std::vector<GKIButton*>& buttons;
     std::function<void(uint32_t id, const std::string& text)> fault;
+    // Printed, but the file still passes.
+    std::function<void(uint32_t id, const std::string& text)> warning;
 };
+
+// Reads a tail's "font": a .gkf or .gkb name under 300 characters, or empty.
+bool FontName(const Fields& fields, const json& node, std::string& out);
+// The faults of a list or field from a file: no TRACK, and a named font that did not load.
+void RequireTrack(GKIButton* button, const char* what, const CheckContext& context);
+void CheckFontLoaded(uint32_t id, const std::string& fontName, GKTextControl* control,
+                     const CheckContext& context);
 
 struct Tail {
     const char* typeName;           // "type" in the source
