@@ -7,6 +7,7 @@
 #include "simulation/Links.h"
 #include "simulation/MachineRun.h"
 #include "simulation/PartFile.h"
+#include "simulation/PartPoke.h"
 #include "simulation/PartPool.h"
 #include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
@@ -248,6 +249,24 @@ TEST_F(BeltWheels, AHitCreatureWheelRunsAHundredFramesDrivingItsBelt) {
     EXPECT_EQ(wheel->wheelCentreX, 11);
     CreatureStart(wheel);
     EXPECT_EQ(wheel->activation, -1) << "mirrored it runs the other way";
+}
+
+TEST_F(BeltWheels, AHoppingCreatureBesideTheWheelStartsItAndSoDoesAPoke) {
+    TypeBuilder(12).Box(16, 16).Moving().Build();
+    struct Row {
+        int32_t x;  // the hopper's left edge; the wheel spans 100..149
+        bool starts;
+    };
+    for (Row r : {Row{150 + 15, true}, {150 + 17, false}, {100 - 16 - 16, true}, {100 - 18 - 16, false}}) {
+        FreeAllParts();
+        Part* wheel = Place(kCreatureWheel, 100, 100);
+        Place(12, r.x, 110);
+        CreatureTick(wheel);
+        EXPECT_EQ(wheel->activation != 0, r.starts) << r.x;
+    }
+    Part* wheel = Place(kCreatureWheel, 300, 100);
+    PokePart(wheel, 0);
+    EXPECT_EQ(wheel->activation, 1) << "any poke starts it";
 }
 
 TEST_F(BeltWheels, TheCreatureWheelIdlesOnlyWithFullAnimations) {
