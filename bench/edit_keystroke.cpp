@@ -1,0 +1,92 @@
+// A keystroke in a 4,000-character multi-line field (the edit, the wrap, the scroll to the caret
+// and the redraw) against one wrap of that text by a font text control of the same width.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/FrameShare.h"
+#include "core/GKFileSource.h"
+#include "core/GKResource.h"
+#include "graphics/GKFontTextControl.h"
+#include "graphics/GKMemoryBuffer.h"
+#include "graphics/GKTextLayout.h"
+#include "platform/Messages.h"
+#include "ui/GKIEditButton.h"
+#include "ui/GKUiState.h"
+
+namespace {
+
+constexpr int32_t kLength = 4000;
+constexpr GKRect kFieldRect{100, 50, 400, 300};
+
+// Words of two to nine letters, so lines break at many places.
+std::string LongText() {
+    std::string text;
+    for (int32_t word = 0; int32_t(text.size()) < kLength; ++word) {
+        text.append(size_t(2 + word % 8), char('a' + word % 26));
+        text.push_back(' ');
+    }
+    text.resize(size_t(kLength));
+    return text;
+}
+
+struct FieldScene {
+    GKMemoryBuffer screen{800, 600, 16, GKPixelFormat565};
+    GKIEditButton field{nullptr, 11, nullptr};
+    std::string text = LongText();
+    FieldScene() {
+        GKResetUiState();
+        GKAddSource(GK_DEMO_UI_DIR, 50);
+        field.buffer = &screen;
+        field.SetRect(kFieldRect);
+        field.SetFont(nullptr, "DemoList.gkf");
+        field.SetStyle(GKES_MULTILINE);
+        field.SetText(text.c_str(), 2 * kLength);
+        field.SetSelection(kLength / 2, kLength / 2);
+    }
+    ~FieldScene() {
+        field.SetFont(nullptr, nullptr);
+        GKRemoveSources(50);
+        GKResource::ResetList();
+        GKResetUiState();
+    }
+    bool Ready() const { return field.textControl && field.Length() == kLength; }
+};
+
+// Types a letter, then takes it back with Backspace, so the text keeps its length.
+void KeystrokeInALongField(benchmark::State& state) {
+    FieldScene scene;
+    if (!scene.Ready()) return state.SkipWithError("the demo's list font was not built");
+    GKBuffer* previous = GKBuffer::SelectBuffer(&scene.screen);
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            scene.field.HandleCommandKey(platform::VK_BACK, 8, 0);
+        else
+            scene.field.HandleCommandKey(0, 'x', 0);
+        typed = !typed;
+        scene.field.Draw();
+        benchmark::ClobberMemory();
+    }
+    GKBuffer::SelectBuffer(previous);
+    bench::FrameShare(state);
+}
+BENCHMARK(KeystrokeInALongField);
+
+void OneWrapOfTheText(benchmark::State& state) {
+    FieldScene scene;
+    if (!scene.Ready()) return state.SkipWithError("the demo's list font was not built");
+    auto* font = dynamic_cast<GKFontTextControl*>(scene.field.textControl);
+    if (!font) return state.SkipWithError("the field has no font text control");
+    GKFontTextControl control(scene.text.c_str(), font->flags, font->Font());
+    static_cast<GKRect&>(control) = scene.field.TextRect();
+    GKTextLayout layout;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GKTextLayout::Wrap(&layout, &control, true));
+        benchmark::ClobberMemory();
+    }
+    bench::FrameShare(state);
+}
+BENCHMARK(OneWrapOfTheText);
+
+}  // namespace
