@@ -4,8 +4,10 @@
 
 #include "core/GKClock.h"
 #include "core/GKResource.h"
+#include "graphics/GKFontTextControl.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
+#include "tests/graphics/GKTextTestFonts.h"
 #include "tests/support/TestEnv.h"
 #include "tests/ui/EventSounds.h"
 #include "tests/ui/GkiBytes.h"
@@ -13,6 +15,7 @@
 #include "tests/ui/TestAnim.h"
 #include "ui/GKButtonFactory.h"
 #include "ui/GKFocus.h"
+#include "ui/GKIEditButton.h"
 #include "ui/GKIScrollBar.h"
 #include "ui/GKInterface.h"
 
@@ -168,6 +171,44 @@ TEST_F(ScrollBarTest, AWheelNotchMovesAQuarterPageAndTheBuddyFollows) {
     // An arrow press moves the buddy.
     Frame(bar, kX + 8, kDecY, GKButtonDown | GKButtonPressed);
     EXPECT_EQ(buddy.p, 14);
+}
+
+// A text box of ten lines showing four: the bar spans the six lines it can scroll, an arrow
+// scrolls the box, a wheel notch a quarter page, and the bar follows the box when it scrolls.
+TEST_F(ScrollBarTest, ARealBarBuddiedToATextBoxScrollsItsLines) {
+    GKIScrollBar* bar = Load(kScrollDefaultStyle);
+    GKFont* font = texttest::MakeFixtureFont("bar-box", 6, 10);
+    ASSERT_NE(font, nullptr);
+    {
+        GKFontTextControl control(nullptr, 7, font);
+        GKITextBox box(nullptr, GKBT_TEXTBOX, nullptr);
+        box.id = 41;
+        box.SetPriority(100);
+        box.SetRect({100, 100, 100, 40});
+        box.buffer = buffer.get();
+        box.SetFont(&control, nullptr);
+        box.SetStyle(GKES_READONLY | GKES_MULTILINE | GKES_CLIPLINES);
+        box.SetText("1\\n2\\n3\\n4\\n5\\n6\\n7\\n8\\n9\\n10", 100);
+        GKHotspotAdd(&box);
+        bar->SetBuddy(&box);
+        EXPECT_EQ(bar->max - bar->min, 6);
+        EXPECT_EQ(bar->page, 4);
+        Frame(bar, kX + 8, kIncY, GKButtonDown | GKButtonPressed);
+        Frame(bar, kX + 8, kIncY, 0);
+        EXPECT_EQ(bar->pos, 1);
+        EXPECT_EQ(box.topLine, 1);
+        Frame(bar, kX + 8, kThumbY + 30, 0, -1);
+        EXPECT_EQ(box.topLine, 2);
+        box.SetTopLine(100);
+        Frame(bar, 0, 0, 0);
+        EXPECT_EQ(bar->pos, 6);
+        Frame(bar, kX + 8, kDecY, GKButtonDown | GKButtonPressed);
+        EXPECT_EQ(box.topLine, 5);
+        Frame(bar, kX + 8, kDecY, 0);
+        bar->SetBuddy(nullptr);
+        GKHotspotRemove(box.id, 0);
+    }
+    font->Remove();
 }
 
 TEST_F(ScrollBarTest, EndStateDisablesTheArrowAtEachEndAndHidesAnEmptyBar) {
