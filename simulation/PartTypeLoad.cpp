@@ -112,6 +112,15 @@ bool LoadPartType(int32_t type) {
     return true;
 }
 
+void LoadEveryPartType() {
+    for (int32_t id = 0; id < kPartTypeCount; ++id) {
+        UnloadPartType(id);
+        LoadPartType(id);
+    }
+    for (int32_t id = 0; id < kPartTypeCount; ++id)
+        if (PartType(id).SetUp) PartType(id).SetUp(nullptr);
+}
+
 void UnloadPartType(int32_t type) {
     if (type < 0 || type >= kPartTypeCount) return;
     SimWorld& w = Sim();

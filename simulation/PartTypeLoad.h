@@ -11,6 +11,9 @@ struct PartFileContent;
 bool LoadPartType(int32_t type);
 // Puts a read property file into the type's record and builds its outline table and variants.
 void ApplyPartFile(int32_t type, const PartFileContent& content);
+// Loads every type id as the loading screen does: each id unloaded and loaded in order, then
+// every type-wide set-up.
+void LoadEveryPartType();
 // Frees the type's outline table (unless it borrows another type's) and its animation.
 void UnloadPartType(int32_t type);
 // Types whose frames differ in size: each frame mirrors inside its own animation box.

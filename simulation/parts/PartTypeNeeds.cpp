@@ -1,7 +1,9 @@
 #include "simulation/parts/PartTypeNeeds.h"
 
+#include "core/GKFileSource.h"
 #include "core/GKFormat.h"
 #include "simulation/KogAnim.h"
+#include "simulation/PartFile.h"
 #include "simulation/PartTypes.h"
 #include "simulation/parts/PartFamilies.h"
 
@@ -92,5 +94,14 @@ std::vector<std::string> CheckPartTypeNeeds(int32_t type, bool (*soundExists)(in
     if (soundExists)
         for (int32_t id : n->sounds)
             if (!soundExists(id)) out.push_back(at + GKFormat("no sound %d", id));
+    return out;
+}
+
+std::vector<std::string> CheckShippedPartTypes(bool (*soundExists)(int32_t id)) {
+    std::vector<std::string> out;
+    for (int32_t id = 0; id < kPartTypeCount; ++id) {
+        if (!PartAnim(id) && !GKFileExists(PartFileName(id).c_str(), false)) continue;
+        for (std::string& fault : CheckPartTypeNeeds(id, soundExists)) out.push_back(std::move(fault));
+    }
     return out;
 }

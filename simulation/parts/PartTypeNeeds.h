@@ -35,3 +35,6 @@ const PartTypeNeeds* PartTypeNeedsOf(int32_t type);
 // Checks the loaded type (its record and animation) against its contract; one line per broken
 // rule, naming the type. `soundExists` may be null: sounds are then not checked.
 std::vector<std::string> CheckPartTypeNeeds(int32_t type, bool (*soundExists)(int32_t id));
+// The same for every type id that ships data (its animation loaded, or its property file on the
+// search path), after LoadEveryPartType.
+std::vector<std::string> CheckShippedPartTypes(bool (*soundExists)(int32_t id));

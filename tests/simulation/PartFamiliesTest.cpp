@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "simulation/KogAnim.h"
 #include "simulation/PartLists.h"
 #include "simulation/PartPool.h"
@@ -172,6 +176,60 @@ TEST_F(PartFamilies, ASpawnWithThePoolUsedUpGivesNone) {
     EXPECT_TRUE(first->shapeFlags & kShapeHidden);
     EXPECT_EQ(SpawnPart(43), first) << "a hidden run-made part is reused";
     EXPECT_TRUE(first->runFlags & kRunInMoving);
+}
+
+}  // namespace
+
+namespace {
+
+// Faults the contract check names, one substring per expected complaint.
+TEST_F(PartFamilies, TheContractCheckNamesEachBrokenRule) {
+    struct Case {
+        const char* name;
+        int32_t type;
+        std::function<void()> build;
+        std::vector<std::string> faults;
+    };
+    const Case cases[] = {
+        {"a rolling ball with its eight frames",
+         0,
+         [] { TypeBuilder(0).Round(16, 8).AnimFrames(8).Build(); },
+         {}},
+        {"too few roll frames",
+         0,
+         [] { TypeBuilder(0).Round(16, 8).AnimFrames(7).Build(); },
+         {"7 frames, 8 wanted"}},
+        {"no outline", 9, [] { TypeBuilder(9).Image(16, 16).AnimFrames(16).Build(); }, {"no outline table"}},
+        {"the dispenser without its sequences",
+         18,
+         [] { TypeBuilder(18).Box(100, 64).Frames(6).Build(); },
+         {"no sequence 29", "no sequence 52"}},
+        {"the dispenser's launch before its start",
+         18,
+         [] {
+             TypeBuilder(18)
+                 .Box(100, 64)
+                 .Frames(6)
+                 .AnimFrames(8)
+                 .Sequences({{0, 29}, {1, 1}, {2, 3}})
+                 .Build();
+         },
+         {"sequence 29 starts at frame 0, not after sequence 1 at 1"}},
+        {"no animation", 63, [] { TypeBuilder(63).Round(16, 8).NoAnimation().Build(); }, {"no animation"}},
+    };
+    for (const Case& c : cases) {
+        ResetSimWorld();
+        c.build();
+        std::vector<std::string> faults = CheckPartTypeNeeds(c.type, nullptr);
+        std::string all;
+        for (const std::string& f : faults) all += f + "\n";
+        if (c.faults.empty()) {
+            EXPECT_TRUE(faults.empty()) << c.name << ":\n" << all;
+        }
+        for (const std::string& want : c.faults)
+            EXPECT_NE(all.find(want), std::string::npos) << c.name << ": wants \"" << want << "\" in\n"
+                                                         << all;
+    }
 }
 
 }  // namespace

@@ -24,12 +24,7 @@ protected:
         SimTest::SetUp();
         ASSERT_TRUE(platform::FileExists(GK_PARTS_VOLUME)) << "build the data set (fang_data) first";
         ASSERT_TRUE(GKAddSourceFile(GK_PARTS_VOLUME, 0));
-        for (int32_t id = 0; id < kPartTypeCount; ++id) {
-            UnloadPartType(id);
-            LoadPartType(id);
-        }
-        for (int32_t id = 0; id < kPartTypeCount; ++id)
-            if (PartType(id).SetUp) PartType(id).SetUp(nullptr);
+        LoadEveryPartType();
         ComputeTypeGravity();  // as a level load does
     }
     void TearDown() override {
@@ -37,6 +32,11 @@ protected:
         GKResetFileSources();
     }
 };
+
+TEST_F(ShippedParts, EveryShippedTypeKeepsItsDataContract) {
+    for (const std::string& fault : CheckShippedPartTypes(nullptr)) ADD_FAILURE() << fault;
+    for (int32_t id : {0, 9, 68, 28, 44, 43, 63, 87, 18}) EXPECT_NE(PartAnim(id), nullptr) << id << " ships";
+}
 
 TEST_F(ShippedParts, TheRollingBallRollsThroughEightFramesOfARoundOutline) {
     ASSERT_NE(PartAnim(0), nullptr);

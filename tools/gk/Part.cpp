@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GKFileSource.h"
 #include "core/GKFormat.h"
 #include "core/GKPath.h"
 #include "graphics/GKAnim.h"
@@ -16,6 +17,8 @@
 #include "simulation/PartFile.h"
 #include "simulation/PartTypeLoad.h"
 #include "simulation/PartTypes.h"
+#include "simulation/SimWorld.h"
+#include "simulation/parts/PartTypeNeeds.h"
 #include "tools/gk/Command.h"
 #include "tools/gk/ImageSource.h"
 #include "tools/gk/JsonSource.h"
@@ -379,6 +382,19 @@ int CheckFile(const std::string& path, int32_t expectType) {
     return failures ? 1 : 0;
 }
 
+// Loads the folder's set as the loading screen does and holds every shipped type to the data
+// contract of its handlers.
+int CheckContracts(const std::string& path) {
+    ResetSimWorld();
+    GKAddSource(path.c_str(), 0);
+    LoadEveryPartType();
+    int failures = 0;
+    for (const std::string& fault : CheckShippedPartTypes(nullptr)) failures += gk::ToolError(path, fault);
+    ResetSimWorld();
+    GKResetFileSources();
+    return failures;
+}
+
 // A folder: every id in order, as the loading screen takes them.
 int Check(const std::string& path) {
     if (!platform::DirectoryExists(path)) return CheckFile(path, -1);
@@ -389,6 +405,7 @@ int Check(const std::string& path) {
         ++files;
         failures += CheckFile(name, id);
     }
+    failures += CheckContracts(path);
     if (failures) return 1;
     std::printf("%s: %d property files\n", path.c_str(), files);
     return 0;
