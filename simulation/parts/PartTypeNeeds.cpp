@@ -5,6 +5,7 @@
 #include "simulation/KogAnim.h"
 #include "simulation/PartFile.h"
 #include "simulation/PartTypes.h"
+#include "simulation/SimWorld.h"
 #include "simulation/parts/PartFamilies.h"
 
 namespace {
@@ -47,11 +48,14 @@ void CheckAnimation(const PartTypeNeeds& n, const KogAnim& anim, std::vector<std
             out.push_back(at + GKFormat("no sequence starts at frame %d", f));
 }
 
-void CheckOutlines(const PartTypeNeeds& n, const PartTypeRecord& r, std::vector<std::string>& out,
-                   const std::string& at) {
+void CheckOutlines(int32_t type, const PartTypeNeeds& n, const PartTypeRecord& r,
+                   std::vector<std::string>& out, const std::string& at) {
     if (n.outlineFrames == 0) {
-        if (r.outlines && r.outlines->FrameCount() > 0)
-            out.push_back(at + "the property file has points, but the type keeps no outline table");
+        // The type's own table (a borrower points at another's once set up).
+        SimWorld& w = Sim();
+        if (w.outlineTables[w.recordOf[type]].FrameCount() > 0)
+            out.push_back(at +
+                          "the property file has points, but the type keeps no outline table of its own");
         return;
     }
     if (n.outlineFrames < 0 && n.edges == 0) return;
@@ -90,7 +94,7 @@ std::vector<std::string> CheckPartTypeNeeds(int32_t type, bool (*soundExists)(in
     else if (AsksOfAnimation(*n))
         out.push_back(at + "no animation");
     // Ids sharing a record take the owner's outlines: only the owner's file is checked.
-    if (HasOwnPartRecord(type)) CheckOutlines(*n, PartType(type), out, at);
+    if (HasOwnPartRecord(type)) CheckOutlines(type, *n, PartType(type), out, at);
     if (soundExists)
         for (int32_t id : n->sounds)
             if (!soundExists(id)) out.push_back(at + GKFormat("no sound %d", id));

@@ -1,17 +1,287 @@
 #include "simulation/parts/Walls.h"
 
+#include <algorithm>
+
+#include "graphics/GKBuffer.h"
+#include "graphics/GKCurrentBuffer.h"
 #include "simulation/Attachments.h"
+#include "simulation/EraseRects.h"
+#include "simulation/KogAnim.h"
 #include "simulation/Outline.h"
+#include "simulation/PartBounds.h"
+#include "simulation/PartColours.h"
+#include "simulation/PartLists.h"
 #include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
+#include "simulation/TiledDraw.h"
 #include "simulation/parts/PartRoutines.h"
+#include "simulation/parts/PartTypeNeeds.h"
+#include "simulation/parts/PartTypeState.h"
 
 namespace {
 
 constexpr int32_t kStretchOwner = 2;
 constexpr int32_t kThickWall = 118;
+constexpr int32_t kStretchLengths = 4;
+constexpr int32_t kWallThickness = 16, kThickWallThickness = 32;
+constexpr int32_t kThickCornerSequence = 3;
+constexpr int32_t kCornerSlot = 0;  // KeyValue slot: the walls' first corner frame
+constexpr int32_t kDefaultBlockColour = 5;
+constexpr uint32_t kOptionScenery = 0x4;
+
+bool Hidden(const Part* p) { return p->shapeFlags & kShapeHidden; }
+bool Mirrored(const Part* p) { return p->shapeFlags & kShapeFlipBits; }
+
+// The second frame after frame 0 at which a sequence starts: the walls' 12 corner frames.
+int32_t FindCornerStart(const KogAnim* anim) {
+    if (!anim) return 0;
+    int32_t found = 0;
+    for (int32_t f = 1; f < anim->FrameCount(); ++f)
+        if (anim->GetSequenceAtFrame(f) > 0 && ++found == 2) return f;
+    return 0;
+}
+
+// Where a corner is drawn and the frame that draws it, in buffer pixels. `forRect` places the
+// thick wall's mirrored corners without their extra 16 pixels, as their rectangles lie.
+struct Corner {
+    int32_t frame, x, y, orientation;
+};
+bool PlaceCorner(const Part* part, int32_t code, bool forRect, Corner& out) {
+    if (code == 0) return false;
+    const SimContext& c = Sim().context;
+    int32_t px = part->x - c.scrollX, py = part->y - c.scrollY, w = part->boxW, h = part->boxH;
+    if (part->type == kThickWall) {
+        int32_t k = KeyFrame(kThickWall, kThickCornerSequence), extra = forRect ? 0 : 16;
+        // clang-format off
+        switch (code) {
+            case 1: out = {k, px - 32, py, 0}; return true;
+            case 5: out = {k, px - 32, py, 2}; return true;
+            case 7: out = {k, px, py - 32, 0}; return true;
+            case 9: out = {k, px + extra, py - 32, 1}; return true;
+            case 2: out = {k, px + w + extra, py, 1}; return true;
+            case 6: out = {k, px + w + extra, py, 3}; return true;
+            case 10: out = {k, px, py + h, 2}; return true;
+            case 12: out = {k, px + extra, py + h, 3}; return true;
+            default: return false;
+        }
+        // clang-format on
+    }
+    out.frame = KeyValue(part->type, kCornerSlot, FindCornerStart) + code - 1;
+    out.orientation = 0;
+    if (code == 1 || code == 3 || code == 5)
+        out.x = px - 16, out.y = py;
+    else if (code >= 7 && code <= 9)
+        out.x = px, out.y = py - 16;
+    else if (code == 2 || code == 4 || code == 6)
+        out.x = px + w, out.y = py;
+    else if (code >= 10 && code <= 12)
+        out.x = px, out.y = py + h;
+    else
+        return false;
+    return true;
+}
+
+// The rectangle of a corner of the part: its frame's box where it lies. False when it has none.
+bool CornerRect(const Part* part, int32_t code, GKRect& out) {
+    Corner corner;
+    const KogAnim* anim = PartAnim(part->type);
+    GKRect box;
+    if (!anim || !PlaceCorner(part, code, true, corner) || !anim->GetFrameRect(corner.frame, &box))
+        return false;
+    out = {corner.x, corner.y, box.w, box.h};
+    return true;
+}
+
+bool Meets(const EraseRect& node, const GKRect& r) {
+    return node.x1 < r.x + r.w && node.x2 >= r.x && node.y1 < r.y + r.h && node.y2 >= r.y;
+}
+
+bool Inside(const EraseRect& node, const GKRect& r) {
+    return node.x1 <= r.x && node.x2 >= r.x + r.w - 1 && node.y1 <= r.y && node.y2 >= r.y + r.h - 1;
+}
+
+void InvalidateCorners(Part* part, int32_t count) {
+    for (int32_t code : {part->value, part->value2}) {
+        GKRect r;
+        if (CornerRect(part, code, r)) AddEraseRect(r, count);
+    }
+}
+
+// Stores a new pair of join codes, marking the old and the new corners for redrawing.
+int32_t StoreJoins(Part* wall, int32_t first, int32_t second) {
+    if (first != wall->value || second != wall->value2) {
+        InvalidateWallJoins(wall, 1);
+        InvalidateWallJoins(wall, 2);
+        wall->value = first;
+        wall->value2 = second;
+        InvalidateWallJoins(wall, 1);
+        InvalidateWallJoins(wall, 2);
+    }
+    return first != 0 || second != 0;
+}
+
+bool IsHorizontalWall(const Part* p) { return p->boxH == kWallThickness; }
+
+// The code of one end: the first wall of the other direction found there, by which sides are level.
+int32_t EndCode(Part* wall, int32_t x1, int32_t x2, int32_t y1, int32_t y2, bool horizontal,
+                int32_t codes[3]) {
+    for (Part* q = FindWallsInRelRect(wall, kListFixed, x1, x2, y1, y2); q; q = q->chainNext) {
+        if (!IsWallType(q) || IsHorizontalWall(q) == horizontal) continue;
+        if (horizontal) {
+            if (q->y == wall->y) return codes[0];
+            if (q->y + q->boxH == wall->y + wall->boxH) return codes[2];
+        } else {
+            if (q->x == wall->x) return codes[0];
+            if (q->x + q->boxW == wall->x + wall->boxW) return codes[2];
+        }
+        return codes[1];
+    }
+    return 0;
+}
+
+// A thick wall meeting this one edge to edge at one end: the first found with the given size,
+// position and mirroring.
+Part* ThickNeighbour(Part* wall, int32_t x1, int32_t x2, int32_t y1, int32_t y2, bool vertical, int32_t at,
+                     bool mirrored) {
+    for (Part* q = FindWallsInRelRect(wall, kListFixed, x1, x2, y1, y2); q; q = q->chainNext) {
+        if (q->type != kThickWall || Mirrored(q) != mirrored) continue;
+        if (vertical ? (q->boxH == kThickWallThickness && q->y == at)
+                     : (q->boxW == kThickWallThickness && q->x == at))
+            return q;
+    }
+    return nullptr;
+}
+
+constexpr int32_t kWallSequenceStarts[] = {0};
+constexpr PartTypeNeeds kWallNeeds{.sequenceStarts = kWallSequenceStarts,
+                                   .outlineFrames = 0,
+                                   .edgeRoles = "own rectangle, edges 0 top, clockwise"};
+constexpr int32_t kThickSequences[] = {kThickCornerSequence};
+constexpr PartTypeNeeds kThickWallNeeds{.sequences = kThickSequences,
+                                        .sequenceStarts = kWallSequenceStarts,
+                                        .outlineFrames = 0,
+                                        .edgeRoles = "own rectangle inset 3 on one side"};
+constexpr PartTypeNeeds kStretchOwnerNeeds{
+    .frames = kStretchLengths, .outlineFrames = kStretchLengths, .variants = 0x8, .edges = 3};
+constexpr PartTypeNeeds kStretchNeeds{.frames = kStretchLengths, .outlineFrames = 0};
+constexpr PartTypeNeeds kSceneryNeeds{.frames = 1, .outlineFrames = 0};
+constexpr PartTypeNeeds kColourBlockNeeds{.outlineFrames = 0};
 
 }  // namespace
+
+bool IsWallType(const Part* part) {
+    return IsTypeOneOf(part->type, {1, 46, 48, 56, 60, 82, 83, 84, 85, 125});
+}
+
+Part* FindWallsInRelRect(Part* part, uint32_t mask, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
+    int32_t left = part->boxX + x1, right = part->boxX + x2, top = part->boxY + y1, bottom = part->boxY + y2;
+    Part* head = nullptr;
+    Part** tail = &head;
+    for (Part* q : Parts(mask)) {
+        if (q == part || !(q->playFlags & kPlayJoiningWall) || Hidden(q) || (q->playFlags & kPlayOutOfPlay))
+            continue;
+        if (q->boxX >= right || q->boxX + q->boxW <= left || q->boxY >= bottom || q->boxY + q->boxH <= top)
+            continue;
+        *tail = q;
+        tail = &q->chainNext;
+    }
+    *tail = nullptr;
+    return head;
+}
+
+int32_t ComputeWallJoins(Part* wall) {
+    int32_t w = wall->boxW, h = wall->boxH, first, second;
+    if (IsHorizontalWall(wall)) {
+        int32_t left[3] = {1, 3, 5}, right[3] = {2, 4, 6};
+        first = EndCode(wall, -16, 0, 0, 16, true, left);
+        second = EndCode(wall, w, w + 16, 0, 16, true, right);
+    } else {
+        int32_t top[3] = {7, 8, 9}, bottom[3] = {10, 11, 12};
+        first = EndCode(wall, 0, 16, -16, 0, false, top);
+        second = EndCode(wall, 0, 16, h, h + 16, false, bottom);
+    }
+    return StoreJoins(wall, first, second);
+}
+
+int32_t ComputeThickWallJoins(Part* wall) {
+    bool m = Mirrored(wall);
+    int32_t w = wall->boxW, h = wall->boxH, first = 0, second = 0;
+    if (w == kThickWallThickness) {
+        if (Part* q = ThickNeighbour(wall, 0, 16, -16, 0, true, wall->y - 32, false)) {
+            if (m && q->x + q->boxW == wall->x + w) first = 9;
+            if (!m && q->x == wall->x) first = 7;
+        }
+        if (Part* q = ThickNeighbour(wall, 0, 16, h, h + 16, true, wall->y + h, true)) {
+            if (m && q->x + q->boxW == wall->x + w) second = 12;
+            if (!m && q->x == wall->x) second = 10;
+        }
+    } else if (h == kThickWallThickness) {
+        if (Part* q = ThickNeighbour(wall, -16, 0, 0, 16, false, wall->x - 32, false)) {
+            if (m && q->y + q->boxH == wall->y + h) first = 5;
+            if (!m && q->y == wall->y) first = 1;
+        }
+        if (Part* q = ThickNeighbour(wall, w, w + 16, 0, 16, false, wall->x + w, true)) {
+            if (m && q->y + q->boxH == wall->y + h) second = 6;
+            if (!m && q->y == wall->y) second = 2;
+        }
+    }
+    return StoreJoins(wall, first, second);
+}
+
+int32_t JoinWalls(Part* part) {
+    if (!part) {
+        int32_t joined = 0;
+        for (Part* p : Parts(kListFixed))
+            if (p->playFlags & kPlayJoiningWall) joined |= JoinWalls(p);
+        return joined;
+    }
+    if (!(part->playFlags & kPlayJoiningWall)) return 0;
+    return part->type == kThickWall ? ComputeThickWallJoins(part) : ComputeWallJoins(part);
+}
+
+void DrawJoinFrame(KogAnim* anim, int32_t frame, int32_t x, int32_t y, int32_t orientation) {
+    GKRect box;
+    if (!anim || !anim->GetFrameRect(frame, &box) || !GKCurrentBuffer) return;
+    PlayfieldArea& area = Sim().draw.playfield;
+    GKRect at{x, y, box.w, box.h};
+    const EraseRect* copies = Sim().draw.screenCopyList;
+    for (const EraseRect* n = copies; n; n = n->next)
+        if (Inside(*n, at)) {
+            area.Clip(false);
+            anim->Draw(frame, x, y, orientation);
+            return;
+        }
+    for (const EraseRect* n = copies; n; n = n->next) {
+        if (!Meets(*n, at)) continue;
+        GKRect clip{n->x1, n->y1, n->x2 - n->x1 + 1, n->y2 - n->y1 + 1};
+        GKCurrentBuffer->SetClipRect(&clip);
+        anim->Draw(frame, x, y, orientation);
+    }
+    area.Clip(false);
+}
+
+void DrawWallJoins(Part* part) {
+    KogAnim* anim = PartAnim(part->type);
+    if (!anim) return;
+    for (int32_t code : {part->value, part->value2}) {
+        Corner corner;
+        if (PlaceCorner(part, code, false, corner))
+            DrawJoinFrame(anim, corner.frame, corner.x, corner.y, corner.orientation);
+    }
+}
+
+void InvalidateWallJoins(Part* part, int32_t count) { InvalidateCorners(part, count); }
+
+int32_t WallJoinsMeetRect(const Part* part, const EraseRect* node) {
+    EraseRect n = *node;
+    if (n.x2 < n.x1) std::swap(n.x1, n.x2);
+    if (n.y2 < n.y1) std::swap(n.y1, n.y2);
+    for (int32_t code : {part->value, part->value2}) {
+        GKRect r;
+        if (CornerRect(part, code, r) && Meets(n, r)) return 1;
+    }
+    return 0;
+}
 
 void WallShape(Part* part) {
     part->outline = part->ownOutline;
@@ -24,13 +294,35 @@ void WallShape(Part* part) {
     RefreshOutline(part);
 }
 
+void ThickWallShape(Part* part) {
+    part->outline = part->ownOutline;
+    part->pointsPerFrame = 4;
+    int32_t w = part->boxW, h = part->boxH;
+    bool flipped = part->shapeFlags & kShapeMirrorY;
+    if (h <= w) {
+        int32_t t = flipped ? 3 : 0, b = flipped ? 1 : 4;
+        part->ownOutline[0] = {0, t, 0};
+        part->ownOutline[1] = {w - 1, t, 0};
+        part->ownOutline[2] = {w - 1, h - b, 0};
+        part->ownOutline[3] = {0, h - b, 0};
+    } else {
+        int32_t l = flipped ? 3 : 0, r = flipped ? 1 : 4;
+        part->ownOutline[0] = {l, 0, 0};
+        part->ownOutline[1] = {w - r, 0, 0};
+        part->ownOutline[2] = {w - r, h - 1, 0};
+        part->ownOutline[3] = {l, h - 1, 0};
+    }
+    RefreshOutline(part);
+}
+
 void WallResized(Part* part) {
-    int32_t thickness = part->type == kThickWall ? 32 : 16;
+    int32_t thickness = part->type == kThickWall ? kThickWallThickness : kWallThickness;
     int32_t action = Sim().editAction;
     if (action == kResizeLeft || action == kResizeRight) part->height = thickness;
     if (action == kResizeTop || action == kResizeBottom) part->width = thickness;
     part->boxW = part->width;
     part->boxH = part->height;
+    // A part without an outline has no points to move.
     if (!part->outline) return;
     part->outline[1].x = part->outline[2].x = part->boxW - 1;
     part->outline[2].y = part->outline[3].y = part->boxH - 1;
@@ -52,15 +344,17 @@ int32_t StretchSetUp(Part* part) {
 
 void StretchShape(Part* part) {
     OutlineTable* table = PartType(kStretchOwner).outlines;
-    int32_t frame = part->frame + ((part->shapeFlags & kShapeMirrorX) ? 4 : 0);
-    part->outline = table ? table->Frame(frame) : nullptr;
+    bool lengthKnown = part->frame >= 0 && part->frame < kStretchLengths;
+    int32_t frame = part->frame + ((part->shapeFlags & kShapeMirrorX) ? kStretchLengths : 0);
+    part->outline = table && lengthKnown ? table->Frame(frame) : nullptr;
     RefreshOutline(part);
 }
 
 void StretchResized(Part* part) {
     part->boxW = part->width;
     part->boxH = part->height;
-    part->frame = part->startFrame = part->width / 16 - 1;
+    // A width from a level file may lie outside the four lengths: the nearest one is taken.
+    part->frame = part->startFrame = std::clamp(part->width / 16 - 1, 0, kStretchLengths - 1);
     StretchShape(part);
 }
 
@@ -71,49 +365,94 @@ void StretchFlip(Part* part, int32_t code) {
     UpdateAttachments(part, 2);
 }
 
+void SceneryResized(Part* part) { UpdateBounds(part); }
+
+void DrawTiledScenery(Part* part, int32_t) {
+    if (!(Sim().context.gameOptions & kOptionScenery) || !GKCurrentBuffer) return;
+    KogAnim* anim = PartAnim(part->type);
+    GKRect tile;
+    if (!anim || !anim->GetFrameRect(0, &tile) || tile.w <= 0 || tile.h <= 0) return;
+    const SimContext& c = Sim().context;
+    GKRect saved;
+    GKCurrentBuffer->GetClipRect(&saved);
+    int32_t left = std::max(part->x - c.scrollX, saved.x), top = std::max(part->y - c.scrollY, saved.y);
+    int32_t right = std::min(part->x - c.scrollX + part->boxW, saved.x + saved.w);
+    int32_t bottom = std::min(part->y - c.scrollY + part->boxH, saved.y + saved.h);
+    if (right <= left || bottom <= top) return;
+    GKRect clip{left, top, right - left, bottom - top};
+    GKCurrentBuffer->SetClipRect(&clip);
+    // The grid is fixed to the buffer, so moving the part only moves where the pattern is cut.
+    for (int32_t y = (top / tile.h) * tile.h; y < bottom; y += tile.h)
+        for (int32_t x = (left / tile.w) * tile.w; x < right; x += tile.w) anim->Draw(0, x, y, 0);
+    GKCurrentBuffer->SetClipRect(&saved);
+}
+
+void DrawColourBlock(Part* part, int32_t) {
+    if (part->value == 0) part->value = kDefaultBlockColour;
+    if (!(Sim().context.gameOptions & kOptionScenery) || !GKCurrentBuffer) return;
+    const SimContext& c = Sim().context;
+    GKRect r{part->x - c.scrollX, part->y - c.scrollY, part->boxW, part->boxH};
+    GKCurrentBuffer->SetColor(GetPartColourRGB(part, -1));
+    GKCurrentBuffer->DrawRect(&r);
+}
+
+void ColourBlockResized(Part* part) {
+    part->boxW = part->width;
+    part->boxH = part->height;
+}
+
 namespace {
 
+constexpr PartTypeHandlers Wall(int32_t type) {
+    return {.type = type,
+            .RefreshShape = WallShape,
+            .Resized = WallResized,
+            .Draw = DrawTiledPart,
+            .ownPoints = 4,
+            .needs = &kWallNeeds};
+}
+
+constexpr PartTypeHandlers Stretch(int32_t type, const PartTypeNeeds* needs) {
+    return {.type = type,
+            .RefreshShape = StretchShape,
+            .Flip = StretchFlip,
+            .Resized = StretchResized,
+            .SetUp = StretchSetUp,
+            .needs = needs};
+}
+
+constexpr PartTypeHandlers Scenery(int32_t type, PartResizedFn resized) {
+    return {.type = type, .Resized = resized, .Draw = DrawTiledScenery, .needs = &kSceneryNeeds};
+}
+
 constexpr PartTypeHandlers kWalls[] = {
-    {.type = 1, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
-    {.type = 46, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
-    {.type = 48, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
-    {.type = 56, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
-    {.type = 60, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
-    {.type = 82, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
-    {.type = 83, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
-    {.type = 84, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
-    {.type = 85, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
-    {.type = 125, .RefreshShape = WallShape, .Resized = WallResized, .ownPoints = 4},
-    {.type = 2,
-     .RefreshShape = StretchShape,
-     .Flip = StretchFlip,
-     .Resized = StretchResized,
-     .SetUp = StretchSetUp},
-    {.type = 99,
-     .RefreshShape = StretchShape,
-     .Flip = StretchFlip,
-     .Resized = StretchResized,
-     .SetUp = StretchSetUp},
-    {.type = 100,
-     .RefreshShape = StretchShape,
-     .Flip = StretchFlip,
-     .Resized = StretchResized,
-     .SetUp = StretchSetUp},
-    {.type = 101,
-     .RefreshShape = StretchShape,
-     .Flip = StretchFlip,
-     .Resized = StretchResized,
-     .SetUp = StretchSetUp},
-    {.type = 102,
-     .RefreshShape = StretchShape,
-     .Flip = StretchFlip,
-     .Resized = StretchResized,
-     .SetUp = StretchSetUp},
-    {.type = 126,
-     .RefreshShape = StretchShape,
-     .Flip = StretchFlip,
-     .Resized = StretchResized,
-     .SetUp = StretchSetUp},
+    Wall(1),
+    Wall(46),
+    Wall(48),
+    Wall(56),
+    Wall(60),
+    Wall(82),
+    Wall(83),
+    Wall(84),
+    Wall(85),
+    Wall(125),
+    {.type = kThickWall,
+     .RefreshShape = ThickWallShape,
+     .Resized = WallResized,
+     .Draw = DrawTiledPart,
+     .ownPoints = 4,
+     .needs = &kThickWallNeeds},
+    Stretch(kStretchOwner, &kStretchOwnerNeeds),
+    Stretch(99, &kStretchNeeds),
+    Stretch(100, &kStretchNeeds),
+    Stretch(101, &kStretchNeeds),
+    Stretch(102, &kStretchNeeds),
+    Stretch(126, &kStretchNeeds),
+    Scenery(121, SceneryResized),
+    Scenery(122, nullptr),
+    Scenery(123, nullptr),
+    Scenery(124, nullptr),
+    {.type = 127, .Resized = ColourBlockResized, .Draw = DrawColourBlock, .needs = &kColourBlockNeeds},
 };
 
 }  // namespace

@@ -4,11 +4,38 @@
 #include "simulation/Part.h"
 #include "simulation/parts/PartFamilies.h"
 
-// The walls', four-length parts' and scenery's handler rows.
+class KogAnim;
+struct EraseRect;
+
+// Walls (1, 46, 48, 56, 60, 82-85, 125), the thick wall (118), the four-length parts (2, 99-102,
+// 126), tiled scenery (121-124 and the ids sharing 121's record) and the colour block (127).
 PartFamily WallFamily();
+
+// A joining wall keeps the corner code of its first end (left or top) in value and of its second
+// end in value2; 0 is no corner.
+bool IsWallType(const Part* part);
+// Recomputes the part's corners (non-zero when it has one); with no part, every joining wall's.
+int32_t JoinWalls(Part* part);
+int32_t ComputeWallJoins(Part* wall);
+int32_t ComputeThickWallJoins(Part* wall);
+// The other joining walls of the mask's lists in play whose box overlaps the rectangle from
+// (boxX + x1, boxY + y1) to (boxX + x2, boxY + y2), right and bottom excluded, chained through
+// chainNext.
+Part* FindWallsInRelRect(Part* part, uint32_t mask, int32_t x1, int32_t x2, int32_t y1, int32_t y2);
+// Draws the part's corners; after its draw layer.
+void DrawWallJoins(Part* part);
+// Erase rectangles over the part's corners, counted down over `count` frames.
+void InvalidateWallJoins(Part* part, int32_t count);
+// Non-zero when a corner's rectangle meets the node (a turned node is taken from its other side).
+int32_t WallJoinsMeetRect(const Part* part, const EraseRect* node);
+// Draws a frame where the screen is restored this frame: once, clipped to the playfield, when a
+// copy rectangle holds it whole, else once clipped to each copy rectangle it meets.
+void DrawJoinFrame(KogAnim* anim, int32_t frame, int32_t x, int32_t y, int32_t orientation);
 
 // Walls keep an outline of their own: the rectangle of their box.
 void WallShape(Part* part);
+// The thick wall's rectangle, inset 3 pixels on the side its top-bottom mirroring chooses.
+void ThickWallShape(Part* part);
 // Keeps the thickness while the editor drags an end, then fits the box and the outline.
 void WallResized(Part* part);
 
@@ -17,3 +44,11 @@ int32_t StretchSetUp(Part* part);
 void StretchShape(Part* part);
 void StretchResized(Part* part);
 void StretchFlip(Part* part, int32_t code);
+
+// Scenery draws only while the game shows scenery (option 0x4). Tiled scenery repeats its frame 0
+// on a grid fixed to the buffer; the colour block fills its box with its palette colour (value,
+// 0 meaning 5).
+void SceneryResized(Part* part);
+void DrawTiledScenery(Part* part, int32_t layer);
+void DrawColourBlock(Part* part, int32_t layer);
+void ColourBlockResized(Part* part);

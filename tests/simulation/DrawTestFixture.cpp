@@ -7,6 +7,7 @@
 #include "graphics/GKPalette.h"
 #include "simulation/KogAnim.h"
 #include "simulation/SimWorld.h"
+#include "simulation/parts/PartTypeState.h"
 #include "tests/support/TestEnv.h"
 
 void DrawTest::SetUp() {
@@ -60,6 +61,7 @@ void DrawTest::Paint(int32_t type, std::vector<GKRect> boxes, uint16_t colour,
     if (slot) slot->Remove();
     slot = LoadKogAnim(name.c_str());
     ASSERT_NE(slot, nullptr);
+    PartTypeState::Invalidate(type);
 }
 
 int64_t DrawTest::FieldDifferences(const GKMemoryBuffer& other) const {
