@@ -14,10 +14,10 @@ class AreaQueries : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        box = TypeBuilder(40).Box(20, 20).Moving().Build();
-        wall = TypeBuilder(41).Box(20, 20).Fixed().Build();
+        box = TypeBuilder(52).Box(20, 20).Moving().Build();
+        wall = TypeBuilder(105).Box(20, 20).Fixed().Build();
         // A part whose frame box is the middle 10 x 10 of its 20 x 20 image.
-        inset = TypeBuilder(43).Box(20, 20).Boxes({{5, 5, 10, 10}}).Moving().Build();
+        inset = TypeBuilder(103).Box(20, 20).Boxes({{5, 5, 10, 10}}).Moving().Build();
     }
     static std::vector<Part*> Chain(const Part* asker) {
         std::vector<Part*> found;

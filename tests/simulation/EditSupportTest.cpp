@@ -29,8 +29,8 @@ protected:
     void SetUp() override {
         SimTest::SetUp();
         GKInputState = {};
-        box = TypeBuilder(43).Box(40, 20).Moving().Build();
-        block = TypeBuilder(41).Box(4, 4).Fixed().Build();
+        box = TypeBuilder(52).Box(40, 20).Moving().Build();
+        block = TypeBuilder(105).Box(4, 4).Fixed().Build();
     }
     // A part of the type with exactly these flags (its list bit kept).
     Part* PlaceWith(int32_t type, int32_t x, int32_t y, uint32_t run, uint32_t shape, uint32_t play) {
@@ -45,7 +45,7 @@ protected:
     // A 20 x 20 wedge filling its lower right half, with mirrored outlines; its Flip is the
     // default one (turns step none, X, X+Y, Y).
     int32_t Wedge(uint16_t variants) {
-        int32_t t = TypeBuilder(45).Wedge(20, 20).Variants(variants).Moving().Build();
+        int32_t t = TypeBuilder(104).Wedge(20, 20).Variants(variants).Moving().Build();
         PartType(t).RefreshShape = VariantShape;
         PartType(t).Flip = DefaultFlip;
         return t;
@@ -62,17 +62,17 @@ TEST_F(EditSupport, ControlsByModeAndFlags) {
     };
     // clang-format off
     const Row rows[] = {
-        {"locked in the builder",           1, 0,    43, 0,     0x40,   0x420},
-        {"locked, no information handle",   6, 0x10, 43, 0,     0x40,   0x400},
-        {"locked in play",                  0, 0,    43, 0,     0x40,   0x020},
-        {"builder",                         1, 0,    43, 0,     0,      0x170},
-        {"play",                            0, 0,    43, 0,     0,      0x160},
-        {"scenery in the builder",          1, 0,    43, 0,     0x1000, 0x3140},
-        {"resizable both ways",             0, 0,    43, 0x180, 0,      0x163},
-        {"programmable",                    0, 0,    43, 0,     0x400,  0x1E0},
-        {"programmable, resizable",         0, 0,    43, 0x80,  0x400,  0x961},
-        {"takes goals in the builder",      1, 0,    43, 0,     0x8000, 0x370},
-        {"takes goals in play",             0, 0,    43, 0,     0x8000, 0x160},
+        {"locked in the builder",           1, 0,    52, 0,     0x40,   0x420},
+        {"locked, no information handle",   6, 0x10, 52, 0,     0x40,   0x400},
+        {"locked in play",                  0, 0,    52, 0,     0x40,   0x020},
+        {"builder",                         1, 0,    52, 0,     0,      0x170},
+        {"play",                            0, 0,    52, 0,     0,      0x160},
+        {"scenery in the builder",          1, 0,    52, 0,     0x1000, 0x3140},
+        {"resizable both ways",             0, 0,    52, 0x180, 0,      0x163},
+        {"programmable",                    0, 0,    52, 0,     0x400,  0x1E0},
+        {"programmable, resizable",         0, 0,    52, 0x80,  0x400,  0x961},
+        {"takes goals in the builder",      1, 0,    52, 0,     0x8000, 0x370},
+        {"takes goals in play",             0, 0,    52, 0,     0x8000, 0x160},
         {"a belt offers no resize",         0, 0,    8,  0x180, 0,      0x160},
         {"a rope",                          1, 0x10, 10, 0,     0,      0x150},
     };

@@ -118,7 +118,7 @@ TEST_F(Pokes, TheTwoWaySwitchTogglesByFourFramesWithItsSound) {
 }
 
 TEST_F(Pokes, PokingAnAreaPokesThePartsOnTheCurrentChain) {
-    Part* poker = Place(40, 0, 200);
+    Part* poker = Place(52, 0, 200);
     Part* near = Place(16, 30, 200);
     Part* far = Place(16, 60, 200);
     Part* off = Place(16, 30, 300);  // not on the chain
@@ -132,7 +132,7 @@ TEST_F(Pokes, PokingAnAreaPokesThePartsOnTheCurrentChain) {
 }
 
 TEST_F(Pokes, TriggeringWakesSensorsThenTriggersMovingParts) {
-    int32_t sensorType = TypeBuilder(40).Box(10, 10).Fixed().Build();
+    int32_t sensorType = TypeBuilder(105).Box(10, 10).Fixed().Build();
     Part* bomb = Place(sensorType, 0, 0);
     struct Row {
         int32_t type;
