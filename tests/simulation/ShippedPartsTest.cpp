@@ -16,22 +16,7 @@
 
 namespace {
 
-// The part types of the data set, loaded as the loading screen does: unload, load, then the
-// type-wide set-up.
-class ShippedParts : public SimTest {
-protected:
-    void SetUp() override {
-        SimTest::SetUp();
-        ASSERT_TRUE(platform::FileExists(GK_PARTS_VOLUME)) << "build the data set (fang_data) first";
-        ASSERT_TRUE(GKAddSourceFile(GK_PARTS_VOLUME, 0));
-        LoadEveryPartType();
-        ComputeTypeGravity();  // as a level load does
-    }
-    void TearDown() override {
-        SimTest::TearDown();
-        GKResetFileSources();
-    }
-};
+using ShippedParts = ShippedPartSet;
 
 TEST_F(ShippedParts, EveryShippedTypeKeepsItsDataContract) {
     for (const std::string& fault : CheckShippedPartTypes(nullptr)) ADD_FAILURE() << fault;

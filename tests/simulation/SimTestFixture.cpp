@@ -1,6 +1,8 @@
 #include "tests/simulation/SimTestFixture.h"
 
+#include "core/GKFileSource.h"
 #include "graphics/GKAnimWriter.h"
+#include "platform/Files.h"
 #include "simulation/Environment.h"
 #include "simulation/FixMath.h"
 #include "simulation/KogAnim.h"
@@ -43,6 +45,19 @@ Part* SimTest::Place(int32_t type, int32_t x, int32_t y) {
     UpdateBounds(p);
     MovePartToList(p);
     return p;
+}
+
+void ShippedPartSet::SetUp() {
+    SimTest::SetUp();
+    ASSERT_TRUE(platform::FileExists(GK_PARTS_VOLUME)) << "build the data set (fang_data) first";
+    ASSERT_TRUE(GKAddSourceFile(GK_PARTS_VOLUME, 0));
+    LoadEveryPartType();
+    ComputeTypeGravity();  // as a level load does
+}
+
+void ShippedPartSet::TearDown() {
+    SimTest::TearDown();
+    GKResetFileSources();
 }
 
 namespace {

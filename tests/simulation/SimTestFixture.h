@@ -29,6 +29,14 @@ protected:
     Part* Place(int32_t type, int32_t x, int32_t y);
 };
 
+// The part types of the shipped data set, loaded as the loading screen does (unload, load, then
+// the type-wide set-ups), with the type gravity a level load computes.
+class ShippedPartSet : public SimTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // Builds a part type in code: its property file content, applied to the record as a load would.
 class TypeBuilder {
 public:

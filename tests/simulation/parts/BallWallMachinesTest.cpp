@@ -13,19 +13,8 @@
 
 namespace {
 
-class BallWallMachines : public SimTest {
+class BallWallMachines : public ShippedPartSet {
 protected:
-    void SetUp() override {
-        SimTest::SetUp();
-        ASSERT_TRUE(platform::FileExists(GK_PARTS_VOLUME)) << "build the data set (fang_data) first";
-        ASSERT_TRUE(GKAddSourceFile(GK_PARTS_VOLUME, 0));
-        LoadEveryPartType();
-        ComputeTypeGravity();
-    }
-    void TearDown() override {
-        SimTest::TearDown();
-        GKResetFileSources();
-    }
     Part* Sized(int32_t type, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t flips = 0) {
         Part* p = Place(type, x, y);
         p->width = w;
