@@ -3,6 +3,7 @@
 #include "core/GKCoreReset.h"
 #include "game/GameExit.h"
 #include "game/GameText.h"
+#include "game/LevelState.h"
 #include "game/MainWindow.h"
 #include "game/PlayerRecord.h"
 #include "game/ProgramLoop.h"
@@ -22,6 +23,7 @@ void ResetGame() {
     ResetScratchFolderForTest();
     ResetPlayerRecordForTest();
     QuitRequested = 0;
+    ResetLevelState();
     ResetSimWorld();
 }
 

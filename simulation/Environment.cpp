@@ -41,6 +41,13 @@ void ResetEnvironment() {
     SimWorld& w = Sim();
     FreeBinParts();
     if (w.hooks.rebuildPartsBin) w.hooks.rebuildPartsBin(1);
-    w.context.levelHeader = LevelHeader{};
+    // The environment only: the level's name, text, music and background are the loader's.
+    LevelHeader& h = w.context.levelHeader;
+    const LevelHeader defaults;
+    h.air = defaults.air;
+    h.gravity = defaults.gravity;
+    h.width = defaults.width;
+    h.height = defaults.height;
+    h.legacy[0] = h.legacy[1] = 0;
     ComputeTypeGravity();
 }

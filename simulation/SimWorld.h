@@ -13,14 +13,21 @@ struct GKBitmap;
 class GKBuffer;
 class KogAnim;
 
-// The level's environment settings as the puzzle file and the environment dialog give them.
+constexpr int32_t kLevelNameSize = 40;
+constexpr int32_t kLevelTextSize = 400;
+
+// The level's settings as the puzzle file and the environment dialog give them.
 struct LevelHeader {
+    char name[kLevelNameSize] = {};
+    char text[kLevelTextSize] = {};
+    int32_t legacy[2] = {};
     int32_t air = 67;
     int32_t gravity = 272;
     int32_t width = 568;
     int32_t height = 378;
-    int32_t legacy[2] = {};
+    int32_t musicTrack = 1000;
     uint32_t background = 106;  // GKColor: a palette index or an RGB colour
+    uint8_t flagByte = 0;
 };
 
 // Game state the simulation reads and, for the selection, writes. The game owns the values; the

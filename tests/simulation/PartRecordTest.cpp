@@ -201,7 +201,12 @@ TEST_F(PartRecords, ComputeTypeGravityExceptions) {
 }
 
 TEST_F(PartRecords, ResetEnvironmentRebuildsTheBinAndTheDefaults) {
-    Sim().context.levelHeader = {100, 20, 10, 10, {1, 2}};
+    LevelHeader& set = Sim().context.levelHeader;
+    set.air = 100;
+    set.gravity = 20;
+    set.width = set.height = 10;
+    set.legacy[0] = 1;
+    set.legacy[1] = 2;
     Part* b = CreatePart(1);
     InsertPartSorted(b, BinPartList(), 0);
     ResetEnvironment();
