@@ -63,9 +63,13 @@ void FillPropertyBlock(Part* part, const LevelPartRecord& r) {
     part->startFrame = r.extraStartFrame;
 }
 
-// A slot takes a link only while it is empty, so that no link loses its owner's pointer.
-void GiveRope(Part* part, int32_t slot, RopeLink* link) {
-    if (part && slot >= 0 && slot <= 1 && !part->rope[slot]) part->rope[slot] = link;
+// An end takes the rope into one of its two slots while that slot is empty; pulleys are never ends
+// (they carry ropes in their second slot) and a rope part is not its own end.
+bool TakeRopeEnd(Part* end, uint8_t slot, RopeLink* link) {
+    if (!end || slot > 1 || end == link->ropePart || end->type == kPulleyType || end->rope[slot])
+        return false;
+    end->rope[slot] = link;
+    return true;
 }
 
 void ReadBelt(const LevelPartRecord& r, Part* part) {
@@ -81,23 +85,74 @@ void ReadBelt(const LevelPartRecord& r, Part* part) {
     }
 }
 
+// Ropes are owned in the first slot of ropes and pulleys, as the writer stores them; a rope field
+// anywhere else is read and dropped.
 void ReadRope(const LevelRopeField& f, int32_t k, Part* part) {
     part->anchorX[k] = f.anchorX;
     part->anchorY[k] = f.anchorY;
-    if (!f.hasRope || part->rope[k]) return;
+    if (!f.hasRope || k != 0 || !OwnsRope(part->type) || part->rope[k]) return;
     RopeLink* link = new RopeLink{};
     link->ropePart = part;
     part->rope[k] = link;
-    // An anchor index names one of the two rope slots; any other value leaves that end free.
-    if (f.anchorIndexA <= 1) {
-        link->endA = link->savedEndA = IndexToPart(f.endA);
+    Part* endA = IndexToPart(f.endA);
+    if (TakeRopeEnd(endA, f.anchorIndexA, link)) {
+        link->endA = link->savedEndA = endA;
         link->anchorA = link->savedAnchorA = static_cast<int8_t>(f.anchorIndexA);
-        GiveRope(link->endA, f.anchorIndexA, link);
     }
-    if (f.anchorIndexB <= 1) {
-        link->endB = link->savedEndB = IndexToPart(f.endB);
+    Part* endB = IndexToPart(f.endB);
+    if (TakeRopeEnd(endB, f.anchorIndexB, link)) {
+        link->endB = link->savedEndB = endB;
         link->anchorB = link->savedAnchorB = static_cast<int8_t>(f.anchorIndexB);
-        GiveRope(link->endB, f.anchorIndexB, link);
+    }
+}
+
+// Lets a rope go of its ends: both end slots are cleared.
+void CutRope(RopeLink* link) {
+    for (Part* end : {link->endA, link->endB})
+        if (end)
+            for (RopeLink*& r : end->rope)
+                if (r == link) r = nullptr;
+    link->endA = link->endB = link->savedEndA = link->savedEndB = nullptr;
+}
+
+// After the records: a pulley may carry one rope, the one whose chain it is on. A rope whose chain
+// meets a pulley twice or a pulley of another rope is let go, and every rope slot left is one the
+// rope's own release clears (owner, end or chain pulley), so that freeing the parts later leaves
+// no slot pointing at a freed rope.
+void MendRopes(const std::vector<Part*>& table) {
+    std::vector<std::pair<Part*, RopeLink*>> claimed;
+    auto claimOf = [&](const Part* p) -> RopeLink* {
+        for (auto& [q, link] : claimed)
+            if (q == p) return link;
+        return nullptr;
+    };
+    for (Part* owner : table) {
+        RopeLink* link = owner ? owner->rope[0] : nullptr;
+        if (!link || link->ropePart != owner) continue;
+        std::vector<Part*> chain = RopePulleys(link);
+        bool clash = false;
+        for (size_t i = 0; i < chain.size() && !clash; ++i) {
+            Part* p = chain[i];
+            clash = p == owner || claimOf(p) || std::count(chain.begin(), chain.end(), p) > 1 ||
+                    (p->rope[1] && p->rope[1] != link);
+        }
+        if (clash) {
+            CutRope(link);
+            continue;
+        }
+        for (Part* p : chain) claimed.push_back({p, link});
+    }
+    for (Part* p : table) {
+        if (!p) continue;
+        for (int32_t k = 0; k < 2; ++k) {
+            RopeLink* link = p->rope[k];
+            if (!link) continue;
+            bool own = link->ropePart == p;
+            bool kept = own ? k == 0
+                            : (link->endA == p && link->anchorA == k) ||
+                                  (link->endB == p && link->anchorB == k) || (k == 1 && claimOf(p) == link);
+            if (!kept) p->rope[k] = nullptr;
+        }
     }
 }
 
@@ -317,6 +372,7 @@ void LoadLevelFile(const char* path) {
     size_t next = 0;
     ReadPartList(d, next, FixedPartList(), d.fixedCount);
     ReadPartList(d, next, MovingPartList(), d.movingCount);
+    MendRopes(table);
     if (d.hasGoals && in.SeekTo(d.goalOffset)) ReadGoals(&in, d.version);
     GiveBackLoadTable();
 }

@@ -108,7 +108,12 @@ void ReleaseLinks(Part* part) {
         if (!link) continue;
         rope = nullptr;
         if (link->ropePart != part) {
-            if (link->endA == part) link->endA = link->savedEndA = nullptr;
+            // Without end A the rope's pulleys can no longer be found: they let it go now.
+            if (link->endA == part) {
+                for (Part* p : RopePulleys(link))
+                    if (p->rope[1] == link) p->rope[1] = nullptr;
+                link->endA = link->savedEndA = nullptr;
+            }
             if (link->endB == part) link->endB = link->savedEndB = nullptr;
             continue;
         }

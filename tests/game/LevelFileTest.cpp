@@ -127,7 +127,9 @@ public:
         return *this;
     }
     // A part record of a plain type at (x, y) with a wheel radius and a link to `link`.
-    FileBytes& Part(uint16_t type, int16_t x, int16_t y, int16_t radius = 0, int16_t link = -1) {
+    // With `owner` at least -1, anchor 0 holds a rope without ends and a pulley names that owner.
+    FileBytes& Part(uint16_t type, int16_t x, int16_t y, int16_t radius = 0, int16_t link = -1,
+                    int16_t owner = -2) {
         s_.U16(type);
         s_.U16(0x8000 | 0x1);
         s_.U16(0x32 | 0x1);
@@ -140,9 +142,16 @@ public:
         s_.U8(3);
         s_.S16(radius);
         for (int k = 0; k < 2; ++k) {
-            s_.U16(0);
+            bool rope = k == 0 && owner >= -1;
+            s_.U16(rope ? 1 : 0);
             s_.U8(0);
             s_.U8(0);
+            if (rope) {
+                s_.S16(-1);
+                s_.S16(-1);
+                s_.U8(0);
+                s_.U8(1);
+            }
         }
         s_.S16(link);
         s_.S16(-1);
@@ -150,7 +159,7 @@ public:
             s_.S16(-1);
             s_.S16(-1);
         }
-        if (type == kPulleyType) s_.S16(-1);
+        if (type == kPulleyType) s_.S16(owner >= -1 ? owner : -1);
         if (v_ <= 0x101) {
             s_.U16(2);
             s_.U16(0xFFFF);
@@ -433,6 +442,18 @@ TEST_F(LevelFile, HostileFilesLoadSafely) {
             EXPECT_EQ(p->link[0].AsPart() != nullptr, p->startX == 0) << p->startX;
         }
         EXPECT_EQ(Sim().goals.rows[0].part, nullptr);
+    }
+    // A pulley that owns its own rope and names itself as the rope's owner and its neighbour.
+    {
+        FileBytes f(0x109);
+        f.Header().Counts(0, 1).Part(kPulleyType, 0, 0, 0, 0, 0).Tail(-1);
+        Load(f.Bytes());
+        ASSERT_EQ(Placed(), 1);
+        Part* p = MovingPartList().next ? MovingPartList().next : FixedPartList().next;
+        EXPECT_NE(p->rope[0], nullptr);
+        EXPECT_EQ(p->rope[1], nullptr) << "a rope is held in one slot of its owner";
+        Empty();
+        EXPECT_EQ(PoolRecords(), kPool);
     }
     // More parts than the pool holds: refused.
     {
