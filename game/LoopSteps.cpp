@@ -27,6 +27,8 @@ void PuzzleEditingStep() {}
 void PlayfieldDrawStep() {}
 void SnapshotPartsStep() { SnapshotParts(); }
 void PuzzleEnterStep() {}
+void MusicPlayTrackStep(int32_t) {}
+void JoinWallsStep() {}
 void RunLoopUpdateStep() {}
 void RunLoopDrawStep() {}
 void RunLoopPresentStep() {}

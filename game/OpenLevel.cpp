@@ -1,0 +1,208 @@
+#include "game/OpenLevel.h"
+
+#include <strings.h>
+#include <cstring>
+#include <vector>
+
+#include "game/EditActions.h"
+#include "game/LevelFile.h"
+#include "game/LevelState.h"
+#include "game/LoopSteps.h"
+#include "game/PlayerRecord.h"
+#include "game/ProgramLoop.h"
+#include "simulation/EditSupport.h"
+#include "simulation/Environment.h"
+#include "simulation/Goals.h"
+#include "simulation/Links.h"
+#include "simulation/MachineReset.h"
+#include "simulation/PartBounds.h"
+#include "simulation/PartLists.h"
+#include "simulation/PartPool.h"
+#include "simulation/PartTypes.h"
+#include "simulation/SimWorld.h"
+#include "simulation/parts/Balls.h"
+
+namespace {
+
+constexpr int32_t kProgBall = 87;
+constexpr int32_t kEditToBin = 8;
+constexpr uint8_t kNeverSet = 0xFF;  // second byte of a name or text never set
+
+void RebuildPartsBin(int32_t how) {
+    if (Sim().hooks.rebuildPartsBin) Sim().hooks.rebuildPartsBin(how);
+}
+
+bool OnPlayfield(const Part* part) {
+    for (Part* p : Parts(kListFixed | kListMoving))
+        if (p == part) return true;
+    return false;
+}
+
+void TakeToBin(Part* part) {
+    SimWorld& w = Sim();
+    w.context.selectedPart = part;
+    w.runState = kRunStateStopped;
+    w.editAction = kEditToBin;
+    RemovePartToBin();
+}
+
+// An unlocked pulley leaves with the rope it carries: along the chain through the first link slots,
+// the first neighbour that names the pulley before it gives up the rope of that slot.
+void TakePulleyToBin(Part* pulley) {
+    Part* at = pulley;
+    for (int32_t guard = 0; at && guard < Sim().poolSize; ++guard) {
+        Part* next = at->link[0].AsPart();
+        if (!next) break;
+        int32_t slot = SlotIndexOf(at, next);
+        if (slot >= 0) {
+            RopeLink* rope = next->rope[slot];
+            if (rope && rope->ropePart && OnPlayfield(rope->ropePart)) TakeToBin(rope->ropePart);
+            break;
+        }
+        at = next;
+    }
+    if (OnPlayfield(pulley)) TakeToBin(pulley);
+}
+
+// A part goes back as the bin holds it: frame 0 (the programmable ball its look), unflipped, at its
+// default size, with its goal states for that look.
+void ResetToBinForm(Part* part) {
+    const PartTypeRecord& type = PartType(part->type);
+    if (part->type == kProgBall)
+        InitProgBallData(part);
+    else
+        part->startFrame = part->frame = 0;
+    if (part->shapeFlags & kShapeMirrorX) type.Flip(part, kFlipX);
+    if (part->shapeFlags & kShapeMirrorY) type.Flip(part, kFlipY);
+    part->startShapeFlags = part->shapeFlags;
+    SetDefaultSize(part);
+    type.Resized(part);
+    UpdateBounds(part);
+    type.RefreshShape(part);
+    LoadSolveStates(part);
+}
+
+void ApplyHeaderAfterLoad(const char* path, int32_t mode) {
+    LevelHeader& h = Sim().context.levelHeader;
+    const LevelHeader& saved = Level().savedHeader;
+    if (path)
+        MusicPlayTrackStep(h.musicTrack);
+    else if (mode == kModeReload)
+        h.musicTrack = saved.musicTrack;
+    else
+        h = saved;
+}
+
+bool IsPlayersSolvedLevel(const char* path) {
+    if (!path) return false;
+    const char* current = LevelFileName(Player.GetCategory(), Player.GetLevel());
+    return current && strcasecmp(path, current) == 0 && CurrentLevelIndex >= 0 &&
+           Player.IsSolved(CurrentLevelIndex);
+}
+
+}  // namespace
+
+bool IsBuilderMode(int32_t mode) { return mode == kModeBuilder || mode == kModeHowTo; }
+
+void SetGameMode(int32_t mode) {
+    GameMode = mode;
+    Sim().context.gameMode = mode;
+}
+
+void ResetPlayfield() {
+    SimWorld& w = Sim();
+    const GKRect& area = w.draw.playfield.Rect();
+    w.context.scrollX = -area.x;
+    w.context.scrollY = -area.y;
+    ClearGoals();
+    FreeAllParts();
+    Level().hints.Clear();
+    PuzzleModified = false;
+    w.fixedList.next = w.movingList.next = w.binList.next = nullptr;
+    ResetEnvironment();
+    LevelHeader& h = w.context.levelHeader;
+    std::memset(h.name, 0, sizeof h.name);
+    std::memset(h.text, 0, sizeof h.text);
+    h.name[1] = h.text[1] = static_cast<char>(kNeverSet);
+    h.flagByte = 0;
+    h.background = 106;
+    h.width = 568;
+    h.height = 378;
+    w.runState = kRunStateStopped;
+}
+
+void PreparePuzzleParts() {
+    SimWorld& w = Sim();
+    if (Level().levelFileMagic != kLevelFileMagic) {
+        w.context.selectedPart = nullptr;
+        return;
+    }
+    FreeBinParts();
+    int32_t runState = w.runState, editAction = w.editAction;
+    std::vector<Part*> parts;
+    for (Part& list : {std::ref(w.movingList), std::ref(w.fixedList)})
+        for (Part* p = list.next; p; p = p->next) {
+            p->runFlags |= kRunPlacedByPuzzle;
+            parts.push_back(p);
+        }
+    // Parts leave the lists (and a 55 the pool) while the collected ones are acted on: each is
+    // visited once, and only while it is still placed.
+    for (Part* p : parts) {
+        if (!OnPlayfield(p)) continue;
+        if (GameMode == kModeReload && !(p->playFlags & (kPlayLocked | kPlayBuilderMark))) {
+            p->runFlags &= ~kRunPlacedByPuzzle;
+            continue;
+        }
+        if (p->playFlags & kPlayLocked) continue;
+        if (p->type == kPulleyType) {
+            TakePulleyToBin(p);
+            continue;
+        }
+        ResetToBinForm(p);
+        TakeToBin(p);
+    }
+    w.editAction = editAction;
+    w.runState = runState;
+    w.context.selectedPart = nullptr;
+}
+
+void PrepareBuilderParts() {
+    for (Part* p : Parts(kListFixed | kListMoving)) {
+        p->runFlags &= ~kRunPlacedByPuzzle;
+        if (p->playFlags & kPlayScenery) p->playFlags &= ~kPlayLocked;
+        p->playFlags &= ~kPlayBuilderMark;
+    }
+    FreeBinParts();
+    RebuildPartsBin(1);
+}
+
+void OpenLevel(const char* path, int32_t mode) {
+    LevelState& level = Level();
+    SetStandardCursor();
+    bool hintsShown = level.hints.shown;
+    level.savedHeader = Sim().context.levelHeader;
+    ResetPlayfield();
+    if (path) level.lastLevelPath = path;
+    LoadLevelFile(level.lastLevelPath.c_str());
+    ResetMachine();
+    SnapshotParts();
+    SnapshotParts();
+    ApplyHeaderAfterLoad(path, mode);
+    ComputeTypeGravity();
+    SetGameMode(mode);
+    if (IsBuilderMode(mode))
+        PrepareBuilderParts();
+    else
+        PreparePuzzleParts();
+    if (mode == kModeReload && level.hints.count > 0) {
+        if (hintsShown)
+            level.hints.Show(0);
+        else
+            level.hints.Hide();
+    }
+    JoinWallsStep();
+    Sim().draw.playfield.UpdateRefreshButton(IsPlayersSolvedLevel(path) ? 1 : 0);
+    RebuildPartsBin(1);
+}
+
+void OpenNextLevel() { OpenLevel(Player.NextLevel(-1), GameMode); }

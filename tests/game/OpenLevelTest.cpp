@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/LevelFile.h"
+#include "game/LevelState.h"
+#include "game/OpenLevel.h"
+#include "game/ProgramLoop.h"
+#include "simulation/Goals.h"
+#include "simulation/Links.h"
+#include "simulation/PartLists.h"
+#include "simulation/PartPool.h"
+#include "simulation/PartTypes.h"
+#include "tests/game/GameTestFixture.h"
+#include "tests/simulation/SimTestFixture.h"
+
+namespace {
+
+constexpr int32_t kPool = 175;
+
+class OpenLevelTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ASSERT_TRUE(AllocPartPool(kPool));
+        rebuilds = 0;
+        Sim().hooks.rebuildPartsBin = [](int32_t) { ++rebuilds; };
+        box = TypeBuilder(40).Box(10, 10).Frames(3).Variants(0x18).Moving().Build();
+        wall = TypeBuilder(41).Box(20, 10).Fixed().Build();
+        path = testenv::MakeTempDir("open") + "/p.lev";
+    }
+    void TearDown() override {
+        Sim().hooks.rebuildPartsBin = nullptr;
+        GameTest::TearDown();
+    }
+    Part* Place(int32_t type, int32_t x, int32_t y, uint32_t play = 0) {
+        Part* p = CreatePart(type);
+        p->x = p->startX = x;
+        p->y = p->startY = y;
+        p->playFlags |= play;
+        MovePartToList(p);
+        return p;
+    }
+    // Saves what is placed and empties the world again.
+    void Save() {
+        ASSERT_EQ(SaveLevelFile(path.c_str()), 1);
+        ResetPlayfield();
+    }
+    static std::vector<Part*> List(Part& head) {
+        std::vector<Part*> v;
+        for (Part* p = head.next; p; p = p->next) v.push_back(p);
+        return v;
+    }
+    static int32_t PoolRecords() {
+        int32_t n = FreePartCount();
+        for (Part* p : Parts(kListFixed | kListMoving | kListBin)) n += p != nullptr;
+        return n;
+    }
+    static inline int32_t rebuilds = 0;
+    int32_t box = 0, wall = 0;
+    std::string path;
+};
+
+TEST_F(OpenLevelTest, InThePuzzleModeUnlockedPartsStartInTheBinAsItHoldsThem) {
+    Part* moved = Place(box, 40, 50, 0);
+    moved->frame = moved->startFrame = 2;
+    PartType(box).Flip(moved, kFlipX);
+    moved->startShapeFlags = moved->shapeFlags;
+    moved->width = 30;
+    Place(box, 80, 50, 0);
+    Place(wall, 0, 300, kPlayLocked);
+    ASSERT_EQ(AddGoal(moved), 1);
+    Save();
+    OpenLevel(path.c_str(), kModePuzzle);
+    EXPECT_EQ(GameMode, kModePuzzle);
+    Part* fresh = CreatePart(box);
+    const int32_t defaultW = fresh->width;
+    FreePart(fresh);
+    std::vector<Part*> bin = List(BinPartList());
+    ASSERT_EQ(bin.size(), 2u);
+    for (Part* p : bin) {
+        EXPECT_EQ(p->frame, 0);
+        EXPECT_EQ(p->startFrame, 0);
+        EXPECT_EQ(p->shapeFlags & kShapeFlipBits, 0u);
+        EXPECT_EQ(p->width, defaultW);
+        EXPECT_EQ(p->playFlags & kPlayLocked, 0u);
+    }
+    std::vector<Part*> fixed = List(FixedPartList());
+    ASSERT_EQ(fixed.size(), 1u);
+    EXPECT_TRUE(fixed[0]->runFlags & kRunPlacedByPuzzle);
+    EXPECT_EQ(List(MovingPartList()).size(), 0u);
+    EXPECT_NE(Sim().goals.rows[0].part, nullptr) << "the goal survives";
+    EXPECT_TRUE(Sim().goals.rows[0].part->runFlags & kRunInBin);
+    EXPECT_EQ(Sim().context.selectedPart, nullptr);
+    EXPECT_EQ(Sim().runState, kRunStateStopped);
+    EXPECT_GE(rebuilds, 1);
+    EXPECT_EQ(PoolRecords(), kPool);
+}
+
+TEST_F(OpenLevelTest, TheReloadModeLeavesThePlayersPartsPlaced) {
+    Place(box, 40, 50, 0);
+    Place(box, 80, 50, kPlayBuilderMark);
+    Place(box, 120, 50, kPlayBuilderMark | kPlayLocked);
+    Save();
+    OpenLevel(path.c_str(), kModeReload);
+    std::vector<Part*> moving = List(MovingPartList());
+    ASSERT_EQ(moving.size(), 2u);
+    for (Part* p : moving) {
+        bool locked = p->playFlags & kPlayLocked;
+        EXPECT_EQ((p->runFlags & kRunPlacedByPuzzle) != 0, locked) << p->startX;
+    }
+    ASSERT_EQ(List(BinPartList()).size(), 1u);
+    EXPECT_EQ(BinPartList().next->startX, 80);
+}
+
+TEST_F(OpenLevelTest, TheBuilderUnlocksSceneryAndDropsTheMarks) {
+    PartType(wall).initPlayFlags |= kPlayScenery;
+    Place(wall, 0, 300, kPlayLocked);
+    Place(box, 80, 50, kPlayBuilderMark | kPlayLocked);
+    Save();
+    OpenLevel(path.c_str(), kModeBuilder);
+    std::vector<Part*> all = List(FixedPartList());
+    for (Part* p : List(MovingPartList())) all.push_back(p);
+    ASSERT_EQ(all.size(), 2u);
+    for (Part* p : all) {
+        EXPECT_EQ(p->runFlags & kRunPlacedByPuzzle, 0u);
+        EXPECT_EQ(p->playFlags & kPlayBuilderMark, 0u);
+        EXPECT_EQ((p->playFlags & kPlayLocked) != 0, p->type == box) << "scenery is unlocked";
+    }
+    EXPECT_EQ(List(BinPartList()).size(), 0u);
+}
+
+TEST_F(OpenLevelTest, AReloadWithoutAPathKeepsTheSettingsOrTheMusic) {
+    LevelHeader& h = Sim().context.levelHeader;
+    std::strcpy(h.name, "Stored");
+    h.musicTrack = 1003;
+    h.air = 10;
+    Save();
+    OpenLevel(path.c_str(), kModePuzzle);
+    EXPECT_STREQ(h.name, "Stored");
+    std::strcpy(h.name, "Changed");
+    h.musicTrack = 1005;
+    h.air = 20;
+    OpenLevel(nullptr, kModePuzzle);
+    EXPECT_STREQ(h.name, "Changed") << "mode 0 keeps the settings before the reload";
+    EXPECT_EQ(h.air, 20);
+    std::strcpy(h.name, "Changed");
+    h.musicTrack = 1005;
+    OpenLevel(nullptr, kModeReload);
+    EXPECT_STREQ(h.name, "Stored") << "mode 9 takes the file's settings";
+    EXPECT_EQ(h.air, 10);
+    EXPECT_EQ(h.musicTrack, 1005) << "but keeps the music";
+}
+
+TEST_F(OpenLevelTest, AWrongMagicLeavesAnEmptyDefaultPlayfield) {
+    Place(box, 40, 50, 0);
+    Save();
+    std::FILE* f = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    std::fputc(0, f);
+    std::fclose(f);
+    Sim().context.levelHeader.air = 5;
+    rebuilds = 0;
+    OpenLevel(path.c_str(), kModeTwoPlayer);
+    EXPECT_EQ(GameMode, kModeTwoPlayer);
+    EXPECT_EQ(FixedPartList().next, nullptr);
+    EXPECT_EQ(MovingPartList().next, nullptr);
+    EXPECT_EQ(Sim().context.levelHeader.air, 67);
+    EXPECT_EQ(static_cast<uint8_t>(Sim().context.levelHeader.name[1]), 0xFF);
+    EXPECT_GE(rebuilds, 1);
+    EXPECT_EQ(PoolRecords(), kPool);
+}
+
+// Two unlocked pulleys on a rope between locked ends leave with the rope: no link is left dangling.
+TEST_F(OpenLevelTest, UnlockedPulleysTakeTheirRopeAlong) {
+    Part* a = Place(box, 0, 200, kPlayLocked);
+    Part* b = Place(box, 160, 180, kPlayLocked);
+    for (Part* end : {a, b}) {
+        end->shapeFlags |= kShapeAnchor | kShapeSecondAnchor;
+        end->startShapeFlags = end->shapeFlags;
+    }
+    Part* rope = Place(10, 0, 0, kPlayLocked);
+    Part* p1 = Place(kPulleyType, 40, 20);
+    Part* p2 = Place(kPulleyType, 120, 30);
+    ASSERT_TRUE(JoinRope(rope, a, 0, {p1, p2}, b, 1));
+    Save();
+    OpenLevel(path.c_str(), kModePuzzle);
+    for (Part* p : Parts(kListFixed | kListMoving)) {
+        EXPECT_NE(p->type, kPulleyType);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(p->rope[k] == nullptr || p->rope[k]->ropePart == p, true) << p->type;
+            Part* n = p->link[k].AsPart();
+            EXPECT_FALSE(n && (n->runFlags & kRunInBin)) << p->type;
+        }
+    }
+    int32_t pulleys = 0, ropes = 0;
+    for (Part* p : List(BinPartList())) {
+        pulleys += p->type == kPulleyType;
+        ropes += IsRopeType(p->type);
+    }
+    EXPECT_EQ(pulleys, 2);
+    EXPECT_EQ(ropes, 1);
+    EXPECT_EQ(PoolRecords(), kPool);
+}
+
+}  // namespace
