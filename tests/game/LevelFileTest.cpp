@@ -24,6 +24,7 @@ namespace {
 constexpr int32_t kPool = 175;
 constexpr int32_t kBall = 87;
 constexpr int32_t kHost = 21;
+constexpr uint16_t kPlainType = 150;  // the default handlers: stored fields stay as read
 
 class LevelFile : public GameTest {
 protected:
@@ -132,7 +133,7 @@ public:
                     int16_t owner = -2) {
         s_.U16(type);
         s_.U16(0x8000 | 0x1);
-        s_.U16(0x32 | 0x1);
+        s_.U16(shapeWord);
         if (v_ >= 0x101) s_.U16(0x140 | 0x4);
         for (int16_t f :
              {int16_t(0), int16_t(0), int16_t(10), int16_t(10), int16_t(10), int16_t(10), x, y, int16_t(0)})
@@ -184,6 +185,7 @@ public:
         return *this;
     }
     GKByteSink& Sink() { return s_; }
+    uint16_t shapeWord = 0x32 | 0x1;  // the mirror bits among them
     std::vector<uint8_t> Bytes() const { return s_.Bytes(); }
 
 private:
@@ -343,7 +345,8 @@ TEST_F(LevelFile, EveryVersionReadsItsOwnLayout) {
     // clang-format on
     for (const Row& r : rows) {
         FileBytes f(r.version);
-        f.Header().Counts(0, 1).Part(static_cast<uint16_t>(box), 5, 6, 7).Tail(0, 5, 6);
+        f.shapeWord = 0;  // unmirrored: the wheel centre stays as stored
+        f.Header().Counts(0, 1).Part(kPlainType, 5, 6, 7).Tail(0, 5, 6);
         Load(f.Bytes());
         SCOPED_TRACE(r.version);
         ASSERT_EQ(Level().levelFileMagic, kLevelFileMagic);
