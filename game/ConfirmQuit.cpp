@@ -5,6 +5,8 @@
 #include "core/GKConfig.h"
 #include "game/GameExit.h"
 #include "game/GameText.h"
+#include "game/GenericBox.h"
+#include "game/MainWindow.h"
 #include "game/ProgramLoop.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
@@ -15,6 +17,16 @@ namespace {
 
 bool BuilderMode() { return GameMode == 1 || GameMode == 6 || GameMode == 8; }
 
+// The system box, for a minimised game and when the game's own box cannot be shown.
+bool AskWithSystemBox(const char* question) {
+    const char* caption = GameText::GetCommon(13);
+    if (!caption) caption = "Fanglerators";
+    int answer = GKMessageBox(platform::MB_YESNO, caption, "%s", question);
+    // A question that cannot be asked never keeps the program from closing.
+    if (answer == 0) std::fprintf(stderr, "The quit question cannot be shown on this display: quitting.\n");
+    return answer == platform::IDYES || answer == 0;
+}
+
 }  // namespace
 
 void ConfirmQuit() {
@@ -22,11 +34,14 @@ void ConfirmQuit() {
     const char* question = PuzzleModified && BuilderMode() ? GameText::Get(2, 1) : GameText::Get(0, 9);
     // Without a question the program could never be closed: ask the built-in one.
     if (!question || !*question) question = kBuiltInQuitQuestion;
-    // The game's own message box is not in the program yet; the system box asks in every state.
-    const char* caption = GameText::GetCommon(13);
-    if (!caption) caption = "Fanglerators";
-    int answer = GKMessageBox(platform::MB_YESNO, caption, "%s", question);
-    // A question that cannot be asked never keeps the program from closing.
-    if (answer == 0) std::fprintf(stderr, "The quit question cannot be shown on this display: quitting.\n");
-    if (answer == platform::IDYES || answer == 0) GameExit();
+    bool yes;
+    platform::WindowId frame = MainWindow::Frame();
+    if (frame && platform::IsWindowMinimised(frame)) {
+        yes = AskWithSystemBox(question);
+    } else {
+        // Yes is 1; a box ended without a press (still open) counts as yes too.
+        int32_t answer = ShowMessage(question, GameText::GetCommon(2), GameText::GetCommon(3));
+        yes = answer == -1 ? AskWithSystemBox(kBuiltInQuitQuestion) : answer > 0;
+    }
+    if (yes) GameExit();
 }

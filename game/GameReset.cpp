@@ -3,6 +3,7 @@
 #include "core/GKCoreReset.h"
 #include "game/GameExit.h"
 #include "game/GameText.h"
+#include "game/GenericBox.h"
 #include "game/LevelState.h"
 #include "game/MainWindow.h"
 #include "game/PlayerRecord.h"
@@ -17,6 +18,7 @@
 
 void ResetGame() {
     ResetScreensForTest();
+    ResetGenericBoxForTest();
     MainWindow::ResetForTest();
     ResetProgramLoopsForTest();
     GameText::ResetForTest();

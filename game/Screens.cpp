@@ -4,6 +4,8 @@
 
 #include "core/GKCursor.h"
 #include "core/GKInputState.h"
+#include "core/GKString.h"
+#include "game/GenericBox.h"
 #include "game/LoopSteps.h"
 #include "game/MainWindow.h"
 #include "game/ProgramLoop.h"
@@ -147,7 +149,13 @@ bool RunModalDialog(const char* name, ScreenProcessLogic handler, ScreenInit ini
     if (loop) CurrentLoop = loop;
     DialogBackdropStack(-1);
 
-    std::unique_ptr<ProgInterface> dialog(LoadProgInterface(name, GKIF_ATORIGIN, handler));
+    std::unique_ptr<ProgInterface> dialog;
+    if (name && GKStringCompareNoCase(name, kGenericDialogName) == 0) {
+        dialog.reset(BuildGenericInterface());
+        dialog->Build(GKIF_ATORIGIN, handler);
+    } else {
+        dialog.reset(LoadProgInterface(name, GKIF_ATORIGIN, handler));
+    }
     if (!dialog) {
         DialogBackdropStack(0);
         return false;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GKConfig.h"
+#include "game/GenericBox.h"
 #include "game/PlayerRecord.h"
 #include "game/SimulationHooks.h"
 #include "simulation/EraseRects.h"
@@ -16,7 +17,7 @@ constexpr int32_t kEraseRectPoolSize = 180;
 
 bool RunAutorunStep() { return false; }
 void MountDataPathsStep() {}
-void GenericResourcesStep() {}
+void GenericResourcesStep() { LoadGenericResources(); }
 void MusicStartStep() {}
 void MusicShutdownStep() {}
 void PartArtStep() {

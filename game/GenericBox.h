@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+
+#include "game/ProgInterface.h"
+#include "graphics/GKRect.h"
+#include "ui/GKIPushButton.h"
+
+class GKBitmapTable;
+class GKFont;
+
+// The game's own message box: a frame, a fill and the text, sized to the text and the labels,
+// with up to two buttons. It has no interface file: RunModalDialog builds it for this name.
+inline constexpr const char* kGenericDialogName = "Generic.";
+inline constexpr uint32_t kGenericBoxId = 999998;
+
+// Insets (left, top, right, bottom).
+struct GenericInsets {
+    int32_t left, top, right, bottom;
+};
+inline constexpr GenericInsets GenericBoxInsets{40, 51, 43, 56};
+inline constexpr GenericInsets GenericTextInsets{16, 10, 11, 15};
+inline constexpr GenericInsets GenericButtonArea{15, 55, 14, 20};
+inline constexpr GenericInsets GenericButton1Insets{36, 10, 33, 17};
+inline constexpr GenericInsets GenericButton2Insets{36, 10, 33, 17};
+
+// A push button that draws its three-part cels from the box's table and its label in the button
+// font; the frame it shows (0 up, 1 highlighted, 2 pressed) picks the cels and the label colour.
+class GenericTextButton : public GKIPushButton {
+public:
+    GenericTextButton(GKInterface* owner, int32_t labelIndex);
+    void Draw() override;
+    // The transparent margins of the art do not react.
+    uint32_t HandleMessage(uint32_t message) override;
+    int32_t Look() const;
+
+    int32_t labelIndex;  // 0 the message text, 1 label 1, 2 label 2
+};
+
+// 1 the first button, 0 the second, -1 without text, while a box shows, without its resources or
+// on a click on a box without labels; DialogStillOpen when Escape ended it without a press.
+int32_t ShowMessage(const char* text, const char* label1, const char* label2);
+// The same with ids of the program's texts (0: none).
+int32_t ShowMessageById(uint32_t textId, uint32_t label1Id, uint32_t label2Id);
+// "Generic.gkv", its frame and fill tables and both fonts, once; false without the frame table or a
+// font.
+bool LoadGenericResources();
+ProgInterface* BuildGenericInterface();
+uint32_t GenericProcessLogic(uint32_t id, uint32_t flags);
+uint32_t GenericShortcutKeys(GKHotspot* hotspot, uint32_t message);
+// True while a box shows.
+bool GenericBoxShowing();
+
+// Forgets the resources and the box (tests).
+void ResetGenericBoxForTest();
