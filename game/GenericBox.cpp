@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/GKCursor.h"
@@ -116,6 +118,17 @@ void GenericBoxDraw(GKHotspot* h) {
     DrawText(box.textFont, box.text, flags, text, kBlack);
 }
 
+// The box's interface also owns the shortcut hotspot, which is no interface button and so is only
+// unlisted by Unload.
+class GenericInterface : public ProgInterface {
+public:
+    ~GenericInterface() override {
+        if (shortcuts && GKHotspotFind(kShortcutId, id) == shortcuts) GKHotspotRemove(kShortcutId, id);
+        delete shortcuts;
+    }
+    GKHotspot* shortcuts = nullptr;
+};
+
 GKIUserButton* UserButton(ProgInterface* owner, uint32_t id, uint32_t flags) {
     auto* b = new GKIUserButton(owner, 0, nullptr);
     b->id = id;
@@ -198,14 +211,18 @@ bool LoadGenericResources() {
     return true;
 }
 
-ProgInterface* BuildGenericInterface() {
+GenericBoxLayout LayOutGenericBox(const char* text, const char* label1, const char* label2) {
+    GenericBoxLayout out;
+    const char* labels[2] = {label1, label2};
+    const bool anyLabel = label1 || label2;
     int32_t minContent = -10;
-    for (const char* label : box.labels)
+    for (const char* label : labels)
         if (label && box.labelFont) minContent += std::max(LabelWidth(label) + 36 + 33, kMinButtonWidth);
 
-    GKFontTextControl control(box.text, GKTextMultiLine | GKTextCentre | GKTextVCentre, box.textFont);
-    const int32_t oneLine = control.GetTextWidth(box.text, -1, false);
-    const int32_t lineHeight = control.GetTextHeight(box.text, -1);
+    // The text wraps at four times the side of a square of its area (of 2.5 lines a line).
+    GKFontTextControl control(text, GKTextMultiLine | GKTextCentre | GKTextVCentre, box.textFont);
+    const int32_t oneLine = control.GetTextWidth(text, -1, false);
+    const int32_t lineHeight = control.GetTextHeight(text, -1);
     const int32_t s = int32_t(GKIntSqrt(uint32_t(int64_t(oneLine) * lineHeight * 8 / 20)));
     control.x = 0;
     control.y = 0;
@@ -213,51 +230,68 @@ ProgInterface* BuildGenericInterface() {
     control.h = 0x7FFF;
     int32_t w = 0, h = 0;
     control.GetTextExtent(&w, &h);
-    box.textWidth = std::max({w + 2, kMinTextWidth, minContent});
-    box.textHeight = std::max(h, kMinTextHeight);
+    out.textWidth = std::max({w + 2, kMinTextWidth, minContent});
+    out.textHeight = std::max(h, kMinTextHeight);
 
-    auto* result = new ProgInterface();
-    result->id = kGenericBoxId;
+    GKRect& frame = out.box;
+    frame.w = out.textWidth + GenericTextInsets.left + GenericTextInsets.right + GenericBoxInsets.left +
+              GenericBoxInsets.right;
+    frame.h = out.textHeight + GenericTextInsets.top + GenericTextInsets.bottom + GenericBoxInsets.top +
+              GenericBoxInsets.bottom + (anyLabel ? GenericButtonArea.top : 0);
+    for (int index = 0; index < 2; ++index) {
+        if (!labels[index]) continue;
+        GKRect& b = out.buttons[index];
+        b.w = std::max(LabelWidth(labels[index]) + 36 + 33 + 6, kMinButtonWidth);
+        b.h = kButtonHeight;
+        b.y = frame.h - GenericButtonArea.top - GenericBoxInsets.bottom;
+        if (!labels[1 - index])
+            b.x = (frame.w - b.w) / 2;
+        else if (index == 0)
+            b.x = std::max((frame.w / 2 - b.w) / 2, GenericBoxInsets.left + GenericButtonArea.left);
+        else
+            b.x = std::min(frame.w / 2 + (frame.w / 2 - b.w) / 2,
+                           frame.w - GenericButtonArea.right - GenericBoxInsets.right - b.w);
+    }
+    return out;
+}
+
+ProgInterface* BuildGenericInterface() {
+    const GenericBoxLayout layout = LayOutGenericBox(box.text, box.labels[0], box.labels[1]);
+    box.textWidth = layout.textWidth;
+    box.textHeight = layout.textHeight;
     const bool anyLabel = box.labels[0] || box.labels[1];
-    GKIUserButton* frame = UserButton(result, kGenericBoxId, GKHS_INTERFACE | GKHS_NOMESSAGE);
-    frame->w = box.textWidth + GenericTextInsets.left + GenericTextInsets.right + GenericBoxInsets.left +
-               GenericBoxInsets.right;
-    frame->h = box.textHeight + GenericTextInsets.top + GenericTextInsets.bottom + GenericBoxInsets.top +
-               GenericBoxInsets.bottom + (anyLabel ? GenericButtonArea.top : 0);
+
+    auto* result = new GenericInterface();
+    result->id = kGenericBoxId;
+    // A box without buttons hears the click that ends it; with buttons it only draws.
+    GKIUserButton* frame =
+        UserButton(result, kGenericBoxId, GKHS_INTERFACE | (anyLabel ? GKHS_NOMESSAGE : GKHS_TRACK));
+    static_cast<GKRect&>(*frame) = layout.box;
     frame->drawCallback = &GenericBoxDraw;
     frame->redrawCount = 1;
     std::vector<GKHotspot*> chain = {frame};
-
-    const int32_t boxW = frame->w;
-    const int32_t buttonY = frame->h - GenericButtonArea.top - GenericBoxInsets.bottom;
     for (int index = 1; index <= 2; ++index) {
-        const char* label = box.labels[index - 1];
-        if (!label) continue;
-        const bool other = box.labels[2 - index] != nullptr;
+        if (!box.labels[index - 1]) continue;
         auto* b = new GenericTextButton(result, index);
         b->id = index == 1 ? kFirstButtonId : kSecondButtonId;
         b->priority = kGenericBoxId;
-        b->w = std::max(LabelWidth(label) + 36 + 33 + 6, kMinButtonWidth);
-        b->h = kButtonHeight;
-        b->y = buttonY;
+        static_cast<GKRect&>(*b) = layout.buttons[index - 1];
         b->flags |= GKHS_INTERFACE | GKHS_TABSTOP | GKHS_TRACK | (index == 1 ? GKHS_DEFAULT : GKHS_CANCEL);
-        if (!other) {
-            b->x = (boxW - b->w) / 2;
-            b->flags |= GKHS_CANCEL;
-        } else if (index == 1) {
-            b->x = std::max((boxW / 2 - b->w) / 2, GenericBoxInsets.left + GenericButtonArea.left);
-        } else {
-            b->x = std::min(boxW / 2 + (boxW / 2 - b->w) / 2,
-                            boxW - GenericButtonArea.right - GenericBoxInsets.right - b->w);
-        }
+        // A lone button also answers Escape.
+        if (!box.labels[2 - index]) b->flags |= GKHS_CANCEL;
         chain.push_back(b);
     }
-    GKIUserButton* shortcuts = UserButton(result, kShortcutId, GKHS_TRACK);
-    shortcuts->messageCallback = &GenericShortcutKeys;
-    chain.push_back(shortcuts);
     for (GKHotspot* h : chain)
         if (!GKHotspotAdd(h)) delete h;
-    result->bounds = *frame;
+    // Listed last and unlisted by the interface's destructor.
+    GKIUserButton* shortcuts = UserButton(result, kShortcutId, GKHS_TRACK);
+    shortcuts->messageCallback = &GenericShortcutKeys;
+    result->shortcuts = shortcuts;
+    if (!GKHotspotAdd(shortcuts)) {
+        delete shortcuts;
+        result->shortcuts = nullptr;
+    }
+    result->bounds = layout.box;
     return result;
 }
 
@@ -286,17 +320,20 @@ uint32_t GenericShortcutKeys(GKHotspot* hotspot, uint32_t) {
     }
     if (!winner) winner = candidate;
     if (!winner) return 0;
-    GKHotspotCallNotify(hotspot, 0);
     if (hotspot->notifyCallback) hotspot->notifyCallback(kGenericBoxId + uint32_t(winner), 0);
     return GKHR_CONSUMED;
+}
+
+void SetGenericBoxTexts(const char* text, const char* label1, const char* label2) {
+    box.text = text;
+    box.labels[0] = label1;
+    box.labels[1] = label2;
 }
 
 int32_t ShowMessage(const char* text, const char* label1, const char* label2) {
     GKSetCursorShape(GKCursorWait, -1);
     if (!text || box.showing || !LoadGenericResources()) return -1;
-    box.text = text;
-    box.labels[0] = label1;
-    box.labels[1] = label2;
+    SetGenericBoxTexts(text, label1, label2);
     const uint32_t savedId = GKNextInterfaceId;
     GKNextInterfaceId = kGenericBoxId;
     box.showing = true;
@@ -308,11 +345,14 @@ int32_t ShowMessage(const char* text, const char* label1, const char* label2) {
 }
 
 int32_t ShowMessageById(uint32_t textId, uint32_t label1Id, uint32_t label2Id) {
-    auto text = [](uint32_t id) -> const char* {
-        if (id == 0) return nullptr;
-        return GKText::GetString(id < 1000 ? 2000000 + id : id);
-    };
-    return ShowMessage(text(textId), text(label1Id), text(label2Id));
+    // A text may live in a buffer the next lookup reuses: each is copied before the next.
+    std::optional<std::string> texts[3];
+    const uint32_t ids[3] = {textId, label1Id, label2Id};
+    for (int i = 0; i < 3; ++i)
+        if (ids[i])
+            if (const char* t = GKText::GetString(ids[i] < 1000 ? 2000000 + ids[i] : ids[i])) texts[i] = t;
+    auto c = [](const std::optional<std::string>& t) { return t ? t->c_str() : nullptr; };
+    return ShowMessage(c(texts[0]), c(texts[1]), c(texts[2]));
 }
 
 void ResetGenericBoxForTest() {

@@ -44,6 +44,18 @@ int32_t ShowMessageById(uint32_t textId, uint32_t label1Id, uint32_t label2Id);
 // "Generic.gkv", its frame and fill tables and both fonts, once; false without the frame table or a
 // font.
 bool LoadGenericResources();
+// Where the box and its buttons go for a text and labels (null: no button), in the loaded fonts:
+// the text area, the box at (0, 0) and each present button's rectangle (absent: all zero).
+struct GenericBoxLayout {
+    int32_t textWidth = 0;
+    int32_t textHeight = 0;
+    GKRect box;
+    GKRect buttons[2];
+};
+GenericBoxLayout LayOutGenericBox(const char* text, const char* label1, const char* label2);
+// The texts the next built box shows (ShowMessage stores them; kept until the next call).
+void SetGenericBoxTexts(const char* text, const char* label1, const char* label2);
+// The box for the texts ShowMessage stored, as an interface of id 999998.
 ProgInterface* BuildGenericInterface();
 uint32_t GenericProcessLogic(uint32_t id, uint32_t flags);
 uint32_t GenericShortcutKeys(GKHotspot* hotspot, uint32_t message);

@@ -3,14 +3,15 @@
 # from the outside, with input sent through X (keys, clicks, the window's close button, signals):
 #   1. without a window manager: default placement, full screen covers the screen and shows the
 #      splash; Alt+Enter to windowed play (the picture on the wallpaper) and back; SIGTERM asks
-#      the quit question, "No" is clicked and the game goes on; on a display where the question
-#      cannot be shown, SIGTERM quits with 0;
+#      the quit question in the game's own box, "No" is clicked and the game goes on;
 #   2. under a window manager (openbox): full screen covers the screen; Alt+Enter gives windowed
 #      play with the whole picture on the wallpaper, at the same place after two more switches
-#      and after a minimise and a return from the task bar; the close button asks, "No" keeps
-#      the game (not minimised), the close button again and "Yes" quits with 0; a restart puts
-#      the window where it was; a hundred switches in a row end without an error; a second
-#      SIGTERM ends the program while its question is showing, and the question goes with it;
+#      and after a minimise and a return from the task bar; the close button asks in the game's
+#      box, "No" keeps the game (not minimised), the close button again and "Yes" quits with 0; a
+#      restart puts the window where it was; a hundred switches in a row end without an error;
+#      minimised, SIGTERM asks in the system box, and a second SIGTERM ends the program while it
+#      shows, the question going with it; minimised on a display where the system box cannot be
+#      shown, SIGTERM quits with 0;
 #   3. a corrupt "System.gkv": the message names the file and the program ends non-zero;
 #   4. the display killed under the running game: the program ends within a second, non-zero.
 #   scripts/xvfb-check.sh PROGRAM [OUTPUT_DIR]
@@ -231,6 +232,35 @@ click_box() {
     done
 }
 
+# Whether screenshot $1 shows the game's message box (two buttons) in the picture at ($2, $3):
+# the yellow face of its first button.
+shows_game_box() { colour_near "$1" $(($2 + 276)) $(($3 + 342)) 255 236 39; }
+
+# Waits (up to $1 s) for the game's own quit box, keeps its screenshot as $2.png and clicks its
+# button $3 (1 Yes, 2 No) inside the label, pressed and released over two frames.
+click_game_box() {
+    local until=$((SECONDS + $1)) ox oy
+    while :; do
+        kill -0 "$pid" 2>/dev/null || fail "the program ended instead of asking"
+        if read -r ox oy < <(picture_origin) && shot "$2" && shows_game_box "$out/$2.png" "$ox" "$oy"; then
+            break
+        fi
+        ((SECONDS < until)) || fail "$2: the game's message box was not shown"
+        sleep 0.2
+    done
+    local bx=$((ox + ($3 == 1 ? 320 : 479))) by=$((oy + 341))
+    xdotool mousemove "$bx" "$by"
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.2
+    xdotool mouseup 1
+    until=$((SECONDS + 10))
+    while kill -0 "$pid" 2>/dev/null && shot "$2-answered" && shows_game_box "$out/$2-answered.png" "$ox" "$oy"; do
+        ((SECONDS < until)) || fail "clicking the game's message box at ($bx, $by) did not answer it"
+        sleep 0.2
+    done
+}
+
 # The close button of the frame the window manager draws: the rightmost button of its title bar.
 click_close_button() {
     local w h x y
@@ -252,21 +282,11 @@ alt_enter
 wait_for nowm-fullscreen 20 full
 say "Alt+Enter: full screen again"
 kill -TERM "$pid"
-click_box 20 2 2
+click_game_box 20 nowm-question 2
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "answering No to the quit question ended the program"
 wait_for nowm-after-no 20 full
-say "SIGTERM asked the quit question; No was clicked and the game goes on in full screen"
-# A display without fonts for the question: it cannot be shown, and SIGTERM quits.
-mkdir -p "$work/nofonts"
-echo 0 >"$work/nofonts/fonts.dir"
-xset fp= "$work/nofonts"
-kill -TERM "$pid"
-wait_exit 30 "SIGTERM where the question cannot be shown"
-((code == 0)) || fail "SIGTERM without a question ended with exit code $code"
-grep -q 'quit question cannot be shown' "$log" || fail "quitting without the question was not told on stderr"
-settings | grep -q '^AppFullscreen=1' || fail "the settings were not written on the way out"
-say "SIGTERM where the question cannot be shown quit with 0 through the normal exit"
+say "SIGTERM asked the quit question in the game's box; No was clicked and the game goes on in full screen"
 stop_display
 
 # ---------------------------------------------------------------------------------------------
@@ -295,16 +315,16 @@ wait_for wm-brought-back 20 windowed
 [[ $(game_geometry) == "$placed" ]] || fail "minimised and brought back, the window moved: $(game_geometry), was $placed"
 say "minimised and brought back: the same place and size, the whole picture painted"
 click_close_button
-click_box 20 2 2
+click_game_box 20 wm-question 2
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "answering No ended the program"
 wait_for wm-after-no 20 windowed
 say "the close button asked; No keeps the game, not minimised"
 click_close_button
-click_box 20 1 2
+click_game_box 20 wm-question-yes 1
 wait_exit 30 "after Yes"
 ((code == 0)) || fail "Yes ended the program with exit code $code"
-say "the close button again, Yes: exit code 0"
+say "the close button again, Yes clicked in the game's box: exit code 0 (screenshot wm-question-yes.png)"
 settings | grep -q '^AppFullscreen=0' || fail "windowed play was not remembered: $(settings | tr '\n' ' ')"
 
 launch wm-restart
@@ -320,6 +340,9 @@ kill -0 "$pid" 2>/dev/null || fail "a hundred switches in a row ended the progra
 wait_for wm-hundred 60 splash
 ! grep -qi 'X Error\|BadWindow' "$log" || fail "the switches caused an X error"
 say "a hundred switches in a row: no error, the game goes on"
+# Minimised, the question is the system box.
+id=$(xdotool search --name "^$title\$" | head -n 1)
+xdotool windowminimize --sync "$id"
 kill -TERM "$pid"
 until geometry_of "$box_title" | grep -q .; do
     kill -0 "$pid" 2>/dev/null || fail "SIGTERM ended the program without asking"
@@ -330,7 +353,20 @@ wait_exit 5 "a second SIGTERM"
 ((code != 0)) || fail "a second SIGTERM ended with exit code 0"
 sleep 0.5
 ! geometry_of "$box_title" | grep -q . || fail "the quit question stayed on the screen"
-say "a second SIGTERM ended the program while it asked, and the question went with it"
+say "minimised, SIGTERM asked in the system box; a second SIGTERM ended the program while it asked, and the question went with it"
+# Minimised on a display without fonts for the system box: it cannot be shown, and SIGTERM quits.
+launch wm-nofonts
+wait_for wm-nofonts 60 splash
+id=$(xdotool search --name "^$title\$" | head -n 1)
+xdotool windowminimize --sync "$id"
+mkdir -p "$work/nofonts"
+echo 0 >"$work/nofonts/fonts.dir"
+xset fp= "$work/nofonts"
+kill -TERM "$pid"
+wait_exit 30 "SIGTERM where the question cannot be shown"
+((code == 0)) || fail "SIGTERM without a question ended with exit code $code"
+grep -q 'quit question cannot be shown' "$log" || fail "quitting without the question was not told on stderr"
+say "minimised where the system box cannot be shown, SIGTERM quit with 0 through the normal exit"
 stop_display
 
 # ---------------------------------------------------------------------------------------------

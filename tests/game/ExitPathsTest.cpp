@@ -1,16 +1,32 @@
 #include "game/ConfirmQuit.h"
+#include "game/GameMain.h"
 #include "game/Holidays.h"
 #include "game/PlayerRecord.h"
 #include "graphics/GKWinBuffer.h"
 #include "platform/Messages.h"
+#include "platform/Window.h"
+#include "platform/headless/TestScreen.h"
 #include "tests/game/GameTestFixture.h"
 
 using namespace platform;
 
-using ExitPathsTest = GameTest;
+class ExitPathsTest : public GameTest {
+protected:
+    // The game's window, shown or minimised; the system box asks only while it is minimised.
+    void OpenWindow(bool minimised) {
+        test::SetDesktopDepth(32);
+        test::SetScreenSize({800, 600});
+        GKInstallInputBufferHooks();
+        CreateMainWindow();
+        ASSERT_NE(MainWindow::Frame(), 0u);
+        if (minimised) ShowWindowAs(MainWindow::Frame(), SW_MINIMIZE);
+        ASSERT_EQ(IsWindowMinimised(MainWindow::Frame()), minimised);
+    }
+};
 
 TEST_F(ExitPathsTest, ConfirmQuitAsksByModeAndFlags) {
     WriteQuitTexts();
+    OpenWindow(true);
     struct Case {
         int mode;
         bool modified;
@@ -49,6 +65,7 @@ TEST_F(ExitPathsTest, QuitQuestionAnswers) {
         bool quits;
     };
     const Case cases[] = {{IDYES, true}, {IDNO, false}, {0, true}};
+    OpenWindow(true);
     for (const Case& c : cases) {
         test::QueueMessageBoxAnswer(c.answer);
         bool quit = false;
@@ -69,10 +86,52 @@ TEST_F(ExitPathsTest, QuickExitEndsWithoutAQuestion) {
 }
 
 TEST_F(ExitPathsTest, WithoutAQuestionTextTheBuiltInOneIsAsked) {
+    OpenWindow(true);
     test::QueueMessageBoxAnswer(IDNO);
     ConfirmQuit();
     ASSERT_EQ(test::MessageBoxes().size(), 1u);
     EXPECT_EQ(test::MessageBoxes()[0].text, kBuiltInQuitQuestion);
+}
+
+// In a shown window the game's own box asks: its first button quits, the second goes on. (A quit
+// destroys the window: one case per test.)
+class ShownWindowQuitTest : public ExitPathsTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ShownWindowQuitTest, AsksWithTheGamesBox) {
+    struct Case {
+        const char* name;
+        const char* script;
+        bool quits;
+    };
+    const Case cases[] = {
+        {"no", "text n\n", false},
+        {"yes", "text y\n", true},
+    };
+    const Case& c = cases[GetParam()];
+    WriteQuitTexts();
+    OpenWindow(false);
+    ASSERT_TRUE(GKAddSourceFile(GK_GENERIC_VOLUME, 1)) << "build the data set (fang_data) first";
+    ASSERT_TRUE(test::LoadInputScript(std::string("wait 100\n") + c.script + "wait 100000\nmove 1 1\n"));
+    bool quit = false;
+    try {
+        ConfirmQuit();
+    } catch (const ProcessExited& e) {
+        quit = true;
+        EXPECT_EQ(e.code, 0);
+    }
+    EXPECT_EQ(quit, c.quits) << c.name;
+    EXPECT_TRUE(test::MessageBoxes().empty()) << c.name;
+}
+INSTANTIATE_TEST_SUITE_P(Answers, ShownWindowQuitTest, testing::Values(0, 1));
+
+TEST_F(ExitPathsTest, WithoutTheGamesBoxTheSystemBoxAsksTheBuiltInQuestion) {
+    WriteQuitTexts();
+    OpenWindow(false);
+    test::QueueMessageBoxAnswer(IDNO);
+    ConfirmQuit();
+    ASSERT_EQ(test::MessageBoxes().size(), 1u);
+    EXPECT_EQ(test::MessageBoxes()[0].text, kBuiltInQuitQuestion);
+    EXPECT_EQ(test::MessageBoxes()[0].caption, "Quit caption");
 }
 
 TEST_F(ExitPathsTest, GameExitWritesLastUserAndDeletesTheScratchLevel) {

@@ -78,6 +78,8 @@ protected:
     void WriteQuitTexts() {
         std::vector<std::string> t = {"#Common"};
         for (int i = 0; i < 14; ++i) t.push_back("00 Word" + std::to_string(i));
+        t[1 + 2] = "02 Yes";
+        t[1 + 3] = "03 No";
         t[1 + 9] = "09 Quit now?";
         t[1 + 13] = "13 Quit caption";
         t.insert(t.end(), {"#Screens", "00 Menu", "#Builder", "00 Builder", "01 Unsaved changes: quit?"});

@@ -125,6 +125,10 @@ protected:
         test::SetDesktopDepth(32);
         test::SetScreenSize({1024, 768});
         WriteSystemVolume();
+        // The message box's volume, as the data set ships it: the quit question is asked in it.
+        std::vector<uint8_t> generic;
+        ASSERT_TRUE(ReadWholeFile(GK_GENERIC_VOLUME, generic)) << "build the data set (fang_data) first";
+        ASSERT_TRUE(WriteFileAtomic(dir_ + "/Generic.gkv", generic.data(), generic.size()));
     }
 
     // "System.gkv" in the test's folder with what start-up reads from it: the game text (sections
@@ -178,15 +182,19 @@ protected:
     }
 };
 
-// The window is closed twice: the first quit question is answered no and the game goes on, the
-// second yes and the game ends.
+// The window is closed twice: the first quit question is answered no (typed n in the game's box)
+// and the game goes on, the second yes and the game ends.
 constexpr const char* kCloseTwice =
     "wait 200\n"
     "close\n"
-    "answer no\n"
+    "wait 200\n"
+    "text n\n"
     "wait 200\n"
     "close\n"
-    "answer yes\n";
+    "wait 200\n"
+    "text y\n";
+// Closed once and the question answered yes.
+constexpr const char* kCloseAndQuit = "wait 100\nclose\nwait 100\ntext y\n";
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
@@ -211,13 +219,18 @@ TEST_F(StartupScenarioTest, StartsInOrderAndEndsWhenTheQuitQuestionIsAnsweredYes
               "game text\n"
               "open Amuzoria.gkb\n"
               "splash shown\n"
+              "open Generic.gkv\n"
+              "mount Generic.gkv 1\n"
+              "open Generic.gkb\n"
+              "open GenericFill.gkb\n"
+              "open Generic.gkf\n"
+              "open GenericText.gkf\n"
               "open Wallpaper.bmp\n"  // not in the data set: skipped
               "open kog.pal\n"
               "open Kog.pal\n"
               "global palette\n"
-              "box Fanglerators: Quit now? -> no\n"
-              "box Fanglerators: Quit now? -> yes\n"
               "exit 0\n");
+    EXPECT_TRUE(test::MessageBoxes().empty()) << "the game's own box asked both times";
     EXPECT_FALSE(test::InputPending());
     EXPECT_STREQ(GKGetProfileString("Database", "LastUser", "", nullptr), "Fanglerators.sav");
     EXPECT_TRUE(DirectoryExists(SaveFolder));
@@ -248,13 +261,13 @@ TEST_F(StartupScenarioTest, ASecondCopyStepsAsideUnlessMultipleCopiesIsSet) {
         GKSetProfileInt(nullptr, "MultipleCopies", c.multipleCopies, nullptr);
         std::string level = ScratchFilePath("TEMP.LEV");
         ASSERT_TRUE(WriteFileAtomic(level, "x", 1));
-        ASSERT_TRUE(test::LoadInputScript("wait 100\nclose\nanswer yes\n"));
+        ASSERT_TRUE(test::LoadInputScript(kCloseAndQuit));
         // The first copy.
         ASSERT_EQ(ClaimSingleInstance(c.heldName), InstanceClaim::First);
 
         EXPECT_EQ(RunToExit(), 0);
         EXPECT_EQ(!test::PresentLog().empty(), c.runs);
-        EXPECT_EQ(test::MessageBoxes().size(), c.runs ? 1u : 0u);
+        EXPECT_TRUE(test::MessageBoxes().empty()) << "the game's own box asks the copy that runs";
         EXPECT_EQ(FileExists(level), !c.runs);
         EXPECT_STREQ(GKGetProfileString("Database", "LastUser", "none", nullptr),
                      c.runs ? "Fanglerators.sav" : "none");
@@ -286,19 +299,19 @@ TEST_F(StartupScenarioTest, LowMemoryIsReportedAndEndsTheStart) {
         memory.totalPhysical = memory.totalPageFile = c.totalPhysical;
         memory.availablePhysical = memory.availablePageFile = c.availablePageFile;
         test::SetMemoryStatus(memory);
-        ASSERT_TRUE(test::LoadInputScript("wait 100\nclose\nanswer yes\n"));
+        ASSERT_TRUE(test::LoadInputScript(kCloseAndQuit));
 
         EXPECT_EQ(RunToExit(), 0);
-        ASSERT_FALSE(test::MessageBoxes().empty());
-        const test::MessageBoxRecord& first = test::MessageBoxes()[0];
         if (c.message) {
+            ASSERT_FALSE(test::MessageBoxes().empty());
+            const test::MessageBoxRecord& first = test::MessageBoxes()[0];
             EXPECT_EQ(first.text, c.message);
             EXPECT_EQ(first.caption, "Resource Error");
             EXPECT_EQ(first.flags, uint32_t(MB_ICONHAND));
             EXPECT_EQ(test::MessageBoxes().size(), 1u);
             EXPECT_FALSE(test::RealWindow().open);
         } else {
-            EXPECT_EQ(first.text, "Quit now?");
+            EXPECT_TRUE(test::MessageBoxes().empty()) << "the quit question is the game's own box";
         }
     }
 }
@@ -317,7 +330,7 @@ TEST_F(StartupScenarioTest, MountsTheConfiguredAndStandardVolumesInOrder) {
     GKSetProfileInt("Volumes", "Missing.gkv", 4, nullptr);
     GKSetProfileInt("Volumes", "More.gkv", 3, nullptr);
     GKSetProfileString(nullptr, "Language", "Deutsch", nullptr);
-    ASSERT_TRUE(test::LoadInputScript("wait 100\nclose\nanswer yes\n"));
+    ASSERT_TRUE(test::LoadInputScript(kCloseAndQuit));
 
     std::string mounts;
     {
@@ -331,6 +344,7 @@ TEST_F(StartupScenarioTest, MountsTheConfiguredAndStandardVolumesInOrder) {
         expected += std::string("mount ") + base + ".gkv 0\n";
     for (int n = 1; n <= 10; ++n) expected += "mount Override" + std::to_string(n) + ".gkv 0\n";
     expected += "mount Deutsch.gkv 0\n";
+    expected += "mount Generic.gkv 1\n";
     EXPECT_EQ(mounts, expected);
 }
 
