@@ -233,8 +233,11 @@ click_box() {
 }
 
 # Whether screenshot $1 shows the game's message box (two buttons) in the picture at ($2, $3):
-# the yellow face of its first button.
-shows_game_box() { colour_near "$1" $(($2 + 276)) $(($3 + 342)) 255 236 39; }
+# the face of its first button, up, under the mouse or pressed.
+shows_game_box() {
+    local x=$(($2 + 276)) y=$(($3 + 342))
+    colour_near "$1" $x $y 255 236 39 || colour_near "$1" $x $y 255 246 160 || colour_near "$1" $x $y 217 184 0
+}
 
 # Waits (up to $1 s) for the game's own quit box, keeps its screenshot as $2.png and clicks its
 # button $3 (1 Yes, 2 No) inside the label, pressed and released over two frames.

@@ -22,6 +22,16 @@ protected:
         if (minimised) ShowWindowAs(MainWindow::Frame(), SW_MINIMIZE);
         ASSERT_EQ(IsWindowMinimised(MainWindow::Frame()), minimised);
     }
+    // Whether the quit request ended the program (always with code 0).
+    static bool Quits() {
+        try {
+            ConfirmQuit();
+        } catch (const ProcessExited& e) {
+            EXPECT_EQ(e.code, 0);
+            return true;
+        }
+        return false;
+    }
 };
 
 TEST_F(ExitPathsTest, ConfirmQuitAsksByModeAndFlags) {
@@ -68,14 +78,7 @@ TEST_F(ExitPathsTest, QuitQuestionAnswers) {
     OpenWindow(true);
     for (const Case& c : cases) {
         test::QueueMessageBoxAnswer(c.answer);
-        bool quit = false;
-        try {
-            ConfirmQuit();
-        } catch (const ProcessExited& e) {
-            quit = true;
-            EXPECT_EQ(e.code, 0);
-        }
-        EXPECT_EQ(quit, c.quits) << "answer " << c.answer;
+        EXPECT_EQ(Quits(), c.quits) << "answer " << c.answer;
     }
 }
 
@@ -112,14 +115,7 @@ TEST_P(ShownWindowQuitTest, AsksWithTheGamesBox) {
     OpenWindow(false);
     ASSERT_TRUE(GKAddSourceFile(GK_GENERIC_VOLUME, 1)) << "build the data set (fang_data) first";
     ASSERT_TRUE(test::LoadInputScript(std::string("wait 100\n") + c.script + "wait 100000\nmove 1 1\n"));
-    bool quit = false;
-    try {
-        ConfirmQuit();
-    } catch (const ProcessExited& e) {
-        quit = true;
-        EXPECT_EQ(e.code, 0);
-    }
-    EXPECT_EQ(quit, c.quits) << c.name;
+    EXPECT_EQ(Quits(), c.quits) << c.name;
     EXPECT_TRUE(test::MessageBoxes().empty()) << c.name;
 }
 INSTANTIATE_TEST_SUITE_P(Answers, ShownWindowQuitTest, testing::Values(0, 1));
