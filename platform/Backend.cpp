@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace platform {
 namespace {
@@ -20,6 +22,13 @@ Backend& CurrentBackend() {
 
 void ShutdownBackend() {
     if (installed) installed->Shutdown();
+}
+
+std::string Backend::MountTable() {
+    std::ifstream in("/proc/self/mounts");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace platform

@@ -81,6 +81,9 @@ public:
     // queue clamps the positions it reports in any case.
     virtual void ConfinePointer(const Rect* client) { (void)client; }
 
+    // The table of mounted file systems in the kernel's text form (the process's own table).
+    virtual std::string MountTable();
+
     // Texts are UTF-8; returns an ID value or 0.
     virtual int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) = 0;
     // A message box that a script answered without asking.

@@ -45,6 +45,7 @@ public:
     uintptr_t nextCursor = 1;
     Size screen{1024, 768};
     MemoryStatus memory{512ull << 20, 256ull << 20, 1024ull << 20, 512ull << 20};
+    std::string mountTable;  // empty: nothing mounted
     HeadlessScreen display;
 
     void Queue(InputEvent e) { immediate.push_back(std::move(e)); }
@@ -202,6 +203,7 @@ public:
     bool IsRunning(ProcessId process) override { return process != 0 && programsRunning; }
 
     MemoryStatus Memory() override { return memory; }
+    std::string MountTable() override { return mountTable; }
 
     bool ScreenAvailable() override { return !display.unavailable; }
     DisplayMode DesktopMode() override { return {display.depth, ScreenSize()}; }
@@ -283,6 +285,7 @@ const RealWindowState& RealWindow() { return Impl().window; }
 
 void SetScreenSize(Size size) { Impl().screen = size; }
 void SetMemoryStatus(const MemoryStatus& status) { Impl().memory = status; }
+void SetMountTable(const std::string& text) { Impl().mountTable = text; }
 
 void ResetPlatform() {
     ResetPlatformLayer();

@@ -85,6 +85,8 @@ void ResetClipboard();
 
 void SetScreenSize(Size size);
 void SetMemoryStatus(const MemoryStatus& status);
+// The fake mount table, in the kernel's text form (empty at reset).
+void SetMountTable(const std::string& text);
 
 // The platform layer's reset (platform/PlatformReset.h), and this back-end's records and
 // injected figures even while a test has the real back-end installed.
