@@ -96,9 +96,10 @@ int32_t CelHeight(int32_t cel) {
 
 void GenericBoxDraw(GKHotspot* h) {
     GKBuffer* buffer = GKCurrentBuffer;
-    GKRect inner{h->x + CelWidth(3) * 2 / 3, h->y + CelHeight(1) * 2 / 3, 0, 0};
-    inner.w = h->x + h->w - CelWidth(4) * 2 / 3 - inner.x;
-    inner.h = h->y + h->h - CelHeight(6) * 2 / 3 - inner.y;
+    const GKRect& r = h->Bounds();
+    GKRect inner{r.x + CelWidth(3) * 2 / 3, r.y + CelHeight(1) * 2 / 3, 0, 0};
+    inner.w = r.x + r.w - CelWidth(4) * 2 / 3 - inner.x;
+    inner.h = r.y + r.h - CelHeight(6) * 2 / 3 - inner.y;
     GKRect saved;
     buffer->GetClipRect(&saved);
     GKRect cut = inner;
@@ -107,10 +108,10 @@ void GenericBoxDraw(GKHotspot* h) {
         if (GKBitmap* fill = box.fill->GetBitmap(0)) buffer->Draw(fill, inner.x, inner.y, 0);
         buffer->SetClipRect(&saved);
     }
-    GKRect whole = *h;
+    GKRect whole = r;
     buffer->DrawFrame(box.frame, 0, &whole, kFrameNoCentre);
-    GKRect text{h->x + GenericTextInsets.left + GenericBoxInsets.left,
-                h->y + GenericTextInsets.top + GenericBoxInsets.top, box.textWidth, box.textHeight};
+    GKRect text{r.x + GenericTextInsets.left + GenericBoxInsets.left,
+                r.y + GenericTextInsets.top + GenericBoxInsets.top, box.textWidth, box.textHeight};
     const uint32_t flags = GKTextMultiLine | GKTextCentre | GKTextVCentre | GKTextCentreLines;
     DrawText(box.textFont, box.text, flags, text, kLightGrey);
     text.x -= 1;
@@ -132,8 +133,8 @@ public:
 GKIUserButton* UserButton(ProgInterface* owner, uint32_t id, uint32_t flags) {
     auto* b = new GKIUserButton(owner, 0, nullptr);
     b->id = id;
-    b->priority = kGenericBoxId;
-    b->flags = flags;
+    b->SetPriority(kGenericBoxId);
+    b->SetFlags(flags);
     return b;
 }
 
@@ -150,8 +151,9 @@ int32_t GenericTextButton::Look() const {
 }
 
 void GenericTextButton::Draw() {
-    GKRect own = *this;
-    GKRepaintUnder(id, own, priority);
+    const GKRect own = Bounds();
+    const int32_t x = own.x, y = own.y, w = own.w, h = own.h;
+    GKRepaintUnder(id, own, Priority());
     GKBuffer* buffer = GKCurrentBuffer;
     const int32_t look = Look();
     if ((labelIndex == 1 || labelIndex == 2) && box.frame) {
@@ -184,7 +186,7 @@ void GenericTextButton::Draw() {
 uint32_t GenericTextButton::HandleMessage(uint32_t message) {
     int32_t mx = 0, my = 0;
     GKGetMousePos(buffer, &mx, &my);
-    GKRect area = Inset(*this, LabelInsets(labelIndex));
+    GKRect area = Inset(Bounds(), LabelInsets(labelIndex));
     if (mx < area.x || my < area.y || mx > area.x + area.w || my > area.y + area.h) message &= ~1u;
     return GKIPushButton::HandleMessage(message);
 }
@@ -266,7 +268,7 @@ ProgInterface* BuildGenericInterface() {
     // A box without buttons hears the click that ends it; with buttons it only draws.
     GKIUserButton* frame =
         UserButton(result, kGenericBoxId, GKHS_INTERFACE | (anyLabel ? GKHS_NOMESSAGE : GKHS_TRACK));
-    static_cast<GKRect&>(*frame) = layout.box;
+    frame->SetRect(layout.box);
     frame->drawCallback = &GenericBoxDraw;
     frame->redrawCount = 1;
     std::vector<GKHotspot*> chain = {frame};
@@ -274,11 +276,11 @@ ProgInterface* BuildGenericInterface() {
         if (!box.labels[index - 1]) continue;
         auto* b = new GenericTextButton(result, index);
         b->id = index == 1 ? kFirstButtonId : kSecondButtonId;
-        b->priority = kGenericBoxId;
-        static_cast<GKRect&>(*b) = layout.buttons[index - 1];
-        b->flags |= GKHS_INTERFACE | GKHS_TABSTOP | GKHS_TRACK | (index == 1 ? GKHS_DEFAULT : GKHS_CANCEL);
+        b->SetPriority(kGenericBoxId);
+        b->SetRect(layout.buttons[index - 1]);
+        b->AddFlags(GKHS_INTERFACE | GKHS_TABSTOP | GKHS_TRACK | (index == 1 ? GKHS_DEFAULT : GKHS_CANCEL));
         // A lone button also answers Escape.
-        if (!box.labels[2 - index]) b->flags |= GKHS_CANCEL;
+        if (!box.labels[2 - index]) b->AddFlags(GKHS_CANCEL);
         chain.push_back(b);
     }
     for (GKHotspot* h : chain)

@@ -45,7 +45,7 @@ protected:
     }
     static uint32_t FlagsOf(uint32_t id) {
         GKHotspot* h = GKHotspotFind(id, kGenericBoxId);
-        return h ? h->flags & kNoNew : 0xDEAD;
+        return h ? h->Flags() & kNoNew : 0xDEAD;
     }
 };
 
@@ -166,8 +166,8 @@ TEST_F(GenericBoxTest, TheBoxAndItsButtonsCarryTheirFlags) {
         EXPECT_EQ(FlagsOf(1000000), c.second);
         GKHotspot* shortcuts = GKHotspotFind(1000001, kGenericBoxId);
         ASSERT_NE(shortcuts, nullptr);
-        EXPECT_EQ(shortcuts->flags & kNoNew, 0x1u);
-        EXPECT_EQ(shortcuts->w, 0);
+        EXPECT_EQ(shortcuts->Flags() & kNoNew, 0x1u);
+        EXPECT_EQ(shortcuts->Bounds().w, 0);
         EXPECT_EQ(shortcuts->notifyCallback, &GenericProcessLogic);
     }
     EXPECT_EQ(GKHotspotList.head, nullptr) << "the box unlists all it listed";
@@ -252,8 +252,8 @@ uint32_t AskAgain(GKHotspot*, uint32_t) {
 TEST_F(GenericBoxTest, ABoxCannotOpenWhileOneShowsNorWithoutTextOrResources) {
     GKHotspot asker;
     asker.id = 1;
-    asker.priority = 2000000;
-    asker.flags = GKHS_TRACK;
+    asker.SetPriority(2000000);
+    asker.SetFlags(GKHS_TRACK);
     asker.messageCallback = &AskAgain;
     ASSERT_TRUE(GKHotspotAdd(&asker));
     innerResult = 0;
