@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "simulation/CollisionGrid.h"
 #include "simulation/Outline.h"
 #include "simulation/PartBounds.h"
 #include "simulation/PartLists.h"
@@ -87,6 +88,40 @@ void CollidePair(CollisionContext& c, Part* other) {
     if (SweptOverlaps(c, other) && CollideEdgesReverse(false)) ComputeMotionAngle(c);
 }
 
+GridRect SweptRect(const CollisionContext& c) { return {c.left, c.top, c.right, c.bottom}; }
+
+bool Contains(const GridRect& outer, const GridRect& r) {
+    return r.left >= outer.left && r.top >= outer.top && r.right <= outer.right && r.bottom <= outer.bottom;
+}
+
+GridRect Union(const GridRect& a, const GridRect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+// Every other part in walk order, as far as the grid leaves it a chance of meeting the swept
+// rectangle. A contact can move the rectangle beyond what was asked for: then the parts after the
+// last one tested are asked for again with the larger rectangle, so none is missed.
+void CollideWithOthers(CollisionContext& c, Part* part, const Part* previous) {
+    GridRect asked = SweptRect(c);
+    int32_t after = -1;
+    for (bool again = true; again;) {
+        again = false;
+        for (const GridHit& hit : QueryCollisionGrid(asked, after)) {
+            after = hit.slot;
+            Part* other = hit.part;
+            if (other == part || other == previous || !Testable(part, other)) continue;
+            if (MayOverlap(part->type, other->type)) continue;
+            CollidePair(c, other);
+            if (!Contains(asked, SweptRect(c))) {
+                asked = Union(asked, SweptRect(c));
+                again = true;
+                break;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 int32_t EdgeQuadrant(uint32_t angle) {
@@ -136,7 +171,7 @@ bool CollideEdges(bool testOnly) {
         int32_t quadrant = EdgeQuadrant(e);
         int32_t ex = o->x + p.x, ey = o->y + p.y;
         for (int32_t step = 1; step <= nm; ++step) {
-            int32_t v = step % nm;
+            int32_t v = step == nm ? 0 : step;
             const OutlinePoint& corner = m->outline[v];
             uint32_t in = Direction(m->outline[v == 0 ? nm - 1 : v - 1]), out = Direction(corner);
             if (!CornerFaces(in, out, e) || (c.dx == 0 && c.dy == 0)) continue;
@@ -184,7 +219,7 @@ bool CollideEdgesReverse(bool testOnly) {
         uint32_t facing = u16(e - 0x8000);
         int32_t quadrant = EdgeQuadrant(facing);
         for (int32_t step = 1; step <= no; ++step) {
-            int32_t v = step % no;
+            int32_t v = step == no ? 0 : step;
             const OutlinePoint& corner = o->outline[v];
             uint32_t in = Direction(o->outline[v == 0 ? no - 1 : v - 1]), out = Direction(corner);
             if (!CornerFaces(in, out, e) || (c.dx == 0 && c.dy == 0)) continue;
@@ -241,11 +276,7 @@ bool CollidePart(Part* part) {
     if (c.dx == 0 && c.dy == 0) return false;
     Part* previous = c.previous;
     if (previous && previous != part && Testable(part, previous)) CollidePair(c, previous);
-    for (Part* other : Parts(kListFixed | kListMoving)) {
-        if (other == part || other == previous || !Testable(part, other)) continue;
-        if (MayOverlap(part->type, other->type)) continue;
-        CollidePair(c, other);
-    }
+    CollideWithOthers(c, part, previous);
     if (!c.hit) {
         part->contact = nullptr;
         return false;

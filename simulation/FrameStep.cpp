@@ -1,6 +1,7 @@
 #include "simulation/FrameStep.h"
 
 #include "simulation/Attachments.h"
+#include "simulation/CollisionGrid.h"
 #include "simulation/Motion.h"
 #include "simulation/PartLists.h"
 #include "simulation/PartTypes.h"
@@ -58,6 +59,7 @@ void SimulateFrame() {
     auto carrier = [](Part* p) { return IsCarrier(p->type) && InPlay(p); };
     // A part moved ahead of its turn, out of another's way, has had its move for this frame.
     auto unmoved = [](const Part* p) { return !(p->runFlags & kRunMoved); };
+    BeginCollisionGrid();
     Pass(
         kListMoving, [&](Part* p) { return !IsCarrier(p->type) && InPlay(p) && unmoved(p); }, MovePart);
     Pass(kListMoving, carrier, [](Part* p) {
@@ -73,6 +75,7 @@ void SimulateFrame() {
         GatherRiders(p);
         MoveRiders(p);
     });
+    EndCollisionGrid();
     Pass(
         kListMoving, [](Part* p) { return !(p->runFlags & kRunContactResolved); }, ResolveContact);
     // The light emitters' beams (types 91, 92, 93, 95) are traced here once those types exist.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "simulation/Collision.h"
+#include "simulation/CollisionGrid.h"
 #include "simulation/PartBounds.h"
 #include "simulation/PartTypes.h"
 #include "simulation/Ropes.h"
@@ -51,6 +52,7 @@ void RestoreMove(Part* p, const MoveSaved& s) {
     p->y = p->prevY;
     p->boxX = p->prevBoxX;
     p->boxY = p->prevBoxY;
+    RefileInCollisionGrid(p);
 }
 
 void MoveAndCollide(Part* p) {

@@ -162,6 +162,7 @@ struct Part {
     uint32_t startShapeFlags = 0;
     int32_t value = 0, prevValue = 0;
     int32_t value2 = 0, prevValue2 = 0;
+    int32_t gridSlot = -1;  // its place in the collision grid's walk (-1: never filed)
     // Storage of an outline of the part's own, so that no part needs the heap during a run.
     OutlinePoint ownOutline[kOwnOutlinePoints] = {};
 };

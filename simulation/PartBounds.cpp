@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "simulation/CollisionGrid.h"
 #include "simulation/KogAnim.h"
 #include "simulation/PartTypes.h"
 
@@ -129,4 +130,5 @@ void UpdateBounds(Part* part) {
     GKRect box;
     if (FrameBox(part, part->type == 71 ? part->frame + 5 : part->frame, box))
         PlaceBox(part, box, part->boxW, part->boxH, part->boxX, part->boxY);
+    RefileInCollisionGrid(part);
 }

@@ -1,5 +1,6 @@
 #include "simulation/PartLists.h"
 
+#include "simulation/CollisionGrid.h"
 #include "simulation/Hosts.h"
 #include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
@@ -9,6 +10,7 @@ Part& MovingPartList() { return Sim().movingList; }
 Part& BinPartList() { return Sim().binList; }
 
 void UnlinkPart(Part* part) {
+    InvalidateCollisionGrid();
     if (part->prev) part->prev->next = part->next;
     if (part->next) part->next->prev = part->prev;
     // Cleared so that a second unlink of the same part cannot write into its old neighbours.
@@ -38,6 +40,7 @@ bool GoesBeforeInBin(const Part* part, const Part* q) {
 }  // namespace
 
 void InsertPartSorted(Part* part, Part& head, int32_t append) {
+    InvalidateCollisionGrid();
     bool bin = &head == &Sim().binList;
     Part* at = &head;
     while (at->next && !(bin ? GoesBeforeInBin(part, at->next) : GoesBefore(part, at->next, append)))

@@ -62,6 +62,7 @@ void ResetSimWorld() {
     w.pokeArea = {};
     w.playfieldCursor = {};
     w.collision = {};
+    w.grid = {};
     w.segmentTests = 0;
     w.goals = {};
     w.context = {};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/GKArray.h"
+#include "simulation/CollisionGrid.h"
 #include "simulation/DrawState.h"
 #include "simulation/Goals.h"
 #include "simulation/Part.h"
@@ -146,6 +147,7 @@ struct SimWorld {
     PokeArea pokeArea;
     PlayfieldCursorState playfieldCursor;
     CollisionContext collision;
+    CollisionGrid grid;
     int64_t segmentTests = 0;  // edge crossings tested, for the benchmarks
     GoalTable goals;
 

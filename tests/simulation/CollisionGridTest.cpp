@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "simulation/Collision.h"
+#include "simulation/CollisionGrid.h"
+#include "simulation/PartBounds.h"
+#include "simulation/PartLists.h"
+#include "simulation/SimWorld.h"
+#include "tests/simulation/SimTestFixture.h"
+
+namespace {
+
+class CollisionGridTest : public SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        box = TypeBuilder(40).Box(10, 10).Moving().Build();
+        wedge = TypeBuilder(45).Wedge(30, 15).Fixed().Build();
+        ball = TypeBuilder(9).Round(12, 8).Moving().Build();
+    }
+    void TearDown() override {
+        EndCollisionGrid();
+        SimTest::TearDown();
+    }
+    // The walk's parts whose rectangle meets r as the swept test compares them.
+    static std::vector<Part*> Meeting(const GridRect& r) {
+        std::vector<Part*> out;
+        for (Part* o : Parts(kListFixed | kListMoving))
+            if (r.left < o->x + o->width && r.right > o->x && r.top < o->y + o->height && r.bottom > o->y)
+                out.push_back(o);
+        return out;
+    }
+    static std::vector<Part*> Answer(const GridRect& r, int32_t after = -1) {
+        std::vector<Part*> out;
+        int32_t last = after;
+        for (const GridHit& h : QueryCollisionGrid(r, after)) {
+            EXPECT_GT(h.slot, last) << "in walk order";
+            last = h.slot;
+            out.push_back(h.part);
+        }
+        return out;
+    }
+    // Every part meeting r is in the answer, which keeps the walk's order.
+    static void ExpectCovers(const GridRect& r) {
+        std::vector<Part*> answer = Answer(r);
+        for (Part* p : Meeting(r))
+            EXPECT_NE(std::find(answer.begin(), answer.end(), p), answer.end())
+                << "part at (" << p->x << ", " << p->y << ") missed by (" << r.left << ", " << r.top << ")-("
+                << r.right << ", " << r.bottom << ")";
+    }
+    int32_t box = 0, wedge = 0, ball = 0;
+};
+
+TEST_F(CollisionGridTest, AnswersCoverEveryMeetingPartInWalkOrder) {
+    Part* odd[] = {Place(box, 31, 31), Place(box, -40, -33), Place(box, 100000, -70000),
+                   Place(box, 300, 300)};
+    odd[1]->width = 0;  // zero and negative sizes still meet a rectangle spanning them
+    odd[3]->width = -20;
+    odd[3]->height = -5;
+    Part* wide = Place(wedge, 0, 200);
+    wide->width = 3000;  // filed outside the buckets: every query meets it
+    for (int32_t i = 0; i < 30; ++i) Place(i % 2 ? box : ball, (i * 37) % 250, (i * 53) % 250);
+    BeginCollisionGrid();
+    const GridRect rows[] = {
+        {0, 0, 12, 12},
+        {30, 30, 33, 33},
+        {-41, -34, -39, -32},
+        {-64, -64, -1, -1},
+        {99990, -70010, 100005, -69990},
+        {275, 290, 285, 301},
+        {-500, 195, -490, 205},
+        {-2000, -2000, 2000, 2000},
+        {250, 250, 250, 250},
+        {10, 10, 5, 5},
+    };
+    for (const GridRect& r : rows) ExpectCovers(r);
+    std::vector<Part*> all = Answer({-2000, -2000, 2000, 2000});
+    std::vector<Part*> walk;
+    for (Part* p : Parts(kListFixed | kListMoving)) walk.push_back(p);
+    EXPECT_EQ(all, walk) << "a query wider than the grid gives the whole walk";
+    std::vector<Part*> after = Answer({-2000, -2000, 2000, 2000}, 5);
+    EXPECT_EQ(after, std::vector<Part*>(walk.begin() + 6, walk.end()));
+}
+
+TEST_F(CollisionGridTest, APartMovedThroughUpdateBoundsIsFoundWhereItNowIs) {
+    Part* p = Place(box, 10, 10);
+    Place(box, 500, 500);
+    BeginCollisionGrid();
+    EXPECT_EQ(Answer({505, 505, 508, 508}).size(), 1u);
+    p->x = 503;
+    p->y = 502;
+    UpdateBounds(p);
+    std::vector<Part*> there = Answer({505, 505, 508, 508});
+    EXPECT_EQ(there.size(), 2u);
+    EXPECT_NE(std::find(there.begin(), there.end(), p), there.end());
+    EXPECT_TRUE(Answer({12, 12, 14, 14}).empty()) << "gone from its old cells";
+    Part* late = Place(ball, 12, 12);  // the lists change while the grid is live
+    EXPECT_EQ(Answer({12, 12, 14, 14}), std::vector<Part*>{late});
+}
+
+#ifndef NDEBUG
+TEST_F(CollisionGridTest, DebugBuildsStopOnAPartMovedBehindTheGridsBack) {
+    Part* p = Place(box, 10, 10);
+    BeginCollisionGrid();
+    Answer({0, 0, 20, 20});
+    p->x = 400;
+    EXPECT_DEATH(Answer({0, 0, 20, 20}), "moved without UpdateBounds");
+}
+#endif
+
+// One collision of every mover in a crowded scene, once through the whole walk and once through
+// the grid: the same contacts, corrections and edge tests.
+TEST_F(CollisionGridTest, CollisionsThroughTheGridMatchTheWholeWalk) {
+    std::mt19937 random(17);
+    auto in = [&random](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(random);
+    };
+    int32_t hits = 0;
+    std::vector<Part*> movers;
+    // Three crowds of different density, apart.
+    for (int32_t scene = 0; scene < 3; ++scene) {
+        int32_t at = scene * 400, span = 120 + 60 * scene;
+        for (int32_t i = 0; i < 8; ++i) Place(wedge, at + in(0, span - 20), in(0, span - 20));
+        for (int32_t i = 0; i < 40; ++i)
+            movers.push_back(Place(i % 3 ? ball : box, at + in(0, span), in(0, span)));
+    }
+    for (Part* m : movers) {
+        m->x += in(-12, 12);
+        m->y += in(-12, 12);
+        UpdateBounds(m);
+    }
+    {
+        for (Part* m : movers) {
+            const Part before = *m;
+            int64_t tests = Sim().segmentTests;
+            bool walked = CollidePart(m);
+            const Part byWalk = *m;
+            int64_t walkTests = Sim().segmentTests - tests;
+            *m = before;
+            BeginCollisionGrid();
+            tests = Sim().segmentTests;
+            bool gridded = CollidePart(m);
+            EndCollisionGrid();
+            ASSERT_EQ(gridded, walked);
+            EXPECT_EQ(Sim().segmentTests - tests, walkTests);
+            EXPECT_EQ(m->x, byWalk.x);
+            EXPECT_EQ(m->y, byWalk.y);
+            EXPECT_EQ(m->contact, byWalk.contact);
+            EXPECT_EQ(m->contactAngle, byWalk.contactAngle);
+            EXPECT_EQ(m->contactEdge, byWalk.contactEdge);
+            EXPECT_EQ(m->contactSide[0], byWalk.contactSide[0]);
+            EXPECT_EQ(m->contactSide[1], byWalk.contactSide[1]);
+            EXPECT_EQ(m->runFlags, byWalk.runFlags);
+            EXPECT_EQ(m->shapeFlags, byWalk.shapeFlags);
+            hits += walked;
+            *m = before;
+        }
+    }
+    EXPECT_GT(hits, 30) << "the scenes collide";
+}
+
+}  // namespace
