@@ -1,6 +1,9 @@
 #include "simulation/Picking.h"
 
+#include <utility>
+
 #include "core/GKInputState.h"
+#include "simulation/Links.h"
 #include "simulation/Outline.h"
 #include "simulation/PartLists.h"
 #include "simulation/PartTypes.h"
@@ -24,6 +27,50 @@ bool Counts(const Part* part) {
     if (w.attachFilter == 1 && !(part->shapeFlags & kShapeAnchor)) return false;
     if (w.attachFilter == 2 && !(part->shapeFlags & kShapeWheel)) return false;
     return true;
+}
+
+constexpr int32_t kHeldMargin = 35;
+
+// A playfield rectangle on screen (left and top inside, right and bottom outside).
+struct PickRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    // From (x, y) in the playfield, reaching the given distances left, up, right and down.
+    static PickRect Around(int32_t x, int32_t y, int32_t l, int32_t t, int32_t r, int32_t b) {
+        const SimContext& c = Sim().context;
+        x -= c.scrollX, y -= c.scrollY;
+        return {x - l, y - t, x + r, y + b};
+    }
+    // Wider by `sides` on the left, top and right, and by `below` at the bottom.
+    void Grow(int32_t sides, int32_t below) { left -= sides, top -= sides, right += sides, bottom += below; }
+    bool HasCursor() const {
+        int32_t cx = GKInputState.mouseX, cy = GKInputState.mouseY;
+        return cx >= left && cx < right && cy >= top && cy < bottom;
+    }
+};
+
+// The belt a wheel carries (not the belt part's own record).
+BeltLink* WheelBelt(const Part* part) { return part->type == kBeltType ? nullptr : part->belt; }
+Part* BeltPartOf(const Part* part) { return part->belt ? part->belt->beltPart : nullptr; }
+Part* RopePartOn(const Part* part, int32_t anchor) {
+    return part->rope[anchor] ? part->rope[anchor]->ropePart : nullptr;
+}
+
+// Where the part is picked before its wheel and anchors: its extent; a belt part the square
+// round its second wheel, a rope part the knot at its second end's anchor.
+PickRect PartPickRect(const Part* part) {
+    if (part->type == kBeltType && part->belt && part->belt->wheelB) {
+        const Part* wheel = part->belt->wheelB;
+        const int32_t r = wheel->wheelRadius;
+        return PickRect::Around(wheel->x + wheel->wheelCentreX, wheel->y + wheel->wheelCentreY, r, r, r + 1,
+                                r + 1);
+    }
+    if (IsRopeType(part->type) && part->rope[0] && part->rope[0]->endB) {
+        const RopeLink* link = part->rope[0];
+        const Part* end = link->endB;
+        const int32_t k = link->anchorB ? 1 : 0;
+        return PickRect::Around(end->boxX + end->anchorX[k], end->boxY + end->anchorY[k], 8, 7, 8, 7);
+    }
+    return PickRect::Around(part->extentX, part->extentY, 0, 0, part->extentW, part->extentH);
 }
 
 }  // namespace
@@ -51,14 +98,35 @@ Part* PickTopmost(Part* a, Part* b) {
 Part* PickHit(Part* held, Part* part) {
     const SimWorld& w = Sim();
     if (!Counts(part)) return nullptr;
-    int32_t left = part->extentX - w.context.scrollX, top = part->extentY - w.context.scrollY;
-    int32_t right = left + part->extentW, bottom = top + part->extentH;
-    // Belt and rope parts pick by their wheel and anchors once links exist.
-    if (held == part) {
-        left -= 35, top -= 35, right += 35, bottom += 35;
+    PickRect r = PartPickRect(part);
+    if (held && (held == part || held == BeltPartOf(part) || held == RopePartOn(part, 0) ||
+                 held == RopePartOn(part, 1)))
+        r.Grow(kHeldMargin, kHeldMargin);
+    if (!r.HasCursor()) return nullptr;
+    if (w.editAction == kEditActionCarry) return part;
+    if (BeltLink* belt = WheelBelt(part)) {
+        const int32_t radius = part->wheelRadius;
+        PickRect wheel = PickRect::Around(part->x + part->wheelCentreX, part->y + part->wheelCentreY, radius,
+                                          radius, radius, radius);
+        if (held && held == belt->beltPart) wheel.Grow(kHeldMargin, 0);
+        if (wheel.HasCursor()) {
+            // The picked wheel becomes the belt's second, the end the editor moves.
+            if (belt->wheelA == part) std::swap(belt->wheelA, belt->wheelB);
+            return belt->beltPart;
+        }
     }
-    int32_t cx = GKInputState.mouseX, cy = GKInputState.mouseY;
-    if (cx < left || cx >= right || cy < top || cy >= bottom) return nullptr;
+    if (part->type == kPulleyType || IsRopeType(part->type)) return part;
+    for (int32_t anchor = 0; anchor < 2; ++anchor) {
+        RopeLink* link = part->rope[anchor];
+        if (!link || !link->ropePart) continue;
+        IntPoint at = AnchorPoint(part, anchor);
+        PickRect box = PickRect::Around(at.x, at.y, 8, 4, 8, 4);
+        if (held && held == link->ropePart) box.Grow(kHeldMargin, 0);
+        if (!box.HasCursor()) continue;
+        // The picked end becomes the rope's second, the end the editor moves.
+        if (link->endA == part && link->anchorA == anchor) SwapRopeEnds(link);
+        return link->ropePart;
+    }
     return part;
 }
 

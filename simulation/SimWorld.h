@@ -156,6 +156,8 @@ struct SimWorld {
     DrawState draw;
 };
 
+constexpr int32_t kEditActionCarry = 9;  // editAction while a part is carried
+
 constexpr int32_t kRunStateStopped = 4096;
 constexpr int32_t kRunStateRunning = 8192;
 constexpr int32_t kRunStateSolved = 512;

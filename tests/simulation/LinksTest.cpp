@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
+#include "core/GKInputState.h"
 #include "simulation/Hosts.h"
 #include "simulation/Links.h"
 #include "simulation/MachineReset.h"
 #include "simulation/PartLists.h"
 #include "simulation/PartPool.h"
 #include "simulation/PartTypes.h"
+#include "simulation/Picking.h"
 #include "simulation/Ropes.h"
 #include "tests/simulation/SimTestFixture.h"
 
@@ -183,6 +186,88 @@ TEST_F(Links, AGuestByAFullHostStaysUnseated) {
     AttachHeldPartToHost();
     EXPECT_EQ(far->seat[0], nullptr) << "more than 8 pixels away";
     EXPECT_EQ(guest->seat[0], nullptr) << "the host let its guests go";
+}
+
+// Picking a wheel or a rope end picks its belt or rope, turned so that the picked end is the second.
+class Picking : public Links {
+protected:
+    void SetUp() override {
+        Links::SetUp();
+        GKInputState = {};
+    }
+    static Part* At(Part* held, Part* part, int32_t x, int32_t y) {
+        GKInputState.mouseX = x;
+        GKInputState.mouseY = y;
+        return PickHit(held, part);
+    }
+};
+
+TEST_F(Picking, AWheelPicksItsBeltInsideTheWheelSquare) {
+    Part* belt = Place(kBeltType, 0, 0);
+    Part* a = Wheel(0, 100);
+    Part* b = Wheel(60, 100);
+    ASSERT_TRUE(JoinBelt(belt, a, b));
+    a->wheelRadius = b->wheelRadius = 3;  // the square [2, 8) inside the 10-pixel box
+    struct Row {
+        const char* name;
+        Part* held;
+        Part* part;
+        int32_t x, y;
+        int32_t action;
+        Part* hit;
+        Part* second;  // the belt's second wheel afterwards
+    };
+    const Row rows[] = {
+        {"the second wheel's centre", nullptr, b, 65, 105, 0, belt, b},
+        {"the square's far corner is outside", nullptr, b, 68, 108, 0, b, b},
+        {"the box outside the square", nullptr, b, 61, 101, 0, b, b},
+        {"carrying picks the wheel", nullptr, b, 65, 105, kEditActionCarry, b, b},
+        {"the first wheel swaps the belt", nullptr, a, 5, 105, 0, belt, a},
+        {"held belt: 35 more on the left", belt, b, 60 + 2 - 35, 105, 0, belt, b},
+        {"held belt: not below", belt, b, 65, 108 + 1, 0, b, b},
+        {"the belt part: round its second wheel", nullptr, belt, 68, 108, 0, belt, b},
+        {"the belt part: not beyond", nullptr, belt, 69, 105, 0, nullptr, b},
+    };
+    for (const Row& r : rows) {
+        if (belt->belt->wheelB != b) std::swap(belt->belt->wheelA, belt->belt->wheelB);
+        Sim().editAction = r.action;
+        EXPECT_EQ(At(r.held, r.part, r.x, r.y), r.hit) << r.name;
+        EXPECT_EQ(belt->belt->wheelB, r.second) << r.name;
+    }
+}
+
+TEST_F(Picking, ARopeAnchorPicksItsRope) {
+    Part* rope = Place(10, 0, 0);
+    Part* a = End(0, 200, 100);  // anchors at (5, 200) and (165, 180)
+    Part* pulley = Place(kPulleyType, 80, 20);
+    Part* b = End(160, 180, 100);
+    ASSERT_TRUE(JoinRope(rope, a, 0, {pulley}, b, 0));
+    RopeLink* link = rope->rope[0];
+    struct Row {
+        const char* name;
+        Part* held;
+        Part* part;
+        int32_t x, y;
+        int32_t action;
+        Part* hit;
+        Part* second;  // the rope's second end afterwards
+    };
+    const Row rows[] = {
+        {"the second end's anchor", nullptr, b, 165, 180, 0, rope, b},
+        {"the anchor box's corner", nullptr, b, 160, 180, 0, rope, b},
+        {"below the anchor box", nullptr, b, 165, 184, 0, b, b},
+        {"carrying picks the end", nullptr, b, 165, 180, kEditActionCarry, b, b},
+        {"the first end swaps the rope", nullptr, a, 5, 200, 0, rope, a},
+        {"the rope part at the knot of its second end", nullptr, rope, 165 - 8, 180 + 6, 0, rope, b},
+        {"the rope part away from the knot", nullptr, rope, 165, 190, 0, nullptr, b},
+        {"held rope: the end's box grows", rope, b, 165, 180 - 20, 0, rope, b},
+    };
+    for (const Row& r : rows) {
+        if (link->endB != b) SwapRopeEnds(link);
+        Sim().editAction = r.action;
+        EXPECT_EQ(At(r.held, r.part, r.x, r.y), r.hit) << r.name;
+        EXPECT_EQ(link->endB, r.second) << r.name;
+    }
 }
 
 // A heavy end A and a light end B over one pulley, both hanging straight.
