@@ -195,10 +195,26 @@ protected:
         Links::SetUp();
         GKInputState = {};
     }
-    static Part* At(Part* held, Part* part, int32_t x, int32_t y) {
-        GKInputState.mouseX = x;
-        GKInputState.mouseY = y;
-        return PickHit(held, part);
+    struct PickRow {
+        const char* name;
+        Part* held;
+        Part* part;
+        int32_t x, y;
+        int32_t action;
+        Part* hit;
+        Part* second;  // the belt's second wheel or the rope's second end afterwards
+    };
+    // Each row from the start turn (restore puts it back), then picked; second() names the second end.
+    template <size_t N, typename Restore, typename Second>
+    static void Check(const PickRow (&rows)[N], Restore restore, Second second) {
+        for (const PickRow& r : rows) {
+            restore();
+            Sim().editAction = r.action;
+            GKInputState.mouseX = r.x;
+            GKInputState.mouseY = r.y;
+            EXPECT_EQ(PickHit(r.held, r.part), r.hit) << r.name;
+            EXPECT_EQ(second(), r.second) << r.name;
+        }
     }
 };
 
@@ -208,16 +224,7 @@ TEST_F(Picking, AWheelPicksItsBeltInsideTheWheelSquare) {
     Part* b = Wheel(60, 100);
     ASSERT_TRUE(JoinBelt(belt, a, b));
     a->wheelRadius = b->wheelRadius = 3;  // the square [2, 8) inside the 10-pixel box
-    struct Row {
-        const char* name;
-        Part* held;
-        Part* part;
-        int32_t x, y;
-        int32_t action;
-        Part* hit;
-        Part* second;  // the belt's second wheel afterwards
-    };
-    const Row rows[] = {
+    const PickRow rows[] = {
         {"the second wheel's centre", nullptr, b, 65, 105, 0, belt, b},
         {"the square's far corner is outside", nullptr, b, 68, 108, 0, b, b},
         {"the box outside the square", nullptr, b, 61, 101, 0, b, b},
@@ -228,12 +235,12 @@ TEST_F(Picking, AWheelPicksItsBeltInsideTheWheelSquare) {
         {"the belt part: round its second wheel", nullptr, belt, 68, 108, 0, belt, b},
         {"the belt part: not beyond", nullptr, belt, 69, 105, 0, nullptr, b},
     };
-    for (const Row& r : rows) {
-        if (belt->belt->wheelB != b) std::swap(belt->belt->wheelA, belt->belt->wheelB);
-        Sim().editAction = r.action;
-        EXPECT_EQ(At(r.held, r.part, r.x, r.y), r.hit) << r.name;
-        EXPECT_EQ(belt->belt->wheelB, r.second) << r.name;
-    }
+    Check(
+        rows,
+        [&] {
+            if (belt->belt->wheelB != b) std::swap(belt->belt->wheelA, belt->belt->wheelB);
+        },
+        [&] { return belt->belt->wheelB; });
 }
 
 TEST_F(Picking, ARopeAnchorPicksItsRope) {
@@ -243,16 +250,7 @@ TEST_F(Picking, ARopeAnchorPicksItsRope) {
     Part* b = End(160, 180, 100);
     ASSERT_TRUE(JoinRope(rope, a, 0, {pulley}, b, 0));
     RopeLink* link = rope->rope[0];
-    struct Row {
-        const char* name;
-        Part* held;
-        Part* part;
-        int32_t x, y;
-        int32_t action;
-        Part* hit;
-        Part* second;  // the rope's second end afterwards
-    };
-    const Row rows[] = {
+    const PickRow rows[] = {
         {"the second end's anchor", nullptr, b, 165, 180, 0, rope, b},
         {"the anchor box's corner", nullptr, b, 160, 180, 0, rope, b},
         {"below the anchor box", nullptr, b, 165, 184, 0, b, b},
@@ -262,12 +260,12 @@ TEST_F(Picking, ARopeAnchorPicksItsRope) {
         {"the rope part away from the knot", nullptr, rope, 165, 190, 0, nullptr, b},
         {"held rope: the end's box grows", rope, b, 165, 180 - 20, 0, rope, b},
     };
-    for (const Row& r : rows) {
-        if (link->endB != b) SwapRopeEnds(link);
-        Sim().editAction = r.action;
-        EXPECT_EQ(At(r.held, r.part, r.x, r.y), r.hit) << r.name;
-        EXPECT_EQ(link->endB, r.second) << r.name;
-    }
+    Check(
+        rows,
+        [&] {
+            if (link->endB != b) SwapRopeEnds(link);
+        },
+        [&] { return link->endB; });
 }
 
 // A heavy end A and a light end B over one pulley, both hanging straight.
