@@ -70,7 +70,8 @@ struct DrawState {
     Part* layers[kLayerCount] = {};
     int32_t colour = 0;  // the current colour number of SelectColour
     int32_t selectionPhase = 0;
-    int32_t hoveredHandle = 14;
+    int32_t hoveredHandle = 14;  // the icon under the mouse, 14 none (the editor sets it)
+    int32_t shownHover = 14;     // the hovered icon the last DrawEditHandles animated
     int32_t handleFrames[13] = {};
     bool handlesLoaded = false;
     int32_t lastIconX = 0, lastIconY = 0;   // where the 0x10 / 0x400 icon was last drawn

@@ -4,9 +4,11 @@
 #include <cstdlib>
 
 #include "core/GKInputState.h"
+#include "graphics/GKAnim.h"
 #include "graphics/GKBitmapTable.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
+#include "simulation/EditSupport.h"
 #include "simulation/EraseRects.h"
 #include "simulation/LineDraw.h"
 #include "simulation/PartDraw.h"
@@ -15,8 +17,6 @@
 namespace {
 
 constexpr int32_t kCannotDrop = 2;
-constexpr int32_t kCarryAction = 9;
-constexpr int32_t kResizing = 0x8000;
 
 DrawState& State() { return Sim().draw; }
 
@@ -36,10 +36,28 @@ void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     GKCurrentBuffer->DrawLine(line);
 }
 
-// The part's extent in screen pixels.
-GKRect ScreenExtent(const Part* part) {
-    const SimContext& c = Sim().context;
-    return {part->extentX - c.scrollX, part->extentY - c.scrollY, part->extentW, part->extentH};
+// The sequence each icon's hover loop starts at, icons 0-12.
+constexpr int32_t kIconSequences[kEditHandleIconCount] = {25, 24, 23, 22, 20, 14, 13, 2, 16, 18, 21, 26, 27};
+
+bool IsIcon(int32_t icon) { return icon >= 0 && icon < kEditHandleIconCount; }
+
+// The hovered icon steps one frame per call and wraps to its sequence start; a change of hover
+// restarts the old and the new icon.
+void AnimateHover(DrawState& s, GKAnim& icons) {
+    auto restart = [&](int32_t icon) {
+        if (IsIcon(icon)) s.handleFrames[icon] = icons.GetSequenceStart(kIconSequences[icon]);
+    };
+    if (s.hoveredHandle != s.shownHover) {
+        restart(s.shownHover);
+        restart(s.hoveredHandle);
+        s.shownHover = s.hoveredHandle;
+        return;
+    }
+    if (!IsIcon(s.hoveredHandle)) return;
+    int32_t sequence = kIconSequences[s.hoveredHandle];
+    int32_t start = icons.GetSequenceStart(sequence), length = icons.GetSequenceLength(sequence);
+    int32_t& frame = s.handleFrames[s.hoveredHandle];
+    if (++frame >= start + length) frame = start;
 }
 
 }  // namespace
@@ -79,7 +97,8 @@ void DrawHeldPart() {
 
 void DrawPartDecorations(Part* part, int32_t mode, int32_t handles) {
     SimWorld& w = Sim();
-    GKRect e = ScreenExtent(part);
+    GKRect e;
+    GetExtentOnScreen(part, &e);
     if (mode == kCannotDrop) {
         SelectColour(20);
         Line(e.x, e.y + 1, e.x + e.w - 1, e.y + e.h - 1);
@@ -89,8 +108,29 @@ void DrawPartDecorations(Part* part, int32_t mode, int32_t handles) {
         Line(e.x, e.y + e.h - 2, e.x + e.w - 1, e.y);
     }
     DrawSelectionRect(e, mode);
-    if (handles && w.editAction != kCarryAction && !(w.editAction & kResizing)) {
-        // The edit handles join here with the part's controls.
-    }
+    if (handles && w.editAction != kEditCarrying && !(w.editAction & kEditResizing))
+        DrawEditHandles(GetPartControls(part), &e);
     AddEraseRect(e, 2);
+}
+
+void DrawEditHandles(uint32_t controls, GKRect* rect) {
+    DrawState& s = State();
+    GKAnim* icons = s.handleIcons;
+    if (!icons) return;
+    if (!s.handlesLoaded) {
+        for (int32_t k = 0; k < kEditHandleIconCount; ++k)
+            s.handleFrames[k] = icons->GetSequenceStart(kIconSequences[k]);
+        s.handlesLoaded = true;
+    }
+    AnimateHover(s, *icons);
+    EditHandleLayout layout = PlaceEditHandles(controls, *rect, s.playfield.Rect());
+    for (int32_t k = 0; k < layout.count; ++k) {
+        const EditHandleIcon& icon = layout.icons[k];
+        if (IsIcon(icon.icon)) icons->Draw(s.handleFrames[icon.icon], icon.box.x, icon.box.y, 0);
+    }
+    if ((controls & (kControlLock | kControlUnlock)) && layout.count > 0) {
+        s.lastIconX = layout.icons[layout.count - 1].box.x;
+        s.lastIconY = layout.icons[layout.count - 1].box.y;
+    }
+    *rect = layout.grown;
 }

@@ -12,5 +12,8 @@ void DrawHeldPart();
 // Mode 2 (cannot be dropped) first crosses the extent; then the selection frame; with handles the
 // edit handles, and the area so covered goes on the erase list.
 void DrawPartDecorations(Part* part, int32_t mode, int32_t handles);
+// The handle icons of the controls round rect (the hovered one animated); rect grows by the
+// handle size on each side where one stands.
+void DrawEditHandles(uint32_t controls, GKRect* rect);
 // An animated dashed frame round rect (negative sizes turned) in the dashes of `mode`.
 void DrawSelectionRect(GKRect rect, int32_t mode);
