@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     itf.SetBuffer(&buffer);
     for (GKHotspot* h = GKHotspotList.head; h; h = h->next) {
         GKInputState.buffer = &buffer;
-        GKInputState.mouseX = h->x;
-        GKInputState.mouseY = h->y;
+        GKInputState.mouseX = h->Bounds().x;
+        GKInputState.mouseY = h->Bounds().y;
         GKInputState.left = GKButtonDown | GKButtonPressed;
         GKHotspotProcessMouse(0);
         GKSetButtonState(h->id, 2);
