@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int32_t kUnderEraseCode = 65;
-constexpr int32_t kCarryAction = 9;
 
 struct Box {
     int32_t left, top, right, bottom;  // screen pixels, inclusive
@@ -75,7 +74,7 @@ bool BeltUnderErase(const Part* belt) {
     const BeltLink* b = belt->belt;
     if (!b || !BeltInReach(b)) return false;
     const SimWorld& w = Sim();
-    if (w.editAction == kCarryAction &&
+    if (w.editAction == kEditActionCarry &&
         (b->wheelA == w.context.selectedPart || b->wheelB == w.context.selectedPart) &&
         !w.draw.playfield.ContainsMouse())
         return false;

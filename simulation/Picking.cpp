@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/GKInputState.h"
+#include "simulation/EditSupport.h"
 #include "simulation/Links.h"
 #include "simulation/Outline.h"
 #include "simulation/PartLists.h"
@@ -55,22 +56,12 @@ Part* RopePartOn(const Part* part, int32_t anchor) {
     return part->rope[anchor] ? part->rope[anchor]->ropePart : nullptr;
 }
 
-// Where the part is picked before its wheel and anchors: its extent; a belt part the square
-// round its second wheel, a rope part the knot at its second end's anchor.
+// Where the part is picked before its wheel and anchors: its extent on screen (a belt part the
+// square round its second wheel, a rope part the knot at its second end's anchor).
 PickRect PartPickRect(const Part* part) {
-    if (part->type == kBeltType && part->belt && part->belt->wheelB) {
-        const Part* wheel = part->belt->wheelB;
-        const int32_t r = wheel->wheelRadius;
-        return PickRect::Around(wheel->x + wheel->wheelCentreX, wheel->y + wheel->wheelCentreY, r, r, r + 1,
-                                r + 1);
-    }
-    if (IsRopeType(part->type) && part->rope[0] && part->rope[0]->endB) {
-        const RopeLink* link = part->rope[0];
-        const Part* end = link->endB;
-        const int32_t k = link->anchorB ? 1 : 0;
-        return PickRect::Around(end->boxX + end->anchorX[k], end->boxY + end->anchorY[k], 8, 7, 8, 7);
-    }
-    return PickRect::Around(part->extentX, part->extentY, 0, 0, part->extentW, part->extentH);
+    GKRect r;
+    GetExtentOnScreen(part, &r);
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
 }  // namespace
