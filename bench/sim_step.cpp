@@ -36,7 +36,7 @@ void BallPlace(int32_t i, int32_t& x, int32_t& y) {
 
 std::string MachineFile(int32_t balls) {
     std::string json = R"({ "types": [
-  { "fixed": true, "part": { "type": 41, "mass": 1000, "density": 100, "elasticity": 128, "friction": 64,
+  { "fixed": true, "part": { "type": 103, "mass": 1000, "density": 100, "elasticity": 128, "friction": 64,
     "image": [16, 16], "frames": [[[0, 0], [15, 0], [15, 15], [0, 15]]] } },
   { "fixed": false, "part": { "type": 9, "mass": 100, "density": 100, "elasticity": 160, "friction": 32,
     "image": [12, 12], "frames": [[[4, 0], [8, 0], [11, 4], [11, 8], [8, 11], [4, 11], [0, 8], [0, 4]]] } } ],

@@ -75,7 +75,7 @@ TEST_F(SimCommand, RunPrintsHashesTraceAndTheAnswer) {
     for (std::string l; std::getline(lines, l);) all.push_back(l);
     ASSERT_EQ(all.size(), 10u) << output;
     EXPECT_EQ(all[1], "frame 0");
-    EXPECT_EQ(all[2], "40 100 0 0 0 0 0 -1");
+    EXPECT_EQ(all[2], "52 100 0 0 0 0 0 -1");
     EXPECT_EQ(all.back(), "not solved (2 frames)");
 }
 

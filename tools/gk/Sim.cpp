@@ -18,9 +18,9 @@ and the goals. Part types come from the part volume (--parts, by default Parts.g
 path) or from fixture types written in the machine itself, in the form gk part build reads:
 
     { "air": 67, "gravity": 272, "seed": 0, "frames": 300,
-      "types": [ { "fixed": true, "part": { "type": 41, "image": [80, 10],
+      "types": [ { "fixed": true, "part": { "type": 103, "image": [80, 10],
                    "frames": [[[0, 0], [79, 0], [79, 9], [0, 9]]] } } ],
-      "parts": [ { "type": 41, "at": [0, 300] }, { "type": 0, "at": [30, 100], "v": [512, 0] } ],
+      "parts": [ { "type": 103, "at": [0, 300] }, { "type": 0, "at": [30, 100], "v": [512, 0] } ],
       "goals": [ { "part": 1, "rect": [0, 250, 200, 60] } ] }
 
 run prints a hash of every part per frame (--hash) or a line per part per frame (--trace: type,
