@@ -1,7 +1,9 @@
 // A keystroke in a 4,000-character multi-line field (the edit, the wrap, the scroll to the caret
-// and the redraw) against one wrap of that text by a font text control of the same width.
+// and the redraw) against one wrap of that text by a font text control of the same width: of the
+// lines the field's height holds, and of the whole text.
 #include <benchmark/benchmark.h>
 
+#include <limits>
 #include <string>
 
 #include "bench/FrameShare.h"
@@ -73,13 +75,15 @@ void KeystrokeInALongField(benchmark::State& state) {
 }
 BENCHMARK(KeystrokeInALongField);
 
-void OneWrapOfTheText(benchmark::State& state) {
+// One wrap of the text in the field's text rectangle, cut at `height` pixels.
+void WrapTheText(benchmark::State& state, int32_t height) {
     FieldScene scene;
     if (!scene.Ready()) return state.SkipWithError("the demo's list font was not built");
     auto* font = dynamic_cast<GKFontTextControl*>(scene.field.textControl);
     if (!font) return state.SkipWithError("the field has no font text control");
     GKFontTextControl control(scene.text.c_str(), font->flags, font->Font());
     static_cast<GKRect&>(control) = scene.field.TextRect();
+    if (height > 0) control.h = height;
     GKTextLayout layout;
     for (auto _ : state) {
         benchmark::DoNotOptimize(GKTextLayout::Wrap(&layout, &control, true));
@@ -87,6 +91,15 @@ void OneWrapOfTheText(benchmark::State& state) {
     }
     bench::FrameShare(state);
 }
+
+// The lines that fit the field's height, as the field shows them.
+void OneWrapOfTheText(benchmark::State& state) { WrapTheText(state, 0); }
 BENCHMARK(OneWrapOfTheText);
+
+// Every line of the text, as the field counts its lines.
+void OneWrapOfTheWholeText(benchmark::State& state) {
+    WrapTheText(state, std::numeric_limits<int32_t>::max());
+}
+BENCHMARK(OneWrapOfTheWholeText);
 
 }  // namespace

@@ -6,8 +6,6 @@
 
 #include "core/GKError.h"
 #include "core/GKFile.h"
-#include "core/GKPath.h"
-#include "core/GKString.h"
 #include "graphics/GKTextControl.h"
 #include "graphics/GKTextLayout.h"
 #include "ui/GKButtonFactory.h"
@@ -17,7 +15,6 @@ namespace {
 
 constexpr uint32_t kTailVersion = 1000;
 constexpr size_t kFontNameMax = 299;
-constexpr uint32_t kFontControl = 3, kTableControl = 5;
 
 // The text control flags each style bit asks for.
 struct StyleFlag {
@@ -150,12 +147,9 @@ bool GKIEditButton::SetFont(GKTextControl* control, const char* fileName) {
     GKTextControlOwner o = Owner();
     bool ok = o.SetFont(control, fileName);
     textControl = o.control;
+    lines_.Forget();
     fontName = !control && fileName ? fileName : "";
-    if (!control && fileName) {
-        const char* ext = GKPathExtension(fileName);
-        const bool table = ext && GKStringCompareNoCase(ext, ".gkb") == 0;
-        fileFlags = (fileFlags & ~kEditKindMask) | (table ? kTableControl : kFontControl);
-    }
+    if (!control && fileName) fileFlags = (fileFlags & ~kEditKindMask) | GKTextControlKindOf(fileName);
     if (textControl) textControl->flags = TextFlagsOf(style);
     Redraw();
     return ok;
@@ -229,8 +223,7 @@ GKRect GKIEditButton::TextRect() const {
             std::max(Bounds().h - marginTop - marginBottom, 0)};
 }
 
-void GKIEditButton::BindControl(bool fromOffset) {
-    if (!textControl) return;
+void GKIEditButton::PlaceControl(bool fromOffset) {
     const int32_t saved = hOffset;
     if (!fromOffset) hOffset = 0;
     const char* shown = GetDisplayText();
@@ -239,22 +232,19 @@ void GKIEditButton::BindControl(bool fromOffset) {
     textControl->x -= textShift;
     textControl->text = shown;
     textControl->firstLine = (style & GKES_MULTILINE) && fromOffset ? topLine : 0;
+}
+
+void GKIEditButton::BindControl(bool fromOffset) {
+    if (!textControl) return;
+    PlaceControl(fromOffset);
     GKTextLayout::Wrap(nullptr, textControl, true);
 }
 
-void GKIEditButton::WholeLines(std::vector<int32_t>* starts) {
-    starts->clear();
-    starts->push_back(0);
-    if (!textControl || !(style & GKES_MULTILINE)) return;
-    BindControl(false);
-    const char* base = textControl->text;
-    textControl->h = std::numeric_limits<int32_t>::max();
-    GKTextLayout layout;
-    GKTextLayout::Wrap(&layout, textControl, true);
-    for (int32_t i = 1; i < layout.lines; ++i)
-        if (const char* s = GKTextLayout::LineStart(i)) starts->push_back(int32_t(s - base));
-    textControl->h = TextRect().h;
-    GKTextLayout::Wrap(nullptr, textControl, true);
+const std::vector<int32_t>& GKIEditButton::WholeLines() {
+    static const std::vector<int32_t> kOneLine{0};
+    if (!textControl || !(style & GKES_MULTILINE)) return kOneLine;
+    PlaceControl(false);
+    return lines_.Starts(*textControl);
 }
 
 int32_t GKIEditButton::LineIndexOf(const std::vector<int32_t>& starts, int32_t position) const {
@@ -266,16 +256,14 @@ int32_t GKIEditButton::LineIndexOf(const std::vector<int32_t>& starts, int32_t p
 
 int32_t GKIEditButton::GetLineCount() {
     if (!(style & GKES_MULTILINE)) return 1;
-    std::vector<int32_t> starts;
-    WholeLines(&starts);
-    return int32_t(starts.size());
+    return int32_t(WholeLines().size());
 }
 
 int32_t GKIEditButton::GetVisibleLines() {
     if (!textControl) return 1;
     BindControl(false);
     GKTextLayout layout;
-    GKTextLayout::Wrap(&layout, textControl, true);
+    GKTextLayout::Wrap(&layout, textControl, false);
     // A layout cut short shows exactly the lines that fit; one that ends shows them all, and
     // the rest of the rectangle holds as many more lines of a space's height.
     if (GKTextLayout::LineStart(layout.lines)) return std::max(layout.lines, 1);

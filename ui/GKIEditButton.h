@@ -5,6 +5,7 @@
 
 #include "core/GKArray.h"
 #include "graphics/GKColor.h"
+#include "ui/GKEditLines.h"
 #include "ui/GKIButton.h"
 #include "ui/GKIScrollBarBuddy.h"
 #include "ui/GKTextControlOwner.h"
@@ -148,10 +149,13 @@ public:
 private:
     GKTextControlOwner Owner() { return {textControl, &textFlags}; }
     // Points the control at the display text in the text rectangle, as drawn (fromOffset) or
-    // from the start, and lays it out again.
+    // from the start.
+    void PlaceControl(bool fromOffset);
+    // PlaceControl, then lays the control out again.
     void BindControl(bool fromOffset);
-    // Line starts of the whole text laid out in the text rectangle's width.
-    void WholeLines(std::vector<int32_t>* starts);
+    // Line starts of the whole text laid out in the text rectangle's width; {0} for a
+    // single-line field. Valid until the next call.
+    const std::vector<int32_t>& WholeLines();
     int32_t LineIndexOf(const std::vector<int32_t>& starts, int32_t position) const;
     // Binds the control from the start with no height limit: every line laid out.
     void WholeLayout();
@@ -171,6 +175,7 @@ private:
     void DrawSelection(int32_t lo, int32_t hi);
 
     std::string mask_;  // the masked display, as long as the text
+    GKEditLines lines_;
 };
 
 // The same class under its own identity; built without a file it is a read-only multi-line

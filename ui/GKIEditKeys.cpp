@@ -98,8 +98,7 @@ int32_t GKIEditButton::FitText() {
 void GKIEditButton::ScrollToCaret() {
     if (caret < 0 || !textControl) return;
     if (style & GKES_MULTILINE) {
-        std::vector<int32_t> starts;
-        WholeLines(&starts);
+        const std::vector<int32_t>& starts = WholeLines();
         const int32_t line = LineIndexOf(starts, caret);
         const int32_t visible = GetVisibleLines();
         if (line < topLine)
@@ -143,8 +142,7 @@ int32_t GKIEditButton::PositionOnLine(const std::vector<int32_t>& starts, int32_
 }
 
 bool GKIEditButton::MoveLines(int32_t delta, bool page) {
-    std::vector<int32_t> starts;
-    WholeLines(&starts);
+    const std::vector<int32_t>& starts = WholeLines();
     const int32_t last = int32_t(starts.size()) - 1;
     const int32_t line = LineIndexOf(starts, caret);
     const int32_t target = std::clamp(line + delta, 0, last);
@@ -249,8 +247,7 @@ int32_t GKIEditButton::HandleCommandKey(int32_t key, uint8_t character, uint32_t
         case platform::VK_END: {
             const bool home = key == platform::VK_HOME;
             if (multi && !ctrl) {
-                std::vector<int32_t> starts;
-                WholeLines(&starts);
+                const std::vector<int32_t>& starts = WholeLines();
                 const size_t line = size_t(LineIndexOf(starts, caret));
                 if (home) {
                     caret = starts[line];

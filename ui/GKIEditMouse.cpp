@@ -175,8 +175,7 @@ uint32_t GKIEditButton::HandleKey(uint32_t code) {
     if (key == platform::VK_LEFT || key == platform::VK_RIGHT) return uint32_t(-1);
     if (key != platform::VK_UP && key != platform::VK_DOWN) return 0;
     if ((style & (GKES_MULTILINE | GKES_READONLY)) != GKES_MULTILINE) return 0;
-    std::vector<int32_t> starts;
-    WholeLines(&starts);
+    const std::vector<int32_t>& starts = WholeLines();
     const int32_t line = LineIndexOf(starts, caret);
     if (key == platform::VK_UP && line == 0 && topLine == 0) return 0;
     if (key == platform::VK_DOWN && line == int32_t(starts.size()) - 1) return 0;

@@ -454,14 +454,9 @@ bool GKIStringListBox::Save(GKFile* file) {
         for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
     };
     put(kTailVersion);
-    uint32_t kind = 0;
-    const char* ext = GKPathExtension(fontName.c_str());
-    if (dynamic_cast<GKFontTextControl*>(textControl.control) ||
-        (!textControl.control && GKStringCompareNoCase(ext, ".gkf") == 0))
-        kind = GKSL_FONTCONTROL;
-    if (dynamic_cast<GKBitmapTextControl*>(textControl.control) ||
-        (!textControl.control && GKStringCompareNoCase(ext, ".gkb") == 0))
-        kind = GKSL_BITMAPCONTROL;
+    uint32_t kind = textControl.control ? 0 : GKTextControlKindOf(fontName.c_str());
+    if (dynamic_cast<GKFontTextControl*>(textControl.control)) kind = GKSL_FONTCONTROL;
+    if (dynamic_cast<GKBitmapTextControl*>(textControl.control)) kind = GKSL_BITMAPCONTROL;
     put((listFlags & ~7u) | kind);
     for (const auto& pair : colours)
         for (GKColor c : pair) put(c);

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr uint32_t kFontKind = 3;
-constexpr uint32_t kTableKind = 5;
 constexpr uint32_t kControlTextFlags = 7;
 
 // Loads by the whole name, then by its file-name part.
@@ -27,7 +25,7 @@ auto LoadEither(const char* name, Load load) {
 }
 
 bool Build(GKTextControlOwner& owner, uint32_t kind, const char* fileName) {
-    if (kind == kFontKind) {
+    if (kind == GKTC_FONTKIND) {
         GKFont* font = fileName && *fileName
                            ? LoadEither(fileName, [](const char* n) { return GKFont::Load(n); })
                            : nullptr;
@@ -40,7 +38,7 @@ bool Build(GKTextControlOwner& owner, uint32_t kind, const char* fileName) {
         *owner.flags |= GKTC_OWNSCONTROL | (font ? uint32_t(GKTC_OWNSFONT) : 0u);
         return true;
     }
-    if (kind == kTableKind) {
+    if (kind == GKTC_TABLEKIND) {
         GKBitmapTable* table =
             fileName && *fileName
                 ? LoadEither(fileName, [](const char* n) { return GKBitmapTable::Load(n, 0); })
@@ -55,11 +53,6 @@ bool Build(GKTextControlOwner& owner, uint32_t kind, const char* fileName) {
         return true;
     }
     return false;
-}
-
-bool HasExtension(const char* name, const char* ext) {
-    const char* e = name ? GKPathExtension(name) : nullptr;
-    return e && GKStringCompareNoCase(e, ext) == 0;
 }
 
 }  // namespace
@@ -90,9 +83,7 @@ bool GKTextControlOwner::SetFont(GKTextControl* given, const char* fileName) {
         control = given;
         return true;
     }
-    if (HasExtension(fileName, ".gkf")) return Build(*this, kFontKind, fileName);
-    if (HasExtension(fileName, ".gkb")) return Build(*this, kTableKind, fileName);
-    return false;
+    return Build(*this, GKTextControlKindOf(fileName), fileName);
 }
 
 const char* GKTextControlOwner::ResourceName() const {
@@ -101,6 +92,14 @@ const char* GKTextControlOwner::ResourceName() const {
     if (auto* b = dynamic_cast<GKBitmapTextControl*>(control))
         return b->Table() ? b->Table()->GetName() : nullptr;
     return nullptr;
+}
+
+uint32_t GKTextControlKindOf(const char* fileName) {
+    const char* ext = fileName ? GKPathExtension(fileName) : nullptr;
+    if (!ext) return 0;
+    if (GKStringCompareNoCase(ext, ".gkf") == 0) return GKTC_FONTKIND;
+    if (GKStringCompareNoCase(ext, ".gkb") == 0) return GKTC_TABLEKIND;
+    return 0;
 }
 
 bool GKTextControlFromRecord(GKTextControlOwner& owner, uint32_t kind, const char* fileName) {

@@ -28,6 +28,14 @@ struct GKTextControlOwner {
     const char* ResourceName() const;
 };
 
+// The control kinds of a file record's flags & 7.
+inline constexpr uint32_t GKTC_FONTKIND = 3;   // a font text control
+inline constexpr uint32_t GKTC_TABLEKIND = 5;  // a bitmap text control
+
+// The control kind a font file name asks for, by its extension in any case: GKTC_FONTKIND for
+// ".gkf", GKTC_TABLEKIND for ".gkb", 0 (no control) for any other name, an empty one or none.
+uint32_t GKTextControlKindOf(const char* fileName);
+
 // Builds an owned control of kind 3 (font) or 5 (bitmap table) for a file record's flags & 7,
 // named by `fileName`; false for another kind or when nothing could be loaded.
 bool GKTextControlFromRecord(GKTextControlOwner& owner, uint32_t kind, const char* fileName);

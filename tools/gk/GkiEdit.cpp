@@ -8,13 +8,12 @@
 // U+0000 to U+00FF in the source.
 #include <string>
 
-#include "core/GKPath.h"
-#include "core/GKString.h"
 #include "tools/gk/GkiTail.h"
 #include "tools/gk/JsonSource.h"
 #include "ui/GKButtonFactory.h"
 #include "ui/GKIEditButton.h"
 #include "ui/GKIWinEditButton.h"
+#include "ui/GKTextControlOwner.h"
 
 namespace {
 
@@ -27,14 +26,6 @@ constexpr gki::Named kStyles[] = {
     {"SIDESCROLL", GKES_SIDESCROLL}, {"UPPER", GKES_UPPER},         {"LOWER", GKES_LOWER},
     {"DIGITS", GKES_DIGITS},         {"MASKED", GKES_MASKED},       {"ENTERBREAKS", GKES_ENTERBREAKS},
 };
-constexpr uint32_t kFontKind = 3, kTableKind = 5;
-
-// The record's control kind for a font file name: a bitmap table for ".gkb", else a font.
-uint32_t KindOfFont(const std::string& name) {
-    if (name.empty()) return 0;
-    const char* ext = GKPathExtension(name.c_str());
-    return ext && GKStringCompareNoCase(ext, ".gkb") == 0 ? kTableKind : kFontKind;
-}
 
 bool BuildEdit(const gki::Fields& f, const json& b, GKIButton* made, uint32_t&) {
     auto* e = static_cast<GKIEditButton*>(made);
@@ -75,7 +66,7 @@ bool BuildEdit(const gki::Fields& f, const json& b, GKIButton* made, uint32_t&) 
         e->SetMaxLength(int32_t(v));
     }
     if (b.contains("font") && !gki::FontName(f, b["font"], e->fontName)) return false;
-    e->fileFlags = KindOfFont(e->fontName);
+    e->fileFlags = GKTextControlKindOf(e->fontName.c_str());
     if (b.contains("fileFlags")) {
         if (!f.Number(b["fileFlags"], 0, 0xFFFFFFFFll, v)) return false;
         e->fileFlags = uint32_t(v);
@@ -94,7 +85,7 @@ void DumpEdit(GKIButton* b, json& j) {
     for (GKColor c : e->colors) j["colours"].push_back(gki::ColourWord(c));
     j["text"] = gki::BytesToText(e->GetText() ? e->GetText() : "");
     j["font"] = e->fontName;
-    if (e->fileFlags != KindOfFont(e->fontName)) j["fileFlags"] = e->fileFlags;
+    if (e->fileFlags != GKTextControlKindOf(e->fontName.c_str())) j["fileFlags"] = e->fileFlags;
 }
 
 void CheckEdit(GKIButton* b, const gki::CheckContext& c) {

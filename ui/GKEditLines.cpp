@@ -1,0 +1,131 @@
+#include "ui/GKEditLines.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+#include "graphics/GKTextControl.h"
+#include "graphics/GKTextLayout.h"
+
+namespace {
+
+constexpr size_t kMaxLines = size_t(GKTextLayout::kMaxLines);
+// Lines of a space's height wrapped at a time after an edit; most edits settle within them.
+constexpr int32_t kPieceLines = 8;
+
+// The first character at or after `at` that ends a word (one up to 32).
+int32_t WordEnd(const char* base, int32_t at) {
+    while (static_cast<unsigned char>(base[at]) > 32) ++at;
+    return at;
+}
+
+// Whether a wrap started afresh at line start `at` lays out the lines that the wrap reaching it
+// did. It does unless the line's first word is too wide for a line: there a wrap already under
+// way breaks it between characters or gives it an empty line first, while a fresh one places it
+// whole. With word breaking a wrap under way also splits off the first character and places
+// the rest after it, which must fit too.
+bool FreshStartIsExact(GKTextControl& c, const char* at) {
+    int32_t width = 0, height = 0;
+    const int32_t n = c.MeasureWord(at, &width, &height, true);
+    if (width > c.w) return false;
+    if (!(c.flags & GKTextBreakWords) || n < 2) return true;
+    int32_t rest = 0;
+    c.MeasureWord(at + 1, &rest, &height, true);
+    return int64_t(c.GetTextWidth(at, 1, true)) + rest <= c.w;
+}
+
+}  // namespace
+
+const std::vector<int32_t>& GKEditLines::Starts(GKTextControl& c) {
+    if (!c.text) {
+        starts_.assign(1, 0);
+        control_ = nullptr;
+        return starts_;
+    }
+    const char* const text = c.text;
+    const int32_t height = c.h, firstLine = c.firstLine;
+    c.firstLine = 0;
+    const std::string_view now(text);
+    if (control_ != &c || width_ != c.w || flags_ != c.flags || starts_.size() >= kMaxLines) {
+        WrapAll(c);
+    } else if (now != text_) {
+        const std::string_view old(text_);
+        const size_t most = std::min(now.size(), old.size());
+        size_t prefix = 0;
+        while (prefix < most && now[prefix] == old[prefix]) ++prefix;
+        size_t suffix = 0;
+        while (suffix < most - prefix && now[now.size() - 1 - suffix] == old[old.size() - 1 - suffix])
+            ++suffix;
+        if (!WrapFrom(c, int32_t(prefix), int32_t(suffix))) {
+            c.text = text;
+            WrapAll(c);
+        }
+    }
+    c.text = text;
+    c.h = height;
+    c.firstLine = firstLine;
+    text_.assign(now);
+    control_ = &c;
+    width_ = c.w;
+    flags_ = c.flags;
+    return starts_;
+}
+
+void GKEditLines::WrapAll(GKTextControl& c) {
+    const char* const base = c.text;
+    c.h = std::numeric_limits<int32_t>::max();
+    GKTextLayout layout;
+    GKTextLayout::Wrap(&layout, &c, true);
+    starts_.assign(1, 0);
+    for (int32_t i = 1; i < layout.lines; ++i)
+        if (const char* s = GKTextLayout::LineStart(i)) starts_.push_back(int32_t(s - base));
+}
+
+bool GKEditLines::WrapFrom(GKTextControl& c, int32_t changed, int32_t suffix) {
+    const char* const base = c.text;
+    const int32_t length = int32_t(std::string_view(base).size());
+    const int32_t delta = length - int32_t(text_.size());
+    // From here on the new text is the old one's tail, moved by delta.
+    const int32_t tailFrom = length - suffix;
+
+    // An edit can pull the first word of its line back onto the line before, so the wrap starts
+    // one line earlier, at a line whose first word ends before the change.
+    size_t keep = size_t(std::upper_bound(starts_.begin(), starts_.end(), changed) - starts_.begin()) - 1;
+    if (keep > 0) --keep;
+    while (keep > 0 &&
+           !(WordEnd(base, starts_[keep]) < changed && FreshStartIsExact(c, base + starts_[keep])))
+        --keep;
+    std::vector<int32_t> fresh(starts_.begin(), starts_.begin() + std::ptrdiff_t(keep));
+
+    const int32_t pieceHeight = kPieceLines * std::max(c.GetTextHeight(" ", -1), 1);
+    int32_t from = starts_[keep];
+    while (fresh.size() < kMaxLines) {
+        c.text = base + from;
+        c.h = pieceHeight;
+        GKTextLayout layout;
+        GKTextLayout::Wrap(&layout, &c, true);
+        if (layout.lines <= 0) return false;
+        for (int32_t i = 0; i < layout.lines; ++i) {
+            const int32_t start = int32_t(GKTextLayout::LineStart(i) - base);
+            // A line that starts in the unchanged tail where an old line started, and from which
+            // a fresh wrap is exact, continues as the old lines did.
+            if (start >= tailFrom) {
+                const auto old = std::lower_bound(starts_.begin(), starts_.end(), start - delta);
+                if (old != starts_.end() && *old == start - delta && FreshStartIsExact(c, base + start)) {
+                    for (auto s = old; s != starts_.end() && fresh.size() < kMaxLines; ++s)
+                        fresh.push_back(*s + delta);
+                    starts_ = std::move(fresh);
+                    return true;
+                }
+            }
+            fresh.push_back(start);
+        }
+        const char* next = GKTextLayout::LineStart(layout.lines);
+        if (!next) break;
+        from = int32_t(next - base);
+        if (!FreshStartIsExact(c, next)) return false;
+    }
+    if (fresh.size() > kMaxLines) fresh.resize(kMaxLines);
+    starts_ = std::move(fresh);
+    return true;
+}

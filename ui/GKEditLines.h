@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GKTextControl;
+
+// The line starts of a multi-line field's whole text as its control wraps it with no height
+// limit, kept between commands. After an edit only the lines from the one before the first
+// changed character on are wrapped again, until they meet the old lines moved by the edit; the
+// result always equals a wrap of the whole text (at most GKTextLayout::kMaxLines lines).
+class GKEditLines {
+public:
+    // `control` holds the field's display text, its text rectangle's width and its flags. Its
+    // height, text and first line are used for the wrap and given back afterwards.
+    const std::vector<int32_t>& Starts(GKTextControl& control);
+    // The next call wraps the whole text (after a font change, say).
+    void Forget() { control_ = nullptr; }
+
+private:
+    void WrapAll(GKTextControl& control);
+    // Wraps again from the line before `changed` (the first differing character); false when
+    // no shortcut is exact and the whole text must be wrapped.
+    bool WrapFrom(GKTextControl& control, int32_t changed, int32_t suffix);
+
+    std::vector<int32_t> starts_{0};
+    std::string text_;  // the display text the starts belong to
+    const GKTextControl* control_ = nullptr;
+    int32_t width_ = 0;
+    uint32_t flags_ = 0;
+};
