@@ -42,6 +42,12 @@ void RestoreStart(Part* p) {
     p->fixX = p->x << kFix9Shift;
     p->fixY = p->y << kFix9Shift;
     p->frame = p->prevFrame = p->olderFrame = p->startFrame;
+    if (p->startW != 0) {
+        p->width = p->startW;
+        p->height = p->startH;
+        p->startW = p->startH = 0;
+        PartType(p->type).Resized(p);
+    }
     UpdateBounds(p);
     p->prevBoxX = p->boxX;
     p->prevBoxY = p->boxY;

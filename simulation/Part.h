@@ -157,6 +157,9 @@ struct Part {
     uint16_t contactAngle = 0;
     int32_t contactEdge = 0;
     int32_t startX = 0, startY = 0;
+    // The size before the run first changed it (a blasted wall); 0 while it has not. The machine
+    // reset gives it back.
+    int32_t startW = 0, startH = 0;
     int32_t startFrame = 0;
     int32_t startActivation = 0;
     uint32_t startShapeFlags = 0;

@@ -81,7 +81,7 @@ Part* CreatePart(int32_t type) {
 }
 
 Part* CreateOrReusePart(int32_t type) {
-    for (Part* p = MovingPartList().next; p; p = p->next) {
+    for (Part* p : Parts(kListFixed | kListMoving)) {
         if (p->type != type || !(p->shapeFlags & kShapeHidden) || !(p->runFlags & kRunMadeInRun)) continue;
         UnlinkPart(p);
         ReleasePartBlocks(p);

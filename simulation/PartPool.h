@@ -13,8 +13,8 @@ void FreePart(Part* part);
 void ReleasePartBlocks(Part* part);
 bool InitPartOfType(Part* part, int32_t type);  // false when the type's SetUp fails
 Part* CreatePart(int32_t type);                 // in no list; null when the pool is empty or SetUp fails
-// For parts spawned during a run: reuses a hidden run-made part of the type from the moving list
-// when there is one, else creates a part; either way marked made during the run.
+// For parts spawned during a run: reuses a hidden run-made part of the type from the fixed or
+// moving list when there is one, else creates a part; either way marked made during the run.
 Part* CreateOrReusePart(int32_t type);
 void FreePartList(Part& head);
 void FreeBinParts();

@@ -5,6 +5,5 @@
 
 void PokeType15(Part*, int32_t) {}
 void TriggerType12(Part*) {}
-void TriggerType74(Part*) {}
 bool SizeBoxType12(const Part*) { return false; }
 bool SizeBoxType42(const Part*) { return false; }

@@ -4,6 +4,7 @@
 #include "simulation/Links.h"
 #include "simulation/parts/Balls.h"
 #include "simulation/parts/BeltWheels.h"
+#include "simulation/parts/Explosives.h"
 #include "simulation/parts/Gears.h"
 #include "simulation/parts/Pipes.h"
 #include "simulation/parts/RopeWheels.h"
@@ -23,8 +24,8 @@ constexpr PartTypeHandlers kLinkTypes[] = {
 PartFamily LinkFamily() { return kLinkTypes; }
 
 // Every family, one entry each; a type id is owned by the first family that lists it.
-constexpr PartFamily (*kFamilies[])() = {LinkFamily, BallFamily,      WallFamily,     PipeFamily,
-                                         GearFamily, BeltWheelFamily, RopeWheelFamily};
+constexpr PartFamily (*kFamilies[])() = {LinkFamily, BallFamily,      WallFamily,      PipeFamily,
+                                         GearFamily, BeltWheelFamily, RopeWheelFamily, ExplosiveFamily};
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 #include <climits>
 
 #include "simulation/Attachments.h"
+#include "simulation/KogAnim.h"
 #include "simulation/Outline.h"
+#include "simulation/PartBounds.h"
 #include "simulation/PartLists.h"
 #include "simulation/PartPool.h"
 #include "simulation/PartTypes.h"
@@ -86,6 +88,25 @@ bool SetOff(Part* part) {
 void HidePart(Part* part) {
     InvalidatePart(part, 3);
     part->shapeFlags |= kShapeHidden;
+}
+
+Part* SpawnPartAt(int32_t type, int32_t x, int32_t y) {
+    Part* part = CreateOrReusePart(type);
+    if (!part) return nullptr;
+    part->x = part->prevX = part->startX = x;
+    part->y = part->prevY = part->startY = y;
+    part->fixX = x << kFix9Shift;
+    part->fixY = y << kFix9Shift;
+    UpdateBounds(part);
+    part->prevBoxX = part->boxX;
+    part->prevBoxY = part->boxY;
+    MovePartToList(part);
+    return part;
+}
+
+bool SequenceBeginsAt(int32_t type, int32_t frame) {
+    const KogAnim* anim = PartAnim(type);
+    return !anim || anim->GetSequenceAtFrame(frame) != 0;
 }
 
 Part* SpawnPart(int32_t type) {

@@ -59,3 +59,10 @@ void HidePart(Part* part);
 // run and put in the list its type belongs to (moving parts in the moving list). Null when the pool is used
 // up: the caller skips what it would do.
 Part* SpawnPart(int32_t type);
+// SpawnPart placed at (x, y) before it is sorted into its list: previous and start position the
+// same, fixed-point position and bounds set. Null when the pool is used up.
+Part* SpawnPartAt(int32_t type, int32_t x, int32_t y);
+
+// Does a sequence of the type's animation begin at the frame, or is the frame past its last one
+// (or the type without an animation)? Runs played "until the next sequence" stop there.
+bool SequenceBeginsAt(int32_t type, int32_t frame);

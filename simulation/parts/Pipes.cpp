@@ -10,6 +10,7 @@
 #include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
 #include "simulation/TiledDraw.h"
+#include "simulation/parts/Explosives.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/PartTypeState.h"
@@ -202,6 +203,7 @@ void ExitPipe(const Part* pipe, Part* part, int32_t direction, IntPoint exit, bo
     part->prevBoxY = part->boxY;
     part->fixX = part->x << kFix9Shift;
     part->fixY = part->y << kFix9Shift;
+    ExplosivePipeExit(part, direction);
 }
 
 int32_t ElbowCollide(Part* mover) {

@@ -8,6 +8,7 @@
 #include "simulation/PartTypeLoad.h"
 #include "simulation/PartTypes.h"
 #include "simulation/parts/BeltWheels.h"
+#include "simulation/parts/Explosives.h"
 #include "simulation/parts/Gears.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/Pipes.h"
@@ -82,11 +83,22 @@ TEST_F(ShippedParts, TheRampHasFourLengthsAndTheirMirrors) {
 namespace {
 
 TEST_F(ShippedParts, TheGearPipeAndWheelTypesShipDataThatMeetsTheirContracts) {
-    for (PartFamily family : {PipeFamily(), GearFamily(), BeltWheelFamily(), RopeWheelFamily()})
+    for (PartFamily family :
+         {PipeFamily(), GearFamily(), BeltWheelFamily(), RopeWheelFamily(), ExplosiveFamily()})
         for (const PartTypeHandlers& row : family) {
             ASSERT_NE(PartTypeNeedsOf(row.type), nullptr) << row.type;
             for (const std::string& problem : CheckPartTypeNeeds(row.type, nullptr)) ADD_FAILURE() << problem;
         }
+}
+
+TEST_F(ShippedParts, TheExplosionReachesWithA72By66FirstFrameAndMakesNoContact) {
+    KogAnim* anim = PartAnim(kExplosionType);
+    ASSERT_NE(anim, nullptr);
+    GKRect box;
+    ASSERT_TRUE(anim->GetFrameRect(0, &box));
+    EXPECT_EQ(std::pair(box.w, box.h), std::pair(72, 66));
+    EXPECT_EQ(PartType(kExplosionType).outlines, nullptr);
+    EXPECT_EQ(PartType(kFusedCharge).outlines->FrameCount(), 2) << "the loader's mirrored copy";
 }
 
 }  // namespace
