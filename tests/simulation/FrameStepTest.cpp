@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(AllocPushQueue(kPushQueueNodes));
         ticks.clear();
         box = TypeBuilder(40).Box(10, 10).Moving().Build();
-        wall = TypeBuilder(64).Box(80, 10).Fixed().Build();
+        wall = TypeBuilder(103).Box(80, 10).Fixed().Build();
     }
     // Begins a run, then gives the part its speed (the reset cleared it).
     static void Begin() { BeginMachineRun(MachineSettings{}); }
