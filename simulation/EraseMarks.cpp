@@ -8,6 +8,7 @@
 #include "simulation/PartLists.h"
 #include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
+#include "simulation/parts/Walls.h"
 
 namespace {
 
@@ -17,12 +18,25 @@ struct Box {
     int32_t left, top, right, bottom;  // screen pixels, inclusive
 };
 
+// Whether `meets` holds for a node due in the coming pass.
+template <typename Meets>
+bool AnyDueNode(const Meets& meets) {
+    for (const EraseRect* n = Sim().draw.eraseList; n; n = n->next)
+        if (n->count == 1 && meets(*n)) return true;
+    return false;
+}
+
 // A node due in the coming pass meets the box.
 bool MeetsDueNode(const Box& b) {
-    for (const EraseRect* n = Sim().draw.eraseList; n; n = n->next)
-        if (n->count == 1 && n->x1 <= b.right && n->x2 >= b.left && n->y1 <= b.bottom && n->y2 >= b.top)
-            return true;
-    return false;
+    return AnyDueNode([&b](const EraseRect& n) {
+        return n.x1 <= b.right && n.x2 >= b.left && n.y1 <= b.bottom && n.y2 >= b.top;
+    });
+}
+
+// A joining wall's corners lie outside its box: a node due over one draws the wall again.
+bool JoinsMeetDueNode(const Part* p) {
+    if (!(p->playFlags & kPlayJoiningWall) || (!p->value && !p->value2)) return false;
+    return AnyDueNode([p](const EraseRect& n) { return WallJoinsMeetRect(p, &n) != 0; });
 }
 
 Box ScreenBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -98,7 +112,8 @@ bool MarkIfUnderErase(Part* p) {
     }
     bool hit = p->type == kBeltType
                    ? BeltUnderErase(p)
-                   : MeetsDueNode(ScreenBox(p->boxX, p->boxY, p->boxX + p->boxW, p->boxY + p->boxH));
+                   : MeetsDueNode(ScreenBox(p->boxX, p->boxY, p->boxX + p->boxW, p->boxY + p->boxH)) ||
+                         JoinsMeetDueNode(p);
     if (hit) UpdateAttachments(p, kUnderEraseCode);
     return hit;
 }

@@ -13,6 +13,7 @@
 #include "simulation/PartTypes.h"
 #include "simulation/Picking.h"
 #include "simulation/SimWorld.h"
+#include "simulation/parts/Walls.h"
 
 namespace {
 
@@ -93,6 +94,9 @@ void ClearLayerLists() {
 void DrawLayers() {
     DrawState& s = State();
     for (int32_t layer = kLayerCount - 1; layer >= 0; --layer) {
+        // The layer's joining walls draw their corners after the whole layer, over its parts.
+        Part* walls = nullptr;
+        Part** wallsEnd = &walls;
         for (Part* p = s.layers[layer]; p;) {
             Part* next = p->layerNext[SlotIn(p, layer)];
             p->playFlags &= ~kPlayInLayers;
@@ -101,8 +105,14 @@ void DrawLayers() {
             } else {
                 DrawPartSlot(p, layer);
             }
+            if (p->playFlags & kPlayJoiningWall) {
+                *wallsEnd = p;
+                wallsEnd = &p->chainNext;
+            }
             p = next;
         }
+        *wallsEnd = nullptr;
+        for (Part* wall = walls; wall; wall = wall->chainNext) DrawWallJoins(wall);
     }
     ClearLayerLists();
 }
@@ -170,7 +180,14 @@ void DrawPlayfieldWhole() {
     buffer->DrawRect(&r);
     if (!oldFill) buffer->ClearFlags(GKDrawFill);
     buffer->SetColor(oldColour);
+    // The whole playfield is restored: drawing that keeps to restored rectangles (a wall's
+    // corners) sees one rectangle over all of it.
+    EraseRect whole;
+    whole.x1 = r.x, whole.y1 = r.y, whole.x2 = r.x + r.w - 1, whole.y2 = r.y + r.h - 1;
+    EraseRect* copies = State().screenCopyList;
+    State().screenCopyList = &whole;
     DrawAllParts(1);
+    State().screenCopyList = copies;
     area.PopClip();
     GKBuffer::SelectBuffer(previous);
 }

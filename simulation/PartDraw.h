@@ -27,5 +27,6 @@ void ClipToPlayfield();
 void RedrawPlayfield();
 // Runs the current loop's pump with 20 until no mouse button is down.
 void WaitForInputRelease();
-// The invariant's reference: background over the whole playfield, then every part.
+// The invariant's reference: background over the whole playfield, then every part, drawn as a
+// frame that restores the whole playfield.
 void DrawPlayfieldWhole();

@@ -64,6 +64,23 @@ TEST_F(PartCommand, CheckNamesEachBrokenRule) {
     }
 }
 
+// A four-length part flips each frame within its animation's box and moves by its image width less
+// frame 0's width: the box must be frame 0's, or its mirrored art lands past the part.
+TEST_F(PartCommand, AFourLengthPartsAnimationIsAsWideAsItsFirstFrame) {
+    std::string src = Write("src.json", R"({"type": 2, "mass": 5, "image": [64, 8], "frames": []})");
+    ASSERT_EQ(Run({"part", "build", src, dir + "/Part2.par"}), 0) << errors;
+    for (int width : {64, 16}) {
+        std::string anim = Write("anim.json", R"({"width": )" + std::to_string(width) + R"(, "height": 8,
+            "frames": [{"box": [0, 0, 16, 8], "commands": [{"rect": [0, 0, 16, 8], "outline": 31}]},
+                       {"box": [0, 0, 64, 8], "commands": [{"rect": [0, 0, 64, 8], "outline": 31}]}]})");
+        ASSERT_EQ(Run({"anim", "build", anim, dir + "/PART2.gka"}), 0) << errors;
+        EXPECT_EQ(Run({"part", "check", dir + "/Part2.par"}), width == 16 ? 0 : 1) << width << ": " << errors;
+        if (width == 64) {
+            EXPECT_NE(errors.find("frame 0 is 16x8"), std::string::npos) << errors;
+        }
+    }
+}
+
 TEST_F(PartCommand, HostileFilesFailCleanly) {
     PartFileContent c;
     c.type = 5;

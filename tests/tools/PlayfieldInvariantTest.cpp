@@ -18,7 +18,9 @@
 #include "simulation/PartBounds.h"
 #include "simulation/PartDraw.h"
 #include "simulation/PartLists.h"
+#include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
+#include "simulation/parts/Walls.h"
 #include "tests/graphics/GraphicsTestFixture.h"
 #include "tests/simulation/PaintAnim.h"
 #include "tests/support/TestEnv.h"
@@ -120,6 +122,7 @@ protected:
         auto launch = settings.launch;
         settings.launch = [launch] {
             if (launch) launch();
+            JoinWalls(nullptr);  // as a run's preparation joins them, so their corners draw too
             ClearEraseList();
             DrawPlayfieldWhole();
         };
@@ -144,32 +147,46 @@ protected:
 };
 
 TEST_F(PlayfieldInvariant, EveryScenarioFrameEqualsAWholeRedraw) {
-    for (const char* name : {"freefall", "stack", "bounce", "pulley", "ropeend", "carrier", "belt"}) {
+    for (const char* name : {"freefall", "stack", "bounce", "ramp", "pulley", "ropeend", "carrier", "belt"}) {
         SCOPED_TRACE(name);
         RunAndCompare(name);
     }
 }
 
-// The one break: a part mirrored left-right is drawn shifted by its image width less frame 0's
-// width, so a stretch part longer than its first frame (the ramp, 64 wide against 16) puts its art
-// past its box, where nothing marks it for drawing again once a ball has rolled by (the ball's own
-// box shows it through its round corners). Inside the boxes of the still parts the playfield is
-// exact.
-TEST_F(PlayfieldInvariant, AMirroredStretchPartDrawsPastItsBox) {
-    int64_t outside = 0, inside = 0;
-    int32_t first = RunAndCompare("ramp", {}, [&] {
-        for (IntPoint d : diffs) {
-            bool inBox = false;
-            for (Part* p : Parts(kListFixed)) {
-                int32_t x = d.x - kField.x, y = d.y - kField.y;
-                inBox |= x >= p->boxX && x < p->boxX + p->boxW && y >= p->boxY && y < p->boxY + p->boxH;
-            }
-            (inBox ? inside : outside) += 1;
+// A four-length part mirrored left-right is moved by its image width less frame 0's width and
+// flipped within its animation's box, which is frame 0's: each length draws inside its own box,
+// the same number of pixels either way round.
+TEST_F(PlayfieldInvariant, AMirroredFourLengthPartDrawsInsideItsBox) {
+    gk::Machine m;
+    Load("ramp", m);
+    Part* ramp = m.parts[2];
+    ASSERT_EQ(ramp->type, 2);
+    for (Part* p : m.parts)
+        if (p != ramp) p->shapeFlags |= kShapeHidden;
+    const PartTypeRecord& type = PartType(ramp->type);
+    for (int32_t width : {16, 32, 48, 64}) {
+        int64_t drawn[2] = {0, 0};
+        for (bool mirrored : {false, true}) {
+            SCOPED_TRACE(testing::Message() << width << (mirrored ? " mirrored" : ""));
+            ramp->shapeFlags = (ramp->shapeFlags & ~kShapeFlipBits) | (mirrored ? kShapeMirrorX : 0);
+            ramp->width = width;
+            type.Resized(ramp);
+            UpdateBounds(ramp);
+            DrawPlayfieldWhole();
+            uint32_t background = screen->At(kField.x, kField.y);
+            int64_t outside = 0;
+            for (int32_t y = kField.y; y < kField.y + kField.h; ++y)
+                for (int32_t x = kField.x; x < kField.x + kField.w; ++x) {
+                    if (screen->At(x, y) == background) continue;
+                    int32_t px = x - kField.x, py = y - kField.y;
+                    bool inBox = px >= ramp->boxX && px < ramp->boxX + ramp->boxW && py >= ramp->boxY &&
+                                 py < ramp->boxY + ramp->boxH;
+                    ++(inBox ? drawn[mirrored] : outside);
+                }
+            EXPECT_EQ(outside, 0);
+            EXPECT_GT(drawn[mirrored], 0);
         }
-    });
-    EXPECT_EQ(inside, 0);
-    if (first >= 0) {
-        EXPECT_GT(outside, 0);
+        EXPECT_EQ(drawn[0], drawn[1]) << width;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "simulation/MachineRun.h"
 #include "simulation/SimHash.h"
 #include "simulation/SimWorld.h"
+#include "tests/support/Png.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tools/GkToolTest.h"
 #include "tools/gk/SimMachine.h"
@@ -77,6 +78,32 @@ TEST_F(SimCommand, RunPrintsHashesTraceAndTheAnswer) {
     EXPECT_EQ(all[1], "frame 0");
     EXPECT_EQ(all[2], "52 100 0 0 0 0 0 -1");
     EXPECT_EQ(all.back(), "not solved (2 frames)");
+}
+
+// The pictures come from the drawing the run loop does; drawing changes nothing in the machine.
+TEST_F(SimCommand, PngWritesEveryFrameOfThePlayfield) {
+    std::string machine = testenv::SourcePath("tests/scenarios/ramp.json");
+    ASSERT_EQ(Run({"sim", "run", machine, "--frames", "40", "--hash", "--parts", GK_PARTS_VOLUME}), 0)
+        << errors;
+    std::string plain = output;
+    std::string folder = dir + "/frames";
+    ASSERT_EQ(
+        Run({"sim", "run", machine, "--frames", "40", "--hash", "--parts", GK_PARTS_VOLUME, "--png", folder}),
+        0)
+        << errors;
+    EXPECT_EQ(output, plain);
+    png::Image first, last;
+    ASSERT_TRUE(png::Read(folder + "/frame0000.png", &first));
+    ASSERT_TRUE(png::Read(folder + "/frame0040.png", &last));
+    EXPECT_FALSE(png::Read(folder + "/frame0041.png", &last) && last.width) << "one picture per frame";
+    ASSERT_TRUE(png::Read(folder + "/frame0040.png", &last));
+    EXPECT_EQ(last.width, 568);
+    EXPECT_EQ(last.height, 378);
+    EXPECT_NE(first.rgba, last.rgba) << "the ball has moved";
+
+    Write("file", "x");
+    EXPECT_EQ(Run({"sim", "run", machine, "--frames", "1", "--png", dir + "/file/sub"}), 1);
+    EXPECT_NE(errors.find("cannot make the folder"), std::string::npos) << errors;
 }
 
 TEST_F(SimCommand, ABadMachineIsRefusedWithItsFileAndLine) {

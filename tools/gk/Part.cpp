@@ -354,10 +354,19 @@ int CheckFile(const std::string& path, int32_t expectType) {
         if (!anim) {
             fail("its animation " + animName + " does not load");
         } else {
-            if (anim->Width() != c.imageW || anim->Height() != c.imageH)
+            bool frameBoxes = MirrorsInFrameBox(c.type);
+            if (frameBoxes) {
+                // Drawn mirrored, a part moves by its image width less frame 0's width and its
+                // frame is flipped within the animation's box: the art stays in the part's box
+                // only when that box is frame 0's.
+                if (anim->GetFrameRect(0, &box) && (anim->Width() != box.w || anim->Height() != box.h))
+                    fail(GKFormat("the animation is %dx%d but frame 0 is %dx%d", anim->Width(),
+                                  anim->Height(), box.w, box.h));
+            } else if (anim->Width() != c.imageW || anim->Height() != c.imageH) {
                 fail(GKFormat("image %dx%d but the animation is %dx%d", c.imageW, c.imageH, anim->Width(),
                               anim->Height()));
-            if (MirrorsInFrameBox(c.type)) {
+            }
+            if (frameBoxes) {
                 // Each frame's outline lies inside that frame's own box.
                 for (size_t f = 0; f < c.frames.size(); ++f) {
                     if (!anim->GetFrameRect(int32_t(f), &box)) {

@@ -1,14 +1,25 @@
 // gk sim: runs a machine headless, frame by frame, and prints its state.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+
+#include "core/GKFileSource.h"
+#include "core/GKFormat.h"
+#include "graphics/GKMemoryBuffer.h"
+#include "graphics/GKPalette.h"
+#include "platform/Files.h"
+#include "simulation/EraseRects.h"
 
 #include "simulation/Goals.h"
 #include "simulation/MachineRun.h"
+#include "simulation/PartDraw.h"
 #include "simulation/SimHash.h"
 #include "simulation/SimWorld.h"
 #include "tools/gk/Command.h"
+#include "tools/gk/Image.h"
 #include "tools/gk/SimMachine.h"
 
 namespace {
@@ -24,37 +35,101 @@ path) or from fixture types written in the machine itself, in the form gk part b
       "goals": [ { "part": 1, "rect": [0, 250, 200, 60] } ] }
 
 run prints a hash of every part per frame (--hash) or a line per part per frame (--trace: type,
-x, y, vx, vy, frame, activation, contact), then the solved test's answer:
+x, y, vx, vy, frame, activation, contact), then the solved test's answer. --png DIR draws the
+playfield as the game's run loop does (all of it before the first frame, then only what changed:
+erase rectangles, background, the parts under them, layer by layer) and writes each frame as
+DIR/frame0000.png, DIR/frame0001.png, ... in the playfield's size. Palette colours come from
+"kog.pal" in System.gkv when the search path has it:
 
     gk sim run tests/scenarios/ramp.json --frames 300 --hash
+    gk sim run tests/scenarios/ramp.json --png out/
 )";
 
 struct RunOptions {
     std::string machine;
     std::string parts;
+    std::string png;
     int32_t frames = -1;
     bool hash = false, trace = false;
+};
+
+// The playfield drawn into a screen of the game's size, written frame by frame.
+class FrameWriter {
+public:
+    explicit FrameWriter(std::string folder) : folder_(std::move(folder)), saved_(GKGlobalPalette) {
+        GKAddSourceFile("System.gkv", 0);  // the game's palette, when the search path has it
+        if (GKGlobalPalette.Load("kog.pal")) GKGlobalPalette.AddSystemColors();
+        GKGlobalPalette.BuildColorTable();
+        const LevelHeader& level = Sim().context.levelHeader;
+        field_ = {0, 0, std::clamp(level.width, 1, kScreenW), std::clamp(level.height, 1, kScreenH)};
+        Sim().draw.playfield.Set(&screen_, field_);
+        Sim().context.scrollX = -field_.x;
+        Sim().context.scrollY = -field_.y;
+    }
+    ~FrameWriter() {
+        Sim().draw.playfield.Set(nullptr, {});
+        GKGlobalPalette.CopyFrom(&saved_);
+    }
+    FrameWriter(const FrameWriter&) = delete;
+    FrameWriter& operator=(const FrameWriter&) = delete;
+
+    bool Open() const {
+        return platform::MakeDirectories(folder_) || gk::ToolError(folder_, "cannot make the folder") == 0;
+    }
+    // Before the first frame: the whole field.
+    static void Start() {
+        ClearEraseList();
+        DrawPlayfieldWhole();
+    }
+    bool Write(int32_t frame) const {
+        std::string path = GKFormat("%s/frame%04d.png", folder_.c_str(), frame);
+        const uint8_t* at = screen_.Pixels() + int64_t(screen_.Stride()) * field_.y + 2 * field_.x;
+        gkimage::Image image =
+            gkimage::FromPixels({at, field_.w, field_.h, screen_.Stride(), gkimage::PixelLayout::Rgb565});
+        return gkimage::WritePng(path, image) || gk::ToolError(path, "cannot write the picture") == 0;
+    }
+
+private:
+    static constexpr int32_t kScreenW = 800, kScreenH = 600;
+    std::string folder_;
+    GKPalette saved_;
+    GKMemoryBuffer screen_{kScreenW, kScreenH, 16, GKPixelFormat565};
+    GKRect field_{};
 };
 
 int Run(const RunOptions& o) {
     gk::Machine m;
     if (!gk::LoadMachine(o.machine, o.parts, m)) return 1;
     int32_t frames = o.frames >= 0 ? o.frames : m.frames;
-    auto show = [&o](int32_t frame) {
+    std::unique_ptr<FrameWriter> pictures;
+    if (!o.png.empty()) {
+        pictures = std::make_unique<FrameWriter>(o.png);
+        if (!pictures->Open()) return 1;
+        m.settings.launch = [launch = m.settings.launch] {
+            if (launch) launch();
+            FrameWriter::Start();
+        };
+    }
+    bool written = true;
+    auto show = [&](int32_t frame) {
         if (o.hash) std::printf("%d %016" PRIx64 "\n", frame, HashMachine());
         if (o.trace) std::printf("frame %d\n%s", frame, TraceMachine().c_str());
+        if (pictures && written) written = pictures->Write(frame);
     };
     BeginMachineRun(m.settings);
     show(0);
     MachineRunResult r = MachineRun(m.settings, frames, [&](int32_t frame, int32_t) { show(frame); });
-    static const char* const kAnswers[] = {"no goals", "not solved", "solved"};
-    std::printf("%s", kAnswers[r.answer]);
-    if (r.solvedFrame >= 0) std::printf(" at frame %d", r.solvedFrame);
-    std::printf(" (%d frames)\n", r.frames);
+    pictures.reset();
+    if (written) {
+        static const char* const kAnswers[] = {"no goals", "not solved", "solved"};
+        std::printf("%s", kAnswers[r.answer]);
+        if (r.solvedFrame >= 0) std::printf(" at frame %d", r.solvedFrame);
+        std::printf(" (%d frames)\n", r.frames);
+    }
     SimHooks hooks = Sim().hooks;
     ResetSimWorld();
     Sim().hooks = hooks;
-    return 0;
+    return written ? 0 : 1;
 }
 
 void Register(CLI::App& root) {
@@ -66,6 +141,7 @@ void Register(CLI::App& root) {
     run->add_option("--parts", o->parts, "Part volume or folder");
     run->add_flag("--hash", o->hash, "Print each frame's hash");
     run->add_flag("--trace", o->trace, "Print each part of each frame");
+    run->add_option("--png", o->png, "Write each frame's playfield as a picture into this folder");
     gk::SetAction(*run, [o] { return Run(*o); });
 }
 

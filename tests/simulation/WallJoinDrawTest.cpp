@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "graphics/GKMemoryBuffer.h"
+#include "graphics/GKPalette.h"
+#include "simulation/DefaultHandlers.h"
+#include "simulation/EraseRects.h"
+#include "simulation/PartBounds.h"
+#include "simulation/PartDraw.h"
+#include "simulation/PartTypes.h"
+#include "simulation/SimWorld.h"
+#include "simulation/parts/PartTypeState.h"
+#include "simulation/parts/Walls.h"
+#include "tests/simulation/DrawTestFixture.h"
+
+namespace {
+
+constexpr uint16_t kTileColour = 20;                 // tiles 0-2 across, 3-5 down
+constexpr uint16_t kCornerColour = kTileColour + 6;  // corner code 1, the first corner frame
+constexpr uint16_t kVerticalTopColour = kTileColour + 3;
+
+// A horizontal wall whose left end meets the top of a vertical one (corner code 1 over the
+// vertical wall's top tile), and painted boxes in the walls' layer and the one drawn after it.
+class WallJoinDraw : public DrawTest {
+protected:
+    void SetUp() override {
+        DrawTest::SetUp();
+        Paint(1, std::vector<GKRect>(18, GKRect{0, 0, 16, 16}), kTileColour, {{0, 1}, {3, 2}, {6, 3}});
+        PartTypeState::ResetAll();
+        across = WallAt(100, 200, 64, 16);
+        down = WallAt(84, 200, 16, 64);
+        JoinWalls(nullptr);
+        ASSERT_EQ(across->value, 1);
+    }
+    Part* WallAt(int32_t x, int32_t y, int32_t w, int32_t h) {
+        Part* p = Place(1, x, y);
+        p->width = w;
+        p->height = h;
+        PartType(1).Resized(p);
+        PartType(1).RefreshShape(p);
+        UpdateBounds(p);
+        return p;
+    }
+    // A painted 8 x 8 box of its own type drawn in `layer`.
+    Part* BoxAt(int32_t type, int32_t layer, int32_t x, int32_t y, uint16_t colour) {
+        TypeBuilder(type).Box(8, 8).Fixed().Build();
+        Paint(type, {{0, 0, 8, 8}}, colour);
+        PartType(type).Draw = DefaultDraw;
+        PartType(type).layer[0] = uint8_t(layer);
+        return Place(type, x, y);
+    }
+    uint32_t At(int32_t x, int32_t y) const { return screen->At(x + field.x, y + field.y); }
+    static uint32_t Colour(uint16_t index) { return GKGlobalPalette.colorTable[index]; }
+
+    Part* across = nullptr;
+    Part* down = nullptr;
+};
+
+TEST_F(WallJoinDraw, ACornerDrawsAfterItsWallsLayerAndUnderTheNext) {
+    const int32_t wallLayer = PartType(1).layer[0];
+    BoxAt(52, wallLayer, 84, 200, 90);
+    BoxAt(103, wallLayer - 1, 92, 208, 91);
+    DrawPlayfieldWhole();
+    EXPECT_EQ(At(86, 202), Colour(kCornerColour)) << "over the vertical wall and a part of its layer";
+    EXPECT_EQ(At(94, 210), Colour(91)) << "a part of the next layer over the corner";
+    EXPECT_EQ(At(86, 220), Colour(kVerticalTopColour + 1)) << "the vertical wall below the corner";
+}
+
+// A rectangle over the corner only (inside the vertical wall's box, outside the horizontal one's)
+// draws the horizontal wall again for its corner; the frame then equals a whole redraw.
+TEST_F(WallJoinDraw, ARestoredRectangleOverACornerDrawsItsWallAgain) {
+    GKMemoryBuffer whole(screen->Width(), screen->Height(), 16, GKPixelFormat565);
+    Sim().draw.playfield.Set(&whole, field);
+    DrawPlayfieldWhole();
+    Sim().draw.playfield.Set(screen.get(), field);
+    DrawPlayfieldWhole();
+    struct Row {
+        int32_t count;
+        bool marked;
+    };
+    for (Row r : {Row{2, false}, Row{1, true}}) {
+        ClearEraseList();
+        ClearScreenCopyList();
+        across->redrawCode = down->redrawCode = 0;
+        AddEraseRect({86 + field.x, 202 + field.y, 4, 4}, r.count);
+        MarkPartsUnderErase();
+        EXPECT_EQ(across->redrawCode == 65, r.marked) << "count " << r.count;
+        EXPECT_EQ(down->redrawCode, r.marked ? 65 : 0) << "count " << r.count;
+    }
+    EraseBackground();
+    DrawAllParts(0);
+    EXPECT_EQ(At(86, 202), Colour(kCornerColour));
+    EXPECT_EQ(FieldDifferences(whole), 0);
+}
+
+}  // namespace
