@@ -13,6 +13,7 @@
 #include "simulation/LineDraw.h"
 #include "simulation/PartDraw.h"
 #include "simulation/SimWorld.h"
+#include "simulation/parts/Walls.h"
 
 namespace {
 
@@ -110,6 +111,8 @@ void DrawPartDecorations(Part* part, int32_t mode, int32_t handles) {
     DrawSelectionRect(e, mode);
     if (handles && w.editAction != kEditCarrying && !(w.editAction & kEditResizing))
         DrawEditHandles(GetPartControls(part), &e);
+    // A wall's corners lie outside its extent: they are drawn again after the marks are gone.
+    if (part->playFlags & kPlayJoiningWall) InvalidateWallJoins(part, 2);
     AddEraseRect(e, 2);
 }
 

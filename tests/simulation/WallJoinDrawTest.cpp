@@ -5,6 +5,7 @@
 #include "graphics/GKMemoryBuffer.h"
 #include "graphics/GKPalette.h"
 #include "simulation/DefaultHandlers.h"
+#include "simulation/EditorDraw.h"
 #include "simulation/EraseRects.h"
 #include "simulation/PartBounds.h"
 #include "simulation/PartDraw.h"
@@ -92,6 +93,17 @@ TEST_F(WallJoinDraw, ARestoredRectangleOverACornerDrawsItsWallAgain) {
     DrawAllParts(0);
     EXPECT_EQ(At(86, 202), Colour(kCornerColour));
     EXPECT_EQ(FieldDifferences(whole), 0);
+}
+
+// The editor's marks round a joining wall come off with its corners drawn again.
+TEST_F(WallJoinDraw, TheSelectionMarksItsWallsCornersForRedrawing) {
+    ClearEraseList();
+    DrawPartDecorations(across, 0, 0);
+    bool covered = false;
+    for (const EraseRect* n = Sim().draw.eraseList; n; n = n->next)
+        covered |= n->count == 2 && n->x1 <= 84 + field.x && n->x2 >= 99 + field.x &&
+                   n->y1 <= 200 + field.y && n->y2 >= 215 + field.y;
+    EXPECT_TRUE(covered) << "the corner left of the wall's box";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "simulation/Attachments.h"
 #include "simulation/EraseRects.h"
 #include "simulation/KogAnim.h"
+#include "simulation/Links.h"
 #include "simulation/MachineRun.h"
 #include "simulation/PartBounds.h"
 #include "simulation/PartDraw.h"
@@ -23,6 +25,7 @@
 #include "simulation/parts/Walls.h"
 #include "tests/graphics/GraphicsTestFixture.h"
 #include "tests/simulation/PaintAnim.h"
+#include "tests/support/Png.h"
 #include "tests/support/TestEnv.h"
 #include "tools/gk/SimMachine.h"
 
@@ -69,10 +72,13 @@ protected:
         return false;
     }
 
-    // Loads the machine, attaches the playfield and gives every type without art a painted box.
+    // Loads the scenario machine, attaches the playfield and gives every type without art a
+    // painted box.
     void Load(const std::string& name, gk::Machine& m) {
-        ASSERT_TRUE(
-            gk::LoadMachine(testenv::SourcePath("tests/scenarios/" + name + ".json"), GK_PARTS_VOLUME, m));
+        LoadFile(testenv::SourcePath("tests/scenarios/" + name + ".json"), m);
+    }
+    void LoadFile(const std::string& path, gk::Machine& m) {
+        ASSERT_TRUE(gk::LoadMachine(path, GK_PARTS_VOLUME, m));
         SimWorld& w = Sim();
         w.draw.playfield.Set(screen.get(), kField);
         w.context.scrollX = -kField.x;
@@ -201,6 +207,105 @@ TEST_F(PlayfieldInvariant, APartMovedBetweenFramesLeavesNothingBehind) {
         UpdateBounds(top);
         MarkPartMoved(top);
     });
+}
+
+// Pictures of parts drawn whole from small machines, each an area of the playfield.
+class PlayfieldPictures : public PlayfieldInvariant {
+protected:
+    void Machine(const std::string& json, gk::Machine& m) {
+        std::string path = testenv::MakeTempDir("pictures") + "/machine.json";
+        std::ofstream(path) << json;
+        LoadFile(path, m);
+    }
+    // The area (playfield coordinates) drawn whole into `picture`, then compared with the golden.
+    std::string Picture(GKRect area, const std::string& name) {
+        DrawArea(area);
+        return png::CompareWithGolden(*picture, name);
+    }
+    void DrawArea(GKRect area) {
+        SimWorld& w = Sim();
+        picture = std::make_unique<GKMemoryBuffer>(area.w, area.h, 16, GKPixelFormat565);
+        w.draw.playfield.Set(picture.get(), {0, 0, area.w, area.h});
+        w.context.scrollX = area.x;
+        w.context.scrollY = area.y;
+        DrawPlayfieldWhole();
+        w.draw.playfield.Set(screen.get(), kField);
+        w.context.scrollX = -kField.x;
+        w.context.scrollY = -kField.y;
+    }
+    std::vector<uint32_t> Pixels() const {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < picture->Height(); ++y)
+            for (int x = 0; x < picture->Width(); ++x) out.push_back(picture->At(x, y));
+        return out;
+    }
+    std::unique_ptr<GKMemoryBuffer> picture;
+};
+
+// A box at each end (their knots), the rope over two pulleys. The end segments sag by the rope's
+// slack: at 4 they are straight, as with none; at 5 they bend.
+TEST_F(PlayfieldPictures, ARopeOverTwoPulleysStraightAtSlackFourAndSaggingAtFive) {
+    gk::Machine m;
+    Machine(R"({ "types": [ { "fixed": true, "part": { "type": 52, "mass": 100, "image": [10, 10],
+        "frames": [[[0, 0], [9, 0], [9, 9], [0, 9]]] } } ],
+      "parts": [ { "type": 10, "at": [0, 0] }, { "type": 52, "at": [20, 90], "anchors": [[5, 0]] },
+                 { "type": 7, "at": [40, 20] }, { "type": 7, "at": [120, 20] },
+                 { "type": 52, "at": [160, 70], "anchors": [[5, 0]] } ],
+      "ropes": [ { "rope": 0, "a": [1, 0], "over": [2, 3], "b": [4, 0] } ] })",
+            m);
+    // The knot (the rope type's frame 0) and the pulleys painted, whatever art their types ship.
+    PaintPartType(10, {{0, 0, 16, 14}}, 150);
+    const GKRect pulley{0, 0, std::max(m.parts[2]->imageW, 8), std::max(m.parts[2]->imageH, 8)};
+    PaintPartType(7, std::vector<GKRect>(m.parts[2]->frame + 1, pulley), 160);
+    Part* rope = m.parts[0];
+    const RopeLink* link = rope->rope[0];
+    ASSERT_NE(link, nullptr);
+    auto slacken = [&](int32_t slack) {
+        rope->value += slack - RopeSlack(link->endA, link, 0);
+        rope->value2 += slack - RopeSlack(m.parts[3], link, 0);
+        ASSERT_EQ(RopeSlack(link->endA, link, 0), slack);
+        ASSERT_EQ(RopeSlack(m.parts[3], link, 0), slack);
+    };
+    const GKRect area{0, 0, 200, 120};
+    slacken(0);
+    DrawArea(area);
+    std::vector<uint32_t> taut = Pixels();
+    slacken(4);
+    EXPECT_EQ(Picture(area, "rope_slack_4"), "");
+    EXPECT_EQ(Pixels(), taut) << "a slack of 4 draws straight";
+    slacken(5);
+    EXPECT_EQ(Picture(area, "rope_slack_5"), "");
+    EXPECT_NE(Pixels(), taut) << "a slack of 5 sags";
+}
+
+TEST_F(PlayfieldPictures, BeltsOnWheelsSideBySideAndOneAboveTheOther) {
+    gk::Machine m;
+    Machine(R"({ "types": [ { "fixed": true, "part": { "type": 52, "mass": 100, "image": [16, 16],
+        "frames": [[[4, 0], [11, 0], [15, 4], [15, 11], [11, 15], [4, 15], [0, 11], [0, 4]]] } } ],
+      "parts": [ { "type": 8, "at": [0, 0] }, { "type": 52, "at": [16, 40], "wheel": [8, 8, 6] },
+                 { "type": 52, "at": [100, 40], "wheel": [8, 8, 6] },
+                 { "type": 8, "at": [0, 0] }, { "type": 52, "at": [150, 10], "wheel": [8, 8, 6] },
+                 { "type": 52, "at": [150, 80], "wheel": [8, 8, 6] } ],
+      "belts": [ { "belt": 0, "wheels": [1, 2] }, { "belt": 3, "wheels": [4, 5] } ] })",
+            m);
+    EXPECT_EQ(Picture({0, 0, 190, 110}, "belts"), "");
+}
+
+// Shipped walls: across and down, each also mirrored, and one shorter than a tile (nothing drawn).
+TEST_F(PlayfieldPictures, WallsAcrossDownMirroredAndShorterThanATile) {
+    gk::Machine m;
+    Machine(R"({ "parts": [ { "type": 1, "at": [8, 8], "size": [96, 16] },
+                 { "type": 1, "at": [8, 32], "size": [96, 16], "flip": ["y"] },
+                 { "type": 1, "at": [116, 8], "size": [16, 80] },
+                 { "type": 1, "at": [140, 8], "size": [16, 80], "flip": ["x"] },
+                 { "type": 1, "at": [8, 64], "size": [12, 10] } ] })",
+            m);
+    EXPECT_EQ(Picture({0, 0, 164, 96}, "walls"), "");
+    const Part* shortWall = m.parts[4];
+    uint32_t background = picture->At(0, 0);
+    for (int32_t y = shortWall->boxY; y < shortWall->boxY + shortWall->boxH; ++y)
+        for (int32_t x = shortWall->boxX; x < shortWall->boxX + shortWall->boxW; ++x)
+            ASSERT_EQ(picture->At(x, y), background) << "the short wall draws nothing at " << x << "," << y;
 }
 
 }  // namespace
