@@ -255,7 +255,9 @@ uint32_t GKIPushButton::HandleMessage(uint32_t message) {
                    (!(style & GKPS_ANIMATED) || oldFrame == firstFrame)) {
             PlayEvent(1);
         }
-        if (!marker) pressState = 0;
+        // The press state belongs to the button holding the capture: a highlighted neighbour
+        // hearing its pending message must not drop that button's click.
+        if (!marker && !GKCapturedHotspot) pressState = 0;
     }
 
     int32_t state = GetState();

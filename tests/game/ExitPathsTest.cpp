@@ -109,6 +109,7 @@ TEST_P(ShownWindowQuitTest, AsksWithTheGamesBox) {
     const Case cases[] = {
         {"no", "text n\n", false},
         {"yes", "text y\n", true},
+        {"escape", "key escape\n", false},
     };
     const Case& c = cases[GetParam()];
     WriteQuitTexts();
@@ -118,7 +119,7 @@ TEST_P(ShownWindowQuitTest, AsksWithTheGamesBox) {
     EXPECT_EQ(Quits(), c.quits) << c.name;
     EXPECT_TRUE(test::MessageBoxes().empty()) << c.name;
 }
-INSTANTIATE_TEST_SUITE_P(Answers, ShownWindowQuitTest, testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(Answers, ShownWindowQuitTest, testing::Values(0, 1, 2));
 
 TEST_F(ExitPathsTest, WithoutTheGamesBoxTheSystemBoxAsksTheBuiltInQuestion) {
     WriteQuitTexts();

@@ -112,6 +112,19 @@ TEST_F(PushTest, PlainPressDraggedOutFollowsThePointerAndNeverNotifies) {
     EXPECT_EQ(GKCapturedHotspot, nullptr);
 }
 
+// A highlighted button listed after the pressed one hears its pending message in the pass in
+// which the other took the press (as a box's Yes does when Escape presses its No); that message
+// leaves the other button's click alone.
+TEST_F(PushTest, APendingNeighbourKeepsThePressOfTheCaptureHolder) {
+    GKIPushButton& hovered = Make(4, 72, 3, {10, 10, 60, 20});
+    GKIPushButton& b = Make(5, 72, 3);
+    Frame(hovered, 20, 20, 0);
+    ASSERT_TRUE(hovered.Flags() & GKHS_PENDING);
+    Trace t;
+    for (uint32_t left : {kPress, kHeld, 0u, 0u, 0u}) t.push_back(Frame(b, 110, 110, left));
+    EXPECT_EQ(t, (Trace{"1 1 s2", "1 2", "0 1 s3", "0 1 N5", "0 1"}));
+}
+
 // A toggle flips on each press and reports once its frames have settled, while still held.
 TEST_F(PushTest, ToggleFlipsOnEveryPressAndNotifiesOnceItsFramesSettle) {
     GKIPushButton& b = Make(5, 9, 4);
