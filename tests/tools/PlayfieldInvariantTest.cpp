@@ -209,6 +209,41 @@ TEST_F(PlayfieldInvariant, APartMovedBetweenFramesLeavesNothingBehind) {
     });
 }
 
+// The break of the layered drawing: a box falls behind a still part of a layer drawn later (in
+// front) that it does not collide with, and is drawn whole at its new place while the still part
+// is drawn again only where the box was. So the box shows over the still part where they overlap,
+// until it moves on; everywhere else the playfield is exact.
+TEST_F(PlayfieldInvariant, AMovingPartShowsOverAStillPartInFrontWhereTheyOverlap) {
+    gk::Machine m;
+    std::string path = testenv::MakeTempDir("behind") + "/machine.json";
+    std::ofstream(path) << R"({ "frames": 60, "types": [
+        { "fixed": false, "part": { "type": 52, "mass": 100, "density": 100, "image": [10, 10],
+          "frames": [[[0, 0], [9, 0], [9, 9], [0, 9]]] } },
+        { "fixed": true, "part": { "type": 103, "mass": 100, "image": [60, 20], "frames": [] } } ],
+      "parts": [ { "type": 103, "at": [80, 60] }, { "type": 52, "at": [100, 0] } ] })";
+    LoadFile(path, m);
+    PartType(103).layer[0] = uint8_t(PartType(52).layer[0] - 1);
+    const Part* still = m.parts[0];
+    const Part* box = m.parts[1];
+    auto inside = [](const Part* p, IntPoint d) {
+        int32_t x = d.x - kField.x, y = d.y - kField.y;
+        return x >= p->boxX && x < p->boxX + p->boxW && y >= p->boxY && y < p->boxY + p->boxH;
+    };
+    MachineSettings settings = m.settings;
+    settings.launch = [] {
+        ClearEraseList();
+        DrawPlayfieldWhole();
+    };
+    int64_t overlapping = 0, elsewhere = 0;
+    MachineRun(settings, m.frames, [&](int32_t, int32_t) {
+        DifferencesFromWhole();
+        for (IntPoint d : diffs) ++(inside(still, d) && inside(box, d) ? overlapping : elsewhere);
+    });
+    EXPECT_GT(overlapping, 0) << "the box shows over the still part in front";
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_GT(box->y, 80) << "the box has fallen past the still part";
+}
+
 // Pictures of parts drawn whole from small machines, each an area of the playfield.
 class PlayfieldPictures : public PlayfieldInvariant {
 protected:
