@@ -4,6 +4,7 @@
 #include "game/Screens.h"
 #include "simulation/KogAnim.h"
 #include "simulation/MachineReset.h"
+#include "simulation/PartDraw.h"
 
 #include "ui/GKHotspot.h"
 
@@ -24,7 +25,7 @@ void DialogDepthStep() {
     LastDialogDepth = DialogDepth;
 }
 void PuzzleEditingStep() {}
-void PlayfieldDrawStep() {}
+void PlayfieldDrawStep() { RedrawPlayfield(); }
 void SnapshotPartsStep() { SnapshotParts(); }
 void PuzzleEnterStep() {}
 void MusicPlayTrackStep(int32_t) {}

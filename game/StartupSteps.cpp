@@ -6,13 +6,22 @@
 #include "game/GenericBox.h"
 #include "game/PlayerRecord.h"
 #include "game/SimulationHooks.h"
+#include "graphics/GKAnim.h"
+#include "graphics/GKBitmapTable.h"
+#include "graphics/GKCurrentBuffer.h"
 #include "simulation/EraseRects.h"
+#include "simulation/LineDraw.h"
 #include "simulation/PartPool.h"
 #include "simulation/PushQueue.h"
+#include "simulation/SimWorld.h"
 
 namespace {
 constexpr int32_t kGamePartPoolSize = 175;
 constexpr int32_t kEraseRectPoolSize = 180;
+constexpr const char* kHandleDashesFile = "handles.gkb";
+constexpr const char* kHandleIconsFile = "handles.gka";
+// The colour number the part drawing starts with.
+constexpr int32_t kStartColour = 20;
 }  // namespace
 
 bool RunAutorunStep() { return false; }
@@ -23,8 +32,14 @@ void MusicShutdownStep() {}
 void PartArtStep() {
     InstallSimulationHooks();
     AllocPartPool(kGamePartPoolSize);
+    // The editor's art stays loaded for the whole run; a missing file leaves its marks undrawn.
+    DrawState& draw = Sim().draw;
+    draw.handleDashes = GKBitmapTable::Load(kHandleDashesFile, GKBitmapTable::GetDefaultFlags());
+    draw.handleIcons = GKAnim::Load(kHandleIconsFile, nullptr);
 }
-void PartColourStep() {}
+void PartColourStep() {
+    if (GKCurrentBuffer) SelectColour(kStartColour);
+}
 void EraseRectPoolStep() { init_er_rect(kEraseRectPoolSize); }
 void PlayerRecordStep() {
     Player.Reset(nullptr, nullptr);

@@ -49,6 +49,10 @@ constexpr int32_t kEditResizing = 0x8000;  // added to a resize code while the r
 constexpr int32_t kEditHandleSize = 36;
 constexpr int32_t kNoHoveredHandle = 14;
 constexpr int32_t kEditHandleIconCount = 13;
+// The sequence of "handles.gka" that each icon's hover loop is, icons 0-12; its first frame is the
+// icon at rest.
+constexpr int32_t kEditHandleIconSequences[kEditHandleIconCount] = {25, 24, 23, 22, 20, 14, 13,
+                                                                    2,  16, 18, 21, 26, 27};
 
 // The fixed places of handle icons round a rectangle.
 enum class HandleSlot {

@@ -37,16 +37,13 @@ void Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     GKCurrentBuffer->DrawLine(line);
 }
 
-// The sequence each icon's hover loop starts at, icons 0-12.
-constexpr int32_t kIconSequences[kEditHandleIconCount] = {25, 24, 23, 22, 20, 14, 13, 2, 16, 18, 21, 26, 27};
-
 bool IsIcon(int32_t icon) { return icon >= 0 && icon < kEditHandleIconCount; }
 
 // The hovered icon steps one frame per call and wraps to its sequence start; a change of hover
 // restarts the old and the new icon.
 void AnimateHover(DrawState& s, GKAnim& icons) {
     auto restart = [&](int32_t icon) {
-        if (IsIcon(icon)) s.handleFrames[icon] = icons.GetSequenceStart(kIconSequences[icon]);
+        if (IsIcon(icon)) s.handleFrames[icon] = icons.GetSequenceStart(kEditHandleIconSequences[icon]);
     };
     if (s.hoveredHandle != s.shownHover) {
         restart(s.shownHover);
@@ -55,7 +52,7 @@ void AnimateHover(DrawState& s, GKAnim& icons) {
         return;
     }
     if (!IsIcon(s.hoveredHandle)) return;
-    int32_t sequence = kIconSequences[s.hoveredHandle];
+    int32_t sequence = kEditHandleIconSequences[s.hoveredHandle];
     int32_t start = icons.GetSequenceStart(sequence), length = icons.GetSequenceLength(sequence);
     int32_t& frame = s.handleFrames[s.hoveredHandle];
     if (++frame >= start + length) frame = start;
@@ -122,7 +119,7 @@ void DrawEditHandles(uint32_t controls, GKRect* rect) {
     if (!icons) return;
     if (!s.handlesLoaded) {
         for (int32_t k = 0; k < kEditHandleIconCount; ++k)
-            s.handleFrames[k] = icons->GetSequenceStart(kIconSequences[k]);
+            s.handleFrames[k] = icons->GetSequenceStart(kEditHandleIconSequences[k]);
         s.handlesLoaded = true;
     }
     AnimateHover(s, *icons);

@@ -1,5 +1,7 @@
 #include "simulation/SimWorld.h"
 
+#include "graphics/GKAnim.h"
+#include "graphics/GKBitmapTable.h"
 #include "simulation/KogAnim.h"
 #include "simulation/PartPool.h"
 #include "simulation/PartTypes.h"
@@ -66,5 +68,8 @@ void ResetSimWorld() {
     w.segmentTests = 0;
     w.goals = {};
     w.context = {};
+    // The editor's art is the world's to release, like the part animations.
+    if (w.draw.handleDashes) w.draw.handleDashes->Remove();
+    if (w.draw.handleIcons) w.draw.handleIcons->Remove();
     w.draw = DrawState();
 }

@@ -226,6 +226,8 @@ TEST_F(StartupScenarioTest, StartsInOrderAndEndsWhenTheQuitQuestionIsAnsweredYes
               "open Generic.gkf\n"
               "open GenericText.gkf\n"
               "open Wallpaper.bmp\n"  // not in the data set: skipped
+              "open handles.gkb\n"    // the editor's art, not in this data set either
+              "open handles.gka\n"
               "open kog.pal\n"
               "open Kog.pal\n"
               "global palette\n"
