@@ -31,3 +31,9 @@ TEST_F(GameTextTest, AnInstallPathOfTheSharedIniComesFirst) {
     ASSERT_EQ(GKSetProfileString(nullptr, "InstallPath", install.c_str(), kSharedIniName), 1);
     EXPECT_STREQ(ScratchFilePath("a.sav"), (install + "/a.sav").c_str());
 }
+
+// The builder's run control shows (4, 9) when a machine solves the puzzle being built.
+TEST_F(GameTextTest, TheShippedTableHoldsTheBuildersSolvedMessage) {
+    ASSERT_TRUE(GKAddSourceFile(GK_SYSTEM_VOLUME, 0)) << "build the data set (fang_data) first";
+    EXPECT_STREQ(GameText::Get(4, 9), "Your machine solves the puzzle!");
+}

@@ -34,6 +34,9 @@ path) or from fixture types written in the machine itself, in the form gk part b
       "parts": [ { "type": 103, "at": [0, 300] }, { "type": 0, "at": [30, 100], "v": [512, 0] } ],
       "goals": [ { "part": 1, "rect": [0, 250, 200, 60] } ] }
 
+Parts may be named ("name") and referred to by name. A level's source (gk level) runs as it
+stands, every part placed, its locked and spare parts marked as placed by the puzzle.
+
 run prints a hash of every part per frame (--hash) or a line per part per frame (--trace: type,
 x, y, vx, vy, frame, activation, contact), then the solved test's answer. --png DIR draws the
 playfield as the game's run loop does (all of it before the first frame, then only what changed:

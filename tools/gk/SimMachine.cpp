@@ -1,12 +1,14 @@
 #include "tools/gk/SimMachine.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "core/GKFileSource.h"
 #include "graphics/GKAnimWriter.h"
 #include "platform/Files.h"
+#include "platform/TextCodec.h"
 #include "simulation/Environment.h"
 #include "simulation/Goals.h"
 #include "simulation/KogAnim.h"
@@ -93,23 +95,68 @@ bool ReadTypes(const JsonSource& s, const json& list, std::vector<bool>& loaded)
     return true;
 }
 
-void LoadType(int32_t type, std::vector<bool>& loaded) {
-    if (loaded[type]) return;
-    loaded[type] = true;
-    UnloadPartType(type);
-    LoadPartType(type);
-    if (PartType(type).SetUp) PartType(type).SetUp(nullptr);
+bool ReadFlag(const JsonSource& s, const json& node, bool& out) {
+    const json& v = JsonSource::Value(node);
+    if (!v.is_boolean()) return !s.Error(node, "expected true or false");
+    out = v.get<bool>();
+    return true;
 }
 
-bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, gk::Machine& m) {
-    if (!s.OnlyKeys(node, {"type", "at", "v", "frame", "flip", "size", "anchors", "wheel"})) return false;
+// A text of the game's 8-bit character set, at most `limit` bytes in it.
+bool ReadGameText(const JsonSource& s, const json& node, size_t limit, std::string& out) {
+    const std::string* text = JsonSource::Text(node);
+    if (!text) return !s.Error(node, "expected a text");
+    out = platform::Utf8ToCp1252(*text);
+    if (platform::Cp1252ToUtf8(out) != *text)
+        return !s.Error(node, "the text holds a character the game's texts cannot show");
+    if (out.size() > limit)
+        return !s.Error(node, "the text is longer than " + std::to_string(limit) + " characters");
+    return true;
+}
+
+// A part's name: a text no other part has, that is not a number.
+bool ReadName(const JsonSource& s, const json& node, const gk::Machine& m, std::string& out) {
+    const std::string* name = JsonSource::Text(node);
+    if (!name || name->empty()) return !s.Error(node, "a part's name is a text that is not empty");
+    if (std::find(m.names.begin(), m.names.end(), *name) != m.names.end())
+        return !s.Error(node, "another part is named \"" + *name + "\"");
+    out = *name;
+    return true;
+}
+
+// The puzzle's marks and the type's value, set after the part has its shape. A run sees the parts
+// as a puzzle opened to show its solution does: the locked and spare ones placed by the puzzle.
+bool ReadPuzzleFields(const JsonSource& s, const json& node, gk::MachineUse use, Part* p) {
+    struct Mark {
+        const char* key;
+        uint32_t bit;
+    };
+    for (Mark mark : {Mark{"locked", kPlayLocked}, {"spare", kPlayBuilderMark}}) {
+        bool on = false;
+        if (!node.contains(mark.key)) continue;
+        if (!ReadFlag(s, node[mark.key], on)) return false;
+        p->playFlags = on ? (p->playFlags | mark.bit) : (p->playFlags & ~mark.bit);
+    }
+    if (node.contains("value") && !ReadInt(s, node["value"], -0x8000, 0x7FFF, p->value)) return false;
+    if (use == gk::MachineUse::Run && (p->playFlags & (kPlayLocked | kPlayBuilderMark)))
+        p->runFlags |= kRunPlacedByPuzzle;
+    return true;
+}
+
+bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, gk::MachineUse use,
+              gk::Machine& m) {
+    if (!s.OnlyKeys(node, {"name", "type", "at", "v", "frame", "flip", "size", "anchors", "wheel", "locked",
+                           "spare", "value"}))
+        return false;
     for (const char* key : {"type", "at"})
         if (!node.contains(key)) return !s.Error(Where(node), std::string("a part needs \"") + key + "\"");
     int32_t type = 0, at[2] = {}, v[2] = {};
     if (!ReadInt(s, node["type"], 0, kPartTypeCount - 1, type)) return false;
     if (!ReadInts(s, node["at"], 2, -kCoordinate, kCoordinate, at)) return false;
     if (node.contains("v") && !ReadInts(s, node["v"], 2, -kCoordinate, kCoordinate, v)) return false;
-    LoadType(type, loaded);
+    std::string name;
+    if (node.contains("name") && !ReadName(s, node["name"], m, name)) return false;
+    gk::LoadMachineType(type, loaded);
     Part* p = CreatePart(type);
     if (!p)
         return !s.Error(Where(node), "no part record left (at most 175 parts), or the type's set-up failed");
@@ -162,11 +209,18 @@ bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, 
     MovePartToList(p);
     m.parts.push_back(p);
     m.speeds.push_back({v[0], v[1]});
-    return true;
+    m.names.push_back(name);
+    return ReadPuzzleFields(s, node, use, p);
 }
 
-// A part of the machine by its place in "parts".
+// A part of the machine by its place in "parts" or by its name.
 bool ReadIndex(const JsonSource& s, const json& node, const gk::Machine& m, Part*& out) {
+    if (const std::string* name = JsonSource::Text(node)) {
+        auto at = std::find(m.names.begin(), m.names.end(), *name);
+        if (name->empty() || at == m.names.end()) return !s.Error(node, "no part is named \"" + *name + "\"");
+        out = m.parts[at - m.names.begin()];
+        return true;
+    }
     int32_t i = 0;
     if (!ReadInt(s, node, 0, int64_t(m.parts.size()) - 1, i)) return false;
     out = m.parts[i];
@@ -239,10 +293,11 @@ bool ReadLinks(const JsonSource& s, const json& root, const gk::Machine& m) {
 
 bool ReadGoal(const JsonSource& s, const json& node, gk::Machine& m) {
     if (!s.OnlyKeys(node, {"part", "states", "order", "rect"})) return false;
-    int32_t index = 0;
+    Part* part = nullptr;
     if (!node.contains("part")) return !s.Error(Where(node), "a goal needs its \"part\"");
-    if (!ReadInt(s, node["part"], 0, int64_t(m.parts.size()) - 1, index)) return false;
-    int32_t row = AddGoal(m.parts[index]);
+    if (!ReadIndex(s, node["part"], m, part)) return false;
+    if (FindGoalRow(part)) return !s.Error(Where(node), "the part has a goal already");
+    int32_t row = AddGoal(part);
     if (row == 0) return !s.Error(Where(node), "at most 8 goals");
     PuzzleGoal& g = Sim().goals.rows[row - 1];
     int32_t states[2] = {};
@@ -264,23 +319,100 @@ bool ReadGoal(const JsonSource& s, const json& node, gk::Machine& m) {
     return true;
 }
 
+// The level's settings: name, text, background, flag byte, music and playfield size.
+bool ReadHeader(const JsonSource& s, const json& root) {
+    LevelHeader& h = Sim().context.levelHeader;
+    struct Text {
+        const char* key;
+        char* field;
+        size_t size;
+    };
+    for (Text t : {Text{"name", h.name, sizeof h.name}, {"text", h.text, sizeof h.text}}) {
+        std::string text;
+        if (!root.contains(t.key)) continue;
+        if (!ReadGameText(s, root[t.key], t.size - 1, text)) return false;
+        std::memset(t.field, 0, t.size);
+        std::memcpy(t.field, text.data(), text.size());
+    }
+    if (root.contains("background")) {
+        const json& v = JsonSource::Value(root["background"]);
+        if (!v.is_number_integer() || v.get<int64_t>() < 0 || v.get<int64_t>() > 0xFFFFFFFFll)
+            return !s.Error(root["background"], "expected a whole number from 0 to 4294967295");
+        h.background = static_cast<uint32_t>(v.get<int64_t>());
+    }
+    int32_t flagByte = h.flagByte, size[2] = {h.width, h.height};
+    if (root.contains("flagByte") && !ReadInt(s, root["flagByte"], 0, 255, flagByte)) return false;
+    h.flagByte = static_cast<uint8_t>(flagByte);
+    if (root.contains("music") && !ReadInt(s, root["music"], 0, 0x7FFF, h.musicTrack)) return false;
+    if (root.contains("size") && !ReadInts(s, root["size"], 2, 1, 0x7FFF, size)) return false;
+    h.width = size[0];
+    h.height = size[1];
+    return true;
+}
+
+// The eight hint markers, filled in order.
+bool ReadHints(const JsonSource& s, const json& list, HintSet& hints) {
+    hints.Clear();
+    if (!list.is_array() || list.size() > kHintMarkers)
+        return !s.Error(Where(list), "expected a list of at most 8 hints");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const json& node = list[i];
+        HintMarker& mark = hints.markers[i];
+        if (!s.OnlyKeys(node, {"at", "orientation", "text"})) return false;
+        int32_t at[2] = {};
+        std::string text;
+        if (node.contains("at") && !ReadInts(s, node["at"], 2, -0x8000, 0x7FFF, at)) return false;
+        if (node.contains("orientation") && !ReadInt(s, node["orientation"], 0, 3, mark.orientation))
+            return false;
+        if (node.contains("text") && !ReadGameText(s, node["text"], kHintTextSize - 1, text)) return false;
+        mark.x = at[0];
+        mark.y = at[1];
+        std::memcpy(mark.text, text.data(), text.size());
+        if (!text.empty()) ++hints.count;
+    }
+    return true;
+}
+
 }  // namespace
 
-bool gk::LoadMachine(const std::string& path, const std::string& parts, Machine& m) {
-    JsonSource s;
-    if (!s.Load(path)) return false;
-    const json& root = s.Root();
-    if (!s.OnlyKeys(root, {"air", "gravity", "options", "seed", "frames", "types", "parts", "ropes", "belts",
-                           "seats", "goals", "minTests"}))
-        return false;
+bool gk::OpenMachineWorld(const std::string& parts) {
     SimHooks hooks = Sim().hooks;
     ResetSimWorld();
     Sim().hooks = hooks;
-    if (!AllocPartPool(kMachineParts) || !AllocPushQueue(kPushQueueNodes)) return !s.Error("out of memory");
-    if (parts.empty())
+    if (!AllocPartPool(kMachineParts) || !AllocPushQueue(kPushQueueNodes)) return false;
+    if (parts.empty()) {
         GKAddSourceFile("Parts.gkv", 0);  // the shipped types, when the search path has them
-    else if (!GKAddSource(parts.c_str(), 0))
-        return !s.Error("cannot read the part types in " + parts);
+        return true;
+    }
+    return GKAddSource(parts.c_str(), 0);
+}
+
+void gk::LoadMachineType(int32_t type, std::vector<bool>& loaded) {
+    if (loaded[type]) return;
+    loaded[type] = true;
+    UnloadPartType(type);
+    LoadPartType(type);
+    if (PartType(type).SetUp) PartType(type).SetUp(nullptr);
+}
+
+bool gk::LoadMachine(const std::string& path, const std::string& parts, Machine& m, MachineUse use) {
+    JsonSource s;
+    if (!s.Load(path)) return false;
+    const json& root = s.Root();
+    if (!s.OnlyKeys(
+            root, {"air", "gravity", "options", "seed", "frames", "types", "parts", "ropes", "belts", "seats",
+                   "goals", "minTests", "name", "text", "background", "flagByte", "music", "size", "hints"}))
+        return false;
+    if (use == MachineUse::Level) {
+        for (const char* key : {"options", "seed", "frames", "types"})
+            if (root.contains(key))
+                return !s.Error(Where(root[key]), std::string("a level file cannot keep \"") + key + "\"");
+        if (root.contains("parts") && root["parts"].is_array())
+            for (const json& node : root["parts"])
+                if (node.is_object() && node.contains("v"))
+                    return !s.Error(Where(node["v"]), "a level file keeps no starting speeds");
+    }
+    if (!OpenMachineWorld(parts)) return !s.Error("cannot read the part types in " + parts);
     struct Setting {
         const char* key;
         int64_t low, high;
@@ -300,9 +432,11 @@ bool gk::LoadMachine(const std::string& path, const std::string& parts, Machine&
     Sim().context.levelHeader.air = m.settings.air;
     Sim().context.levelHeader.gravity = m.settings.gravity;
     ComputeTypeGravity();
+    if (!ReadHeader(s, root)) return false;
+    if (root.contains("hints") && !ReadHints(s, root["hints"], m.hints)) return false;
     if (!root.contains("parts") || !root["parts"].is_array()) return !s.Error("expected a list of \"parts\"");
     for (const json& node : root["parts"])
-        if (!ReadPart(s, node, loaded, m)) return false;
+        if (!ReadPart(s, node, loaded, use, m)) return false;
     if (!ReadLinks(s, root, m)) return false;
     ClearGoals();
     if (root.contains("goals")) {

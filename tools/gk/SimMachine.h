@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/HintSet.h"
 #include "simulation/MachineRun.h"
 #include "simulation/Part.h"
 
@@ -20,18 +21,38 @@ namespace gk {
 //       "minTests": 0 }
 //
 // Types come from the part volume or folder, or from "types" (fixtures built in memory). Parts are
-// named by their place in "parts"; "anchors" and "wheel" give fixture parts rope anchors and a
-// belt wheel. A goal's "rect" may be "leave" (the part must leave the field).
+// referred to by their place in "parts" or by their "name"; "anchors" and "wheel" give fixture
+// parts rope anchors and a belt wheel. A goal's "rect" may be "leave" (the part must leave the
+// field). A level adds its settings and hints, and per part the puzzle's marks and its value:
+//
+//     "name": "First steps", "text": "Roll the ball into the box.", "background": 106,
+//     "flagByte": 0, "music": 1012, "size": [568, 378],
+//     "hints": [ { "at": [200, 100], "orientation": 1, "text": "Try the ramp" } ],
+//     "parts": [ { "name": "ramp", "type": 2, "at": [40, 20], "locked": true, "spare": false,
+//                  "value": 0 } ]
 struct Machine {
     MachineSettings settings;
     int32_t frames = 300;
     std::vector<Part*> parts;                         // in file order
     std::vector<std::pair<int32_t, int32_t>> speeds;  // each part's starting vx, vy
+    std::vector<std::string> names;                   // each part's "name", "" when it has none
+    HintSet hints;
 };
+
+// What the machine is read for: a run keeps everything; a level file cannot keep starting speeds,
+// fixture types or run settings, so a level's source may not give them.
+enum class MachineUse { Run, Level };
 
 // Resets the world and reads the machine; false after a complaint naming the file and line.
 // `parts` is a part volume or folder ("": "Parts.gkv" when the search path has it); the machine's
 // own types take the place of its types.
-bool LoadMachine(const std::string& path, const std::string& parts, Machine& machine);
+bool LoadMachine(const std::string& path, const std::string& parts, Machine& machine,
+                 MachineUse use = MachineUse::Run);
+
+// An empty world with the part types of `parts` on the search path, as LoadMachine starts; false
+// when the volume or folder cannot be read.
+bool OpenMachineWorld(const std::string& parts);
+// Loads a type from the search path once (`loaded` keeps which are), with its type-wide set-up.
+void LoadMachineType(int32_t type, std::vector<bool>& loaded);
 
 }  // namespace gk

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/GKFileSource.h"
+#include "game/LevelState.h"
+#include "platform/Files.h"
+#include "simulation/SimWorld.h"
+#include "tests/support/TestEnv.h"
+#include "tests/tools/GkToolTest.h"
+
+namespace {
+
+const std::string kLevels = GK_BINARY_DIR "/app/Levels.gkv";
+
+class LevelCommand : public GkToolTest {
+protected:
+    LevelCommand() : GkToolTest("level") {}
+    void TearDown() override {
+        ResetSimWorld();
+        ResetLevelState();
+        GKResetFileSources();
+    }
+    // Builds a source into NAME.lev; a refusal fails the test.
+    std::string Build(const std::string& name, const std::string& source) {
+        std::string lev = dir + "/" + name + ".lev";
+        EXPECT_EQ(Run({"level", "build", Write(name + ".json", source), lev, "--parts", GK_PARTS_VOLUME}), 0)
+            << errors;
+        return lev;
+    }
+    std::string BuildFile(const std::string& source, const std::string& lev) {
+        EXPECT_EQ(Run({"level", "build", source, lev, "--parts", GK_PARTS_VOLUME}), 0)
+            << source << ": " << errors;
+        return lev;
+    }
+    std::string Dump(const std::string& lev) {
+        EXPECT_EQ(Run({"level", "dump", lev, "--parts", GK_PARTS_VOLUME}), 0) << errors;
+        return output;
+    }
+};
+
+// A small machine of shipped types with every kind of field a level adds to a machine.
+const char* const kEveryField = R"({
+  "name": "Every field", "text": "Caf\u00e9 text", "background": 3000000, "flagByte": 7, "music": 1005,
+  "size": [600, 400], "air": 50, "gravity": 300,
+  "hints": [ { "at": [10, 20], "orientation": 3, "text": "first" }, { "at": [0, 0], "text": "" },
+             { "at": [30, 40], "orientation": 1, "text": "third" } ],
+  "parts": [
+    { "name": "floor", "type": 1, "at": [8, 360], "size": [400, 16], "locked": true },
+    { "name": "big gear", "type": 14, "at": [104, 200], "locked": true },
+    { "name": "small gear", "type": 86, "at": [200, 200], "value": 3 },
+    { "name": "belt", "type": 8, "at": [0, 0] },
+    { "name": "seat wheel", "type": 26, "at": [264, 264], "frame": 2 },
+    { "name": "rider", "type": 0, "at": [280, 232], "spare": true },
+    { "name": "ramp", "type": 2, "at": [40, 328], "size": [48, 32], "flip": ["x"] },
+    { "name": "prog ball", "type": 87, "at": [328, 136] }
+  ],
+  "belts": [ { "belt": "belt", "wheels": ["big gear", "small gear"] } ],
+  "seats": [ { "guest": "rider", "host": "seat wheel" } ],
+  "goals": [ { "part": "rider", "states": [0, 7], "order": 2, "rect": [300, 300, 100, 60] },
+             { "part": "ramp", "order": 1, "rect": "leave" } ],
+  "minTests": 3
+})";
+
+TEST_F(LevelCommand, BuildDumpBuildGivesTheSameBytes) {
+    std::vector<std::string> sources = {Write("every.json", kEveryField)};
+    for (const platform::DirectoryEntry& e :
+         platform::ListDirectory(testenv::SourcePath("data/levels/*.json")))
+        sources.push_back(testenv::SourcePath("data/levels/" + e.name));
+    for (const platform::DirectoryEntry& e :
+         platform::ListDirectory(testenv::SourcePath("tests/demos/*.json")))
+        sources.push_back(testenv::SourcePath("tests/demos/" + e.name));
+    for (const std::string& source : sources) {
+        std::vector<uint8_t> first = ReadBytes(BuildFile(source, dir + "/first.lev"));
+        std::string dumped = Write("dumped.json", Dump(dir + "/first.lev"));
+        std::vector<uint8_t> second = ReadBytes(BuildFile(dumped, dir + "/second.lev"));
+        EXPECT_EQ(first, second) << source << " dumped as\n" << Read(dumped);
+    }
+}
+
+TEST_F(LevelCommand, TheDumpNamesPartsAndKeepsTheLevelsFields) {
+    std::string text = Dump(Build("every", kEveryField));
+    for (const char* want :
+         {"\"name\": \"Every field\"", "\"text\": \"Caf\xC3\xA9 text\"", "\"background\": 3000000",
+          "\"flagByte\": 7", "\"music\": 1005", "\"size\": [600,400]", "\"spare\":true", "\"locked\":true",
+          "\"value\":3", "\"orientation\":3", "\"rect\":\"leave\"", "\"minTests\": 3", "\"belt\":\"p"})
+        EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+}
+
+TEST_F(LevelCommand, RawDumpShowsTheFieldsAsStored) {
+    std::string lev = Build("every", kEveryField);
+    ASSERT_EQ(Run({"level", "dump", lev, "--raw"}), 0) << errors;
+    for (const char* want : {"\"magic\": 44271", "\"version\": 277", "\"counts\": [6,2,0]", "\"hasGoals\": 1",
+                             "\"block\":", "\"belt\":["})
+        EXPECT_NE(output.find(want), std::string::npos) << want << " in\n" << output;
+}
+
+// The name of a part, its field and what is wrong: each bad source is refused naming its line.
+TEST_F(LevelCommand, ABadSourceIsRefusedWithItsLineAndReason) {
+    struct Case {
+        const char* what;
+        std::string source;
+        const char* reason;
+    };
+    const std::string ball = R"({ "type": 0, "at": [40, 40] })";
+    const Case cases[] = {
+        {"speed", "{\"parts\": [\n{ \"type\": 0, \"at\": [40, 40], \"v\": [5, 0] }]}",
+         ":2: a level file keeps no starting speeds"},
+        {"run setting", "{\"parts\": [],\n \"seed\": 3}", ":2: a level file cannot keep \"seed\""},
+        {"fixture types", "{\"parts\": [],\n \"types\": []}", "cannot keep \"types\""},
+        {"unknown name", "{\"parts\": [" + ball + "],\n\"goals\": [{\"part\": \"nobody\"}]}",
+         ":2: no part is named \"nobody\""},
+        {"name twice",
+         "{\"parts\": [{\"name\": \"a\", \"type\": 0, \"at\": [0, 0]},\n{\"name\": \"a\", \"type\": 0, "
+         "\"at\": [0, 0]}]}",
+         ":2: another part is named \"a\""},
+        {"long name", "{\"parts\": [],\n\"name\": \"" + std::string(40, 'n') + "\"}",
+         ":2: the text is longer than 39"},
+        {"long hint", "{\"parts\": [], \"hints\": [{\n\"text\": \"" + std::string(256, 'h') + "\"}]}",
+         ":2: the text is longer than 255"},
+        {"foreign text", "{\"parts\": [],\n\"text\": \"\\u4e2d\"}", ":2: the text holds a character"},
+        {"nine hints", "{\"parts\": [], \"hints\": [\n{}, {}, {}, {}, {}, {}, {}, {}, {}]}",
+         "at most 8 hints"},
+        {"two goals on a part", "{\"parts\": [" + ball + "], \"goals\": [{\"part\": 0},\n{\"part\": 0}]}",
+         ":2: the part has a goal already"},
+        {"orientation", "{\"parts\": [], \"hints\": [{\n\"orientation\": 4}]}", ":2:"},
+    };
+    for (const Case& c : cases) {
+        std::string lev = dir + "/bad.lev";
+        EXPECT_EQ(Run({"level", "build", Write("bad.json", c.source), lev, "--parts", GK_PARTS_VOLUME}), 1)
+            << c.what;
+        EXPECT_NE(errors.find(c.reason), std::string::npos) << c.what << ": " << errors;
+        EXPECT_FALSE(platform::FileExists(lev)) << c.what << ": nothing is written";
+    }
+}
+
+TEST_F(LevelCommand, TheShippedLevelsPassTheCheck) {
+    ASSERT_EQ(Run({"level", "check", GK_BINARY_DIR "/data/Levels", "--parts", GK_PARTS_VOLUME}), 0) << errors;
+    EXPECT_EQ(errors, "");
+}
+
+// A source that keeps one rule of a shipped puzzle broken, and the complaint about it.
+TEST_F(LevelCommand, CheckNamesWhatAShippedPuzzleMustKeep) {
+    struct Case {
+        const char* what;
+        const char* parts;
+        const char* extra;
+        const char* fault;
+    };
+    const char* goal = R"(, "goals": [ { "part": 0, "rect": [0, 0, 100, 100] } ])";
+    const Case cases[] = {
+        {"fine", R"({ "type": 0, "at": [40, 40] })", goal, nullptr},
+        {"music", R"({ "type": 0, "at": [40, 40] })", R"(, "music": 999, "goals": [{"part": 0}])",
+         "music track 999 is below 1000"},
+        {"off grid", R"({ "type": 0, "at": [40, 40] }, { "type": 2, "at": [40, 41] })", goal,
+         "off the editor's grid"},
+        {"kept in the field", R"({ "type": 0, "at": [41, 43] })", goal, nullptr},
+        {"no goals", R"({ "type": 0, "at": [40, 40] })", "", "the puzzle has no goals"},
+        {"locked spare", R"({ "type": 0, "at": [41, 40], "locked": true, "spare": true })", goal,
+         "marked spare but locked"},
+        {"same place", R"({ "type": 0, "at": [40, 40] }, { "type": 0, "at": [40, 40] })", goal,
+         "with the same mass"},
+        {"locked belt", R"({ "type": 14, "at": [104, 200], "locked": true }, { "type": 86, "at": [200, 200] },
+                           { "type": 8, "at": [0, 0], "locked": true })",
+         R"(, "belts": [{"belt": 2, "wheels": [0, 1]}], "goals": [{"part": 0}])",
+         "hangs on unlocked part 1 (type 86)"},
+    };
+    for (const Case& c : cases) {
+        std::string source = std::string(R"({"name": "Checked", "parts": [)") + c.parts + "]" + c.extra + "}";
+        std::string lev = Build("checked", source);
+        int code = Run({"level", "check", lev, "--parts", GK_PARTS_VOLUME});
+        if (!c.fault) {
+            EXPECT_EQ(code, 0) << c.what << ": " << errors;
+            continue;
+        }
+        EXPECT_EQ(code, 1) << c.what;
+        EXPECT_NE(errors.find(c.fault), std::string::npos) << c.what << ": " << errors;
+    }
+}
+
+// Stored faults no source can give: the bytes of a built level changed in place.
+TEST_F(LevelCommand, CheckRefusesStoredVersionsAndReferencesOutOfRange) {
+    std::vector<uint8_t> bytes =
+        ReadBytes(Build("one", R"({"name": "One", "parts": [{ "type": 0, "at": [40, 40] }],
+        "goals": [{"part": 0}]})"));
+    std::vector<uint8_t> old = bytes;
+    old[2] = 0x14;                                // version 0x114 ...
+    old.erase(old.begin() + 6, old.begin() + 9);  // ... stores the background in one byte
+    ASSERT_EQ(Run({"level", "check", WriteBytes("old.lev", old), "--parts", GK_PARTS_VOLUME}), 1);
+    EXPECT_NE(errors.find("version 0x114, not 0x115"), std::string::npos) << errors;
+    std::vector<uint8_t> far = bytes;
+    size_t goalPart = far.size() - 2 - 8 * 16;  // the first goal row's part reference
+    far[goalPart] = 9;
+    ASSERT_EQ(Run({"level", "check", WriteBytes("far.lev", far), "--parts", GK_PARTS_VOLUME}), 1);
+    EXPECT_NE(errors.find("goal part 9 is outside -1 to 0"), std::string::npos) << errors;
+    std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 3);
+    ASSERT_EQ(Run({"level", "check", WriteBytes("cut.lev", cut), "--parts", GK_PARTS_VOLUME}), 1);
+    EXPECT_NE(errors.find("ends inside a field at byte 136"), std::string::npos) << errors;
+}
+
+// The first puzzle ships in Levels.gkv: run from there in mode 9 its own solution solves it, the
+// same way each time and as the stepper runs its source; in mode 0 the solution waits in the bin.
+TEST_F(LevelCommand, TheFirstPuzzleShipsAndItsSolutionSolvesIt) {
+    std::string shipped = kLevels + "|Fngl0000.lev";
+    ASSERT_EQ(Run({"level", "run", shipped, "--parts", GK_PARTS_VOLUME}), 0) << errors << output;
+    std::string line = output;
+    EXPECT_EQ(line.rfind("solved frames=", 0), 0u) << line;
+    ASSERT_EQ(Run({"level", "run", shipped, "--mode", "9", "--parts", GK_PARTS_VOLUME}), 0) << errors;
+    EXPECT_EQ(output, line) << "the same line each time";
+
+    std::string source = testenv::SourcePath("data/levels/Fngl0000.json");
+    ASSERT_EQ(Run({"sim", "run", source, "--frames", "2000", "--hash", "--parts", GK_PARTS_VOLUME}), 0)
+        << errors;
+    size_t frames = line.find("frames="), hash = line.find(" hash=");
+    std::string frame = line.substr(frames + 7, hash - frames - 7);
+    std::string lastHash = line.substr(hash + 6, 16);
+    EXPECT_NE(output.find("\n" + frame + " " + lastHash + "\n"), std::string::npos)
+        << "gk sim's hash of frame " << frame << " is " << lastHash;
+    EXPECT_NE(output.find("solved at frame"), std::string::npos) << output;
+
+    EXPECT_EQ(Run({"level", "run", shipped, "--mode", "0", "--limit", "200", "--parts", GK_PARTS_VOLUME}), 1);
+    EXPECT_EQ(output.rfind("stopped frames=201 ", 0), 0u) << output;
+}
+
+TEST_F(LevelCommand, RunRefusesAFileThatIsNoLevel) {
+    EXPECT_EQ(Run({"level", "run", Write("not.lev", "not a level")}), 2);
+    EXPECT_NE(errors.find("not a level file"), std::string::npos) << errors;
+    EXPECT_EQ(Run({"level", "run", dir + "/missing.lev"}), 2);
+    EXPECT_NE(errors.find("cannot open"), std::string::npos) << errors;
+}
+
+}  // namespace

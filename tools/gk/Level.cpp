@@ -1,0 +1,237 @@
+// gk level: level files (.lev) built from a readable source, dumped back to it, checked for what
+// a shipped puzzle keeps, and run headless.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/GKByteSource.h"
+#include "core/GKFile.h"
+#include "game/LevelState.h"
+#include "platform/Files.h"
+#include "simulation/Goals.h"
+#include "simulation/PartTypes.h"
+#include "simulation/SimWorld.h"
+#include "tools/gk/Command.h"
+#include "tools/gk/LevelTool.h"
+#include "tools/gk/SimMachine.h"
+
+namespace {
+
+constexpr const char* kSource =
+    R"(A level is written from gk sim's machine JSON, with the level's settings and hints, and per
+part the puzzle's marks and its value. Parts may be named and referred to by name. A level file
+keeps no starting speeds, fixture types or run settings, so its source gives none:
+
+    { "name": "First steps", "text": "Roll the ball into the box.", "background": 106,
+      "flagByte": 0, "music": 1012, "size": [568, 378], "air": 67, "gravity": 272,
+      "hints": [ { "at": [120, 90], "orientation": 1, "text": "Try the ramp" } ],
+      "parts": [ { "name": "floor", "type": 1, "at": [8, 360], "size": [560, 16], "locked": true },
+                 { "name": "ramp", "type": 2, "at": [24, 120], "frame": 3 },
+                 { "name": "ball", "type": 0, "at": [40, 40], "locked": true, "value": 0 },
+                 { "name": "spare ramp", "type": 2, "at": [200, 200], "spare": true } ],
+      "goals": [ { "part": "ball", "rect": [300, 300, 200, 60] } ] }
+
+"locked" parts stay placed when the puzzle is played; the others go to the parts bin, and in a
+reload (mode 9) stay placed unless they are "spare". Names and texts are at most 39 and 399
+characters, a hint's text at most 255. dump prints the source back (build, dump, build gives the
+same bytes); --raw prints the fields as stored. check says what a shipped puzzle keeps; run opens
+the level in a mode and runs it headless, printing "solved|stopped frames=N hash=H" (exit 0
+solved, 1 not, 2 a bad file):
+
+    gk level build Fngl0000.json Fngl0000.lev
+    gk level dump Fngl0000.lev
+    gk level check Levels/
+    gk level run Fngl0000.lev --mode 9 --limit 1350
+)";
+
+struct Options {
+    std::string input, output, parts;
+    std::vector<std::string> paths;
+    bool raw = false;
+    int32_t mode = 9, options = 0;
+    int64_t limit = 1350;
+};
+
+// The world and level state emptied for the next command, the shared hooks kept.
+void EmptyWorld() {
+    SimHooks hooks = Sim().hooks;
+    ResetSimWorld();
+    ResetLevelState();
+    Sim().hooks = hooks;
+}
+
+int Build(const Options& o) {
+    std::vector<uint8_t> bytes;
+    bool built = gk::BuildLevelBytes(o.input, o.parts, bytes);
+    EmptyWorld();
+    if (!built) return 1;
+    if (!platform::WriteFileAtomic(o.output, bytes.data(), bytes.size()))
+        return gk::ToolError(o.output, "cannot write the level file");
+    return 0;
+}
+
+int Dump(const Options& o) {
+    gk::StoredLevel level;
+    if (!gk::ReadStoredLevel(o.input, level)) return 1;
+    if (o.raw) {
+        std::fputs(gk::LevelRawText(level).c_str(), stdout);
+        return 0;
+    }
+    if (!gk::PrepareLevelWorld(level, o.parts)) return gk::ToolError(o.input, "cannot read the part types");
+    LoadLevelFile(o.input.c_str());
+    std::fputs(gk::LevelSourceText().c_str(), stdout);
+    EmptyWorld();
+    return 0;
+}
+
+// Every level file of a folder (in name order), or the one file named.
+std::vector<std::string> LevelFiles(const std::string& path) {
+    std::vector<std::string> files;
+    for (const platform::DirectoryEntry& entry : platform::ListDirectory(path + "/*.lev"))
+        if (!entry.isDirectory) files.push_back(path + "/" + entry.name);
+    if (files.empty() && !platform::DirectoryExists(path)) files.push_back(path);
+    return files;
+}
+
+int Check(const Options& o) {
+    std::vector<std::string> files;
+    for (const std::string& path : o.paths) {
+        std::vector<std::string> found = LevelFiles(path);
+        if (found.empty()) return gk::ToolError(path, "no level files (.lev) here");
+        files.insert(files.end(), found.begin(), found.end());
+    }
+    bool fine = true;
+    for (const std::string& file : files) {
+        gk::StoredLevel level;
+        if (!gk::ReadStoredLevel(file, level)) {
+            fine = false;
+            continue;
+        }
+        if (!gk::PrepareLevelWorld(level, o.parts)) return gk::ToolError(file, "cannot read the part types");
+        LoadLevelFile(file.c_str());
+        for (const std::string& fault : gk::LevelFaults(level)) fine = gk::ToolError(file, fault) == 0;
+        EmptyWorld();
+    }
+    return fine ? 0 : 1;
+}
+
+int Run(const Options& o) {
+    gk::LevelRun run;
+    run.mode = o.mode;
+    run.limit = static_cast<uint32_t>(o.limit);
+    run.options = static_cast<uint32_t>(o.options);
+    run.parts = o.parts;
+    int code = gk::RunLevel(o.input, run);
+    EmptyWorld();
+    return code;
+}
+
+void Register(CLI::App& root) {
+    CLI::App* level = gk::AddFormat(root, "level", "Level files (.lev): puzzles and machines", kSource);
+    auto o = std::make_shared<Options>();
+    const char* partsHelp = "Part volume or folder (default: Parts.gkv on the search path)";
+
+    CLI::App* build = level->add_subcommand("build", "Build a level file from its source");
+    build->add_option("SOURCE", o->input, "Level source (.json)")->required();
+    build->add_option("OUT", o->output, "Level file to write")->required();
+    build->add_option("--parts", o->parts, partsHelp);
+    gk::SetAction(*build, [o] { return Build(*o); });
+
+    CLI::App* dump = level->add_subcommand("dump", "Print a level file as its source");
+    dump->add_option("FILE", o->input, "Level file")->required();
+    dump->add_flag("--raw", o->raw, "Print the fields as stored");
+    dump->add_option("--parts", o->parts, partsHelp);
+    gk::SetAction(*dump, [o] { return Dump(*o); });
+
+    CLI::App* check = level->add_subcommand("check", "Check what a shipped puzzle keeps");
+    check->add_option("PATH", o->paths, "Level files, or folders of them")->required();
+    check->add_option("--parts", o->parts, partsHelp);
+    gk::SetAction(*check, [o] { return Check(*o); });
+
+    CLI::App* run = level->add_subcommand("run", "Open a level and run it headless");
+    run->add_option("FILE", o->input, "Level file")->required();
+    run->add_option("--mode", o->mode, "Game mode the level is opened in (default 9)")
+        ->check(CLI::Range(0, 10));
+    run->add_option("--limit", o->limit, "Frames after which the run stops (default 1350)")
+        ->check(CLI::Range(int64_t{0}, int64_t{0xFFFFFFFF}));
+    run->add_option("--options", o->options, "Game option bits")->check(CLI::Range(0, 0x7FFFFFFF));
+    run->add_option("--parts", o->parts, partsHelp);
+    gk::SetAction(*run, [o] { return Run(*o); });
+}
+
+gk::FormatRegistrar registrar(Register);
+
+// The stored goal section: has-goals, 8 rows, the minimum test count.
+bool ParseStoredGoals(GKByteSource& in, int32_t version, gk::StoredLevel& level) {
+    if (!in.U16(level.hasGoals)) return false;
+    for (int32_t i = 0; i < kGoalRows; ++i) {
+        gk::StoredGoal g;
+        bool ok = in.S16(g.part) && in.S16(g.lowState);
+        g.highState = g.lowState;
+        if (ok && version > 0x109) ok = in.S16(g.highState);
+        ok = ok && in.S16(g.order) && in.S16(g.x) && in.S16(g.y) && in.S16(g.w) && in.S16(g.h);
+        if (!ok) return false;
+        level.goals.push_back(g);
+    }
+    return in.U16(level.minTests);
+}
+
+// Where the name starts, and the stored lengths of name and text before the reader cuts them.
+void MeasureTexts(GKByteSource& in, int32_t version, gk::StoredLevel& level) {
+    size_t at = 4 + (version >= 0x113 ? (version >= 0x115 ? 5 : 2) : 0);
+    for (size_t* length : {&level.nameLength, &level.textLength}) {
+        uint8_t c = 1;
+        *length = 0;
+        for (in.SeekTo(at); in.U8(c) && c; ++at) ++*length;
+        ++at;
+    }
+}
+
+}  // namespace
+
+bool gk::ReadStoredLevel(const std::string& path, StoredLevel& level) {
+    level = StoredLevel{};
+    // Through the file layer, so that a volume member ("Levels.gkv|Fngl0000.lev") opens too.
+    GKByteSource in;
+    if (!in.Load(path.c_str(), kLevelFileMaxBytes)) {
+        GKFile probe;
+        return ToolError(path, probe.Open(path.c_str(), "rb") ? "refused: larger than 1 MiB"
+                                                              : "cannot open it") == 0;
+    }
+    if (!ParseLevelFile(in, level.data))
+        return ToolError(path, "the file ends inside a field at byte " + std::to_string(in.FailOffset())) ==
+               0;
+    if (level.data.magic != kLevelFileMagic) return ToolError(path, "not a level file (wrong magic)") == 0;
+    MeasureTexts(in, level.data.version, level);
+    if (level.data.hasGoals &&
+        (!in.SeekTo(level.data.goalOffset) || !ParseStoredGoals(in, level.data.version, level)))
+        return ToolError(path, "the goal section ends at byte " + std::to_string(in.FailOffset())) == 0;
+    return true;
+}
+
+bool gk::PrepareLevelWorld(const StoredLevel& level, const std::string& parts) {
+    EmptyWorld();
+    if (!OpenMachineWorld(parts)) return false;
+    std::vector<bool> loaded(kPartTypeCount, false);
+    for (const LevelPartRecord& r : level.data.parts)
+        if (r.type < kPartTypeCount) LoadMachineType(r.type, loaded);
+    return true;
+}
+
+bool gk::BuildLevelBytes(const std::string& source, const std::string& parts, std::vector<uint8_t>& bytes) {
+    EmptyWorld();
+    Machine m;
+    if (!LoadMachine(source, parts, m, MachineUse::Level)) return false;
+    Level().hints = m.hints;
+    bytes = BuildLevelFile();
+    return true;
+}
+
+std::vector<Part*> gk::LevelParts() {
+    std::vector<Part*> parts;
+    for (const Part* list : {&Sim().fixedList, &Sim().movingList})
+        for (Part* p = list->next; p; p = p->next) parts.push_back(p);
+    return parts;
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/LevelFile.h"
+
+// The pieces of `gk level`: a level's source (gk sim's machine with the level's settings) built
+// into a level file, a level file read back into the world, written out as its source, checked
+// and run.
+namespace gk {
+
+// Reads a level source into an emptied world and gives the bytes of its level file; false after a
+// complaint naming the source and line.
+bool BuildLevelBytes(const std::string& source, const std::string& parts, std::vector<uint8_t>& bytes);
+
+// A level file's stored fields (its goal section too), read whole or refused: false after a
+// complaint naming the file and the byte where it ends or is wrong.
+struct StoredGoal {
+    int16_t part = -1, lowState = 0, highState = 0, order = 0, x = 0, y = 0, w = 0, h = 0;
+};
+struct StoredLevel {
+    LevelFileData data;
+    uint16_t hasGoals = 0, minTests = 0;
+    std::vector<StoredGoal> goals;
+    size_t nameLength = 0, textLength = 0;  // as stored, before the reader cuts them
+};
+bool ReadStoredLevel(const std::string& path, StoredLevel& level);
+
+// Opens an emptied world with the part types of `parts` and loads those the file's records name.
+bool PrepareLevelWorld(const StoredLevel& level, const std::string& parts);
+
+// The parts of the world in file order: the fixed list, then the moving list.
+std::vector<Part*> LevelParts();
+
+// The machine in the world as the source BuildLevelBytes reads back into the same file.
+std::string LevelSourceText();
+// The stored fields as they are, one record per line.
+std::string LevelRawText(const StoredLevel& level);
+
+// What a shipped puzzle keeps, one line per fault ("" when it keeps all): the stored fields and
+// the level loaded into the world.
+std::vector<std::string> LevelFaults(const StoredLevel& level);
+
+// How `gk level run` opens and runs a level.
+struct LevelRun {
+    int32_t mode = 9;
+    uint32_t limit = 1350;  // RunFrameLimit: the run stops in the frame after this many
+    uint32_t options = 0;   // GameOptions
+    std::string parts;
+};
+// Opens the level in the run's mode, runs it on the headless back-end and prints
+// "solved|stopped frames=N hash=H". Exit code: 0 solved, 1 not, 2 a file that cannot be read.
+int RunLevel(const std::string& path, const LevelRun& run);
+
+}  // namespace gk
