@@ -233,3 +233,24 @@ TEST_F(LevelCommand, RunRefusesAFileThatIsNoLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each demo machine in tests/demos, built as a level and run as its solution is shown (mode 9),
+// solves at the frame and with the hash recorded beside it (GK_REGENERATE_GOLDEN=1 rewrites them).
+TEST_F(LevelCommand, TheDemosSolveAtTheirRecordedFrameAndHash) {
+    for (const platform::DirectoryEntry& e :
+         platform::ListDirectory(testenv::SourcePath("tests/demos/*.json"))) {
+        std::string base = testenv::SourcePath("tests/demos/" + e.name.substr(0, e.name.size() - 5));
+        std::string lev = BuildFile(base + ".json", dir + "/demo.lev");
+        EXPECT_EQ(Run({"level", "run", lev, "--mode", "9", "--parts", GK_PARTS_VOLUME}), 0)
+            << e.name << output;
+        if (testenv::RegenerateGolden()) {
+            ASSERT_TRUE(platform::WriteFileAtomic(base + ".expect", output.data(), output.size()));
+            continue;
+        }
+        EXPECT_EQ(output, Read(base + ".expect")) << e.name;
+    }
+}
+
+}  // namespace
