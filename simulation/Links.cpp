@@ -112,9 +112,12 @@ void ReleaseLinks(Part* part) {
             if (link->endA == part) {
                 for (Part* p : RopePulleys(link))
                     if (p->rope[1] == link) p->rope[1] = nullptr;
-                link->endA = link->savedEndA = nullptr;
+                link->endA = nullptr;
             }
-            if (link->endB == part) link->endB = link->savedEndB = nullptr;
+            if (link->endB == part) link->endB = nullptr;
+            // A part that took the rope over during a run leaves the ends the reset hangs it on.
+            if (link->savedEndA == part) link->savedEndA = nullptr;
+            if (link->savedEndB == part) link->savedEndB = nullptr;
             continue;
         }
         for (Part* p : RopePulleys(link))

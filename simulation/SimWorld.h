@@ -123,6 +123,7 @@ struct SimWorld {
     std::vector<PushNode> pushNodes;
     PushNode* pushFree = nullptr;
     PushNode* pushHead = nullptr;
+    int32_t seesawPassDepth = 0;  // seesaws passing one pull on from rope to rope, nested
 
     // The part-type table: id -> record index; the records start as the program's static data.
     uint8_t recordOf[kPartTypeCount] = {};

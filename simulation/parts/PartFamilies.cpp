@@ -7,7 +7,9 @@
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/Gears.h"
 #include "simulation/parts/Pipes.h"
+#include "simulation/parts/RopePulled.h"
 #include "simulation/parts/RopeWheels.h"
+#include "simulation/parts/Seesaw.h"
 #include "simulation/parts/Walls.h"
 
 namespace {
@@ -24,8 +26,9 @@ constexpr PartTypeHandlers kLinkTypes[] = {
 PartFamily LinkFamily() { return kLinkTypes; }
 
 // Every family, one entry each; a type id is owned by the first family that lists it.
-constexpr PartFamily (*kFamilies[])() = {LinkFamily, BallFamily,      WallFamily,      PipeFamily,
-                                         GearFamily, BeltWheelFamily, RopeWheelFamily, ExplosiveFamily};
+constexpr PartFamily (*kFamilies[])() = {LinkFamily,      BallFamily,       WallFamily,      PipeFamily,
+                                         GearFamily,      BeltWheelFamily,  RopeWheelFamily, ExplosiveFamily,
+                                         RopePulledFamily, SeesawFamily};
 
 }  // namespace
 

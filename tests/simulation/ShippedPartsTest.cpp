@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GKFileSource.h"
+#include "core/GKFormat.h"
 #include "platform/Files.h"
 #include "simulation/Environment.h"
 #include "simulation/KogAnim.h"
@@ -12,16 +13,23 @@
 #include "simulation/parts/Gears.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/Pipes.h"
+#include "simulation/parts/RopePulled.h"
 #include "simulation/parts/RopeWheels.h"
+#include "simulation/parts/Seesaw.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {
 
 using ShippedParts = ShippedPartSet;
 
-TEST_F(ShippedParts, EveryShippedTypeKeepsItsDataContract) {
-    for (const std::string& fault : CheckShippedPartTypes(nullptr)) ADD_FAILURE() << fault;
+// Is the effect in the shipped sound volume (added to the sources by the test)?
+bool ShippedSound(int32_t id) { return GKFileExists(GKFormat("sx_%04d.wav", id), false); }
+
+TEST_F(ShippedParts, EveryShippedTypeKeepsItsDataContractSoundsIncluded) {
+    ASSERT_TRUE(GKAddSourceFile(GK_SOUNDS_VOLUME, 0));
+    for (const std::string& fault : CheckShippedPartTypes(ShippedSound)) ADD_FAILURE() << fault;
     for (int32_t id : {0, 9, 68, 28, 44, 43, 63, 87, 18}) EXPECT_NE(PartAnim(id), nullptr) << id << " ships";
+    EXPECT_FALSE(ShippedSound(3999)) << "an effect nobody made";
 }
 
 TEST_F(ShippedParts, TheRollingBallRollsThroughEightFramesOfARoundOutline) {
@@ -99,6 +107,22 @@ TEST_F(ShippedParts, TheExplosionReachesWithA72By66FirstFrameAndMakesNoContact) 
     EXPECT_EQ(std::pair(box.w, box.h), std::pair(72, 66));
     EXPECT_EQ(PartType(kExplosionType).outlines, nullptr);
     EXPECT_EQ(PartType(kFusedCharge).outlines->FrameCount(), 2) << "the loader's mirrored copy";
+}
+
+TEST_F(ShippedParts, TheRopePulledTypesAndTheSeesawsShipDataThatMeetsTheirContracts) {
+    for (PartFamily family : {RopePulledFamily(), SeesawFamily()})
+        for (const PartTypeHandlers& row : family) {
+            EXPECT_NE(PartAnim(row.type), nullptr) << row.type << " ships";
+            ASSERT_NE(PartTypeNeedsOf(row.type), nullptr) << row.type;
+            for (const std::string& problem : CheckPartTypeNeeds(row.type, nullptr)) ADD_FAILURE() << problem;
+        }
+    EXPECT_EQ(PartType(kBalloon).gravityStep, 0) << "the balloon floats";
+    EXPECT_GT(PartType(kBag).gravityStep, 0) << "the bag hangs";
+    Part* seesaw = CreatePart(kSeesaw);
+    ASSERT_NE(seesaw, nullptr);
+    EXPECT_EQ(seesaw->pointsPerFrame, 8);
+    EXPECT_EQ(seesaw->outline[0].y, 32) << "frame 0's top runs along its plank";
+    EXPECT_EQ(seesaw->outline[1].y, 3);
 }
 
 }  // namespace

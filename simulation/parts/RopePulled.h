@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+
+#include "simulation/Part.h"
+#include "simulation/parts/PartFamilies.h"
+
+// Parts that hang on a rope (anchor 0) and answer its pulls, or are set off and then hand their
+// rope on: supply carrier 108, lifting carrier 11, basket 17, plunger 22, hanging creature 23,
+// gun 27, loop starter 29, bag 4, dropped piece 72, dropper 75 and balloon 79.
+// A Pulled handler gives 1 when it refuses the pull, 0 when it takes it.
+
+constexpr int32_t kSupplyCarrier = 108;
+constexpr int32_t kLiftCarrier = 11;
+constexpr int32_t kBasket = 17;
+constexpr int32_t kPlunger = 22;
+constexpr int32_t kHangingCreature = 23;
+constexpr int32_t kGun = 27;
+constexpr int32_t kLoopStarter = 29;
+constexpr int32_t kBag = 4;
+constexpr int32_t kDroppedPiece = 72;
+constexpr int32_t kDropper = 75;
+constexpr int32_t kBalloon = 79;
+constexpr int32_t kShotType = 20;
+
+// The handler rows and data contracts of these types.
+PartFamily RopePulledFamily();
+
+// Does the receiver's momentum resist the pull? A seesaw's pull is resisted by a momentum above
+// its own, any other sender's by one above half of it.
+bool PullResisted(const Part* sender, const Part* receiver, int32_t momentum);
+// Firing by direction: `sense` masks the bits that matter (0x6 up and down, 0x18 the sides). A pull
+// in the `blocked` sense is refused, one in the `fire` sense refused while `busy`; an idle part
+// fires (activation 1) on a pull exactly in the fire sense, so that the seesaw's probe (0x8000)
+// never fires it.
+int32_t FireByDirection(Part* part, uint32_t bits, uint32_t sense, uint32_t blocked, uint32_t fire,
+                        bool busy);
+// A new part of the type, made in the run at (x, y), takes over the part's rope on its first
+// anchor (the rope's end, its pulley chain) when it holds one; the part is left without rope or
+// link. Null when the pool is used up: then the rope stays where it is.
+Part* HandOverRope(Part* from, int32_t type, int32_t x, int32_t y);
+// HandOverRope to a new rope end (type 49) at the rope's end point, when the part holds a rope.
+void DropRope(Part* from);
+
+void SupplyShape(Part* part);
+void SupplyTick(Part* part);
+void SupplyDraw(Part* part, int32_t layer);
+
+void LiftShape(Part* part);
+void LiftDraw(Part* part, int32_t layer);
+int32_t LiftPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
+                   int32_t momentum);
+
+void BasketShape(Part* part);
+void BasketDraw(Part* part, int32_t layer);
+
+// Pulled of 108, 17, 4 and 72: the counting pull and the momentum resistance.
+int32_t ResistingPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
+                        int32_t momentum);
+
+int32_t PlungerCollide(Part* mover);
+void PlungerShape(Part* part);
+void PlungerTick(Part* part);
+// Pulled of 22 and 29: an upward pull is refused, a downward one fires an idle part at frame 0.
+int32_t PlungerPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
+                      int32_t momentum);
+
+void HangerShape(Part* part);
+void HangerTick(Part* part);
+void HangerFlip(Part* part, int32_t code);
+
+int32_t GunSetUp(Part* part);
+void GunShape(Part* part);
+void GunFlip(Part* part, int32_t code);
+void GunTick(Part* part);
+int32_t GunPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
+                  int32_t momentum);
+
+void LoopShape(Part* part);
+void LoopTick(Part* part);
+
+int32_t BagCollide(Part* mover);
+void BagShape(Part* part);
+void BagTick(Part* part);
+
+void PieceShape(Part* part);
+void PieceTick(Part* part);
+
+void DropperShape(Part* part);
+void DropperTick(Part* part);
+void DropperFlip(Part* part, int32_t code);
+int32_t DropperPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
+                      int32_t momentum);
+
+int32_t BalloonCollide(Part* mover);
+void BalloonShape(Part* part);
+void BalloonTick(Part* part);
+int32_t BalloonPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
+                      int32_t momentum);
