@@ -26,8 +26,8 @@ constexpr PartTypeHandlers kLinkTypes[] = {
 PartFamily LinkFamily() { return kLinkTypes; }
 
 // Every family, one entry each; a type id is owned by the first family that lists it.
-constexpr PartFamily (*kFamilies[])() = {LinkFamily,      BallFamily,       WallFamily,      PipeFamily,
-                                         GearFamily,      BeltWheelFamily,  RopeWheelFamily, ExplosiveFamily,
+constexpr PartFamily (*kFamilies[])() = {LinkFamily,       BallFamily,      WallFamily,      PipeFamily,
+                                         GearFamily,       BeltWheelFamily, RopeWheelFamily, ExplosiveFamily,
                                          RopePulledFamily, SeesawFamily};
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "simulation/PartPoke.h"
 #include "simulation/PartTypes.h"
 #include "simulation/parts/BeltWheels.h"
+#include "simulation/parts/Explosives.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/PartTypeState.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr uint32_t kUpDown = 0x6, kSides = 0x18;
 // The direction bits of a pull: up or down, and the side (8 or 16) the rope comes from.
 constexpr uint32_t kPullUp = 2, kPullDown = 4, kPullH8 = 8, kPullH16 = 16;
-constexpr Fix9 kShotSpeed = 12288;
 constexpr int32_t kLift = 20;
 constexpr int32_t kHangerCountdownStart = 120;
 constexpr int32_t kBalloonLit = 20;    // beam frames near the sensor that light it
@@ -36,12 +36,6 @@ bool Mirrored(const Part* p) { return p->shapeFlags & kShapeMirrorX; }
 void SetAnchor(Part* part, int32_t x, int32_t y) {
     part->anchorX[0] = static_cast<int8_t>(x);
     part->anchorY[0] = static_cast<int8_t>(y);
-}
-
-// Does a sequence of the type's animation start at the frame, or is the frame past its end?
-bool SequenceBeginsAt(int32_t type, int32_t frame) {
-    const KogAnim* anim = PartAnim(type);
-    return !anim || anim->GetSequenceAtFrame(frame) != 0;
 }
 
 // Draws the frame of the layer the part is drawn on: `second` on its type's second layer, `first`
@@ -77,23 +71,16 @@ void GunAnchor(Part* part) {
 }
 
 void FireShot(const Part* gun) {
-    Part* shot = SpawnPart(kShotType);
+    bool m = Mirrored(gun);
+    Part* shot = SpawnPartAt(kShotType, gun->x + (m ? -26 : 66), gun->y + 13);
     if (!shot) return;  // the pool is used up: no shot this time
-    if (Mirrored(gun)) {
+    shot->prevX = gun->x + (m ? -2 : 42);
+    shot->vx = m ? -kShotSpeed : kShotSpeed;
+    if (m) {
         shot->shapeFlags |= kShapeMirrorX;
         PartType(kShotType).RefreshShape(shot);
-        shot->x = gun->x - 26;
-        shot->prevX = gun->x - 2;
-        shot->vx = -kShotSpeed;
-    } else {
-        shot->x = gun->x + 66;
-        shot->prevX = gun->x + 42;
-        shot->vx = kShotSpeed;
     }
-    shot->y = shot->prevY = gun->y + 13;
     ClampVelocity(shot);
-    shot->fixX = shot->x << kFix9Shift;
-    shot->fixY = shot->y << kFix9Shift;
     UpdateBounds(shot);
 }
 
@@ -129,29 +116,24 @@ int32_t FireByDirection(Part* part, uint32_t bits, uint32_t sense, uint32_t bloc
 }
 
 Part* HandOverRope(Part* from, int32_t type, int32_t x, int32_t y) {
-    Part* part = SpawnPart(type);
+    Part* part = SpawnPartAt(type, x, y);
     if (!part) return nullptr;
-    part->x = part->prevX = x;
-    part->y = part->prevY = y;
-    part->fixX = x << kFix9Shift;
-    part->fixY = y << kFix9Shift;
-    if (RopeLink* link = from->rope[0]) {
-        part->rope[0] = link;
-        part->link[0] = from->link[0];
-        if (Part* neighbour = from->link[0].AsPart()) {
-            int32_t slot = SlotIndexOf(from, neighbour);
-            if (slot >= 0) neighbour->link[slot].part = part;
-        }
-        if (link->endA == from && link->anchorA == 0) {
-            link->endA = part;
-        } else if (link->endB == from) {
-            link->endB = part;
-            link->anchorB = 0;
-        }
-        from->rope[0] = nullptr;
-        from->link[0] = PartLink{};
+    RopeLink* link = from->rope[0];
+    if (!link) return part;
+    part->rope[0] = link;
+    part->link[0] = from->link[0];
+    if (Part* neighbour = from->link[0].AsPart()) {
+        int32_t slot = SlotIndexOf(from, neighbour);
+        if (slot >= 0) neighbour->link[slot].part = part;
     }
-    UpdateBounds(part);
+    if (link->endA == from && link->anchorA == 0) {
+        link->endA = part;
+    } else if (link->endB == from) {
+        link->endB = part;
+        link->anchorB = 0;
+    }
+    from->rope[0] = nullptr;
+    from->link[0] = PartLink{};
     return part;
 }
 

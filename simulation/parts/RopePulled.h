@@ -20,7 +20,6 @@ constexpr int32_t kBag = 4;
 constexpr int32_t kDroppedPiece = 72;
 constexpr int32_t kDropper = 75;
 constexpr int32_t kBalloon = 79;
-constexpr int32_t kShotType = 20;
 
 // The handler rows and data contracts of these types.
 PartFamily RopePulledFamily();

@@ -14,6 +14,7 @@
 #include "simulation/PartLists.h"
 #include "simulation/PartPool.h"
 #include "simulation/PartTypes.h"
+#include "simulation/parts/Explosives.h"
 #include "simulation/parts/PartTypeState.h"
 #include "tests/simulation/SimTestFixture.h"
 
