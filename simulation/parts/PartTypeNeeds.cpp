@@ -6,6 +6,7 @@
 #include "simulation/PartFile.h"
 #include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
+#include "simulation/TiledDraw.h"
 #include "simulation/parts/PartFamilies.h"
 
 namespace {
@@ -93,6 +94,14 @@ std::vector<std::string> CheckPartTypeNeeds(int32_t type, bool (*soundExists)(in
         CheckAnimation(*n, *anim, out, at);
     else if (AsksOfAnimation(*n))
         out.push_back(at + "no animation");
+    // A tiled part repeats the middle frames of its runs: each run needs one.
+    if (anim && PartType(type).Draw == DrawTiledPart)
+        for (bool across : {true, false}) {
+            int32_t length = TileRunOf(*anim, across).length;
+            if (length < kMinTileRun)
+                out.push_back(at + GKFormat("the tile run %s has %d frames, at least %d wanted",
+                                            across ? "across" : "down", length, kMinTileRun));
+        }
     // Ids sharing a record take the owner's outlines: only the owner's file is checked.
     if (HasOwnPartRecord(type)) CheckOutlines(type, *n, PartType(type), out, at);
     if (soundExists)

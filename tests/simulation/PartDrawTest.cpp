@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "graphics/GKPalette.h"
@@ -12,6 +13,7 @@
 #include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
 #include "simulation/TiledDraw.h"
+#include "simulation/parts/PartTypeNeeds.h"
 #include "tests/simulation/DrawTestFixture.h"
 
 namespace {
@@ -157,6 +159,22 @@ TEST_F(PartDraw, TileFramesRepeatTheMiddleOfTheRun) {
         for (int32_t k = 0; k < r.count; ++k) got.push_back(TileFrame(10, r.length, k, r.count));
         EXPECT_EQ(got, r.frames) << r.length << " x " << r.count;
     }
+}
+
+// A tiled part's runs across and down each need a middle frame, or the contract check names them.
+TEST_F(PartDraw, TileRunsShorterThanThreeFramesAreNamed) {
+    auto tileFaults = [] {
+        int32_t n = 0;
+        for (const std::string& fault : CheckPartTypeNeeds(1, nullptr))
+            n += fault.find("tile run") != std::string::npos;
+        return n;
+    };
+    Paint(1, std::vector<GKRect>(6, GKRect{0, 0, 16, 16}), 20, {{0, 1}, {3, 2}});
+    EXPECT_EQ(tileFaults(), 0);
+    Paint(1, std::vector<GKRect>(5, GKRect{0, 0, 16, 16}), 20, {{0, 1}, {3, 2}});
+    EXPECT_EQ(tileFaults(), 1) << "down has two frames";
+    Paint(1, std::vector<GKRect>(4, GKRect{0, 0, 16, 16}), 20, {{0, 1}, {2, 2}});
+    EXPECT_EQ(tileFaults(), 2);
 }
 
 TEST_F(PartDraw, ATriangleFillsTheSamePixelsInEitherWinding) {
