@@ -43,6 +43,8 @@ struct SimContext {
     int32_t scrollX = 0;  // ScrollOrigin: playfield position of the view's top-left
     int32_t scrollY = 0;
     LevelHeader levelHeader;
+    // RunFrameCount: frames presented in the current run, 0 at its start (the run loop counts).
+    uint32_t runFrameCount = 0;
     // The editor's: how the carried part may be placed (-1 none), the rope or belt being laid.
     int32_t heldPartPlacement = -1;
     int32_t dragLineColour = -1;
