@@ -1,10 +1,12 @@
 #include "game/LoopSteps.h"
 
+#include "game/LevelState.h"
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
 #include "simulation/KogAnim.h"
 #include "simulation/MachineReset.h"
 #include "simulation/PartDraw.h"
+#include "simulation/SimWorld.h"
 
 #include "ui/GKHotspot.h"
 
@@ -29,7 +31,15 @@ void PlayfieldDrawStep() { RedrawPlayfield(); }
 void SnapshotPartsStep() { SnapshotParts(); }
 void PuzzleEnterStep() {}
 void MusicPlayTrackStep(int32_t) {}
-void JoinWallsStep() {}
-void RunLoopUpdateStep() {}
-void RunLoopDrawStep() {}
-void RunLoopPresentStep() {}
+void PartsBinRebuildStep(int32_t how) {
+    if (Sim().hooks.rebuildPartsBin) Sim().hooks.rebuildPartsBin(how);
+}
+void TwoPlayerTurnTimerStep() {}
+bool TwoPlayerScoreStep() { return false; }
+void SolvedDialogStep() {
+    if (Level().solvedDialog)
+        Level().solvedDialog();
+    else
+        Sim().runState = kRunStateStopped;
+}
+void TitleCardStep() {}

@@ -20,7 +20,12 @@ void PlayfieldDrawStep();                // redraws the playfield and the held p
 void SnapshotPartsStep();                // copies every part's position into its previous frame
 void PuzzleEnterStep();                  // scroll origin, hint markers and view of the puzzle loop
 void MusicPlayTrackStep(int32_t track);  // the music manager starts a level's track
-void JoinWallsStep();                    // joins every wall to the walls it meets
-void RunLoopUpdateStep();                // the running machine's frame
+void PartsBinRebuildStep(int32_t how);   // PartsBin::Rebuild (through the simulation's hook)
+void TwoPlayerTurnTimerStep();           // the two-player turn timer
+bool TwoPlayerScoreStep();               // scores a solved two-player run; false: nothing scored
+void SolvedDialogStep();                 // the solved dialog (see LevelState::solvedDialog)
+void TitleCardStep();                    // the title card of the puzzle just loaded
+// The run loop's slots, the running machine's frame (game/RunControl.cpp).
+void RunLoopUpdateStep();
 void RunLoopDrawStep();
 void RunLoopPresentStep();

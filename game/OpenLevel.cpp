@@ -21,16 +21,13 @@
 #include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
 #include "simulation/parts/Balls.h"
+#include "simulation/parts/Walls.h"
 
 namespace {
 
 constexpr int32_t kProgBall = 87;
 constexpr int32_t kEditToBin = 8;
 constexpr uint8_t kNeverSet = 0xFF;  // second byte of a name or text never set
-
-void RebuildPartsBin(int32_t how) {
-    if (Sim().hooks.rebuildPartsBin) Sim().hooks.rebuildPartsBin(how);
-}
 
 bool OnPlayfield(const Part* part) {
     for (Part* p : Parts(kListFixed | kListMoving))
@@ -173,7 +170,7 @@ void PrepareBuilderParts() {
         p->playFlags &= ~kPlayBuilderMark;
     }
     FreeBinParts();
-    RebuildPartsBin(1);
+    PartsBinRebuildStep(1);
 }
 
 void OpenLevel(const char* path, int32_t mode) {
@@ -200,9 +197,9 @@ void OpenLevel(const char* path, int32_t mode) {
         else
             level.hints.Hide();
     }
-    JoinWallsStep();
+    JoinWalls(nullptr);
     Sim().draw.playfield.UpdateRefreshButton(IsPlayersSolvedLevel(path) ? 1 : 0);
-    RebuildPartsBin(1);
+    PartsBinRebuildStep(1);
 }
 
 void OpenNextLevel() { OpenLevel(Player.NextLevel(-1), GameMode); }

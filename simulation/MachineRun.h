@@ -2,8 +2,10 @@
 #include <cstdint>
 #include <functional>
 
-// The headless stepper: runs a machine frame by frame as the game's run loop does, without
-// drawing. Tests, the gk tool and the benchmarks drive machines through it.
+// A running machine's frame, in the three halves the game's run loop and the headless stepper
+// share: Update (the frame step and the erase passes), Draw (the parts) and Present (the snapshot
+// and the end-of-run tests). Tests, the gk tool and the benchmarks step machines with the same
+// frame as the Run button.
 
 // What a run is pinned to, so that it goes the same way every time.
 struct MachineSettings {
@@ -22,13 +24,29 @@ struct MachineRunResult {
 
 constexpr int32_t kSettleFrames = 60;  // a solved machine runs on this long
 
+// Frame count and settle count back to 0: a run starts.
+void ResetRunCounters();
+
+// Loop sounds no frame asked for stop; `tick` (when given) runs next; then SimulateFrame and, with
+// a playfield buffer, the erase passes.
+void MachineFrameUpdate(void (*tick)() = nullptr);
+// With a playfield buffer the parts are drawn clipped to the playfield; without one the pending
+// redraw marks count down as the drawing would count them. Then `drawInterface` (when given) and
+// the screen-copy list emptied.
+void MachineFrameDraw(void (*drawInterface)() = nullptr);
+// The snapshot, then the end-of-run tests in their order, each overwriting the run state: the
+// solved test (once it passed the run goes on kSettleFrames frames, then ends solved), then
+// `inputTests` (when given), then the frame count against the context's frame limit. Returns the
+// solved test's answer.
+int32_t MachineFramePresent(void (*inputTests)() = nullptr);
+
 // Pins the settings, empties the push queue, resets the machine, snapshots it twice, restarts the
-// goal test count and sets the run state to running.
+// goal test count and the run counters and sets the run state to running.
 void BeginMachineRun(const MachineSettings& settings);
-// One frame: loop sounds, SimulateFrame, the snapshot, the solved test (its answer).
+// One frame, Update, Draw and Present without the game's steps; the solved test's answer.
 int32_t StepMachine();
-// Begins, then steps up to `frames` frames, stopping kSettleFrames after the first solved frame;
-// onFrame (when given) sees each frame's number from 1 and its answer. The machine stays as the
-// last frame left it, with the run state solved or stopped.
+// Begins, then steps until the run state is no longer running, at most `frames` frames (the
+// frame limit is restored afterwards); onFrame (when given) sees each frame's number from 1 and
+// its answer. The machine stays as the last frame left it, the run state solved or stopped.
 MachineRunResult MachineRun(const MachineSettings& settings, int32_t frames,
                             const std::function<void(int32_t frame, int32_t answer)>& onFrame = {});

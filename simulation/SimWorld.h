@@ -43,8 +43,12 @@ struct SimContext {
     int32_t scrollX = 0;  // ScrollOrigin: playfield position of the view's top-left
     int32_t scrollY = 0;
     LevelHeader levelHeader;
-    // RunFrameCount: frames presented in the current run, 0 at its start (the run loop counts).
+    // Run control: RunFrameCount, the frames presented in the current run (0 at its start);
+    // RunFrameLimit, past which a run stops; SolvedSettleCount, the frames run since the solved
+    // test first passed.
     uint32_t runFrameCount = 0;
+    uint32_t runFrameLimit = 0xFFFFFFFFu;
+    int32_t solvedSettleCount = 0;
     // The editor's: how the carried part may be placed (-1 none), the rope or belt being laid.
     int32_t heldPartPlacement = -1;
     int32_t dragLineColour = -1;
