@@ -92,7 +92,8 @@ void ApplyHeaderAfterLoad(const char* path, int32_t mode) {
 
 bool IsPlayersSolvedLevel(const char* path) {
     if (!path) return false;
-    const char* current = LevelFileName(Player.GetCategory(), Player.GetLevel());
+    // Level n of a category (from 0) is the category's file n + 1.
+    const char* current = LevelFileName(Player.GetCategory(), Player.GetLevel() + 1);
     return current && strcasecmp(path, current) == 0 && CurrentLevelIndex >= 0 &&
            Player.IsSolved(CurrentLevelIndex);
 }

@@ -7,7 +7,9 @@
 #include "game/LevelFile.h"
 #include "game/LevelState.h"
 #include "game/OpenLevel.h"
+#include "game/PlayerRecord.h"
 #include "game/ProgramLoop.h"
+#include "platform/Files.h"
 #include "simulation/Goals.h"
 #include "simulation/Links.h"
 #include "simulation/PartLists.h"
@@ -202,6 +204,106 @@ TEST_F(OpenLevelTest, UnlockedPulleysTakeTheirRopeAlong) {
     }
     EXPECT_EQ(pulleys, 2);
     EXPECT_EQ(ropes, 1);
+    EXPECT_EQ(PoolRecords(), kPool);
+}
+
+// The refresh button shows the solved state only for the player's current level opened by name.
+TEST_F(OpenLevelTest, TheRefreshButtonShowsWhetherThePlayersCurrentLevelIsSolved) {
+    Place(wall, 0, 300, kPlayLocked);
+    ASSERT_EQ(SaveLevelFile(path.c_str()), 1);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(path, bytes));
+    for (int n = 1; n <= 2; ++n)
+        ASSERT_TRUE(platform::WriteFileAtomic(dir_ + "/" + LevelFileName(0, n), bytes.data(), bytes.size()));
+    SaveFolder = dir_ + "/saves/";
+    ASSERT_TRUE(platform::MakeDirectories(SaveFolder));
+    Player.Reset(nullptr, nullptr);
+    ASSERT_EQ(Player.GetLevelCount(), 2u);
+    Player.SelectLevel(1);
+    ASSERT_EQ(Player.GetLevel(), 1);
+    struct Case {
+        const char* name;
+        const char* open;
+        uint8_t status;
+        int32_t shown;
+    };
+    const Case cases[] = {
+        {"the current level, solved", "Fngl0001.lev", 1, 1},
+        {"its name in another case", "fngl0001.LEV", 1, 1},
+        {"the current level, to play", "Fngl0001.lev", 0, 0},
+        {"another level", "Fngl0000.lev", 1, 0},
+        {"a reload without a path", nullptr, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Player.SetStatus(1, c.status);
+        Player.SetStatus(0, 1);
+        Sim().draw.playfield.UpdateRefreshButton(1 - c.shown);
+        OpenLevel(c.open, kModePuzzle);
+        EXPECT_EQ(Sim().draw.playfield.RefreshState(), c.shown) << c.name;
+        EXPECT_EQ(Level().levelFileMagic, kLevelFileMagic) << c.name;
+    }
+}
+
+// With two 22/55 pairs whose goal rows name the 55s, each row ends on its own pair's 22 in the bin
+// (the 55s are freed): no row is left on a freed record and the rows do not swap.
+TEST_F(OpenLevelTest, GoalRowsNamingA55MoveToTheirOwn22) {
+    const int32_t first = TypeBuilder(22).Box(10, 10).Moving().Build();
+    const int32_t second = TypeBuilder(55).Box(10, 10).Moving().Build();
+    auto join = [](Part* a, Part* b) {
+        for (auto [p, q] : {std::pair{a, b}, std::pair{b, a}}) {
+            p->link[1].kind = PartLink::Kind::Part;
+            p->link[1].part = q;
+            p->startLink[1] = p->link[1];
+        }
+    };
+    Part* a22 = Place(first, 40, 50);
+    Part* a55 = Place(second, 60, 50);
+    Part* b22 = Place(first, 140, 50);
+    Part* b55 = Place(second, 160, 50);
+    join(a22, a55);
+    join(b22, b55);
+    ASSERT_EQ(AddGoal(a55), 1);
+    ASSERT_EQ(AddGoal(b55), 2);
+    Save();
+    OpenLevel(path.c_str(), kModePuzzle);
+    const int32_t expectedX[] = {40, 140};
+    for (int row = 0; row < 2; ++row) {
+        Part* p = Sim().goals.rows[row].part;
+        ASSERT_NE(p, nullptr) << row;
+        EXPECT_EQ(p->type, first) << row;
+        EXPECT_EQ(p->startX, expectedX[row]) << "row " << row + 1 << " names its own pair's 22";
+        EXPECT_TRUE(p->runFlags & kRunInBin) << row;
+    }
+    for (Part* p : List(BinPartList())) EXPECT_NE(p->type, second) << "a 55 is freed on its way to the bin";
+    EXPECT_EQ(PoolRecords(), kPool);
+}
+
+// A locked rope tied to an unlocked part leaves the playfield with it: nothing placed keeps a rope
+// slot or link to what went to the bin.
+TEST_F(OpenLevelTest, ALockedRopeOnAnUnlockedPartGoesToTheBin) {
+    Part* loose = Place(box, 0, 200, 0);
+    Part* fixed = Place(box, 160, 180, kPlayLocked);
+    for (Part* end : {loose, fixed}) {
+        end->shapeFlags |= kShapeAnchor | kShapeSecondAnchor;
+        end->startShapeFlags = end->shapeFlags;
+    }
+    Part* rope = Place(10, 0, 0, kPlayLocked);
+    ASSERT_TRUE(JoinRope(rope, loose, 0, {}, fixed, 1));
+    Save();
+    OpenLevel(path.c_str(), kModePuzzle);
+    int32_t ropesInBin = 0, placed = 0;
+    for (Part* p : List(BinPartList())) ropesInBin += IsRopeType(p->type);
+    EXPECT_EQ(ropesInBin, 1);
+    for (Part* p : Parts(kListFixed | kListMoving)) {
+        ++placed;
+        EXPECT_FALSE(IsRopeType(p->type));
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(p->rope[k], nullptr) << p->type;
+            Part* n = p->link[k].AsPart();
+            EXPECT_FALSE(n && (n->runFlags & kRunInBin)) << p->type;
+        }
+    }
+    EXPECT_EQ(placed, 1) << "only the locked box stays";
     EXPECT_EQ(PoolRecords(), kPool);
 }
 
