@@ -16,6 +16,7 @@ struct SourceList {
     std::recursive_mutex lock;
     std::vector<std::shared_ptr<GKFileSource>> sources;  // in search order
     GKFileOpenHook hook = nullptr;
+    GKFileOpenHook watcher = nullptr;
     std::string refusal;  // why the last GKAddSource refused its volume
 };
 
@@ -105,12 +106,19 @@ void GKSetFileOpenHook(GKFileOpenHook hook) {
     List().hook = hook;
 }
 
+void GKSetFileOpenWatcher(GKFileOpenHook watcher) {
+    std::lock_guard guard(List().lock);
+    List().watcher = watcher;
+}
+
 void GKCallFileOpenHook(const char* path, const char* mode) {
-    GKFileOpenHook hook;
+    GKFileOpenHook hook, watcher;
     {
         std::lock_guard guard(List().lock);
         hook = List().hook;
+        watcher = List().watcher;
     }
+    if (watcher) watcher(path, mode);
     if (hook) hook(path, mode);
 }
 
@@ -197,6 +205,7 @@ void GKResetFileSources() {
     std::lock_guard guard(list.lock);
     list.sources.clear();
     list.hook = nullptr;
+    list.watcher = nullptr;
     list.refusal.clear();
 }
 

@@ -51,9 +51,12 @@ bool GKAddMemoryFile(const char* name, const void* data, size_t size, uint32_t p
 bool GKAddSourceFile(const char* name, uint32_t priority);
 // Removes and closes every source of that priority; the number removed.
 int GKRemoveSources(uint32_t priority);
-// Removes every source and the hook (program exit, tests).
+// Removes every source, the hook and the watcher (program exit, tests).
 void GKResetFileSources();
 void GKSetFileOpenHook(GKFileOpenHook hook);
+// A second hook that only watches (traces of what a run opens): called before the open hook
+// with the same arguments, and left alone by GKSetFileOpenHook.
+void GKSetFileOpenWatcher(GKFileOpenHook watcher);
 // Runs the hook, when one is set.
 void GKCallFileOpenHook(const char* path, const char* mode);
 

@@ -1,6 +1,7 @@
 #include "game/GameReset.h"
 
 #include "core/GKCoreReset.h"
+#include "game/DataPaths.h"
 #include "game/GameExit.h"
 #include "game/GameText.h"
 #include "game/GenericBox.h"
@@ -19,6 +20,7 @@
 void ResetGame() {
     ResetScreensForTest();
     ResetGenericBoxForTest();
+    ResetDataPathsForTest();
     MainWindow::ResetForTest();
     ResetProgramLoopsForTest();
     GameText::ResetForTest();

@@ -13,6 +13,7 @@
 #include "core/GKMath.h"
 #include "core/GKString.h"
 #include "core/GKText.h"
+#include "game/DataPaths.h"
 #include "game/Screens.h"
 #include "graphics/GKBitmapTable.h"
 #include "graphics/GKBuffer.h"
@@ -343,8 +344,12 @@ int32_t ShowMessage(const char* text, const char* label1, const char* label2) {
     const int32_t result = DialogResult;
     box.showing = false;
     GKNextInterfaceId = savedId;
+    // The player may have been asked to put the data disc back.
+    CheckDataCD(nullptr, nullptr);
     return result;
 }
+
+bool GenericFrameLoaded() { return box.frame != nullptr; }
 
 int32_t ShowMessageById(uint32_t textId, uint32_t label1Id, uint32_t label2Id) {
     // A text may live in a buffer the next lookup reuses: each is copied before the next.

@@ -61,6 +61,8 @@ uint32_t GenericProcessLogic(uint32_t id, uint32_t flags);
 uint32_t GenericShortcutKeys(GKHotspot* hotspot, uint32_t message);
 // True while a box shows.
 bool GenericBoxShowing();
+// True once the box's frame table "Generic.gkb" is loaded.
+bool GenericFrameLoaded();
 
 // Forgets the resources and the box (tests).
 void ResetGenericBoxForTest();

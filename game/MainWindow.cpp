@@ -6,14 +6,18 @@
 #include "core/GKConfig.h"
 #include "core/GKError.h"
 #include "core/GKText.h"
+#include "game/DataPaths.h"
 #include "game/GameExit.h"
 #include "game/GameText.h"
+#include "game/GenericBox.h"
+#include "game/Screens.h"
 #include "graphics/GKBitmapTable.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKPalette.h"
 #include "graphics/GKScreenBuffer.h"
 #include "graphics/GKWinBuffer.h"
 #include "platform/Clock.h"
+#include "platform/DeviceNotice.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
@@ -21,6 +25,7 @@
 #include "platform/Screen.h"
 #include "sound/GKSoundDevice.h"
 #include "ui/GKApp.h"
+#include "ui/GKHotspot.h"
 #include "ui/GKWindow.h"
 
 using namespace platform;  // the window messages and show commands
@@ -31,6 +36,11 @@ using platform::WindowId;
 
 constexpr const char* kSection = "WinInfo";
 constexpr const char* kProperty = "WinControlClass";
+
+// A device notice about a volume (a disc or another file system mounted).
+bool IsVolumeNotice(intptr_t lParam) {
+    return lParam > 1000 && reinterpret_cast<const DeviceNotice*>(lParam)->deviceType == DBT_DEVTYP_VOLUME;
+}
 constexpr uintptr_t kGreyBrush = 2;  // the stock grey brush
 constexpr uint32_t kFrameStyle = 0xCF0000;
 constexpr uint32_t kStyleBits = 0x10CF0000;
@@ -625,8 +635,17 @@ intptr_t MainWindow::FrameProc(WindowId window, uint32_t message, uintptr_t wPar
                 OnDisplayChange(int(wParam), platform::SignedLowWord(lParam),
                                 platform::SignedHighWord(lParam));
             break;
+        case WM_DEVICECHANGE:
+            if (IsVolumeNotice(lParam)) {
+                // The system box waits for its answer: an arrival cannot end it.
+                if (!DataPromptActive())
+                    platform::PostWindowMessage(window, kCheckDataDiscMessage, 0, 0);
+                else if (GKHotspotFind(kGenericBoxId, 0))
+                    SetDialogResult(0, 1);
+            }
+            break;
         case kCheckDataDiscMessage:
-            if (s.hooks.checkDataDisc) s.hooks.checkDataDisc();
+            CheckDataCD(nullptr, nullptr);
             return 0;
         case kOutsideQuitMessage:
             if (wParam == 0 && !s.outsideQuitNoted) {

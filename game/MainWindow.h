@@ -15,8 +15,6 @@ struct MainWindowHooks {
     void (*fatalError)() = nullptr;
     // After a switch of display mode, when the playfield has a buffer: redraw its whole view.
     void (*displaySwitched)() = nullptr;
-    // Message 1147: check for the data disc again.
-    void (*checkDataDisc)() = nullptr;
 };
 
 // The game's main window: a frame window and, inside it, the game window that owns the main

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/GKConfig.h"
+#include "core/GKFileSource.h"
+#include "game/DataPaths.h"
 #include "game/GenericBox.h"
 #include "game/PlayerRecord.h"
 #include "game/SimulationHooks.h"
@@ -25,9 +27,13 @@ constexpr int32_t kStartColour = 20;
 }  // namespace
 
 bool RunAutorunStep() { return false; }
-void MountDataPathsStep() {}
+void MountDataPathsStep() { MountDataPaths(); }
 void GenericResourcesStep() { LoadGenericResources(); }
-void MusicStartStep() {}
+void MusicStartStep() {
+    // The music manager's volumes: its scores and the sound effects.
+    GKAddSourceFile("Music.gkv", 0);
+    GKAddSourceFile("Sounds.gkv", 0);
+}
 void MusicShutdownStep() {}
 void PartArtStep() {
     InstallSimulationHooks();

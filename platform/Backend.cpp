@@ -1,5 +1,8 @@
 #include "platform/Backend.h"
 
+#include <fcntl.h>
+#include <poll.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,6 +25,14 @@ Backend& CurrentBackend() {
 
 void ShutdownBackend() {
     if (installed) installed->Shutdown();
+}
+
+bool Backend::MountTableChanged() {
+    // The kernel marks the table's file with an exceptional condition when a mount comes or goes.
+    static int watch = open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
+    if (watch < 0) return false;
+    pollfd p{watch, POLLPRI, 0};
+    return poll(&p, 1, 0) > 0 && (p.revents & (POLLPRI | POLLERR));
 }
 
 std::string Backend::MountTable() {

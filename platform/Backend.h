@@ -83,6 +83,8 @@ public:
 
     // The table of mounted file systems in the kernel's text form (the process's own table).
     virtual std::string MountTable();
+    // Whether the table changed since the last call (false at the first call).
+    virtual bool MountTableChanged();
 
     // Texts are UTF-8; returns an ID value or 0.
     virtual int MessageBox(const std::string& text, const std::string& caption, uint32_t flags) = 0;

@@ -24,6 +24,8 @@ enum class InputEventKind {
     Moved,
     Exposed,
     CloseRequested,
+    MountAdded,    // scripted (test back-end): text is the mount table line
+    MountRemoved,  // scripted (test back-end): text is the mount point
 };
 
 enum class MouseButton { Left, Right, Middle };

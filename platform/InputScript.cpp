@@ -236,6 +236,14 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
                      : command == "restore"  ? InputEventKind::Restored
                                              : InputEventKind::CloseRequested;
             r.Add(e);
+        } else if (command == "mount" || command == "unmount") {
+            const size_t wanted = command == "mount" ? 3 : 1;
+            if (args.size() != wanted)
+                return fail(wanted == 3 ? "expected mount DEVICE PATH TYPE" : "expected unmount PATH");
+            InputEvent e;
+            e.kind = wanted == 3 ? InputEventKind::MountAdded : InputEventKind::MountRemoved;
+            e.text = wanted == 3 ? args[0] + " " + args[1] + " " + args[2] + " ro 0 0" : args[0];
+            r.Add(e);
         } else if (command == "answer") {
             if (args.size() != 1) return fail("expected answer A");
             int id = 0;

@@ -16,6 +16,8 @@
 //   wait MS                  later commands come MS milliseconds after the earlier ones
 //   focus | blur | minimise | restore | close     what happens to the window
 //   answer A                 the next message box answers A (ok, cancel, yes, no, ... or a number)
+//   mount DEVICE PATH TYPE   a file system is mounted (the test back-end's fake mount table)
+//   unmount PATH             the file system mounted at PATH goes away
 // A second press of the same button within 500 ms and 2 pixels is a double click; a keydown of
 // a key already down is an auto-repeat.
 namespace platform {

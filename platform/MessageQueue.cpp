@@ -7,6 +7,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Clock.h"
+#include "platform/DeviceNotice.h"
 #include "platform/InputTranslator.h"
 #include "platform/ScriptedInput.h"
 #include "platform/SingleInstance.h"
@@ -153,6 +154,11 @@ void TakeInput(bool ignoreFocusChanges = false) {
         if (q.translated.empty()) ApplyWindowEvent(e);
         for (const InputMessage& m : q.translated) RouteInput(m);
     }
+    // A mount that came or went is told to the top-level window as a volume's arrival.
+    static const DeviceNotice kVolumeNotice{sizeof(DeviceNotice), DBT_DEVTYP_VOLUME, 0};
+    if (backend.MountTableChanged())
+        if (WindowId top = TopLevelWindow())
+            Enqueue(top, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<intptr_t>(&kVolumeNotice));
 }
 
 bool NextMessage(Message& out, bool remove) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "platform/Backend.h"
 #include "platform/Clock.h"
@@ -16,6 +17,7 @@
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/Messages.h"
+#include "platform/Mounts.h"
 #include "platform/PlatformReset.h"
 #include "platform/ScriptedInput.h"
 #include "platform/SingleInstance.h"
@@ -45,7 +47,8 @@ public:
     uintptr_t nextCursor = 1;
     Size screen{1024, 768};
     MemoryStatus memory{512ull << 20, 256ull << 20, 1024ull << 20, 512ull << 20};
-    std::string mountTable;  // empty: nothing mounted
+    std::string mountTable;      // empty: nothing mounted
+    bool mountsChanged = false;  // a scripted mount or unmount since the pump last asked
     HeadlessScreen display;
 
     void Queue(InputEvent e) { immediate.push_back(std::move(e)); }
@@ -120,6 +123,23 @@ public:
         if (e.kind == InputEventKind::Minimised) window.minimised = true;
         if (e.kind == InputEventKind::Maximised) window.maximised = true;
         if (e.kind == InputEventKind::Restored) window.minimised = window.maximised = false;
+        if (e.kind == InputEventKind::MountAdded) {
+            mountTable += e.text + "\n";
+            mountsChanged = true;
+        }
+        if (e.kind == InputEventKind::MountRemoved) {
+            std::string kept;
+            for (size_t at = 0; at < mountTable.size();) {
+                size_t end = mountTable.find('\n', at);
+                end = end == std::string::npos ? mountTable.size() : end + 1;
+                const std::string line = mountTable.substr(at, end - at);
+                const std::vector<MountEntry> parsed = ParseMountTable(line);
+                if (parsed.empty() || parsed[0].path != e.text) kept += line;
+                at = end;
+            }
+            mountTable = kept;
+            mountsChanged = true;
+        }
     }
 
     // Moves time on to `target`: the virtual clock jumps, the real one is slept through.
@@ -204,6 +224,7 @@ public:
 
     MemoryStatus Memory() override { return memory; }
     std::string MountTable() override { return mountTable; }
+    bool MountTableChanged() override { return std::exchange(mountsChanged, false); }
 
     bool ScreenAvailable() override { return !display.unavailable; }
     DisplayMode DesktopMode() override { return {display.depth, ScreenSize()}; }

@@ -85,7 +85,8 @@ void ResetClipboard();
 
 void SetScreenSize(Size size);
 void SetMemoryStatus(const MemoryStatus& status);
-// The fake mount table, in the kernel's text form (empty at reset).
+// The fake mount table, in the kernel's text form (empty at reset). Setting it is no change the
+// pump tells; the script's mount and unmount commands are.
 void SetMountTable(const std::string& text);
 
 // The platform layer's reset (platform/PlatformReset.h), and this back-end's records and

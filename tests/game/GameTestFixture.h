@@ -54,6 +54,8 @@ protected:
         GKResetProfile();
         dir_ = testenv::MakeTempDir("game");
         GKAddSource(dir_.c_str(), 0);
+        // The data folder holds the help file, by which the data is found.
+        platform::WriteFileAtomic(dir_ + "/Fanglerators.hlp", "help", 4);
     }
     void TearDown() override {
         platform::SetExitHook(previousHook_);

@@ -22,10 +22,10 @@ class RunRecord {
 public:
     RunRecord() {
         active_ = this;
-        GKSetFileOpenHook(&OnOpen);
+        GKSetFileOpenWatcher(&OnOpen);
     }
     ~RunRecord() {
-        GKSetFileOpenHook(nullptr);
+        GKSetFileOpenWatcher(nullptr);
         active_ = nullptr;
     }
     void Finish(int exitCode) {

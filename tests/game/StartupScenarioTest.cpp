@@ -48,11 +48,11 @@ public:
     StartupTrace() {
         active_ = this;
         for (const auto& source : GKSourceList()) mounted_.push_back(source->path);
-        GKSetFileOpenHook(&OnOpen);
+        GKSetFileOpenWatcher(&OnOpen);
         previousExit_ = SetExitHook(&OnExit);
     }
     ~StartupTrace() {
-        GKSetFileOpenHook(nullptr);
+        GKSetFileOpenWatcher(nullptr);
         SetExitHook(previousExit_);
         active_ = nullptr;
     }
@@ -76,6 +76,7 @@ private:
 
     void Look() {
         for (const auto& source : GKSourceList()) {
+            if (!source->isVolume) continue;  // the data folders
             bool known = false;
             for (const std::string& path : mounted_) known = known || path == source->path;
             if (known) continue;
@@ -321,8 +322,9 @@ TEST_F(StartupScenarioTest, LowMemoryIsReportedAndEndsTheStart) {
 // The volumes of the "Volumes" section come first, in file order at their own priorities, then
 // the standard ones at 0: the five base volumes, the overrides 1 to 10 and the language volume.
 TEST_F(StartupScenarioTest, MountsTheConfiguredAndStandardVolumesInOrder) {
-    std::vector<std::string> present = {"Extra.gkv", "More.gkv",   "Interfaces.gkv", "Parts.gkv",
-                                        "Voice.gkv", "Levels.gkv", "Deutsch.gkv"};
+    std::vector<std::string> present = {"Extra.gkv",   "More.gkv",  "Interfaces.gkv",
+                                        "Parts.gkv",   "Voice.gkv", "Levels.gkv",
+                                        "Deutsch.gkv", "Music.gkv", "Sounds.gkv"};
     for (int n = 0; n <= 11; ++n) present.push_back("Override" + std::to_string(n) + ".gkv");
     for (const std::string& name : present) {
         std::string error;
@@ -347,6 +349,7 @@ TEST_F(StartupScenarioTest, MountsTheConfiguredAndStandardVolumesInOrder) {
     for (int n = 1; n <= 10; ++n) expected += "mount Override" + std::to_string(n) + ".gkv 0\n";
     expected += "mount Deutsch.gkv 0\n";
     expected += "mount Generic.gkv 1\n";
+    expected += "mount Music.gkv 0\nmount Sounds.gkv 0\n";
     EXPECT_EQ(mounts, expected);
 }
 
@@ -383,6 +386,30 @@ TEST_F(StartupScenarioTest, AnUnreadableSystemVolumeIsToldAndEndsTheProgram) {
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;
         EXPECT_STREQ(GKGetProfileString("Database", "LastUser", "none", nullptr), "none") << c.name;
     }
+}
+
+// The shipped sound effects are on the search path once the game has started.
+TEST_F(StartupScenarioTest, TheShippedSoundsAreMounted) {
+    std::vector<uint8_t> sounds;
+    ASSERT_TRUE(ReadWholeFile(GK_SOUNDS_VOLUME, sounds)) << "build the data set (fang_data) first";
+    ASSERT_TRUE(WriteFileAtomic(dir_ + "/Sounds.gkv", sounds.data(), sounds.size()));
+    ASSERT_TRUE(test::LoadInputScript(kCloseAndQuit));
+    EXPECT_FALSE(GKFileExists("sx_3063.wav", false));
+    EXPECT_EQ(RunToExit(), 0);
+    EXPECT_TRUE(GKFileExists("sx_3063.wav", false));
+}
+
+// Without the help file in the program's folder the start asks for the disc in the system box
+// (the game's box is not loaded yet); Quit ends the program with 0 and keeps the last player.
+TEST_F(StartupScenarioTest, AProgramFolderWithoutTheDataAsksForTheDisc) {
+    DeleteFile(dir_ + "/Fanglerators.hlp");
+    GKSetProfileString("Database", "LastUser", "Fanglerators02.sav", nullptr);
+    test::QueueMessageBoxAnswer(IDCANCEL);
+    EXPECT_EQ(RunToExit(), 0);
+    ASSERT_EQ(test::MessageBoxes().size(), 1u);
+    EXPECT_EQ(test::MessageBoxes()[0].caption, "Waiting for CD");
+    EXPECT_EQ(test::MessageBoxes()[0].text, "Please insert the Fanglerators CDROM");
+    EXPECT_STREQ(GKGetProfileString("Database", "LastUser", "", nullptr), "Fanglerators02.sav");
 }
 
 }  // namespace

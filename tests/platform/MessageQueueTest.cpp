@@ -1,3 +1,6 @@
+#include "platform/DeviceNotice.h"
+#include "platform/InputScript.h"
+#include "platform/Mounts.h"
 #include "tests/platform/PlatformTestFixture.h"
 
 using namespace platform;
@@ -186,4 +189,29 @@ TEST_F(MessageQueueTest, NestedLoopsConsumeTheSameScript) {
     EXPECT_EQ(inner, 2);
     EXPECT_EQ(TimeGetTime(), start + 120);
     EXPECT_TRUE(test::InputExhausted());
+}
+
+// A scripted mount or unmount changes the fake table, and the pump tells the top-level window of
+// each change as a volume's arrival; setting the table outright is no change it tells.
+TEST_F(MessageQueueTest, AMountThatComesOrGoesIsToldAsAVolumeArrival) {
+    WindowId top = MakeTop();
+    test::SetMountTable("/dev/sda1 / ext4 rw 0 0\n");
+    ASSERT_TRUE(test::LoadInputScript("mount /dev/sr0 /media/disc iso9660\n"));
+    auto seen = Drain();
+    EXPECT_EQ(DataMountPoints(), (std::vector<std::string>{"/", "/media/disc"}));
+    ASSERT_TRUE(test::LoadInputScript("unmount /media/disc\n"));
+    for (const Message& m : Drain()) seen.push_back(m);
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Message& m : seen) {
+        EXPECT_EQ(m.window, top);
+        EXPECT_EQ(m.message, WM_DEVICECHANGE);
+        EXPECT_EQ(m.wParam, DBT_DEVICEARRIVAL);
+        ASSERT_GT(m.lParam, 1000);
+        EXPECT_EQ(reinterpret_cast<const DeviceNotice*>(m.lParam)->deviceType, DBT_DEVTYP_VOLUME);
+    }
+    EXPECT_EQ(DataMountPoints(), (std::vector<std::string>{"/"}));
+    std::string error;
+    InputScript script;
+    EXPECT_FALSE(ParseInputScript("mount /dev/sr0 /media/disc\n", script, error));
+    EXPECT_FALSE(ParseInputScript("unmount\n", script, error));
 }
