@@ -31,7 +31,8 @@ bool IsSeesaw(int32_t type) { return type == 3 || type == 139; }
 IntPoint PointOf(const RopeLink* link, int32_t side) { return side == 0 ? link->pointA : link->pointB; }
 
 // The rope comes off the pulley next to the rope end: the end and the pulley's far neighbour name
-// each other, the pulley is left empty.
+// each other, the pulley is left empty. Nor does it keep the rope in its rope slot: the rope's
+// release no longer finds it along the chain (a reset hangs it again).
 void TakeOffPulley(RopeLink* link, Part* end, int32_t endAnchor) {
     Part* pulley = end->link[endAnchor].AsPart();
     if (!pulley || pulley->type != kPulleyType) return;
@@ -44,6 +45,7 @@ void TakeOffPulley(RopeLink* link, Part* end, int32_t endAnchor) {
         if (slot >= 0) far->link[slot] = pulley->link[nearSlot];
     }
     pulley->link[0] = pulley->link[1] = PartLink{};
+    if (pulley->rope[1] == link) pulley->rope[1] = nullptr;
 }
 
 }  // namespace

@@ -8,22 +8,56 @@
 #include "simulation/Goals.h"
 #include "simulation/KogAnim.h"
 #include "simulation/SimWorld.h"
+#include "simulation/SolveWords.h"
 
 namespace {
 
-constexpr uint32_t kSolveTextBase = 6000;
-constexpr char kAt = 64;  // marks a single-state type, and is skipped in front of a word
-
 bool IsExplosionType(int32_t type) { return type == 19 || type == 55 || type == 70 || type == 74; }
 
-struct StateWord {
-    bool valid = false;
-    bool stop = false;       // the word begins with "!" or the at-sign
-    int32_t a = 0, b = 0;    // sequence ids
-    bool explosion = false;  // "E": the state ends in the shared explosion
-};
+// The word of the column on the frame line `offset` lines after the type's name line.
+SolveWord WordAt(uint32_t nameLine, int32_t offset, size_t column) {
+    std::vector<std::string> words = SolveLineWords(GKText::GetString(nameLine + uint32_t(offset)));
+    return column < words.size() ? ParseSolveWord(words[column]) : SolveWord{};
+}
 
-std::vector<std::string> Words(const char* line) {
+void Derive(Part* part, PuzzleGoal& row, GoalTable& t) {
+    KogAnim* anim = PartAnim(part->type);
+    uint32_t nameLine = GKText::FindSection(kSolveTextBase, '!', part->type + 1);
+    if (!anim || nameLine == 0) return;
+    const char* first = GKText::GetString(nameLine + 1);
+    if (!first) return;
+    t.singleState = first[0] == kSolveAt;
+    std::vector<std::string> columns = SolveLineWords(first);
+    size_t own = columns.size();
+    for (size_t c = 0; c < columns.size() && own == columns.size(); ++c) {
+        SolveWord w = ParseSolveWord(columns[c]);
+        if (w.valid && anim->GetSequenceStart(w.a) == part->frame) own = c;
+    }
+    if (own == columns.size()) return;
+    // The state (line offset 1 or 3) whose first frame is the row's low state, in any column.
+    auto stateOfLow = [&]() {
+        for (size_t c = 0; c < columns.size(); ++c) {
+            for (int32_t offset : {1, 3}) {
+                SolveWord w = WordAt(nameLine, offset, c);
+                if (w.stop) return 0;
+                if (w.valid && anim->GetSequenceStart(w.a) == row.lowState) return offset;
+            }
+        }
+        return 0;
+    };
+    int32_t found = stateOfLow();
+    if (found) t.stateLine = found;
+    if (!t.stateLine) return;
+    SolveWord w = WordAt(nameLine, t.stateLine, own);
+    if (!w.valid) return;
+    row.lowState = anim->GetSequenceStart(w.a);
+    row.highState = anim->GetSequenceStart(w.b) - 1;
+    t.explosionMark = IsExplosionType(part->type) && w.explosion;
+}
+
+}  // namespace
+
+std::vector<std::string> SolveLineWords(const char* line) {
     std::vector<std::string> words;
     std::string w;
     for (const char* c = line ? line : "";; ++c) {
@@ -38,63 +72,21 @@ std::vector<std::string> Words(const char* line) {
     return words;
 }
 
-StateWord ParseWord(const std::string& word) {
-    StateWord s;
+SolveWord ParseSolveWord(std::string_view word) {
+    SolveWord s;
     if (word.empty()) return s;
-    s.stop = word[0] == '!' || word[0] == kAt;
-    const char* p = word.c_str() + (word[0] == kAt ? 1 : 0);
+    s.stop = word[0] == '!' || word[0] == kSolveAt;
+    std::string text(word.substr(word[0] == kSolveAt ? 1 : 0));
+    const char* p = text.c_str();
     char* end = nullptr;
     s.a = static_cast<int32_t>(std::strtol(p, &end, 10));
     if (end == p || *end != ',') return s;
     const char* q = end + 1;
     s.b = static_cast<int32_t>(std::strtol(q, &end, 10));
     s.valid = end != q;
-    s.explosion = word.find('E') != std::string::npos;
+    s.explosion = word.find('E') != std::string_view::npos;
     return s;
 }
-
-// The word of the column on the frame line `offset` lines after the type's name line.
-StateWord WordAt(uint32_t nameLine, int32_t offset, size_t column) {
-    std::vector<std::string> words = Words(GKText::GetString(nameLine + uint32_t(offset)));
-    return column < words.size() ? ParseWord(words[column]) : StateWord{};
-}
-
-void Derive(Part* part, PuzzleGoal& row, GoalTable& t) {
-    KogAnim* anim = PartAnim(part->type);
-    uint32_t nameLine = GKText::FindSection(kSolveTextBase, '!', part->type + 1);
-    if (!anim || nameLine == 0) return;
-    const char* first = GKText::GetString(nameLine + 1);
-    if (!first) return;
-    t.singleState = first[0] == kAt;
-    std::vector<std::string> columns = Words(first);
-    size_t own = columns.size();
-    for (size_t c = 0; c < columns.size() && own == columns.size(); ++c) {
-        StateWord w = ParseWord(columns[c]);
-        if (w.valid && anim->GetSequenceStart(w.a) == part->frame) own = c;
-    }
-    if (own == columns.size()) return;
-    // The state (line offset 1 or 3) whose first frame is the row's low state, in any column.
-    auto stateOfLow = [&]() {
-        for (size_t c = 0; c < columns.size(); ++c) {
-            for (int32_t offset : {1, 3}) {
-                StateWord w = WordAt(nameLine, offset, c);
-                if (w.stop) return 0;
-                if (w.valid && anim->GetSequenceStart(w.a) == row.lowState) return offset;
-            }
-        }
-        return 0;
-    };
-    int32_t found = stateOfLow();
-    if (found) t.stateLine = found;
-    if (!t.stateLine) return;
-    StateWord w = WordAt(nameLine, t.stateLine, own);
-    if (!w.valid) return;
-    row.lowState = anim->GetSequenceStart(w.a);
-    row.highState = anim->GetSequenceStart(w.b) - 1;
-    t.explosionMark = IsExplosionType(part->type) && w.explosion;
-}
-
-}  // namespace
 
 void LoadSolveStates(Part* part) {
     if (!part || !GKText::Load(kSolveTextBase, "solve.gkt", 0)) return;

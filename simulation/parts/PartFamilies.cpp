@@ -6,6 +6,7 @@
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/Gears.h"
+#include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/Pipes.h"
 #include "simulation/parts/RopePulled.h"
 #include "simulation/parts/RopeWheels.h"
@@ -14,12 +15,17 @@
 
 namespace {
 
+// The pulley shows its orientation as frames 0-3 and collides as a wheel in each; a rope draws
+// frame 0 as the knot at its free ends and has no outline.
+constexpr PartTypeNeeds kPulleyNeeds{.frames = 4, .outlineFrames = 4, .edges = 3};
+constexpr PartTypeNeeds kRopeNeeds{.frames = 1, .outlineFrames = 0};
+
 // Ropes, pulleys and belts: the types the links are made of.
 constexpr PartTypeHandlers kLinkTypes[] = {
     {.type = kRopeEndType, .SetUp = RopeEndSetUp, .noDraw = true},
-    {.type = kPulleyType, .SetUp = PulleySetUp},
-    {.type = 10, .Draw = DrawRope, .SetUp = RopeSetUp},
-    {.type = 76, .Draw = DrawRope, .SetUp = RopeSetUp},
+    {.type = kPulleyType, .SetUp = PulleySetUp, .needs = &kPulleyNeeds},
+    {.type = 10, .Draw = DrawRope, .SetUp = RopeSetUp, .needs = &kRopeNeeds},
+    {.type = 76, .Draw = DrawRope, .SetUp = RopeSetUp, .needs = &kRopeNeeds},
     {.type = kBeltType, .Draw = DrawBelt, .SetUp = BeltSetUp},
 };
 

@@ -11,13 +11,6 @@
 
 namespace {
 
-bool Lists(const KogAnim& anim, int32_t sequenceId) {
-    int32_t id = 0;
-    for (int32_t i = 0; anim.GetSequence(i, &id, nullptr); ++i)
-        if (id == sequenceId) return true;
-    return false;
-}
-
 bool AsksOfAnimation(const PartTypeNeeds& n) {
     return !n.sequences.empty() || !n.order.empty() || n.entries > 0 || n.frames > 0 ||
            !n.sequenceStarts.empty();
@@ -26,7 +19,8 @@ bool AsksOfAnimation(const PartTypeNeeds& n) {
 void CheckAnimation(const PartTypeNeeds& n, const KogAnim& anim, std::vector<std::string>& out,
                     const std::string& at) {
     for (int32_t id : n.sequences)
-        if (!Lists(anim, id)) out.push_back(at + GKFormat("the animation lists no sequence %d", id));
+        if (!AnimationListsSequence(anim, id))
+            out.push_back(at + GKFormat("the animation lists no sequence %d", id));
     int32_t previous = -1, previousId = 0;
     for (int32_t id : n.order) {
         if (id == 0) {
@@ -77,6 +71,13 @@ void CheckOutlines(int32_t type, const PartTypeNeeds& n, const PartTypeRecord& r
 }
 
 }  // namespace
+
+bool AnimationListsSequence(const KogAnim& anim, int32_t sequenceId) {
+    int32_t id = 0;
+    for (int32_t i = 0; anim.GetSequence(i, &id, nullptr); ++i)
+        if (id == sequenceId) return true;
+    return false;
+}
 
 const PartTypeNeeds* PartTypeNeedsOf(int32_t type) {
     if (type < 0 || type >= kPartTypeCount) return nullptr;

@@ -29,6 +29,11 @@ struct PartTypeNeeds {
     const char* edgeRoles = nullptr;
 };
 
+class KogAnim;
+
+// Is the sequence id in the animation's sequence list? (A missing id reads as frame 0.)
+bool AnimationListsSequence(const KogAnim& anim, int32_t sequenceId);
+
 // The contract of a type id: its record owner's (null when the owner's family states none).
 const PartTypeNeeds* PartTypeNeedsOf(int32_t type);
 

@@ -288,6 +288,20 @@ protected:
         p->y += dy;
         p->fixY = p->y << kFix9Shift;
     }
+    // The rope over a second pulley to a rope end, whose side is short: the heavy end's drop
+    // takes the rope off the second pulley. Returns that pulley.
+    Part* TakeOffSecondPulley(Part*& end) {
+        DetachRopeLinks(rope, true);
+        Part* second = Place(kPulleyType, 160, 20);
+        end = Place(kRopeEndType, 200, 40);
+        EXPECT_TRUE(JoinRope(rope, heavy, 0, {pulley, second}, end, 0));
+        MovePartToList(rope);  // back from the bin, where the detach put it
+        UpdateRopeGeometry(link);
+        rope->value2 = 4;
+        Drop(heavy, 10);
+        PropagateRopePull(heavy);
+        return second;
+    }
     Part *rope = nullptr, *heavy = nullptr, *pulley = nullptr, *light = nullptr;
     RopeLink* link = nullptr;
 };
@@ -326,22 +340,30 @@ TEST_F(RopePull, AnEndTiedByItsSecondAnchorIsNotPulledOn) {
 }
 
 TEST_F(RopePull, TheRopeLeavesThePulleyAtARopeEnd) {
-    DetachRopeLinks(rope, true);
-    Part* second = Place(kPulleyType, 160, 20);
-    Part* end = Place(kRopeEndType, 200, 40);
-    ASSERT_TRUE(JoinRope(rope, heavy, 0, {pulley, second}, end, 0));
-    UpdateRopeGeometry(link);
-    rope->value2 = 4;  // the rope end's side is short
-    Drop(heavy, 10);
-    PropagateRopePull(heavy);
+    Part* end = nullptr;
+    Part* second = TakeOffSecondPulley(end);
     EXPECT_EQ(RopePulleys(link), (std::vector<Part*>{pulley}));
     EXPECT_EQ(end->link[0].AsPart(), pulley);
     EXPECT_EQ(pulley->link[0].AsPart(), end);
     EXPECT_EQ(second->link[0].AsPart(), nullptr);
     EXPECT_EQ(second->link[1].AsPart(), nullptr);
+    EXPECT_EQ(second->rope[1], nullptr) << "the pulley off the rope holds it no more";
     EXPECT_EQ(rope->value2, RopeSideLength(link, 3, 1)) << "the end's side measured anew";
     ResetMachine();
     EXPECT_EQ(RopePulleys(link), (std::vector<Part*>{pulley, second})) << "a reset hangs it again";
+    EXPECT_EQ(second->rope[1], link);
+}
+
+// The rope part is released before the pulley it left (as a world reset may): the pulley must not
+// name the freed rope (the sanitizer build sees the read of freed memory otherwise).
+TEST_F(RopePull, TheWorldResetAfterTheRopeLeftAPulleyFreesEachLinkOnce) {
+    Part* end = nullptr;
+    Part* second = TakeOffSecondPulley(end);
+    ASSERT_EQ(second->link[0].AsPart(), nullptr) << "the rope left the second pulley";
+    ReleasePartBlocks(rope);
+    ReleasePartBlocks(second);
+    EXPECT_EQ(end->rope[0], nullptr);
+    EXPECT_EQ(heavy->rope[0], nullptr);
 }
 
 TEST_F(RopePull, ARopeEndOnItsPulleyPointDoesNotMove) {

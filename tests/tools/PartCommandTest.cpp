@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -103,3 +104,116 @@ TEST_F(PartCommand, HostileFilesFailCleanly) {
 }
 
 }  // namespace
+
+// The goal-state table: part sources name their type and states; the table has a section per
+// type id, and check holds its words to the animations of the folder.
+class PartSolve : public PartCommand {
+protected:
+    // An animation of 12 frames in sequences 1-4 (frames 0, 3, 6, 9) for type 52 (no contract of its own).
+    void WriteAnimation() {
+        std::string src =
+            Write("anim.json", R"({"width": 8, "height": 8, "frames": [)" + Frames(12) +
+                                   R"(], "sequences": [{"id": 1, "start": 0}, {"id": 2, "start": 3},
+            {"id": 3, "start": 6}, {"id": 4, "start": 9}]})");
+        ASSERT_EQ(Run({"anim", "build", src, dir + "/PART52.gka"}), 0) << errors;
+    }
+    static std::string Frames(int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s += std::string(i ? ", " : "") + R"({"box": [0, 0, 8, 8], "commands": []})";
+        return s;
+    }
+    // A table of `sections` sections: type 52's lines are `lines` (CR LF each), type 3 is named
+    // `three`, every other section is empty.
+    static std::string Table(const std::string& lines, int32_t sections = 281,
+                             const std::string& three = "") {
+        std::string t;
+        for (int32_t i = 0; i < sections; ++i)
+            t += "!" + std::to_string(i) + "\r\n" +
+                 (i == 52 ? lines : (i == 3 ? three : std::string()) + "\r\n");
+        return t;
+    }
+};
+
+TEST_F(PartSolve, TheTableHasASectionPerTypeAndCheckAcceptsIt) {
+    WriteAnimation();
+    std::string five = Write("five.json", R"({"type": 52, "name": "Lever", "image": [8, 8], "frames": [],
+        "states": [{"name": "Up", "words": ["1,2", "3,4"]}, {"name": "Down", "words": ["@2,3E", "4,-1"]}]})");
+    std::string three = Write("three.json", R"({"type": 3, "name": "Plank", "image": [8, 8], "frames": []})");
+    ASSERT_EQ(Run({"part", "solve", dir + "/solve.gkt", five, three}), 0) << errors;
+    EXPECT_EQ(Read(dir + "/solve.gkt"),
+              Table("Lever\r\n1,2 3,4\r\nUp\r\n@2,3E 4,-1\r\nDown\r\n", 281, "Plank"));
+    EXPECT_EQ(Run({"part", "check", dir}), 0) << errors;
+    // The part build takes the same source.
+    EXPECT_EQ(Run({"part", "build", five, dir + "/Part52.par"}), 0) << errors;
+}
+
+TEST_F(PartSolve, CheckNamesEachWordThatMissesTheAnimation) {
+    WriteAnimation();
+    struct Row {
+        const char* name;
+        std::string table;
+        const char* complaint;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"unlisted a", Table("Lever\r\n7,2\r\nUp\r\n"), "type 52: state 1: the animation lists no sequence 7"},
+        {"unlisted b", Table("Lever\r\n1,2\r\nUp\r\n1,9\r\nDown\r\n"), "type 52: state 2: the animation lists no sequence 9"},
+        {"b before a", Table("Lever\r\n3,2\r\nUp\r\n"), "holds no frame: sequence 3 does not start before 2"},
+        {"no word", Table("Lever\r\n1-2\r\nUp\r\n"), "\"1-2\" is not a word"},
+        {"no name line", Table("Lever\r\n1,2\r\n"), "a frame line without its state's name line"},
+        {"four states", Table("Lever\r\n1,2\r\nA\r\n1,2\r\nB\r\n1,2\r\nC\r\n1,2\r\nD\r\n"), "more than three states"},
+        {"columns", Table("Lever\r\n1,2 3,4\r\nUp\r\n1,2\r\nDown\r\n"), "1 words, but the first state has 2"},
+        {"sections", Table("\r\n", 200), "200 sections, 281 wanted"},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        Write("solve.gkt", r.table);
+        EXPECT_EQ(Run({"part", "check", dir}), 1) << r.name;
+        EXPECT_NE(errors.find(r.complaint), std::string::npos) << r.name << ": " << errors;
+        EXPECT_NE(errors.find("solve.gkt"), std::string::npos) << r.name << ": " << errors;
+    }
+    std::remove((dir + "/PART52.gka").c_str());
+    Write("solve.gkt", Table("Lever\r\n1,2\r\nUp\r\n"));
+    EXPECT_EQ(Run({"part", "check", dir}), 1);
+    EXPECT_NE(errors.find("type 52: states, but no animation"), std::string::npos) << errors;
+}
+
+TEST_F(PartSolve, ABadSourceIsRefusedWithItsLine) {
+    struct Row {
+        const char* name;
+        const char* json;
+        const char* complaint;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"no name", R"({"type": 52,
+            "states": [{"name": "Up", "words": ["1,2"]}]})", ":2: a type with states needs its \"name\""},
+        {"bad word", R"({"type": 52, "name": "Lever", "states": [{"name": "Up",
+            "words": ["1-2"]}]})", ":2: \"1-2\" is not a word"},
+        {"section word", R"({"type": 52, "name": "Lever", "states": [{"name": "Up",
+            "words": ["!1,2"]}]})", ":2: \"!1,2\" is not a word"},
+        {"no words", R"({"type": 52, "name": "Lever", "states": [{"name": "Up",
+            "words": []}]})", "expected one \"a,b\" word per variant column"},
+        {"section name", R"({"type": 52,
+            "name": "!Lever"})", ":2: a name that begins with '!'"},
+        {"four states", R"({"type": 52, "name": "L", "states": [
+            {"name": "A", "words": ["1,2"]}, {"name": "B", "words": ["1,2"]},
+            {"name": "C", "words": ["1,2"]}, {"name": "D", "words": ["1,2"]}]})", "at most three states"},
+        {"state key", R"({"type": 52, "name": "L", "states": [{"name": "A",
+            "word": ["1,2"]}]})", "unknown key \"word\""},
+        {"code page", R"({"type": 52,
+            "name": "\u4e00"})", ":2: a character that Windows-1252 cannot hold"},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        std::string src = Write("src.json", r.json);
+        EXPECT_EQ(Run({"part", "solve", dir + "/solve.gkt", src}), 1) << r.name;
+        EXPECT_NE(errors.find(r.complaint), std::string::npos) << r.name << ": " << errors;
+        EXPECT_NE(errors.find("src.json"), std::string::npos) << r.name << ": " << errors;
+    }
+    std::string a = Write("a.json", R"({"type": 52, "name": "A"})");
+    std::string b = Write("b.json", R"({"type": 52, "name": "B"})");
+    EXPECT_EQ(Run({"part", "solve", dir + "/solve.gkt", a, b}), 1);
+    EXPECT_NE(errors.find("type 52 is named by"), std::string::npos) << errors;
+}

@@ -85,6 +85,12 @@ const std::string* JsonSource::Text(const nlohmann::json& node) {
     return value.is_string() ? value.get_ptr<const std::string*>() : nullptr;
 }
 
+const nlohmann::json& JsonSource::Where(const nlohmann::json& node) {
+    const nlohmann::json* at = &node;
+    while ((at->is_object() || at->is_array()) && !at->empty() && Line(*at) == 0) at = &*at->begin();
+    return *at;
+}
+
 int JsonSource::Error(const nlohmann::json& node, const std::string& message) const {
     return ToolError(path_, Line(node), message);
 }

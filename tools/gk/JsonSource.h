@@ -20,6 +20,9 @@ public:
     static const nlohmann::json& Value(const nlohmann::json& node);
     // The line a value was read on; 0 for objects and arrays.
     static int Line(const nlohmann::json& node);
+    // The node a complaint about this one names: objects and lists have no line of their own, so
+    // their first value (the node itself when it has none).
+    static const nlohmann::json& Where(const nlohmann::json& node);
     // The text of a string node, or null when it is no string.
     static const std::string* Text(const nlohmann::json& node);
 

@@ -22,6 +22,7 @@
 #include "tools/gk/Command.h"
 #include "tools/gk/ImageSource.h"
 #include "tools/gk/JsonSource.h"
+#include "tools/gk/PartSolve.h"
 #include "tools/gk/PartSource.h"
 
 namespace {
@@ -40,6 +41,19 @@ ignored. check tests a file, or a folder of them id by id:
 
     gk part build Part0.json Part0.par
     gk part check Part0.par
+
+The same source names the type and its goal states for the state table "solve.gkt": up to three
+states, each a name and one word "a,b" per variant column, the frames from the start of
+animation sequence a up to the frame before sequence b starts (b -1: the last frame). A leading
+@ on the first word marks a type with a single state; "E" in a word of 19, 55, 70 or 74 ends the
+state in the shared explosion. solve writes one section per type id, empty where no source names
+the type; check of a folder holds its solve.gkt to the animations beside it:
+
+    { "type": 50, "name": "Switched motor", "image": [66, 40], "frames": [],
+      "states": [ { "name": "Stopped", "words": ["1,2"] },
+                  { "name": "Running", "words": ["2,-1"] } ] }
+
+    gk part solve solve.gkt parts/*/Part.json
 )";
 
 using gk::JsonSource;
@@ -152,7 +166,7 @@ bool gk::ReadInt(const JsonSource& source, const json& node, int64_t low, int64_
 
 bool gk::ReadPartSource(const JsonSource& source, const json& root, PartFileContent& c) {
     if (!source.OnlyKeys(root, {"type", "density", "mass", "elasticity", "friction", "terminalSpeed", "image",
-                                "minSize", "maxSize", "variants", "frames"}))
+                                "minSize", "maxSize", "variants", "frames", "name", "states"}))
         return false;
     for (const char* key : {"type", "image", "frames"})
         if (!root.contains(key)) return !source.Error(std::string("no \"") + key + "\"");
@@ -392,19 +406,21 @@ int CheckFile(const std::string& path, int32_t expectType) {
 }
 
 // Loads the folder's set as the loading screen does and holds every shipped type to the data
-// contract of its handlers.
+// contract of its handlers, and the folder's goal-state table to the animations.
 int CheckContracts(const std::string& path) {
     ResetSimWorld();
     GKAddSource(path.c_str(), 0);
     LoadEveryPartType();
     int failures = 0;
     for (const std::string& fault : CheckShippedPartTypes(nullptr)) failures += gk::ToolError(path, fault);
+    for (const std::string& fault : gk::CheckSolveTable())
+        failures += gk::ToolError(path + "/solve.gkt", fault);
     ResetSimWorld();
     GKResetFileSources();
     return failures;
 }
 
-// A folder: every id in order, as the loading screen takes them.
+// A folder: every id in order, as the loading screen takes them, then the whole set.
 int Check(const std::string& path) {
     if (!platform::DirectoryExists(path)) return CheckFile(path, -1);
     int failures = 0, files = 0;
@@ -434,6 +450,13 @@ void Register(CLI::App& root) {
     dump->add_option("FILE", *file, "Property file")->required();
     dump->add_option("--png", *png, "Also draw the outlines over the animation's frames");
     gk::SetAction(*dump, [file, png] { return Dump(*file, *png); });
+
+    CLI::App* solve = part->add_subcommand("solve", "Write the goal-state table from part sources");
+    auto table = std::make_shared<std::string>();
+    auto sources = std::make_shared<std::vector<std::string>>();
+    solve->add_option("OUT", *table, "Table to write (solve.gkt)")->required();
+    solve->add_option("SOURCES", *sources, "Part sources (JSON) naming types and their states");
+    gk::SetAction(*solve, [table, sources] { return gk::BuildSolveTable(*table, *sources); });
 
     CLI::App* check = part->add_subcommand("check", "Check a property file, or a folder of them");
     auto target = std::make_shared<std::string>();

@@ -1,0 +1,54 @@
+// Goal-state tables: any bytes as "solve.gkt", looked up for a goal part at any frame and state,
+// read without a crash or a read outside the table, and unloaded again.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/GKFileSource.h"
+#include "core/GKText.h"
+#include "fuzz/FuzzFile.h"
+#include "graphics/GKAnimWriter.h"
+#include "simulation/Goals.h"
+#include "simulation/KogAnim.h"
+#include "simulation/PartLists.h"
+#include "simulation/PartPool.h"
+#include "simulation/SimWorld.h"
+#include "simulation/SolveWords.h"
+
+namespace {
+
+constexpr int32_t kType = 52;
+
+// Twelve frames in four sequences (ids 1-4 at frames 0, 3, 6, 9), written once.
+const std::string& AnimationFile() {
+    static const std::string name = [] {
+        GKAnimSource anim;
+        anim.width = anim.height = 8;
+        for (int i = 0; i < 12; ++i) anim.frames.push_back({0, 0, 8, 8, {}});
+        anim.sequences = {{0, 1}, {3, 2}, {6, 3}, {9, 4}};
+        std::string path = FuzzDirectory() + "/PART52.gka";
+        GKWriteAnim(path.c_str(), anim);
+        return path;
+    }();
+    return name;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 2) return 0;
+    ResetSimWorld();
+    AllocPartPool(2);
+    KogAnim*& slot = Sim().partAnims[kType];
+    slot = LoadKogAnim(AnimationFile().c_str());
+    Part* p = slot ? CreatePart(kType) : nullptr;
+    if (!p) return 0;
+    MovePartToList(p);
+    p->frame = data[0] & 15;
+    PuzzleGoal& row = Sim().goals.rows[AddGoal(p) - 1];
+    row.lowState = row.highState = data[1] & 15;
+    GKAddMemoryFile("solve.gkt", data + 2, size - 2, 0);
+    LoadSolveStates(p);
+    if (GKText::Find(kSolveTextBase)) __builtin_trap();  // the table is unloaded again
+    return 0;
+}
