@@ -246,13 +246,13 @@ void FlingerTick(Part* part) {
 void SeatWheelShape(Part* part) {
     SetBeltPoint(part, 74, 74, 18, 7);
     UseOutlineFrame(part, 0);
-    part->frame = (part->seat[0] ? 1 : 0) | (part->seat[1] ? 2 : 0);
+    part->frame = SeatBits(part);
 }
 
 void SeatWheelTick(Part* part) {
     part->shapeFlags |= kShapeTicked;
     if (part->activation != 0 && BeltDriverStopped(part)) part->activation = 0;
-    int32_t seats = (part->seat[0] ? 1 : 0) | (part->seat[1] ? 2 : 0);
+    int32_t seats = SeatBits(part);
     if (part->activation == 0) {
         part->frame = seats;
     } else {

@@ -6,6 +6,7 @@
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/Gears.h"
+#include "simulation/parts/HostParts.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/Pipes.h"
 #include "simulation/parts/RopePulled.h"
@@ -34,7 +35,7 @@ PartFamily LinkFamily() { return kLinkTypes; }
 // Every family, one entry each; a type id is owned by the first family that lists it.
 constexpr PartFamily (*kFamilies[])() = {LinkFamily,       BallFamily,      WallFamily,      PipeFamily,
                                          GearFamily,       BeltWheelFamily, RopeWheelFamily, ExplosiveFamily,
-                                         RopePulledFamily, SeesawFamily};
+                                         RopePulledFamily, SeesawFamily,    HostFamily};
 
 }  // namespace
 

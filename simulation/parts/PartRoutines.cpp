@@ -85,6 +85,8 @@ bool SetOff(Part* part) {
     return false;
 }
 
+int32_t SeatBits(const Part* host) { return (host->seat[0] ? 1 : 0) | (host->seat[1] ? 2 : 0); }
+
 void HidePart(Part* part) {
     InvalidatePart(part, 3);
     part->shapeFlags |= kShapeHidden;

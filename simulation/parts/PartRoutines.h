@@ -52,6 +52,9 @@ bool PutOut(Part* part);
 // Sets off a part that a hit sets off: 4 and 109 get activation 1, 79 gets 2. True when it was one.
 bool SetOff(Part* part);
 
+// A host's seat bits: 1 when its first seat holds a guest, plus 2 when its second does.
+int32_t SeatBits(const Part* host);
+
 // Hides the part: marked for redraw where it was, then hidden (shapeFlags 0x2000).
 void HidePart(Part* part);
 

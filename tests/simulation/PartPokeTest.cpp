@@ -105,6 +105,7 @@ TEST_F(Pokes, TheTwoWaySwitchTogglesByFourFramesWithItsSound) {
         FreeAllParts();
         sounds->calls.clear();
         Part* p = Place(21, 100, 200);
+        p->seat[0] = Place(52, 100, 240);  // the lever's shape keeps seat bit 1 only with a guest there
         p->frame = r.frame;
         p->startFrame = 1;
         SetPokeArea(p, 12, 30, r.y, r.y);

@@ -11,6 +11,7 @@
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/Gears.h"
+#include "simulation/parts/HostParts.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/Pipes.h"
 #include "simulation/parts/RopePulled.h"
@@ -92,7 +93,7 @@ namespace {
 
 TEST_F(ShippedParts, TheGearPipeAndWheelTypesShipDataThatMeetsTheirContracts) {
     for (PartFamily family :
-         {PipeFamily(), GearFamily(), BeltWheelFamily(), RopeWheelFamily(), ExplosiveFamily()})
+         {PipeFamily(), GearFamily(), BeltWheelFamily(), RopeWheelFamily(), ExplosiveFamily(), HostFamily()})
         for (const PartTypeHandlers& row : family) {
             ASSERT_NE(PartTypeNeedsOf(row.type), nullptr) << row.type;
             for (const std::string& problem : CheckPartTypeNeeds(row.type, nullptr)) ADD_FAILURE() << problem;

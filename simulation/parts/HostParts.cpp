@@ -1,0 +1,382 @@
+#include "simulation/parts/HostParts.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "simulation/AreaQueries.h"
+#include "simulation/Attachments.h"
+#include "simulation/Motion.h"
+#include "simulation/PartBounds.h"
+#include "simulation/PartLists.h"
+#include "simulation/PartPoke.h"
+#include "simulation/PartTypes.h"
+#include "simulation/SimWorld.h"
+#include "simulation/parts/BeltWheels.h"
+#include "simulation/parts/Explosives.h"
+#include "simulation/parts/PartRoutines.h"
+#include "simulation/parts/PartTypeNeeds.h"
+#include "simulation/parts/PartTypeState.h"
+#include "sound/GKSoundDevice.h"
+
+namespace {
+
+constexpr uint32_t kLeverSound = 3021;
+constexpr int32_t kWatchReach = 26;
+constexpr int32_t kOneShotSequence = 2;
+constexpr int32_t kLauncherRanges[3] = {1, 6, 7};  // the sequences each delay range starts at
+constexpr int32_t kBlowReach = 256;
+constexpr Fix9 kBlowForce = 0x1000;
+constexpr int32_t kMotorReach = 200, kMotorRunFrames = 20;
+constexpr Fix9 kRiseLimit = -1024, kDrawLimit = 512;
+constexpr int32_t kCreatureSuckedFrame = 6;
+
+bool Mirrored(const Part* p) { return p->shapeFlags & kShapeMirrorX; }
+bool InFixedList(const Part* p) { return p->runFlags & kRunInFixed; }
+
+// A running guest: with full animations it plays its run, else frames 1 and 2 alternate.
+void AlternateOneTwo(Part* p) { p->frame = p->frame == 2 ? 1 : 2; }
+
+// The mover's contact edge on the part, counted as on the part's unmirrored outline.
+int32_t ContactEdgeOn(const Part* part, const Part* mover) {
+    int32_t e = mover->contactEdge;
+    return Mirrored(part) ? MirrorMappedEdge(e, PartType(part->type).pointsPerFrame) : e;
+}
+
+void Swallow(Part* p) {
+    if (p->type == 4)
+        p->activation = 1;
+    else
+        HidePart(p);
+}
+
+// The watcher's run for each seat state: the start frames of sequence-list entries 1-4, and the
+// frame count after the last.
+int32_t WatcherRun(int32_t seats) {
+    return seats + 1 < 5 ? KeyEntry(kWatcherHost, seats + 1) : KeyFrameCount(kWatcherHost);
+}
+
+bool AtOrPast(const Part* p, int32_t sequence) { return p->frame >= KeyFrame(p->type, sequence); }
+
+// The burner 36 burns from sequence 9, 14 or 23 in its orientation d (from its start frame).
+bool BurnerLit(const Part* p) {
+    int32_t d = (p->startFrame >= KeyFrame(36, 12) ? 1 : 0) + (p->startFrame >= KeyFrame(36, 25) ? 1 : 0);
+    static constexpr int32_t kLit[3] = {9, 14, 23};
+    return AtOrPast(p, kLit[d]);
+}
+
+// The firework 80 in its look k (from its frame) has lit its fuse from sequence 10, 14 or 17.
+bool FireworkLit(const Part* p) {
+    if (p->frame < KeyFrame(80, 12)) return AtOrPast(p, 10);
+    if (p->frame < KeyFrame(80, 16)) return AtOrPast(p, 14);
+    return AtOrPast(p, 17);
+}
+
+// The timed launcher's delay ranges: key frames A0-A2 and the last frame of each range.
+struct LauncherFrames {
+    int32_t start[3];
+    int32_t last[3];
+};
+LauncherFrames LauncherKeys() {
+    LauncherFrames k{};
+    for (int32_t i = 0; i < 3; ++i) k.start[i] = KeyFrame(kTimedLauncher, kLauncherRanges[i]);
+    k.last[0] = k.start[1] - 1;
+    k.last[1] = k.start[2] - 1;
+    k.last[2] = KeyFrameCount(kTimedLauncher) - 1;
+    return k;
+}
+// The range a frame belongs to: a range's last frame counts with the next, where it rests.
+int32_t LauncherRange(const LauncherFrames& k, int32_t frame) {
+    return frame < k.last[0] ? 0 : frame < k.last[1] ? 1 : 2;
+}
+
+void Launch(Part* launcher, int32_t step) {
+    static constexpr int32_t kTop[3] = {-32, -50, -74};
+    FindPartsInRelRect(launcher, kListFixed | kListMoving, 8, 38, kTop[step], 0);
+    PokePartsInArea(launcher, 0, 8, 38, kTop[step], 0);
+    for (Part* q = launcher->chainNext; q; q = q->chainNext) {
+        if (!(q->runFlags & kRunInMoving)) continue;
+        q->vy = -SpeedByMass(kLaunchSpeeds, q->mass);
+        RaiseToFrameFloor(q);
+    }
+    ++launcher->value;
+}
+
+// The suction head's pull on one part below it, n the nozzle's x.
+void Suck(Part* head, Part* p, int32_t n) {
+    int32_t c = p->x + (p->boxW >> 1);
+    if (p->y > head->y + 31) {
+        p->runFlags &= ~kRunResting;
+        if (c >= n - 16 && c <= n + 16 && p->y < head->y + 33) Swallow(p);
+    }
+    Fix9 pull = FixMul(SpeedByMass(kPullFactors, p->mass), 80 - std::abs(p->overlapY)) >> 6;
+    if (p->vy > kRiseLimit) {
+        p->vy -= pull;
+        ClampVelocity(p);
+        p->vy = std::max(p->vy, kRiseLimit);
+    }
+    if (p->y != p->prevY) {
+        if (p->type == kCreatureType && p->frame < kCreatureSuckedFrame) {
+            p->frame = kCreatureSuckedFrame;
+            UpdateBounds(p);
+        }
+        Fix9 half = pull >> 1;
+        if (c < n - 4) {
+            if (p->vx < kDrawLimit) p->vx = std::min(p->vx + half, kDrawLimit);
+        } else if (c > n + 4) {
+            if (p->vx > -kDrawLimit) p->vx = std::max(p->vx - half, -kDrawLimit);
+        } else {
+            p->vx = p->vx > 0 ? std::max(p->vx - half, 0) : std::min(p->vx + half, 0);
+        }
+    }
+    if (p->type == 45) PutOut(p);
+}
+
+}  // namespace
+
+void PowerGuests(Part* host, int32_t power) {
+    host->shapeFlags |= kShapeTicked;
+    for (Part* guest : host->seat)
+        if (guest) guest->activation = power;
+}
+
+void AlwaysOnShape(Part* part) { part->frame = (part->frame & 4) | SeatBits(part); }
+
+void AlwaysOnTick(Part* part) { PowerGuests(part, 1); }
+
+void LeverShape(Part* part) {
+    // The lever collides as a single point: its outline's directions come from four points.
+    part->pointsPerFrame = 4;
+    UseOutlineFrame(part, part->frame < 4 ? 0 : 1);
+    part->pointsPerFrame = 1;
+    part->frame = (part->frame & 4) | SeatBits(part);
+}
+
+void LeverTick(Part* part) { PowerGuests(part, part->activation); }
+
+void LeverFlip(Part* part, int32_t) {
+    part->frame = part->frame < 4 ? 4 : 0;
+    LeverShape(part);
+    part->startFrame = part->frame;  // the new position is the start: the guests stay unpowered
+    InvalidateAttachments(part, 3);
+    InvalidatePart(part, 3);
+    UpdateAttachments(part, 2);
+}
+
+int32_t LeverCollide(Part* mover) {
+    Part* lever = mover->contact;
+    bool fromBelow = static_cast<uint16_t>(mover->contactAngle + 0x4000) & 0x8000;
+    int32_t move = lever->frame < 4 && !fromBelow ? 4 : lever->frame >= 4 && fromBelow ? -4 : 0;
+    if (move != 0) {
+        lever->frame += move;
+        LeverShape(lever);
+        GKSoundPlay(kLeverSound, 0, 0, 0, -1, 0);
+    }
+    lever->activation = lever->frame != lever->startFrame ? 1 : 0;
+    if (mover->type == kShotType) mover->vx -= 1;
+    return 0;
+}
+
+bool WatcherSees(const Part* p) {
+    switch (p->type) {
+        case 25:
+            return (p->overlapX >= 0) == Mirrored(p);
+        case 29:
+        case 34:
+        case 41:
+        case 45:
+        case 138:
+            return true;
+        case 36:
+            return BurnerLit(p);
+        case kRocket:
+            return p->frame >= RocketIgnitionFrame(RocketDirection(p));
+        case 75:
+            return AtOrPast(p, 2);
+        case 78:
+            return AtOrPast(p, 7);
+        case 79:
+            return p->activation == 1;
+        case 80:
+            return FireworkLit(p);
+        case kWalker:
+            return p->frame > KeyFrame(kWalker, 5);
+        default:
+            return false;
+    }
+}
+
+void WatcherShape(Part* part) { part->frame = SeatBits(part); }
+
+void WatcherTick(Part* part) {
+    if ((Sim().context.runFrameCount & 7) == 4) {
+        part->activation = 0;
+        for (Part* q = FindPartsNear(part, kListFixed | kListMoving, Within(kWatchReach)); q;
+             q = q->chainNext)
+            if (q->activation != 0 && WatcherSees(q)) part->activation = 1;
+    }
+    if (part->activation != 0) {
+        int32_t s = SeatBits(part);
+        uint32_t f = static_cast<uint32_t>(++part->frame);
+        if (f < static_cast<uint32_t>(WatcherRun(s)) || f >= static_cast<uint32_t>(WatcherRun(s + 1)))
+            part->frame = WatcherRun(s);
+    } else {
+        WatcherShape(part);
+    }
+    PowerGuests(part, part->activation);
+}
+
+void LoopGuestTick(Part* part) {
+    if (part->activation == 0) return;
+    if (++part->frame >= KeyFrameCount(kLoopGuest))
+        part->frame = FullPartAnimations() ? 0 : std::max(part->frame - 2, 0);
+    UpdateBounds(part);
+}
+
+void LoopFromOneTick(Part* part) {
+    if (part->activation == 0) {
+        part->frame = 0;
+        return;
+    }
+    if (++part->frame >= KeyFrameCount(kLoopFromOneGuest)) part->frame = 1;
+}
+
+void OneShotTick(Part* part) {
+    int32_t start = KeyFrame(kOneShotGuest, kOneShotSequence);
+    if (part->activation == 0 && part->frame < start) return;
+    if (part->frame == KeyFrameCount(kOneShotGuest) - 1) return;
+    ++part->frame;
+    UpdateBounds(part);
+}
+
+void BlowerShape(Part* part) { UseOutlineFrame(part, 0, Mirrored(part)); }
+
+void BlowerTick(Part* part) {
+    if (part->activation == 0) {
+        part->frame = 0;
+        UpdateBounds(part);
+        return;
+    }
+    if (!FullPartAnimations()) {
+        AlternateOneTwo(part);
+    } else {
+        part->frame = part->frame == 0 ? 2 : part->frame + 1;
+        if (SequenceBeginsAt(kBlower, part->frame)) part->frame = 1;
+    }
+    bool m = Mirrored(part);
+    Fix9 force = m ? kBlowForce : -kBlowForce;
+    int32_t x1 = m ? part->boxW : -kBlowReach, x2 = m ? part->boxW + kBlowReach : 0;
+    for (Part* q = FindPartsInRelRect(part, kListFixed | kListMoving, x1, x2, 0, part->boxH); q;
+         q = q->chainNext) {
+        if (InFixedList(q)) {
+            if (q->type == kTimedMotor && std::abs(q->overlapX) < kMotorReach) {
+                q->activation = 1;
+                q->value2 = kMotorRunFrames;
+            }
+            continue;
+        }
+        // A part of mass 0 (a hostile level file) is pushed as one of mass 1.
+        q->vx += (FixMul(force, kBlowReach - std::abs(q->overlapX)) >> 8) / DivisorMass(q->mass);
+        ClampVelocity(q);
+        if (IsTypeOneOf(q->type, {45, 78, 138})) PutOut(q);
+    }
+    UpdateBounds(part);
+}
+
+void SuctionShape(Part* part) { UseOutlineFrame(part, 0, Mirrored(part)); }
+
+void SuctionTick(Part* part) {
+    if (part->activation == 0) {
+        part->frame = 0;
+    } else if (!FullPartAnimations()) {
+        AlternateOneTwo(part);
+    } else if (++part->frame >= KeyFrameCount(kSuctionHead)) {
+        part->frame = 1;
+    }
+    // Only a powered head draws parts in.
+    if (part->activation != 0) {
+        constexpr QueryLimits kBelow{.minRight = 0, .minBottom = 0, .maxLeft = 0, .maxTop = 64};
+        int32_t nozzle = part->x + (Mirrored(part) ? 44 : 16);
+        for (Part* q = FindPartsNear(part, kListMoving, kBelow); q; q = q->chainNext) Suck(part, q, nozzle);
+    }
+    if (part->frame != part->prevFrame) UpdateBounds(part);
+}
+
+int32_t SuctionCollide(Part* mover) {
+    Part* head = mover->contact;
+    if (head->activation != 0 && (ContactEdgeOn(head, mover) == 5 || mover->contactAngle == 0x8000)) {
+        Swallow(mover);
+        return 0;
+    }
+    return 1;
+}
+
+void LauncherShape(Part* part) { UseOutlineFrame(part, 0, Mirrored(part)); }
+
+void LauncherFlip(Part* part, int32_t code) {
+    MirrorFlip(part, code);
+    UpdateBounds(part);
+}
+
+int32_t LauncherCollide(Part* mover) {
+    Part* launcher = mover->contact;
+    LauncherFrames k = LauncherKeys();
+    int32_t rest = k.start[LauncherRange(k, launcher->frame)];
+    if (launcher->frame == rest && ContactEdgeOn(launcher, mover) == 2) ++launcher->frame;
+    return 1;
+}
+
+void LauncherTick(Part* part) {
+    part->shapeFlags |= kShapeTicked;
+    LauncherFrames k = LauncherKeys();
+    int32_t range = LauncherRange(k, part->frame);
+    int32_t rest = k.start[range];
+    if (part->frame > rest + 1 && part->frame != k.last[2]) {
+        ++part->frame;
+    } else if (part->activation != 0 && part->frame == rest + 1) {
+        if (++part->value >= (5 * range + 5) * 4) ++part->frame;
+    }
+    int32_t step = part->frame - rest - 4;
+    if (step >= 0 && step < 3) Launch(part, step);
+    if (part->frame != part->prevFrame) UpdateBounds(part);
+}
+
+namespace {
+
+// clang-format off
+constexpr int32_t kOneShotSequences[] = {kOneShotSequence};
+constexpr int32_t kLauncherSequences[] = {1, 6, 7};
+constexpr int32_t kLauncherOrder[] = {1, 6, 7, 0};
+constexpr int32_t kLeverSounds[] = {kLeverSound};
+constexpr PartTypeNeeds kSeatFramesNeeds{.frames = 8, .outlineFrames = 0,
+                                         .edgeRoles = "frames 0-7: look (bit 4) and the seat bits"};
+constexpr PartTypeNeeds kLeverNeeds{.frames = 8, .outlineFrames = 2, .edges = 4, .sounds = kLeverSounds,
+                                    .edgeRoles = "outline 0 for frames 0-3, 1 for 4-7"};
+constexpr PartTypeNeeds kWatcherNeeds{.entries = 5, .outlineFrames = 0,
+                                      .edgeRoles = "still frames 0-3 by seats; entries 1-4 start the runs"};
+constexpr PartTypeNeeds kLoopNeeds{.frames = 2};
+constexpr PartTypeNeeds kLoopFromOneNeeds{.frames = 2, .outlineFrames = 1, .edgeRoles = "every frame box the same"};
+constexpr PartTypeNeeds kOneShotNeeds{.sequences = kOneShotSequences, .outlineFrames = 1};
+constexpr PartTypeNeeds kBlowerNeeds{.frames = 3, .outlineFrames = 1, .variants = 0x8};
+constexpr PartTypeNeeds kSuctionNeeds{.frames = 3, .outlineFrames = 1, .variants = 0x8, .edges = 6,
+                                      .edgeRoles = "edge 5 the mouth"};
+constexpr PartTypeNeeds kLauncherNeeds{.sequences = kLauncherSequences, .order = kLauncherOrder, .outlineFrames = 1,
+                                       .variants = 0x8, .edges = 3, .edgeRoles = "edge 2 the loading face"};
+constexpr PartTypeHandlers kHosts[] = {
+    {.type = kAlwaysOnHost, .Tick = AlwaysOnTick, .RefreshShape = AlwaysOnShape, .needs = &kSeatFramesNeeds},
+    {.type = kLeverHost, .Collide = LeverCollide, .Tick = LeverTick, .RefreshShape = LeverShape, .Flip = LeverFlip,
+     .needs = &kLeverNeeds},
+    {.type = kWatcherHost, .Tick = WatcherTick, .RefreshShape = WatcherShape, .needs = &kWatcherNeeds},
+    {.type = kLoopGuest, .Tick = LoopGuestTick, .needs = &kLoopNeeds},
+    {.type = kLoopFromOneGuest, .Tick = LoopFromOneTick, .needs = &kLoopFromOneNeeds},
+    {.type = kOneShotGuest, .Tick = OneShotTick, .needs = &kOneShotNeeds},
+    {.type = kBlower, .Tick = BlowerTick, .RefreshShape = BlowerShape, .Flip = MirrorFlip, .needs = &kBlowerNeeds},
+    {.type = kSuctionHead, .Collide = SuctionCollide, .Tick = SuctionTick, .RefreshShape = SuctionShape,
+     .Flip = MirrorFlip, .needs = &kSuctionNeeds},
+    {.type = kTimedLauncher, .Collide = LauncherCollide, .Tick = LauncherTick, .RefreshShape = LauncherShape,
+     .Flip = LauncherFlip, .needs = &kLauncherNeeds},
+};
+// clang-format on
+
+}  // namespace
+
+PartFamily HostFamily() { return kHosts; }
