@@ -9,6 +9,7 @@
 #include "simulation/Riders.h"
 #include "simulation/SimChecker.h"
 #include "simulation/SimWorld.h"
+#include "simulation/parts/Beams.h"
 
 namespace {
 
@@ -78,7 +79,8 @@ void SimulateFrame() {
     EndCollisionGrid();
     Pass(
         kListMoving, [](Part* p) { return !(p->runFlags & kRunContactResolved); }, ResolveContact);
-    // The light emitters' beams (types 91, 92, 93, 95) are traced here once those types exist.
+    Pass(
+        kListFixed, [](Part* p) { return IsBeamEmitter(p->type); }, BeamTick);
 
     auto changed = [](Part* p) {
         return !Hidden(p) && !(p->playFlags & (kPlayScenery | kPlayOutOfPlay)) &&

@@ -7,6 +7,7 @@
 #include "simulation/PartLists.h"
 #include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
+#include "simulation/parts/Beams.h"
 
 bool AllocPartPool(int32_t n) {
     if (n < 1) return false;
@@ -42,6 +43,16 @@ void ReleasePartBlocks(Part* part) {
     if (part->startLink[0].kind == PartLink::Kind::Properties) {
         delete part->startLink[0].properties;
         part->startLink[0] = {};
+    }
+    // A light emitter's point block, held in both first slots.
+    if (part->link[0].kind == PartLink::Kind::Points || part->startLink[0].kind == PartLink::Kind::Points) {
+        LightPointBlock* block =
+            part->link[0].kind == PartLink::Kind::Points ? part->link[0].points : nullptr;
+        LightPointBlock* start =
+            part->startLink[0].kind == PartLink::Kind::Points ? part->startLink[0].points : nullptr;
+        delete block;
+        if (start != block) delete start;
+        part->link[0] = part->startLink[0] = {};
     }
 }
 

@@ -31,15 +31,6 @@ bool Mirrored(const Part* p) { return p->shapeFlags & kShapeMirrorX; }
 // entry k + 1. A level file may give any width: the size index is clamped to the five sizes.
 int32_t ConveyorSize(const Part* p) { return std::clamp((p->width - 32) / 16, 0, kConveyorSizes - 1); }
 
-// The first sequence start at or after frame `from` (the frame count when there is none).
-int32_t SequenceStartFrom(const KogAnim* anim, int32_t from) {
-    int32_t best = anim->FrameCount();
-    int32_t id = 0, start = 0;
-    for (int32_t i = 0; anim->GetSequence(i, &id, &start); ++i)
-        if (start >= from && start < best) best = start;
-    return best;
-}
-
 // The seat wheel's four runs start at the sequence starts from frame 4 on; slot k holds the start
 // of run k (slot 4 the end of the last).
 template <int32_t k>

@@ -3,6 +3,7 @@
 #include "simulation/LineDraw.h"
 #include "simulation/Links.h"
 #include "simulation/parts/Balls.h"
+#include "simulation/parts/Beams.h"
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/Gears.h"
@@ -35,7 +36,7 @@ PartFamily LinkFamily() { return kLinkTypes; }
 // Every family, one entry each; a type id is owned by the first family that lists it.
 constexpr PartFamily (*kFamilies[])() = {LinkFamily,       BallFamily,      WallFamily,      PipeFamily,
                                          GearFamily,       BeltWheelFamily, RopeWheelFamily, ExplosiveFamily,
-                                         RopePulledFamily, SeesawFamily,    HostFamily};
+                                         RopePulledFamily, SeesawFamily,    HostFamily,      BeamFamily};
 
 }  // namespace
 

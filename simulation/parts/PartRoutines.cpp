@@ -106,6 +106,14 @@ Part* SpawnPartAt(int32_t type, int32_t x, int32_t y) {
     return part;
 }
 
+int32_t SequenceStartFrom(const KogAnim* anim, int32_t from) {
+    int32_t best = anim->FrameCount();
+    int32_t id = 0, start = 0;
+    for (int32_t i = 0; anim->GetSequence(i, &id, &start); ++i)
+        if (start >= from && start < best) best = start;
+    return best;
+}
+
 bool SequenceBeginsAt(int32_t type, int32_t frame) {
     const KogAnim* anim = PartAnim(type);
     return !anim || anim->GetSequenceAtFrame(frame) != 0;

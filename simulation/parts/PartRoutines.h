@@ -5,6 +5,8 @@
 #include "simulation/Motion.h"  // DivisorMass: the mass a division uses, at least 1
 #include "simulation/Part.h"
 
+class KogAnim;
+
 // Routines every part family shares. One place for each rule, so that families agree.
 
 // The editor's resize actions (Sim().editAction) by the edge dragged.
@@ -65,6 +67,10 @@ Part* SpawnPart(int32_t type);
 // SpawnPart placed at (x, y) before it is sorted into its list: previous and start position the
 // same, fixed-point position and bounds set. Null when the pool is used up.
 Part* SpawnPartAt(int32_t type, int32_t x, int32_t y);
+
+// The first sequence start of the animation at or after frame `from` (its frame count when there
+// is none).
+int32_t SequenceStartFrom(const KogAnim* anim, int32_t from);
 
 // Does a sequence of the type's animation begin at the frame, or is the frame past its last one
 // (or the type without an animation)? Runs played "until the next sequence" stop there.

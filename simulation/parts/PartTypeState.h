@@ -10,7 +10,7 @@ class KogAnim;
 struct PartTypeState {
     static constexpr int32_t kSequences = 64;  // sequence ids 0..63 are cached
     static constexpr int32_t kEntries = 16;    // sequence-list entries 0..15 are cached
-    static constexpr int32_t kDerived = 8;     // values a family computes from the animation
+    static constexpr int32_t kDerived = 40;    // values a family computes from the animation
     static constexpr int32_t kUnknown = INT32_MIN;
 
     int32_t sequenceStart[kSequences];

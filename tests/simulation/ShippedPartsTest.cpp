@@ -8,6 +8,7 @@
 #include "simulation/PartPool.h"
 #include "simulation/PartTypeLoad.h"
 #include "simulation/PartTypes.h"
+#include "simulation/parts/Beams.h"
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/Gears.h"
@@ -92,8 +93,8 @@ TEST_F(ShippedParts, TheRampHasFourLengthsAndTheirMirrors) {
 namespace {
 
 TEST_F(ShippedParts, TheGearPipeAndWheelTypesShipDataThatMeetsTheirContracts) {
-    for (PartFamily family :
-         {PipeFamily(), GearFamily(), BeltWheelFamily(), RopeWheelFamily(), ExplosiveFamily(), HostFamily()})
+    for (PartFamily family : {PipeFamily(), GearFamily(), BeltWheelFamily(), RopeWheelFamily(),
+                              ExplosiveFamily(), HostFamily(), BeamFamily()})
         for (const PartTypeHandlers& row : family) {
             ASSERT_NE(PartTypeNeedsOf(row.type), nullptr) << row.type;
             for (const std::string& problem : CheckPartTypeNeeds(row.type, nullptr)) ADD_FAILURE() << problem;

@@ -1,0 +1,460 @@
+#include "simulation/parts/Beams.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+#include "graphics/GKBuffer.h"
+#include "graphics/GKCurrentBuffer.h"
+#include "simulation/Attachments.h"
+#include "simulation/DefaultHandlers.h"
+#include "simulation/EraseRects.h"
+#include "simulation/KogAnim.h"
+#include "simulation/LineDraw.h"
+#include "simulation/Outline.h"
+#include "simulation/PartBounds.h"
+#include "simulation/PartLists.h"
+#include "simulation/PartTypes.h"
+#include "simulation/SimWorld.h"
+#include "simulation/parts/HostParts.h"
+#include "simulation/parts/PartRoutines.h"
+#include "simulation/parts/PartTypeNeeds.h"
+#include "simulation/parts/PartTypeState.h"
+
+const IntPoint BeamDirections[4] = {{592, 0}, {0, 592}, {-592, 0}, {0, -592}};
+const IntPoint BeamStartOffsets[2][4] = {{{51, 26}, {26, 51}, {-1, 26}, {26, -1}},
+                                         {{39, 20}, {19, 39}, {1, 20}, {19, -1}}};
+const GKColor BeamColours[8] = {0x01000000, 0x01FF0000, 0x0100FF00, 0x01C0E800,
+                                0x010000FF, 0x01FF00FF, 0x0100FFFF, 0x01FFFFFF};
+const int32_t BeamColourCodes[8] = {7, 3, 2, 6, 1, 4, 5, 0};
+// clang-format off
+const int32_t MirrorTurnTable[4][4] = {
+    {4, 4, 1, 3},
+    {0, 4, 4, 2},
+    {3, 1, 4, 4},
+    {4, 0, 2, 4},
+};
+// clang-format on
+
+namespace {
+
+constexpr uint32_t kBeamSound = 91;  // the looping frame sound of every lit emitter
+constexpr int32_t kSensorReach = 5;
+constexpr int32_t kLampRunSequences[4] = {9, 4, 3, 2};
+constexpr int32_t kMixerBlocks = 32;  // four directions of eight blocks
+constexpr int32_t kGlowLit = 3, kGlowDark = 4, kGlowRelit = 5;
+
+bool Hidden(const Part* p) { return p->shapeFlags & kShapeHidden; }
+
+// Fixed parts that may go during a run: the laid-out path does not stop at them.
+bool SkippedByLayout(int32_t type) {
+    return IsTypeOneOf(type, {1, 3, 15, 16, 37, 48, 55, 60, 73, 77, 83, 85, 125, 139});
+}
+
+// A lamp's direction is its still frame; a frame outside 0-3 (a level file's) counts as 0.
+int32_t LampDirection(int32_t frame) { return frame >= 0 && frame < 4 ? frame : 0; }
+
+// The lamps' lit runs, found in type 91's animation: direction d runs from start(d) up to start(d + 1).
+int32_t LampRunStart(int32_t d) {
+    return d < 4 ? KeyFrame(kRedLamp, kLampRunSequences[d]) : KeyFrameCount(kRedLamp);
+}
+
+// The mixer's blocks: block 0 at frame 0, each further one at the next frame where a sequence starts.
+template <int32_t k>
+int32_t MixerBlockFrom(const KogAnim* anim) {
+    if constexpr (k == 0)
+        return 0;
+    else
+        return SequenceStartFrom(anim, MixerBlockFrom<k - 1>(anim) + 1);
+}
+template <size_t... k>
+constexpr auto MixerBlockTable(std::index_sequence<k...>) {
+    return std::array<int32_t (*)(const KogAnim*), sizeof...(k)>{MixerBlockFrom<int32_t(k)>...};
+}
+constexpr auto kMixerBlockFns = MixerBlockTable(std::make_index_sequence<kMixerBlocks + 1>());
+int32_t MixerBlock(int32_t k) {
+    return KeyValue(kColourMixer, k, kMixerBlockFns[static_cast<size_t>(std::clamp(k, 0, kMixerBlocks))]);
+}
+// Block 0 of direction d is its still frame; blocks 1-7 are its lit runs for these colour bits.
+constexpr int32_t kMixerBlockOfBits[8] = {0, 4, 3, 7, 2, 5, 6, 1};
+
+int32_t MixerDirection(int32_t frame) {
+    for (int32_t d = 0; d < 3; ++d)
+        if (frame == MixerBlock(8 * d)) return d;
+    return 3;
+}
+
+void PlayBeamSound(const Part* p) {
+    KogAnim* anim = PartAnim(p->type);
+    if (!anim) anim = PartAnim(kRedLamp);
+    if (anim) anim->PlayFrameSound(kBeamSound, 0, 0, 0, -1, 0);
+}
+
+// A lit emitter's frame in its run first .. end - 1: with full animations it plays the run, else
+// the run's last frame alternates with the frame `back` before it.
+void StepLitRun(Part* p, int32_t first, int32_t end, int32_t back) {
+    if (FullPartAnimations()) {
+        if (p->frame < first || p->frame >= end)
+            p->frame = first;
+        else if (++p->frame >= end)
+            p->frame = first;
+    } else {
+        UpdateAttachments(p, 2);
+        int32_t last = std::max(end - 1, first);
+        p->frame = p->frame == last ? std::max(last - back, first) : last;
+    }
+    UpdateBounds(p);
+}
+
+// A dark emitter that was lit a moment ago redraws its path and shows its still frame again.
+void GoDark(Part* p) {
+    if (p->prevFrame == p->olderFrame) return;
+    InvalidateBeam(p);
+    p->frame = p->startFrame;
+    UpdateBounds(p);
+}
+
+// The end of the emitter's segment k as drawn this frame.
+IntPoint DrawnEnd(const Part* p, const LightPointBlock& b, int32_t k) {
+    if (k == p->value - 1 && p->vx != kBeamFullLength) return {p->vx, p->vy};
+    return b.points[k + 1];
+}
+
+void FlipAndRefresh(Part* part) {
+    part->startFrame = part->frame;
+    PartType(part->type).RefreshShape(part);
+    UpdateBounds(part);
+    InvalidatePart(part, 3);
+    UpdateAttachments(part, 2);
+}
+
+}  // namespace
+
+bool IsBeamEmitter(int32_t type) {
+    return IsTypeOneOf(type, {kRedLamp, kGreenLamp, kBlueLamp, kColourMixer});
+}
+
+LightPointBlock* BeamPoints(const Part* part) {
+    return part->link[0].kind == PartLink::Kind::Points ? part->link[0].points : nullptr;
+}
+
+int32_t LightSetUp(Part* part) {
+    if (!part) {
+        const PartTypeRecord& red = PartType(kRedLamp);
+        for (int32_t type : {kGreenLamp, kBlueLamp}) {
+            PartType(type).outlines = red.outlines;
+            PartType(type).pointsPerFrame = red.pointsPerFrame;
+        }
+        return 1;
+    }
+    auto* block = new (std::nothrow) LightPointBlock{};
+    if (!block) return 0;
+    part->link[0].kind = part->startLink[0].kind = PartLink::Kind::Points;
+    part->link[0].points = part->startLink[0].points = block;
+    return 1;
+}
+
+GKColor BeamColour(const Part* part) {
+    switch (part->type) {
+        case kColourMixer:
+            return BeamColours[part->activation & 7];
+        case kRedLamp:
+            return BeamColours[4];
+        case kGreenLamp:
+            return BeamColours[2];
+        default:
+            return BeamColours[1];
+    }
+}
+
+void InvalidateBeam(Part* part) {
+    LightPointBlock* b = BeamPoints(part);
+    if (!b) return;
+    for (int32_t k = 0; k < std::min(part->value2, kBeamSegments); ++k) {
+        InvalidateLine(b->points[k], b->points[k + 1], 1);
+        InvalidateLine(b->points[k], b->points[k + 1], 2);
+    }
+}
+
+int32_t StartBeam(Part* part, int32_t direction) {
+    LightPointBlock* b = BeamPoints(part);
+    if (!b) return part->value2 = 0;
+    int32_t d = LampDirection(direction);
+    IntPoint offset = BeamStartOffsets[part->type == kColourMixer ? 1 : 0][d];
+    IntPoint* pts = b->points;
+    pts[0] = {part->x + offset.x, part->y + offset.y};
+    pts[1] = {pts[0].x + BeamDirections[d].x, pts[0].y + BeamDirections[d].y};
+    int32_t n = 1;
+    while (n < kBeamSegments) {
+        Part* found = nullptr;
+        int32_t edge = 0;
+        for (Part* p : Parts(kListFixed)) {
+            if (SkippedByLayout(p->type)) continue;
+            int32_t e = 0;
+            if (BeamHitsPart(p, pts[n - 1], pts[n], e)) found = p, edge = e;
+        }
+        if (!found || found->type != kMirror) break;
+        bool known = found->frame >= 0 && found->frame < 4;
+        int32_t turned = known ? MirrorTurnTable[d][found->frame] : kBeamAbsorbed;
+        if (turned == kBeamAbsorbed || edge != 0) break;
+        d = turned;
+        pts[n + 1] = {pts[n].x + BeamDirections[d].x, pts[n].y + BeamDirections[d].y};
+        ++n;
+    }
+    part->value2 = n;
+    return n;
+}
+
+int32_t BeamHitsPart(const Part* part, IntPoint start, IntPoint& end, int32_t& edge) {
+    int32_t x1 = part->x, x2 = part->x + part->width, y1 = part->y, y2 = part->y + part->height;
+    if ((start.x < x1 && end.x < x1) || (start.x > x2 && end.x > x2) || (start.y < y1 && end.y < y1) ||
+        (start.y > y2 && end.y > y2))
+        return 0;
+    const OutlinePoint* o = part->outline;
+    int32_t n = part->pointsPerFrame;
+    if (!o || n <= 0) return 0;
+    bool endCounts = IsTypeOneOf(part->type, {kColourMixer, kColourFilter, kGlowPart});
+    int32_t hit = 0;
+    for (int32_t k = 0; k < n; ++k) {
+        const OutlinePoint& a = o[k];
+        const OutlinePoint& c = o[k + 1 < n ? k + 1 : 0];
+        IntSegment side{part->x + a.x, part->y + a.y, part->x + c.x, part->y + c.y};
+        IntPoint at{};
+        if (!SegmentIntersection(side, {start.x, start.y, end.x, end.y}, at)) continue;
+        if (at.x == start.x && at.y == start.y) continue;
+        if (at.x == end.x && at.y == end.y && !endCounts) continue;
+        end = at;
+        edge = k;
+        hit = 1;
+    }
+    return hit;
+}
+
+void BeamTick(Part* part) {
+    if (part->activation == 0) return;
+    IntPoint end{};
+    int32_t result = 0;
+    int32_t k = TraceBeam(part, end, result);
+    part->value = k;
+    if (k > 0) {
+        part->vx = end.x;
+        part->vy = end.y;
+        if (result) InvalidateBeam(part);
+    } else {
+        part->vx = kBeamFullLength;
+        part->value = part->value2;
+    }
+    LightPartsOnBeam(part);
+}
+
+int32_t TraceBeam(Part* emitter, IntPoint& end, int32_t& result) {
+    result = 0;
+    LightPointBlock* b = BeamPoints(emitter);
+    if (!b) return 0;
+    const IntPoint* pts = b->points;
+    for (int32_t k = 0; k < std::min(emitter->value2, kBeamSegments); ++k) {
+        end = pts[k + 1];
+        Part* found = nullptr;
+        int32_t edge = 0;
+        for (Part* p : Parts(kListFixed | kListMoving)) {
+            int32_t e = 0;
+            if (!Hidden(p) && BeamHitsPart(p, pts[k], end, e)) found = p, edge = e;
+        }
+        if (found) {
+            result = BeamHitFilter(emitter, found, edge);
+            return k + 1;
+        }
+    }
+    return 0;
+}
+
+int32_t BeamHitFilter(Part* emitter, Part* hit, int32_t edge) {
+    int32_t bits = 1, code = 3;
+    if (emitter->type == kColourMixer) {
+        bits = emitter->activation & 7;
+        code = BeamColourCodes[bits];
+    } else if (emitter->type == kRedLamp) {
+        bits = 4, code = 1;
+    } else if (emitter->type == kGreenLamp) {
+        bits = 2, code = 2;
+    }
+    switch (hit->type) {
+        case kColourMixer:
+            if (edge == 0) hit->wheelRadius |= bits;
+            return 0;
+        case kColourFilter:
+            if (code == hit->frame % 7) hit->activation = 1;
+            return 0;
+        case kGlowPart:
+            hit->activation = 1;
+            return 0;
+        default:
+            if (hit->type == 4) hit->activation = 1;
+            return hit->x != hit->prevX || hit->y != hit->prevY || hit->frame != hit->prevFrame;
+    }
+}
+
+void LightPartsOnBeam(Part* part) {
+    LightPointBlock* b = BeamPoints(part);
+    if (!b) return;
+    for (int32_t k = 0; k < std::min(part->value, kBeamSegments); ++k) {
+        IntPoint a = b->points[k], c = DrawnEnd(part, *b, k);
+        int32_t x1 = std::min(a.x, c.x), x2 = std::max(a.x, c.x);
+        int32_t y1 = std::min(a.y, c.y), y2 = std::max(a.y, c.y);
+        for (Part* p : Parts(kListFixed | kListMoving)) {
+            if (!(p->playFlags & kPlaySensorLive) || p->activation != 0) continue;
+            int32_t sx = p->x + p->sensorX, sy = p->y + p->sensorY;
+            bool beside = x1 == x2 ? y1 <= sy && sy <= y2 && std::abs(sx - x1) < kSensorReach
+                                   : x1 <= sx && sx <= x2 && std::abs(sy - y1) < kSensorReach;
+            if (beside) ++p->value2;
+        }
+    }
+}
+
+void DrawBeam(Part* part, int32_t layer) {
+    DefaultDraw(part, layer);
+    LightPointBlock* b = BeamPoints(part);
+    if (part->activation == 0 || !b || !GKCurrentBuffer) return;
+    SelectColour(static_cast<int32_t>(BeamColour(part)));
+    const SimContext& c = Sim().context;
+    for (int32_t k = 0; k < std::min(part->value, kBeamSegments); ++k) {
+        IntPoint a = b->points[k], e = DrawnEnd(part, *b, k);
+        const int line[4] = {a.x - c.scrollX, a.y - c.scrollY, e.x - c.scrollX, e.y - c.scrollY};
+        GKCurrentBuffer->DrawLine(line);
+    }
+}
+
+void LightShape(Part* part) {
+    int32_t d = LampDirection(part->frame);
+    const PartTypeRecord& red = PartType(kRedLamp);
+    part->pointsPerFrame = red.pointsPerFrame;
+    part->outline = red.outlines ? red.outlines->Frame(d) : nullptr;
+    RefreshOutline(part);
+    StartBeam(part, d);
+}
+
+void LightFlip(Part* part, int32_t code) {
+    if (code == kFlipTurn) part->frame = part->frame >= 3 ? 0 : part->frame + 1;
+    FlipAndRefresh(part);
+}
+
+void LightTick(Part* part) {
+    if (part->activation == 0) {
+        GoDark(part);
+        return;
+    }
+    PlayBeamSound(part);
+    int32_t d = LampDirection(part->startFrame);
+    StepLitRun(part, LampRunStart(d), LampRunStart(d + 1), 5);
+}
+
+void CombinerShape(Part* part) {
+    part->activation = 0;
+    part->wheelRadius = 0;
+    int32_t d = MixerDirection(part->frame);
+    UseOutlineFrame(part, d);
+    StartBeam(part, d);
+}
+
+void CombinerFlip(Part* part, int32_t code) {
+    if (code == kFlipTurn) {
+        int32_t d = MixerDirection(part->frame);
+        bool still = part->frame == MixerBlock(8 * d);
+        part->frame = MixerBlock(still ? 8 * ((d + 1) % 4) : 0);
+    }
+    FlipAndRefresh(part);
+}
+
+void CombinerTick(Part* part) {
+    part->activation = part->wheelRadius & 7;
+    part->wheelRadius = 0;
+    if (part->activation == 0) {
+        GoDark(part);
+        return;
+    }
+    PlayBeamSound(part);
+    int32_t block = 8 * MixerDirection(part->startFrame) + kMixerBlockOfBits[part->activation];
+    StepLitRun(part, MixerBlock(block), MixerBlock(block + 1), 3);
+}
+
+void FilterShape(Part* part) {
+    UseOutlineFrame(part, 0);
+    int32_t code = ((part->frame % 7) + 7) % 7;
+    part->frame = code + (part->seat[0] ? 7 : 0) + (part->seat[1] ? 14 : 0);
+}
+
+void FilterTick(Part* part) {
+    PowerGuests(part, part->activation);
+    part->activation = 0;
+}
+
+void GlowShape(Part* part) {
+    part->activation = 0;
+    UseOutlineFrame(part, 0);
+}
+
+void GlowTick(Part* part) {
+    int32_t s3 = KeyFrame(kGlowPart, kGlowLit), s4 = KeyFrame(kGlowPart, kGlowDark);
+    int32_t s5 = KeyFrame(kGlowPart, kGlowRelit), n = KeyFrameCount(kGlowPart);
+    int32_t& f = part->frame;
+    if (part->activation != 0) {
+        f = f < s4 || f >= s5 ? f + 1 : s5;
+        if (f == s4) f = s3;
+        if (f >= n) f = s5;
+    } else if (f != 0) {
+        f = f >= s4 && f < s5 ? f + 1 : s4;
+        if (f == s5) f = s4;
+    }
+    part->activation = 0;
+    if (f != part->prevFrame) UpdateBounds(part);
+}
+
+void TurnablePieceShape(Part* part) { UseOutlineFrame(part, part->frame); }
+
+void TurnablePieceFlip(Part* part, int32_t code) {
+    if (code == kFlipTurn) part->frame = part->frame >= 3 ? 0 : part->frame + 1;
+    part->startFrame = part->frame;
+    TurnablePieceShape(part);
+    InvalidatePart(part, 3);
+    UpdateAttachments(part, 2);
+}
+
+namespace {
+
+// clang-format off
+constexpr int32_t kLampSequences[] = {9, 4, 3, 2};
+constexpr int32_t kLampOrder[] = {9, 4, 3, 2, 0};
+constexpr int32_t kGlowSequences[] = {kGlowLit, kGlowDark, kGlowRelit};
+constexpr int32_t kGlowOrder[] = {kGlowLit, kGlowDark, kGlowRelit, 0};
+constexpr int32_t kBeamSounds[] = {3800 + kBeamSound};
+constexpr PartTypeNeeds kRedLampNeeds{.sequences = kLampSequences, .order = kLampOrder, .frames = 4, .outlineFrames = 4,
+                                      .sounds = kBeamSounds,
+                                      .edgeRoles = "still frames 0-3 the direction; lit runs from seq 9, 4, 3, 2"};
+constexpr PartTypeNeeds kLampNeeds{.sequences = kLampSequences, .order = kLampOrder, .frames = 4, .outlineFrames = 0,
+                                   .edgeRoles = "type 91's frame layout and outlines"};
+constexpr PartTypeNeeds kMixerNeeds{.frames = kMixerBlocks, .outlineFrames = 4, .sounds = kBeamSounds,
+                                    .edgeRoles = "32 blocks at sequence starts; outline d; edge 0 the input face"};
+constexpr PartTypeNeeds kFilterNeeds{.frames = 28, .outlineFrames = 1,
+                                     .edgeRoles = "frame: colour code + 7 (first seat) + 14 (second seat)"};
+constexpr PartTypeNeeds kGlowNeeds{.sequences = kGlowSequences, .order = kGlowOrder, .outlineFrames = 1};
+constexpr PartTypeNeeds kMirrorNeeds{.frames = 4, .outlineFrames = 4, .edgeRoles = "frames 0-3 the turns; edge 0 the mirror"};
+constexpr PartTypeHandlers Lamp(int32_t type, const PartTypeNeeds* needs) {
+    return {.type = type, .Tick = LightTick, .RefreshShape = LightShape, .Flip = LightFlip, .Draw = DrawBeam,
+            .SetUp = LightSetUp, .needs = needs};
+}
+constexpr PartTypeHandlers kBeams[] = {
+    Lamp(kRedLamp, &kRedLampNeeds),
+    Lamp(kGreenLamp, &kLampNeeds),
+    Lamp(kBlueLamp, &kLampNeeds),
+    {.type = kColourMixer, .Tick = CombinerTick, .RefreshShape = CombinerShape, .Flip = CombinerFlip, .Draw = DrawBeam,
+     .SetUp = LightSetUp, .needs = &kMixerNeeds},
+    {.type = kColourFilter, .Tick = FilterTick, .RefreshShape = FilterShape, .needs = &kFilterNeeds},
+    {.type = kGlowPart, .Tick = GlowTick, .RefreshShape = GlowShape, .needs = &kGlowNeeds},
+    {.type = kMirror, .RefreshShape = TurnablePieceShape, .Flip = TurnablePieceFlip, .needs = &kMirrorNeeds},
+};
+// clang-format on
+
+}  // namespace
+
+PartFamily BeamFamily() { return kBeams; }

@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+
+#include "graphics/GKColor.h"
+#include "simulation/FixMath.h"
+#include "simulation/Part.h"
+#include "simulation/parts/PartFamilies.h"
+
+// Light beams: the red, green and blue lamps 91-93 and the colour mixer 95 throw beams that turn at
+// the mirror 94 and stop at the first part in their way; the colour filter 96 passes matching light
+// to its guests, the light-sensitive part 148 glows, and live sensors near a beam count its frames.
+
+constexpr int32_t kRedLamp = 91, kGreenLamp = 92, kBlueLamp = 93;
+constexpr int32_t kMirror = 94, kColourMixer = 95, kColourFilter = 96, kGlowPart = 148;
+
+// Directions: 0 right, 1 down, 2 left, 3 up; 4 the light is absorbed.
+constexpr int32_t kBeamAbsorbed = 4;
+constexpr int32_t kBeamSegments = 16;
+// A path of the most segments has one point more than it has segments.
+constexpr int32_t kBeamPoints = kBeamSegments + 1;
+// vx of an emitter whose last segment is drawn to its full end.
+constexpr int32_t kBeamFullLength = -4096;
+
+// An emitter's laid-out path: point 0 is where the beam leaves it, segment k runs from point k to
+// point k + 1.
+struct LightPointBlock {
+    IntPoint points[kBeamPoints] = {};
+};
+
+extern const IntPoint BeamDirections[4];
+extern const IntPoint BeamStartOffsets[2][4];  // lamps, mixer
+extern const GKColor BeamColours[8];
+extern const int32_t BeamColourCodes[8];
+extern const int32_t MirrorTurnTable[4][4];
+
+// The handler rows and data contracts of these types and the mirror.
+PartFamily BeamFamily();
+
+bool IsBeamEmitter(int32_t type);
+// The emitter's point block, or null.
+LightPointBlock* BeamPoints(const Part* part);
+
+int32_t LightSetUp(Part* part);
+GKColor BeamColour(const Part* part);
+void InvalidateBeam(Part* part);
+int32_t StartBeam(Part* part, int32_t direction);
+void BeamTick(Part* part);
+int32_t TraceBeam(Part* emitter, IntPoint& end, int32_t& result);
+int32_t BeamHitsPart(const Part* part, IntPoint start, IntPoint& end, int32_t& edge);
+int32_t BeamHitFilter(Part* emitter, Part* hit, int32_t edge);
+void LightPartsOnBeam(Part* part);
+void DrawBeam(Part* part, int32_t layer);
+
+void LightShape(Part* part);
+void LightFlip(Part* part, int32_t code);
+void LightTick(Part* part);
+
+void CombinerShape(Part* part);
+void CombinerFlip(Part* part, int32_t code);
+void CombinerTick(Part* part);
+
+void FilterShape(Part* part);
+void FilterTick(Part* part);
+
+void GlowShape(Part* part);
+void GlowTick(Part* part);
+
+void TurnablePieceShape(Part* part);
+void TurnablePieceFlip(Part* part, int32_t code);
