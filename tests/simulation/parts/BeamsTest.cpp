@@ -223,7 +223,8 @@ TEST_F(Beams, AStaircaseOfMirrorsIsCappedAtSixteenSegments) {
     EXPECT_EQ(std::abs(last.x - before.x) + std::abs(last.y - before.y), 592) << "the last segment runs on";
     BeamTick(lamp);
     EXPECT_EQ(lamp->value, kBeamSegments) << "the light follows the path";
-    EXPECT_EQ(lamp->vx, 200 + 40 * 7 + 16) << "the path runs past the sixteenth mirror; the light stops there";
+    EXPECT_EQ(lamp->vx, 200 + 40 * 7 + 16)
+        << "the path runs past the sixteenth mirror; the light stops there";
 }
 
 TEST_F(Beams, TheGlowPartPlaysItsFirstLightThenItsLitAndDarkLoops) {
