@@ -22,14 +22,14 @@
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/PartTypeState.h"
 
-const IntPoint BeamDirections[4] = {{592, 0}, {0, 592}, {-592, 0}, {0, -592}};
-const IntPoint BeamStartOffsets[2][4] = {{{51, 26}, {26, 51}, {-1, 26}, {26, -1}},
-                                         {{39, 20}, {19, 39}, {1, 20}, {19, -1}}};
-const GKColor BeamColours[8] = {0x01000000, 0x01FF0000, 0x0100FF00, 0x01C0E800,
-                                0x010000FF, 0x01FF00FF, 0x0100FFFF, 0x01FFFFFF};
-const int32_t BeamColourCodes[8] = {7, 3, 2, 6, 1, 4, 5, 0};
+const IntPoint kBeamDirections[4] = {{592, 0}, {0, 592}, {-592, 0}, {0, -592}};
+const IntPoint kBeamStartOffsets[2][4] = {{{51, 26}, {26, 51}, {-1, 26}, {26, -1}},
+                                          {{39, 20}, {19, 39}, {1, 20}, {19, -1}}};
+const GKColor kBeamColours[8] = {0x01000000, 0x01FF0000, 0x0100FF00, 0x01C0E800,
+                                 0x010000FF, 0x01FF00FF, 0x0100FFFF, 0x01FFFFFF};
+const int32_t kBeamColourCodes[8] = {7, 3, 2, 6, 1, 4, 5, 0};
 // clang-format off
-const int32_t MirrorTurnTable[4][4] = {
+const int32_t kMirrorTurnTable[4][4] = {
     {4, 4, 1, 3},
     {0, 4, 4, 2},
     {3, 1, 4, 4},
@@ -158,13 +158,13 @@ int32_t LightSetUp(Part* part) {
 GKColor BeamColour(const Part* part) {
     switch (part->type) {
         case kColourMixer:
-            return BeamColours[part->activation & 7];
+            return kBeamColours[part->activation & 7];
         case kRedLamp:
-            return BeamColours[4];
+            return kBeamColours[4];
         case kGreenLamp:
-            return BeamColours[2];
+            return kBeamColours[2];
         default:
-            return BeamColours[1];
+            return kBeamColours[1];
     }
 }
 
@@ -181,10 +181,10 @@ int32_t StartBeam(Part* part, int32_t direction) {
     LightPointBlock* b = BeamPoints(part);
     if (!b) return part->value2 = 0;
     int32_t d = LampDirection(direction);
-    IntPoint offset = BeamStartOffsets[part->type == kColourMixer ? 1 : 0][d];
+    IntPoint offset = kBeamStartOffsets[part->type == kColourMixer ? 1 : 0][d];
     IntPoint* pts = b->points;
     pts[0] = {part->x + offset.x, part->y + offset.y};
-    pts[1] = {pts[0].x + BeamDirections[d].x, pts[0].y + BeamDirections[d].y};
+    pts[1] = {pts[0].x + kBeamDirections[d].x, pts[0].y + kBeamDirections[d].y};
     int32_t n = 1;
     while (n < kBeamSegments) {
         Part* found = nullptr;
@@ -196,10 +196,10 @@ int32_t StartBeam(Part* part, int32_t direction) {
         }
         if (!found || found->type != kMirror) break;
         bool known = found->frame >= 0 && found->frame < 4;
-        int32_t turned = known ? MirrorTurnTable[d][found->frame] : kBeamAbsorbed;
+        int32_t turned = known ? kMirrorTurnTable[d][found->frame] : kBeamAbsorbed;
         if (turned == kBeamAbsorbed || edge != 0) break;
         d = turned;
-        pts[n + 1] = {pts[n].x + BeamDirections[d].x, pts[n].y + BeamDirections[d].y};
+        pts[n + 1] = {pts[n].x + kBeamDirections[d].x, pts[n].y + kBeamDirections[d].y};
         ++n;
     }
     part->value2 = n;
@@ -273,7 +273,7 @@ int32_t BeamHitFilter(Part* emitter, Part* hit, int32_t edge) {
     int32_t bits = 1, code = 3;
     if (emitter->type == kColourMixer) {
         bits = emitter->activation & 7;
-        code = BeamColourCodes[bits];
+        code = kBeamColourCodes[bits];
     } else if (emitter->type == kRedLamp) {
         bits = 4, code = 1;
     } else if (emitter->type == kGreenLamp) {

@@ -27,11 +27,11 @@ struct LightPointBlock {
     IntPoint points[kBeamPoints] = {};
 };
 
-extern const IntPoint BeamDirections[4];
-extern const IntPoint BeamStartOffsets[2][4];  // lamps, mixer
-extern const GKColor BeamColours[8];
-extern const int32_t BeamColourCodes[8];
-extern const int32_t MirrorTurnTable[4][4];
+extern const IntPoint kBeamDirections[4];
+extern const IntPoint kBeamStartOffsets[2][4];  // lamps, mixer
+extern const GKColor kBeamColours[8];
+extern const int32_t kBeamColourCodes[8];
+extern const int32_t kMirrorTurnTable[4][4];
 
 // The handler rows and data contracts of these types and the mirror.
 PartFamily BeamFamily();

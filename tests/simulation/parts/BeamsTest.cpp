@@ -130,11 +130,11 @@ TEST_F(Beams, ABeamTurnsAtAMirrorOnlyOnItsFaceAndAsTheTableSays) {
         Part* mirror = MirrorAt(200, 210, r.frame);
         PartType(kRedLamp).RefreshShape(lamp);
         ASSERT_EQ(lamp->value2, r.segments) << r.direction << " " << r.frame;
-        int32_t turned = MirrorTurnTable[r.direction][r.frame];
+        int32_t turned = kMirrorTurnTable[r.direction][r.frame];
         if (r.segments == 2) {
             IntPoint hit = Point(lamp, 1), next = Point(lamp, 2);
-            EXPECT_EQ(next.x - hit.x, BeamDirections[turned].x);
-            EXPECT_EQ(next.y - hit.y, BeamDirections[turned].y);
+            EXPECT_EQ(next.x - hit.x, kBeamDirections[turned].x);
+            EXPECT_EQ(next.y - hit.y, kBeamDirections[turned].y);
         }
         EXPECT_NE(mirror, nullptr);
     }
