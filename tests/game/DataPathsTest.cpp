@@ -164,10 +164,7 @@ TEST_F(DataPathsTest, DataFoundLateIsMountedAndTheOpenGoesOn) {
 // The game's box asks once it is loaded; a disc mounted while it shows ends it with 1, the scan
 // finds the data and the open that asked goes on.
 TEST_F(DataPathsTest, ADiscArrivingEndsTheGamesPromptAndTheOpenGoesOn) {
-    test::SetDesktopDepth(32);
-    test::SetScreenSize({800, 600});
-    GKInstallInputBufferHooks();
-    CreateMainWindow();
+    OpenMainWindow();
     ASSERT_TRUE(GKAddSourceFile(GK_GENERIC_VOLUME, 1)) << "build the data set (fang_data) first";
     ASSERT_TRUE(LoadGenericResources());
     MountDataPaths();

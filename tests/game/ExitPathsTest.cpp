@@ -14,10 +14,7 @@ class ExitPathsTest : public GameTest {
 protected:
     // The game's window, shown or minimised; the system box asks only while it is minimised.
     void OpenWindow(bool minimised) {
-        test::SetDesktopDepth(32);
-        test::SetScreenSize({800, 600});
-        GKInstallInputBufferHooks();
-        CreateMainWindow();
+        OpenMainWindow();
         ASSERT_NE(MainWindow::Frame(), 0u);
         if (minimised) ShowWindowAs(MainWindow::Frame(), SW_MINIMIZE);
         ASSERT_EQ(IsWindowMinimised(MainWindow::Frame()), minimised);

@@ -11,6 +11,7 @@
 #include "core/GKInputState.h"
 #include "core/GKText.h"
 #include "game/GameExit.h"
+#include "game/GameMain.h"
 #include "game/GameReset.h"
 #include "game/GameText.h"
 #include "game/MainWindow.h"
@@ -26,6 +27,7 @@
 #include "platform/Screen.h"
 #include "platform/SingleInstance.h"
 #include "platform/headless/TestBackend.h"
+#include "platform/headless/TestScreen.h"
 #include "tests/support/TestEnv.h"
 #include "tests/ui/UiTestFixture.h"
 #include "ui/GKApp.h"
@@ -67,6 +69,14 @@ protected:
     void StartOver() {
         ResetAllLayers();
         GKAddSource(dir_.c_str(), 0);
+    }
+
+    // The main window on an 800 x 600 desktop of 32 bits, with the input buffer's hooks.
+    void OpenMainWindow() {
+        platform::test::SetDesktopDepth(32);
+        platform::test::SetScreenSize({800, 600});
+        GKInstallInputBufferHooks();
+        CreateMainWindow();
     }
 
     // Writes the game text table: each entry one line, as the data tool writes it.

@@ -23,10 +23,7 @@ class GenericBoxTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        platform::test::SetDesktopDepth(32);
-        platform::test::SetScreenSize({800, 600});
-        GKInstallInputBufferHooks();
-        CreateMainWindow();
+        OpenMainWindow();
         ASSERT_NE(MainWindow::MainBuffer(), nullptr);
         ASSERT_TRUE(GKAddSourceFile(GK_GENERIC_VOLUME, 1)) << "build the data set (fang_data) first";
         ASSERT_TRUE(LoadGenericResources());

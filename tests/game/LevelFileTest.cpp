@@ -36,13 +36,7 @@ protected:
         TypeBuilder(kBall).Round(16, 8).Moving().Build();
         TypeBuilder(kHost).Box(30, 10).Fixed().Build();
     }
-    Part* Place(int32_t type, int32_t x, int32_t y) {
-        Part* p = CreatePart(type);
-        p->x = p->startX = x;
-        p->y = p->startY = y;
-        MovePartToList(p);
-        return p;
-    }
+    Part* Place(int32_t type, int32_t x, int32_t y) { return PlaceTestPart(type, x, y); }
     Part* Wheel(int32_t x, int32_t y) {
         Part* p = Place(box, x, y);
         p->shapeFlags |= kShapeWheel;

@@ -35,10 +35,7 @@ class RunControlTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        platform::test::SetDesktopDepth(32);
-        platform::test::SetScreenSize({800, 600});
-        GKInstallInputBufferHooks();
-        CreateMainWindow();
+        OpenMainWindow();
         ASSERT_NE(MainWindow::MainBuffer(), nullptr);
         InstallSimulationHooks();
         init_er_rect(200);
@@ -86,13 +83,7 @@ protected:
         Queue(platform::InputEventKind::KeyDown, 'V');
     }
 
-    Part* Place(int32_t type, int32_t x, int32_t y) {
-        Part* p = CreatePart(type);
-        p->x = p->startX = x;
-        p->y = p->startY = y;
-        MovePartToList(p);
-        return p;
-    }
+    Part* Place(int32_t type, int32_t x, int32_t y) { return PlaceTestPart(type, x, y); }
     // A goal that holds from the start (the wall stays at frame 0), which the solved test passes
     // first in frame `frame`.
     PuzzleGoal& GoalFirstPassingIn(int32_t frame) {

@@ -47,10 +47,7 @@ protected:
         GameTest::SetUp();
         notes.clear();
         resultOnClick = 0;
-        platform::test::SetDesktopDepth(32);
-        platform::test::SetScreenSize({800, 600});
-        GKInstallInputBufferHooks();
-        CreateMainWindow();
+        OpenMainWindow();
         ASSERT_NE(MainWindow::MainBuffer(), nullptr);
         Write("Dialog.gki", DialogFile());
         Write("Inner.gki", DialogFile(0, 300));

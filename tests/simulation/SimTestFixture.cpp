@@ -35,7 +35,7 @@ void SimTest::TearDown() {
     GraphicsTest::TearDown();
 }
 
-Part* SimTest::Place(int32_t type, int32_t x, int32_t y) {
+Part* PlaceTestPart(int32_t type, int32_t x, int32_t y) {
     Part* p = CreatePart(type);
     if (!p) return nullptr;
     p->x = p->prevX = p->startX = x;
@@ -46,6 +46,8 @@ Part* SimTest::Place(int32_t type, int32_t x, int32_t y) {
     MovePartToList(p);
     return p;
 }
+
+Part* SimTest::Place(int32_t type, int32_t x, int32_t y) { return PlaceTestPart(type, x, y); }
 
 void ShippedPartSet::SetUp() {
     SimTest::SetUp();

@@ -18,6 +18,10 @@ struct SimHooksDouble {
     static void Install();
 };
 
+// A part of the type placed at (x, y) as its start, in the list its type belongs to; null when
+// the pool is used up.
+Part* PlaceTestPart(int32_t type, int32_t x, int32_t y);
+
 // A fresh world with a pool of 175 parts and the hook double, over fresh graphics, sound, core and
 // platform layers.
 class SimTest : public GraphicsTest {
