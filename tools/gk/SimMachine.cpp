@@ -31,18 +31,10 @@ using nlohmann::json;
 constexpr int32_t kMachineParts = 175;
 constexpr int32_t kCoordinate = 30000;
 
-// Objects and lists have no line of their own: complaints about them name the line of their first
-// value.
-const json& Where(const json& node) {
-    const json* at = &node;
-    while ((at->is_object() || at->is_array()) && !at->empty() && JsonSource::Line(*at) == 0)
-        at = &*at->begin();
-    return *at;
-}
-
 bool ReadInts(const JsonSource& s, const json& node, size_t n, int64_t low, int64_t high, int32_t* out) {
     if (!node.is_array() || node.size() != n)
-        return !s.Error(Where(node), "expected a list of " + std::to_string(n) + " whole numbers");
+        return !s.Error(JsonSource::Where(node),
+                        "expected a list of " + std::to_string(n) + " whole numbers");
     for (size_t i = 0; i < n; ++i)
         if (!ReadInt(s, node[i], low, high, out[i])) return false;
     return true;
@@ -77,11 +69,12 @@ bool ReadTypes(const JsonSource& s, const json& list, std::vector<bool>& loaded)
     if (!list.is_array()) return !s.Error(list, "expected a list of types");
     for (const json& t : list) {
         if (!s.OnlyKeys(t, {"fixed", "part"})) return false;
-        if (!t.contains("part")) return !s.Error(Where(t), "a type needs its \"part\" source");
+        if (!t.contains("part")) return !s.Error(JsonSource::Where(t), "a type needs its \"part\" source");
         PartFileContent c;
         if (!gk::ReadPartSource(s, t["part"], c)) return false;
         UnloadPartType(c.type);
-        if (!MakeFixtureAnimation(c)) return !s.Error(Where(t), "cannot make the type's animation");
+        if (!MakeFixtureAnimation(c))
+            return !s.Error(JsonSource::Where(t), "cannot make the type's animation");
         ApplyPartFile(c.type, c);
         PartTypeRecord& r = PartType(c.type);
         if (t.contains("fixed")) {
@@ -149,7 +142,8 @@ bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, 
                            "spare", "value"}))
         return false;
     for (const char* key : {"type", "at"})
-        if (!node.contains(key)) return !s.Error(Where(node), std::string("a part needs \"") + key + "\"");
+        if (!node.contains(key))
+            return !s.Error(JsonSource::Where(node), std::string("a part needs \"") + key + "\"");
     int32_t type = 0, at[2] = {}, v[2] = {};
     if (!ReadInt(s, node["type"], 0, kPartTypeCount - 1, type)) return false;
     if (!ReadInts(s, node["at"], 2, -kCoordinate, kCoordinate, at)) return false;
@@ -159,7 +153,8 @@ bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, 
     gk::LoadMachineType(type, loaded);
     Part* p = CreatePart(type);
     if (!p)
-        return !s.Error(Where(node), "no part record left (at most 175 parts), or the type's set-up failed");
+        return !s.Error(JsonSource::Where(node),
+                        "no part record left (at most 175 parts), or the type's set-up failed");
     if (node.contains("frame")) {
         if (!ReadInt(s, node["frame"], 0, 0x7FFF, p->frame)) return false;
         p->startFrame = p->prevFrame = p->frame;
@@ -229,7 +224,8 @@ bool ReadIndex(const JsonSource& s, const json& node, const gk::Machine& m, Part
 
 // [part, anchor]
 bool ReadEnd(const JsonSource& s, const json& node, const gk::Machine& m, Part*& part, int32_t& anchor) {
-    if (!node.is_array() || node.size() != 2) return !s.Error(Where(node), "expected [part, anchor]");
+    if (!node.is_array() || node.size() != 2)
+        return !s.Error(JsonSource::Where(node), "expected [part, anchor]");
     return ReadIndex(s, node[0], m, part) && ReadInt(s, node[1], 0, 1, anchor);
 }
 
@@ -240,7 +236,8 @@ bool ReadLinks(const JsonSource& s, const json& root, const gk::Machine& m) {
         for (const json& r : root["ropes"]) {
             if (!s.OnlyKeys(r, {"rope", "a", "over", "b"})) return false;
             for (const char* key : {"rope", "a", "b"})
-                if (!r.contains(key)) return !s.Error(Where(r), std::string("a rope needs \"") + key + "\"");
+                if (!r.contains(key))
+                    return !s.Error(JsonSource::Where(r), std::string("a rope needs \"") + key + "\"");
             Part *rope = nullptr, *a = nullptr, *b = nullptr;
             int32_t anchorA = 0, anchorB = 0;
             std::vector<Part*> over;
@@ -256,7 +253,7 @@ bool ReadLinks(const JsonSource& s, const json& root, const gk::Machine& m) {
                 }
             }
             if (!JoinRope(rope, a, anchorA, over, b, anchorB))
-                return !s.Error(Where(r),
+                return !s.Error(JsonSource::Where(r),
                                 "these parts cannot take this rope (a rope part, free anchors, pulleys)");
         }
     if (root.contains("belts"))
@@ -265,23 +262,24 @@ bool ReadLinks(const JsonSource& s, const json& root, const gk::Machine& m) {
             Part *belt = nullptr, *w0 = nullptr, *w1 = nullptr;
             if (!b.contains("belt") || !b.contains("wheels") || !b["wheels"].is_array() ||
                 b["wheels"].size() != 2)
-                return !s.Error(Where(b), "a belt needs \"belt\" and two \"wheels\"");
+                return !s.Error(JsonSource::Where(b), "a belt needs \"belt\" and two \"wheels\"");
             if (!ReadIndex(s, b["belt"], m, belt) || !ReadIndex(s, b["wheels"][0], m, w0) ||
                 !ReadIndex(s, b["wheels"][1], m, w1))
                 return false;
             if (!JoinBelt(belt, w0, w1))
-                return !s.Error(Where(b), "these parts cannot take this belt (a belt part, free wheels)");
+                return !s.Error(JsonSource::Where(b),
+                                "these parts cannot take this belt (a belt part, free wheels)");
         }
     if (root.contains("seats"))
         for (const json& seat : root["seats"]) {
             if (!s.OnlyKeys(seat, {"guest", "host"})) return false;
             Part *guest = nullptr, *host = nullptr;
             if (!seat.contains("guest") || !seat.contains("host"))
-                return !s.Error(Where(seat), "a seat needs \"guest\" and \"host\"");
+                return !s.Error(JsonSource::Where(seat), "a seat needs \"guest\" and \"host\"");
             if (!ReadIndex(s, seat["guest"], m, guest) || !ReadIndex(s, seat["host"], m, host)) return false;
             int32_t k = host->seat[0] ? 1 : 0;
             if (host->seat[k] || guest->seat[0] || guest == host)
-                return !s.Error(Where(seat), "the host has no free seat");
+                return !s.Error(JsonSource::Where(seat), "the host has no free seat");
             host->playFlags |= kPlayHost;
             guest->playFlags |= kPlayGuest;
             host->seat[k] = guest;
@@ -294,11 +292,11 @@ bool ReadLinks(const JsonSource& s, const json& root, const gk::Machine& m) {
 bool ReadGoal(const JsonSource& s, const json& node, gk::Machine& m) {
     if (!s.OnlyKeys(node, {"part", "states", "order", "rect"})) return false;
     Part* part = nullptr;
-    if (!node.contains("part")) return !s.Error(Where(node), "a goal needs its \"part\"");
+    if (!node.contains("part")) return !s.Error(JsonSource::Where(node), "a goal needs its \"part\"");
     if (!ReadIndex(s, node["part"], m, part)) return false;
-    if (FindGoalRow(part)) return !s.Error(Where(node), "the part has a goal already");
+    if (FindGoalRow(part)) return !s.Error(JsonSource::Where(node), "the part has a goal already");
     int32_t row = AddGoal(part);
-    if (row == 0) return !s.Error(Where(node), "at most 8 goals");
+    if (row == 0) return !s.Error(JsonSource::Where(node), "at most 8 goals");
     PuzzleGoal& g = Sim().goals.rows[row - 1];
     int32_t states[2] = {};
     if (node.contains("states") && !ReadInts(s, node["states"], 2, -0x8000, 0x7FFF, states)) return false;
@@ -354,7 +352,7 @@ bool ReadHeader(const JsonSource& s, const json& root) {
 bool ReadHints(const JsonSource& s, const json& list, HintSet& hints) {
     hints.Clear();
     if (!list.is_array() || list.size() > kHintMarkers)
-        return !s.Error(Where(list), "expected a list of at most 8 hints");
+        return !s.Error(JsonSource::Where(list), "expected a list of at most 8 hints");
     for (size_t i = 0; i < list.size(); ++i) {
         const json& node = list[i];
         HintMarker& mark = hints.markers[i];
@@ -406,11 +404,12 @@ bool gk::LoadMachine(const std::string& path, const std::string& parts, Machine&
     if (use == MachineUse::Level) {
         for (const char* key : {"options", "seed", "frames", "types"})
             if (root.contains(key))
-                return !s.Error(Where(root[key]), std::string("a level file cannot keep \"") + key + "\"");
+                return !s.Error(JsonSource::Where(root[key]),
+                                std::string("a level file cannot keep \"") + key + "\"");
         if (root.contains("parts") && root["parts"].is_array())
             for (const json& node : root["parts"])
                 if (node.is_object() && node.contains("v"))
-                    return !s.Error(Where(node["v"]), "a level file keeps no starting speeds");
+                    return !s.Error(JsonSource::Where(node["v"]), "a level file keeps no starting speeds");
     }
     if (!OpenMachineWorld(parts)) return !s.Error("cannot read the part types in " + parts);
     struct Setting {
