@@ -24,10 +24,7 @@ constexpr int32_t kLamps = 8;
 Part* Put(int32_t type, int32_t x, int32_t y) {
     Part* p = CreatePart(type);
     if (!p) return nullptr;
-    p->x = p->prevX = p->startX = x;
-    p->y = p->prevY = p->startY = y;
-    p->fixX = x << kFix9Shift;
-    p->fixY = y << kFix9Shift;
+    PlaceAtStart(p, x, y);
     PartType(type).RefreshShape(p);
     UpdateBounds(p);
     MovePartToList(p);

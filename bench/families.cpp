@@ -30,10 +30,7 @@ constexpr int32_t kParts = 175;
 Part* Put(int32_t type, int32_t x, int32_t y, int32_t w = 0, int32_t h = 0, uint32_t flips = 0) {
     Part* p = CreatePart(type);
     if (!p) return nullptr;
-    p->x = p->prevX = p->startX = x;
-    p->y = p->prevY = p->startY = y;
-    p->fixX = x << 9;
-    p->fixY = y << 9;
+    PlaceAtStart(p, x, y);
     if (w) {
         p->width = w;
         p->height = h;

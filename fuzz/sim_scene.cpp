@@ -73,10 +73,8 @@ void Place(int32_t type, Bytes& in) {
         PartType(type).Resized(p);
         PartType(type).RefreshShape(p);
     }
-    p->x = p->prevX = p->startX = in.Next() * 3 - 100;
-    p->y = p->prevY = p->startY = in.Next() * 2 - 50;
-    p->fixX = p->x << kFix9Shift;
-    p->fixY = p->y << kFix9Shift;
+    const int32_t x = in.Next() * 3 - 100;
+    PlaceAtStart(p, x, in.Next() * 2 - 50);
     p->startShapeFlags = p->shapeFlags;
     UpdateBounds(p);
     MovePartToList(p);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "simulation/CollisionGrid.h"
+#include "simulation/FixMath.h"
 #include "simulation/KogAnim.h"
 #include "simulation/PartTypes.h"
 
@@ -121,6 +122,13 @@ void UpdateImageBox(Part* part) {
         part->imageW = part->width = type.imageW;
         part->imageH = part->height = type.imageH;
     }
+}
+
+void PlaceAtStart(Part* part, int32_t x, int32_t y) {
+    part->x = part->prevX = part->startX = x;
+    part->y = part->prevY = part->startY = y;
+    part->fixX = x << kFix9Shift;
+    part->fixY = y << kFix9Shift;
 }
 
 void UpdateBounds(Part* part) {

@@ -1,6 +1,9 @@
 #pragma once
 #include "simulation/Part.h"
 
+// Puts the part at (x, y) as where it starts: previous and start position the same, fixed-point
+// position set. The bounds are the caller's to update once the shape is set.
+void PlaceAtStart(Part* part, int32_t x, int32_t y);
 // Box position from x, y and the current frame's box (mirror offsets included), after
 // UpdateImageBox has set the sizes.
 void UpdateBounds(Part* part);

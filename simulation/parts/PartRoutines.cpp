@@ -95,10 +95,7 @@ void HidePart(Part* part) {
 Part* SpawnPartAt(int32_t type, int32_t x, int32_t y) {
     Part* part = CreateOrReusePart(type);
     if (!part) return nullptr;
-    part->x = part->prevX = part->startX = x;
-    part->y = part->prevY = part->startY = y;
-    part->fixX = x << kFix9Shift;
-    part->fixY = y << kFix9Shift;
+    PlaceAtStart(part, x, y);
     UpdateBounds(part);
     part->prevBoxX = part->boxX;
     part->prevBoxY = part->boxY;

@@ -38,10 +38,7 @@ void SimTest::TearDown() {
 Part* PlaceTestPart(int32_t type, int32_t x, int32_t y) {
     Part* p = CreatePart(type);
     if (!p) return nullptr;
-    p->x = p->prevX = p->startX = x;
-    p->y = p->prevY = p->startY = y;
-    p->fixX = x << kFix9Shift;
-    p->fixY = y << kFix9Shift;
+    PlaceAtStart(p, x, y);
     UpdateBounds(p);
     MovePartToList(p);
     return p;

@@ -195,10 +195,7 @@ bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, 
         p->wheelRadius = w[2];
         p->shapeFlags |= kShapeWheel;
     }
-    p->x = p->prevX = p->startX = at[0];
-    p->y = p->prevY = p->startY = at[1];
-    p->fixX = p->x << kFix9Shift;
-    p->fixY = p->y << kFix9Shift;
+    PlaceAtStart(p, at[0], at[1]);
     p->startShapeFlags = p->shapeFlags;
     UpdateBounds(p);
     MovePartToList(p);
