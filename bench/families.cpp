@@ -2,7 +2,9 @@
 // part data, each filled up with balls: balls of three materials rolling down ramps onto a walled
 // floor; balls through straight, elbow and one-way pipes; balls knocking creature wheels whose
 // belts turn gears running conveyors; balls in boxes of thick walls and ramps. Beside them as many
-// free balls of one kind dropped onto the same floor.
+// free balls of one kind dropped onto the same floor, and free balls of the machines' three
+// materials (mixed masses cost about four times one kind: most of what the machines cost beyond
+// the balls of one kind is their balls' mix, not their parts).
 #include <benchmark/benchmark.h>
 
 #include "core/GKFileSource.h"
@@ -53,7 +55,7 @@ Part* PutAtFrame(int32_t type, int32_t x, int32_t y, int32_t frame) {
     return p;
 }
 
-enum class Demo { FreeBalls, Ramps, Pipes, Gears, ThickBox };
+enum class Demo { FreeBalls, FreeMixedBalls, Ramps, Pipes, Gears, ThickBox };
 
 // A straight pipe down into an elbow turning right into a one-way pipe; 3 parts.
 int32_t PutPipeRun(int32_t x, int32_t y) {
@@ -101,6 +103,7 @@ bool BuildMachine(Demo demo) {
     int32_t top = 20, rowStep = 30;  // where the filling balls start, and their rows
     switch (demo) {
         case Demo::FreeBalls:
+        case Demo::FreeMixedBalls:
             break;
         case Demo::Ramps:
             for (int32_t i = 0; i < 7; ++i)
@@ -116,7 +119,7 @@ bool BuildMachine(Demo demo) {
             for (int32_t i = 0; i < 2; ++i) n += PutThickBox(20 + i * 264, 180);
             break;
     }
-    if (demo != Demo::FreeBalls && demo != Demo::Ramps) {
+    if (demo != Demo::FreeBalls && demo != Demo::FreeMixedBalls && demo != Demo::Ramps) {
         top = 0;  // closer rows, above the machines
         rowStep = 22;
     }
@@ -150,6 +153,7 @@ void Machine(benchmark::State& state, Demo demo) {
 }
 
 void FreeBalls(benchmark::State& state) { Machine(state, Demo::FreeBalls); }
+void FreeMixedBalls(benchmark::State& state) { Machine(state, Demo::FreeMixedBalls); }
 void BallsDownRamps(benchmark::State& state) { Machine(state, Demo::Ramps); }
 void BallsThroughPipes(benchmark::State& state) { Machine(state, Demo::Pipes); }
 void BallsTurningGearTrains(benchmark::State& state) { Machine(state, Demo::Gears); }
@@ -158,6 +162,7 @@ void BallsInThickWallBoxes(benchmark::State& state) { Machine(state, Demo::Thick
 }  // namespace
 
 BENCHMARK(FreeBalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(FreeMixedBalls)->Unit(benchmark::kMillisecond);
 BENCHMARK(BallsDownRamps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BallsThroughPipes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BallsTurningGearTrains)->Unit(benchmark::kMillisecond);
