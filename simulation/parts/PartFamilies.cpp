@@ -13,6 +13,7 @@
 #include "simulation/parts/RopePulled.h"
 #include "simulation/parts/RopeWheels.h"
 #include "simulation/parts/Seesaw.h"
+#include "simulation/parts/SmallTypes.h"
 #include "simulation/parts/Walls.h"
 
 namespace {
@@ -34,9 +35,9 @@ constexpr PartTypeHandlers kLinkTypes[] = {
 PartFamily LinkFamily() { return kLinkTypes; }
 
 // Every family, one entry each; a type id is owned by the first family that lists it.
-constexpr PartFamily (*kFamilies[])() = {LinkFamily,       BallFamily,      WallFamily,      PipeFamily,
-                                         GearFamily,       BeltWheelFamily, RopeWheelFamily, ExplosiveFamily,
-                                         RopePulledFamily, SeesawFamily,    HostFamily,      BeamFamily};
+constexpr PartFamily (*kFamilies[])() = {
+    LinkFamily,      BallFamily,       WallFamily,   PipeFamily, GearFamily, BeltWheelFamily, RopeWheelFamily,
+    ExplosiveFamily, RopePulledFamily, SeesawFamily, HostFamily, BeamFamily, SmallTypeFamily};
 
 }  // namespace
 
