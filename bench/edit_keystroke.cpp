@@ -1,6 +1,7 @@
 // A keystroke in a 4,000-character multi-line field (the edit, the wrap, the scroll to the caret
-// and the redraw) against one wrap of that text by a font text control of the same width: of the
-// lines the field's height holds, and of the whole text.
+// and the redraw by the hotspot pass, which paints only the rows that changed) against one wrap
+// of that text by a font text control of the same width: of the lines the field's height holds,
+// and of the whole text. The same keystroke with the field drawn whole shows what the rows save.
 #include <benchmark/benchmark.h>
 
 #include <limits>
@@ -13,6 +14,7 @@
 #include "graphics/GKMemoryBuffer.h"
 #include "graphics/GKTextLayout.h"
 #include "platform/Messages.h"
+#include "ui/GKHotspot.h"
 #include "ui/GKIEditButton.h"
 #include "ui/GKUiState.h"
 
@@ -39,14 +41,18 @@ struct FieldScene {
     FieldScene() {
         GKResetUiState();
         GKAddSource(GK_DEMO_UI_DIR, 50);
+        field.id = 1;
+        field.SetPriority(100);
         field.buffer = &screen;
         field.SetRect(kFieldRect);
         field.SetFont(nullptr, "DemoList.gkf");
         field.SetStyle(GKES_MULTILINE);
         field.SetText(text.c_str(), 2 * kLength);
         field.SetSelection(kLength / 2, kLength / 2);
+        GKHotspotAdd(&field);
     }
     ~FieldScene() {
+        GKHotspotRemove(field.id, 0);
         field.SetFont(nullptr, nullptr);
         GKRemoveSources(50);
         GKResource::ResetList();
@@ -55,11 +61,13 @@ struct FieldScene {
     bool Ready() const { return field.textControl && field.Length() == kLength; }
 };
 
-// Types a letter, then takes it back with Backspace, so the text keeps its length.
-void KeystrokeInALongField(benchmark::State& state) {
+// Types a letter, then takes it back with Backspace, so the text keeps its length; `whole`
+// draws the whole field after each keystroke instead of answering its request.
+void Keystrokes(benchmark::State& state, bool whole) {
     FieldScene scene;
     if (!scene.Ready()) return state.SkipWithError("the demo's list font was not built");
     GKBuffer* previous = GKBuffer::SelectBuffer(&scene.screen);
+    GKHotspotDrawAll(0, 0);
     bool typed = false;
     for (auto _ : state) {
         if (typed)
@@ -67,13 +75,19 @@ void KeystrokeInALongField(benchmark::State& state) {
         else
             scene.field.HandleCommandKey(0, 'x', 0);
         typed = !typed;
-        scene.field.Draw();
+        if (whole) scene.field.redrawCount = 1;
+        GKHotspotDrawAll(0, 0);
         benchmark::ClobberMemory();
     }
     GKBuffer::SelectBuffer(previous);
     bench::FrameShare(state);
 }
+
+void KeystrokeInALongField(benchmark::State& state) { Keystrokes(state, false); }
 BENCHMARK(KeystrokeInALongField);
+
+void KeystrokeInALongFieldDrawnWhole(benchmark::State& state) { Keystrokes(state, true); }
+BENCHMARK(KeystrokeInALongFieldDrawnWhole);
 
 // One wrap of the text in the field's text rectangle, cut at `height` pixels.
 void WrapTheText(benchmark::State& state, int32_t height) {

@@ -24,7 +24,8 @@ enum GKModifierBits : uint32_t {
     GKModAlt = 0x2,
     GKModShift = 0x4,
     GKModRightAlt = 0x8,
-    GKModRepeat = 0x10,  // the last key message was an auto-repeat
+    GKModRepeat = 0x10,                                             // the last key message was an auto-repeat
+    GKModKeys = GKModCtrl | GKModAlt | GKModShift | GKModRightAlt,  // the keys the latch watches
 };
 
 struct GKInputStateRecord {

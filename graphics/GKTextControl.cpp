@@ -45,7 +45,7 @@ int32_t LineOffset(const GKTextControl& c, const GKTextLayout& layout, int32_t w
 
 // Line i of the last wrap. A line runs to the next line's start less the characters <= 32
 // before it; the last line runs to the NUL. A line with no characters (between two line feeds)
-// takes the height of a space, as the wrap counted it.
+// takes the height of a space, as the wrap counted it. Only aligned lines need their width.
 Line LineOf(GKTextControl& c, const GKTextLayout& layout, int32_t i) {
     Line line;
     line.start = GKTextLayout::LineStart(i);
@@ -57,10 +57,26 @@ Line LineOf(GKTextControl& c, const GKTextLayout& layout, int32_t i) {
     } else {
         line.length = int32_t(std::strlen(line.start));
     }
-    line.offset = LineOffset(c, layout, c.GetTextWidth(line.start, line.length, true));
+    if (c.flags & (GKTextRight | GKTextCentreLines))
+        line.offset = LineOffset(c, layout, c.GetTextWidth(line.start, line.length, true));
     line.height = c.GetTextHeight(line.start, line.length);
     if (line.height == 0) line.height = c.GetTextHeight(" ", -1);
     return line;
+}
+
+// Wraps (reusing a current layout) and hands each line, placed as Draw places it, to visit.
+template <class Visit>
+bool VisitLines(GKTextControl& c, Visit visit) {
+    GKTextLayout layout;
+    if (!GKTextLayout::Wrap(&layout, &c, false)) return false;
+    const Block block = BlockOf(c, layout);
+    int32_t lineY = block.y;
+    for (int32_t i = 0; i < layout.lines; ++i) {
+        const Line line = LineOf(c, layout, i);
+        visit(GKTextLine{line.start, line.next, line.length, block.x + line.offset, lineY, line.height});
+        lineY += line.height;
+    }
+    return true;
 }
 
 }  // namespace
@@ -87,19 +103,19 @@ int32_t GKTextControl::GetTextHeight(const char* s, int32_t n) { return (s && n 
 
 void GKTextControl::DrawString(const char*, int32_t, int32_t, int32_t) {}
 
+bool GKTextControl::GetLines(std::vector<GKTextLine>* lines) {
+    lines->clear();
+    return VisitLines(*this, [lines](const GKTextLine& line) { lines->push_back(line); });
+}
+
+void GKTextControl::DrawLine(const GKTextLine& line) {
+    // A count of 0 would mean the whole text.
+    if (line.length > 0 && At(line.start) != 0 && At(line.start) != '\n')
+        DrawString(line.start, line.x, line.y, line.length);
+}
+
 bool GKTextControl::Draw() {
-    GKTextLayout layout;
-    if (!GKTextLayout::Wrap(&layout, this, false)) return false;
-    const Block block = BlockOf(*this, layout);
-    int32_t lineY = block.y;
-    for (int32_t i = 0; i < layout.lines; ++i) {
-        const Line line = LineOf(*this, layout, i);
-        // A line of blanks only draws nothing: a count of 0 would mean the whole text.
-        if (line.length > 0 && At(line.start) != 0 && At(line.start) != '\n')
-            DrawString(line.start, block.x + line.offset, lineY, line.length);
-        lineY += line.height;
-    }
-    return true;
+    return VisitLines(*this, [this](const GKTextLine& line) { DrawLine(line); });
 }
 
 int GKTextControl::GetCharRect(int32_t position, GKRect* out, bool flag) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "graphics/GKRect.h"
 
@@ -13,6 +14,16 @@ enum GKTextFlags : uint32_t {
     GKTextMnemonic = 0x40,     // '&' underlines the next character and takes no room; "&&" is one '&'
     GKTextSpaceBelow = 0x80,   // lines may reach one space height below the rectangle
     GKTextBreakWords = 0x100,  // a word too long for the line is broken between characters
+};
+
+// One line of a control's layout as Draw places it, in buffer coordinates.
+struct GKTextLine {
+    const char* start = nullptr;
+    const char* next = nullptr;  // the next line's start; null for a last line that runs to the NUL
+    int32_t length = 0;          // the characters drawn: the line less its trailing blanks
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t height = 0;
 };
 
 // A rectangle with a text and style flags that measures, wraps and draws the text and maps text
@@ -33,6 +44,11 @@ public:
     virtual int32_t GetTextHeight(const char* s, int32_t n);
     // Wraps (reusing the last layout when nothing changed) and draws every line; false without text.
     virtual bool Draw();
+    // The lines Draw would draw, in order (wrapping first when the layout is not current); false
+    // without text.
+    bool GetLines(std::vector<GKTextLine>* lines);
+    // Draws one line of GetLines as Draw does: a line of blanks only draws nothing.
+    void DrawLine(const GKTextLine& line);
     // Draws n characters (n <= 0: up to the NUL) with their top-left at (x, y). Here: nothing.
     virtual void DrawString(const char* s, int32_t x, int32_t y, int32_t n);
 

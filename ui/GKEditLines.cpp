@@ -71,6 +71,13 @@ const std::vector<int32_t>& GKEditLines::Starts(GKTextControl& c) {
     return starts_;
 }
 
+int32_t GKEditLines::FreshStart(GKTextControl& c, size_t line) const {
+    if (line >= starts_.size() || !c.text) return -1;
+    if (line == 0) return 0;
+    const int32_t at = starts_[line];
+    return FreshStartIsExact(c, c.text + at) ? at : -1;
+}
+
 void GKEditLines::WrapAll(GKTextControl& c) {
     const char* const base = c.text;
     c.h = std::numeric_limits<int32_t>::max();

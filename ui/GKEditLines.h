@@ -14,6 +14,9 @@ public:
     // `control` holds the field's display text, its text rectangle's width and its flags. Its
     // height, text and first line are used for the wrap and given back afterwards.
     const std::vector<int32_t>& Starts(GKTextControl& control);
+    // The start of kept line `line` when a wrap begun afresh there lays out the lines from it on
+    // as the whole wrap does, else -1. `control` holds the text of the last Starts call.
+    int32_t FreshStart(GKTextControl& control, size_t line) const;
     // The next call wraps the whole text (after a font change, say).
     void Forget() { control_ = nullptr; }
 

@@ -148,6 +148,7 @@ bool GKIEditButton::SetFont(GKTextControl* control, const char* fileName) {
     bool ok = o.SetFont(control, fileName);
     textControl = o.control;
     lines_.Forget();
+    shown_.valid = false;
     fontName = !control && fileName ? fileName : "";
     if (!control && fileName) fileFlags = (fileFlags & ~kEditKindMask) | GKTextControlKindOf(fileName);
     if (textControl) textControl->flags = TextFlagsOf(style);
@@ -158,7 +159,7 @@ bool GKIEditButton::SetFont(GKTextControl* control, const char* fileName) {
 void GKIEditButton::ResizeForScrollBar(int32_t dw, int32_t dh) {
     GKRepaintButtonBackground(id);
     SetRect(GrowIntoBarRoom(Bounds(), dw, dh));
-    Redraw();
+    RedrawWhole();
 }
 
 int32_t GKIEditButton::Length() const { return text.data ? int32_t(std::strlen(text.data)) : 0; }
@@ -224,14 +225,29 @@ GKRect GKIEditButton::TextRect() const {
 }
 
 void GKIEditButton::PlaceControl(bool fromOffset) {
+    const bool multi = style & GKES_MULTILINE;
+    int32_t from = 0, skip = 0;
+    if (fromOffset && multi && topLine > 0) {
+        skip = topLine;
+        if (!(textControl->flags & (GKTextCentre | GKTextCentreLines | GKTextRight))) {
+            WholeLines();
+            const int32_t start = lines_.FreshStart(*textControl, size_t(topLine));
+            if (start >= 0) {
+                from = start;
+                skip = 0;
+            }
+        }
+    }
     const int32_t saved = hOffset;
-    if (!fromOffset) hOffset = 0;
-    const char* shown = GetDisplayText();
+    hOffset = 0;
+    const char* whole = GetDisplayText();
     hOffset = saved;
+    if (fromOffset && !multi) from = int32_t(std::min<size_t>(size_t(hOffset), std::strlen(whole)));
     static_cast<GKRect&>(*textControl) = TextRect();
     textControl->x -= textShift;
-    textControl->text = shown;
-    textControl->firstLine = (style & GKES_MULTILINE) && fromOffset ? topLine : 0;
+    textControl->text = whole + from;
+    textControl->firstLine = skip;
+    shownFrom_ = from;
 }
 
 void GKIEditButton::BindControl(bool fromOffset) {
@@ -343,8 +359,7 @@ int32_t GKIEditButton::PositionFromPoint(int32_t px, int32_t py) {
     BindControl(true);
     const char* at = textControl->CharFromPoint(Bounds().x + px, Bounds().y + py);
     const char* base = textControl->text;
-    int32_t position = at ? int32_t(at - base) : 0;
-    if (!(style & GKES_MULTILINE)) position += hOffset;
+    const int32_t position = (at ? int32_t(at - base) : 0) + shownFrom_;
     return std::clamp(position, 0, Length());
 }
 

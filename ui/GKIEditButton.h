@@ -5,12 +5,12 @@
 
 #include "core/GKArray.h"
 #include "graphics/GKColor.h"
+#include "graphics/GKTextControl.h"
 #include "ui/GKEditLines.h"
+#include "ui/GKEditPicture.h"
 #include "ui/GKIButton.h"
 #include "ui/GKIScrollBarBuddy.h"
 #include "ui/GKTextControlOwner.h"
-
-class GKTextControl;
 
 // Style bits of an edit field.
 enum GKEditStyle : uint32_t {
@@ -149,7 +149,9 @@ public:
 private:
     GKTextControlOwner Owner() { return {textControl, &textFlags}; }
     // Points the control at the display text in the text rectangle, as drawn (fromOffset) or
-    // from the start.
+    // from the start. Drawn, a multi-line field's control starts at its top line's start when a
+    // wrap from there lays out the lines as the whole text's wrap does (left-aligned lines
+    // only: aligned ones depend on the widest line above), else it skips the lines above.
     void PlaceControl(bool fromOffset);
     // PlaceControl, then lays the control out again.
     void BindControl(bool fromOffset);
@@ -170,12 +172,37 @@ private:
     void DragScroll(int32_t px, int32_t py);
     void CopySelection();
     void Paste();
-    void Redraw() { redrawCount = 1; }
+    // Asks for a drawing of what changed: only the rows whose pixels differ when nothing else
+    // changed the field's look. A pending request for a whole drawing is kept.
+    void Redraw() {
+        if (redrawCount == 0) redrawCount = kRowsRequest;
+    }
+    // Asks for a whole drawing (after what lay under the field was painted over it).
+    void RedrawWhole() { redrawCount = 1; }
     void ClampPositions();
     void DrawSelection(int32_t lo, int32_t hi);
+    // The caret's rectangle when it shows, else empty.
+    GKRect CaretRect();
+    // Describes what the text area shows now into next_; false without a text control.
+    bool DescribePicture(const GKRect& area);
+    // Repaints the bands of next_ that differ from shown_; false when a whole drawing is needed.
+    bool DrawChangedRows(const GKRect& clip);
+    // Paints `area` (the text area or a band of it) as next_ describes the text.
+    void PaintText(const GKRect& area);
+    // Whether a hotspot drawn before this field in every pass lies over its text area.
+    bool UnderAlwaysDrawn(const GKRect& area) const;
+
+    // The count Redraw asks with. The hotspot pass counts it down by one before it draws, so a
+    // draw that sees one less answers the field's own request and may paint only what changed;
+    // any other count (set by another module, or raised for an animated image) draws it whole.
+    static constexpr uint32_t kRowsRequest = 0x10000;
 
     std::string mask_;  // the masked display, as long as the text
     GKEditLines lines_;
+    int32_t shownFrom_ = 0;  // where the control's text starts in the whole display text
+    std::vector<GKTextLine> shownLines_;
+    GKEditPicture shown_;  // what the text area shows on the buffer
+    GKEditPicture next_;   // what it is to show
 };
 
 // The same class under its own identity; built without a file it is a read-only multi-line

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kIBeamCursor = 32513;
-constexpr uint32_t kModifierKeys = GKModCtrl | GKModAlt | GKModShift | GKModRightAlt;
 
 bool Inside(const GKRect& r, int32_t px, int32_t py) {
     return px >= r.x && py >= r.y && int64_t(px) < int64_t(r.x) + r.w && int64_t(py) < int64_t(r.y) + r.h;
@@ -32,6 +31,12 @@ bool Intersect(GKRect& a, const GKRect& b) {
     if (r <= l || btm <= t) return false;
     a = {int32_t(l), int32_t(t), int32_t(r - l), int32_t(btm - t)};
     return true;
+}
+
+// Whether `inner` lies wholly inside `outer` (an empty inner in none).
+bool Holds(const GKRect& outer, GKRect inner) {
+    const GKRect whole = inner;
+    return Intersect(inner, outer) && inner.w == whole.w && inner.h == whole.h;
 }
 
 void FillRect(GKBuffer* buffer, const GKRect& r, GKColor color) {
@@ -144,7 +149,7 @@ uint32_t GKIEditButton::HandleMessage(uint32_t message) {
         if (key || character) {
             const uint32_t modifiers = GKInputState.modifiers;
             const int32_t done = HandleCommandKey(key, character, modifiers);
-            if (key == platform::VK_RETURN && !(modifiers & kModifierKeys)) result |= GKHR_NOTIFY;
+            if (key == platform::VK_RETURN && !(modifiers & GKModKeys)) result |= GKHR_NOTIFY;
             if (done && (style & GKES_NOTIFY)) result |= GKHR_NOTIFY;
         }
         if (GKUi.editBlinkTimer.Remaining(-1) == 0) {
@@ -186,9 +191,8 @@ void GKIEditButton::DrawSelection(int32_t lo, int32_t hi) {
     GKTextLayout layout;
     GKTextLayout::Wrap(&layout, textControl, false);
     const char* base = textControl->text;
-    const int32_t shift = (style & GKES_MULTILINE) ? 0 : hOffset;
-    lo -= shift;
-    hi -= shift;
+    lo -= shownFrom_;
+    hi -= shownFrom_;
     const int32_t len = int32_t(std::strlen(base));
     for (int32_t i = 0; i < layout.lines; ++i) {
         const char* start = GKTextLayout::LineStart(i);
@@ -214,32 +218,93 @@ void GKIEditButton::DrawSelection(int32_t lo, int32_t hi) {
     }
 }
 
+GKRect GKIEditButton::CaretRect() {
+    GKRect at;
+    if (!(startAtLast & GKEDIT_CARETSHOWN) || caret < shownFrom_ ||
+        !textControl->GetCharRect(caret - shownFrom_, &at, false))
+        return {};
+    return {at.x, at.y, 1, at.h ? at.h : textControl->GetTextHeight(" ", -1)};
+}
+
+bool GKIEditButton::DescribePicture(const GKRect& area) {
+    if (!textControl) return false;
+    BindControl(true);
+    textControl->GetLines(&shownLines_);
+    int32_t a = 0, b = 0;
+    const bool selected = GetSelection(&a, &b);
+    next_.look = {buffer,   textControl,  OwnerAnim(),
+                  Bounds(), area,         style,
+                  Flags(),  currentFrame, {colors[0], colors[1], colors[2], colors[3], colors[4], colors[5]}};
+    next_.SetRows(shownLines_, textControl->text, selected ? std::min(a, b) - shownFrom_ : 0,
+                  selected ? std::max(a, b) - shownFrom_ : 0);
+    next_.SetCaret(CaretRect());
+    return true;
+}
+
+bool GKIEditButton::UnderAlwaysDrawn(const GKRect& area) const {
+    for (const GKHotspot* h = GKHotspotList.tail; h && h != this; h = h->prev) {
+        if (h->buffer != buffer || !(h->Flags() & GKHS_ALWAYSDRAW)) continue;
+        GKRect meet = h->Bounds();
+        if (Intersect(meet, area)) return true;
+    }
+    return false;
+}
+
+void GKIEditButton::PaintText(const GKRect& area) {
+    if (colors[1] == GKColor(-1)) GKRepaintUnder(id, area, 0);
+    GKRect cut = area;
+    buffer->SetClipRect(&cut);
+    if (colors[1] != GKColor(-1)) FillRect(buffer, area, colors[1]);
+    if (!textControl) return;
+    buffer->SetColor(colors[0]);
+    for (const GKTextLine& line : shownLines_)
+        if (int64_t(line.y) + line.height > area.y && line.y < int64_t(area.y) + area.h)
+            textControl->DrawLine(line);
+    int32_t a = 0, b = 0;
+    if (GetSelection(&a, &b)) DrawSelection(std::min(a, b), std::max(a, b));
+    const GKRect& caretAt = next_.Caret();
+    if (caretAt.w > 0) FillRect(buffer, caretAt, colors[4] == GKColor(-1) ? colors[0] : colors[4]);
+}
+
+bool GKIEditButton::DrawChangedRows(const GKRect& clip) {
+    GKRect area = TextRect();
+    // Only a clip that holds the whole text area leaves a picture to compare with next time.
+    if (!Holds(clip, area) || UnderAlwaysDrawn(area)) return false;
+    if (!DescribePicture(area)) return false;
+    std::vector<GKRect> bands;
+    if (!next_.ChangedBands(shown_, &bands)) return false;
+    for (const GKRect& band : bands) {
+        GKRect restored = clip;
+        buffer->SetClipRect(&restored);
+        PaintText(band);
+    }
+    return true;
+}
+
 void GKIEditButton::Draw() {
-    GKIButton::Draw();
-    if ((Flags() & GKHS_HIDDEN) || !buffer) return;
+    const bool ownRequest = redrawCount == kRowsRequest - 1;
+    if (ownRequest) redrawCount = 0;
+    if ((Flags() & GKHS_HIDDEN) || !buffer) {
+        shown_.valid = false;
+        GKIButton::Draw();
+        return;
+    }
     GKRect saved;
     buffer->GetClipRect(&saved);
-    GKRect area = TextRect();
-    if (!Intersect(area, saved)) return;
     GKBuffer* previous = GKBuffer::SelectBuffer(buffer);
     const GKColor savedColor = buffer->Color();
-    if (colors[1] == GKColor(-1)) GKRepaintUnder(id, area, 0);
-    buffer->SetClipRect(&area);
-    if (colors[1] != GKColor(-1)) FillRect(buffer, area, colors[1]);
-    if (textControl) {
-        BindControl(true);
-        buffer->SetColor(colors[0]);
-        textControl->Draw();
-        int32_t a = 0, b = 0;
-        if (GetSelection(&a, &b)) DrawSelection(std::min(a, b), std::max(a, b));
-        GKRect at;
-        const int32_t shift = (style & GKES_MULTILINE) ? 0 : hOffset;
-        if ((startAtLast & GKEDIT_CARETSHOWN) && caret >= shift &&
-            textControl->GetCharRect(caret - shift, &at, false)) {
-            const int32_t height = at.h ? at.h : textControl->GetTextHeight(" ", -1);
-            FillRect(buffer, {at.x, at.y, 1, height}, colors[4] == GKColor(-1) ? colors[0] : colors[4]);
+    bool drawn = ownRequest && DrawChangedRows(saved);
+    if (!drawn) {
+        GKIButton::Draw();
+        const GKRect whole = TextRect();
+        GKRect area = whole;
+        if (Intersect(area, saved)) {
+            drawn = DescribePicture(whole) && Holds(saved, whole);
+            PaintText(area);
         }
     }
+    if (drawn) std::swap(shown_, next_);
+    shown_.valid = drawn;
     buffer->SetClipRect(&saved);
     buffer->SetColor(savedColor);
     GKBuffer::SelectBuffer(previous);
