@@ -53,6 +53,7 @@ void ResetSimWorld() {
     w.loopSounds.blockSize = 5;
     w.loopSounds.flags = GKArrayZeroSlots;
     w.loadTable.clear();
+    w.beamTargets.clear();
     w.mappedAir = 33;
     w.mappedGravity = 272;
     w.pickHover = nullptr;

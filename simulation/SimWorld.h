@@ -110,6 +110,12 @@ struct CollisionContext {
     bool hit = false;
 };
 
+// A part a light beam can meet and its box, gathered once per traced path.
+struct BeamTarget {
+    Part* part = nullptr;
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
 // Every piece of the simulation's state, in one place with one reset.
 struct SimWorld {
     SimWorld();
@@ -140,7 +146,8 @@ struct SimWorld {
     PartTypeState typeStates[kPartTypeCount];  // key frames and idle countdowns per type id
     GKArray<LoopSoundRow> loopSounds;
 
-    std::vector<Part*> loadTable;  // the level reader's index -> part table
+    std::vector<Part*> loadTable;         // the level reader's index -> part table
+    std::vector<BeamTarget> beamTargets;  // scratch of the beam trace, kept to spare allocations
 
     int32_t mappedAir = 33;
     int32_t mappedGravity = 272;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
@@ -253,13 +254,23 @@ int32_t TraceBeam(Part* emitter, IntPoint& end, int32_t& result) {
     LightPointBlock* b = BeamPoints(emitter);
     if (!b) return 0;
     const IntPoint* pts = b->points;
+    // The parts a beam can meet and their boxes, gathered once for the whole path: each segment
+    // scans this compact array rather than walking the part lists again.
+    std::vector<BeamTarget>& targets = Sim().beamTargets;
+    targets.clear();
+    for (Part* p : Parts(kListFixed | kListMoving))
+        if (!Hidden(p)) targets.push_back({p, p->x, p->y, p->x + p->width, p->y + p->height});
     for (int32_t k = 0; k < std::min(emitter->value2, kBeamSegments); ++k) {
+        const IntPoint start = pts[k];
         end = pts[k + 1];
         Part* found = nullptr;
         int32_t edge = 0;
-        for (Part* p : Parts(kListFixed | kListMoving)) {
+        for (const BeamTarget& t : targets) {
+            if ((start.x < t.x1 && end.x < t.x1) || (start.x > t.x2 && end.x > t.x2) ||
+                (start.y < t.y1 && end.y < t.y1) || (start.y > t.y2 && end.y > t.y2))
+                continue;
             int32_t e = 0;
-            if (!Hidden(p) && BeamHitsPart(p, pts[k], end, e)) found = p, edge = e;
+            if (BeamHitsPart(t.part, start, end, e)) found = t.part, edge = e;
         }
         if (found) {
             result = BeamHitFilter(emitter, found, edge);
