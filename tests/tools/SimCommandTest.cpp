@@ -80,6 +80,24 @@ TEST_F(SimCommand, RunPrintsHashesTraceAndTheAnswer) {
     EXPECT_EQ(all.back(), "not solved (2 frames)");
 }
 
+// A run makes parts of types no part of the machine has: the impact charge's explosion plays
+// through its shipped frames instead of vanishing at once for want of its animation.
+TEST_F(SimCommand, APartTheRunMakesHasItsTypesData) {
+    std::string machine = Write("charge.json", R"({ "frames": 30, "parts": [
+        { "type": 1, "at": [0, 300], "size": [200, 16] }, { "type": 74, "at": [80, 276] },
+        { "type": 0, "at": [84, 200] } ] })");
+    ASSERT_EQ(Run({"sim", "run", machine, "--trace", "--parts", GK_PARTS_VOLUME}), 0) << errors;
+    std::istringstream lines(output);
+    int32_t explosionFrames = 0, lastFrame = -1;
+    for (std::string l; std::getline(lines, l);) {
+        int32_t type = -1, x = 0, y = 0, vx = 0, vy = 0, frame = -1;
+        if (std::sscanf(l.c_str(), "%d %d %d %d %d %d", &type, &x, &y, &vx, &vy, &frame) == 6 && type == 41)
+            ++explosionFrames, lastFrame = frame;
+    }
+    EXPECT_GT(explosionFrames, 3) << output;
+    EXPECT_EQ(lastFrame, 4) << "its fifth frame, the last, is where it ends";
+}
+
 // The pictures come from the drawing the run loop does; drawing changes nothing in the machine.
 TEST_F(SimCommand, PngWritesEveryFrameOfThePlayfield) {
     std::string machine = testenv::SourcePath("tests/scenarios/ramp.json");

@@ -217,6 +217,7 @@ bool gk::PrepareLevelWorld(const StoredLevel& level, const std::string& parts) {
     std::vector<bool> loaded(kPartTypeCount, false);
     for (const LevelPartRecord& r : level.data.parts)
         if (r.type < kPartTypeCount) LoadMachineType(r.type, loaded);
+    LoadEveryMachineType(loaded);
     return true;
 }
 

@@ -390,6 +390,10 @@ void gk::LoadMachineType(int32_t type, std::vector<bool>& loaded) {
     if (PartType(type).SetUp) PartType(type).SetUp(nullptr);
 }
 
+void gk::LoadEveryMachineType(std::vector<bool>& loaded) {
+    for (int32_t type = 0; type < kPartTypeCount; ++type) LoadMachineType(type, loaded);
+}
+
 bool gk::LoadMachine(const std::string& path, const std::string& parts, Machine& m, MachineUse use) {
     JsonSource s;
     if (!s.Load(path)) return false;
@@ -433,6 +437,7 @@ bool gk::LoadMachine(const std::string& path, const std::string& parts, Machine&
     if (!root.contains("parts") || !root["parts"].is_array()) return !s.Error("expected a list of \"parts\"");
     for (const json& node : root["parts"])
         if (!ReadPart(s, node, loaded, use, m)) return false;
+    LoadEveryMachineType(loaded);
     if (!ReadLinks(s, root, m)) return false;
     ClearGoals();
     if (root.contains("goals")) {

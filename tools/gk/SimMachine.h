@@ -54,5 +54,8 @@ bool LoadMachine(const std::string& path, const std::string& parts, Machine& mac
 bool OpenMachineWorld(const std::string& parts);
 // Loads a type from the search path once (`loaded` keeps which are), with its type-wide set-up.
 void LoadMachineType(int32_t type, std::vector<bool>& loaded);
+// Loads every type not loaded yet, as the game's loading screen does: a run makes parts of types
+// the machine does not place (explosions, shots, rope ends), and they need their data too.
+void LoadEveryMachineType(std::vector<bool>& loaded);
 
 }  // namespace gk
