@@ -326,6 +326,36 @@ TEST_F(PlayfieldPictures, BeltsOnWheelsSideBySideAndOneAboveTheOther) {
     EXPECT_EQ(Picture({0, 0, 190, 110}, "belts"), "");
 }
 
+// A red lamp on an always-on host; its beam turns down at one mirror and right at the next, into
+// the mixer's input face, which lights red and throws its own beam on.
+TEST_F(PlayfieldPictures, ABeamViaTwoMirrorsIntoAMixer) {
+    gk::Machine m;
+    Machine(R"({ "parts": [ { "type": 120, "at": [0, 60] }, { "type": 91, "at": [0, 0] },
+                 { "type": 94, "at": [100, 10], "frame": 2 }, { "type": 94, "at": [100, 100], "frame": 0 },
+                 { "type": 95, "at": [200, 96] } ],
+      "seats": [ { "guest": 1, "host": 0 } ] })",
+            m);
+    MachineRun(m.settings, 3);
+    const Part* mixer = m.parts[4];
+    EXPECT_EQ(mixer->activation, 4) << "red reached its input face";
+    EXPECT_EQ(Picture({0, 0, 300, 150}, "beam_mirrors_mixer"), "");
+}
+
+// A wall down and a wall across, each beside an explosion: each is left in two pieces with the
+// hole between them; the explosions are over.
+TEST_F(PlayfieldPictures, WallsAfterABlast) {
+    gk::Machine m;
+    Machine(R"({ "parts": [ { "type": 1, "at": [40, 8], "size": [16, 200] }, { "type": 41, "at": [20, 75] },
+                 { "type": 1, "at": [100, 40], "size": [160, 16] }, { "type": 41, "at": [180, 20] } ] })",
+            m);
+    MachineRun(m.settings, 6);
+    for (const Part* blast : {m.parts[1], m.parts[3]}) EXPECT_TRUE(blast->shapeFlags & kShapeHidden);
+    int32_t walls = 0;
+    for (const Part* p : Parts(kListFixed)) walls += p->type == 1 && !(p->shapeFlags & kShapeHidden);
+    EXPECT_EQ(walls, 4) << "each wall is in two pieces";
+    EXPECT_EQ(Picture({0, 0, 280, 216}, "blasted_walls"), "");
+}
+
 // Shipped walls: across and down, each also mirrored, and one shorter than a tile (nothing drawn).
 TEST_F(PlayfieldPictures, WallsAcrossDownMirroredAndShorterThanATile) {
     gk::Machine m;
