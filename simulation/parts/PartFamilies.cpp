@@ -10,6 +10,7 @@
 #include "simulation/parts/HostParts.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/Pipes.h"
+#include "simulation/parts/PlainParts.h"
 #include "simulation/parts/RopePulled.h"
 #include "simulation/parts/RopeWheels.h"
 #include "simulation/parts/Seesaw.h"
@@ -35,9 +36,10 @@ constexpr PartTypeHandlers kLinkTypes[] = {
 PartFamily LinkFamily() { return kLinkTypes; }
 
 // Every family, one entry each; a type id is owned by the first family that lists it.
-constexpr PartFamily (*kFamilies[])() = {
-    LinkFamily,      BallFamily,       WallFamily,   PipeFamily, GearFamily, BeltWheelFamily, RopeWheelFamily,
-    ExplosiveFamily, RopePulledFamily, SeesawFamily, HostFamily, BeamFamily, SmallTypeFamily};
+constexpr PartFamily (*kFamilies[])() = {LinkFamily,       BallFamily,      WallFamily,      PipeFamily,
+                                         GearFamily,       BeltWheelFamily, RopeWheelFamily, ExplosiveFamily,
+                                         RopePulledFamily, SeesawFamily,    HostFamily,      BeamFamily,
+                                         SmallTypeFamily,  PlainPartFamily};
 
 }  // namespace
 

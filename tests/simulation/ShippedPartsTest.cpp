@@ -3,8 +3,11 @@
 #include "core/GKFileSource.h"
 #include "core/GKFormat.h"
 #include "platform/Files.h"
+#include "simulation/DefaultHandlers.h"
 #include "simulation/Environment.h"
+#include "simulation/FrameStep.h"
 #include "simulation/KogAnim.h"
+#include "simulation/MachineRun.h"
 #include "simulation/PartPool.h"
 #include "simulation/PartTypeLoad.h"
 #include "simulation/PartTypes.h"
@@ -15,6 +18,7 @@
 #include "simulation/parts/HostParts.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/Pipes.h"
+#include "simulation/parts/PlainParts.h"
 #include "simulation/parts/RopePulled.h"
 #include "simulation/parts/RopeWheels.h"
 #include "simulation/parts/Seesaw.h"
@@ -125,6 +129,64 @@ TEST_F(ShippedParts, TheRopePulledTypesAndTheSeesawsShipDataThatMeetsTheirContra
     EXPECT_EQ(seesaw->pointsPerFrame, 8);
     EXPECT_EQ(seesaw->outline[0].y, 32) << "frame 0's top runs along its plank";
     EXPECT_EQ(seesaw->outline[1].y, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The food and the solid shapes keep the default handlers and collide with one outline frame of
+// their own, symmetric both ways, since the default shape takes frame 0 whatever the mirroring.
+TEST_F(ShippedParts, TheFoodAndTheSolidShapesAreDefaultTypesWithSymmetricOutlinesOfTheirOwn) {
+    struct Row {
+        int32_t type;
+        uint32_t run, play;
+        uint8_t layer;
+    };
+    const Row rows[] = {{kFoodType, 0x0, 0x8008, 3},
+                        {103, 0x4600, 0x0, 4},
+                        {104, 0x4600, 0x0, 4},
+                        {105, 0x4600, 0x0, 4},
+                        {106, 0x4600, 0x0, 4}};
+    for (const Row& row : rows) {
+        const PartTypeRecord& r = PartType(row.type);
+        EXPECT_EQ(r.initRunFlags, row.run) << row.type;
+        EXPECT_EQ(r.initPlayFlags, row.play) << row.type;
+        EXPECT_EQ(r.layer[0], row.layer) << row.type;
+        EXPECT_EQ(r.Collide, DefaultCollide) << row.type;
+        EXPECT_EQ(r.Tick, DefaultTick) << row.type;
+        EXPECT_EQ(r.RefreshShape, DefaultRefreshShape) << row.type;
+        EXPECT_EQ(r.Draw, DefaultDraw) << row.type;
+        ASSERT_NE(r.outlines, nullptr) << row.type;
+        EXPECT_EQ(r.outlines->FrameCount(), 1) << row.type;
+        int32_t n = r.pointsPerFrame;
+        const OutlinePoint* own = r.outlines->Frame(0);
+        for (int32_t mode : {1, 2, 3}) {
+            std::vector<OutlinePoint> mirrored(static_cast<size_t>(n));
+            MirrorShape(row.type, own, mirrored.data(), mode);
+            for (int32_t i = 0; i < n; ++i) {
+                bool found = false;
+                for (int32_t j = 0; j < n; ++j)
+                    found |= mirrored[j].x == own[i].x && mirrored[j].y == own[i].y;
+                EXPECT_TRUE(found) << row.type << " point " << i << " mirrored " << mode;
+            }
+        }
+    }
+}
+
+TEST_F(ShippedParts, FoodDroppedOnAFlatToppedSolidShapeComesToRestOnItsTop) {
+    for (int32_t shape : {103, 104, 106}) {
+        FreeAllParts();
+        Part* floor = Place(shape, 100, 200);
+        Part* food = Place(kFoodType, 100 + PartType(shape).imageW / 2 - 8, 150);
+        ASSERT_TRUE(floor && food);
+        EXPECT_TRUE(floor->runFlags & kRunInFixed) << shape;
+        EXPECT_TRUE(food->runFlags & kRunInMoving);
+        BeginMachineRun(MachineSettings{});
+        for (int32_t f = 0; f < 200; ++f) SimulateFrame();
+        EXPECT_NEAR(food->y + food->height, 200, 1) << shape << ": resting on the top";
+        EXPECT_EQ(food->x, 100 + PartType(shape).imageW / 2 - 8) << shape << ": it did not slide";
+    }
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ bool ReadTypes(const JsonSource& s, const json& list, std::vector<bool>& loaded)
             return !s.Error(JsonSource::Where(t), "cannot make the type's animation");
         ApplyPartFile(c.type, c);
         PartTypeRecord& r = PartType(c.type);
+        // A machine runs without the editor: a fixture type takes none of the editor's mirror
+        // permissions of the shipped record, so its parts' words do not depend on them.
+        r.initRunFlags &= ~(kRunMayMirrorX | kRunMayMirrorY);
         if (t.contains("fixed")) {
             const json& v = JsonSource::Value(t["fixed"]);
             if (!v.is_boolean()) return !s.Error(t["fixed"], "expected true or false");
