@@ -227,6 +227,9 @@ void RedrawPlayfield() {
 void WaitForInputRelease() {
     auto pump = Sim().hooks.pumpCurrentLoop;
     if (!pump) return;
-    auto down = [] { return (GKInputState.left | GKInputState.right | GKInputState.middle) & GKButtonDown; };
+    auto down = [] {
+        const GKInputStateRecord& in = GKInputState;
+        return ((in.left | in.right | in.middle) & GKButtonDown) || (in.modifiers & GKModKeys);
+    };
     while (down()) pump(kReleasePumpRate);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GKInputState.h"
 #include "graphics/GKPalette.h"
 #include "simulation/ConvexFill.h"
 #include "simulation/DefaultHandlers.h"
@@ -195,3 +196,48 @@ TEST_F(PartDraw, ATriangleFillsTheSamePixelsInEitherWinding) {
 }
 
 }  // namespace
+
+// The pump runs at 20 until no mouse button and none of the keys the latch watches (Ctrl, Alt,
+// Shift, right Alt) is down; a press already released and a repeat bit are nothing held.
+TEST_F(PartDraw, WaitForInputReleasePumpsWhileAButtonOrAWatchedKeyIsDown) {
+    struct Case {
+        const char* name;
+        uint32_t left, right, middle, modifiers;
+        int32_t pumps;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"nothing held",            0,   0,   0,   0,             0},
+        {"the left button down",    0x1, 0,   0,   0,             3},
+        {"the right button held",   0,   0x9, 0,   0,             3},
+        {"the middle button down",  0,   0,   0x1, 0,             3},
+        {"a press let go",          0x2, 0,   0,   0,             0},
+        {"Ctrl",                    0,   0,   0,   GKModCtrl,     3},
+        {"Alt",                     0,   0,   0,   GKModAlt,      3},
+        {"Shift",                   0,   0,   0,   GKModShift,    3},
+        {"right Alt",               0,   0,   0,   GKModRightAlt, 3},
+        {"only the repeat bit",     0,   0,   0,   GKModRepeat,   0},
+    };
+    // clang-format on
+    static int32_t pumps = 0, rate = 0;
+    // The third frame lets everything go.
+    Sim().hooks.pumpCurrentLoop = [](int32_t r) {
+        rate = r;
+        if (++pumps == 3) GKInputState = {};
+    };
+    for (const Case& c : cases) {
+        pumps = rate = 0;
+        GKInputState = {};
+        GKInputState.left = c.left;
+        GKInputState.right = c.right;
+        GKInputState.middle = c.middle;
+        GKInputState.modifiers = c.modifiers;
+        WaitForInputRelease();
+        EXPECT_EQ(pumps, c.pumps) << c.name;
+        if (c.pumps) {
+            EXPECT_EQ(rate, 20) << c.name;
+        }
+    }
+    GKInputState = {};
+    Sim().hooks.pumpCurrentLoop = nullptr;
+}
