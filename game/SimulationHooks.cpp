@@ -4,9 +4,13 @@
 #include "game/ProgramLoop.h"
 #include "simulation/SimWorld.h"
 #include "ui/GKHotspot.h"
+#include "ui/GKIButton.h"
 #include "ui/GKUiState.h"
 
 namespace {
+
+// The playfield screens' refresh (solved) indicator: a button of two frames, off and on.
+constexpr uint32_t kRefreshButtonId = 25038;
 
 bool FindHotspotArea(int32_t id, GKRect* rect, GKBuffer** buffer) {
     GKHotspot* h = GKHotspotFind(static_cast<uint32_t>(id), 0);
@@ -25,6 +29,14 @@ void RedrawHotspotsIn(GKBuffer* buffer, const GKRect& rect) {
         if (h->buffer == buffer && Meets(h->Bounds(), rect)) GKHotspotCallDraw(h);
 }
 
+// The refresh button, when it exists and shows, takes the state as its frame and is drawn again.
+void ShowRefreshState(int32_t state) {
+    GKIButton* b = GKFindButton(kRefreshButtonId);
+    if (!b || (b->Flags() & GKHS_HIDDEN)) return;
+    GKSetButtonFrameIndex(kRefreshButtonId, uint32_t(state));
+    b->redrawCount = 1;
+}
+
 }  // namespace
 
 void InstallSimulationHooks() {
@@ -33,6 +45,7 @@ void InstallSimulationHooks() {
     hooks.gameExit = [](int32_t) { GameExit(); };
     hooks.findHotspotArea = FindHotspotArea;
     hooks.redrawHotspotsIn = RedrawHotspotsIn;
+    hooks.showRefreshState = ShowRefreshState;
     hooks.pumpCurrentLoop = [](int32_t rate) {
         if (CurrentLoop) CurrentLoop->Pump(rate);
     };
