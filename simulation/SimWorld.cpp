@@ -2,6 +2,7 @@
 
 #include "graphics/GKAnim.h"
 #include "graphics/GKBitmapTable.h"
+#include "graphics/GKFont.h"
 #include "simulation/KogAnim.h"
 #include "simulation/PartPool.h"
 #include "simulation/PartTypes.h"
@@ -35,6 +36,8 @@ SimWorld& Sim() { return world; }
 void ResetSimWorld() {
     SimWorld& w = world;
     ReleasePartAnims(w);
+    if (w.letterFont) w.letterFont->Remove();
+    w.letterFont = nullptr;
     // What placed parts own (property blocks, links) goes with them; the records go with the pool.
     for (Part* head : {&w.fixedList, &w.movingList, &w.binList})
         for (Part* p = head->next; p; p = p->next) ReleasePartBlocks(p);

@@ -12,6 +12,7 @@
 
 struct GKBitmap;
 class GKBuffer;
+class GKFont;
 class KogAnim;
 
 constexpr int32_t kLevelNameSize = 40;
@@ -143,6 +144,7 @@ struct SimWorld {
     std::vector<std::vector<OutlinePoint>> outlineStore;  // points of each record's own table
     std::vector<OutlineTable> outlineTables;              // each record's own table
     KogAnim* partAnims[kPartTypeCount] = {};
+    GKFont* letterFont = nullptr;              // the letter block's, loaded by its type-wide set-up
     PartTypeState typeStates[kPartTypeCount];  // key frames and idle countdowns per type id
     GKArray<LoopSoundRow> loopSounds;
 

@@ -11,6 +11,7 @@
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/Pipes.h"
 #include "simulation/parts/PlainParts.h"
+#include "simulation/parts/ReactiveParts.h"
 #include "simulation/parts/RopePulled.h"
 #include "simulation/parts/RopeWheels.h"
 #include "simulation/parts/Seesaw.h"
@@ -39,7 +40,7 @@ PartFamily LinkFamily() { return kLinkTypes; }
 constexpr PartFamily (*kFamilies[])() = {LinkFamily,       BallFamily,      WallFamily,      PipeFamily,
                                          GearFamily,       BeltWheelFamily, RopeWheelFamily, ExplosiveFamily,
                                          RopePulledFamily, SeesawFamily,    HostFamily,      BeamFamily,
-                                         SmallTypeFamily,  PlainPartFamily};
+                                         SmallTypeFamily,  PlainPartFamily, ReactiveFamily};
 
 }  // namespace
 

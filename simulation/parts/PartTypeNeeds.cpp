@@ -13,7 +13,7 @@ namespace {
 
 bool AsksOfAnimation(const PartTypeNeeds& n) {
     return !n.sequences.empty() || !n.order.empty() || n.entries > 0 || n.frames > 0 ||
-           !n.sequenceStarts.empty();
+           !n.sequenceStarts.empty() || n.laterStarts > 0 || !n.strides.empty();
 }
 
 void CheckAnimation(const PartTypeNeeds& n, const KogAnim& anim, std::vector<std::string>& out,
@@ -41,6 +41,17 @@ void CheckAnimation(const PartTypeNeeds& n, const KogAnim& anim, std::vector<std
     for (int32_t f : n.sequenceStarts)
         if (anim.GetSequenceAtFrame(f) <= 0)
             out.push_back(at + GKFormat("no sequence starts at frame %d", f));
+    int32_t later = 0;
+    for (int32_t f = 1; f < anim.FrameCount(); ++f)
+        if (anim.GetSequenceAtFrame(f) > 0) ++later;
+    if (later < n.laterStarts)
+        out.push_back(at + GKFormat("%d sequence starts after frame 0, %d wanted", later, n.laterStarts));
+    for (const SequenceStride& s : n.strides) {
+        int32_t start = anim.GetSequenceStart(s.id);
+        if (start < s.first || s.step <= 0 || (start - s.first) % s.step != 0)
+            out.push_back(at + GKFormat("sequence %d starts at frame %d, not at %d + %d k", s.id, start,
+                                        s.first, s.step));
+    }
 }
 
 void CheckOutlines(int32_t type, const PartTypeNeeds& n, const PartTypeRecord& r,

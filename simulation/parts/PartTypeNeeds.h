@@ -4,6 +4,13 @@
 #include <string>
 #include <vector>
 
+// A sequence whose start frame must lie on a stride: first + step k, k >= 0.
+struct SequenceStride {
+    int32_t id = 0;
+    int32_t first = 0;
+    int32_t step = 1;
+};
+
 // What a type's handlers look up in its data: the contract its shipped animation and property file
 // keep. Lists are spans over the family's static arrays; empty means nothing asked for.
 struct PartTypeNeeds {
@@ -17,6 +24,10 @@ struct PartTypeNeeds {
     int32_t frames = 0;
     // Frames that must start a sequence (the start of a run of frames found by its position).
     std::span<const int32_t> sequenceStarts = {};
+    // Sequence starts from frame 1 on, found by their position: at least this many.
+    int32_t laterStarts = 0;
+    // Sequence starts a handler reaches by fixed steps from its start frame.
+    std::span<const SequenceStride> strides = {};
     // The outline table: loaded frames (0: the type has none, -1: any), variant bits (0x8
     // left-right, 0x10 top-bottom) and edges per frame (at least; exactly when edgesExact).
     int32_t outlineFrames = -1;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/GKResource.h"
@@ -187,6 +189,36 @@ TEST_F(FontCommand, SpecimenMatchesGolden) {
     EXPECT_TRUE(drawn.rgba == golden.rgba) << "drawn picture: " << picture;
 }
 
+// With code page 437 the codes from 0x80 on hold that code page's characters: its é at 0x82 is
+// the glyph 1252 keeps at 0xE9; the codes below 0x80 stay as they were.
+TEST_F(FontCommand, CodePage437PutsItsLettersAtItsCodes) {
+    const std::string plain = dir + "/plain.gkf", dos = dir + "/dos.gkf";
+    ASSERT_EQ(Run({"font", "build", "14", plain}), 0) << errors;
+    ASSERT_EQ(Run({"font", "build", "14", dos, "--codepage", "437"}), 0) << errors;
+    GKFont* a = GKFont::Load(plain.c_str());
+    GKFont* b = GKFont::Load(dos.c_str());
+    ASSERT_TRUE(a && b);
+    auto pixels = [](const GKFont* f, uint8_t code) {
+        const GKFontGlyph& g = f->Glyph(code);
+        const auto at = f->Data().begin() + g.offset;
+        return std::vector<uint8_t>(at, at + size_t(g.width) * g.height);
+    };
+    const GlyphCase same[] = {
+        {'Q', U'Q'}, {0x82, U'\u00e9'}, {0xa8, U'\u00bf'}, {0xe1, U'\u00df'}, {0xa5, U'\u00d1'}};
+    const uint8_t in1252[] = {'Q', 0xe9, 0xbf, 0xdf, 0xd1};
+    for (size_t i = 0; i < std::size(same); ++i) {
+        SCOPED_TRACE(int(same[i].code));
+        const GKFontGlyph& g = b->Glyph(same[i].code);
+        const GKFontGlyph& want = a->Glyph(in1252[i]);
+        EXPECT_EQ(std::tie(g.width, g.height, g.advance, g.xOffset),
+                  std::tie(want.width, want.height, want.advance, want.xOffset));
+        EXPECT_EQ(pixels(b, same[i].code), pixels(a, in1252[i]));
+    }
+    EXPECT_NE(pixels(b, 0x80), pixels(a, 0x80)) << "the 1252 euro sign became a cedilla C";
+    EXPECT_TRUE(a->Remove());
+    EXPECT_TRUE(b->Remove());
+}
+
 struct BadCase {
     std::vector<std::string> args;
     const char* message;
@@ -208,6 +240,7 @@ TEST_F(FontCommand, RefusesBadArgumentsAndFonts) {
         {{"font", "build", "129", out}, "SIZE is a pixel size"},
         {{"font", "build", "12px", out}, "SIZE is a pixel size"},
         {{"font", "build", "12", out, "--mode", "grey"}, "--mode is coverage or 1bit"},
+        {{"font", "build", "12", out, "--codepage", "850"}, "--codepage is 1252 or 437"},
         {{"font", "build", "12", dir + "/no/such/folder/x.gkf"}, "cannot write the font"},
         {{"font", "specimen", dir + "/missing.gkf", dir + "/s.png"}, "cannot open "},
         {{"font", "specimen", truncated, dir + "/s.png"}, "not a font file"},

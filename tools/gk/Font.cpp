@@ -26,6 +26,7 @@ constexpr int kMinSize = 4, kMaxSize = 128;
 struct BuildOptions {
     std::vector<std::string> args;  // [FONT] SIZE OUT
     std::string mode = "coverage";
+    std::string codePage = "1252";
 };
 
 // The library and face of one build, released on every way out.
@@ -38,12 +39,30 @@ struct Face {
     }
 };
 
-// The Unicode character of every code of the 8-bit text, by inverting the text codec's mapping
-// (all of its characters lie below U+10000).
-std::array<char32_t, 256> CodePoints() {
+// Code page 437's characters 0x80-0xFF (a font for text kept in that code page, such as the letter
+// block's letters).
+// clang-format off
+constexpr char16_t kCp437High[128] = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+// clang-format on
+
+// The Unicode character of every code of the 8-bit text: Windows-1252 by inverting the text
+// codec's mapping (all of its characters lie below U+10000), or code page 437 (controls below 0x20
+// and DEL as in ASCII).
+std::array<char32_t, 256> CodePoints(bool cp437) {
     std::array<char32_t, 256> table{};
     for (char32_t c = 0; c < 0x10000; ++c)
         if (const int code = platform::Cp1252FromCodePoint(c); code >= 0) table[size_t(code)] = c;
+    if (cp437)
+        for (size_t code = 0x80; code < 0x100; ++code) table[code] = kCp437High[code - 0x80];
     return table;
 }
 
@@ -125,6 +144,8 @@ int Build(const BuildOptions& o) {
                                            std::to_string(kMaxSize));
     if (o.mode != "coverage" && o.mode != "1bit") return gk::ToolError(o.mode, "--mode is coverage or 1bit");
     const bool mono = o.mode == "1bit";
+    if (o.codePage != "1252" && o.codePage != "437")
+        return gk::ToolError(o.codePage, "--codepage is 1252 or 437");
 
     if (!gk::Readable(source)) return 1;
     Face f;
@@ -138,7 +159,7 @@ int Build(const BuildOptions& o) {
         return gk::ToolError(source, "cannot set the size");
 
     // Controls have no glyph; a character the font lacks takes its missing-glyph box.
-    const std::array<char32_t, 256> codePoints = CodePoints();
+    const std::array<char32_t, 256> codePoints = CodePoints(o.codePage == "437");
     std::vector<Rendered> glyphs(256);
     int missing = 0;
     for (int code = 0; code < 256; ++code) {
@@ -239,9 +260,11 @@ int Specimen(const std::string& file, const std::string& out) {
 constexpr const char* kSource =
     R"(`build` renders the 256 characters of the game's 8-bit text (Windows-1252) from an outline font
 that FreeType reads (TrueType or OpenType); omitted or "-", the font is DejaVu Sans. SIZE is the
-pixel size, 4 to 128; --mode coverage keeps anti-aliased edges, 1bit does not.
+pixel size, 4 to 128; --mode coverage keeps anti-aliased edges, 1bit does not; --codepage 437
+renders codes 0x80-0xFF as code page 437's characters instead (the letter block's font).
 
     gk font build /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf 12 Generic.gkf
+    gk font build --codepage 437 /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf 20 Part136.gkf
     gk font specimen Generic.gkf specimen.png
 )";
 
@@ -259,6 +282,7 @@ void Register(CLI::App& root) {
         ->required()
         ->expected(2, 3);
     buildCommand->add_option("--mode", build->mode, "coverage (anti-aliased, the default) or 1bit");
+    buildCommand->add_option("--codepage", build->codePage, "1252 (the game's text, the default) or 437");
     gk::SetAction(*buildCommand, [build] { return Build(*build); });
 
     auto file = std::make_shared<std::string>();
