@@ -245,6 +245,8 @@ void SpringboardThrow(const Part* board, Part* part) {
     int32_t v = (std::clamp(d - 3, -7, 8) + 8) * 512;
     part->vy = std::abs(v - 4096) - 10240;
     part->vx = Mirrored(board) ? v : -v;
+    // The steepest throws pass the terminal speed; no moving part may move faster.
+    ClampVelocity(part);
     if (RaiseToFrameFloor(part)) UpdateBounds(part);
 }
 

@@ -216,6 +216,24 @@ TEST_F(PartFamilies, TheContractCheckNamesEachBrokenRule) {
          },
          {"sequence 29 starts at frame 0, not after sequence 1 at 1"}},
         {"no animation", 63, [] { TypeBuilder(63).Round(16, 8).NoAnimation().Build(); }, {"no animation"}},
+        {"the popper with one sequence start after frame 0",
+         15,
+         [] {
+             TypeBuilder(15).Box(32, 32).AnimFrames(9).Sequences({{0, 1}, {4, 2}}).Build();
+         },
+         {"1 sequence starts after frame 0, 2 wanted"}},
+        {"the ram's stroke off its display steps",
+         137,
+         [] {
+             TypeBuilder(137)
+                 .Box(48, 40)
+                 .Frames(2)
+                 .Variants(0x8)
+                 .AnimFrames(17)
+                 .Sequences({{0, 1}, {10, 35}, {12, 19}, {16, 20}})
+                 .Build();
+         },
+         {"sequence 35 starts at frame 10, not at 2 + 3 k"}},
     };
     for (const Case& c : cases) {
         ResetSimWorld();

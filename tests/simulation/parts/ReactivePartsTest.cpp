@@ -135,7 +135,7 @@ TEST_F(ReactiveParts, ASpringboardThrowsByWhereABallLandsOnItsLip) {
         {10,  false, -3584, -9728},
         {20,  false, -1024, -7168},
         {28,  false, -512,  -6656},  // beside the spring: nearly straight up
-        {20,  true,  4096,  -10240},
+        {20,  true,  4096,  -10240},  // held to the terminal speed
         {0,   true,  512,   -6656},
     };
     // clang-format on
@@ -145,7 +145,9 @@ TEST_F(ReactiveParts, ASpringboardThrowsByWhereABallLandsOnItsLip) {
         if (r.mirrored) Mirror(board);
         Part* ball = Place(kBall, 200 + r.dx, 184);
         EXPECT_EQ(Touch(ball, board, r.mirrored ? MirrorMappedEdge(0, 5) : 0), 0) << r.dx;
-        EXPECT_EQ(std::pair(ball->vx, ball->vy), std::pair(r.vx, r.vy))
+        // The steepest throws are held to the ball's terminal speed.
+        Fix9 top = PartType(kBall).terminalSpeed;
+        EXPECT_EQ(std::pair(ball->vx, ball->vy), std::pair(r.vx, std::max(r.vy, -top)))
             << r.dx << (r.mirrored ? " mirrored" : "");
         EXPECT_GE(ball->vy, -10240);
         EXPECT_LE(ball->vy, -6144);
