@@ -32,8 +32,7 @@ void PokePart(Part* part, int32_t direction);
 // 62 get activation 1, 109 activation 2, 12 and 74 run their own trigger.
 void TriggerPartsInArea(Part* part, int32_t x1, int32_t x2, int32_t y1, int32_t y2);
 
-// The families' own routines in the rows. Each is defined by its family's file; until a family
-// lands, PendingAreaRoutines.cpp holds a stand-in that does nothing (and answers no).
+// The families' own routines in the rows, each defined by its family's file.
 void PokeType6(Part* part, int32_t direction);
 void PokeType15(Part* part, int32_t direction);
 void TriggerType12(Part* part);

@@ -73,16 +73,18 @@ void PlayLoopSound(const Part* p) {
 
 }  // namespace
 
-void IdleTick(Part* p, int32_t idleEnd) {
+void IdleTick(Part* p, int32_t idleEnd) { IdleTickFrom(p, 0, idleEnd); }
+
+void IdleTickFrom(Part* p, int32_t rest, int32_t idleEnd) {
     if (!FullPartAnimations()) return;
-    if (p->frame > 0 && p->frame < idleEnd) {
-        if (++p->frame >= idleEnd) p->frame = 0;
+    if (p->frame > rest && p->frame < idleEnd) {
+        if (++p->frame >= idleEnd) p->frame = rest;
         return;
     }
     int32_t& countdown = IdleCountdown(p->type, 120);
     if (--countdown > 0) return;
     countdown = static_cast<int32_t>(GKGlobalRandom.Raw() % 200) + 40;
-    if (idleEnd > 1) p->frame = 1;
+    if (idleEnd > rest + 1) p->frame = rest + 1;
 }
 
 void DriveBeltWheel(const Part* part, int32_t d) {

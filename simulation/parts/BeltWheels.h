@@ -30,6 +30,8 @@ int32_t StepRun(int32_t frame, int32_t first, int32_t last, int32_t d);
 // part plays its idle frames 1 .. idleEnd - 1 once and rests at frame 0 again. Only with full
 // animations.
 void IdleTick(Part* part, int32_t idleEnd);
+// The same with the rest frame `rest`: the idle frames are rest + 1 .. idleEnd - 1.
+void IdleTickFrom(Part* part, int32_t rest, int32_t idleEnd);
 // The wheel's belt point inside its image: x, or mirroredX while mirrored left-right.
 void SetBeltPoint(Part* part, int32_t x, int32_t mirroredX, int32_t y, int32_t radius);
 

@@ -5,12 +5,15 @@
 #include "simulation/parts/Balls.h"
 #include "simulation/parts/Beams.h"
 #include "simulation/parts/BeltWheels.h"
+#include "simulation/parts/Cutters.h"
 #include "simulation/parts/Explosives.h"
+#include "simulation/parts/FleeingCreature.h"
 #include "simulation/parts/Gears.h"
 #include "simulation/parts/HostParts.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/Pipes.h"
 #include "simulation/parts/PlainParts.h"
+#include "simulation/parts/Punches.h"
 #include "simulation/parts/ReactiveParts.h"
 #include "simulation/parts/RopePulled.h"
 #include "simulation/parts/RopeWheels.h"
@@ -37,10 +40,10 @@ constexpr PartTypeHandlers kLinkTypes[] = {
 PartFamily LinkFamily() { return kLinkTypes; }
 
 // Every family, one entry each; a type id is owned by the first family that lists it.
-constexpr PartFamily (*kFamilies[])() = {LinkFamily,       BallFamily,      WallFamily,      PipeFamily,
-                                         GearFamily,       BeltWheelFamily, RopeWheelFamily, ExplosiveFamily,
-                                         RopePulledFamily, SeesawFamily,    HostFamily,      BeamFamily,
-                                         SmallTypeFamily,  PlainPartFamily, ReactiveFamily};
+constexpr PartFamily (*kFamilies[])() = {
+    LinkFamily,      BallFamily,      WallFamily,       PipeFamily,   GearFamily,  BeltWheelFamily,
+    RopeWheelFamily, ExplosiveFamily, RopePulledFamily, SeesawFamily, HostFamily,  BeamFamily,
+    SmallTypeFamily, PlainPartFamily, ReactiveFamily,   CutterFamily, PunchFamily, FleeingCreatureFamily};
 
 }  // namespace
 

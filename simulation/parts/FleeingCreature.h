@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+
+#include "simulation/Part.h"
+#include "simulation/parts/PartFamilies.h"
+#include "simulation/parts/PlainParts.h"
+
+// The fleeing creature 42: it rests, idles and walks in strides of seven frames, walking away from
+// a hopping creature (12) in reach and towards food (52), at which it turns and feeds. Two
+// variants of the same frames: plain below the start of its sequence 10, fed from there on.
+
+constexpr int32_t kFleeingCreature = 42;
+constexpr int32_t kHopperType = 12;
+
+// The handler rows and data contracts of the type.
+PartFamily FleeingCreatureFamily();
+
+// The x change of the k-th frame of a stride, k = 1 .. 7 (0 outside).
+int32_t StrideStep(int32_t k);
+
+void FleeingCreatureShape(Part* part);
+int32_t FleeingCreatureCollide(Part* mover);
+void FleeingCreatureTick(Part* part);
