@@ -24,36 +24,15 @@
 #include "simulation/parts/Pipes.h"
 #include "simulation/parts/Walls.h"
 
+#include "bench/ShippedMachine.h"
+
 namespace {
+
+using bench::Put;
+using bench::PutAtFrame;
 
 constexpr int32_t kFrames = 300;
 constexpr int32_t kParts = 175;
-
-Part* Put(int32_t type, int32_t x, int32_t y, int32_t w = 0, int32_t h = 0, uint32_t flips = 0) {
-    Part* p = CreatePart(type);
-    if (!p) return nullptr;
-    PlaceAtStart(p, x, y);
-    if (w) {
-        p->width = w;
-        p->height = h;
-        PartType(type).Resized(p);
-    }
-    p->shapeFlags |= flips;
-    p->startShapeFlags = p->shapeFlags;
-    PartType(type).RefreshShape(p);
-    UpdateBounds(p);
-    MovePartToList(p);
-    return p;
-}
-
-Part* PutAtFrame(int32_t type, int32_t x, int32_t y, int32_t frame) {
-    Part* p = Put(type, x, y);
-    if (!p) return nullptr;
-    p->frame = p->startFrame = frame;
-    PartType(type).RefreshShape(p);
-    UpdateBounds(p);
-    return p;
-}
 
 enum class Demo { FreeBalls, FreeMixedBalls, Ramps, Pipes, Gears, ThickBox };
 
@@ -91,11 +70,7 @@ int32_t PutThickBox(int32_t x, int32_t y) {
 
 // The demo's machine; balls fill it up to 175 parts.
 bool BuildMachine(Demo demo) {
-    ResetSimWorld();
-    GKResetFileSources();
-    if (!GKAddSourceFile(GK_PARTS_VOLUME, 0) || !AllocPartPool(kParts)) return false;
-    LoadEveryPartType();
-    ComputeTypeGravity();
+    if (!bench::LoadShippedParts(kParts)) return false;
     int32_t n = 0;
     n += Put(1, 0, 360, 560, 16) != nullptr;
     n += Put(1, 0, 40, 16, 320) != nullptr;
@@ -132,25 +107,7 @@ bool BuildMachine(Demo demo) {
     return true;
 }
 
-void Machine(benchmark::State& state, Demo demo) {
-    if (!BuildMachine(demo)) {
-        state.SkipWithError("the shipped part data did not load");
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        BeginMachineRun(MachineSettings{});
-        state.ResumeTiming();
-        for (int32_t f = 0; f < kFrames; ++f) {
-            SimulateFrame();
-            SnapshotParts();
-        }
-    }
-    state.counters["per_frame"] = benchmark::Counter(
-        kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    ResetSimWorld();
-    GKResetFileSources();
-}
+void Machine(benchmark::State& state, Demo demo) { bench::RunFrames(state, BuildMachine(demo), kFrames); }
 
 void FreeBalls(benchmark::State& state) { Machine(state, Demo::FreeBalls); }
 void FreeMixedBalls(benchmark::State& state) { Machine(state, Demo::FreeMixedBalls); }

@@ -6,6 +6,7 @@
 #include "simulation/FixMath.h"
 #include "simulation/KogAnim.h"
 #include "simulation/PartTypes.h"
+#include "simulation/StrollerBoxes.h"
 
 namespace {
 
@@ -51,15 +52,10 @@ void SetAll(Part* part, int32_t w, int32_t h) {
 bool SizedByFrame(int32_t type) { return RuleOf(type).image == ImageRule::FrameSized; }
 
 void Type54Box(int32_t frame, int32_t& w, int32_t& h) {
-    // Rows 0 and 1 and the last 22 come with the type; the rest are its most common size until
-    // its artwork gives them.
-    if (frame == 0) {
-        w = 24, h = 26;
-    } else if (frame >= 254) {
-        w = 40, h = 11;
-    } else {
-        w = 16, h = 28;
-    }
+    // Frames past the table use its last row; a negative frame (a damaged file) its first.
+    int32_t row = std::clamp(frame, 0, kStrollerBoxRows - 1);
+    w = kStrollerBoxes[row][0];
+    h = kStrollerBoxes[row][1];
 }
 
 void UpdateImageBox(Part* part) {

@@ -5,6 +5,7 @@
 #include "simulation/parts/Balls.h"
 #include "simulation/parts/Beams.h"
 #include "simulation/parts/BeltWheels.h"
+#include "simulation/parts/Creatures.h"
 #include "simulation/parts/Cutters.h"
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/FleeingCreature.h"
@@ -43,7 +44,8 @@ PartFamily LinkFamily() { return kLinkTypes; }
 constexpr PartFamily (*kFamilies[])() = {
     LinkFamily,      BallFamily,      WallFamily,       PipeFamily,   GearFamily,  BeltWheelFamily,
     RopeWheelFamily, ExplosiveFamily, RopePulledFamily, SeesawFamily, HostFamily,  BeamFamily,
-    SmallTypeFamily, PlainPartFamily, ReactiveFamily,   CutterFamily, PunchFamily, FleeingCreatureFamily};
+    SmallTypeFamily, PlainPartFamily, ReactiveFamily,   CutterFamily, PunchFamily, FleeingCreatureFamily,
+    CreatureFamily};
 
 }  // namespace
 

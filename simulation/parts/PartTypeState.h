@@ -18,6 +18,7 @@ struct PartTypeState {
     int32_t derived[kDerived];
     int32_t countdown = 0;
     bool countdownStarted = false;
+    bool soundsLoaded = false;  // the sounds its frames play, loaded by its first set-up
 
     PartTypeState() { ForgetKeyFrames(); }
     void ForgetKeyFrames();

@@ -10,6 +10,7 @@
 #include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
 #include "simulation/TiledDraw.h"
+#include "simulation/parts/Creatures.h"
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
@@ -196,6 +197,7 @@ void ExitPipe(const Part* pipe, Part* part, int32_t direction, IntPoint exit, bo
         int32_t inside = std::min(part->height, margin);
         part->y = forward ? exit.y - inside : exit.y - part->height + inside;
     }
+    StrollerPipeExit(part, direction);
     part->prevX = part->x;
     part->prevY = part->y;
     UpdateBounds(part);

@@ -200,8 +200,13 @@ TEST_F(PartListsTest, UpdateImageBoxRows) {
         FreePart(p);
     }
     int32_t w = 0, h = 0;
-    for (auto [frame, bw, bh] :
-         {std::tuple{0, 24, 26}, {1, 16, 28}, {253, 16, 28}, {254, 40, 11}, {275, 40, 11}, {900, 40, 11}}) {
+    for (auto [frame, bw, bh] : {std::tuple{0, 24, 26},
+                                 {1, 16, 28},
+                                 {253, 36, 14},
+                                 {254, 40, 11},
+                                 {275, 40, 11},
+                                 {900, 40, 11},
+                                 {-3, 24, 26}}) {
         Type54Box(frame, w, h);
         EXPECT_EQ(w, bw) << frame;
         EXPECT_EQ(h, bh) << frame;

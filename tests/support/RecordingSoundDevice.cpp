@@ -17,6 +17,11 @@ void RecordingSoundDevice::Stop(uint32_t id) {
     looping.erase(id);
 }
 
+int32_t RecordingSoundDevice::Load(uint32_t id) {
+    calls.push_back({"load", id});
+    return 1;
+}
+
 int32_t RecordingSoundDevice::Unload(uint32_t id) {
     calls.push_back({"unload", id});
     return 1;

@@ -11,7 +11,7 @@
 class RecordingSoundDevice : public GKSoundDevice {
 public:
     struct Call {
-        std::string op;  // "play", "stop", "unload", "suspend", "resume"
+        std::string op;  // "play", "stop", "load", "unload", "suspend", "resume"
         uint32_t id = 0;
         int32_t priority = 0;
         uint32_t flags = 0;
@@ -23,6 +23,7 @@ public:
     GKSoundHandle Play(uint32_t id, int32_t priority, uint32_t flags, int32_t pan, int32_t volume,
                        int32_t frequency) override;
     void Stop(uint32_t id) override;
+    int32_t Load(uint32_t id) override;
     int32_t Unload(uint32_t id) override;
     int32_t IsPlaying(uint32_t id) override;
     int32_t Suspend(int32_t on) override;

@@ -1,0 +1,79 @@
+#pragma once
+// Building a machine from the shipped part data for the simulation benchmarks.
+#include <benchmark/benchmark.h>
+
+#include "core/GKFileSource.h"
+#include "simulation/Environment.h"
+#include "simulation/FrameStep.h"
+#include "simulation/MachineReset.h"
+#include "simulation/MachineRun.h"
+#include "simulation/PartBounds.h"
+#include "simulation/PartLists.h"
+#include "simulation/PartPool.h"
+#include "simulation/PartTypeLoad.h"
+#include "simulation/PartTypes.h"
+#include "simulation/SimWorld.h"
+
+namespace bench {
+
+// A fresh world with a pool of `parts` and the shipped part types loaded as a level load has them.
+inline bool LoadShippedParts(int32_t parts) {
+    ResetSimWorld();
+    GKResetFileSources();
+    if (!GKAddSourceFile(GK_PARTS_VOLUME, 0) || !AllocPartPool(parts)) return false;
+    LoadEveryPartType();
+    ComputeTypeGravity();
+    return true;
+}
+
+// A part placed at (x, y) as its start, sized w by h when w is given, flipped by `flips`.
+inline Part* Put(int32_t type, int32_t x, int32_t y, int32_t w = 0, int32_t h = 0, uint32_t flips = 0) {
+    Part* p = CreatePart(type);
+    if (!p) return nullptr;
+    PlaceAtStart(p, x, y);
+    if (w) {
+        p->width = w;
+        p->height = h;
+        PartType(type).Resized(p);
+    }
+    p->shapeFlags |= flips;
+    p->startShapeFlags = p->shapeFlags;
+    PartType(type).RefreshShape(p);
+    UpdateBounds(p);
+    MovePartToList(p);
+    return p;
+}
+
+// Put, starting on `frame`.
+inline Part* PutAtFrame(int32_t type, int32_t x, int32_t y, int32_t frame, uint32_t flips = 0) {
+    Part* p = Put(type, x, y, 0, 0, flips);
+    if (!p) return nullptr;
+    p->frame = p->startFrame = frame;
+    PartType(type).RefreshShape(p);
+    UpdateBounds(p);
+    return p;
+}
+
+// Runs the machine built (false: the part data did not load) from its start for `frames` frames an
+// iteration; "per_frame" is the time of one frame. The world is reset after.
+inline void RunFrames(benchmark::State& state, bool built, int32_t frames) {
+    if (!built) {
+        state.SkipWithError("the shipped part data did not load");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        BeginMachineRun(MachineSettings{});
+        state.ResumeTiming();
+        for (int32_t f = 0; f < frames; ++f) {
+            SimulateFrame();
+            SnapshotParts();
+        }
+    }
+    state.counters["per_frame"] = benchmark::Counter(
+        frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    ResetSimWorld();
+    GKResetFileSources();
+}
+
+}  // namespace bench

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+
+#include "simulation/Part.h"
+#include "simulation/parts/FleeingCreature.h"
+#include "simulation/parts/PartFamilies.h"
+#include "simulation/parts/PartRoutines.h"
+
+// The walking creature, the stroller (kCreatureType, 54), and the parts that catch creatures: the trap 58
+// takes a standing creature, the kicking animal 61 eats a creature of type 42 or 54 and kicks anything else
+// touching its back, and the catcher 66 takes a 42.
+
+constexpr int32_t kCreatureTrap = 58;
+constexpr int32_t kKickingAnimal = 61;
+constexpr int32_t kFleeingCatcher = 66;
+
+// The handler rows and data contracts of these types.
+PartFamily CreatureFamily();
+
+// The creature's key frames: the starts of its sequences 3, 8, 9, 11, 15, 16, 20, 25 and 51, and its
+// frame count (a state of its own past the last frame).
+struct StrollerFrames {
+    int32_t walk, tumble, landed, getUp, walkPose, secondWalk, idleTurn, idleEnd, lying, count;
+};
+StrollerFrames StrollerKeys();
+
+// Pixels the creature walks on reaching `frame` in its first cycle (from walk) or its second (from
+// secondWalk); 0 outside the cycles.
+int32_t StrollerStep(const StrollerFrames& k, int32_t frame, bool second);
+
+int32_t StrollerSetUp(Part* part);
+void StrollerShape(Part* part);
+int32_t StrollerCollide(Part* mover);
+void StrollerTick(Part* part);
+// A creature leaving a pipe in `direction` (kPipeRight .. kPipeUp): sideways it walks on facing the
+// exit, up or down it tumbles. Other types are left alone.
+void StrollerPipeExit(Part* part, int32_t direction);
+
+int32_t TrapSetUp(Part* part);
+void TrapTick(Part* part);
+
+void AnimalShape(Part* part);
+int32_t AnimalCollide(Part* mover);
+void AnimalTick(Part* part);
+
+void FleeingCatcherShape(Part* part);
+void CatcherTick(Part* part);
