@@ -30,7 +30,7 @@ bool BuildMachine(bool strollers) {
             int32_t y = 96 + s * 52;
             n += Put(1, 16, y, 528, 16) != nullptr;
             for (int32_t i = 0; i < kStrollersPerShelf; ++i, ++n)
-                if (!bench::PutAtFrame(kCreatureType, 24 + i * 42, y - 28, pose, i % 2 ? kShapeMirrorX : 0))
+                if (!bench::PutAtFrame(kCreatureType, 24 + i * 42, y - 26, pose, i % 2 ? kShapeMirrorX : 0))
                     return false;
         }
     }

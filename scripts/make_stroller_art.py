@@ -13,7 +13,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "data", "parts", "54")
 TABLE = os.path.join(ROOT, "simulation", "StrollerBoxes.h")
 
-IMAGE_W, IMAGE_H = 40, 28
+# Frame 0's box is the image; other frames' boxes stand on its bottom, centred, and may stick out.
+IMAGE_W, IMAGE_H = 24, 26
 
 # Frame layout: the start frame of each sequence id its handlers look up.
 IDLE_TURN, IDLE_END = 60, 120          # sequences 20 and 25
@@ -127,8 +128,8 @@ def main():
     # Outline 0 the standing body with a rounded foot; 1 the low shape of the state past the last frame
     # (both eight points: every outline frame has the same count).
     props = {"type": 54, "density": 120, "mass": 60, "elasticity": 32, "friction": 96, "image": [IMAGE_W, IMAGE_H],
-             "frames": [[[14, 0], [25, 0], [28, 8], [28, 22], [24, 27], [15, 27], [11, 22], [11, 8]],
-                        [[1, 17], [20, 17], [38, 17], [39, 22], [39, 27], [20, 27], [0, 27], [0, 22]]]}
+             "frames": [[[6, 0], [17, 0], [20, 6], [20, 21], [16, 25], [7, 25], [3, 21], [3, 6]],
+                        [[0, 15], [12, 15], [23, 15], [23, 20], [23, 25], [12, 25], [0, 25], [0, 20]]]}
     with open(os.path.join(OUT, "Part.json"), "w") as out:
         json.dump(props, out, indent=1)
         out.write("\n")
