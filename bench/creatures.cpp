@@ -7,6 +7,7 @@
 #include "simulation/Links.h"
 #include "simulation/parts/Creatures.h"
 #include "simulation/parts/PartTypeState.h"
+#include "simulation/parts/Walls.h"
 
 namespace {
 
