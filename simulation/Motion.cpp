@@ -164,9 +164,9 @@ void ResolveContact(Part* part) {
     }
     if (!(part->shapeFlags & kShapeHidden)) {
         bool touching = part->runFlags & (kRunTouchingFixed | kRunTouchingMoving);
-        if (IsTypeOneOf(part->type, {33, 54, 59, 109}) && touching) {
-            PartType(part->type).Collide(part);
-        } else if ((part->runFlags & kRunTouchingFixed) && other) {
+        // These types also hear of every touch themselves; the partner's response follows.
+        if (IsTypeOneOf(part->type, {33, 54, 59, 109}) && touching) PartType(part->type).Collide(part);
+        if ((part->runFlags & kRunTouchingFixed) && other) {
             if (PartType(other->type).Collide(part)) {
                 if (part->runFlags & kRunResting)
                     SlideOnContact(part);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "simulation/KogAnim.h"
+#include "simulation/MachineRun.h"
 #include "simulation/Motion.h"
 #include "simulation/PartBounds.h"
 #include "simulation/PartFile.h"
@@ -475,6 +477,33 @@ TEST_F(SmallTypes, AFireworkIsLitByMoreThan20OfLightAndFliesInEachLook) {
     EXPECT_EQ(frames, (std::vector<int32_t>{10, 11, 10, 11}));
     EXPECT_EQ(firework->sensorX, 13);
     EXPECT_EQ(firework->sensorY, 75);
+}
+
+}  // namespace
+
+namespace {
+
+using ShippedSmallTypes = ShippedPartSet;
+
+TEST_F(ShippedSmallTypes, ASquashingBallLandingOnAFloorShowsItsSquashForOneFrameAndBounces) {
+    Part* floor = Place(1, 0, 300);
+    floor->width = 400, floor->height = 16;
+    PartType(1).Resized(floor);
+    UpdateBounds(floor);
+    Part* ball = Place(kSquashBall, 100, 200);
+    BeginMachineRun(MachineSettings{});
+    std::vector<int32_t> frames;
+    bool bounced = false;
+    for (int32_t f = 0; f < 40; ++f) {
+        StepMachine();
+        frames.push_back(ball->frame);
+        if (ball->frame == 2) bounced = true;
+        if (bounced && ball->frame == 0) break;
+    }
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), 2), 1) << "squashed once";
+    EXPECT_EQ(frames.back(), 0) << "for one frame";
+    EXPECT_LT(ball->vy, 0) << "it bounces off the floor";
 }
 
 }  // namespace
