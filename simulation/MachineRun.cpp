@@ -12,6 +12,7 @@
 #include "simulation/PartLists.h"
 #include "simulation/PushQueue.h"
 #include "simulation/SimWorld.h"
+#include "simulation/parts/Walls.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ void BeginMachineRun(const MachineSettings& settings) {
     w.runState = kRunStateStopped;
     ClearPushQueue();
     ResetMachine();
+    JoinWalls(nullptr);
     SnapshotParts();
     SnapshotParts();
     ResetGoalTestCount();

@@ -40,8 +40,9 @@ void MachineFrameDraw(void (*drawInterface)() = nullptr);
 // solved test's answer.
 int32_t MachineFramePresent(void (*inputTests)() = nullptr);
 
-// Pins the settings, empties the push queue, resets the machine, snapshots it twice, restarts the
-// goal test count and the run counters and sets the run state to running.
+// Pins the settings, empties the push queue, resets the machine, joins the walls (as opening a
+// level and the Run button do), snapshots it twice, restarts the goal test count and the run
+// counters and sets the run state to running.
 void BeginMachineRun(const MachineSettings& settings);
 // One frame, Update, Draw and Present without the game's steps; the solved test's answer.
 int32_t StepMachine();

@@ -246,4 +246,34 @@ TEST_F(RunControlTest, TheBuilderShowsOneMessageWhenSolved) {
     Sim().hooks.showRefreshState = nullptr;
 }
 
+// A quit question asked mid-run is a modal box: its frames run the run loop's Present (the frame
+// count goes on while the machine stands), so the click on its "No" is the run's left press and
+// ends the run stopped; the program goes on. The frame limit and a late Escape (which closes a box
+// the click missed) keep a failure from running on.
+TEST_F(RunControlTest, AQuitQuestionMidRunRunsThePresentAndNoStopsIt) {
+    ASSERT_TRUE(GKAddSourceFile(GK_GENERIC_VOLUME, 1)) << "build the data set (fang_data) first";
+    ASSERT_TRUE(LoadGenericResources());
+    WriteQuitTexts();
+    Place(box, 100, 100);
+    SetGameMode(kModePuzzle);
+    constexpr uint32_t kLimit = 600;
+    Sim().context.runFrameLimit = kLimit;
+    // The box (398 x 267, centred in the 800 x 600 window) has "No" at (413, 322), 129 x 45.
+    ASSERT_TRUE(platform::test::LoadInputScript(
+        "wait 300\nclose\nwait 500\npress left 480 340\nwait 60\nrelease left\nwait 2000\nkey escape\n"
+        "wait 1000000\nmove 1 1\n"));
+    uint32_t countAtTick = 0;
+    bool presentWithoutUpdate = false;
+    onTick = [&](uint32_t now) {
+        presentWithoutUpdate = presentWithoutUpdate || now > countAtTick + 1;
+        countAtTick = now;
+    };
+    RunUntilStopped();
+    EXPECT_EQ(Sim().runState, kRunStateStopped);
+    EXPECT_TRUE(presentWithoutUpdate) << "the box's frames ran the run loop's Present";
+    EXPECT_LT(Sim().context.runFrameCount, 60u) << "the click on No stopped the run, not the limit";
+    EXPECT_FALSE(GenericBoxShowing());
+    EXPECT_EQ(GetLoopMode(), 0);
+}
+
 }  // namespace

@@ -225,6 +225,38 @@ TEST_F(LevelCommand, TheFirstPuzzleShipsAndItsSolutionSolvesIt) {
     EXPECT_EQ(output.rfind("stopped frames=201 ", 0), 0u) << output;
 }
 
+// The run's pictures are the run loop's drawing, frame by frame as gk sim draws the machine's
+// source; drawing changes nothing in the run.
+TEST_F(LevelCommand, RunWritesEveryFrameAsGkSimDrawsIt) {
+    std::string shipped = kLevels + "|Fngl0000.lev";
+    ASSERT_EQ(Run({"level", "run", shipped, "--parts", GK_PARTS_VOLUME}), 0) << errors;
+    const std::string line = output;
+    ASSERT_EQ(Run({"level", "run", shipped, "--parts", GK_PARTS_VOLUME, "--png", dir + "/level"}), 0)
+        << errors;
+    EXPECT_EQ(output, line);
+    const std::string frames =
+        line.substr(line.find("frames=") + 7, line.find(" hash=") - line.find("frames=") - 7);
+    std::string source = testenv::SourcePath("data/levels/Fngl0000.json");
+    ASSERT_EQ(
+        Run({"sim", "run", source, "--frames", frames, "--parts", GK_PARTS_VOLUME, "--png", dir + "/sim"}), 0)
+        << errors;
+    const int last = std::stoi(frames);
+    for (int frame : {0, 1, last / 2, last}) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame%04d.png", frame);
+        std::string picture = Read(dir + "/level" + name);
+        EXPECT_FALSE(picture.empty()) << name;
+        EXPECT_EQ(picture, Read(dir + "/sim" + name)) << name;
+    }
+    char after[32];
+    std::snprintf(after, sizeof after, "/frame%04d.png", last + 1);
+    EXPECT_FALSE(platform::FileExists(dir + "/level" + after)) << "one picture per frame";
+
+    Write("file", "x");
+    EXPECT_EQ(Run({"level", "run", shipped, "--parts", GK_PARTS_VOLUME, "--png", dir + "/file/sub"}), 2);
+    EXPECT_NE(errors.find("cannot make the folder"), std::string::npos) << errors;
+}
+
 TEST_F(LevelCommand, RunRefusesAFileThatIsNoLevel) {
     EXPECT_EQ(Run({"level", "run", Write("not.lev", "not a level")}), 2);
     EXPECT_NE(errors.find("not a level file"), std::string::npos) << errors;

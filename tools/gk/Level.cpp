@@ -38,16 +38,17 @@ reload (mode 9) stay placed unless they are "spare". Names and texts are at most
 characters, a hint's text at most 255. dump prints the source back (build, dump, build gives the
 same bytes); --raw prints the fields as stored. check says what a shipped puzzle keeps; run opens
 the level in a mode and runs it headless, printing "solved|stopped frames=N hash=H" (exit 0
-solved, 1 not, 2 a bad file):
+solved, 1 not, 2 a bad file); --png DIR writes each frame's playfield as gk sim run --png does:
 
     gk level build Fngl0000.json Fngl0000.lev
     gk level dump Fngl0000.lev
     gk level check Levels/
     gk level run Fngl0000.lev --mode 9 --limit 1350
+    gk level run Fngl0000.lev --png frames/
 )";
 
 struct Options {
-    std::string input, output, parts;
+    std::string input, output, parts, png;
     std::vector<std::string> paths;
     bool raw = false;
     int32_t mode = 9, options = 0;
@@ -123,6 +124,7 @@ int Run(const Options& o) {
     run.limit = static_cast<uint32_t>(o.limit);
     run.options = static_cast<uint32_t>(o.options);
     run.parts = o.parts;
+    run.png = o.png;
     int code = gk::RunLevel(o.input, run);
     EmptyWorld();
     return code;
@@ -158,6 +160,7 @@ void Register(CLI::App& root) {
         ->check(CLI::Range(int64_t{0}, int64_t{0xFFFFFFFF}));
     run->add_option("--options", o->options, "Game option bits")->check(CLI::Range(0, 0x7FFFFFFF));
     run->add_option("--parts", o->parts, partsHelp);
+    run->add_option("--png", o->png, "Write each frame's playfield as a picture into this folder");
     gk::SetAction(*run, [o] { return Run(*o); });
 }
 

@@ -1,31 +1,108 @@
 // gk level run: a level opened in a game mode and run headless until it stops.
-#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "core/GKRandom.h"
 #include "game/OpenLevel.h"
+#include "game/RunControl.h"
+#include "platform/Clock.h"
+#include "platform/MessageQueue.h"
 #include "platform/headless/TestBackend.h"
-#include "simulation/MachineRun.h"
 #include "simulation/SimHash.h"
 #include "simulation/SimWorld.h"
 #include "tools/gk/Command.h"
+#include "tools/gk/FrameWriter.h"
 #include "tools/gk/LevelTool.h"
+#include "ui/GKHotspot.h"
+#include "ui/GKWindow.h"
 
 namespace {
 
-// The run as the run loop ends it: solved once the goals held for kSettleFrames more frames,
-// stopped when the frame count passes the limit first.
-bool RunOpenedLevel(const gk::LevelRun& run, int32_t& frames) {
-    const LevelHeader& h = Sim().context.levelHeader;
-    MachineSettings settings;
-    settings.air = h.air;
-    settings.gravity = h.gravity;
-    settings.gameOptions = run.options;
-    int32_t most = static_cast<int32_t>(std::min<uint64_t>(uint64_t{run.limit} + 1, INT32_MAX));
-    MachineRunResult r = MachineRun(settings, most);
-    frames = r.frames;
-    return Sim().runState == kRunStateSolved && static_cast<uint32_t>(r.frames) <= run.limit;
+// The pictures of a run (--png). The run loop calls the playfield screen's tick first in every
+// frame, before the frame step: a tick of this hotspot, the playfield's, writes the frame before
+// it (before the first frame the whole field is drawn and written as frame 0); the last frame is
+// written after the run.
+class RunPictures : public GKHotspot {
+public:
+    explicit RunPictures(const std::string& folder) : writer_(folder) {
+        id = kId;
+        buffer = writer_.Screen();
+        SetRect(writer_.Field());
+        notifyCallback = &Tick;
+    }
+    ~RunPictures() override { GKHotspotRemove(kId, 0); }
+    RunPictures(const RunPictures&) = delete;
+    RunPictures& operator=(const RunPictures&) = delete;
+
+    // The folder made and the playfield attached to this hotspot; false after a complaint.
+    bool Open() {
+        if (!writer_.Open() || !GKHotspotAdd(this)) return false;
+        SimHooks& hooks = Sim().hooks;
+        auto find = hooks.findHotspotArea;
+        hooks.findHotspotArea = [](int32_t hotspot, GKRect* rect, GKBuffer** screen) {
+            GKHotspot* h = GKHotspotFind(static_cast<uint32_t>(hotspot), 0);
+            if (!h) return false;
+            *rect = h->Bounds();
+            *screen = h->buffer;
+            return true;
+        };
+        Sim().draw.playfield.Attach(kId);
+        hooks.findHotspotArea = find;
+        return true;
+    }
+    // The frame the run ended with; false when a picture could not be written.
+    bool Finish() {
+        if (written_) written_ = writer_.Write(static_cast<int32_t>(Sim().context.runFrameCount));
+        return written_;
+    }
+
+private:
+    static constexpr uint32_t kId = 1;  // the only hotspot of the run
+
+    static uint32_t Tick(uint32_t, uint32_t) {
+        auto* self = static_cast<RunPictures*>(GKHotspotFind(kId, 0));
+        const uint32_t frame = Sim().context.runFrameCount;
+        if (frame == 0) gk::FrameWriter::Start();
+        if (self->written_) self->written_ = self->writer_.Write(static_cast<int32_t>(frame));
+        return 0;
+    }
+
+    gk::FrameWriter writer_;
+    bool written_ = true;
+};
+
+// The program's window on the in-memory back-end: the run loop's pump pumps it, and without one
+// it takes the program for closing. Its closing leaves no message (its quit) for a later run.
+class RunWindow {
+public:
+    RunWindow()
+        : window_(GKWindow::CreateParent("gk level run", &GKWindow::DefaultWindowProc, 0, 0, 0, 1, 1)) {}
+    ~RunWindow() {
+        if (window_) GKWindow::DestroyWithBuffers(window_);
+        platform::Message left;
+        while (platform::PeekWindowMessage(left, platform::PeekMode::Remove)) {
+        }
+    }
+    RunWindow(const RunWindow&) = delete;
+    RunWindow& operator=(const RunWindow&) = delete;
+
+private:
+    platform::WindowId window_;
+};
+
+// The run as the Run button runs it: the run loop until the run state leaves Running, solved once
+// the goals held for the settle frames, stopped when the frame count passes the limit first.
+bool RunOpenedLevel(const gk::LevelRun& run, uint32_t& frames) {
+    SimContext& c = Sim().context;
+    c.gameOptions = run.options;
+    c.runFrameLimit = run.limit;
+    GKGlobalRandom.Reset();
+    RunWindow window;
+    RunUntilStopped();
+    frames = c.runFrameCount;
+    return Sim().runState == kRunStateSolved;
 }
 
 }  // namespace
@@ -39,9 +116,21 @@ int gk::RunLevel(const std::string& path, const LevelRun& run) {
     }
     // Nothing is shown or heard: the in-memory back-end with its virtual clock.
     platform::UseHeadlessBackend();
+    const bool realClock = !platform::VirtualClockOn();
+    if (realClock) platform::UseVirtualClock(true);
     OpenLevel(path.c_str(), run.mode);
-    int32_t frames = 0;
+    std::unique_ptr<RunPictures> pictures;
+    if (!run.png.empty()) {
+        pictures = std::make_unique<RunPictures>(run.png);
+        if (!pictures->Open()) return 2;
+    }
+    uint32_t frames = 0;
     bool solved = RunOpenedLevel(run, frames);
-    std::printf("%s frames=%d hash=%016" PRIx64 "\n", solved ? "solved" : "stopped", frames, HashMachine());
+    const bool written = !pictures || pictures->Finish();
+    pictures.reset();
+    if (realClock) platform::UseVirtualClock(false);
+    if (!written) return 2;
+    std::printf("%s frames=%" PRIu32 " hash=%016" PRIx64 "\n", solved ? "solved" : "stopped", frames,
+                HashMachine());
     return solved ? 0 : 1;
 }

@@ -48,9 +48,11 @@ struct LevelRun {
     uint32_t limit = 1350;  // RunFrameLimit: the run stops in the frame after this many
     uint32_t options = 0;   // GameOptions
     std::string parts;
+    std::string png;  // when given: each frame's playfield as DIR/frame0000.png, ...
 };
 // Opens the level in the run's mode, runs it on the headless back-end and prints
-// "solved|stopped frames=N hash=H". Exit code: 0 solved, 1 not, 2 a file that cannot be read.
+// "solved|stopped frames=N hash=H". Exit code: 0 solved, 1 not, 2 a file that cannot be read or a
+// picture that cannot be written.
 int RunLevel(const std::string& path, const LevelRun& run);
 
 }  // namespace gk

@@ -1,25 +1,15 @@
 // gk sim: runs a machine headless, frame by frame, and prints its state.
-#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <utility>
-
-#include "core/GKFileSource.h"
-#include "core/GKFormat.h"
-#include "graphics/GKMemoryBuffer.h"
-#include "graphics/GKPalette.h"
-#include "platform/Files.h"
-#include "simulation/EraseRects.h"
 
 #include "simulation/Goals.h"
 #include "simulation/MachineRun.h"
-#include "simulation/PartDraw.h"
 #include "simulation/SimHash.h"
 #include "simulation/SimWorld.h"
 #include "tools/gk/Command.h"
-#include "tools/gk/Image.h"
+#include "tools/gk/FrameWriter.h"
 #include "tools/gk/SimMachine.h"
 
 namespace {
@@ -56,61 +46,17 @@ struct RunOptions {
     bool hash = false, trace = false;
 };
 
-// The playfield drawn into a screen of the game's size, written frame by frame.
-class FrameWriter {
-public:
-    explicit FrameWriter(std::string folder) : folder_(std::move(folder)), saved_(GKGlobalPalette) {
-        GKAddSourceFile("System.gkv", 0);  // the game's palette, when the search path has it
-        if (GKGlobalPalette.Load("kog.pal")) GKGlobalPalette.AddSystemColors();
-        GKGlobalPalette.BuildColorTable();
-        const LevelHeader& level = Sim().context.levelHeader;
-        field_ = {0, 0, std::clamp(level.width, 1, kScreenW), std::clamp(level.height, 1, kScreenH)};
-        Sim().draw.playfield.Set(&screen_, field_);
-        Sim().context.scrollX = -field_.x;
-        Sim().context.scrollY = -field_.y;
-    }
-    ~FrameWriter() {
-        Sim().draw.playfield.Set(nullptr, {});
-        GKGlobalPalette.CopyFrom(&saved_);
-    }
-    FrameWriter(const FrameWriter&) = delete;
-    FrameWriter& operator=(const FrameWriter&) = delete;
-
-    bool Open() const {
-        return platform::MakeDirectories(folder_) || gk::ToolError(folder_, "cannot make the folder") == 0;
-    }
-    // Before the first frame: the whole field.
-    static void Start() {
-        ClearEraseList();
-        DrawPlayfieldWhole();
-    }
-    bool Write(int32_t frame) const {
-        std::string path = GKFormat("%s/frame%04d.png", folder_.c_str(), frame);
-        const uint8_t* at = screen_.Pixels() + int64_t(screen_.Stride()) * field_.y + 2 * field_.x;
-        gkimage::Image image =
-            gkimage::FromPixels({at, field_.w, field_.h, screen_.Stride(), gkimage::PixelLayout::Rgb565});
-        return gkimage::WritePng(path, image) || gk::ToolError(path, "cannot write the picture") == 0;
-    }
-
-private:
-    static constexpr int32_t kScreenW = 800, kScreenH = 600;
-    std::string folder_;
-    GKPalette saved_;
-    GKMemoryBuffer screen_{kScreenW, kScreenH, 16, GKPixelFormat565};
-    GKRect field_{};
-};
-
 int Run(const RunOptions& o) {
     gk::Machine m;
     if (!gk::LoadMachine(o.machine, o.parts, m)) return 1;
     int32_t frames = o.frames >= 0 ? o.frames : m.frames;
-    std::unique_ptr<FrameWriter> pictures;
+    std::unique_ptr<gk::FrameWriter> pictures;
     if (!o.png.empty()) {
-        pictures = std::make_unique<FrameWriter>(o.png);
+        pictures = std::make_unique<gk::FrameWriter>(o.png);
         if (!pictures->Open()) return 1;
         m.settings.launch = [launch = m.settings.launch] {
             if (launch) launch();
-            FrameWriter::Start();
+            gk::FrameWriter::Start();
         };
     }
     bool written = true;
