@@ -21,6 +21,7 @@
 #include "simulation/Goals.h"
 #include "simulation/MachineRun.h"
 #include "simulation/SimWorld.h"
+#include "tools/gk/LevelTool.h"
 #include "tools/gk/SimMachine.h"
 
 namespace {
@@ -122,7 +123,8 @@ BENCHMARK(MachineRunFrame)->Unit(benchmark::kMillisecond);
 void RunLoopFrame(benchmark::State& state) {
     if (Bench().path.empty()) return state.SkipWithError("the level was not built");
     Playfield playfield;
-    FrameRateCapOn = 0;  // pacing waits, it does no work
+    gk::RunWindow window;  // the pump's window
+    FrameRateCapOn = 0;    // pacing waits, it does no work
     for (auto _ : state) {
         state.PauseTiming();
         BeginMachineRun(Bench().machine.settings);

@@ -73,25 +73,6 @@ private:
     bool written_ = true;
 };
 
-// The program's window on the in-memory back-end: the run loop's pump pumps it, and without one
-// it takes the program for closing. Its closing leaves no message (its quit) for a later run.
-class RunWindow {
-public:
-    RunWindow()
-        : window_(GKWindow::CreateParent("gk level run", &GKWindow::DefaultWindowProc, 0, 0, 0, 1, 1)) {}
-    ~RunWindow() {
-        if (window_) GKWindow::DestroyWithBuffers(window_);
-        platform::Message left;
-        while (platform::PeekWindowMessage(left, platform::PeekMode::Remove)) {
-        }
-    }
-    RunWindow(const RunWindow&) = delete;
-    RunWindow& operator=(const RunWindow&) = delete;
-
-private:
-    platform::WindowId window_;
-};
-
 // The run as the Run button runs it: the run loop until the run state leaves Running, solved once
 // the goals held for the settle frames, stopped when the frame count passes the limit first.
 bool RunOpenedLevel(const gk::LevelRun& run, uint32_t& frames) {
@@ -99,13 +80,23 @@ bool RunOpenedLevel(const gk::LevelRun& run, uint32_t& frames) {
     c.gameOptions = run.options;
     c.runFrameLimit = run.limit;
     GKGlobalRandom.Reset();
-    RunWindow window;
+    gk::RunWindow window;
     RunUntilStopped();
     frames = c.runFrameCount;
     return Sim().runState == kRunStateSolved;
 }
 
 }  // namespace
+
+gk::RunWindow::RunWindow()
+    : window_(GKWindow::CreateParent("gk level run", &GKWindow::DefaultWindowProc, 0, 0, 0, 1, 1)) {}
+
+gk::RunWindow::~RunWindow() {
+    if (window_) GKWindow::DestroyWithBuffers(window_);
+    platform::Message left;
+    while (platform::PeekWindowMessage(left, platform::PeekMode::Remove)) {
+    }
+}
 
 int gk::RunLevel(const std::string& path, const LevelRun& run) {
     StoredLevel level;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/LevelFile.h"
+#include "platform/Window.h"
 
 // The pieces of `gk level`: a level's source (gk sim's machine with the level's settings) built
 // into a level file, a level file read back into the world, written out as its source, checked
@@ -41,6 +42,19 @@ std::string LevelRawText(const StoredLevel& level);
 // What a shipped puzzle keeps, one line per fault ("" when it keeps all): the stored fields and
 // the level loaded into the world.
 std::vector<std::string> LevelFaults(const StoredLevel& level);
+
+// The program's window on the in-memory back-end while it lives: the run loop's pump pumps it, and
+// without one it takes the program for closing. Its closing leaves no message (its quit) behind.
+class RunWindow {
+public:
+    RunWindow();
+    ~RunWindow();
+    RunWindow(const RunWindow&) = delete;
+    RunWindow& operator=(const RunWindow&) = delete;
+
+private:
+    platform::WindowId window_;
+};
 
 // How `gk level run` opens and runs a level.
 struct LevelRun {
