@@ -28,14 +28,17 @@ namespace {
 // frame 0 as the knot at its free ends and has no outline.
 constexpr PartTypeNeeds kPulleyNeeds{.frames = 4, .outlineFrames = 4, .edges = 3};
 constexpr PartTypeNeeds kRopeNeeds{.frames = 1, .outlineFrames = 0};
+// A rope end is never drawn and has no data; a belt shows its bin icon as frame 0.
+constexpr PartTypeNeeds kRopeEndNeeds{.outlineFrames = 0};
+constexpr PartTypeNeeds kBeltNeeds{.frames = 1};
 
 // Ropes, pulleys and belts: the types the links are made of.
 constexpr PartTypeHandlers kLinkTypes[] = {
-    {.type = kRopeEndType, .SetUp = RopeEndSetUp, .noDraw = true},
+    {.type = kRopeEndType, .SetUp = RopeEndSetUp, .noDraw = true, .needs = &kRopeEndNeeds},
     {.type = kPulleyType, .SetUp = PulleySetUp, .needs = &kPulleyNeeds},
     {.type = 10, .Draw = DrawRope, .SetUp = RopeSetUp, .needs = &kRopeNeeds},
     {.type = 76, .Draw = DrawRope, .SetUp = RopeSetUp, .needs = &kRopeNeeds},
-    {.type = kBeltType, .Draw = DrawBelt, .SetUp = BeltSetUp},
+    {.type = kBeltType, .Draw = DrawBelt, .SetUp = BeltSetUp, .needs = &kBeltNeeds},
 };
 
 PartFamily LinkFamily() { return kLinkTypes; }

@@ -8,6 +8,7 @@
 #include "simulation/FrameStep.h"
 #include "simulation/KogAnim.h"
 #include "simulation/MachineRun.h"
+#include "simulation/PartFile.h"
 #include "simulation/PartPool.h"
 #include "simulation/PartTypeLoad.h"
 #include "simulation/PartTypes.h"
@@ -36,6 +37,23 @@ TEST_F(ShippedParts, EveryShippedTypeKeepsItsDataContractSoundsIncluded) {
     for (const std::string& fault : CheckShippedPartTypes(ShippedSound)) ADD_FAILURE() << fault;
     for (int32_t id : {0, 9, 68, 28, 44, 43, 63, 87, 18}) EXPECT_NE(PartAnim(id), nullptr) << id << " ships";
     EXPECT_FALSE(ShippedSound(3999)) << "an effect nobody made";
+}
+
+// The whole type table as the loading screen leaves it: every id has handlers, a data contract and,
+// when it is drawn, an animation; ids sharing a record ship no property file of their own. (The
+// contracts themselves are held by the test above.)
+TEST_F(ShippedParts, EveryTypeIdShipsItsHandlersAnimationAndContract) {
+    for (int32_t id = 0; id < kPartTypeCount; ++id) {
+        const PartTypeRecord& r = PartType(id);
+        EXPECT_TRUE(r.Collide && r.Tick && r.RefreshShape && r.Flip && r.Resized && r.Pulled)
+            << "type " << id << " lacks a handler";
+        EXPECT_TRUE(!r.Draw || PartAnim(id)) << "type " << id << " ships no animation";
+        EXPECT_NE(PartTypeNeedsOf(id), nullptr) << "type " << id << " has no data contract";
+        if (!HasOwnPartRecord(id)) {
+            EXPECT_FALSE(GKFileExists(PartFileName(id).c_str(), false))
+                << "type " << id << " shares a record";
+        }
+    }
 }
 
 TEST_F(ShippedParts, TheRollingBallRollsThroughEightFramesOfARoundOutline) {
