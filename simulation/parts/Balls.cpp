@@ -210,11 +210,7 @@ void DispenserTick(Part* part) {
 void DispenserFlip(Part* part, int32_t code) {
     if (code == kFlipTurn)
         part->frame = KeyFrame(kDispenser, kOrientations[kTurnNext[OrientationAt(part->frame)]].start);
-    part->startFrame = part->frame;
-    DispenserShape(part);
-    UpdateBounds(part);
-    InvalidatePart(part, 3);
-    UpdateAttachments(part, 2);
+    RefreshTurnedPart(part);
 }
 
 namespace {

@@ -122,14 +122,6 @@ IntPoint DrawnEnd(const Part* p, const LightPointBlock& b, int32_t k) {
     return b.points[k + 1];
 }
 
-void FlipAndRefresh(Part* part) {
-    part->startFrame = part->frame;
-    PartType(part->type).RefreshShape(part);
-    UpdateBounds(part);
-    InvalidatePart(part, 3);
-    UpdateAttachments(part, 2);
-}
-
 }  // namespace
 
 bool IsBeamEmitter(int32_t type) {
@@ -347,7 +339,7 @@ void LightShape(Part* part) {
 
 void LightFlip(Part* part, int32_t code) {
     if (code == kFlipTurn) part->frame = part->frame >= 3 ? 0 : part->frame + 1;
-    FlipAndRefresh(part);
+    RefreshTurnedPart(part);
 }
 
 void LightTick(Part* part) {
@@ -374,7 +366,7 @@ void CombinerFlip(Part* part, int32_t code) {
         bool still = part->frame == MixerBlock(8 * d);
         part->frame = MixerBlock(still ? 8 * ((d + 1) % 4) : 0);
     }
-    FlipAndRefresh(part);
+    RefreshTurnedPart(part);
 }
 
 void CombinerTick(Part* part) {

@@ -394,11 +394,7 @@ void RocketShape(Part* part) {
 
 void RocketFlip(Part* part, int32_t code) {
     if (code == kFlipTurn) part->frame = RocketKeys((RocketDirection(part) + 1) % 3).base;
-    part->startFrame = part->frame;
-    RocketShape(part);
-    UpdateBounds(part);
-    InvalidatePart(part, 3);
-    UpdateAttachments(part, 2);
+    RefreshTurnedPart(part);
 }
 
 void RocketTick(Part* part) {

@@ -92,6 +92,14 @@ void HidePart(Part* part) {
     part->shapeFlags |= kShapeHidden;
 }
 
+void RefreshTurnedPart(Part* part) {
+    part->startFrame = part->frame;
+    PartType(part->type).RefreshShape(part);
+    UpdateBounds(part);
+    InvalidatePart(part, 3);
+    UpdateAttachments(part, 2);
+}
+
 Part* SpawnPartAt(int32_t type, int32_t x, int32_t y) {
     Part* part = CreateOrReusePart(type);
     if (!part) return nullptr;

@@ -60,6 +60,10 @@ int32_t SeatBits(const Part* host);
 // Hides the part: marked for redraw where it was, then hidden (shapeFlags 0x2000).
 void HidePart(Part* part);
 
+// After a turn that chose a new frame: the frame becomes the start, the shape and bounds follow it,
+// and the part and what is attached to it are redrawn.
+void RefreshTurnedPart(Part* part);
+
 // A part made during the run: a reused hidden one of the type or a new one, marked made in the
 // run and put in the list its type belongs to (moving parts in the moving list). Null when the pool is used
 // up: the caller skips what it would do.

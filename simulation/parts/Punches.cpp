@@ -307,11 +307,7 @@ void SmallRocketFlip(Part* part, int32_t code) {
         int32_t b0 = SmallRocketKeys(0).base, b1 = SmallRocketKeys(1).base, b2 = SmallRocketKeys(2).base;
         part->frame = part->frame == b0 ? b1 : part->frame == b1 ? b2 : b0;
     }
-    part->startFrame = part->frame;
-    SmallRocketShape(part);
-    UpdateBounds(part);
-    InvalidatePart(part, 3);
-    UpdateAttachments(part, 2);
+    RefreshTurnedPart(part);
 }
 
 void SmallRocketTick(Part* part) {
