@@ -13,9 +13,8 @@
 
 namespace {
 
-bool Hidden(const Part* p) { return p->shapeFlags & kShapeHidden; }
 bool Ticked(const Part* p) { return p->shapeFlags & kShapeTicked; }
-bool InPlay(const Part* p) { return !Hidden(p) && !(p->playFlags & kPlayOutOfPlay); }
+bool InPlay(const Part* p) { return !IsHidden(p) && !(p->playFlags & kPlayOutOfPlay); }
 // Marks the tick handlers set during a frame; cleared at its start.
 constexpr uint32_t kShapeFrameMarks = 0x200 | 0x400;
 
@@ -42,11 +41,11 @@ void SimulateFrame() {
 
     auto early = [](const Part* p) { return p->shapeFlags & kShapeEarlyTick; };
     Pass(
-        kListFixed, [&](Part* p) { return early(p) && !Hidden(p) && !Ticked(p); }, Tick);
+        kListFixed, [&](Part* p) { return early(p) && !IsHidden(p) && !Ticked(p); }, Tick);
     Pass(
-        kListFixed, [](Part* p) { return IsGear(p->type) && !Hidden(p) && !Ticked(p); }, Tick);
+        kListFixed, [](Part* p) { return IsGear(p->type) && !IsHidden(p) && !Ticked(p); }, Tick);
     Pass(
-        kListFixed, [&](Part* p) { return !early(p) && !Hidden(p) && !Ticked(p); }, Tick);
+        kListFixed, [&](Part* p) { return !early(p) && !IsHidden(p) && !Ticked(p); }, Tick);
     Pass(
         kListMoving, [](Part* p) { return p->type == 62; }, Tick);
 
@@ -83,7 +82,7 @@ void SimulateFrame() {
         kListFixed, [](Part* p) { return IsBeamEmitter(p->type); }, BeamTick);
 
     auto changed = [](Part* p) {
-        return !Hidden(p) && !(p->playFlags & (kPlayScenery | kPlayOutOfPlay)) &&
+        return !IsHidden(p) && !(p->playFlags & (kPlayScenery | kPlayOutOfPlay)) &&
                (p->x != p->prevX || p->y != p->prevY || p->frame != p->prevFrame);
     };
     Pass(kListFixed | kListMoving, changed, MarkPartMoved);

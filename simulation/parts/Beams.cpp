@@ -46,8 +46,6 @@ constexpr int32_t kLampRunSequences[4] = {9, 4, 3, 2};
 constexpr int32_t kMixerBlocks = 32;  // four directions of eight blocks
 constexpr int32_t kGlowLit = 3, kGlowDark = 4, kGlowRelit = 5;
 
-bool Hidden(const Part* p) { return p->shapeFlags & kShapeHidden; }
-
 // Fixed parts that may go during a run: the laid-out path does not stop at them.
 bool SkippedByLayout(int32_t type) {
     return IsTypeOneOf(type, {1, 3, 15, 16, 37, 48, 55, 60, 73, 77, 83, 85, 125, 139});
@@ -251,7 +249,7 @@ int32_t TraceBeam(Part* emitter, IntPoint& end, int32_t& result) {
     std::vector<BeamTarget>& targets = Sim().beamTargets;
     targets.clear();
     for (Part* p : Parts(kListFixed | kListMoving))
-        if (!Hidden(p)) targets.push_back({p, p->x, p->y, p->x + p->width, p->y + p->height});
+        if (!IsHidden(p)) targets.push_back({p, p->x, p->y, p->x + p->width, p->y + p->height});
     for (int32_t k = 0; k < std::min(emitter->value2, kBeamSegments); ++k) {
         const IntPoint start = pts[k];
         end = pts[k + 1];

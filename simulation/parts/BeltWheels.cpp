@@ -25,8 +25,6 @@ constexpr int32_t kCreatureRunSequence = 6;
 constexpr int32_t kCreatureRunFrames = 100;
 constexpr int32_t kFlingerWindSequence = 4, kFlingerReleaseSequence = 5, kFlingerEndSequence = 13;
 
-bool Mirrored(const Part* p) { return p->shapeFlags & kShapeMirrorX; }
-
 // The conveyor's run for a size: from the start of sequence-list entry k to the frame before
 // entry k + 1. A level file may give any width: the size index is clamped to the five sizes.
 int32_t ConveyorSize(const Part* p) { return std::clamp((p->width - 32) / 16, 0, kConveyorSizes - 1); }
@@ -46,7 +44,7 @@ int32_t SwitchedRunStart(const KogAnim* anim) { return SequenceStartFrom(anim, 3
 // side it winds on, by the mass of each part.
 void FlingerRelease(Part* part, int32_t step) {
     static constexpr int32_t kTop[3] = {-21, -34, -59};
-    bool m = Mirrored(part);
+    bool m = IsMirrored(part);
     int32_t x1 = m ? part->imageW - 32 : 0, x2 = x1 + 32;
     if (!FindPartsInRelRect(part, kListMoving, x1, x2, kTop[step], 0)) return;
     PokePartsInArea(part, 0, x1, x2 - 1, kTop[step], 0);
@@ -105,7 +103,7 @@ int32_t StepRun(int32_t frame, int32_t first, int32_t last, int32_t d) {
 }
 
 void SetBeltPoint(Part* part, int32_t x, int32_t mirroredX, int32_t y, int32_t radius) {
-    part->wheelCentreX = static_cast<int8_t>(Mirrored(part) ? mirroredX : x);
+    part->wheelCentreX = static_cast<int8_t>(IsMirrored(part) ? mirroredX : x);
     part->wheelCentreY = static_cast<int8_t>(y);
     part->wheelRadius = radius;
 }
@@ -163,7 +161,7 @@ int32_t ConveyorCollide(Part* mover) {
 }
 
 void CreatureStart(Part* part) {
-    part->activation = Mirrored(part) ? -1 : 1;
+    part->activation = IsMirrored(part) ? -1 : 1;
     part->value = kCreatureRunFrames;
 }
 
@@ -220,7 +218,7 @@ void FlingerTick(Part* part) {
     if (part->activation != 0 && BeltDriverStopped(part)) part->activation = 0;
     int32_t d = part->activation;
     if (d == 0) return;
-    int32_t way = Mirrored(part) ? -d : d;
+    int32_t way = IsMirrored(part) ? -d : d;
     int32_t& f = part->frame;
     if (f < wind) {
         f = way > 0 ? wind : release - 1;
@@ -270,7 +268,7 @@ void TimedMotorShape(Part* part) {
 void TimedMotorTick(Part* part) {
     if (part->value2 > 1) {
         --part->value2;
-        DriveBeltWheel(part, Mirrored(part) ? -2 : 2);
+        DriveBeltWheel(part, IsMirrored(part) ? -2 : 2);
         part->frame = StepRun(part->frame, 1, KeyFrameCount(kTimedMotor) - 1, 1);
     } else {
         part->frame = 0;
@@ -280,14 +278,14 @@ void TimedMotorTick(Part* part) {
 
 void SwitchedMotorShape(Part* part) {
     SetBeltPoint(part, 9, 56, 29, 7);
-    UseOutlineFrame(part, 0, Mirrored(part));
+    UseOutlineFrame(part, 0, IsMirrored(part));
 }
 
 void SwitchedMotorTick(Part* part) {
     if (part->activation == 0) {
         part->frame = 0;
     } else {
-        DriveBeltWheel(part, Mirrored(part) ? -2 : 2);
+        DriveBeltWheel(part, IsMirrored(part) ? -2 : 2);
         PlayLoopSound(part);
         int32_t first = KeyValue(kSwitchedMotor, 0, SwitchedRunStart);
         part->frame = StepRun(part->frame, first, KeyFrameCount(kSwitchedMotor) - 1, 1);

@@ -47,7 +47,6 @@ constexpr Fix9 kRisingIntoHead = -1024;
 
 constexpr int32_t kCatchReach = 13;  // the catcher takes a 42 this close to its own x
 
-bool Mirrored(const Part* p) { return p->shapeFlags & kShapeMirrorX; }
 bool RunningConveyor(const Part* p) { return p && p->type == kConveyorType && p->activation != 0; }
 
 void LoadStrollerSounds() {
@@ -91,7 +90,7 @@ bool NothingBelow(Part* c) {
 // Does the ground it stands on fall away in the direction it walks?
 bool GroundFallsAway(const Part* c) {
     bool down = c->contactAngle & 0x8000;
-    return Mirrored(c) ? !down : down;
+    return IsMirrored(c) ? !down : down;
 }
 
 void Walk(Part* c, const StrollerFrames& k) {
@@ -99,7 +98,7 @@ void Walk(Part* c, const StrollerFrames& k) {
     if (++c->frame <= k.idleEnd) c->frame = k.idleEnd + 1;
     if (!RunningConveyor(c->contact)) {
         int32_t s = StrollerStep(k, c->frame, second);
-        c->x += Mirrored(c) ? -s : s;
+        c->x += IsMirrored(c) ? -s : s;
         if (c->contact && c->contactAngle != 0 && GroundFallsAway(c) &&
             !(c->playFlags & kPlayGravityReversed)) {
             c->y += s;
@@ -174,7 +173,7 @@ void EatCreature(Part* animal, Part* creature, const AnimalFrames& k) {
 
 // The fixed parts at its head are poked from the frame after it eats or kicks.
 void PokeAtHead(Part* animal) {
-    int32_t x1 = Mirrored(animal) ? 64 : 0;
+    int32_t x1 = IsMirrored(animal) ? 64 : 0;
     FindPartsInRelRect(animal, kListFixed, x1, x1 + 16, -17, 0);
     PokePartsInArea(animal, 0, x1, x1 + 16, -17, 0);
 }
@@ -214,7 +213,7 @@ int32_t StrollerCollide(Part* mover) {
     int16_t a = static_cast<int16_t>(mover->contactAngle);
     if (c->frame < k.tumble || c->frame >= k.landed) {
         if (c->frame == k.count) return 1;
-        if (Mirrored(c) ? a < -kSteepAngle : a > kSteepAngle) {
+        if (IsMirrored(c) ? a < -kSteepAngle : a > kSteepAngle) {
             c->shapeFlags ^= kShapeMirrorX;
             UpdateBounds(c);
         }
@@ -301,13 +300,13 @@ void TrapTick(Part* trap) {
     UpdateBounds(trap);
 }
 
-void AnimalShape(Part* part) { UseOutlineFrame(part, 0, Mirrored(part)); }
+void AnimalShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
 
 int32_t AnimalCollide(Part* mover) {
     Part* animal = mover->contact;
     if (!animal) return 1;
     int32_t e = mover->contactEdge;
-    if (Mirrored(animal)) e = MirrorMappedEdge(e, PartType(animal->type).pointsPerFrame);
+    if (IsMirrored(animal)) e = MirrorMappedEdge(e, PartType(animal->type).pointsPerFrame);
     AnimalFrames k = AnimalKeys(animal->frame >= FedFrom());
     if ((e == 0 || e == 4) && (mover->type == kFleeingCreature || mover->type == kCreatureType)) {
         EatCreature(animal, mover, k);
@@ -316,7 +315,7 @@ int32_t AnimalCollide(Part* mover) {
     if (e == 0 && !(mover->shapeFlags & kShapeCornerContact)) {
         animal->frame = k.kick;
         UpdateBounds(animal);
-        mover->vx += Mirrored(animal) ? -kKickVx : kKickVx;
+        mover->vx += IsMirrored(animal) ? -kKickVx : kKickVx;
         mover->vy = kKickVy;
         ClampVelocity(mover);
         return 0;

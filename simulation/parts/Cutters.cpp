@@ -18,8 +18,6 @@
 
 namespace {
 
-bool Mirrored(const Part* p) { return p->shapeFlags & kShapeMirrorX; }
-
 // A cutter's key frames. 37 waits below its extra image's frame (idling there), 77 waits at frame
 // 0; both cut on their first active step, jump to the cut frame and run to the stop frame.
 struct CutterFrames {
@@ -131,7 +129,7 @@ bool CutsType(const Part* cutter, int32_t type) {
 }  // namespace
 
 IntSegment CutterBlade(const Part* cutter) {
-    bool m = Mirrored(cutter);
+    bool m = IsMirrored(cutter);
     int32_t x = cutter->x, y = cutter->y;
     if (cutter->type == kIdleCutter)
         return m ? IntSegment{x - 2, y + 17, x + 23, y + 17} : IntSegment{x + 32, y + 17, x + 57, y + 17};
@@ -159,7 +157,7 @@ bool CutRope(Part* cutter, const IntSegment& blade) {
 void CutterShape(Part* part) {
     CutterFrames k = CutterKeys(part->type);
     bool cutting = part->type == kIdleCutter ? part->frame > k.extra : part->frame != 0;
-    UseOutlineFrame(part, cutting ? 1 : 0, Mirrored(part));
+    UseOutlineFrame(part, cutting ? 1 : 0, IsMirrored(part));
 }
 
 void CutterFlip(Part* part, int32_t code) { MirrorFlip(part, code); }
@@ -181,7 +179,7 @@ int32_t CutterCollide(Part* mover) {
     Part* cutter = mover->contact;
     if (!Waiting(cutter, CutterKeys(cutter->type))) return 1;
     int32_t edge = mover->contactEdge;
-    if (Mirrored(cutter)) edge = MirrorMappedEdge(edge, PartType(cutter->type).pointsPerFrame);
+    if (IsMirrored(cutter)) edge = MirrorMappedEdge(edge, PartType(cutter->type).pointsPerFrame);
     if (edge == 0 || edge == 1 || edge == 5 || edge == 6) cutter->activation = 1;
     if (edge == 3) SetOff(mover);
     return 1;

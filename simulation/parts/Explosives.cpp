@@ -38,8 +38,6 @@ constexpr int32_t kImpactBurstSequence = 3;
 constexpr int32_t kWalkerDying = 2, kWalkerTurn = 3, kWalkerTurnBack = 4, kWalkerFalling = 5,
                   kWalkerFallLoop = 6;
 
-bool Mirrored(const Part* p) { return p->shapeFlags & kShapeMirrorX; }
-bool Hidden(const Part* p) { return p->shapeFlags & kShapeHidden; }
 int32_t LastFrame(int32_t type) { return std::max(KeyFrameCount(type) - 1, 0); }
 void Play(uint32_t id) { GKSoundPlay(id, 0, 0, 0, -1, 0); }
 
@@ -180,7 +178,7 @@ void WalkerStep(Part* p, const WalkerFrames& k) {
         default:
             break;
     }
-    bool m = Mirrored(p);
+    bool m = IsMirrored(p);
     if (p->frame < k.turn) {
         if (++p->frame >= k.turn) p->frame = 0;
         p->vx = Towards(p->vx, m ? kWalkSpeed : -kWalkSpeed, kWalkStep);
@@ -205,7 +203,7 @@ void WalkerFall(Part* p, const WalkerFrames& k) {
 }  // namespace
 
 void Explode(Part* part) {
-    if (Hidden(part)) return;
+    if (IsHidden(part)) return;
     SpawnExplosion(part->x - 15, part->y - 19);
     HidePart(part);
     part->frame = LastFrame(kFusedCharge);
@@ -269,7 +267,7 @@ void ExplosionTick(Part* part) {
     JoinWalls(nullptr);
 }
 
-void ShotShape(Part* part) { UseOutlineFrame(part, 0, Mirrored(part)); }
+void ShotShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
 
 void ShotTick(Part* part) {
     if (part->frame == 0) {
@@ -321,7 +319,7 @@ int32_t ShotCollide(Part* mover) {
 }
 
 void FusedChargeShape(Part* part) {
-    bool m = Mirrored(part);
+    bool m = IsMirrored(part);
     UseOutlineFrame(part, 0, m);
     part->sensorX = static_cast<int8_t>(m ? 52 : 1);
     part->sensorY = 5;
@@ -347,7 +345,7 @@ int32_t DoubleChargeCollide(Part* mover) {
 }
 
 void BurstDoubleCharge(Part* part) {
-    if (Hidden(part)) return;
+    if (IsHidden(part)) return;
     SpawnExplosion(part->x, part->y + 20);
     SpawnExplosion(part->x, part->y - 10);
     HidePart(part);
@@ -359,7 +357,7 @@ void ImpactChargeTick(Part* part) {
         BurstImpactCharge(part);
         return;
     }
-    if (Hidden(part) || !FullPartAnimations()) return;
+    if (IsHidden(part) || !FullPartAnimations()) return;
     if (SequenceBeginsAt(kImpactCharge, ++part->frame)) part->frame = 1;
     UpdateBounds(part);
 }
@@ -370,7 +368,7 @@ int32_t ImpactChargeCollide(Part* mover) {
 }
 
 void BurstImpactCharge(Part* part) {
-    if (Hidden(part)) return;
+    if (IsHidden(part)) return;
     SpawnExplosion(part->x - 36, part->y - 14);
     HidePart(part);
     part->frame = KeyFrame(kImpactCharge, kImpactBurstSequence);
@@ -440,14 +438,14 @@ int32_t RocketCollide(Part* mover) {
 }
 
 void BurstRocket(Part* part) {
-    if (Hidden(part)) return;
+    if (IsHidden(part)) return;
     int32_t d = RocketDirection(part);
     for (const Offset& o : kRocketBursts[d]) SpawnExplosion(part->x + o.x, part->y + o.y);
     HidePart(part);
     part->frame = RocketKeys(d).end;
 }
 
-void WalkerShape(Part* part) { UseOutlineFrame(part, 0, Mirrored(part)); }
+void WalkerShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
 
 void WalkerTick(Part* part) {
     WalkerFrames k = WalkerKeys();
@@ -461,7 +459,7 @@ void WalkerTick(Part* part) {
 int32_t WalkerCollide(Part* mover) {
     if (mover->type == kWalker) {
         // Its own touch turns it round, unless a hit has already set it off this frame.
-        if (mover->activation == 0) mover->activation = Mirrored(mover) ? 3 : 4;
+        if (mover->activation == 0) mover->activation = IsMirrored(mover) ? 3 : 4;
     } else if (mover->type == kShotType) {
         mover->contact->activation = 2;
     }

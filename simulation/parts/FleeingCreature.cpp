@@ -20,8 +20,6 @@ constexpr int32_t kFedSequence = 10;
 constexpr int32_t kNone = 400;  // no hunter or food found
 constexpr int32_t kIdleStart = 140, kIdleReload = 120;
 
-bool Mirrored(const Part* p) { return p->shapeFlags & kShapeMirrorX; }
-
 // Key frames of a variant: rest, walk, walk on (a stride carried on), idle and the end of the walk.
 struct CreatureFrames {
     int32_t rest, walk, walkOn, idle, end;
@@ -45,7 +43,7 @@ bool Advance(Part* p, const CreatureFrames& k) {
     if (p->frame >= k.walk && p->frame < k.end) {
         int32_t f = p->frame + 1;
         int32_t step = StrideStep(f - k.walk);
-        p->x += Mirrored(p) ? -step : step;
+        p->x += IsMirrored(p) ? -step : step;
         p->frame = f == k.end ? k.rest : f;
         return true;
     }
@@ -59,7 +57,7 @@ bool Advance(Part* p, const CreatureFrames& k) {
 // Faces the creature the way asked; when the turned shape would overlap a part it turns back.
 // True when it faces that way.
 bool FaceWay(Part* p, bool mirrored) {
-    if (Mirrored(p) == mirrored) return true;
+    if (IsMirrored(p) == mirrored) return true;
     p->shapeFlags ^= kShapeMirrorX;
     FleeingCreatureShape(p);
     if (!PartsOverlap(p)) return true;
@@ -124,7 +122,7 @@ bool React(Part* p, bool moved) {
 
 int32_t StrideStep(int32_t k) { return k >= 1 && k <= 7 ? kStride[k - 1] : 0; }
 
-void FleeingCreatureShape(Part* part) { UseOutlineFrame(part, 0, Mirrored(part)); }
+void FleeingCreatureShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
 
 int32_t FleeingCreatureCollide(Part*) { return 1; }
 

@@ -30,17 +30,10 @@ constexpr int32_t kMotorReach = 200, kMotorRunFrames = 20;
 constexpr Fix9 kRiseLimit = -1024, kDrawLimit = 512;
 constexpr int32_t kCreatureSuckedFrame = 6;
 
-bool Mirrored(const Part* p) { return p->shapeFlags & kShapeMirrorX; }
 bool InFixedList(const Part* p) { return p->runFlags & kRunInFixed; }
 
 // A running guest: with full animations it plays its run, else frames 1 and 2 alternate.
 void AlternateOneTwo(Part* p) { p->frame = p->frame == 2 ? 1 : 2; }
-
-// The mover's contact edge on the part, counted as on the part's unmirrored outline.
-int32_t ContactEdgeOn(const Part* part, const Part* mover) {
-    int32_t e = mover->contactEdge;
-    return Mirrored(part) ? MirrorMappedEdge(e, PartType(part->type).pointsPerFrame) : e;
-}
 
 void Swallow(Part* p) {
     if (p->type == 4)
@@ -179,7 +172,7 @@ int32_t LeverCollide(Part* mover) {
 bool WatcherSees(const Part* p) {
     switch (p->type) {
         case 25:
-            return (p->overlapX >= 0) == Mirrored(p);
+            return (p->overlapX >= 0) == IsMirrored(p);
         case 29:
         case 34:
         case 41:
@@ -248,7 +241,7 @@ void OneShotTick(Part* part) {
     UpdateBounds(part);
 }
 
-void BlowerShape(Part* part) { UseOutlineFrame(part, 0, Mirrored(part)); }
+void BlowerShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
 
 void BlowerTick(Part* part) {
     if (part->activation == 0) {
@@ -262,7 +255,7 @@ void BlowerTick(Part* part) {
         part->frame = part->frame == 0 ? 2 : part->frame + 1;
         if (SequenceBeginsAt(kBlower, part->frame)) part->frame = 1;
     }
-    bool m = Mirrored(part);
+    bool m = IsMirrored(part);
     Fix9 force = m ? kBlowForce : -kBlowForce;
     int32_t x1 = m ? part->boxW : -kBlowReach, x2 = m ? part->boxW + kBlowReach : 0;
     for (Part* q = FindPartsInRelRect(part, kListFixed | kListMoving, x1, x2, 0, part->boxH); q;
@@ -282,7 +275,7 @@ void BlowerTick(Part* part) {
     UpdateBounds(part);
 }
 
-void SuctionShape(Part* part) { UseOutlineFrame(part, 0, Mirrored(part)); }
+void SuctionShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
 
 void SuctionTick(Part* part) {
     if (part->activation == 0) {
@@ -295,7 +288,7 @@ void SuctionTick(Part* part) {
     // Only a powered head draws parts in.
     if (part->activation != 0) {
         constexpr QueryLimits kBelow{.minRight = 0, .minBottom = 0, .maxLeft = 0, .maxTop = 64};
-        int32_t nozzle = part->x + (Mirrored(part) ? 44 : 16);
+        int32_t nozzle = part->x + (IsMirrored(part) ? 44 : 16);
         for (Part* q = FindPartsNear(part, kListMoving, kBelow); q; q = q->chainNext) Suck(part, q, nozzle);
     }
     if (part->frame != part->prevFrame) UpdateBounds(part);
@@ -310,7 +303,7 @@ int32_t SuctionCollide(Part* mover) {
     return 1;
 }
 
-void LauncherShape(Part* part) { UseOutlineFrame(part, 0, Mirrored(part)); }
+void LauncherShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
 
 void LauncherFlip(Part* part, int32_t code) {
     MirrorFlip(part, code);

@@ -92,6 +92,11 @@ void HidePart(Part* part) {
     part->shapeFlags |= kShapeHidden;
 }
 
+int32_t ContactEdgeOn(const Part* part, const Part* mover) {
+    int32_t e = mover->contactEdge;
+    return IsMirrored(part) ? MirrorMappedEdge(e, PartType(part->type).pointsPerFrame) : e;
+}
+
 void RefreshTurnedPart(Part* part) {
     part->startFrame = part->frame;
     PartType(part->type).RefreshShape(part);

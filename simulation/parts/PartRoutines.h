@@ -22,6 +22,8 @@ void UseOutlineFrame(Part* part, int32_t frame, bool mirrored = false);
 // The edge of a left-right mirrored outline that corresponds to `edge` of the unmirrored one:
 // mirroring reverses the point order, so edge e becomes p - e - 2 (mod p) of p points.
 int32_t MirrorMappedEdge(int32_t edge, int32_t points);
+// The mover's contact edge on the part, counted as on the part's unmirrored outline.
+int32_t ContactEdgeOn(const Part* part, const Part* mover);
 
 // A speed by the mass of the part it acts on: the speed of the first step whose bound the mass
 // lies below; the last step has no bound.

@@ -26,13 +26,12 @@
 
 namespace {
 
-bool Mirrored(const Part* p) { return p->shapeFlags & kShapeMirrorX; }
 int32_t Raw() { return static_cast<int32_t>(GKGlobalRandom.Raw()); }
 
 // The touched part's edge as its unmirrored outline numbers it.
 int32_t TouchedEdge(const Part* mover, const Part* touched) {
     int32_t edge = mover->contactEdge;
-    if (Mirrored(touched)) edge = MirrorMappedEdge(edge, PartType(touched->type).pointsPerFrame);
+    if (IsMirrored(touched)) edge = MirrorMappedEdge(edge, PartType(touched->type).pointsPerFrame);
     return edge;
 }
 
@@ -58,7 +57,7 @@ bool IsHeatSource(int32_t type) { return IsTypeOneOf(type, {25, 29, 34, 45, 75, 
 bool SourcePowers(const Part* q, const Part* lamp) {
     switch (q->type) {
         case kTriggerPlate:
-            return Mirrored(q) == Mirrored(lamp);
+            return IsMirrored(q) == IsMirrored(lamp);
         case 75:
             return q->frame >= KeyFrame(75, 2);
         case 78:
@@ -74,7 +73,7 @@ IntPoint SensorPoint(const Part* q) { return {q->x + q->sensorX, q->y + q->senso
 
 // Is the sensor in front of the lamp, nearer than 48 pixels and within 45 degrees of its axis?
 bool InHeatReach(const Part* lamp, const Part* q) {
-    bool m = Mirrored(lamp);
+    bool m = IsMirrored(lamp);
     if (m ? q->overlapX >= 0 : q->overlapX <= 0) return false;
     IntPoint s = SensorPoint(q);
     int32_t d = m ? lamp->x - s.x : s.x - lamp->width - lamp->x;
@@ -87,7 +86,7 @@ int32_t PunchEnd(const KogAnim* anim) { return SequenceStartFrom(anim, 3); }
 int32_t PunchEndFrame() { return KeyValue(kSpringPunch, 0, PunchEnd); }
 
 void PunchStrike(Part* punch) {
-    bool m = Mirrored(punch), far = punch->frame == 5;
+    bool m = IsMirrored(punch), far = punch->frame == 5;
     int32_t x1 = m ? 48 : (far ? -82 : -32), x2 = m ? (far ? 130 : 80) : 0;
     for (Part* q = FindPartsInRelRect(punch, kListFixed | kListMoving, x1, x2, 0, 31); q; q = q->chainNext) {
         if (q->runFlags & kRunInMoving) {
@@ -150,7 +149,7 @@ void MirrorFlipBounded(Part* part, int32_t code) {
     UpdateAttachments(part, 2);
 }
 
-void TriggerPlateShape(Part* part) { UseOutlineFrame(part, 0, Mirrored(part)); }
+void TriggerPlateShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
 
 int32_t TriggerPlateCollide(Part* mover) {
     Part* plate = mover->contact;
@@ -166,7 +165,7 @@ void TriggerPlateTick(Part* part) {
 
 void HeatLampTick(Part* lamp) {
     constexpr QueryLimits kBesideLamp{.minRight = -32, .minBottom = 0, .maxLeft = 32, .maxTop = 0};
-    bool powered = false, locked = false, m = Mirrored(lamp);
+    bool powered = false, locked = false, m = IsMirrored(lamp);
     Part* target = nullptr;
     int32_t best = 400;
     for (Part* q = FindPartsNear(lamp, kListFixed | kListMoving, kBesideLamp); q; q = q->chainNext) {
@@ -205,7 +204,7 @@ void HeatLampDraw(Part* part, int32_t layer) {
     if (!target || Sim().runState != kRunStateRunning) return;
     const SimContext& c = Sim().context;
     IntPoint s = SensorPoint(target);
-    bool m = Mirrored(part);
+    bool m = IsMirrored(part);
     int32_t fx = part->x + (m ? -1 : 18);
     IntPoint points[3] = {{fx, part->y + (m ? 16 : 6)}, s, {fx, part->y + (m ? 6 : 16)}};
     int32_t x1 = points[0].x, y1 = points[0].y, x2 = x1, y2 = y1;
@@ -243,7 +242,7 @@ void FlyerTick(Part* part) {
     UpdateBounds(part);
 }
 
-void SmallWalkerShape(Part* part) { UseOutlineFrame(part, 0, Mirrored(part)); }
+void SmallWalkerShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
 
 int32_t SmallWalkerCollide(Part* mover) {
     Part* walker = mover;
@@ -257,7 +256,7 @@ int32_t SmallWalkerCollide(Part* mover) {
         other = mover;
     }
     // In front as the walker faced when they met.
-    bool ahead = (angle & 0x8000) ? !Mirrored(walker) : Mirrored(walker);
+    bool ahead = (angle & 0x8000) ? !IsMirrored(walker) : IsMirrored(walker);
     if (walker == mover) {
         walker->shapeFlags ^= kShapeMirrorX;
         SmallWalkerShape(walker);
@@ -267,18 +266,18 @@ int32_t SmallWalkerCollide(Part* mover) {
 }
 
 void SmallWalkerTick(Part* part) {
-    part->vx = Mirrored(part) ? 512 : -512;
+    part->vx = IsMirrored(part) ? 512 : -512;
     part->frame = NextLooping(kSmallWalker, part->frame, 0);
     UpdateBounds(part);
 }
 
 void SpringPunchShape(Part* part) {
-    UseOutlineFrame(part, part->frame == PunchEndFrame() ? 1 : 0, Mirrored(part));
+    UseOutlineFrame(part, part->frame == PunchEndFrame() ? 1 : 0, IsMirrored(part));
 }
 
 int32_t SpringPunchCollide(Part* mover) {
     Part* punch = mover->contact;
-    if (mover->contactAngle == (Mirrored(punch) ? 0x4000 : 0xC000)) punch->activation = 1;
+    if (mover->contactAngle == (IsMirrored(punch) ? 0x4000 : 0xC000)) punch->activation = 1;
     return 1;
 }
 
@@ -354,7 +353,7 @@ void SpringPadTick(Part* part) {
 }
 
 void BurnerShape(Part* part) {
-    bool m = Mirrored(part);
+    bool m = IsMirrored(part);
     SetSensor(part, m ? 4 : 48, 3);
     UseOutlineFrame(part, 0, m);
 }
@@ -374,7 +373,7 @@ void BurnerTick(Part* part) {
     else
         part->frame = NextLooping(kBurner, part->frame, burning);
     UpdateBounds(part);
-    if (Mirrored(part))
+    if (IsMirrored(part))
         TriggerPartsInArea(part, -5, 10, -24, 5);
     else
         TriggerPartsInArea(part, 40, 55, -24, 5);

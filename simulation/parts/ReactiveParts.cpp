@@ -42,7 +42,6 @@ constexpr int32_t kMotorRunFrames = 20;
 constexpr int32_t kBallCarrier = 63;  // struck from one pixel right of and above its centre
 constexpr int32_t kFleeingCreature = 42;
 
-bool Mirrored(const Part* p) { return p->shapeFlags & kShapeMirrorX; }
 bool InMovingList(const Part* p) { return p->runFlags & kRunInMoving; }
 void Play(uint32_t id) { GKSoundPlay(id, 0, 0, 0, -1, 0); }
 
@@ -52,12 +51,6 @@ void Reshape(Part* part) {
     UpdateBounds(part);
     InvalidatePart(part, 3);
     UpdateAttachments(part, 2);
-}
-
-// The mover's contact edge on the part, counted as on the part's unmirrored outline.
-int32_t ContactEdge(const Part* part, const Part* mover) {
-    int32_t e = mover->contactEdge;
-    return Mirrored(part) ? MirrorMappedEdge(e, PartType(part->type).pointsPerFrame) : e;
 }
 
 // Moves the part by dx with its bounds; true when it then overlaps another part.
@@ -133,7 +126,7 @@ bool Startled(const Part* p, const HopperFrames& k) { return p->frame >= k.start
 // A hop of 44 pixels ahead. Overlapping a part there, a creature that may turn tries as far the
 // other way and turns when free there; otherwise it stays where it stood and shows frame 0.
 void Hop(Part* c, bool mayTurn) {
-    int32_t ahead = Mirrored(c) ? -kHop : kHop;
+    int32_t ahead = IsMirrored(c) ? -kHop : kHop;
     int32_t from = c->x;
     c->value = 0;
     if (!ShiftOverlaps(c, ahead)) {
@@ -174,7 +167,7 @@ int32_t HopReach(Part* c, Part* q, bool inHop) {
             return q->frame == KeyFrameCount(kOneShotGuest) - 1 ? 224 : 0;
         case kFleeingCreature: {
             bool late = c->frame >= HopperKeys(c->frame).end - 1;
-            bool m = Mirrored(c);
+            bool m = IsMirrored(c);
             int32_t lo = m ? (late ? -30 : -4) : 34, hi = m ? 54 : (late ? 86 : 54);
             int32_t dx = q->x - c->x + 16, dy = q->y - c->y;
             if (dy <= 10) return 0;
@@ -192,7 +185,7 @@ int32_t HopReach(Part* c, Part* q, bool inHop) {
 // Resting on a surface, the creature looks 400 pixels ahead and hops away from what it fears.
 void LookAhead(Part* c, bool inHop) {
     QueryLimits ahead{.minRight = 0, .minBottom = 0, .maxLeft = 400, .maxTop = 0};
-    if (Mirrored(c)) ahead = {.minRight = -400, .minBottom = 0, .maxLeft = 0, .maxTop = 0};
+    if (IsMirrored(c)) ahead = {.minRight = -400, .minBottom = 0, .maxLeft = 0, .maxTop = 0};
     for (Part* q = FindPartsNear(c, kListFixed | kListMoving, ahead); q; q = q->chainNext) {
         int32_t reach = HopReach(c, q, inHop);
         if (std::abs(q->overlapX) < reach && c->frame < HopperKeys(c->frame).startle) {
@@ -212,7 +205,7 @@ RamFrames RamKeys() {
 
 void RamStrike(Part* ram, int32_t i) {
     static constexpr int32_t kReach[3] = {13, 34, 55};
-    bool m = Mirrored(ram);
+    bool m = IsMirrored(ram);
     int32_t x1 = m ? -kReach[i] : 48, x2 = m ? 0 : 48 + kReach[i];
     for (Part* q = FindPartsInRelRect(ram, kListFixed | kListMoving, x1, x2, 16, 36); q; q = q->chainNext) {
         if (InMovingList(q)) {
@@ -236,15 +229,15 @@ void MirrorFlipAndBounds(Part* part, int32_t code) {
     Reshape(part);
 }
 
-void SpringboardShape(Part* part) { UseOutlineFrame(part, 0, Mirrored(part)); }
+void SpringboardShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
 
 void SpringboardThrow(const Part* board, Part* part) {
     int32_t cb = board->x + (board->boxW >> 1);
     int32_t cp = part->x + (part->boxW >> 1);
-    int32_t d = Mirrored(board) ? (cp - cb) >> 1 : (cb - cp) >> 1;
+    int32_t d = IsMirrored(board) ? (cp - cb) >> 1 : (cb - cp) >> 1;
     int32_t v = (std::clamp(d - 3, -7, 8) + 8) * 512;
     part->vy = std::abs(v - 4096) - 10240;
-    part->vx = Mirrored(board) ? v : -v;
+    part->vx = IsMirrored(board) ? v : -v;
     // The steepest throws pass the terminal speed; no moving part may move faster.
     ClampVelocity(part);
     if (RaiseToFrameFloor(part)) UpdateBounds(part);
@@ -252,11 +245,11 @@ void SpringboardThrow(const Part* board, Part* part) {
 
 int32_t SpringboardCollide(Part* mover) {
     Part* board = mover->contact;
-    if (ContactEdge(board, mover) != 0) return 1;
+    if (ContactEdgeOn(board, mover) != 0) return 1;
     board->activation = 1;
     SpringboardThrow(board, mover);
     // What lies on the board above its diagonal is thrown too; the rest there is poked.
-    bool m = Mirrored(board);
+    bool m = IsMirrored(board);
     int32_t x1 = m ? 11 : 0, x2 = m ? 44 : 33;
     FindPartsInRelRect(board, kListFixed | kListMoving, x1, x2, 0, 33);
     SetPokeArea(board, x1, x2, 0, 33);
@@ -350,7 +343,7 @@ int32_t CatcherCollide(Part* mover) {
 
 void HopperShape(Part* part) {
     HopperKeys(part->frame);
-    UseOutlineFrame(part, 0, Mirrored(part));
+    UseOutlineFrame(part, 0, IsMirrored(part));
 }
 
 bool SizeBoxType12(const Part* part) {
@@ -463,13 +456,13 @@ void LetterDraw(Part* part, int32_t layer) {
 
 void RamShape(Part* part) {
     RamKeys();
-    UseOutlineFrame(part, part->activation != 0 ? 1 : 0, Mirrored(part));
+    UseOutlineFrame(part, part->activation != 0 ? 1 : 0, IsMirrored(part));
 }
 
 int32_t RamCollide(Part* mover) {
     Part* ram = mover->contact;
     if (ram->activation != 0) return 1;
-    int32_t e = ContactEdge(ram, mover);
+    int32_t e = ContactEdgeOn(ram, mover);
     if (e == 0 || (e == 8 && mover->contactAngle == 0)) {
         ram->activation = 1;
         PartType(ram->type).RefreshShape(ram);
@@ -551,11 +544,11 @@ void PopperTick(Part* part) {
     if (part->frame != part->prevFrame) UpdateBounds(part);
 }
 
-void PufferShape(Part* part) { UseOutlineFrame(part, part->frame, Mirrored(part)); }
+void PufferShape(Part* part) { UseOutlineFrame(part, part->frame, IsMirrored(part)); }
 
 int32_t PufferCollide(Part* mover) {
     Part* puffer = mover->contact;
-    int32_t e = ContactEdge(puffer, mover);
+    int32_t e = ContactEdgeOn(puffer, mover);
     if (e == 0 || e == 2) puffer->activation = 1;
     return 1;
 }
@@ -564,7 +557,7 @@ void PufferTick(Part* part) {
     part->shapeFlags |= kShapeTicked;
     if (part->activation == 1 && part->frame != 2) {
         ++part->frame;
-        bool m = Mirrored(part);
+        bool m = IsMirrored(part);
         int32_t h = part->boxH >> 1;
         int32_t x1 = m ? -kPuffReach : part->boxW, x2 = m ? 0 : part->boxW + kPuffReach;
         Fix9 force = m ? -kPuffForce : kPuffForce;

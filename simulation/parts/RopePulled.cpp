@@ -31,8 +31,6 @@ constexpr int32_t kBalloonGone = 400;  // below the playfield's bottom
 constexpr Fix9 kBurstFall = 0x400, kBurstFallMax = 0x2000;
 constexpr Fix9 kRise = 0x200, kRiseMax = 0x800;
 
-bool Mirrored(const Part* p) { return p->shapeFlags & kShapeMirrorX; }
-
 void SetAnchor(Part* part, int32_t x, int32_t y) {
     part->anchorX[0] = static_cast<int8_t>(x);
     part->anchorY[0] = static_cast<int8_t>(y);
@@ -64,14 +62,14 @@ constexpr int32_t kGunFireSequence = 5, kGunEndSequence = 4;
 
 void GunAnchor(Part* part) {
     bool frame1 = part->frame == 1;
-    if (Mirrored(part))
+    if (IsMirrored(part))
         SetAnchor(part, frame1 ? 43 : 40, 32);
     else
         SetAnchor(part, frame1 ? 24 : 27, 32);
 }
 
 void FireShot(const Part* gun) {
-    bool m = Mirrored(gun);
+    bool m = IsMirrored(gun);
     Part* shot = SpawnPartAt(kShotType, gun->x + (m ? -26 : 66), gun->y + 13);
     if (!shot) return;  // the pool is used up: no shot this time
     shot->prevX = gun->x + (m ? -2 : 42);
@@ -259,7 +257,7 @@ int32_t GunSetUp(Part* part) {
 void GunShape(Part* part) {
     part->value2 = part->value;
     GunAnchor(part);
-    UseOutlineFrame(part, 0, Mirrored(part));
+    UseOutlineFrame(part, 0, IsMirrored(part));
 }
 
 void GunFlip(Part* part, int32_t code) {
@@ -285,7 +283,7 @@ void GunTick(Part* part) {
 
 int32_t GunPulled(Part*, Part* receiver, int32_t anchor, uint32_t bits, int32_t, int32_t) {
     if (CountPull(receiver, anchor, bits)) return 0;
-    bool m = Mirrored(receiver);
+    bool m = IsMirrored(receiver);
     return FireByDirection(receiver, bits, kSides, m ? kPullH8 : kPullH16, m ? kPullH16 : kPullH8,
                            receiver->activation != 0);
 }
@@ -341,7 +339,7 @@ void PieceShape(Part* part) {
     static constexpr int32_t kMirrored[5][2] = {{2, 7}, {2, 6}, {2, 5}, {3, 5}, {4, 5}};
     KeyValue(kDroppedPiece, 0, LastPieceFrame);
     int32_t k = std::clamp(part->frame, 0, 4);
-    const int32_t* a = Mirrored(part) ? kMirrored[k] : kAnchors[k];
+    const int32_t* a = IsMirrored(part) ? kMirrored[k] : kAnchors[k];
     SetAnchor(part, a[0], a[1]);
 }
 
@@ -354,14 +352,14 @@ void PieceTick(Part* part) {
 void DropperShape(Part* part) {
     static constexpr int32_t kX[5] = {34, 35, 37, 39, 41}, kMirroredX[5] = {2, 1, -1, -3, -5};
     int32_t k = std::clamp(part->frame / 2, 0, 4);
-    SetAnchor(part, Mirrored(part) ? kMirroredX[k] : kX[k], 7);
+    SetAnchor(part, IsMirrored(part) ? kMirroredX[k] : kX[k], 7);
 }
 
 void DropperTick(Part* part) {
     if (part->activation == 0) return;
     part->shapeFlags |= kShapeTicked;
     int32_t burn = KeyFrame(kDropper, kBurnSequence), drop = KeyFrame(kDropper, kDropSequence);
-    bool m = Mirrored(part);
+    bool m = IsMirrored(part);
     if (part->frame >= burn && !FullPartAnimations())
         part->frame = part->frame == kBurnFrameA ? kBurnFrameB : kBurnFrameA;
     else
@@ -386,7 +384,7 @@ void DropperFlip(Part* part, int32_t code) {
 
 int32_t DropperPulled(Part*, Part* receiver, int32_t anchor, uint32_t bits, int32_t, int32_t) {
     if (CountPull(receiver, anchor, bits)) return 0;
-    bool m = Mirrored(receiver);
+    bool m = IsMirrored(receiver);
     return FireByDirection(receiver, bits, kSides, m ? kPullH16 : kPullH8, m ? kPullH8 : kPullH16,
                            receiver->activation != 0);
 }

@@ -26,12 +26,11 @@ constexpr int32_t kStartleFrames = 48;
 // startle .. (sequence 9) - 1. Sequences 5, 7 and 8 follow in that order and close its animation.
 constexpr int32_t kWalkSequence = 3, kStartleSequence = 4, kStartleEndSequence = 9;
 
-bool Mirrored(const Part* p) { return p->shapeFlags & kShapeMirrorX; }
 bool FlippedY(const Part* p) { return p->shapeFlags & kShapeMirrorY; }
 
 // The edge of the part's outline a handler means by `edge` of the unmirrored one.
 int32_t OwnEdge(const Part* p, int32_t edge) {
-    return Mirrored(p) ? MirrorMappedEdge(edge, p->pointsPerFrame) : edge;
+    return IsMirrored(p) ? MirrorMappedEdge(edge, p->pointsPerFrame) : edge;
 }
 
 int32_t Step(int32_t d) { return d > 0 ? 1 : d < 0 ? -1 : 0; }
@@ -45,7 +44,7 @@ bool Walking(const Part* p) {
 void Kick(Part* kicker) {
     int32_t i = kicker->frame - 7;
     static constexpr int32_t kLeft[3] = {8, 4, 0}, kMirroredRight[3] = {75, 79, 83};
-    bool m = Mirrored(kicker);
+    bool m = IsMirrored(kicker);
     int32_t x1 = m ? 64 : kLeft[i], x2 = m ? kMirroredRight[i] : 20;
     FindPartsInRelRect(kicker, kListMoving, x1, x2, 7, 18);
     for (Part* q = kicker->chainNext; q; q = q->chainNext) {
@@ -77,7 +76,7 @@ void PullOtherEnd(Part* part, int32_t moving, int32_t momentum) {
 }
 
 void TreadmillShape(Part* part) {
-    bool m = Mirrored(part);
+    bool m = IsMirrored(part);
     SetBeltPoint(part, 41, 60, 66, 7);
     UseOutlineFrame(part, 0, m);
     part->anchorX[0] = static_cast<int8_t>(m ? 9 : 92);
@@ -120,14 +119,14 @@ int32_t TreadmillCollide(Part* mover) {
 
 int32_t TreadmillPulled(Part*, Part* receiver, int32_t anchor, uint32_t bits, int32_t, int32_t) {
     if (CountPull(receiver, anchor, bits)) return 0;
-    if ((bits & 0x8006) == 2) receiver->activation = Mirrored(receiver) ? 1 : -1;
+    if ((bits & 0x8006) == 2) receiver->activation = IsMirrored(receiver) ? 1 : -1;
     return 0;
 }
 
 void KickerShape(Part* part) {
     static constexpr int32_t kAnchorX[9] = {80, 80, 84, 88, 92, 96, 92, 88, 84};
     static constexpr int32_t kMirroredX[9] = {2, 2, -2, -6, -10, -14, -10, -6, -2};
-    bool m = Mirrored(part);
+    bool m = IsMirrored(part);
     int32_t f = std::clamp(part->frame, 0, 8);
     SetBeltPoint(part, 46, 35, 30, 6);
     UseOutlineFrame(part, part->frame < 4 ? 0 : 1, m);
@@ -138,7 +137,7 @@ void KickerShape(Part* part) {
 void KickerTick(Part* part) {
     if (part->activation == 0) return;
     ++part->frame;
-    if (part->frame >= 2 && part->frame <= 7) DriveBeltWheel(part, Mirrored(part) ? -2 : 2);
+    if (part->frame >= 2 && part->frame <= 7) DriveBeltWheel(part, IsMirrored(part) ? -2 : 2);
     if (part->frame >= 7 && part->frame <= 9) Kick(part);
     if (part->rope[0]) PullOtherEnd(part, 1, std::abs(part->momentum));
     if (part->frame >= 9) {
@@ -157,7 +156,7 @@ int32_t KickerCollide(Part* mover) {
 
 int32_t KickerPulled(Part*, Part* receiver, int32_t anchor, uint32_t bits, int32_t, int32_t) {
     if (CountPull(receiver, anchor, bits)) return 0;
-    uint32_t fire = Mirrored(receiver) ? 8 : 16;
+    uint32_t fire = IsMirrored(receiver) ? 8 : 16;
     if ((bits & 0x8018) == fire && receiver->activation == 0) receiver->activation = 1;
     return 0;
 }

@@ -58,7 +58,6 @@ constexpr int32_t kFireworkLitAbove = 20;  // value2 of a beam's light that ligh
 constexpr int32_t kFireworkFlightFrames = 20;
 constexpr Fix9 kFireworkThrust = 2048, kFireworkTopSpeed = -8192;
 
-bool Mirrored(const Part* p) { return p->shapeFlags & kShapeMirrorX; }
 bool InMovingList(const Part* p) { return p->runFlags & kRunInMoving; }
 
 // The shared left-right flip, then the box of the shape it took.
@@ -180,7 +179,7 @@ int32_t SquashCollide(Part* mover) {
 
 void SquashTick(Part* part) { SetFrame(part, 0); }
 
-void JetShape(Part* part) { UseOutlineFrame(part, 0, Mirrored(part)); }
+void JetShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
 
 void JetFlip(Part* part, int32_t code) { FlipAndBound(part, code); }
 
@@ -215,7 +214,7 @@ void JetTick(Part* part) {
         UpdateBounds(part);
     }
     if (f < s4) return;
-    bool mirrored = Mirrored(part);
+    bool mirrored = IsMirrored(part);
     if (mirrored) {
         if (part->vx > -kJetDriveLimit) part->vx -= kJetDrive;
     } else if (part->vx < kJetDriveLimit) {
@@ -292,7 +291,7 @@ void TwoLayerDraw(Part* part, int32_t layer) {
     part->frame = kept;
 }
 
-void PressShape(Part* part) { UseOutlineFrame(part, part->frame != 0 ? 1 : 0, Mirrored(part)); }
+void PressShape(Part* part) { UseOutlineFrame(part, part->frame != 0 ? 1 : 0, IsMirrored(part)); }
 
 void PressFlip(Part* part, int32_t code) { FlipAndBound(part, code); }
 
@@ -300,7 +299,7 @@ int32_t PressCollide(Part* mover) {
     Part* press = mover->contact;
     if (!press || mover->mass <= kPressHeavierThan || press->frame != 0) return 1;
     int32_t edge = mover->contactEdge;
-    if (Mirrored(press)) edge = MirrorMappedEdge(edge, PartType(press->type).pointsPerFrame);
+    if (IsMirrored(press)) edge = MirrorMappedEdge(edge, PartType(press->type).pointsPerFrame);
     if (edge == 0) press->activation = 1;
     return 1;
 }

@@ -29,7 +29,6 @@ constexpr int32_t kCornerSlot = 0;  // KeyValue slot: the walls' first corner fr
 constexpr int32_t kDefaultBlockColour = 5;
 constexpr uint32_t kOptionScenery = 0x4;
 
-bool Hidden(const Part* p) { return p->shapeFlags & kShapeHidden; }
 bool Mirrored(const Part* p) { return p->shapeFlags & kShapeFlipBits; }
 
 // The second frame after frame 0 at which a sequence starts: the walls' 12 corner frames.
@@ -178,7 +177,7 @@ Part* FindWallsInRelRect(Part* part, uint32_t mask, int32_t x1, int32_t x2, int3
     Part* head = nullptr;
     Part** tail = &head;
     for (Part* q : Parts(mask)) {
-        if (q == part || !(q->playFlags & kPlayJoiningWall) || Hidden(q) || (q->playFlags & kPlayOutOfPlay))
+        if (q == part || !(q->playFlags & kPlayJoiningWall) || IsHidden(q) || (q->playFlags & kPlayOutOfPlay))
             continue;
         if (q->boxX >= right || q->boxX + q->boxW <= left || q->boxY >= bottom || q->boxY + q->boxH <= top)
             continue;
