@@ -170,13 +170,13 @@ struct Part {
     OutlinePoint ownOutline[kOwnOutlinePoints] = {};
 };
 
-// Handler slots, in order. The part is the first argument.
-using PartCollideFn = int32_t (*)(Part* mover);
 // Is the part hidden (the shape flag 0x2000)?
 inline bool IsHidden(const Part* part) { return part->shapeFlags & kShapeHidden; }
 // Is the part mirrored left-right?
 inline bool IsMirrored(const Part* part) { return part->shapeFlags & kShapeMirrorX; }
 
+// Handler slots, in order. The part is the first argument.
+using PartCollideFn = int32_t (*)(Part* mover);
 using PartTickFn = void (*)(Part* part);
 using PartRefreshShapeFn = void (*)(Part* part);
 using PartFlipFn = void (*)(Part* part, int32_t code);
