@@ -6,42 +6,25 @@
 #include <vector>
 
 #include "core/GKFileSource.h"
-#include "simulation/Environment.h"
 #include "simulation/FixMath.h"
-#include "simulation/PartBounds.h"
 #include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypeLoad.h"
-#include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
 #include "simulation/parts/Beams.h"
+
+#include "bench/ShippedMachine.h"
 
 namespace {
 
 constexpr int32_t kParts = 175;
 constexpr int32_t kLamps = 8;
 
-Part* Put(int32_t type, int32_t x, int32_t y) {
-    Part* p = CreatePart(type);
-    if (!p) return nullptr;
-    PlaceAtStart(p, x, y);
-    PartType(type).RefreshShape(p);
-    UpdateBounds(p);
-    MovePartToList(p);
-    return p;
-}
-
 // Eight lamps, each with a staircase path of 16 segments of 24 pixels, and balls below them up to
 // 175 parts; the balls lie off every path, so the whole path is traced each frame.
 bool BuildField() {
-    ResetSimWorld();
-    GKResetFileSources();
-    if (!GKAddSourceFile(GK_PARTS_VOLUME, 0) || !AllocPartPool(kParts)) return false;
-    LoadEveryPartType();
-    ComputeTypeGravity();
+    if (!bench::LoadShippedParts(kParts)) return false;
     static constexpr int32_t kLampTypes[3] = {kRedLamp, kGreenLamp, kBlueLamp};
     for (int32_t i = 0; i < kLamps; ++i) {
-        Part* lamp = Put(kLampTypes[i % 3], 4 + 90 * i, 0);
+        Part* lamp = bench::Put(kLampTypes[i % 3], 4 + 90 * i, 0);
         LightPointBlock* b = lamp ? BeamPoints(lamp) : nullptr;
         if (!b) return false;
         IntPoint at = b->points[0];
@@ -53,7 +36,7 @@ bool BuildField() {
         lamp->activation = 1;
     }
     for (int32_t n = kLamps; n < kParts; ++n)
-        if (!Put(0, 8 + (n % 30) * 26, 300 + (n / 30) * 26)) return false;
+        if (!bench::Put(0, 8 + (n % 30) * 26, 300 + (n / 30) * 26)) return false;
     return true;
 }
 
