@@ -31,6 +31,10 @@ Part* FirstPart(uint32_t mask);
 // several lists pass the fixed bit to FirstPart only: use Parts() below.
 Part* NextPart(const Part* part, uint32_t mask);
 
+// Which list the part is in now.
+inline bool InFixedList(const Part* part) { return part->runFlags & kRunInFixed; }
+inline bool InMovingList(const Part* part) { return part->runFlags & kRunInMoving; }
+
 // A walk over the lists of a mask, in order; the next part is fetched before the body runs, so the
 // body may unlink the part it is given.
 class PartRange {

@@ -30,8 +30,6 @@ constexpr int32_t kMotorReach = 200, kMotorRunFrames = 20;
 constexpr Fix9 kRiseLimit = -1024, kDrawLimit = 512;
 constexpr int32_t kCreatureSuckedFrame = 6;
 
-bool InFixedList(const Part* p) { return p->runFlags & kRunInFixed; }
-
 // A running guest: with full animations it plays its run, else frames 1 and 2 alternate.
 void AlternateOneTwo(Part* p) { p->frame = p->frame == 2 ? 1 : 2; }
 

@@ -42,7 +42,6 @@ constexpr int32_t kMotorRunFrames = 20;
 constexpr int32_t kBallCarrier = 63;  // struck from one pixel right of and above its centre
 constexpr int32_t kFleeingCreature = 42;
 
-bool InMovingList(const Part* p) { return p->runFlags & kRunInMoving; }
 void Play(uint32_t id) { GKSoundPlay(id, 0, 0, 0, -1, 0); }
 
 // The end of every flip: the shape, bounds and redraw marks of the part and what is joined to it.

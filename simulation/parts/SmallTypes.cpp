@@ -58,8 +58,6 @@ constexpr int32_t kFireworkLitAbove = 20;  // value2 of a beam's light that ligh
 constexpr int32_t kFireworkFlightFrames = 20;
 constexpr Fix9 kFireworkThrust = 2048, kFireworkTopSpeed = -8192;
 
-bool InMovingList(const Part* p) { return p->runFlags & kRunInMoving; }
-
 // The shared left-right flip, then the box of the shape it took.
 void FlipAndBound(Part* part, int32_t code) {
     MirrorFlip(part, code);
