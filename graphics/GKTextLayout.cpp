@@ -50,7 +50,8 @@ GKTextLayout Layout(GKTextControl& control, const char** starts) {
     const char* lineStart = text;
     int64_t x = 0, y = 0, maxWidth = 0, lineHeight = spaceHeight;
     int32_t skip = control.firstLine, count = 0;
-    bool cut = false;  // stopped with text left over: the current line is not kept
+    const char* furthest = text;  // the last character looked at
+    bool cut = false;             // stopped with text left over: the current line is not kept
 
     // Ends the current line; the next one starts at `next`. A skipped line is dropped.
     auto endLine = [&](const char* next) {
@@ -68,6 +69,7 @@ GKTextLayout Layout(GKTextControl& control, const char** starts) {
     while (At(p) && count < GKTextLayout::kMaxLines && !cut) {
         int32_t wordWidth = 0, wordHeight = 0;
         int32_t n = control.MeasureWord(p, &wordWidth, &wordHeight, true);
+        furthest = std::max(furthest, p + n);
         if (overflows(wordHeight)) {
             cut = true;
             break;
@@ -116,6 +118,7 @@ GKTextLayout Layout(GKTextControl& control, const char** starts) {
         result.lines = count;
     }
     starts[count + 1] = nullptr;
+    result.examined = int32_t(std::min<int64_t>(std::max(furthest, p) - text + 1, INT32_MAX));
     result.height = y ? int32_t(std::min<int64_t>(y, INT32_MAX)) : spaceHeight;
     result.width = int32_t(std::min<int64_t>(maxWidth, INT32_MAX));
     return result;

@@ -13,6 +13,9 @@ struct GKTextLayout {
     int32_t width = 0;
     int32_t height = 0;
     int32_t lines = 0;
+    // The characters from the text's start that the layout looked at (its NUL too when it got
+    // there): a text that begins with the same ones is laid out the same.
+    int32_t examined = 0;
 
     // False for a null control or text. Without force, a control of the same class, size, flags,
     // first line and text pointer as the last request gets the remembered result (the text's

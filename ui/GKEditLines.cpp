@@ -1,6 +1,7 @@
 #include "ui/GKEditLines.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -10,8 +11,9 @@
 namespace {
 
 constexpr size_t kMaxLines = size_t(GKTextLayout::kMaxLines);
-// Lines of a space's height wrapped at a time after an edit; most edits settle within them.
-constexpr int32_t kPieceLines = 8;
+// Lines of a space's height wrapped at a time after an edit: most edits change the line they
+// are on and the one before, and the line after them joins the old lines.
+constexpr int32_t kPieceLines = 2;
 
 // The first character at or after `at` that ends a word (one up to 32).
 int32_t WordEnd(const char* base, int32_t at) {
@@ -78,6 +80,26 @@ int32_t GKEditLines::FreshStart(GKTextControl& c, size_t line) const {
     return FreshStartIsExact(c, c.text + at) ? at : -1;
 }
 
+int32_t GKEditLines::Visible(GKTextControl& c) {
+    VisibleMemo& m = visible_;
+    if (!c.text) return 1;
+    // strncmp stops at a NUL in either text, so a remembered NUL matches only where the text ends.
+    if (m.control == &c && m.w == c.w && m.h == c.h && m.firstLine == c.firstLine && m.flags == c.flags &&
+        std::strncmp(c.text, m.examined.data(), m.examined.size()) == 0)
+        return m.lines;
+    GKTextLayout layout;
+    GKTextLayout::Wrap(&layout, &c, true);
+    int32_t lines = layout.lines;
+    // A layout that ends (not cut short) leaves room for more lines of a space's height.
+    if (!GKTextLayout::LineStart(layout.lines)) {
+        const int32_t lineHeight = std::max(c.GetTextHeight(" ", -1), 1);
+        lines += std::max(c.h - layout.height, 0) / lineHeight;
+    }
+    m = {
+        &c, c.w, c.h, c.firstLine, c.flags, std::string(c.text, size_t(layout.examined)), std::max(lines, 1)};
+    return m.lines;
+}
+
 void GKEditLines::WrapAll(GKTextControl& c) {
     const char* const base = c.text;
     c.h = std::numeric_limits<int32_t>::max();
@@ -104,9 +126,22 @@ bool GKEditLines::WrapFrom(GKTextControl& c, int32_t changed, int32_t suffix) {
         --keep;
     std::vector<int32_t> fresh(starts_.begin(), starts_.begin() + std::ptrdiff_t(keep));
 
+    // A line that starts in the unchanged tail where an old line started, and from which a fresh
+    // wrap is exact, continues as the old lines did.
+    auto joins = [&](int32_t start) {
+        if (start < tailFrom) return false;
+        const auto old = std::lower_bound(starts_.begin(), starts_.end(), start - delta);
+        if (old == starts_.end() || *old != start - delta || !FreshStartIsExact(c, base + start))
+            return false;
+        for (auto s = old; s != starts_.end() && fresh.size() < kMaxLines; ++s) fresh.push_back(*s + delta);
+        starts_ = std::move(fresh);
+        return true;
+    };
     const int32_t pieceHeight = kPieceLines * std::max(c.GetTextHeight(" ", -1), 1);
     int32_t from = starts_[keep];
     while (fresh.size() < kMaxLines) {
+        // A piece begins where its first line starts, so that line joins before any wrap.
+        if (joins(from)) return true;
         c.text = base + from;
         c.h = pieceHeight;
         GKTextLayout layout;
@@ -114,17 +149,7 @@ bool GKEditLines::WrapFrom(GKTextControl& c, int32_t changed, int32_t suffix) {
         if (layout.lines <= 0) return false;
         for (int32_t i = 0; i < layout.lines; ++i) {
             const int32_t start = int32_t(GKTextLayout::LineStart(i) - base);
-            // A line that starts in the unchanged tail where an old line started, and from which
-            // a fresh wrap is exact, continues as the old lines did.
-            if (start >= tailFrom) {
-                const auto old = std::lower_bound(starts_.begin(), starts_.end(), start - delta);
-                if (old != starts_.end() && *old == start - delta && FreshStartIsExact(c, base + start)) {
-                    for (auto s = old; s != starts_.end() && fresh.size() < kMaxLines; ++s)
-                        fresh.push_back(*s + delta);
-                    starts_ = std::move(fresh);
-                    return true;
-                }
-            }
+            if (i > 0 && joins(start)) return true;
             fresh.push_back(start);
         }
         const char* next = GKTextLayout::LineStart(layout.lines);

@@ -17,8 +17,16 @@ public:
     // The start of kept line `line` when a wrap begun afresh there lays out the lines from it on
     // as the whole wrap does, else -1. `control` holds the text of the last Starts call.
     int32_t FreshStart(GKTextControl& control, size_t line) const;
-    // The next call wraps the whole text (after a font change, say).
-    void Forget() { control_ = nullptr; }
+    // The lines `control`'s rectangle shows of its text laid out from the start: those that fit
+    // when the text is cut short, else all of them and as many lines of a space's height as the
+    // rest of the rectangle holds; at least 1. Remembered with the characters the wrap looked
+    // at, so an edit after them costs no wrap.
+    int32_t Visible(GKTextControl& control);
+    // The next calls wrap the text again (after a font change, say).
+    void Forget() {
+        control_ = nullptr;
+        visible_.control = nullptr;
+    }
 
 private:
     void WrapAll(GKTextControl& control);
@@ -31,4 +39,14 @@ private:
     const GKTextControl* control_ = nullptr;
     int32_t width_ = 0;
     uint32_t flags_ = 0;
+
+    // What the last Visible call answered, and for what.
+    struct VisibleMemo {
+        const GKTextControl* control = nullptr;
+        int32_t w = 0, h = 0, firstLine = 0;
+        uint32_t flags = 0;
+        std::string examined;  // the text's first characters the wrap looked at (its NUL too)
+        int32_t lines = 0;
+    };
+    VisibleMemo visible_;
 };

@@ -277,15 +277,8 @@ int32_t GKIEditButton::GetLineCount() {
 
 int32_t GKIEditButton::GetVisibleLines() {
     if (!textControl) return 1;
-    BindControl(false);
-    GKTextLayout layout;
-    GKTextLayout::Wrap(&layout, textControl, false);
-    // A layout cut short shows exactly the lines that fit; one that ends shows them all, and
-    // the rest of the rectangle holds as many more lines of a space's height.
-    if (GKTextLayout::LineStart(layout.lines)) return std::max(layout.lines, 1);
-    const int32_t lineHeight = std::max(textControl->GetTextHeight(" ", -1), 1);
-    const int32_t rest = std::max(TextRect().h - layout.height, 0) / lineHeight;
-    return std::max(layout.lines + rest, 1);
+    PlaceControl(false);
+    return lines_.Visible(*textControl);
 }
 
 int32_t GKIEditButton::SetTopLine(int32_t line) {

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "core/GKError.h"
@@ -59,6 +60,55 @@ TEST_F(EditTest, SetTopLineIsClampedToTheLinesThatCanScroll) {
     EXPECT_EQ(f.GetRange(), 6);
     f.SetTopLine(-3);
     EXPECT_EQ(f.topLine, 0);
+}
+
+// The visible line count is remembered between calls; every change it depends on (the text the
+// wrap looked at, the width, the margins, the font, the style) gives the new count, while an
+// edit past what the wrap looked at keeps it. Lines are 10 high; below the last one lies room
+// for one more (no GKES_CLIPLINES) until that style is set.
+TEST_F(EditTest, TheVisibleLineCountFollowsEachChangeItDependsOn) {
+    GKFont* tall = texttest::MakeFixtureFont("tall", 6, 20);
+    ASSERT_NE(tall, nullptr);
+    GKFontTextControl tallControl(nullptr, 0, tall);
+    GKIEditButton& f = Make(GKES_MULTILINE, {100, 100, 100, 40});
+    f.SetMargins(0, 0, 0, 0);
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        int32_t visible;
+    };
+    const Step steps[] = {
+        {"seven lines fill the field", [&] { f.SetText("1\\n2\\n3\\n4\\n5\\n6\\n7", 100); }, 5},
+        {"typing at the end",
+         [&] {
+             f.SetSelection(-1, -1);
+             f.HandleCommandKey(0, 'x', 0);
+         },
+         5},
+        {"all but two lines deleted",
+         [&] {
+             f.SetSelection(3, -1);
+             f.HandleCommandKey(platform::VK_BACK, 8, 0);
+         },
+         4},
+        {"words on two lines", [&] { f.SetText("aaaa bbbb cccc dddd eeee", 100); }, 4},
+        {"a narrower field",
+         [&] {
+             f.SetRect({100, 100, 30, 40});
+         },
+         5},
+        {"a top margin", [&] { f.SetMargins(0, 10, 0, 0); }, 4},
+        {"a taller font", [&] { f.SetFont(&tallControl, nullptr); }, 2},
+        {"lines clipped to the field", [&] { f.ModifyStyle(GKES_CLIPLINES, 1); }, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        step.apply();
+        EXPECT_EQ(f.GetVisibleLines(), step.visible);
+    }
+    f.SetFont(nullptr, nullptr);
+    tallControl.SetFont(nullptr);
+    tall->Remove();
 }
 
 TEST_F(EditTest, TabbingInSelectsTheWholeTextAndStartsEditing) {
