@@ -8,6 +8,7 @@
 #include "simulation/SimWorld.h"
 #include "simulation/TiledDraw.h"
 #include "simulation/parts/PartFamilies.h"
+#include "sound/GKSoundDevice.h"
 
 namespace {
 
@@ -129,4 +130,24 @@ std::vector<std::string> CheckShippedPartTypes(bool (*soundExists)(int32_t id)) 
         for (std::string& fault : CheckPartTypeNeeds(id, soundExists)) out.push_back(std::move(fault));
     }
     return out;
+}
+
+std::vector<std::string> CheckPartTypeTable(bool (*soundExists)(int32_t id)) {
+    std::vector<std::string> out;
+    for (int32_t id = 0; id < kPartTypeCount; ++id) {
+        const PartTypeRecord& r = PartType(id);
+        std::string at = GKFormat("type %d: ", id);
+        if (!(r.Collide && r.Tick && r.RefreshShape && r.Flip && r.Resized && r.Pulled))
+            out.push_back(at + "a handler is missing");
+        if (r.Draw && !PartAnim(id)) out.push_back(at + "drawn, but no animation");
+        if (!PartTypeNeedsOf(id)) out.push_back(at + "no data contract");
+        if (!HasOwnPartRecord(id) && GKFileExists(PartFileName(id).c_str(), false))
+            out.push_back(at + "shares another type's record, but ships a property file");
+    }
+    for (std::string& fault : CheckShippedPartTypes(soundExists)) out.push_back(std::move(fault));
+    return out;
+}
+
+bool SoundFileOnPath(int32_t id) {
+    return GKFileExists(GKSoundFileName(uint32_t(id), ".wav").c_str(), false);
 }

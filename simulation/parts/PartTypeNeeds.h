@@ -54,3 +54,9 @@ std::vector<std::string> CheckPartTypeNeeds(int32_t type, bool (*soundExists)(in
 // The same for every type id that ships data (its animation loaded, or its property file on the
 // search path), after LoadEveryPartType.
 std::vector<std::string> CheckShippedPartTypes(bool (*soundExists)(int32_t id));
+// The whole type table as the loading screen leaves it, after LoadEveryPartType: every id has its
+// six handlers, a contract and, when it is drawn, an animation; ids sharing a record have no
+// property file of their own; then every contract, as CheckShippedPartTypes.
+std::vector<std::string> CheckPartTypeTable(bool (*soundExists)(int32_t id));
+// Is the effect's wave file ("sx_<id>.wav") on the search path?
+bool SoundFileOnPath(int32_t id);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "core/GKFileSource.h"
-#include "core/GKFormat.h"
 #include "platform/Files.h"
 #include "simulation/DefaultHandlers.h"
 #include "simulation/Environment.h"
@@ -29,31 +28,19 @@ namespace {
 
 using ShippedParts = ShippedPartSet;
 
-// Is the effect in the shipped sound volume (added to the sources by the test)?
-bool ShippedSound(int32_t id) { return GKFileExists(GKFormat("sx_%04d.wav", id), false); }
-
 TEST_F(ShippedParts, EveryShippedTypeKeepsItsDataContractSoundsIncluded) {
     ASSERT_TRUE(GKAddSourceFile(GK_SOUNDS_VOLUME, 0));
-    for (const std::string& fault : CheckShippedPartTypes(ShippedSound)) ADD_FAILURE() << fault;
+    for (const std::string& fault : CheckShippedPartTypes(SoundFileOnPath)) ADD_FAILURE() << fault;
     for (int32_t id : {0, 9, 68, 28, 44, 43, 63, 87, 18}) EXPECT_NE(PartAnim(id), nullptr) << id << " ships";
-    EXPECT_FALSE(ShippedSound(3999)) << "an effect nobody made";
+    EXPECT_FALSE(SoundFileOnPath(3999)) << "an effect nobody made";
 }
 
 // The whole type table as the loading screen leaves it: every id has handlers, a data contract and,
-// when it is drawn, an animation; ids sharing a record ship no property file of their own. (The
-// contracts themselves are held by the test above.)
+// when it is drawn, an animation; ids sharing a record ship no property file of their own. (gk part
+// check --every-type gives the build the same verdict.)
 TEST_F(ShippedParts, EveryTypeIdShipsItsHandlersAnimationAndContract) {
-    for (int32_t id = 0; id < kPartTypeCount; ++id) {
-        const PartTypeRecord& r = PartType(id);
-        EXPECT_TRUE(r.Collide && r.Tick && r.RefreshShape && r.Flip && r.Resized && r.Pulled)
-            << "type " << id << " lacks a handler";
-        EXPECT_TRUE(!r.Draw || PartAnim(id)) << "type " << id << " ships no animation";
-        EXPECT_NE(PartTypeNeedsOf(id), nullptr) << "type " << id << " has no data contract";
-        if (!HasOwnPartRecord(id)) {
-            EXPECT_FALSE(GKFileExists(PartFileName(id).c_str(), false))
-                << "type " << id << " shares a record";
-        }
-    }
+    ASSERT_TRUE(GKAddSourceFile(GK_SOUNDS_VOLUME, 0));
+    for (const std::string& fault : CheckPartTypeTable(SoundFileOnPath)) ADD_FAILURE() << fault;
 }
 
 TEST_F(ShippedParts, TheRollingBallRollsThroughEightFramesOfARoundOutline) {

@@ -144,6 +144,11 @@ TEST_F(PartSolve, TheTableHasASectionPerTypeAndCheckAcceptsIt) {
     EXPECT_EQ(Read(dir + "/solve.gkt"),
               Table("Lever\r\n1,2 3,4\r\nUp\r\n@2,3E 4,-1\r\nDown\r\n", 281, "Plank"));
     EXPECT_EQ(Run({"part", "check", dir}), 0) << errors;
+    // Held to the whole type table, the one-type folder lacks the rest.
+    EXPECT_EQ(Run({"part", "check", "--every-type", dir}), 1);
+    EXPECT_NE(errors.find("type 0: drawn, but no animation"), std::string::npos) << errors;
+    EXPECT_EQ(Run({"part", "check", "--sounds", dir + "/none", dir}), 1);
+    EXPECT_NE(errors.find("not a sound volume or folder"), std::string::npos) << errors;
     // The part build takes the same source.
     EXPECT_EQ(Run({"part", "build", five, dir + "/Part52.par"}), 0) << errors;
 }

@@ -37,10 +37,12 @@ constexpr const char* kSource =
 A frame is a clockwise point list, or the hull of a picture's opaque pixels reduced to "count"
 points. Every key but "type", "image" and "frames" may be left out (0; no variants). A frame may
 also be { "outline": [...], "directions": [...] }, the form dump writes; the directions are
-ignored. check tests a file, or a folder of them id by id:
+ignored. check tests a file, or a folder of them id by id; --every-type holds a folder to the
+whole type table the game loads, --sounds also to the effects its handlers play:
 
     gk part build Part0.json Part0.par
     gk part check Part0.par
+    gk part check --every-type --sounds Sounds.gkv Parts/
 
 The same source names the type and its goal states for the state table "solve.gkt": up to three
 states, each a name and one word "a,b" per variant column, the frames from the start of
@@ -405,14 +407,28 @@ int CheckFile(const std::string& path, int32_t expectType) {
     return failures ? 1 : 0;
 }
 
+// What a folder check also holds the set to: the whole type table, and the sounds its handlers
+// play (a sound volume or folder; empty: sounds are not checked).
+struct CheckOptions {
+    bool everyType = false;
+    std::string sounds;
+};
+
 // Loads the folder's set as the loading screen does and holds every shipped type to the data
-// contract of its handlers, and the folder's goal-state table to the animations.
-int CheckContracts(const std::string& path) {
+// contract of its handlers (every type id, with everyType), and the folder's goal-state table to
+// the animations.
+int CheckContracts(const std::string& path, const CheckOptions& options) {
     ResetSimWorld();
     GKAddSource(path.c_str(), 0);
-    LoadEveryPartType();
     int failures = 0;
-    for (const std::string& fault : CheckShippedPartTypes(nullptr)) failures += gk::ToolError(path, fault);
+    bool soundsFound = platform::FileExists(options.sounds) || platform::DirectoryExists(options.sounds);
+    if (!options.sounds.empty() && !(soundsFound && GKAddSource(options.sounds.c_str(), 0)))
+        failures += gk::ToolError(options.sounds, "not a sound volume or folder");
+    LoadEveryPartType();
+    bool (*soundExists)(int32_t) = options.sounds.empty() ? nullptr : SoundFileOnPath;
+    for (const std::string& fault :
+         options.everyType ? CheckPartTypeTable(soundExists) : CheckShippedPartTypes(soundExists))
+        failures += gk::ToolError(path, fault);
     for (const std::string& fault : gk::CheckSolveTable())
         failures += gk::ToolError(path + "/solve.gkt", fault);
     ResetSimWorld();
@@ -421,7 +437,7 @@ int CheckContracts(const std::string& path) {
 }
 
 // A folder: every id in order, as the loading screen takes them, then the whole set.
-int Check(const std::string& path) {
+int Check(const std::string& path, const CheckOptions& options) {
     if (!platform::DirectoryExists(path)) return CheckFile(path, -1);
     int failures = 0, files = 0;
     for (int32_t id = 0; id < kPartTypeCount; ++id) {
@@ -430,7 +446,7 @@ int Check(const std::string& path) {
         ++files;
         failures += CheckFile(name, id);
     }
-    failures += CheckContracts(path);
+    failures += CheckContracts(path, options);
     if (failures) return 1;
     std::printf("%s: %d property files\n", path.c_str(), files);
     return 0;
@@ -460,8 +476,12 @@ void Register(CLI::App& root) {
 
     CLI::App* check = part->add_subcommand("check", "Check a property file, or a folder of them");
     auto target = std::make_shared<std::string>();
+    auto options = std::make_shared<CheckOptions>();
     check->add_option("PATH", *target, "Property file or folder")->required();
-    gk::SetAction(*check, [target] { return Check(*target); });
+    check->add_flag("--every-type", options->everyType,
+                    "A folder must ship every type id 0-280 as the game loads them");
+    check->add_option("--sounds", options->sounds, "Sound volume or folder the handlers' sounds must be in");
+    gk::SetAction(*check, [target, options] { return Check(*target, *options); });
 }
 
 gk::FormatRegistrar registrar(Register);
