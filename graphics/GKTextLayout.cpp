@@ -26,6 +26,19 @@ struct Cache {
     GKTextLayout result;
     // Line starts, then the end of the last line, then null.
     const char* starts[GKTextLayout::kMaxLines + 2] = {};
+    // The wrap's state where kept line i (from 1) began: the height above it and the widest
+    // line so far.
+    int64_t tops[GKTextLayout::kMaxLines + 2] = {};
+    int64_t widest[GKTextLayout::kMaxLines + 2] = {};
+};
+
+// Where a wrap begins: at the text's start, or at kept line `count` of an earlier wrap of the
+// same text with the state the wrap had there.
+struct Resume {
+    int32_t count = 0;
+    int32_t offset = 0;  // the line's start in the text
+    int64_t y = 0;
+    int64_t maxWidth = 0;
 };
 
 Cache& TheCache() {
@@ -37,21 +50,23 @@ Request RequestOf(const GKTextControl& c) { return {&typeid(c), c.w, c.h, c.flag
 
 unsigned char At(const char* p) { return static_cast<unsigned char>(*p); }
 
-// One pass of the wrap over a control's text into the cache's line starts. Positions and sums
-// are 64-bit so that an unlimited height (0x7fffffff) plus the allowance cannot overflow.
-GKTextLayout Layout(GKTextControl& control, const char** starts) {
+// One pass of the wrap over a control's text, from `from` on, into the cache's line starts (those
+// before `from` are already there). Positions and sums are 64-bit so that an unlimited height
+// (0x7fffffff) plus the allowance cannot overflow.
+GKTextLayout Layout(GKTextControl& control, Cache& cache, const Resume& from) {
+    const char** const starts = cache.starts;
     const uint32_t flags = control.flags;
     const int64_t w = control.w;
     const int32_t spaceWidth = control.GetTextWidth(" ", -1, true);
     const int32_t spaceHeight = control.GetTextHeight(" ", -1);
     const int64_t limit = int64_t(control.h) + ((flags & GKTextSpaceBelow) ? spaceHeight : 0);
     const char* const text = control.text;
-    const char* p = text;
-    const char* lineStart = text;
-    int64_t x = 0, y = 0, maxWidth = 0, lineHeight = spaceHeight;
-    int32_t skip = control.firstLine, count = 0;
-    const char* furthest = text;  // the last character looked at
-    bool cut = false;             // stopped with text left over: the current line is not kept
+    const char* p = text + from.offset;
+    const char* lineStart = p;
+    int64_t x = 0, y = from.y, maxWidth = from.maxWidth, lineHeight = spaceHeight;
+    int32_t skip = from.count > 0 ? 0 : control.firstLine, count = from.count;
+    const char* furthest = p;  // the last character looked at
+    bool cut = false;          // stopped with text left over: the current line is not kept
 
     // Ends the current line; the next one starts at `next`. A skipped line is dropped.
     auto endLine = [&](const char* next) {
@@ -60,6 +75,8 @@ GKTextLayout Layout(GKTextControl& control, const char** starts) {
         } else {
             starts[count++] = lineStart;
             y += lineHeight;
+            cache.tops[count] = y;
+            cache.widest[count] = maxWidth;
         }
         lineStart = next;
         lineHeight = spaceHeight;
@@ -141,10 +158,86 @@ bool GKTextLayout::Wrap(GKTextLayout* layout, GKTextControl* control, bool force
     if (force || !(request == cache.request) || cache.starts[0] != control->text ||
         !InsideText(cache, control->text)) {
         cache.request = request;
-        cache.result = Layout(*control, cache.starts);
+        cache.result = Layout(*control, cache, Resume{});
     }
     if (layout) *layout = cache.result;
     return true;
+}
+
+bool GKTextLayout::WrapKept(GKTextLayout* layout, GKTextControl* control, GKKeptLayout* kept) {
+    if (!control || !control->text) return false;
+    Cache& cache = TheCache();
+    const Request request = RequestOf(*control);
+    const char* const text = control->text;
+    GKKeptLayout& k = *kept;
+    Resume from;
+    if (k.control_ == control && k.kind_ == request.kind && k.w_ == request.w && k.h_ == request.h &&
+        k.flags_ == request.flags && k.firstLine_ == request.firstLine && k.text_ == text) {
+        // The first character that differs from those the kept wrap looked at; the comparison
+        // stops at either text's NUL.
+        const std::string& old = k.examined_;
+        size_t changed = 0;
+        while (changed < old.size() && text[changed] == old[changed] && old[changed] != 0) ++changed;
+        const bool same = changed == old.size() || (old[changed] == 0 && text[changed] == 0);
+        const int32_t lines = k.result_.lines;
+        int32_t line = lines;
+        if (!same) {
+            const auto first = k.starts_.begin(), end = first + lines;
+            line = int32_t(std::upper_bound(first, end, int32_t(changed)) - first) - 1;
+            while (line > 0 && !KeptBefore(*control, text + k.starts_[size_t(line)], text + changed)) --line;
+        }
+        if (line > 0) {
+            for (int32_t i = 0; i <= lines; ++i) {
+                const int32_t at = k.starts_[size_t(i)];
+                cache.starts[i] = at < 0 ? nullptr : text + at;
+                cache.tops[i] = k.tops_[size_t(i)];
+                cache.widest[i] = k.widest_[size_t(i)];
+            }
+            cache.starts[lines + 1] = nullptr;
+            cache.request = request;
+            if (same) {
+                cache.result = k.result_;
+                if (layout) *layout = cache.result;
+                return true;
+            }
+            from = {line, k.starts_[size_t(line)], k.tops_[size_t(line)], k.widest_[size_t(line)]};
+        }
+    }
+    cache.request = request;
+    cache.result = Layout(*control, cache, from);
+    const GKTextLayout& result = cache.result;
+    k.control_ = control;
+    k.kind_ = request.kind;
+    k.w_ = request.w;
+    k.h_ = request.h;
+    k.flags_ = request.flags;
+    k.firstLine_ = request.firstLine;
+    k.text_ = text;
+    k.result_ = result;
+    k.starts_.resize(size_t(result.lines) + 1);
+    k.tops_.assign(cache.tops, cache.tops + result.lines + 1);
+    k.widest_.assign(cache.widest, cache.widest + result.lines + 1);
+    for (int32_t i = 0; i <= result.lines; ++i)
+        k.starts_[size_t(i)] = cache.starts[i] ? int32_t(cache.starts[i] - text) : -1;
+    k.examined_.assign(text, size_t(result.examined));
+    if (layout) *layout = result;
+    return true;
+}
+
+bool GKTextLayout::FreshStartIsExact(GKTextControl& c, const char* at) {
+    int32_t width = 0, height = 0;
+    const int32_t n = c.MeasureWord(at, &width, &height, true);
+    if (width > c.w) return false;
+    if (!(c.flags & GKTextBreakWords) || n < 2) return true;
+    int32_t rest = 0;
+    c.MeasureWord(at + 1, &rest, &height, true);
+    return int64_t(c.GetTextWidth(at, 1, true)) + rest <= c.w;
+}
+
+bool GKTextLayout::KeptBefore(GKTextControl& c, const char* at, const char* changed) {
+    const char* end = at;
+    while (At(end) > 32) ++end;
+    return end < changed && FreshStartIsExact(c, at);
 }
 
 const char* GKTextLayout::LineStart(int32_t i) {

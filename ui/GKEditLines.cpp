@@ -15,27 +15,6 @@ constexpr size_t kMaxLines = size_t(GKTextLayout::kMaxLines);
 // are on and the one before, and the line after them joins the old lines.
 constexpr int32_t kPieceLines = 2;
 
-// The first character at or after `at` that ends a word (one up to 32).
-int32_t WordEnd(const char* base, int32_t at) {
-    while (static_cast<unsigned char>(base[at]) > 32) ++at;
-    return at;
-}
-
-// Whether a wrap started afresh at line start `at` lays out the lines that the wrap reaching it
-// did. It does unless the line's first word is too wide for a line: there a wrap already under
-// way breaks it between characters or gives it an empty line first, while a fresh one places it
-// whole. With word breaking a wrap under way also splits off the first character and places
-// the rest after it, which must fit too.
-bool FreshStartIsExact(GKTextControl& c, const char* at) {
-    int32_t width = 0, height = 0;
-    const int32_t n = c.MeasureWord(at, &width, &height, true);
-    if (width > c.w) return false;
-    if (!(c.flags & GKTextBreakWords) || n < 2) return true;
-    int32_t rest = 0;
-    c.MeasureWord(at + 1, &rest, &height, true);
-    return int64_t(c.GetTextWidth(at, 1, true)) + rest <= c.w;
-}
-
 }  // namespace
 
 const std::vector<int32_t>& GKEditLines::Starts(GKTextControl& c) {
@@ -77,7 +56,7 @@ int32_t GKEditLines::FreshStart(GKTextControl& c, size_t line) const {
     if (line >= starts_.size() || !c.text) return -1;
     if (line == 0) return 0;
     const int32_t at = starts_[line];
-    return FreshStartIsExact(c, c.text + at) ? at : -1;
+    return GKTextLayout::FreshStartIsExact(c, c.text + at) ? at : -1;
 }
 
 int32_t GKEditLines::Visible(GKTextControl& c) {
@@ -121,9 +100,7 @@ bool GKEditLines::WrapFrom(GKTextControl& c, int32_t changed, int32_t suffix) {
     // one line earlier, at a line whose first word ends before the change.
     size_t keep = size_t(std::upper_bound(starts_.begin(), starts_.end(), changed) - starts_.begin()) - 1;
     if (keep > 0) --keep;
-    while (keep > 0 &&
-           !(WordEnd(base, starts_[keep]) < changed && FreshStartIsExact(c, base + starts_[keep])))
-        --keep;
+    while (keep > 0 && !GKTextLayout::KeptBefore(c, base + starts_[keep], base + changed)) --keep;
     std::vector<int32_t> fresh(starts_.begin(), starts_.begin() + std::ptrdiff_t(keep));
 
     // A line that starts in the unchanged tail where an old line started, and from which a fresh
@@ -131,7 +108,8 @@ bool GKEditLines::WrapFrom(GKTextControl& c, int32_t changed, int32_t suffix) {
     auto joins = [&](int32_t start) {
         if (start < tailFrom) return false;
         const auto old = std::lower_bound(starts_.begin(), starts_.end(), start - delta);
-        if (old == starts_.end() || *old != start - delta || !FreshStartIsExact(c, base + start))
+        if (old == starts_.end() || *old != start - delta ||
+            !GKTextLayout::FreshStartIsExact(c, base + start))
             return false;
         for (auto s = old; s != starts_.end() && fresh.size() < kMaxLines; ++s) fresh.push_back(*s + delta);
         starts_ = std::move(fresh);
@@ -155,7 +133,7 @@ bool GKEditLines::WrapFrom(GKTextControl& c, int32_t changed, int32_t suffix) {
         const char* next = GKTextLayout::LineStart(layout.lines);
         if (!next) break;
         from = int32_t(next - base);
-        if (!FreshStartIsExact(c, next)) return false;
+        if (!GKTextLayout::FreshStartIsExact(c, next)) return false;
     }
     if (fresh.size() > kMaxLines) fresh.resize(kMaxLines);
     starts_ = std::move(fresh);

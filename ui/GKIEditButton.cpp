@@ -148,6 +148,7 @@ bool GKIEditButton::SetFont(GKTextControl* control, const char* fileName) {
     bool ok = o.SetFont(control, fileName);
     textControl = o.control;
     lines_.Forget();
+    drawnLayout_.Forget();
     shown_.valid = false;
     fontName = !control && fileName ? fileName : "";
     if (!control && fileName) fileFlags = (fileFlags & ~kEditKindMask) | GKTextControlKindOf(fileName);
@@ -253,7 +254,10 @@ void GKIEditButton::PlaceControl(bool fromOffset) {
 void GKIEditButton::BindControl(bool fromOffset) {
     if (!textControl) return;
     PlaceControl(fromOffset);
-    GKTextLayout::Wrap(nullptr, textControl, true);
+    if (fromOffset)
+        GKTextLayout::WrapKept(nullptr, textControl, &drawnLayout_);
+    else
+        GKTextLayout::Wrap(nullptr, textControl, true);
 }
 
 const std::vector<int32_t>& GKIEditButton::WholeLines() {

@@ -6,6 +6,7 @@
 #include "core/GKArray.h"
 #include "graphics/GKColor.h"
 #include "graphics/GKTextControl.h"
+#include "graphics/GKTextLayout.h"
 #include "ui/GKEditLines.h"
 #include "ui/GKEditPicture.h"
 #include "ui/GKIButton.h"
@@ -153,7 +154,8 @@ private:
     // wrap from there lays out the lines as the whole text's wrap does (left-aligned lines
     // only: aligned ones depend on the widest line above), else it skips the lines above.
     void PlaceControl(bool fromOffset);
-    // PlaceControl, then lays the control out again.
+    // PlaceControl, then lays the control out again; as drawn, only from the first line an
+    // edit changed since the last such layout.
     void BindControl(bool fromOffset);
     // Line starts of the whole text laid out in the text rectangle's width; {0} for a
     // single-line field. Valid until the next call.
@@ -199,7 +201,8 @@ private:
 
     std::string mask_;  // the masked display, as long as the text
     GKEditLines lines_;
-    int32_t shownFrom_ = 0;  // where the control's text starts in the whole display text
+    GKKeptLayout drawnLayout_;  // the control's last layout as drawn
+    int32_t shownFrom_ = 0;     // where the control's text starts in the whole display text
     std::vector<GKTextLine> shownLines_;
     GKEditPicture shown_;  // what the text area shows on the buffer
     GKEditPicture next_;   // what it is to show

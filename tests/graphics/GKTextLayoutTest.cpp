@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -242,6 +244,93 @@ TEST_F(GKTextLayoutTest, RandomTextsStayInsideTheText) {
         int32_t w = 0, h = 0;
         ASSERT_GE(c.GetTextExtent(&w, &h), 0);
     }
+}
+
+// Characters of several widths and heights ('i' 1 wide, 'm' 3, 'W' 5 wide and 3 high, others
+// 2 wide and 1 high), counting the words it measures.
+class Varied : public GKTextControl {
+public:
+    using GKTextControl::GKTextControl;
+    int32_t MeasureWord(const char* word, int32_t* width, int32_t* height, bool flag) override {
+        ++measured;
+        return GKTextControl::MeasureWord(word, width, height, flag);
+    }
+    int32_t GetTextWidth(const char* s, int32_t n, bool) override {
+        int32_t width = 0;
+        for (int32_t i = 0; s && s[i] && (n < 0 || i < n); ++i)
+            width += s[i] == 'i' ? 1 : s[i] == 'm' ? 3 : s[i] == 'W' ? 5 : 2;
+        return width;
+    }
+    int32_t GetTextHeight(const char* s, int32_t n) override {
+        int32_t height = 0;
+        for (int32_t i = 0; s && s[i] && (n < 0 || i < n); ++i)
+            height = std::max(height, s[i] == 'W' ? 3 : 1);
+        return height;
+    }
+    int64_t measured = 0;
+};
+
+// A layout and its line starts (through the end of the last line) as offsets in the text.
+struct Snapshot {
+    int32_t width, height, lines, examined;
+    std::vector<int64_t> starts;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(const GKTextLayout& layout, const char* text) {
+    Snapshot s{layout.width, layout.height, layout.lines, layout.examined, {}};
+    for (int32_t i = 0; i <= layout.lines; ++i) {
+        const char* start = GKTextLayout::LineStart(i);
+        s.starts.push_back(start ? start - text : -1);
+    }
+    return s;
+}
+
+// Random edits in place, now and then with another size, flag or first line: a kept layout
+// wrapped again equals a forced wrap every time, and measures fewer words (the lines before an
+// edit are not wrapped again; another request wraps everything).
+TEST_F(GKTextLayoutTest, AKeptLayoutWrappedAgainAfterAnEditEqualsAForcedWrap) {
+    std::mt19937 rng(20261216);
+    const char alphabet[] = "iimmW  \n";
+    const uint32_t flagSets[] = {0x1, 0x101, 0x181, 0x111, 0x121, 0x105};
+    int64_t kept = 0, forced = 0;
+    for (int round = 0; round < 60; ++round) {
+        char text[400] = {};
+        for (int i = 0; i < 150; ++i) text[i] = alphabet[rng() % (sizeof alphabet - 1)];
+        Varied c(text, flagSets[rng() % 6]);
+        c.w = 6 + int32_t(rng() % 20);
+        c.h = int32_t(rng() % 4) == 0 ? 0x7fffffff : 10 + int32_t(rng() % 60);
+        c.firstLine = int32_t(rng() % 4) == 0 ? 1 : 0;
+        GKKeptLayout memo;
+        for (int edit = 0; edit < 12; ++edit) {
+            const size_t length = std::strlen(text);
+            const size_t at = rng() % (length + 1);
+            if (rng() % 2 && length < 300) {
+                std::memmove(text + at + 1, text + at, length - at + 1);
+                text[at] = alphabet[rng() % (sizeof alphabet - 1)];
+            } else if (at < length) {
+                std::memmove(text + at, text + at + 1, length - at);
+            }
+            if (rng() % 8 == 0) c.w += 3;
+            if (rng() % 8 == 0) c.flags ^= 0x100;
+            if (rng() % 8 == 0) c.firstLine ^= 1;
+            SCOPED_TRACE(std::string(text) + ", round " + std::to_string(round));
+            GKTextLayout layout;
+            c.measured = 0;
+            ASSERT_TRUE(GKTextLayout::WrapKept(&layout, &c, &memo));
+            kept += c.measured;
+            const Snapshot got = Take(layout, text);
+            c.measured = 0;
+            ASSERT_TRUE(GKTextLayout::Wrap(&layout, &c, true));
+            forced += c.measured;
+            ASSERT_EQ(got, Take(layout, text));
+        }
+    }
+    EXPECT_LT(kept * 4, forced * 3);
+    GKTextControl none(nullptr, 1);
+    GKKeptLayout memo;
+    EXPECT_FALSE(GKTextLayout::WrapKept(nullptr, &none, &memo));
+    EXPECT_FALSE(GKTextLayout::WrapKept(nullptr, nullptr, &memo));
 }
 
 }  // namespace

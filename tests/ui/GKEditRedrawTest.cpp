@@ -140,3 +140,58 @@ TEST_F(EditRedrawTest, ADrawingForAnyOtherReasonPaintsTheWholeField) {
         controls.clear();
     }
 }
+
+// How the field laid its text out before a change of its text, width, margins or font is not
+// reused: its whole drawing after the change is the one a field made with the change draws.
+// The font case replaces one loaded control by another, which may take the freed one's place.
+TEST_F(EditRedrawTest, AfterAChangeTheFieldDrawsWhatAFieldMadeWithItDraws) {
+    GKFont* narrow = texttest::MakeFixtureFont("narrow", 4, 10);
+    ASSERT_NE(narrow, nullptr);
+    const std::string wideName = font->GetName(), narrowName = narrow->GetName();
+    using Change = std::function<void(GKIEditButton&)>;
+    struct Case {
+        const char* name;
+        Change change;     // made after a first drawing
+        Change reference;  // made on a new field before its first drawing (null: the same)
+    };
+    const Case cases[] = {
+        {"another text", [](GKIEditButton& f) { f.SetText("zz yy xx ww vv\\nuu", 100); }, nullptr},
+        {"a narrower field",
+         [](GKIEditButton& f) {
+             f.SetRect({10, 10, 42, 50});
+         },
+         nullptr},
+        {"a left margin", [](GKIEditButton& f) { f.SetMargins(12, 0, 0, 0); }, nullptr},
+        {"a font in place of a loaded one",
+         [&](GKIEditButton& f) {
+             f.SetFont(nullptr, wideName.c_str());
+             GKHotspotDrawAll(0, 0);
+             f.SetFont(nullptr, narrowName.c_str());
+         },
+         [&](GKIEditButton& f) { f.SetFont(nullptr, narrowName.c_str()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint16_t> pictures[2];
+        for (int made = 0; made < 2; ++made) {
+            buffer->Clear(GKPixelColor(0x8410));
+            GKIEditButton& f = Field();
+            f.SetSelection(12, 12);
+            if (made == 1) (c.reference ? c.reference : c.change)(f);
+            GKHotspotDrawAll(0, 0);
+            if (made == 0) {
+                c.change(f);
+                buffer->Clear(GKPixelColor(0x8410));
+                GKHotspotSetRedraw(1, f.id, 0);
+                GKHotspotDrawAll(0, 0);
+            }
+            pictures[made] = Picture();
+            f.SetFont(nullptr, nullptr);
+            GKHotspotRemove(f.id, 0);
+            fields.clear();
+            controls.clear();
+        }
+        EXPECT_EQ(pictures[0], pictures[1]);
+    }
+    narrow->Remove();
+}
