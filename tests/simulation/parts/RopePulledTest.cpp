@@ -231,6 +231,35 @@ TEST_F(RopePulled, AMirroredGunShootsLeftFromItsOtherSide) {
         }
 }
 
+// Through the frame step: a basket hanging over a pulley from a gun pulls it under its own weight
+// and fires it at once; resting on a ledge, its rope taut, it leaves the gun idle.
+TEST_F(RopePulled, AHangingBasketFiresTheGunAtOnceAndOneRestingOnALedgeLeavesItIdle) {
+    constexpr int32_t kLedge = 103;
+    TypeBuilder(kPulleyType).Box(18, 20).Fixed().Build();
+    TypeBuilder(kLedge).Box(80, 16).Fixed().Build();
+    for (bool resting : {false, true}) {
+        FreeAllParts();
+        Part* gun = Place(kGun, 260, 150);
+        Part* pulley = Place(kPulleyType, 200, 40);
+        Part* basket = Place(kBasket, 182, 200);
+        if (resting) Place(kLedge, 150, 230);
+        ASSERT_TRUE(JoinRope(Place(10, 0, 0), basket, 0, {pulley}, gun, 0));
+        BeginMachineRun(MachineSettings{});
+        int32_t fired = 0;
+        for (int32_t f = 1; f <= 60 && !fired; ++f) {
+            StepMachine();
+            if (gun->activation) fired = f;
+        }
+        if (resting) {
+            EXPECT_EQ(fired, 0);
+            EXPECT_EQ(basket->y, 200);
+        } else {
+            EXPECT_GE(fired, 1);
+            EXPECT_LE(fired, 3);
+        }
+    }
+}
+
 TEST_F(RopePulled, AShotBagHandsItsRopeToAFallingRopeEndAndHides) {
     Part* bag = Place(kBag, 200, 200);
     Part* hook = Hang(bag);
