@@ -9,13 +9,22 @@
 #include <vector>
 
 #include "simulation/KogAnim.h"
+#include "simulation/MachineRun.h"
 #include "simulation/PartBounds.h"
 #include "simulation/PartFile.h"
+#include "simulation/PartPool.h"
 #include "simulation/PartTypes.h"
 #include "simulation/SimWorld.h"
 #include "simulation/StrollerBoxes.h"
+#include "simulation/parts/BeltWheels.h"
+#include "simulation/parts/Explosives.h"
+#include "simulation/parts/HostParts.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/Pipes.h"
+#include "simulation/parts/Punches.h"
+#include "simulation/parts/ReactiveParts.h"
+#include "simulation/parts/Seesaw.h"
+#include "simulation/parts/SmallTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "tests/support/RecordingSoundDevice.h"
 
@@ -559,7 +568,131 @@ TEST_F(Creatures, TheCatchRunEndsOnTheLastFrame) {
     EXPECT_EQ(catcher->activation, 0);
 }
 
-using ShippedCreatures = ShippedPartSet;
+// The shipped part types: the creature's own art and key frames among the real throwers and walls.
+class ShippedCreatures : public ShippedPartSet {
+protected:
+    // A part of the type placed at (x, y) as its start, on `frame`, its shape and box refreshed.
+    Part* Put(int32_t type, int32_t x, int32_t y, int32_t frame = 0, uint32_t flips = 0) {
+        Part* p = Place(type, x, y);
+        p->frame = p->startFrame = p->prevFrame = frame;
+        p->shapeFlags |= flips;
+        p->startShapeFlags = p->shapeFlags;
+        PartType(type).RefreshShape(p);
+        UpdateBounds(p);
+        return p;
+    }
+    Part* Wall(int32_t x, int32_t y, int32_t w, int32_t h) {
+        Part* wall = Place(kWallType, x, y);
+        wall->width = w, wall->height = h;
+        PartType(kWallType).Resized(wall);
+        UpdateBounds(wall);
+        return wall;
+    }
+    // A creature walking from the start, its feet on a floor at y 300 that runs from x 0 to 400.
+    Part* WalkerOnFloor(int32_t x, bool mirrored) {
+        Wall(0, 300, 400, 16);
+        return Put(kCreatureType, x, 300 - kStandingHeight, StrollerKeys().idleEnd,
+                   mirrored ? kShapeMirrorX : 0);
+    }
+    static constexpr int32_t kWallType = 1, kStandingWidth = 24, kStandingHeight = 26;
+};
+
+// Each kind of part that throws, launches or strikes: a creature it throws shows its tumbling
+// frames from that frame on, and one already down keeps its frame.
+TEST_F(ShippedCreatures, ItTakesTheFrameFloorFromEachThrower) {
+    struct Row {
+        const char* thrower;
+        int32_t type;
+        int32_t dx, dy;  // the creature's place from the thrower's
+        // Puts the thrower (at 200, 200) just before its throw, then runs the slot that throws.
+        void (*fire)(Part* thrower, Part* creature);
+    };
+    auto tick = [](Part* t, Part*) { PartType(t->type).Tick(t); };
+    auto touch = [](Part* t, Part* c) {
+        c->contact = t;
+        c->contactEdge = 0;
+        PartType(t->type).Collide(c);
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"blast", kExplosionType, 50, 20, tick},
+        {"timed launcher", kTimedLauncher, 10, -24, [](Part* t, Part* c) {
+            t->frame = KeyFrame(kTimedLauncher, 1) + 3;  // the frame before its first launch
+            PartType(t->type).Tick(t), (void)c; }},
+        {"flinger", kFlinger, 4, -20, [](Part* t, Part* c) {
+            t->frame = KeyFrame(kFlinger, 5);  // its first release frame
+            PartType(t->type).Tick(t), (void)c; }},
+        {"springboard", kSpringboard, 0, -26, touch},
+        {"pusher", kEightWayPusher, 72, 26, [](Part* t, Part* c) {
+            t->frame = 2, t->activation = 1;  // facing right, the frame before the stroke
+            PartType(t->type).Tick(t), (void)c; }},
+        {"ram", kCountdownRam, 50, 14, [](Part* t, Part* c) {
+            t->frame = KeyFrame(kCountdownRam, 19), t->activation = 3;  // the frame before its first strike
+            PartType(t->type).Tick(t), (void)c; }},
+        {"spring punch", kSpringPunch, -24, 4, [](Part* t, Part* c) {
+            t->frame = 3, t->activation = 1;  // the frame before its near strike
+            PartType(t->type).Tick(t), (void)c; }},
+        {"seesaw", kSeesaw, 4, -10, [](Part* t, Part* c) {
+            t->activation = 1, t->shapeFlags |= kSeesawPulled;  // pulled to tilt: its left end rises
+            PartType(t->type).Tick(t), (void)c; }},
+        {"bumper", kBumper, -24, 0, touch},
+    };
+    // clang-format on
+    StrollerFrames k = StrollerKeys();
+    struct Before {
+        int32_t frame, after;
+    };
+    const Before befores[] = {{0, k.tumble}, {k.walk + 4, k.tumble}, {k.landed + 2, k.landed + 2}};
+    for (const Row& r : rows) {
+        for (const Before& b : befores) {
+            SCOPED_TRACE(testing::Message() << r.thrower << " from frame " << b.frame);
+            FreeAllParts();
+            Part* thrower = Put(r.type, 200, 200, r.type == kSeesaw ? 1 : 0);
+            Part* c = Put(kCreatureType, 200 + r.dx, 200 + r.dy, b.frame);
+            r.fire(thrower, c);
+            EXPECT_NE(std::pair(c->vx, c->vy), std::pair(0, 0)) << "thrown";
+            EXPECT_EQ(c->frame, b.after);
+        }
+    }
+}
+
+// The frame step walks a placed creature along a floor 2 pixels a frame, turns it round at a wall
+// and walks it back, its feet on the floor all the way.
+TEST_F(ShippedCreatures, RunningTheMachineItWalksAlongTheFloorAndTurnsAtAWall) {
+    Part* c = WalkerOnFloor(200, false);
+    Part* wall = Wall(300, 200, 16, 100);
+    std::vector<int32_t> steps;
+    int32_t turnedAt = -1, x = c->x, xAtTurn = 0;
+    MachineRun(MachineSettings{}, 100, [&](int32_t frame, int32_t) {
+        steps.push_back(c->x - x);
+        x = c->x;
+        if (turnedAt < 0 && IsMirrored(c)) turnedAt = frame, xAtTurn = c->x;
+        EXPECT_EQ(c->y, 300 - kStandingHeight) << frame;
+        EXPECT_LT(c->frame, StrollerKeys().tumble) << frame << ": it stays on its feet";
+    });
+    ASSERT_GT(turnedAt, 0) << "it turned";
+    EXPECT_LE(c->x, 200) << "and walked back past its start";
+    EXPECT_NEAR(xAtTurn + kStandingWidth, wall->x, 4) << "it turned on meeting the wall";
+    for (int32_t f = 0; f < int32_t(steps.size()); ++f) {
+        // The first two frames settle it on the floor, and at the wall it stops to turn.
+        if (f < 2 || (f >= turnedAt - 3 && f <= turnedAt + 1)) continue;
+        EXPECT_EQ(steps[f], f < turnedAt ? 2 : -2) << "frame " << f + 1;
+    }
+}
+
+// The trap on the floor ahead takes the creature walking into it, and shuts.
+TEST_F(ShippedCreatures, RunningTheMachineATrapAheadTakesTheWalkingCreature) {
+    Part* c = WalkerOnFloor(200, true);
+    Part* trap = Put(kCreatureTrap, 100, 300 - 52, KeyFrame(kCreatureTrap, 4));
+    int32_t takenAt = -1;
+    MachineRun(MachineSettings{}, 120, [&](int32_t frame, int32_t) {
+        if (takenAt < 0 && (c->shapeFlags & kShapeHidden)) takenAt = frame;
+    });
+    ASSERT_GT(takenAt, 0) << "taken";
+    EXPECT_NEAR(c->x, trap->x + 18, c->width) << "where its box meets the trap's catch line";
+    EXPECT_GE(trap->frame, KeyFrame(kCreatureTrap, 13)) << "the trap loops its closed frames";
+    EXPECT_LT(trap->frame, KeyFrame(kCreatureTrap, 14));
+}
 
 TEST_F(ShippedCreatures, TheirDataMeetsTheirContractsAndTheBoxTableRepeatsTheArt) {
     for (const PartTypeHandlers& row : CreatureFamily()) {
