@@ -1,6 +1,9 @@
 #include "simulation/PartBounds.h"
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <iterator>
 
 #include "simulation/CollisionGrid.h"
 #include "simulation/FixMath.h"
@@ -18,18 +21,37 @@ struct BoundsRule {
     ExtentRule extent;
 };
 
+// The types with a rule of their own; every other type is General with its frame box.
+struct RuleRow {
+    BoundsRule rule;
+    std::initializer_list<int32_t> types;
+};
 // clang-format off
-BoundsRule RuleOf(int32_t type) {
-    if (IsTypeOneOf(type, {1, 46, 48, 56, 60, 82, 83, 84, 85, 118, 125, 97, 121, 122, 123, 124, 127, 203, 205, 271, 280}))
-        return {ImageRule::SizeIsImage, ExtentRule::ImageArea};
-    if (IsTypeOneOf(type, {2, 5, 99, 100, 101, 102, 126})) return {ImageRule::SizeIsImage, ExtentRule::FrameBox};
-    if (IsTypeOneOf(type, {4, 7, 57, 58, 88})) return {ImageRule::FrameSized, ExtentRule::FrameBox};
-    if (IsTypeOneOf(type, {8, 10, 76})) return {ImageRule::Link, ExtentRule::ImageArea};
-    if (type == 71) return {ImageRule::Union71, ExtentRule::ImageArea};
-    if (IsTypeOneOf(type, {18, 36, 53, 70, 91, 92, 93, 117, 119})) return {ImageRule::General, ExtentRule::ImageArea};
-    return {ImageRule::General, ExtentRule::FrameBox};
-}
+constexpr RuleRow kRuleRows[] = {
+    {{ImageRule::SizeIsImage, ExtentRule::ImageArea},
+     {1, 46, 48, 56, 60, 82, 83, 84, 85, 118, 125, 97, 121, 122, 123, 124, 127, 203, 205, 271, 280}},
+    {{ImageRule::SizeIsImage, ExtentRule::FrameBox}, {2, 5, 99, 100, 101, 102, 126}},
+    {{ImageRule::FrameSized, ExtentRule::FrameBox}, {4, 7, 57, 58, 88}},
+    {{ImageRule::Link, ExtentRule::ImageArea}, {8, 10, 76}},
+    {{ImageRule::Union71, ExtentRule::ImageArea}, {71}},
+    {{ImageRule::General, ExtentRule::ImageArea}, {18, 36, 53, 70, 91, 92, 93, 117, 119}},
+};
 // clang-format on
+
+// Every part's bounds are updated several times a frame: the rule is one table read by type.
+constexpr std::array<BoundsRule, kPartTypeCount> kRules = [] {
+    std::array<BoundsRule, kPartTypeCount> rules{};
+    rules.fill({ImageRule::General, ExtentRule::FrameBox});
+    // Backwards, so that a type listed twice keeps its first row's rule.
+    for (auto row = std::rbegin(kRuleRows); row != std::rend(kRuleRows); ++row)
+        for (int32_t type : row->types) rules[type] = row->rule;
+    return rules;
+}();
+
+BoundsRule RuleOf(int32_t type) {
+    if (type < 0 || type >= kPartTypeCount) return {ImageRule::General, ExtentRule::FrameBox};
+    return kRules[type];
+}
 
 bool FrameBox(const Part* part, int32_t frame, GKRect& box) {
     KogAnim* anim = PartAnim(part->type);

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int32_t kConveyorType = 5;
+constexpr int32_t kLandedSequence = 9;  // the landing and lying frames start here
 constexpr int32_t kSpringPad = 39;
 
 // Pixels per frame of the two walk cycles, by the frame reached.
@@ -132,11 +133,11 @@ void StandingTick(Part* c, const StrollerFrames& k) {
     UpdateBounds(c);
 }
 
-void Land(Part* c, const Part* other, int16_t angle, const StrollerFrames& k) {
+void Land(Part* c, const Part* other, int16_t angle, int32_t landed) {
     if (c->vy < kSoftLandingVy && std::abs(c->vx) < kSoftLandingVx) {
         c->frame = c->startFrame + (c->startFrame != 0 ? 1 : 0);
     } else {
-        c->frame = k.landed;
+        c->frame = landed;
         c->value2 = c->vy > kHardLandingVy ? 1 : 0;
     }
     if (angle == 0) {
@@ -182,7 +183,9 @@ void PokeAtHead(Part* animal) {
 
 StrollerFrames StrollerKeys() {
     auto f = [](int32_t id) { return KeyFrame(kCreatureType, id); };
-    return {f(3), f(8), f(9), f(11), f(15), f(16), f(20), f(25), f(51), KeyFrameCount(kCreatureType)};
+    StrollerFrames k{f(3), f(8), f(kLandedSequence), f(11), f(15), f(16), f(20), f(25), f(51), 0};
+    k.count = KeyFrameCount(kCreatureType);
+    return k;
 }
 
 int32_t StrollerStep(const StrollerFrames& k, int32_t frame, bool second) {
@@ -209,10 +212,11 @@ int32_t StrollerCollide(Part* mover) {
     if (!c || c->type != kCreatureType) return 1;
     Part* other = own ? mover->contact : mover;
     if (!own) c->value = 1;
-    StrollerFrames k = StrollerKeys();
+    // Touches come several a frame: only the keys a touch looks at are read.
+    int32_t tumble = CreatureFrameFloor(), landed = KeyFrame(kCreatureType, kLandedSequence);
     int16_t a = static_cast<int16_t>(mover->contactAngle);
-    if (c->frame < k.tumble || c->frame >= k.landed) {
-        if (c->frame == k.count) return 1;
+    if (c->frame < tumble || c->frame >= landed) {
+        if (c->frame == KeyFrameCount(kCreatureType)) return 1;
         if (IsMirrored(c) ? a < -kSteepAngle : a > kSteepAngle) {
             c->shapeFlags ^= kShapeMirrorX;
             UpdateBounds(c);
@@ -220,7 +224,7 @@ int32_t StrollerCollide(Part* mover) {
         return 1;
     }
     bool facesAway = !(static_cast<uint16_t>(a - 0x4000) & 0x8000);
-    if (!(other && other->type == kSpringPad) && !facesAway) Land(c, other, a, k);
+    if (!(other && other->type == kSpringPad) && !facesAway) Land(c, other, a, landed);
     UpdateBounds(c);
     return 1;
 }
@@ -278,7 +282,7 @@ void TrapTick(Part* trap) {
         return false;
     };
     if (trap->frame == trap->startFrame || trap->startFrame == k.open) {
-        int32_t floor = StrollerKeys().tumble;
+        int32_t floor = CreatureFrameFloor();
         for (Part* q = FindPartsInRelRect(trap, kListMoving, 18, 20, 40, 50); q; q = q->chainNext) {
             if (q->type != kCreatureType || q->frame >= floor) continue;
             trap->activation = 1;

@@ -59,9 +59,11 @@ int32_t SpeedByMass(MassSpeedTable table, int32_t mass) {
     return table.empty() ? 0 : table.back().speed;
 }
 
+int32_t CreatureFrameFloor() { return KeyFrame(kCreatureType, kFrameFloorSequence); }
+
 bool RaiseToFrameFloor(Part* part) {
     if (part->type != kCreatureType) return false;
-    int32_t floor = KeyFrame(kCreatureType, kFrameFloorSequence);
+    int32_t floor = CreatureFrameFloor();
     if (part->frame >= floor) return false;
     part->frame = floor;
     return true;

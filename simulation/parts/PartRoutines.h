@@ -49,6 +49,8 @@ constexpr int32_t kCreatureType = 54;
 // The creature's frame floor: its tumbling frames start at its sequence 8. Whatever throws,
 // launches or pushes a creature standing below the floor raises its frame to it. True when raised.
 bool RaiseToFrameFloor(Part* part);
+// The floor's frame: the creature's first tumbling frame.
+int32_t CreatureFrameFloor();
 
 // Puts out a burning part (types 45, 78, 138): value2, activation and frame 0. True when it was one.
 bool PutOut(Part* part);

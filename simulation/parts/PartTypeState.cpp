@@ -29,11 +29,14 @@ PartTypeState& PartTypeState::Of(int32_t type) {
 }
 
 int32_t KeyFrame(int32_t type, int32_t sequenceId) {
-    const KogAnim* anim = PartAnim(type);
-    if (sequenceId < 0 || sequenceId >= PartTypeState::kSequences)
+    auto look = [type, sequenceId] {
+        const KogAnim* anim = PartAnim(type);
         return anim ? anim->GetSequenceStart(sequenceId) : 0;
+    };
+    if (sequenceId < 0 || sequenceId >= PartTypeState::kSequences) return look();
+    // Handlers ask for their key frames every frame: a known one is read without the animation.
     int32_t& f = PartTypeState::Of(type).sequenceStart[sequenceId];
-    if (f == PartTypeState::kUnknown) f = anim ? anim->GetSequenceStart(sequenceId) : 0;
+    if (f == PartTypeState::kUnknown) f = look();
     return f;
 }
 
