@@ -603,39 +603,26 @@ TEST_F(ShippedCreatures, ItTakesTheFrameFloorFromEachThrower) {
     struct Row {
         const char* thrower;
         int32_t type;
-        int32_t dx, dy;  // the creature's place from the thrower's
-        // Puts the thrower (at 200, 200) just before its throw, then runs the slot that throws.
-        void (*fire)(Part* thrower, Part* creature);
-    };
-    auto tick = [](Part* t, Part*) { PartType(t->type).Tick(t); };
-    auto touch = [](Part* t, Part* c) {
-        c->contact = t;
-        c->contactEdge = 0;
-        PartType(t->type).Collide(c);
+        int32_t dx, dy;  // the creature's place from the thrower's (at 200, 200)
+        // Puts the thrower just before its throw, which its next tick makes; none for the throwers
+        // that throw what touches them.
+        void (*prime)(Part* thrower);
     };
     // clang-format off
     const Row rows[] = {
-        {"blast", kExplosionType, 50, 20, tick},
-        {"timed launcher", kTimedLauncher, 10, -24, [](Part* t, Part* c) {
-            t->frame = KeyFrame(kTimedLauncher, 1) + 3;  // the frame before its first launch
-            PartType(t->type).Tick(t), (void)c; }},
-        {"flinger", kFlinger, 4, -20, [](Part* t, Part* c) {
-            t->frame = KeyFrame(kFlinger, 5);  // its first release frame
-            PartType(t->type).Tick(t), (void)c; }},
-        {"springboard", kSpringboard, 0, -26, touch},
-        {"pusher", kEightWayPusher, 72, 26, [](Part* t, Part* c) {
-            t->frame = 2, t->activation = 1;  // facing right, the frame before the stroke
-            PartType(t->type).Tick(t), (void)c; }},
-        {"ram", kCountdownRam, 50, 14, [](Part* t, Part* c) {
-            t->frame = KeyFrame(kCountdownRam, 19), t->activation = 3;  // the frame before its first strike
-            PartType(t->type).Tick(t), (void)c; }},
-        {"spring punch", kSpringPunch, -24, 4, [](Part* t, Part* c) {
-            t->frame = 3, t->activation = 1;  // the frame before its near strike
-            PartType(t->type).Tick(t), (void)c; }},
-        {"seesaw", kSeesaw, 4, -10, [](Part* t, Part* c) {
-            t->activation = 1, t->shapeFlags |= kSeesawPulled;  // pulled to tilt: its left end rises
-            PartType(t->type).Tick(t), (void)c; }},
-        {"bumper", kBumper, -24, 0, touch},
+        {"blast", kExplosionType, 50, 20, [](Part*) {}},
+        {"timed launcher", kTimedLauncher, 10, -24,
+         [](Part* t) { t->frame = KeyFrame(kTimedLauncher, 1) + 3; }},
+        {"flinger", kFlinger, 4, -20, [](Part* t) { t->frame = KeyFrame(kFlinger, 5); }},
+        {"springboard", kSpringboard, 0, -26, nullptr},
+        // Facing right.
+        {"pusher", kEightWayPusher, 72, 26, [](Part* t) { t->frame = 2, t->activation = 1; }},
+        {"ram", kCountdownRam, 50, 14,
+         [](Part* t) { t->frame = KeyFrame(kCountdownRam, 19), t->activation = 3; }},
+        {"spring punch", kSpringPunch, -24, 4, [](Part* t) { t->frame = 3, t->activation = 1; }},
+        // Pulled to tilt: its left end rises.
+        {"seesaw", kSeesaw, 4, -10, [](Part* t) { t->activation = 1, t->shapeFlags |= kSeesawPulled; }},
+        {"bumper", kBumper, -24, 0, nullptr},
     };
     // clang-format on
     StrollerFrames k = StrollerKeys();
@@ -649,7 +636,14 @@ TEST_F(ShippedCreatures, ItTakesTheFrameFloorFromEachThrower) {
             FreeAllParts();
             Part* thrower = Put(r.type, 200, 200, r.type == kSeesaw ? 1 : 0);
             Part* c = Put(kCreatureType, 200 + r.dx, 200 + r.dy, b.frame);
-            r.fire(thrower, c);
+            if (r.prime) {
+                r.prime(thrower);
+                PartType(r.type).Tick(thrower);
+            } else {
+                c->contact = thrower;
+                c->contactEdge = 0;
+                PartType(r.type).Collide(c);
+            }
             EXPECT_NE(std::pair(c->vx, c->vy), std::pair(0, 0)) << "thrown";
             EXPECT_EQ(c->frame, b.after);
         }
