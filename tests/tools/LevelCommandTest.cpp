@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -81,6 +83,41 @@ TEST_F(LevelCommand, BuildDumpBuildGivesTheSameBytes) {
     }
 }
 
+// A rope over two pulleys between two weights: build, dump, build gives the same bytes; the dump
+// names parts by their place in the file (the lists' order, not the source's) and lists the
+// pulleys from end A; the opened level runs the rope: the light weight is hauled up into its goal.
+// A rope end (49) keeps the anchor place its source gives.
+TEST_F(LevelCommand, ARopeOverTwoPulleysSurvivesTheRoundTrip) {
+    const char* const source = R"({ "name": "Two pulleys",
+  "parts": [ { "name": "rope", "type": 10, "at": [0, 0], "locked": true },
+             { "name": "left pulley", "type": 7, "at": [100, 50], "locked": true },
+             { "name": "right pulley", "type": 7, "at": [300, 50], "locked": true },
+             { "name": "heavy", "type": 4, "at": [83, 200], "locked": true },
+             { "name": "light", "type": 72, "at": [312, 200], "locked": true },
+             { "name": "end", "type": 49, "at": [450, 300], "anchors": [[1, 2]], "locked": true } ],
+  "ropes": [ { "rope": "rope", "a": ["heavy", 0], "over": ["left pulley", "right pulley"], "b": ["light", 0] } ],
+  "goals": [ { "part": "light", "rect": [280, 20, 80, 120] } ] })";
+    std::string first = Build("rope", source);
+    std::string dumped = Dump(first);
+    const nlohmann::json dump = nlohmann::json::parse(dumped);
+    auto at = [&](const nlohmann::json& name) {
+        for (const nlohmann::json& part : dump["parts"])
+            if (part["name"] == name) return part["at"];
+        return nlohmann::json();
+    };
+    ASSERT_EQ(dump["ropes"].size(), 1u) << dumped;
+    const nlohmann::json& rope = dump["ropes"][0];
+    EXPECT_EQ(at(rope["a"][0]), nlohmann::json({83, 200})) << dumped;
+    EXPECT_EQ(at(rope["b"][0]), nlohmann::json({312, 200})) << dumped;
+    ASSERT_EQ(rope["over"].size(), 2u) << dumped;
+    EXPECT_EQ(at(rope["over"][0]), nlohmann::json({100, 50})) << dumped;
+    EXPECT_EQ(at(rope["over"][1]), nlohmann::json({300, 50})) << dumped;
+    EXPECT_NE(dumped.find("\"anchors\":[[1,2]]"), std::string::npos) << dumped;
+    std::string second = BuildFile(Write("dumped.json", dumped), dir + "/second.lev");
+    EXPECT_EQ(ReadBytes(first), ReadBytes(second)) << dumped;
+    EXPECT_EQ(Run({"level", "run", second, "--parts", GK_PARTS_VOLUME, "--limit", "400"}), 0) << output;
+}
+
 TEST_F(LevelCommand, TheDumpNamesPartsAndKeepsTheLevelsFields) {
     std::string text = Dump(Build("every", kEveryField));
     for (const char* want :
@@ -127,6 +164,12 @@ TEST_F(LevelCommand, ABadSourceIsRefusedWithItsLineAndReason) {
         {"two goals on a part", "{\"parts\": [" + ball + "], \"goals\": [{\"part\": 0},\n{\"part\": 0}]}",
          ":2: the part has a goal already"},
         {"orientation", "{\"parts\": [], \"hints\": [{\n\"orientation\": 4}]}", ":2:"},
+        {"anchor the type lacks", "{\"parts\": [{ \"type\": 0, \"at\": [40, 40], \"anchors\":\n[[5, 0]] }]}",
+         ":2: a level file keeps no anchor 0 on a part of type 0"},
+        {"wheel the type lacks", "{\"parts\": [{ \"type\": 0, \"at\": [40, 40], \"wheel\":\n[8, 8, 6] }]}",
+         ":2: a level file keeps no wheel on a part of type 0"},
+        {"anchor the type places", "{\"parts\": [{ \"type\": 4, \"at\": [40, 40], \"anchors\":\n[[5, 0]] }]}",
+         ":2: a part of type 4 places its anchors and wheel itself"},
     };
     for (const Case& c : cases) {
         std::string lev = dir + "/bad.lev";

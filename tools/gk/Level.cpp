@@ -22,7 +22,9 @@ namespace {
 constexpr const char* kSource =
     R"(A level is written from gk sim's machine JSON, with the level's settings and hints, and per
 part the puzzle's marks and its value. Parts may be named and referred to by name. A level file
-keeps no starting speeds, fixture types or run settings, so its source gives none:
+keeps no starting speeds, fixture types or run settings, so its source gives none; it keeps the
+places of a part's anchors and wheel but takes which it has from its type, so a source places only
+those:
 
     { "name": "First steps", "text": "Roll the ball into the box.", "background": 106,
       "flagByte": 0, "music": 1012, "size": [568, 378], "air": 67, "gravity": 272,

@@ -48,13 +48,16 @@ std::string Layout(const Json& root) {
 // Parts are named by their place in the file.
 std::string NameOf(const Part* part) { return "p" + std::to_string(PartToIndex(part)); }
 
-// The size a part of the type is made with (a default of 0 x 0 takes the image's).
-std::pair<int32_t, int32_t> MadeSize(int32_t type) {
+// A part of the type as it is made: its size (a default of 0 x 0 takes the image's), anchors and
+// wheel.
+Part MadePart(int32_t type) {
     Part made;
-    bool ok = InitPartOfType(&made, type);
+    if (!InitPartOfType(&made, type)) {
+        made.width = PartType(type).defaultW;
+        made.height = PartType(type).defaultH;
+    }
     ReleasePartBlocks(&made);
-    if (!ok) return {PartType(type).defaultW, PartType(type).defaultH};
-    return {made.width, made.height};
+    return made;
 }
 
 Json PartSource(const Part* p) {
@@ -68,14 +71,22 @@ Json PartSource(const Part* p) {
     if (p->startShapeFlags & kShapeMirrorX) flips.push_back("x");
     if (p->startShapeFlags & kShapeMirrorY) flips.push_back("y");
     if (!flips.empty()) j["flip"] = flips;
-    if (std::make_pair(p->width, p->height) != MadeSize(p->type)) j["size"] = {p->width, p->height};
-    // Anchors and a wheel the type does not give itself came from the source.
-    uint32_t own = p->startShapeFlags & ~type.initShapeFlags;
-    if (own & (kShapeAnchor | kShapeSecondAnchor)) {
-        j["anchors"] = Json::array({{p->anchorX[0], p->anchorY[0]}});
-        if (own & kShapeSecondAnchor) j["anchors"].push_back({p->anchorX[1], p->anchorY[1]});
+    const Part made = MadePart(p->type);
+    if (p->width != made.width || p->height != made.height) j["size"] = {p->width, p->height};
+    // A level file takes the anchor and wheel bits from the type and keeps their places: places of
+    // the type's anchors and wheel that differ from a made part's came from the source.
+    const uint32_t has = type.initShapeFlags;
+    auto moved = [&](int32_t k) {
+        return p->anchorX[k] != made.anchorX[k] || p->anchorY[k] != made.anchorY[k];
+    };
+    int32_t anchors = (has & kShapeSecondAnchor) && moved(1) ? 2 : (has & kShapeAnchor) && moved(0) ? 1 : 0;
+    if (anchors) {
+        j["anchors"] = Json::array();
+        for (int32_t k = 0; k < anchors; ++k) j["anchors"].push_back({p->anchorX[k], p->anchorY[k]});
     }
-    if (own & kShapeWheel) j["wheel"] = {p->wheelCentreX, p->wheelCentreY, p->wheelRadius};
+    if ((has & kShapeWheel) && (p->wheelCentreX != made.wheelCentreX ||
+                                p->wheelCentreY != made.wheelCentreY || p->wheelRadius != made.wheelRadius))
+        j["wheel"] = {p->wheelCentreX, p->wheelCentreY, p->wheelRadius};
     if (p->playFlags & kPlayLocked) j["locked"] = true;
     if (p->playFlags & kPlayBuilderMark) j["spare"] = true;
     if (p->value) j["value"] = p->value;

@@ -1,6 +1,7 @@
 #include "tools/gk/SimMachine.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -139,6 +140,24 @@ bool ReadPuzzleFields(const JsonSource& s, const json& node, gk::MachineUse use,
     return true;
 }
 
+// A level file keeps the places of a part's anchors and wheel but takes their shape bits from the
+// part's type: a level source gives only those its type has.
+bool KeepsShapeBit(gk::MachineUse use, int32_t type, uint32_t bit) {
+    return use != gk::MachineUse::Level || (PartType(type).initShapeFlags & bit);
+}
+
+// Reading a level file runs the type's shape routine last, and most types place their anchors and
+// wheel there: true when it leaves the part's places as they are.
+bool ShapeKeepsPlaces(Part* p) {
+    auto places = [p] {
+        return std::array<int32_t, 7>{p->anchorX[0],   p->anchorY[0],   p->anchorX[1], p->anchorY[1],
+                                      p->wheelCentreX, p->wheelCentreY, p->wheelRadius};
+    };
+    const auto given = places();
+    PartType(p->type).RefreshShape(p);
+    return places() == given;
+}
+
 bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, gk::MachineUse use,
               gk::Machine& m) {
     if (!s.OnlyKeys(node, {"name", "type", "at", "v", "frame", "flip", "size", "anchors", "wheel", "locked",
@@ -185,6 +204,10 @@ bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, 
         for (size_t k = 0; k < list.size(); ++k) {
             int32_t xy[2] = {};
             if (!ReadInts(s, list[k], 2, -128, 127, xy)) return false;
+            if (!KeepsShapeBit(use, type, k == 0 ? kShapeAnchor : kShapeSecondAnchor))
+                return !s.Error(JsonSource::Where(list[k]),
+                                "a level file keeps no anchor " + std::to_string(k) + " on a part of type " +
+                                    std::to_string(type) + " (its anchors come from its type)");
             p->anchorX[k] = static_cast<int8_t>(xy[0]);
             p->anchorY[k] = static_cast<int8_t>(xy[1]);
             p->shapeFlags |= k == 0 ? kShapeAnchor : kShapeSecondAnchor;
@@ -193,6 +216,10 @@ bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, 
     if (node.contains("wheel")) {
         int32_t w[3] = {};
         if (!ReadInts(s, node["wheel"], 3, -128, 127, w)) return false;
+        if (!KeepsShapeBit(use, type, kShapeWheel))
+            return !s.Error(JsonSource::Where(node["wheel"]),
+                            "a level file keeps no wheel on a part of type " + std::to_string(type) +
+                                " (its wheel comes from its type)");
         p->wheelCentreX = static_cast<int8_t>(w[0]);
         p->wheelCentreY = static_cast<int8_t>(w[1]);
         p->wheelRadius = w[2];
@@ -201,6 +228,11 @@ bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, 
     PlaceAtStart(p, at[0], at[1]);
     p->startShapeFlags = p->shapeFlags;
     UpdateBounds(p);
+    if (use == gk::MachineUse::Level && (node.contains("anchors") || node.contains("wheel")) &&
+        !ShapeKeepsPlaces(p))
+        return !s.Error(JsonSource::Where(node.contains("anchors") ? node["anchors"] : node["wheel"]),
+                        "a part of type " + std::to_string(type) +
+                            " places its anchors and wheel itself: a level file does not keep these");
     MovePartToList(p);
     m.parts.push_back(p);
     m.speeds.push_back({v[0], v[1]});
