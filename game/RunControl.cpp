@@ -52,12 +52,13 @@ void PlayfieldTick() {
 
 void DrawInterface() { RunLoop.ProgramLoop::Draw(); }
 
-// The Victory setting (read every frame) lets Ctrl+V end a run solved; a left press this frame
-// stops it (a double click does not).
+// The Victory setting lets Ctrl+V end a run solved; a left press this frame stops it (a double
+// click does not). The setting is read in every frame Ctrl+V is held, the only frames it decides:
+// reading the settings file each frame would be most of the run loop's own cost.
 void RunInputTests() {
     SimWorld& w = Sim();
-    if (GKGetProfileInt(nullptr, "Victory", 0, nullptr) != 0 && (GKInputState.modifiers & GKModCtrl) &&
-        GKInputState.virtualKey == kVictoryKey)
+    if ((GKInputState.modifiers & GKModCtrl) && GKInputState.virtualKey == kVictoryKey &&
+        GKGetProfileInt(nullptr, "Victory", 0, nullptr) != 0)
         w.runState = kRunStateSolved;
     if (GKInputState.left & kPressedThisFrame) w.runState = kRunStateStopped;
 }
