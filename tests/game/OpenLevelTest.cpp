@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "simulation/Goals.h"
 #include "simulation/Links.h"
+#include "simulation/PartIndex.h"
 #include "simulation/PartLists.h"
 #include "simulation/PartPool.h"
 #include "simulation/PartTypes.h"
@@ -304,6 +305,47 @@ TEST_F(OpenLevelTest, ALockedRopeOnAnUnlockedPartGoesToTheBin) {
         }
     }
     EXPECT_EQ(placed, 1) << "only the locked box stays";
+    EXPECT_EQ(PoolRecords(), kPool);
+}
+
+// The pulleys lie before the rope that owns their chain in the file: reading alone leaves them
+// without their rope, opening hangs it on them again, and the opened level saves as it was.
+TEST_F(OpenLevelTest, PulleysStoredBeforeTheirRopeCarryItOnceOpened) {
+    // A file keeps no anchor bits: the ends' type has them.
+    const int32_t weight = TypeBuilder(42).Box(10, 10).Moving().Build();
+    PartType(weight).initShapeFlags |= kShapeAnchor | kShapeSecondAnchor;
+    Part* a = Place(weight, 0, 200, kPlayLocked);
+    Part* b = Place(weight, 160, 180, kPlayLocked);
+    Part* rope = Place(10, 0, 0, kPlayLocked);
+    Part* p1 = Place(kPulleyType, 40, 20, kPlayLocked);
+    Part* p2 = Place(kPulleyType, 120, 30, kPlayLocked);
+    ASSERT_TRUE(JoinRope(rope, a, 0, {p1, p2}, b, 1));
+    const std::vector<uint8_t> saved = BuildLevelFile();
+    Save();
+    auto pulleys = [] {
+        std::vector<Part*> found;
+        for (Part* p : Parts(kListFixed | kListMoving))
+            if (p->type == kPulleyType) found.push_back(p);
+        return found;
+    };
+    auto ropeLink = [] {
+        for (Part* p : Parts(kListFixed | kListMoving))
+            if (IsRopeType(p->type)) return p->rope[0];
+        return static_cast<RopeLink*>(nullptr);
+    };
+    LoadLevelFile(path.c_str());
+    ASSERT_EQ(pulleys().size(), 2u);
+    ASSERT_LT(PartToIndex(pulleys()[0]), PartToIndex(ropeLink()->ropePart)) << "the rope comes later";
+    for (Part* p : pulleys()) EXPECT_EQ(p->rope[1], nullptr);
+    ResetPlayfield();
+    OpenLevel(path.c_str(), kModeBuilder);
+    RopeLink* link = ropeLink();
+    ASSERT_NE(link, nullptr);
+    std::vector<Part*> chain = RopePulleys(link);
+    ASSERT_EQ(chain.size(), 2u);
+    EXPECT_EQ(chain[0]->startX, 40) << "from end A";
+    for (Part* p : chain) EXPECT_EQ(p->rope[1], link);
+    EXPECT_EQ(BuildLevelFile(), saved);
     EXPECT_EQ(PoolRecords(), kPool);
 }
 
