@@ -349,4 +349,33 @@ TEST_F(OpenLevelTest, PulleysStoredBeforeTheirRopeCarryItOnceOpened) {
     EXPECT_EQ(PoolRecords(), kPool);
 }
 
+// In mode 0 a part's goal states follow it into the bin. Shown at frame 4 (the second variant
+// column) its row names that column's "down" frames; back at frame 0 in the bin, the first column's.
+TEST_F(OpenLevelTest, AGoalRowFollowsItsPartToTheBinsFrame) {
+    constexpr int32_t kLever = 43;
+    TypeBuilder(kLever)
+        .Box(10, 10)
+        .Frames(8)
+        .Sequences({{0, 10}, {2, 11}, {4, 12}, {6, 13}})
+        .Moving()
+        .Build();
+    std::string table;
+    for (int32_t t = 0; t < kLever; ++t) table += "!\rtype\r";
+    table += "!\rlever\r10,11 12,13\rup\r11,12 13,-1\rdown\r!\rnext\r";
+    ASSERT_TRUE(GKAddMemoryFile("solve.gkt", table.data(), table.size(), 0));
+    Part* lever = Place(kLever, 40, 50);
+    lever->frame = lever->startFrame = 4;
+    ASSERT_EQ(AddGoal(lever), 1);
+    Sim().goals.rows[0].lowState = 6;
+    Sim().goals.rows[0].highState = 7;
+    Save();
+    OpenLevel(path.c_str(), kModePuzzle);
+    const PuzzleGoal& row = Sim().goals.rows[0];
+    ASSERT_NE(row.part, nullptr);
+    EXPECT_TRUE(row.part->runFlags & kRunInBin);
+    EXPECT_EQ(row.part->frame, 0);
+    EXPECT_EQ(row.lowState, 2);
+    EXPECT_EQ(row.highState, 3);
+}
+
 }  // namespace
