@@ -242,7 +242,10 @@ TEST_F(LevelFile, AMachineReadsBackAsItWasWritten) {
 
     std::vector<uint8_t> first = BuildLevelFile();
     Load(first);
-    // Only the scenery bit 0x1000 does not come back (it reads back as the lock 0x40).
+    // What a file cannot keep does not come back: the scenery bit 0x1000 (it reads back as the lock
+    // 0x40), run bit 0x4, the ends' anchor bits and the hand-set wheels (their type has no anchors
+    // and places its wheel itself), the ball's gravity step (derived), and the pulleys' rope owner
+    // (they are stored before their rope: opening a level hangs it on them again).
     std::vector<uint8_t> bytes = BuildLevelFile();
     EXPECT_EQ(bytes.size(), first.size());
     Load(bytes);
