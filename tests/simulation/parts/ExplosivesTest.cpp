@@ -180,6 +180,23 @@ TEST_F(Explosives, ATallWallIsSplitAroundTheBlastAndWholeAgainAfterTheReset) {
     EXPECT_EQ(wall->outline[2].y, 199) << "the outline follows the size";
 }
 
+TEST_F(Explosives, WithThePoolUsedUpASplitWallKeepsItsNearPieceAndTheResetMakesItWhole) {
+    WallAt(300, 100, 16, 200);
+    Part* blast = Place(kExplosionType, 280, 167);
+    while (Place(kBall, 0, 380)) {
+    }
+    ExplosionTick(blast);
+    Spots pieces;
+    for (Part* p : Parts(kListFixed))
+        if (p->type == kWall && p->x == 300) pieces.push_back({p->y, p->y + p->height});
+    EXPECT_EQ(pieces, (Spots{{100, 136}})) << "no record for the far piece";
+    ResetMachine();
+    pieces.clear();
+    for (Part* p : Parts(kListFixed))
+        if (p->type == kWall && p->x == 300) pieces.push_back({p->y, p->y + p->height});
+    EXPECT_EQ(pieces, (Spots{{100, 300}}));
+}
+
 TEST_F(Explosives, TheHoleRuleCutsEitherWayOnTheSixteenPixelGrid) {
     struct Row {
         int32_t centre;  // of the blast, along the wall

@@ -88,6 +88,7 @@ TEST_F(HostParts, ALeverTouchedFromTheMovingSideClicksAndPowersItsGuestWithoutAB
         if (r.moves) {
             EXPECT_EQ(device->calls[0].id, 3021u);
         }
+        EXPECT_EQ(motor->activation, 0) << "the touch moves the lever; its tick powers the motor";
         LeverTick(lever);
         EXPECT_EQ(motor->activation, r.moves ? 1 : 0);
         EXPECT_TRUE(lever->shapeFlags & kShapeTicked);
@@ -216,6 +217,28 @@ TEST_F(HostParts, TheSuctionHeadDrawsUpAtMost1024AndSwallowsAtItsNozzle) {
     Part* aside = Place(kBall, 240, 132);  // centre 248, 32 pixels off the nozzle
     SuctionTick(head);
     EXPECT_FALSE(aside->shapeFlags & kShapeHidden);
+}
+
+TEST_F(HostParts, TheSuctionHeadSwallowsOnlyAtItsYPlus32Within16PixelsOfTheNozzle) {
+    struct Row {
+        int32_t dx;  // of the ball's centre from the nozzle (x + 16)
+        int32_t dy;  // of the ball's top below the head's y
+        bool swallowed;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {0, 32, true}, {-16, 32, true}, {16, 32, true},
+        {-17, 32, false}, {17, 32, false}, {0, 31, false}, {0, 33, false},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        FreeAllParts();
+        Part* head = Place(kSuctionHead, 200, 100);
+        head->activation = 1;
+        Part* ball = Place(kBall, 216 + r.dx - 8, 100 + r.dy);
+        SuctionTick(head);
+        EXPECT_EQ(bool(ball->shapeFlags & kShapeHidden), r.swallowed) << r.dx << " " << r.dy;
+    }
 }
 
 TEST_F(HostParts, TheSuctionHeadSwallowsAtItsMouthOnlyWhilePowered) {

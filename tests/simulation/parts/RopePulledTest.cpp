@@ -308,6 +308,35 @@ TEST_F(RopePulled, WithThePoolUsedUpTheRopeStaysWhereItIs) {
     EXPECT_EQ(rope->endB, bag);
 }
 
+TEST_F(RopePulled, WithThePoolUsedUpTheGunAndTheDropperPlayOnMakingNothing) {
+    struct Row {
+        int32_t type;
+        void (*tick)(Part*);
+        int32_t made;  // the type a tick would make
+    };
+    for (Row r : {Row{kGun, GunTick, kShotType}, {kDropper, DropperTick, kDroppedPiece}}) {
+        std::vector<int32_t> frames[2];
+        for (bool usedUp : {false, true}) {
+            FreeAllParts();
+            Part* p = Place(r.type, 200, 200);
+            Hang(p);
+            RopeLink* rope = p->rope[0];
+            if (usedUp)
+                while (Place(kHook, 0, 0)) {
+                }
+            p->activation = 1;
+            for (int32_t t = 0; t < 8; ++t) r.tick(p), frames[usedUp].push_back(p->frame);
+            EXPECT_EQ(CountOf(r.made), usedUp ? 0 : 1) << r.type;
+            if (usedUp) {
+                EXPECT_EQ(FreePartCount(), 0) << r.type;
+                EXPECT_EQ(p->rope[0], rope) << r.type << ": the rope stays on its part";
+                EXPECT_EQ(rope->endB, p) << r.type;
+            }
+        }
+        EXPECT_EQ(frames[1], frames[0]) << r.type << ": it plays on as with a part to spare";
+    }
+}
+
 TEST_F(RopePulled, ABurstBalloonFallsFasterUpTo0x2000AndHidesPastTheBottom) {
     Part* balloon = Place(kBalloon, 200, 100);
     Hang(balloon);
