@@ -380,4 +380,27 @@ TEST_F(Explosives, SixtyRocketsBurstWithThePoolUsedUpAndSpentExplosionsAreReused
     EXPECT_EQ(FreePartCount(), 175 - 60);
 }
 
+TEST_F(Explosives, TheirFlagsFitWhatTheirHandlersAskOfThem) {
+    struct Row {
+        int32_t type;
+        bool fixed;        // the explosion sets it off from the fixed list; else from the moving one
+        uint32_t mirrors;  // the mirrors its Flip turns
+        uint32_t play;
+    };
+    // clang-format off
+    for (Row r : {Row{kExplosionType, true, 0, 0}, {kShotType, false, 0, 0},
+                  {kFusedCharge, false, kRunMayMirrorX, 0x800C}, {kDoubleCharge, true, 0, 0},
+                  {kImpactCharge, false, 0, 0}, {kRocket, false, kRunMayMirrorX | kRunMayMirrorY, 0x800C},
+                  {kWalker, false, 0, 0}}) {
+        // clang-format on
+        const PartTypeRecord& rec = PartType(r.type);
+        EXPECT_EQ(bool(rec.initRunFlags & kRunBelongsFixed), r.fixed) << r.type;
+        EXPECT_EQ(rec.initRunFlags & (kRunMayMirrorX | kRunMayMirrorY), r.mirrors) << r.type;
+        EXPECT_EQ(rec.initPlayFlags, r.play) << r.type;
+    }
+    // The two a light beam sets off are lit through their sensors.
+    for (int32_t type : {kFusedCharge, kRocket})
+        EXPECT_TRUE(Place(type, 100, 100)->playFlags & kPlaySensorLive) << type;
+}
+
 }  // namespace

@@ -241,6 +241,54 @@ TEST_F(HostParts, TheSuctionHeadSwallowsOnlyAtItsYPlus32Within16PixelsOfTheNozzl
     }
 }
 
+TEST_F(HostParts, TheSuctionHeadDrawsEveryMovingPartTowardsItsNozzleEvenOneRisingAtFullSpeed) {
+    struct Row {
+        const char* name;
+        int32_t dx;  // of the ball's centre from the nozzle (x + 16)
+        Fix9 vx, vy;
+        bool moved;  // y differs from prevY
+        int32_t wantSign;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"left of the nozzle",      -20, 0,   0,     true,  1},
+        {"right of the nozzle",      20, 0,   0,     true,  -1},
+        {"under it, slowed to 0",     0, 100, 0,     true,  0},
+        {"rising at 1024",          -20, 0,   -1024, true,  1},
+        {"at rest",                 -20, 0,   0,     false, 0},
+    };
+    // clang-format on
+    Fix9 drawn = 0;
+    for (const Row& r : rows) {
+        FreeAllParts();
+        Part* head = Place(kSuctionHead, 200, 100);
+        head->activation = 1;
+        Part* ball = Place(kBall, 216 + r.dx - 8, 150);
+        ball->mass = 1;
+        ball->vx = r.vx, ball->vy = r.vy;
+        ball->prevY = r.moved ? 151 : 150;
+        SuctionTick(head);
+        EXPECT_EQ((ball->vx > 0) - (ball->vx < 0), r.wantSign) << r.name;
+        EXPECT_LE(std::abs(ball->vx), 512) << r.name;
+        EXPECT_GE(ball->vy, -1024) << r.name;
+        if (r.dx == -20 && r.moved && r.vy == 0) drawn = ball->vx;
+        if (r.vy == -1024) {
+            EXPECT_EQ(ball->vx, drawn) << r.name << ": drawn with the pull it would have had";
+        }
+    }
+    Part* head = Place(kSuctionHead, 300, 100);
+    head->activation = 1;
+    Part* fast = Place(kBall, 300 + 16 - 28, 150);
+    fast->mass = 1, fast->vx = 500, fast->prevY = 151;
+    SuctionTick(head);
+    EXPECT_EQ(fast->vx, 512) << "the draw stops at 512";
+    TypeBuilder(kCreatureType).Box(24, 26).Moving().AnimFrames(10).Build();
+    Part* creature = Place(kCreatureType, 300, 150);
+    creature->prevY = 151;
+    SuctionTick(head);
+    EXPECT_EQ(creature->frame, 6) << "a drawn creature shows its dangling frame";
+}
+
 TEST_F(HostParts, TheSuctionHeadSwallowsAtItsMouthOnlyWhilePowered) {
     Part* head = Place(kSuctionHead, 200, 100);
     MirrorFlip(head, kFlipX);
