@@ -202,6 +202,39 @@ TEST_F(Beams, AFilterPassesOnlyItsColourToTheLampSeatedInIt) {
     EXPECT_EQ(filter->activation, 1);
 }
 
+TEST_F(Beams, AYellowFilterPassesOnlyTheMixersYellowAndItsSeatedLampLightsAtItsNextTick) {
+    struct Row {
+        const char* name;
+        int32_t type;
+        int32_t activation;  // a mixer's colour bits
+        bool passes;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"red lamp",      kRedLamp,     1, false}, {"green lamp",    kGreenLamp,   1, false},
+        {"blue lamp",     kBlueLamp,    1, false}, {"mixer's red",   kColourMixer, 4, false},
+        {"mixer's cyan",  kColourMixer, 3, false}, {"mixer's white", kColourMixer, 7, false},
+        {"mixer's yellow", kColourMixer, 6, true},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        FreeAllParts();
+        Part* filter = Place(kColourFilter, 300, 200);
+        Part* seated = Lamp(kBlueLamp, 300, 300, 0);
+        seated->activation = 0;
+        filter->seat[0] = seated;
+        seated->seat[0] = filter;
+        filter->frame = 5;
+        FilterShape(filter);
+        Part* emitter = Place(r.type, 0, 400);
+        emitter->activation = r.activation;
+        EXPECT_EQ(BeamHitFilter(emitter, filter, 0), 0) << r.name;
+        EXPECT_EQ(seated->activation, 0) << r.name << ": not before the filter's tick";
+        FilterTick(filter);
+        EXPECT_EQ(seated->activation, r.passes ? 1 : 0) << r.name;
+    }
+}
+
 TEST_F(Beams, ASensorFourPixelsFromTheBeamCountsAndOneFiveAwayDoesNot) {
     Part* lamp = Lamp(kRedLamp, 0, 200, 0);       // the beam runs along y 226
     Part* near = Place(kFusedCharge, 300, 217);   // sensor (301, 222)
