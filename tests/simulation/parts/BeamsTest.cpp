@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "simulation/FrameStep.h"
+#include "simulation/KogAnim.h"
 #include "simulation/MachineReset.h"
 #include "simulation/PartBounds.h"
 #include "simulation/PartFile.h"
@@ -15,6 +17,7 @@
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/HostParts.h"
 #include "tests/simulation/SimTestFixture.h"
+#include "tests/support/RecordingSoundDevice.h"
 
 namespace {
 
@@ -292,6 +295,30 @@ TEST_F(Beams, ALitLampAlternatesTwoFramesWithoutFullAnimationsAndGoesDarkToItsSt
     lamp->activation = 0;
     LightTick(lamp);
     EXPECT_EQ(lamp->frame, 1);
+}
+
+TEST_F(Beams, ALitEmitterKeepsItsLoopSoundAliveAndItStopsTheFrameAfterItGoesDark) {
+    auto* sounds = new RecordingSoundDevice(3000, 999);
+    struct Row {
+        int32_t type;
+        void (*tick)(Part*);
+    };
+    for (Row r : {Row{kRedLamp, LightTick}, {kColourMixer, CombinerTick}}) {
+        FreeAllParts();
+        sounds->calls.clear();
+        Part* p = Place(r.type, 100, 200);
+        PartType(r.type).RefreshShape(p);
+        // A lamp is lit by its host, a mixer by the light that reaches its input face.
+        auto light = [&](bool on) { (r.type == kColourMixer ? p->wheelRadius : p->activation) = on ? 6 : 0; };
+        for (int32_t f = 0; f < 3; ++f) light(true), r.tick(p), StopStaleLoopSounds();
+        const std::vector<std::string> lit(3, "play 3891");
+        EXPECT_EQ(sounds->Ops(), lit) << r.type << ": asked for again each frame, kept alive";
+        for (int32_t f = 0; f < 3; ++f) light(false), r.tick(p), StopStaleLoopSounds();
+        std::vector<std::string> dark = lit;
+        dark.push_back("stop 3891");
+        EXPECT_EQ(sounds->Ops(), dark) << r.type;
+    }
+    GKSoundDestroyAll();
 }
 
 TEST_F(Beams, PassThirteenTracesEveryLitEmitterAfterTheMoves) {
