@@ -426,6 +426,36 @@ TEST_F(ReactiveParts, ARamCountsDownByThreeFramesEveryTwentyAndStrikesThreeTimes
     GKSoundDestroyAll();
 }
 
+TEST_F(ReactiveParts, TheRamsStrikesReach13Then34Then55PixelsPastItsFront) {
+    struct Row {
+        bool mirrored;
+        int32_t left;    // of a 16-wide ball beside the ram at x 100 (its front at 148, mirrored at 100)
+        int32_t strike;  // the first strike that reaches it, -1 none
+    };
+    // clang-format off
+    const Row rows[] = {
+        {false, 160, 0}, {false, 161, 1}, {false, 181, 1}, {false, 182, 2}, {false, 202, 2}, {false, 203, -1},
+        {true,  72,  0}, {true,  71,  1}, {true,  51,  1}, {true,  50,  2}, {true,  30,  2}, {true,  29,  -1},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        FreeAllParts();
+        Part* ram = Place(kCountdownRam, 100, 200);
+        if (r.mirrored) Mirror(ram);
+        ram->activation = 1;
+        Part* ball = Place(kBall, r.left, 220);
+        int32_t first = -1;
+        for (int32_t n = 0; n < 80 && first < 0; ++n) {
+            Tick(ram);
+            if (ball->vx != 0) first = ram->frame - 13;
+        }
+        EXPECT_EQ(first, r.strike) << r.mirrored << " " << r.left;
+        if (first >= 0) {
+            EXPECT_EQ(ball->vx, r.mirrored ? -4096 : 4096) << r.left;
+        }
+    }
+}
+
 TEST_F(ReactiveParts, AFlameLitLongEnoughBurnsSetsOffWhatIsAboveAndAPufferPutsItOut) {
     Part* flame = Place(kFlame, 200, 200);
     FlameShape(flame);
