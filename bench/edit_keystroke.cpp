@@ -38,9 +38,11 @@ struct FieldScene {
     GKMemoryBuffer screen{800, 600, 16, GKPixelFormat565};
     GKIEditButton field{nullptr, 11, nullptr};
     std::string text = LongText();
+    bool fontFound = false;
     FieldScene() {
         GKResetUiState();
         GKAddSource(GK_DEMO_UI_DIR, 50);
+        fontFound = GKFileExists("DemoList.gkf", false);
         field.id = 1;
         field.SetPriority(100);
         field.buffer = &screen;
@@ -58,7 +60,8 @@ struct FieldScene {
         GKResource::ResetList();
         GKResetUiState();
     }
-    bool Ready() const { return field.textControl && field.Length() == kLength; }
+    // Without the demo's font the field falls back to another, and would measure that one.
+    bool Ready() const { return fontFound && field.textControl && field.Length() == kLength; }
 };
 
 // Types a letter, then takes it back with Backspace, so the text keeps its length; `whole`

@@ -24,9 +24,11 @@ struct ListScene {
     GKIStringListBox list;
     std::vector<std::string> first, second;
     int32_t rowHeight = 0;
+    bool fontFound = false;
     ListScene() {
         GKResetUiState();
         GKAddSource(GK_DEMO_UI_DIR, 50);
+        fontFound = GKFileExists("DemoList.gkf", false);
         list.buffer = &screen;
         list.SetFont(nullptr, "DemoList.gkf");
         list.colours[GKSLP_NORMAL][0] = GKRGB(240, 240, 240);
@@ -47,7 +49,8 @@ struct ListScene {
         GKResource::ResetList();
         GKResetUiState();
     }
-    bool Ready() const { return list.textControl.control && rowHeight > 0; }
+    // Without the demo's font the list falls back to another, and would measure that one.
+    bool Ready() const { return fontFound && list.textControl.control && rowHeight > 0; }
 };
 
 void StringListFullRedraw(benchmark::State& state) {
