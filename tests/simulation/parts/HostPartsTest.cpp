@@ -96,6 +96,20 @@ TEST_F(HostParts, ALeverTouchedFromTheMovingSideClicksAndPowersItsGuestWithoutAB
     GKSoundDestroyAll();
 }
 
+TEST_F(HostParts, ALeverWithNoGuestsStillTurnsAndClicks) {
+    auto* device = new RecordingSoundDevice(3000, 100);
+    Part* lever = Place(kLeverHost, 100, 100);
+    PartType(kLeverHost).RefreshShape(lever);
+    Part* ball = Place(kBall, 80, 110);
+    ball->contact = lever;
+    ball->contactAngle = 0xC000;
+    EXPECT_EQ(LeverCollide(ball), 0);
+    EXPECT_EQ(lever->frame, 4);
+    ASSERT_EQ(device->calls.size(), 1u);
+    EXPECT_EQ(device->calls[0].id, 3021u);
+    GKSoundDestroyAll();
+}
+
 TEST_F(HostParts, ALeverFlippedInTheEditorStartsThereWithItsGuestUnpowered) {
     Part* lever = Place(kLeverHost, 100, 100);
     Part* motor = Place(kSwitchedMotor, 140, 100);
