@@ -194,12 +194,13 @@ TEST_F(RopePulled, TheGunWithThreeShotsFiresOnePerPullAndKeepsThemOverTheReset) 
     Part* gun = Place(kGun, 100, 200);
     gun->value = 3;
     PartType(kGun).RefreshShape(gun);
-    std::vector<int32_t> xs;
+    std::vector<int32_t> shots;
     for (int32_t pull = 0; pull < 4; ++pull) {
         Pull(gun, kBallSender, 0, 12);
         for (int32_t t = 0; t < 10; ++t) GunTick(gun);
+        shots.push_back(CountOf(kShotType));
     }
-    EXPECT_EQ(CountOf(kShotType), 3) << "the fourth pull finds no shot left";
+    EXPECT_EQ(shots, (std::vector<int32_t>{1, 2, 3, 3})) << "one shot a pull; the fourth finds none left";
     for (Part* p : Parts(kListMoving))
         if (p->type == kShotType) {
             EXPECT_EQ(p->x, 166);
