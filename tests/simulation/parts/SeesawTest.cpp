@@ -277,6 +277,34 @@ TEST_F(Seesaws, EachTiltPokesTheFixedPartsRoundItsEnds) {
     }
 }
 
+TEST_F(Seesaws, BothEndAreasOfATiltArePokedAndAPartWokenFromEitherDirectionWakes) {
+    constexpr int32_t kCutterType = 37;  // woken by a poke from either direction
+    TypeBuilder(kCutterType).Box(16, 8).Fixed().Build();
+    struct Row {
+        int32_t from, to;
+        int32_t x, y;  // in the area poked from direction 1; the other one's spot as in the table above
+        int32_t otherX, otherY;
+    };
+    // clang-format off
+    for (Row r : {Row{0, 1, 56, 14, 0, 20},
+                  Row{1, 2, 56, 28, 0, 4},
+                  Row{2, 1, 0, 12, 56, 20},
+                  Row{1, 0, 0, 24, 56, 4}}) {
+        // clang-format on
+        FreeAllParts();
+        Part* s = PlaceSeesaw(r.from);
+        Part* near = Place(kCutterType, 100 + r.x, 200 + r.y);
+        Part* other = Place(kCutterType, 100 + r.otherX, 200 + r.otherY);
+        Part* outside = Place(kCutterType, 100 + 36, 200 + 20);
+        s->activation = r.to - r.from;
+        s->shapeFlags |= kSeesawPulled;
+        SeesawTick(s);
+        EXPECT_EQ(near->activation, 1) << r.from << " -> " << r.to;
+        EXPECT_EQ(other->activation, 1) << r.from << " -> " << r.to;
+        EXPECT_EQ(outside->activation, 0) << r.from << " -> " << r.to << ": between the two areas";
+    }
+}
+
 TEST_F(Seesaws, TheEditorFlipTurnsItToTheOtherEnd) {
     Part* s = PlaceSeesaw(1);
     SeesawFlip(s, kFlipX);
