@@ -94,6 +94,17 @@ protected:
         TurnablePieceShape(p);
         return p;
     }
+    // A filter of the colour code at (300, 200) with a dark blue lamp seated in it.
+    Part* FilterWithSeatedLamp(int32_t code) {
+        Part* filter = Place(kColourFilter, 300, 200);
+        Part* seated = Lamp(kBlueLamp, 300, 300, 0);
+        seated->activation = 0;
+        filter->seat[0] = seated;
+        seated->seat[0] = filter;
+        filter->frame = code;
+        FilterShape(filter);
+        return filter;
+    }
     static IntPoint Point(const Part* emitter, int32_t k) { return BeamPoints(emitter)->points[k]; }
     static std::pair<int32_t, int32_t> At(const Part* emitter, int32_t k) {
         IntPoint p = Point(emitter, k);
@@ -180,13 +191,8 @@ TEST_F(Beams, AFilterPassesOnlyItsColourToTheLampSeatedInIt) {
     };
     for (Row r : {Row{kRedLamp, 1, true}, {kGreenLamp, 1, false}, {kBlueLamp, 3, true}}) {
         FreeAllParts();
-        Part* filter = Place(kColourFilter, 300, 200);
-        Part* seated = Lamp(kBlueLamp, 300, 300, 0);
-        seated->activation = 0;
-        filter->seat[0] = seated;
-        seated->seat[0] = filter;
-        filter->frame = r.code;
-        FilterShape(filter);
+        Part* filter = FilterWithSeatedLamp(r.code);
+        Part* seated = filter->seat[0];
         EXPECT_EQ(filter->frame, r.code + 7);
         Part* lamp = Lamp(r.lampType, 0, 190, 0);
         BeamTick(lamp);
@@ -222,13 +228,8 @@ TEST_F(Beams, AYellowFilterPassesOnlyTheMixersYellowAndItsSeatedLampLightsAtItsN
     // clang-format on
     for (const Row& r : rows) {
         FreeAllParts();
-        Part* filter = Place(kColourFilter, 300, 200);
-        Part* seated = Lamp(kBlueLamp, 300, 300, 0);
-        seated->activation = 0;
-        filter->seat[0] = seated;
-        seated->seat[0] = filter;
-        filter->frame = 5;
-        FilterShape(filter);
+        Part* filter = FilterWithSeatedLamp(5);
+        Part* seated = filter->seat[0];
         Part* emitter = Place(r.type, 0, 400);
         emitter->activation = r.activation;
         EXPECT_EQ(BeamHitFilter(emitter, filter, 0), 0) << r.name;
