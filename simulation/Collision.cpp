@@ -54,6 +54,14 @@ IntSegment Shifted(const IntSegment& edge, int32_t quadrant, int32_t sign) {
     return {edge.x1 + ox, edge.y1 + oy, edge.x2 + ox, edge.y2 + oy};
 }
 
+// The corner's path meets the edge short of its extended end, at `at`. Most corners near a long
+// edge are nowhere near it: the ranges are compared before the intersection is worked out.
+bool PathCrossesEdge(const IntSegment& path, const IntSegment& edge, IntPoint& at) {
+    ++Sim().segmentTests;
+    if (!SegmentRangesMeet(path, edge) || !SegmentIntersection(path, edge, at)) return false;
+    return at.x != edge.x2 || at.y != edge.y2;
+}
+
 void MoveBack(Part* m) {
     m->x = m->prevX;
     m->y = m->prevY;
@@ -181,8 +189,7 @@ bool CollideEdges(bool testOnly) {
             IntSegment edge{0, 0, o->x + q.x - ex, o->y + q.y - ey};
             ExtendSegmentEnd(edge);
             IntPoint at;
-            ++Sim().segmentTests;
-            if (!SegmentIntersection(path, edge, at) || (at.x == edge.x2 && at.y == edge.y2)) continue;
+            if (!PathCrossesEdge(path, edge, at)) continue;
             if (testOnly) return true;
             IntSegment shifted = Shifted(edge, quadrant, 1);
             if (AngleRests(e)) {
@@ -230,8 +237,7 @@ bool CollideEdgesReverse(bool testOnly) {
             IntSegment edge{0, 0, m->x + q.x - ex, m->y + q.y - ey};
             ExtendSegmentEnd(edge);
             IntPoint at;
-            ++Sim().segmentTests;
-            if (!SegmentIntersection(path, edge, at) || (at.x == edge.x2 && at.y == edge.y2)) continue;
+            if (!PathCrossesEdge(path, edge, at)) continue;
             if (testOnly) return true;
             IntSegment shifted = Shifted(edge, quadrant, -1);
             if (AngleRests(facing)) {

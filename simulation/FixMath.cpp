@@ -1,5 +1,6 @@
 #include "simulation/FixMath.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "simulation/FixTrigTables.h"
@@ -64,6 +65,21 @@ bool SegmentIntersection(const IntSegment& a, const IntSegment& b, IntPoint& out
     }
     return InRange16(out.x, a.x1, a.x2) && InRange16(out.x, b.x1, b.x2) && InRange16(out.y, a.y1, a.y2) &&
            InRange16(out.y, b.y1, b.y2);
+}
+
+namespace {
+
+// The ranges [min, max] of two coordinate pairs, each a span of the 16-bit circle as InRange16
+// reads it, share a value exactly when one range's start lies within the other range.
+bool RangesMeet16(int32_t a1, int32_t a2, int32_t b1, int32_t b2) {
+    int64_t a = std::min(a1, a2), b = std::min(b1, b2);
+    return u16(b - a) <= u16(std::max(a1, a2) - a) || u16(a - b) <= u16(std::max(b1, b2) - b);
+}
+
+}  // namespace
+
+bool SegmentRangesMeet(const IntSegment& a, const IntSegment& b) {
+    return RangesMeet16(a.x1, a.x2, b.x1, b.x2) && RangesMeet16(a.y1, a.y2, b.y1, b.y2);
 }
 
 void ExtendSegmentEnd(IntSegment& s) {

@@ -35,5 +35,8 @@ struct IntPoint {
 // (0, 0)). The point is written in every case; true when it lies within both segments' ranges.
 // Parallel segments give (0, 0) unless A.x1 Bdy + A.y1 Bdx is 0, which gives A's end.
 bool SegmentIntersection(const IntSegment& a, const IntSegment& b, IntPoint& out);
+// False when the segments' ranges in x or in y, read as InRange16 reads them, share no value:
+// SegmentIntersection is false then too. A cheap test to make before it, with no division.
+bool SegmentRangesMeet(const IntSegment& a, const IntSegment& b);
 // Moves the end one pixel further along each axis in which the segment moves.
 void ExtendSegmentEnd(IntSegment& segment);

@@ -97,6 +97,58 @@ TEST(FixMath, SegmentIntersectionCases) {
     }
 }
 
+TEST(FixMath, SegmentRangesMeetReadsTheRangesAsInRange16Does) {
+    struct Row {
+        const char* name;
+        IntSegment a, b;
+        bool meet;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"crossing",               {0, -5, 0, 5},        {-5, 0, 5, 0},  true},
+        {"apart in x",             {6, -5, 9, 5},        {-5, 0, 5, 0},  false},
+        {"apart in y",             {0, 1, 4, 3},         {0, -2, 4, 0},  false},
+        {"touching ends, reversed",{5, 8, 9, 0},         {5, 0, -5, 0},  true},
+        {"a whole turn apart",     {65536, 0, 65540, 4}, {0, 2, 8, 2},   true},
+        {"across the wrap",        {65530, 0, 65540, 4}, {0, 2, 3, 2},   true},
+        {"short of the wrap",      {65520, 0, 65530, 4}, {0, 2, 3, 2},   false},
+    };
+    // clang-format on
+    for (const Row& r : rows) {
+        EXPECT_EQ(SegmentRangesMeet(r.a, r.b), r.meet) << r.name;
+        EXPECT_EQ(SegmentRangesMeet(r.b, r.a), r.meet) << r.name << ", swapped";
+    }
+}
+
+TEST(FixMath, SegmentIntersectionHitsOnlyWhereTheRangesMeet) {
+    // Pseudo-random segments, short and long, near and far (where the 64-bit quotient can land a
+    // whole 16-bit turn away and still be taken): no hit may have ranges that do not meet.
+    uint32_t seed = 12345;
+    auto next = [&seed](int32_t span) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int32_t>((seed >> 8) % uint32_t(2 * span + 1)) - span;
+    };
+    int32_t hits = 0, apart = 0;
+    for (int32_t i = 0; i < 200000; ++i) {
+        int32_t span = (i & 3) == 0 ? 40000 : (i & 3) == 1 ? 3000 : 12;
+        IntSegment a{next(span), next(span), 0, 0}, b{next(span), next(span), 0, 0};
+        a.x2 = a.x1 + next(span);
+        a.y2 = a.y1 + next(span);
+        b.x2 = b.x1 + next(span);
+        b.y2 = b.y1 + next(span);
+        IntPoint at;
+        bool hit = SegmentIntersection(a, b, at);
+        bool meet = SegmentRangesMeet(a, b);
+        hits += hit;
+        apart += !meet;
+        if (!hit) continue;
+        ASSERT_TRUE(meet) << a.x1 << "," << a.y1 << " " << a.x2 << "," << a.y2 << " against " << b.x1 << ","
+                          << b.y1 << " " << b.x2 << "," << b.y2;
+    }
+    EXPECT_GT(hits, 1000);
+    EXPECT_GT(apart, 50000);
+}
+
 TEST(FixMath, ExtendSegmentEndStepsAlongEachMovingAxis) {
     struct Row {
         IntSegment in, out;
