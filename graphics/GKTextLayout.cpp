@@ -9,17 +9,7 @@
 
 namespace {
 
-// What a layout depends on besides the text's contents.
-struct Request {
-    const std::type_info* kind = &typeid(GKTextControl);
-    int32_t w = 0;
-    int32_t h = 0;
-    uint32_t flags = GKTextMultiLine | GKTextCentre | GKTextVCentre;
-    int32_t firstLine = 0;
-    const char* text = nullptr;
-
-    bool operator==(const Request&) const = default;
-};
+using Request = GKTextLayoutRequest;
 
 struct Cache {
     Request request;
@@ -171,8 +161,7 @@ bool GKTextLayout::WrapKept(GKTextLayout* layout, GKTextControl* control, GKKept
     const char* const text = control->text;
     GKKeptLayout& k = *kept;
     Resume from;
-    if (k.control_ == control && k.kind_ == request.kind && k.w_ == request.w && k.h_ == request.h &&
-        k.flags_ == request.flags && k.firstLine_ == request.firstLine && k.text_ == text) {
+    if (k.control_ == control && k.request_ == request) {
         // The first character that differs from those the kept wrap looked at; the comparison
         // stops at either text's NUL.
         const std::string& old = k.examined_;
@@ -207,12 +196,7 @@ bool GKTextLayout::WrapKept(GKTextLayout* layout, GKTextControl* control, GKKept
     cache.result = Layout(*control, cache, from);
     const GKTextLayout& result = cache.result;
     k.control_ = control;
-    k.kind_ = request.kind;
-    k.w_ = request.w;
-    k.h_ = request.h;
-    k.flags_ = request.flags;
-    k.firstLine_ = request.firstLine;
-    k.text_ = text;
+    k.request_ = request;
     k.result_ = result;
     k.starts_.resize(size_t(result.lines) + 1);
     k.tops_.assign(cache.tops, cache.tops + result.lines + 1);

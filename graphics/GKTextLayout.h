@@ -1,10 +1,24 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 class GKTextControl;
 class GKKeptLayout;
+
+// What a control's layout depends on besides its text's contents: its class, size, flags, first
+// line and text pointer.
+struct GKTextLayoutRequest {
+    const std::type_info* kind = nullptr;
+    int32_t w = 0;
+    int32_t h = 0;
+    uint32_t flags = 0;
+    int32_t firstLine = 0;
+    const char* text = nullptr;
+
+    bool operator==(const GKTextLayoutRequest&) const = default;
+};
 
 // The result of wrapping a control's text: the widest line, the sum of the line heights and the
 // number of lines. The line starts live in one array shared by every control, valid until the
@@ -57,10 +71,7 @@ public:
 private:
     friend struct GKTextLayout;
     const void* control_ = nullptr;
-    const void* kind_ = nullptr;
-    int32_t w_ = 0, h_ = 0, firstLine_ = 0;
-    uint32_t flags_ = 0;
-    const char* text_ = nullptr;
+    GKTextLayoutRequest request_;
     GKTextLayout result_;
     std::vector<int32_t> starts_;  // line starts in the text
     std::vector<int64_t> tops_, widest_;
