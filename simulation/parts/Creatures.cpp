@@ -183,9 +183,8 @@ void PokeAtHead(Part* animal) {
 
 StrollerFrames StrollerKeys() {
     auto f = [](int32_t id) { return KeyFrame(kCreatureType, id); };
-    StrollerFrames k{f(3), f(8), f(kLandedSequence), f(11), f(15), f(16), f(20), f(25), f(51), 0};
-    k.count = KeyFrameCount(kCreatureType);
-    return k;
+    return {f(3),  f(8),  f(kLandedSequence),          f(11), f(15), f(16), f(20),
+            f(25), f(51), KeyFrameCount(kCreatureType)};
 }
 
 int32_t StrollerStep(const StrollerFrames& k, int32_t frame, bool second) {
