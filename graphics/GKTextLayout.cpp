@@ -40,6 +40,15 @@ Request RequestOf(const GKTextControl& c) { return {&typeid(c), c.w, c.h, c.flag
 
 unsigned char At(const char* p) { return static_cast<unsigned char>(*p); }
 
+// The first character of the text that differs from the characters an earlier wrap looked at,
+// or -1 when it begins with all of them; the comparison stops at either text's NUL.
+int32_t FirstChange(const std::string& examined, const char* text) {
+    size_t i = 0;
+    while (i < examined.size() && text[i] == examined[i] && examined[i] != 0) ++i;
+    const bool same = i == examined.size() || (examined[i] == 0 && text[i] == 0);
+    return same ? -1 : int32_t(i);
+}
+
 // One pass of the wrap over a control's text, from `from` on, into the cache's line starts (those
 // before `from` are already there). Positions and sums are 64-bit so that an unlimited height
 // (0x7fffffff) plus the allowance cannot overflow.
@@ -160,19 +169,15 @@ bool GKTextLayout::WrapKept(GKTextLayout* layout, GKTextControl* control, GKKept
     const Request request = RequestOf(*control);
     const char* const text = control->text;
     GKKeptLayout& k = *kept;
+    cache.request = request;
     Resume from;
     if (k.control_ == control && k.request_ == request) {
-        // The first character that differs from those the kept wrap looked at; the comparison
-        // stops at either text's NUL.
-        const std::string& old = k.examined_;
-        size_t changed = 0;
-        while (changed < old.size() && text[changed] == old[changed] && old[changed] != 0) ++changed;
-        const bool same = changed == old.size() || (old[changed] == 0 && text[changed] == 0);
+        const int32_t changed = FirstChange(k.examined_, text);
         const int32_t lines = k.result_.lines;
         int32_t line = lines;
-        if (!same) {
+        if (changed >= 0) {
             const auto first = k.starts_.begin(), end = first + lines;
-            line = int32_t(std::upper_bound(first, end, int32_t(changed)) - first) - 1;
+            line = int32_t(std::upper_bound(first, end, changed) - first) - 1;
             while (line > 0 && !KeptBefore(*control, text + k.starts_[size_t(line)], text + changed)) --line;
         }
         if (line > 0) {
@@ -183,8 +188,7 @@ bool GKTextLayout::WrapKept(GKTextLayout* layout, GKTextControl* control, GKKept
                 cache.widest[i] = k.widest_[size_t(i)];
             }
             cache.starts[lines + 1] = nullptr;
-            cache.request = request;
-            if (same) {
+            if (changed < 0) {
                 cache.result = k.result_;
                 if (layout) *layout = cache.result;
                 return true;
@@ -192,7 +196,6 @@ bool GKTextLayout::WrapKept(GKTextLayout* layout, GKTextControl* control, GKKept
             from = {line, k.starts_[size_t(line)], k.tops_[size_t(line)], k.widest_[size_t(line)]};
         }
     }
-    cache.request = request;
     cache.result = Layout(*control, cache, from);
     const GKTextLayout& result = cache.result;
     k.control_ = control;
