@@ -257,7 +257,7 @@ void ExplosionTick(Part* part) {
     part->boxH = kBlastBoxH;
     for (Part* q = found; q;) {
         Part* next = q->chainNext;
-        if (q->runFlags & kRunInFixed)
+        if (InFixedList(q))
             BlastFixedPart(q, part);
         else
             BlastMovingPart(q, part);

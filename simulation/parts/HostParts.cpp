@@ -85,7 +85,7 @@ void Launch(Part* launcher, int32_t step) {
     FindPartsInRelRect(launcher, kListFixed | kListMoving, 8, 38, kTop[step], 0);
     PokePartsInArea(launcher, 0, 8, 38, kTop[step], 0);
     for (Part* q = launcher->chainNext; q; q = q->chainNext) {
-        if (!(q->runFlags & kRunInMoving)) continue;
+        if (!InMovingList(q)) continue;
         q->vy = -SpeedByMass(kLaunchSpeeds, q->mass);
         RaiseToFrameFloor(q);
     }

@@ -89,7 +89,7 @@ void PunchStrike(Part* punch) {
     bool m = IsMirrored(punch), far = punch->frame == 5;
     int32_t x1 = m ? 48 : (far ? -82 : -32), x2 = m ? (far ? 130 : 80) : 0;
     for (Part* q = FindPartsInRelRect(punch, kListFixed | kListMoving, x1, x2, 0, 31); q; q = q->chainNext) {
-        if (q->runFlags & kRunInMoving) {
+        if (InMovingList(q)) {
             int32_t speed = SpeedByMass(kPunchSpeeds, q->mass);
             q->vx = m ? speed : -speed;
             RaiseToFrameFloor(q);
