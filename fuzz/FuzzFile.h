@@ -2,16 +2,24 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "core/GKFileSource.h"
 #include "platform/Files.h"
 
 // This process's own folder, made once under a unique name, so that fuzzing processes running
-// side by side never write into each other's files.
+// side by side never write into each other's files; removed with its files when the process ends.
 inline const std::string& FuzzDirectory() {
-    static const std::string dir = platform::CreateTempDirectory("fuzz");
-    return dir;
+    struct Folder {
+        std::string path = platform::CreateTempDirectory("fuzz");
+        ~Folder() {
+            std::error_code ignored;
+            if (!path.empty()) std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder dir;
+    return dir.path;
 }
 
 // The readers under test open files by name: each input is written to the file `name` (named as

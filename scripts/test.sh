@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test; runs
 # the threaded sound tests under ThreadSanitizer.
-# Then builds the fuzz targets with clang and gives each a short run over its seeds.
+# Then builds the fuzz targets with clang, gives each its fixed pass over its seeds and shows that
+# the pass finds a fault planted in a reader.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -18,3 +19,5 @@ cmake --build "$root/build/tsan" -j"$jobs" --target sound_tsan_tests
 TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/sound_tsan_tests"
 "$root/scripts/xvfb-check.sh" "$root/build/test/app/fanglerators" "$root/build/test/xvfb-check"
 "$root/scripts/fuzz.sh" smoke
+# The smoke pass finds a fault planted in a reader.
+"$root/scripts/fuzz.sh" planted
