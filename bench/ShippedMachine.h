@@ -3,16 +3,16 @@
 #include <benchmark/benchmark.h>
 
 #include "core/GKFileSource.h"
-#include "simulation/Environment.h"
-#include "simulation/FrameStep.h"
-#include "simulation/MachineReset.h"
-#include "simulation/MachineRun.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypeLoad.h"
-#include "simulation/PartTypes.h"
-#include "simulation/SimWorld.h"
+#include "simulation/physics/FrameStep.h"
+#include "simulation/physics/MachineReset.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/world/Environment.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeLoad.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 
 namespace bench {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/GKFileSource.h"
-#include "simulation/FixMath.h"
-#include "simulation/PartLists.h"
-#include "simulation/SimWorld.h"
 #include "simulation/parts/Beams.h"
+#include "simulation/world/FixMath.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/SimWorld.h"
 
 #include "bench/ShippedMachine.h"
 

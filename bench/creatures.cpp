@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/ShippedMachine.h"
-#include "simulation/Links.h"
 #include "simulation/parts/Creatures.h"
 #include "simulation/parts/PartTypeState.h"
 #include "simulation/parts/Walls.h"
+#include "simulation/physics/Links.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKPalette.h"
 #include "platform/Files.h"
-#include "simulation/EraseRects.h"
-#include "simulation/MachineRun.h"
-#include "simulation/PartDraw.h"
-#include "simulation/SimWorld.h"
+#include "simulation/draw/EraseRects.h"
+#include "simulation/draw/PartDraw.h"
 #include "simulation/parts/Walls.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/world/SimWorld.h"
 #include "tools/gk/SimMachine.h"
 
 namespace {

@@ -13,10 +13,10 @@
 
 #include "core/GKFileSource.h"
 #include "platform/Files.h"
-#include "simulation/FrameStep.h"
-#include "simulation/MachineReset.h"
-#include "simulation/MachineRun.h"
-#include "simulation/SimWorld.h"
+#include "simulation/physics/FrameStep.h"
+#include "simulation/physics/MachineReset.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/world/SimWorld.h"
 #include "tools/gk/SimMachine.h"
 
 #ifdef GK_HAVE_BOX2D

@@ -7,10 +7,10 @@
 #include "fuzz/FuzzFile.h"
 #include "game/LevelFile.h"
 #include "game/LevelState.h"
-#include "simulation/Goals.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/SimWorld.h"
+#include "simulation/run/Goals.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/SimWorld.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz/FuzzFile.h"
-#include "simulation/PartFile.h"
+#include "simulation/world/PartFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PartFileContent content;

@@ -8,12 +8,12 @@
 #include "core/GKText.h"
 #include "fuzz/FuzzFile.h"
 #include "graphics/GKAnimWriter.h"
-#include "simulation/Goals.h"
-#include "simulation/KogAnim.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/SimWorld.h"
-#include "simulation/SolveWords.h"
+#include "simulation/run/Goals.h"
+#include "simulation/run/SolveWords.h"
+#include "simulation/world/KogAnim.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/SimWorld.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "game/EditActions.h"
 
 #include "game/OpenLevel.h"
-#include "simulation/Attachments.h"
-#include "simulation/Goals.h"
-#include "simulation/Hosts.h"
-#include "simulation/Links.h"
-#include "simulation/PartLists.h"
-#include "simulation/SimWorld.h"
+#include "simulation/draw/Attachments.h"
+#include "simulation/physics/Hosts.h"
+#include "simulation/physics/Links.h"
+#include "simulation/run/Goals.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/SimWorld.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/Screens.h"
 #include "graphics/GKGraphicsReset.h"
 #include "platform/PlatformReset.h"
-#include "simulation/SimWorld.h"
+#include "simulation/world/SimWorld.h"
 #include "sound/GKSoundReset.h"
 #include "ui/GKUiReset.h"
 

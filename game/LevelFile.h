@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/HintSet.h"
-#include "simulation/Part.h"
+#include "simulation/world/Part.h"
 
 class GKByteSource;
 class GKByteSink;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/HintSet.h"
-#include "simulation/SimWorld.h"
+#include "simulation/world/SimWorld.h"
 
 // The level files' and run control's state, in one place with one reset.
 struct LevelState {

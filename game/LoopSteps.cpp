@@ -3,10 +3,10 @@
 #include "game/LevelState.h"
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
-#include "simulation/KogAnim.h"
-#include "simulation/MachineReset.h"
-#include "simulation/PartDraw.h"
-#include "simulation/SimWorld.h"
+#include "simulation/draw/PartDraw.h"
+#include "simulation/physics/MachineReset.h"
+#include "simulation/world/KogAnim.h"
+#include "simulation/world/SimWorld.h"
 
 #include "ui/GKHotspot.h"
 

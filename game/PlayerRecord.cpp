@@ -11,7 +11,7 @@
 #include "game/SaveFile.h"
 #include "game/StartupSteps.h"
 #include "platform/Files.h"
-#include "simulation/Goals.h"
+#include "simulation/run/Goals.h"
 #include "sound/GKSoundDevice.h"
 
 PlayerRecord Player;

@@ -2,7 +2,7 @@
 
 #include "game/GameExit.h"
 #include "game/ProgramLoop.h"
-#include "simulation/SimWorld.h"
+#include "simulation/world/SimWorld.h"
 #include "ui/GKHotspot.h"
 #include "ui/GKIButton.h"
 #include "ui/GKUiState.h"

@@ -11,11 +11,11 @@
 #include "graphics/GKAnim.h"
 #include "graphics/GKBitmapTable.h"
 #include "graphics/GKCurrentBuffer.h"
-#include "simulation/EraseRects.h"
-#include "simulation/LineDraw.h"
-#include "simulation/PartPool.h"
-#include "simulation/PushQueue.h"
-#include "simulation/SimWorld.h"
+#include "simulation/draw/EraseRects.h"
+#include "simulation/draw/LineDraw.h"
+#include "simulation/physics/PushQueue.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/SimWorld.h"
 
 namespace {
 constexpr int32_t kGamePartPoolSize = 175;

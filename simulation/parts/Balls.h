@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "simulation/Part.h"
 #include "simulation/parts/PartFamilies.h"
+#include "simulation/world/Part.h"
 
 // The balls (0, 9, 68, 28, 44, 43, 63, 87) and the ball dispenser (18). A ball's value is the
 // distance it rolled, value2 its last roll step.

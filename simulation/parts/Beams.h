@@ -2,9 +2,9 @@
 #include <cstdint>
 
 #include "graphics/GKColor.h"
-#include "simulation/FixMath.h"
-#include "simulation/Part.h"
 #include "simulation/parts/PartFamilies.h"
+#include "simulation/world/FixMath.h"
+#include "simulation/world/Part.h"
 
 // Light beams: the red, green and blue lamps 91-93 and the colour mixer 95 throw beams that turn at
 // the mirror 94 and stop at the first part in their way; the colour filter 96 passes matching light

@@ -4,18 +4,18 @@
 #include <cstdlib>
 
 #include "core/GKRandom.h"
-#include "simulation/AreaQueries.h"
-#include "simulation/Attachments.h"
-#include "simulation/KogAnim.h"
-#include "simulation/Links.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPoke.h"
-#include "simulation/PartTypes.h"
+#include "simulation/draw/Attachments.h"
 #include "simulation/parts/Gears.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/PartTypeState.h"
+#include "simulation/physics/AreaQueries.h"
+#include "simulation/physics/Links.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartPoke.h"
+#include "simulation/world/KogAnim.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypes.h"
 
 namespace {
 

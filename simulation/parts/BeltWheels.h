@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "simulation/Part.h"
 #include "simulation/parts/PartFamilies.h"
+#include "simulation/world/Part.h"
 
 // Wheels turned by or turning a belt: conveyor 5, creature wheel 6, flinger 13, seat wheel 26, timed
 // motor 40 and switched motor 50.

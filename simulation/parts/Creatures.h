@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 
-#include "simulation/Part.h"
 #include "simulation/parts/FleeingCreature.h"
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/PartRoutines.h"
+#include "simulation/world/Part.h"
 
 // The walking creature, the stroller (kCreatureType, 54), and the parts that catch creatures: the trap 58
 // takes a standing creature, the kicking animal 61 eats a creature of type 42 or 54 and kicks anything else

@@ -2,19 +2,19 @@
 
 #include <vector>
 
-#include "simulation/Attachments.h"
-#include "simulation/DefaultHandlers.h"
-#include "simulation/Links.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
-#include "simulation/RopePath.h"
-#include "simulation/SimWorld.h"
+#include "simulation/draw/Attachments.h"
+#include "simulation/draw/RopePath.h"
 #include "simulation/parts/BeltWheels.h"
+#include "simulation/parts/DefaultHandlers.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/PartTypeState.h"
+#include "simulation/physics/Links.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 
 namespace {
 

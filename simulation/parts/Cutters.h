@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "simulation/FixMath.h"
-#include "simulation/Part.h"
 #include "simulation/parts/PartFamilies.h"
+#include "simulation/world/FixMath.h"
+#include "simulation/world/Part.h"
 
 // The rope cutters: 37 (with an idle run) and 77. A touch on a trigger edge or a poke starts a
 // cutter; its first active step cuts the first rope whose path crosses its blade, then it plays

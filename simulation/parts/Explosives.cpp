@@ -3,21 +3,21 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "simulation/AreaQueries.h"
-#include "simulation/Attachments.h"
-#include "simulation/Links.h"
-#include "simulation/MachineReset.h"
-#include "simulation/Motion.h"
-#include "simulation/Outline.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPoke.h"
-#include "simulation/PartTypes.h"
+#include "simulation/draw/Attachments.h"
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/PartTypeState.h"
 #include "simulation/parts/Walls.h"
+#include "simulation/physics/AreaQueries.h"
+#include "simulation/physics/Links.h"
+#include "simulation/physics/MachineReset.h"
+#include "simulation/physics/Motion.h"
+#include "simulation/physics/Outline.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartPoke.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypes.h"
 #include "sound/GKSoundDevice.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "simulation/Part.h"
 #include "simulation/parts/PartFamilies.h"
+#include "simulation/world/Part.h"
 
 // Explosives and triggers: the explosion 41, the shot 20, the fused charge 19, the double charge
 // 55, the impact charge 74, the rocket 70 and the walking creature 109. Their common end is the

@@ -2,16 +2,16 @@
 
 #include <cstdlib>
 
-#include "simulation/AreaQueries.h"
-#include "simulation/Outline.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPoke.h"
-#include "simulation/PartTypes.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/PartTypeState.h"
 #include "simulation/parts/Punches.h"
+#include "simulation/physics/AreaQueries.h"
+#include "simulation/physics/Outline.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartPoke.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypes.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "simulation/Part.h"
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/PlainParts.h"
+#include "simulation/world/Part.h"
 
 // The fleeing creature 42: it rests, idles and walks in strides of seven frames, walking away from
 // a hopping creature (12) in reach and towards food (52), at which it turns and feeds. Two

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "simulation/Links.h"
-#include "simulation/Outline.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartTypes.h"
-#include "simulation/SimWorld.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
+#include "simulation/physics/Links.h"
+#include "simulation/physics/Outline.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 
 namespace {
 

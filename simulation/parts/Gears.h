@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "simulation/Part.h"
 #include "simulation/parts/PartFamilies.h"
+#include "simulation/world/Part.h"
 
 // Gears: large 14 and small 86. A turning gear passes its turn to the gears meshed with it (the
 // other way round, at double or half speed between sizes) and along belts; opposite drives in one

@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "simulation/AreaQueries.h"
-#include "simulation/Attachments.h"
-#include "simulation/Motion.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPoke.h"
-#include "simulation/PartTypes.h"
-#include "simulation/SimWorld.h"
+#include "simulation/draw/Attachments.h"
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/PartTypeState.h"
+#include "simulation/physics/AreaQueries.h"
+#include "simulation/physics/Motion.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartPoke.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 #include "sound/GKSoundDevice.h"
 
 namespace {

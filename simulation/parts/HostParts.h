@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "simulation/Part.h"
 #include "simulation/parts/PartFamilies.h"
+#include "simulation/world/Part.h"
 
 // Hosts and the guests seated in them. Every host tick writes a power state into both guests'
 // activation; a guest animates and acts only while powered. Hosts: always on 120, the lever 21,

@@ -1,7 +1,6 @@
 #include "simulation/parts/PartFamilies.h"
 
-#include "simulation/LineDraw.h"
-#include "simulation/Links.h"
+#include "simulation/draw/LineDraw.h"
 #include "simulation/parts/Balls.h"
 #include "simulation/parts/Beams.h"
 #include "simulation/parts/BeltWheels.h"
@@ -21,6 +20,7 @@
 #include "simulation/parts/Seesaw.h"
 #include "simulation/parts/SmallTypes.h"
 #include "simulation/parts/Walls.h"
+#include "simulation/physics/Links.h"
 
 namespace {
 

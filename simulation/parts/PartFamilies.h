@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <span>
 
-#include "simulation/Part.h"
+#include "simulation/world/Part.h"
 
 struct PartTypeNeeds;
 

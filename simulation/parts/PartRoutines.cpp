@@ -2,15 +2,15 @@
 
 #include <climits>
 
-#include "simulation/Attachments.h"
-#include "simulation/KogAnim.h"
-#include "simulation/Outline.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
-#include "simulation/SimWorld.h"
+#include "simulation/draw/Attachments.h"
 #include "simulation/parts/PartTypeState.h"
+#include "simulation/physics/Outline.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/world/KogAnim.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 
 namespace {
 

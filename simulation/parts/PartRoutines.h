@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <span>
 
-#include "simulation/Motion.h"  // DivisorMass: the mass a division uses, at least 1
-#include "simulation/Part.h"
+#include "simulation/physics/Motion.h"  // DivisorMass: the mass a division uses, at least 1
+#include "simulation/world/Part.h"
 
 class KogAnim;
 

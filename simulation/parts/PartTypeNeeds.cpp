@@ -2,12 +2,12 @@
 
 #include "core/GKFileSource.h"
 #include "core/GKFormat.h"
-#include "simulation/KogAnim.h"
-#include "simulation/PartFile.h"
-#include "simulation/PartTypes.h"
-#include "simulation/SimWorld.h"
-#include "simulation/TiledDraw.h"
+#include "simulation/draw/TiledDraw.h"
 #include "simulation/parts/PartFamilies.h"
+#include "simulation/world/KogAnim.h"
+#include "simulation/world/PartFile.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 #include "sound/GKSoundDevice.h"
 
 namespace {

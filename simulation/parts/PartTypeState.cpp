@@ -1,8 +1,8 @@
 #include "simulation/parts/PartTypeState.h"
 
-#include "simulation/KogAnim.h"
-#include "simulation/Part.h"
-#include "simulation/SimWorld.h"
+#include "simulation/world/KogAnim.h"
+#include "simulation/world/Part.h"
+#include "simulation/world/SimWorld.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "simulation/parts/PartTypeTable.h"
 
-#include "simulation/Part.h"
+#include "simulation/world/Part.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "simulation/Attachments.h"
-#include "simulation/Outline.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartTypes.h"
-#include "simulation/SimWorld.h"
-#include "simulation/TiledDraw.h"
+#include "simulation/draw/Attachments.h"
+#include "simulation/draw/TiledDraw.h"
 #include "simulation/parts/Creatures.h"
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/PartTypeState.h"
+#include "simulation/physics/Outline.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 
 namespace {
 

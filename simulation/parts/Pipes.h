@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "simulation/FixMath.h"
-#include "simulation/Part.h"
 #include "simulation/parts/PartFamilies.h"
+#include "simulation/world/FixMath.h"
+#include "simulation/world/Part.h"
 
 // Pipes: elbow 57, one-way pipe 88, straight pipe 97, cross 98. A part touching a mouth is walked
 // through the whole connected run at once, taken out of play for the run's length and put at the

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "simulation/Part.h"
 #include "simulation/parts/PartFamilies.h"
+#include "simulation/world/Part.h"
 
 // Small reactive parts: the trigger plate 25, the heat lamp 30, the flyer 32, the walker 33, the
 // spring punch 35, the small rocket 36, the spring pad 39, the burner 45 and the turnable block 47.

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "simulation/Part.h"
 #include "simulation/parts/PartFamilies.h"
+#include "simulation/world/Part.h"
 
 // Parts that react to contact, pokes or light each in a way of their own: the springboard 116,
 // the eight-way pusher 117 and catcher 119, the hopping creature 12, the letter block 136, the

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "simulation/Part.h"
 #include "simulation/parts/PartFamilies.h"
+#include "simulation/world/Part.h"
 
 // Parts that hang on a rope (anchor 0) and answer its pulls, or are set off and then hand their
 // rope on: supply carrier 108, lifting carrier 11, basket 17, plunger 22, hanging creature 23,

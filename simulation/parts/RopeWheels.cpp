@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "simulation/AreaQueries.h"
-#include "simulation/Links.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPoke.h"
-#include "simulation/PartTypes.h"
-#include "simulation/Ropes.h"
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/Gears.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/PartTypeState.h"
+#include "simulation/physics/AreaQueries.h"
+#include "simulation/physics/Links.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartPoke.h"
+#include "simulation/physics/Ropes.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypes.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "simulation/Part.h"
 #include "simulation/parts/PartFamilies.h"
+#include "simulation/world/Part.h"
 
 // Belt wheels that take a rope: the treadmill creature 31, the kicker 89 and the rope winder 90.
 

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "simulation/AreaQueries.h"
-#include "simulation/Attachments.h"
-#include "simulation/Collision.h"
-#include "simulation/Links.h"
-#include "simulation/Outline.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPoke.h"
-#include "simulation/PartTypes.h"
-#include "simulation/PushQueue.h"
-#include "simulation/Ropes.h"
-#include "simulation/SimWorld.h"
+#include "simulation/draw/Attachments.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
+#include "simulation/physics/AreaQueries.h"
+#include "simulation/physics/Collision.h"
+#include "simulation/physics/Links.h"
+#include "simulation/physics/Outline.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartPoke.h"
+#include "simulation/physics/PushQueue.h"
+#include "simulation/physics/Ropes.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 #include "sound/GKSoundDevice.h"
 
 namespace {

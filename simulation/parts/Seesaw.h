@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "simulation/Part.h"
 #include "simulation/parts/PartFamilies.h"
+#include "simulation/world/Part.h"
 
 // The seesaw (types 3 and 139): a plank with three tilt positions (frames 0, 1, 2) and a rope on
 // each end. It tilts when a part lands on an end, a rope pulls an end or a poke reaches one; as it

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "simulation/Part.h"
 #include "simulation/parts/PartFamilies.h"
+#include "simulation/world/Part.h"
 
 // Small reactive parts: the turnable spike 53 that sets off creatures, the squashing ball 59, the
 // jet 62 that charges up and blows, the bumper 64, the four-times animator 65, the lift column 69

@@ -4,9 +4,9 @@
 #include "game/StartupSteps.h"
 #include "graphics/GKAnim.h"
 #include "graphics/GKMemoryBuffer.h"
-#include "simulation/EditHandles.h"
-#include "simulation/PartColours.h"
-#include "simulation/SimWorld.h"
+#include "simulation/draw/PartColours.h"
+#include "simulation/edit/EditHandles.h"
+#include "simulation/world/SimWorld.h"
 #include "tests/game/GameTestFixture.h"
 
 namespace {

@@ -12,12 +12,12 @@
 #include "game/PlayerRecord.h"
 #include "game/RunControl.h"
 #include "platform/Files.h"
-#include "simulation/Goals.h"
-#include "simulation/MachineRun.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartTypeLoad.h"
-#include "simulation/SimHash.h"
-#include "simulation/SimWorld.h"
+#include "simulation/run/Goals.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/run/SimHash.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeLoad.h"
+#include "simulation/world/SimWorld.h"
 #include "tests/game/GameTestFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/GKResource.h"
-#include "simulation/SimWorld.h"
+#include "simulation/world/SimWorld.h"
 #include "tests/game/GameTestFixture.h"
 #include "tests/ui/GkiBytes.h"
 #include "tests/ui/TestAnim.h"

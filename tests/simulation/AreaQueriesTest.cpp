@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "simulation/AreaQueries.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
+#include "simulation/physics/AreaQueries.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

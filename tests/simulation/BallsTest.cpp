@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "core/GKRandom.h"
-#include "simulation/MachineReset.h"
-#include "simulation/Motion.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
 #include "simulation/parts/Balls.h"
 #include "simulation/parts/PartTypeState.h"
+#include "simulation/physics/MachineReset.h"
+#include "simulation/physics/Motion.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

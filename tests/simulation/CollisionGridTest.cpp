@@ -4,11 +4,11 @@
 #include <random>
 #include <vector>
 
-#include "simulation/Collision.h"
-#include "simulation/CollisionGrid.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartLists.h"
-#include "simulation/SimWorld.h"
+#include "simulation/physics/Collision.h"
+#include "simulation/physics/CollisionGrid.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/SimWorld.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

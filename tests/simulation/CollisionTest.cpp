@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "simulation/Collision.h"
-#include "simulation/MachineReset.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
-#include "simulation/SimHash.h"
+#include "simulation/physics/Collision.h"
+#include "simulation/physics/MachineReset.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/run/SimHash.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKPalette.h"
-#include "simulation/SimWorld.h"
+#include "simulation/world/SimWorld.h"
 #include "tests/simulation/PaintAnim.h"
 
 void DrawTest::SetUp() {

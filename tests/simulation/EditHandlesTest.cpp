@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "simulation/EditHandles.h"
+#include "simulation/edit/EditHandles.h"
 
 namespace {
 

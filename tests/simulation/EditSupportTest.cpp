@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "core/GKInputState.h"
-#include "simulation/DefaultHandlers.h"
-#include "simulation/EditSupport.h"
-#include "simulation/Links.h"
-#include "simulation/Outline.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
+#include "simulation/edit/EditSupport.h"
+#include "simulation/parts/DefaultHandlers.h"
+#include "simulation/physics/Links.h"
+#include "simulation/physics/Outline.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

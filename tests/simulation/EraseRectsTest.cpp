@@ -1,11 +1,11 @@
-#include "simulation/EraseRects.h"
+#include "simulation/draw/EraseRects.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "graphics/GKMemoryBuffer.h"
-#include "simulation/SimWorld.h"
+#include "simulation/world/SimWorld.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

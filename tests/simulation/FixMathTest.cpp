@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "simulation/FixMath.h"
-#include "simulation/FixTrigTables.h"
-#include "simulation/Outline.h"
+#include "simulation/physics/Outline.h"
+#include "simulation/world/FixMath.h"
+#include "simulation/world/FixTrigTables.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 #include <set>
 #include <vector>
 
-#include "simulation/FrameStep.h"
-#include "simulation/MachineReset.h"
-#include "simulation/MachineRun.h"
-#include "simulation/Motion.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
-#include "simulation/PushQueue.h"
-#include "simulation/SimChecker.h"
-#include "simulation/SimHash.h"
+#include "simulation/physics/FrameStep.h"
+#include "simulation/physics/MachineReset.h"
+#include "simulation/physics/Motion.h"
+#include "simulation/physics/PushQueue.h"
+#include "simulation/physics/SimChecker.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/run/SimHash.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/GKAnimWriter.h"
-#include "simulation/KogAnim.h"
+#include "simulation/world/KogAnim.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "tests/support/RecordingSoundDevice.h"
 #include "tests/support/TestEnv.h"

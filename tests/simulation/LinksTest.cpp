@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "core/GKInputState.h"
-#include "simulation/Hosts.h"
-#include "simulation/Links.h"
-#include "simulation/MachineReset.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
-#include "simulation/Picking.h"
-#include "simulation/Ropes.h"
+#include "simulation/edit/Picking.h"
+#include "simulation/physics/Hosts.h"
+#include "simulation/physics/Links.h"
+#include "simulation/physics/MachineReset.h"
+#include "simulation/physics/Ropes.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "core/GKInputState.h"
-#include "simulation/Outline.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartTypes.h"
-#include "simulation/Picking.h"
+#include "simulation/edit/Picking.h"
+#include "simulation/physics/Outline.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "graphics/GKAnimWriter.h"
-#include "simulation/KogAnim.h"
-#include "simulation/SimWorld.h"
 #include "simulation/parts/PartTypeState.h"
+#include "simulation/world/KogAnim.h"
+#include "simulation/world/SimWorld.h"
 #include "tests/support/TestEnv.h"
 
 // Gives a part type an animation that draws: one frame per box, each a rectangle filled in palette

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "simulation/KogAnim.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypeLoad.h"
-#include "simulation/PartTypes.h"
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/PartTypeState.h"
 #include "simulation/parts/PartTypeTable.h"
+#include "simulation/world/KogAnim.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeLoad.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "core/GKBFile.h"
-#include "simulation/PartFile.h"
-#include "simulation/PartTypeLoad.h"
-#include "simulation/PartTypes.h"
+#include "simulation/world/PartFile.h"
+#include "simulation/world/PartTypeLoad.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "tests/support/TestEnv.h"
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "simulation/MachineReset.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartIndex.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
-#include "simulation/PushQueue.h"
-#include "simulation/SimHash.h"
+#include "simulation/physics/MachineReset.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PushQueue.h"
+#include "simulation/run/SimHash.h"
+#include "simulation/world/PartIndex.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "simulation/AreaQueries.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPoke.h"
-#include "simulation/PartPool.h"
+#include "simulation/physics/AreaQueries.h"
+#include "simulation/physics/PartPoke.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
 #include "sound/GKSoundDevice.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "tests/support/RecordingSoundDevice.h"

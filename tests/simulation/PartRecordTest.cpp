@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "simulation/DefaultHandlers.h"
-#include "simulation/Environment.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
+#include "simulation/parts/DefaultHandlers.h"
+#include "simulation/world/Environment.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "graphics/GKAnim.h"
 #include "graphics/GKRect.h"
-#include "simulation/Part.h"
-#include "simulation/PartFile.h"
-#include "simulation/SimWorld.h"
+#include "simulation/world/Part.h"
+#include "simulation/world/PartFile.h"
+#include "simulation/world/SimWorld.h"
 #include "tests/graphics/GraphicsTestFixture.h"
 
 // Records the calls the simulation makes up into the game.

@@ -4,15 +4,15 @@
 
 #include "graphics/GKMemoryBuffer.h"
 #include "graphics/GKPalette.h"
-#include "simulation/DefaultHandlers.h"
-#include "simulation/EditorDraw.h"
-#include "simulation/EraseRects.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartDraw.h"
-#include "simulation/PartTypes.h"
-#include "simulation/SimWorld.h"
+#include "simulation/draw/EraseRects.h"
+#include "simulation/draw/PartDraw.h"
+#include "simulation/edit/EditorDraw.h"
+#include "simulation/parts/DefaultHandlers.h"
 #include "simulation/parts/PartTypeState.h"
 #include "simulation/parts/Walls.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 #include "tests/simulation/DrawTestFixture.h"
 
 namespace {

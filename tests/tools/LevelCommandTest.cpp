@@ -10,7 +10,7 @@
 #include "core/GKFileSource.h"
 #include "game/LevelState.h"
 #include "platform/Files.h"
-#include "simulation/SimWorld.h"
+#include "simulation/world/SimWorld.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tools/GkToolTest.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/PartFile.h"
+#include "simulation/world/PartFile.h"
 #include "tests/tools/GkToolTest.h"
 
 namespace {

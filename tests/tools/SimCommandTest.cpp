@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/GKFileSource.h"
-#include "simulation/MachineRun.h"
-#include "simulation/SimHash.h"
-#include "simulation/SimWorld.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/run/SimHash.h"
+#include "simulation/world/SimWorld.h"
 #include "tests/support/Png.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tools/GkToolTest.h"

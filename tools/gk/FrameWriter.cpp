@@ -6,9 +6,9 @@
 #include "core/GKFileSource.h"
 #include "core/GKFormat.h"
 #include "platform/Files.h"
-#include "simulation/EraseRects.h"
-#include "simulation/PartDraw.h"
-#include "simulation/SimWorld.h"
+#include "simulation/draw/EraseRects.h"
+#include "simulation/draw/PartDraw.h"
+#include "simulation/world/SimWorld.h"
 #include "tools/gk/Command.h"
 #include "tools/gk/Image.h"
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "simulation/Goals.h"
-#include "simulation/Links.h"
-#include "simulation/PartIndex.h"
-#include "simulation/PartTypes.h"
-#include "simulation/SimWorld.h"
+#include "simulation/physics/Links.h"
+#include "simulation/run/Goals.h"
+#include "simulation/world/PartIndex.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 #include "tools/gk/LevelTool.h"
 
 namespace {

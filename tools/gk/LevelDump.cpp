@@ -8,12 +8,12 @@
 
 #include "game/LevelState.h"
 #include "platform/TextCodec.h"
-#include "simulation/Goals.h"
-#include "simulation/Links.h"
-#include "simulation/PartIndex.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
-#include "simulation/SimWorld.h"
+#include "simulation/physics/Links.h"
+#include "simulation/run/Goals.h"
+#include "simulation/world/PartIndex.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 #include "tools/gk/LevelTool.h"
 
 namespace {

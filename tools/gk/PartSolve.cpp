@@ -8,10 +8,10 @@
 #include "core/GKText.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
-#include "simulation/KogAnim.h"
-#include "simulation/PartTypes.h"
-#include "simulation/SolveWords.h"
 #include "simulation/parts/PartTypeNeeds.h"
+#include "simulation/run/SolveWords.h"
+#include "simulation/world/KogAnim.h"
+#include "simulation/world/PartTypes.h"
 #include "tools/gk/Command.h"
 #include "tools/gk/PartSource.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "simulation/PartFile.h"
+#include "simulation/world/PartFile.h"
 #include "tools/gk/JsonSource.h"
 
 namespace gk {

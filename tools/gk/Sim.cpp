@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "simulation/Goals.h"
-#include "simulation/MachineRun.h"
-#include "simulation/SimHash.h"
-#include "simulation/SimWorld.h"
+#include "simulation/run/Goals.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/run/SimHash.h"
+#include "simulation/world/SimWorld.h"
 #include "tools/gk/Command.h"
 #include "tools/gk/FrameWriter.h"
 #include "tools/gk/SimMachine.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "game/HintSet.h"
-#include "simulation/MachineRun.h"
-#include "simulation/Part.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/world/Part.h"
 
 namespace gk {
 

@@ -3,12 +3,12 @@
 
 #include "core/GKFileSource.h"
 #include "platform/Files.h"
-#include "simulation/Environment.h"
-#include "simulation/MachineRun.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartTypeLoad.h"
-#include "simulation/PartTypes.h"
 #include "simulation/parts/Walls.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/world/Environment.h"
+#include "simulation/world/PartTypeLoad.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

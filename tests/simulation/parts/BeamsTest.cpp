@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "simulation/FrameStep.h"
-#include "simulation/KogAnim.h"
-#include "simulation/MachineReset.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartFile.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypeLoad.h"
-#include "simulation/PartTypes.h"
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/HostParts.h"
+#include "simulation/physics/FrameStep.h"
+#include "simulation/physics/MachineReset.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/world/KogAnim.h"
+#include "simulation/world/PartFile.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeLoad.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "tests/support/RecordingSoundDevice.h"
 

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "simulation/Links.h"
-#include "simulation/MachineRun.h"
-#include "simulation/PartFile.h"
-#include "simulation/PartPoke.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
-#include "simulation/SimWorld.h"
 #include "simulation/parts/Gears.h"
+#include "simulation/physics/Links.h"
+#include "simulation/physics/PartPoke.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/world/PartFile.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 #include "sound/GKSoundDevice.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "tests/support/RecordingSoundDevice.h"

@@ -8,14 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "simulation/KogAnim.h"
-#include "simulation/MachineRun.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartFile.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
-#include "simulation/SimWorld.h"
-#include "simulation/StrollerBoxes.h"
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/HostParts.h"
@@ -25,6 +17,14 @@
 #include "simulation/parts/ReactiveParts.h"
 #include "simulation/parts/Seesaw.h"
 #include "simulation/parts/SmallTypes.h"
+#include "simulation/parts/StrollerBoxes.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/world/KogAnim.h"
+#include "simulation/world/PartFile.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "tests/support/RecordingSoundDevice.h"
 

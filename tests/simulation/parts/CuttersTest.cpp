@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "simulation/Links.h"
-#include "simulation/MachineReset.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartFile.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
 #include "simulation/parts/PartTypeState.h"
+#include "simulation/physics/Links.h"
+#include "simulation/physics/MachineReset.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/world/PartFile.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

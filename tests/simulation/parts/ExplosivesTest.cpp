@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
-#include "simulation/MachineReset.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartFile.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPoke.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/PartRoutines.h"
+#include "simulation/physics/MachineReset.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartPoke.h"
+#include "simulation/world/PartFile.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "tests/support/RecordingSoundDevice.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

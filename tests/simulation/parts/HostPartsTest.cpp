@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <vector>
 
-#include "simulation/PartFile.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
-#include "simulation/SimWorld.h"
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/PartRoutines.h"
+#include "simulation/world/PartFile.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "tests/support/RecordingSoundDevice.h"
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "simulation/Links.h"
-#include "simulation/MachineRun.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
+#include "simulation/physics/Links.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "simulation/PartBounds.h"
-#include "simulation/PartFile.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
-#include "simulation/SimWorld.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeState.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/world/PartFile.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 #include "tests/simulation/DrawTestFixture.h"
 #include "tests/simulation/SimTestFixture.h"
 

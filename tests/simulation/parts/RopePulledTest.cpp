@@ -4,18 +4,18 @@
 
 #include <vector>
 
-#include "simulation/KogAnim.h"
-#include "simulation/Links.h"
-#include "simulation/MachineReset.h"
-#include "simulation/MachineRun.h"
-#include "simulation/Motion.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartFile.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/PartTypeState.h"
+#include "simulation/physics/Links.h"
+#include "simulation/physics/MachineReset.h"
+#include "simulation/physics/Motion.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/world/KogAnim.h"
+#include "simulation/world/PartFile.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "simulation/Links.h"
-#include "simulation/PartFile.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/Gears.h"
+#include "simulation/physics/Links.h"
+#include "simulation/world/PartFile.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {

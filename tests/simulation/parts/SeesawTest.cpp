@@ -4,15 +4,15 @@
 
 #include <vector>
 
-#include "simulation/FrameStep.h"
-#include "simulation/Links.h"
-#include "simulation/MachineRun.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartLists.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
-#include "simulation/PushQueue.h"
 #include "simulation/parts/RopePulled.h"
+#include "simulation/physics/FrameStep.h"
+#include "simulation/physics/Links.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PushQueue.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "sound/GKSoundDevice.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "tests/support/RecordingSoundDevice.h"

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "simulation/KogAnim.h"
-#include "simulation/MachineRun.h"
-#include "simulation/Motion.h"
-#include "simulation/PartBounds.h"
-#include "simulation/PartFile.h"
-#include "simulation/PartPool.h"
-#include "simulation/PartTypes.h"
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/PartRoutines.h"
+#include "simulation/physics/Motion.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/world/KogAnim.h"
+#include "simulation/world/PartFile.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "sound/GKSoundDevice.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "tests/support/RecordingSoundDevice.h"

@@ -1,0 +1,40 @@
+#include "simulation/draw/Attachments.h"
+
+#include "simulation/physics/Links.h"
+#include "simulation/world/SimWorld.h"
+
+namespace {
+
+constexpr int32_t kPendingBits = 0x3F;
+
+}  // namespace
+
+void UpdateAttachments(Part* part, int32_t code) {
+    SimWorld& w = Sim();
+    if (w.trialFlip) return;
+    if (part->type != kRopeEndType) part->redrawCode = code;
+    if (part->type != kPulleyType && part->belt && part->belt->beltPart) {
+        if (w.runState != kRunStateStopped) {
+            part->belt->beltPart->redrawCode = code;
+        } else {
+            UpdateBeltGeometry(part->belt);
+            if (BeltInReach(part->belt)) part->belt->beltPart->redrawCode = code;
+        }
+    }
+    if (part->type != kPulleyType) {
+        for (RopeLink* rope : part->rope) {
+            if (!rope || !rope->ropePart) continue;
+            if (w.runState == kRunStateRunning && (rope->ropePart->redrawCode & kPendingBits)) continue;
+            rope->ropePart->redrawCode = code;
+            UpdateRopeGeometry(rope);
+        }
+    }
+    if (part->type == kPulleyType && part->rope[1] && part->rope[1]->ropePart)
+        part->rope[1]->ropePart->redrawCode = code;
+}
+
+void MarkPartMoved(Part* part) {
+    UpdateAttachments(part, 1);
+    InvalidateAttachments(part, 1);
+    if (part->type != kRopeEndType) InvalidatePart(part, 1);
+}

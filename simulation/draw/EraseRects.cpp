@@ -1,0 +1,238 @@
+#include "simulation/draw/EraseRects.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "graphics/GKBuffer.h"
+#include "graphics/GKCurrentBuffer.h"
+#include "simulation/physics/Links.h"
+#include "simulation/physics/QuadCurve.h"
+#include "simulation/world/SimWorld.h"
+
+namespace {
+
+DrawState& State() { return Sim().draw; }
+
+EraseRect* TakeNode() {
+    DrawState& s = State();
+    EraseRect* node = s.pool;
+    s.pool = node->next;
+    *node = {};
+    return node;
+}
+
+void ReturnNode(EraseRect* node) {
+    DrawState& s = State();
+    node->next = s.pool;
+    s.pool = node;
+}
+
+void ReturnList(EraseRect*& list) {
+    while (EraseRect* node = list) {
+        list = node->next;
+        ReturnNode(node);
+    }
+}
+
+// Merges the new node with every node of its count that it is cheap to join, walking round the
+// list until a whole round since the last merge found nothing more.
+void MergeIntoList(EraseRect* node) {
+    DrawState& s = State();
+    int32_t remaining = EraseListLength(s.eraseList);
+    int32_t sinceMerge = 0;
+    bool merged = false;
+    EraseRect* prev = nullptr;
+    EraseRect* cur = s.eraseList;
+    while (remaining > 0 && sinceMerge < remaining) {
+        if (!cur) {
+            if (!merged) break;
+            prev = nullptr;
+            cur = s.eraseList;
+            continue;
+        }
+        EraseRect* next = cur->next;
+        if (cur->count == node->count) {
+            int32_t x1 = std::min(cur->x1, node->x1), y1 = std::min(cur->y1, node->y1);
+            int32_t x2 = std::max(cur->x2, node->x2), y2 = std::max(cur->y2, node->y2);
+            uint32_t joined = EraseRectCost(x1, y1, x2, y2);
+            if (joined <= cur->cost + node->cost + 20u) {
+                (prev ? prev->next : s.eraseList) = next;
+                ReturnNode(cur);
+                node->x1 = x1, node->y1 = y1, node->x2 = x2, node->y2 = y2;
+                node->cost = joined;
+                ++s.merges;
+                merged = true;
+                sinceMerge = 0;
+                --remaining;
+                cur = next;
+                continue;
+            }
+        }
+        ++sinceMerge;
+        prev = cur;
+        cur = next;
+    }
+}
+
+IntPoint Midpoint(IntPoint a, IntPoint b) { return {(a.x + b.x) >> 1, (a.y + b.y) >> 1}; }
+
+void InvalidateLineAt(IntPoint p1, IntPoint p2, int32_t count, int32_t depth) {
+    int32_t x = std::min(p1.x, p2.x), y = std::min(p1.y, p2.y);
+    int32_t w = std::abs(p1.x - p2.x) + 1, h = std::abs(p1.y - p2.y) + 1;
+    if (w >= h) {
+        y -= 1;
+        h += 2;
+    } else {
+        x -= 1;
+        w += 2;
+    }
+    if (w > 16 && h > 16 && depth < 2) {
+        IntPoint m = Midpoint(p1, p2);
+        InvalidateLineAt(p1, m, count, depth + 1);
+        InvalidateLineAt(m, p2, count, depth + 1);
+        IntPoint q1{m.x + (p1.x - m.x) / 4, m.y + (p1.y - m.y) / 4};
+        IntPoint q2{m.x + (p2.x - m.x) / 4, m.y + (p2.y - m.y) / 4};
+        InvalidateLineAt(q1, q2, count, depth + 1);
+        return;
+    }
+    InvalidateBox({x, y}, {w, h}, count);
+}
+
+}  // namespace
+
+uint32_t EraseRectCost(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    return static_cast<uint32_t>(((x2 - x1) / 8) * (y2 - y1));
+}
+
+int32_t EraseListLength(const EraseRect* list) {
+    int32_t n = 0;
+    for (; list; list = list->next) ++n;
+    return n;
+}
+
+void init_er_rect(int32_t n) {
+    DrawState& s = State();
+    if (s.pool || n <= 0) return;
+    EraseRect* block = new (std::nothrow) EraseRect[static_cast<size_t>(n)]();
+    if (!block) {
+        std::fputs("init_er_rect() could not allocate buffer\n", stderr);
+        std::abort();
+    }
+    for (int32_t i = 0; i < n; ++i) block[i].next = i + 1 < n ? &block[i + 1] : nullptr;
+    s.pool = block;
+    s.poolBlocks.emplace_back(block);
+}
+
+void FreeEraseRectPool() {
+    DrawState& s = State();
+    s.pool = s.eraseList = s.screenCopyList = nullptr;
+    s.poolBlocks.clear();
+}
+
+void ClearEraseList() { ReturnList(State().eraseList); }
+void ClearScreenCopyList() { ReturnList(State().screenCopyList); }
+
+void AddEraseRect(const GKRect& rect, int32_t count) {
+    DrawState& s = State();
+    PlayfieldArea& area = s.playfield;
+    if (!area.Buffer()) return;
+    if (!s.pool) init_er_rect(kEraseGrowth);
+    if (count < 1) return;
+    if (count == 1 || count == 2) AddEraseRect(rect, count + kEraseTwin);
+    int32_t x = rect.x, y = rect.y, w = rect.w, h = rect.h;
+    if (w < 0) x += w, w = -w;
+    if (h < 0) y += h, h = -h;
+    area.Clip(true);
+    GKRect clip;
+    area.Buffer()->GetClipRect(&clip);
+    area.PopClip();
+    EraseRect* node = TakeNode();
+    node->x1 = std::max(x, clip.x);
+    node->y1 = std::max(y, clip.y);
+    node->x2 = std::min(x + w - 1, clip.x + clip.w - 1);
+    node->y2 = std::min(y + h - 1, clip.y + clip.h - 1);
+    node->count = count;
+    if (node->x1 > node->x2 || node->y1 > node->y2) {
+        ReturnNode(node);
+        return;
+    }
+    s.redrawFlag = true;
+    node->cost = EraseRectCost(node->x1, node->y1, node->x2, node->y2);
+    MergeIntoList(node);
+    node->next = s.eraseList;
+    s.eraseList = node;
+}
+
+void InvalidateBox(IntPoint position, IntPoint size, int32_t count) {
+    const SimContext& c = Sim().context;
+    AddEraseRect({position.x - c.scrollX, position.y - c.scrollY, size.x, size.y}, count);
+}
+
+void InvalidateLine(IntPoint p1, IntPoint p2, int32_t count) { InvalidateLineAt(p1, p2, count, 0); }
+
+void InvalidateCurve(IntPoint p1, IntPoint p2, int32_t count, int32_t sag) {
+    if (sag < kStraightSag) {
+        InvalidateLine(p1, p2, count);
+        return;
+    }
+    WalkQuadCurve(kSagCurveLevel, p1, SagControlPoint(p1, p2, sag), p2,
+                  [count](IntPoint a, IntPoint b) { InvalidateLine(a, b, count); });
+}
+
+void InvalidateBelt(Part* beltPart, int32_t which) {
+    if (!(which & 3) || !beltPart->belt) return;
+    for (const IntSegment& run : {beltPart->belt->prevLine1, beltPart->belt->prevLine2})
+        InvalidateLine({run.x1, run.y1}, {run.x2, run.y2}, 1);
+}
+
+void InvalidateView(int32_t which) {
+    GKBuffer* buffer = State().playfield.Buffer();
+    if (!buffer) return;
+    GKRect whole{0, 0, buffer->Width(), buffer->Height()};
+    if (which & 1) AddEraseRect(whole, 1);
+    if (which & 2) AddEraseRect(whole, 2);
+}
+
+void EraseBackground() {
+    DrawState& s = State();
+    GKBuffer* buffer = s.playfield.Buffer();
+    if (!buffer) return;
+    GKColor oldColour = buffer->SetColor(Sim().context.levelHeader.background);
+    uint32_t oldFill = buffer->SetFlags(GKDrawFill);
+    EraseRect** link = &s.eraseList;
+    while (EraseRect* node = *link) {
+        int32_t was = node->count--;
+        if (was == 1 || node->count == kEraseTwin) {
+            if (was == 1) {
+                GKRect r{node->x1, node->y1, node->x2 - node->x1 + 1, node->y2 - node->y1 + 1};
+                buffer->DrawRect(&r);
+            }
+            *link = node->next;
+            node->count = was == 1 ? 0 : kEraseTwin;
+            node->next = s.screenCopyList;
+            s.screenCopyList = node;
+            continue;
+        }
+        link = &node->next;
+    }
+    if (!oldFill) buffer->ClearFlags(GKDrawFill);
+    buffer->SetColor(oldColour);
+}
+
+void RedrawHotspotsUnderErase() {
+    DrawState& s = State();
+    GKBuffer* buffer = s.playfield.Buffer();
+    auto redraw = Sim().hooks.redrawHotspotsIn;
+    if (!buffer || !redraw) return;
+    GKRect saved;
+    buffer->GetClipRect(&saved);
+    for (EraseRect* node = s.screenCopyList; node; node = node->next) {
+        if (node->count == kEraseTwin) continue;
+        GKRect r{node->x1, node->y1, node->x2 - node->x1 + 1, node->y2 - node->y1 + 1};
+        buffer->SetClipRect(&r);
+        redraw(buffer, r);
+    }
+    buffer->SetClipRect(&saved);
+}

@@ -1,0 +1,61 @@
+#include <algorithm>
+
+#include "core/GKError.h"
+#include "core/GKInputState.h"
+#include "graphics/GKBuffer.h"
+#include "simulation/draw/DrawState.h"
+#include "simulation/world/SimWorld.h"
+
+void PlayfieldArea::Attach(int32_t hotspotId) {
+    GKRect rect;
+    GKBuffer* buffer = nullptr;
+    auto find = Sim().hooks.findHotspotArea;
+    clips_.Clear();
+    if (!find || !find(hotspotId, &rect, &buffer)) {
+        GKReportError("Unable to find playfield hotspot #%d", hotspotId);
+        return;
+    }
+    hotspotId_ = hotspotId;
+    Set(buffer, rect);
+}
+
+void PlayfieldArea::Set(GKBuffer* buffer, const GKRect& rect) {
+    buffer_ = buffer;
+    rect_ = rect;
+    savedW_ = rect.w;
+    savedH_ = rect.h;
+    clips_.Clear();
+}
+
+void PlayfieldArea::Clip(bool save) {
+    if (!buffer_) return;
+    GKRect r = rect_;
+    if (save) {
+        GKRect current;
+        buffer_->GetClipRect(&current);
+        clips_.Append(current);
+        int32_t left = std::max(r.x, current.x), top = std::max(r.y, current.y);
+        int32_t right = std::min(r.x + r.w, current.x + current.w);
+        int32_t bottom = std::min(r.y + r.h, current.y + current.h);
+        r = {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+    }
+    buffer_->SetClipRect(&r);
+}
+
+void PlayfieldArea::PopClip() {
+    if (!buffer_ || clips_.count == 0) return;
+    GKRect r = clips_.data[clips_.count - 1];
+    clips_.Decrement();
+    buffer_->SetClipRect(&r);
+}
+
+bool PlayfieldArea::ContainsMouse() const {
+    const GKInputStateRecord& in = GKInputState;
+    return buffer_ && in.buffer == buffer_ && in.mouseX >= rect_.x && in.mouseX < rect_.x + rect_.w &&
+           in.mouseY >= rect_.y && in.mouseY < rect_.y + rect_.h;
+}
+
+void PlayfieldArea::UpdateRefreshButton(int32_t state) {
+    if (state != -1) refresh_ = state;
+    if (auto show = Sim().hooks.showRefreshState) show(refresh_);
+}

@@ -1,0 +1,167 @@
+#include "simulation/edit/Picking.h"
+
+#include <utility>
+
+#include "core/GKInputState.h"
+#include "simulation/edit/EditSupport.h"
+#include "simulation/physics/Links.h"
+#include "simulation/physics/Outline.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
+
+namespace {
+
+bool IsPipe(const Part* p) { return p->type == 57 || p->type == 88 || p->type == 97 || p->type == 98; }
+bool IsLinkType(const Part* p) { return p && (p->type == 8 || p->type == 10 || p->type == 76); }
+bool PlacedByPuzzle(const Part* p) { return p->runFlags & kRunPlacedByPuzzle; }
+bool CursorInside(const Part* p) { return p && p->outline && PointInOutline(nullptr, p); }
+
+bool Counts(const Part* part) {
+    const SimWorld& w = Sim();
+    if (w.pickFixedPartsOnly) {
+        if (!(part->playFlags & kPlayScenery)) return false;
+        if ((part->playFlags & kPlayFixedPickOnly) && !(w.context.gameOptions & 0x4)) return false;
+    } else if (part->playFlags & kPlayScenery) {
+        return false;
+    }
+    if (w.attachFilter == 1 && !(part->shapeFlags & kShapeAnchor)) return false;
+    if (w.attachFilter == 2 && !(part->shapeFlags & kShapeWheel)) return false;
+    return true;
+}
+
+constexpr int32_t kHeldMargin = 35;
+
+// A playfield rectangle on screen (left and top inside, right and bottom outside).
+struct PickRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    // From (x, y) in the playfield, reaching the given distances left, up, right and down.
+    static PickRect Around(int32_t x, int32_t y, int32_t l, int32_t t, int32_t r, int32_t b) {
+        const SimContext& c = Sim().context;
+        x -= c.scrollX, y -= c.scrollY;
+        return {x - l, y - t, x + r, y + b};
+    }
+    // Wider by `sides` on the left, top and right, and by `below` at the bottom.
+    void Grow(int32_t sides, int32_t below) { left -= sides, top -= sides, right += sides, bottom += below; }
+    bool HasCursor() const {
+        int32_t cx = GKInputState.mouseX, cy = GKInputState.mouseY;
+        return cx >= left && cx < right && cy >= top && cy < bottom;
+    }
+};
+
+// The belt a wheel carries (not the belt part's own record).
+BeltLink* WheelBelt(const Part* part) { return part->type == kBeltType ? nullptr : part->belt; }
+Part* BeltPartOf(const Part* part) { return part->belt ? part->belt->beltPart : nullptr; }
+Part* RopePartOn(const Part* part, int32_t anchor) {
+    return part->rope[anchor] ? part->rope[anchor]->ropePart : nullptr;
+}
+
+// Where the part is picked before its wheel and anchors: its extent on screen (a belt part the
+// square round its second wheel, a rope part the knot at its second end's anchor).
+PickRect PartPickRect(const Part* part) {
+    GKRect r;
+    GetExtentOnScreen(part, &r);
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+}
+
+}  // namespace
+
+Part* PickTopmost(Part* a, Part* b) {
+    if (!a) return b;
+    if (!b) return a;
+    bool aFixed = a->runFlags & kRunBelongsFixed, bFixed = b->runFlags & kRunBelongsFixed;
+    if (aFixed != bFixed) {
+        if (IsPipe(b)) return b;
+        if (IsPipe(a)) return a;
+        return aFixed ? b : a;
+    }
+    const PartTypeRecord &ta = PartType(a->type), &tb = PartType(b->type);
+    if (ta.layer[0] != tb.layer[0]) return ta.layer[0] < tb.layer[0] ? a : b;
+    if (ta.mass != tb.mass) return ta.mass < tb.mass ? a : b;
+    if (a->type == 11 && b->type == 11) {
+        if (a->y != b->y) return a->y < b->y ? a : b;
+    } else if (a->y != b->y) {
+        return a->y > b->y ? a : b;
+    }
+    return a->x > b->x ? a : b;
+}
+
+Part* PickHit(Part* held, Part* part) {
+    const SimWorld& w = Sim();
+    if (!Counts(part)) return nullptr;
+    PickRect r = PartPickRect(part);
+    if (held && (held == part || held == BeltPartOf(part) || held == RopePartOn(part, 0) ||
+                 held == RopePartOn(part, 1)))
+        r.Grow(kHeldMargin, kHeldMargin);
+    if (!r.HasCursor()) return nullptr;
+    if (w.editAction == kEditActionCarry) return part;
+    if (BeltLink* belt = WheelBelt(part)) {
+        const int32_t radius = part->wheelRadius;
+        PickRect wheel = PickRect::Around(part->x + part->wheelCentreX, part->y + part->wheelCentreY, radius,
+                                          radius, radius, radius);
+        if (held && held == belt->beltPart) wheel.Grow(kHeldMargin, 0);
+        if (wheel.HasCursor()) {
+            // The picked wheel becomes the belt's second, the end the editor moves.
+            if (belt->wheelA == part) std::swap(belt->wheelA, belt->wheelB);
+            return belt->beltPart;
+        }
+    }
+    if (part->type == kPulleyType || IsRopeType(part->type)) return part;
+    for (int32_t anchor = 0; anchor < 2; ++anchor) {
+        RopeLink* link = part->rope[anchor];
+        if (!link || !link->ropePart) continue;
+        IntPoint at = AnchorPoint(part, anchor);
+        PickRect box = PickRect::Around(at.x, at.y, 8, 4, 8, 4);
+        if (held && held == link->ropePart) box.Grow(kHeldMargin, 0);
+        if (!box.HasCursor()) continue;
+        // The picked end becomes the rope's second, the end the editor moves.
+        if (link->endA == part && link->anchorA == anchor) SwapRopeEnds(link);
+        return link->ropePart;
+    }
+    return part;
+}
+
+int64_t CursorDistance(const Part* part) {
+    const SimWorld& w = Sim();
+    int64_t dx = part->x + part->width / 2 - (GKInputState.mouseX + w.context.scrollX);
+    int64_t dy = part->y + part->height / 2 - (GKInputState.mouseY + w.context.scrollY);
+    return dx * dx + dy * dy;
+}
+
+Part* PickPartAtCursor(Part* held) {
+    SimWorld& w = Sim();
+    Part* selected = w.context.selectedPart;
+    w.pickHover = nullptr;
+    Part* best = nullptr;
+    for (Part* part : Parts(kListFixed | kListMoving)) {
+        Part* h = PickHit(held, part);
+        if (!h) continue;
+        if (PlacedByPuzzle(part) && held && held != h && w.context.gameMode != 3) continue;
+        if (best && !h->outline && !best->outline) {
+            bool nearer = CursorDistance(h) < CursorDistance(best);
+            if (best == selected) {
+                if (nearer) w.pickHover = h;
+            } else if (h == selected) {
+                best = h;
+                if (nearer) w.pickHover = h;
+            } else if (nearer) {
+                best = w.pickHover = h;
+            }
+        } else if (best && best == selected) {
+            if (CursorInside(h)) w.pickHover = PickTopmost(w.pickHover, h);
+        } else if (h == selected) {
+            Part* previous = best;
+            best = h;
+            if (!CursorInside(previous)) w.pickHover = h;
+        } else if (!best || PlacedByPuzzle(h)) {
+            w.pickHover = h;
+            if (!(PlacedByPuzzle(h) && w.context.gameMode != 3 && !IsLinkType(selected)))
+                best = PickTopmost(best, h);
+        } else if (!h->outline || CursorInside(h)) {
+            best = w.pickHover = h;
+        } else if (best->outline && !CursorInside(best)) {
+            best = w.pickHover = PickTopmost(best, h);
+        }
+    }
+    return best;
+}

@@ -1,0 +1,292 @@
+#include "simulation/physics/Collision.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "simulation/physics/CollisionGrid.h"
+#include "simulation/physics/Outline.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/physics/Riders.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/SimWorld.h"
+
+namespace {
+
+constexpr int32_t kQuadrantOffset[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
+
+CollisionContext& Ctx() { return Sim().collision; }
+
+void ComputeMotion(CollisionContext& c) {
+    Part* m = c.mover;
+    c.dx = m->x - m->prevX;
+    c.dy = m->y - m->prevY;
+    c.left = std::min(m->x, m->prevX);
+    c.top = std::min(m->y, m->prevY);
+    c.right = m->x + m->width + std::abs(c.dx);
+    c.bottom = m->y + m->height + std::abs(c.dy);
+    c.centreX = m->x + (m->width >> 1);
+    c.centreY = m->y + (m->height >> 1);
+}
+
+void ComputeMotionAngle(CollisionContext& c) {
+    c.motionAngle = VectorAngle(c.mover->prevX - c.mover->x, c.mover->y - c.mover->prevY);
+}
+
+bool SweptOverlaps(const CollisionContext& c, const Part* o) {
+    return c.left < o->x + o->width && c.right > o->x && c.top < o->y + o->height && c.bottom > o->y;
+}
+
+// The corner pre-test: the edges on both sides of the corner face the edge e.
+bool CornerFaces(uint32_t in, uint32_t out, uint32_t e) {
+    return u16(in - e - 0x8000) <= 0x8000 && u16(out - e) <= 0x8000;
+}
+
+uint32_t Direction(const OutlinePoint& p) { return p.direction & 0xFFFF; }
+
+// The y of the (non-vertical) edge at x.
+int64_t EdgeYAt(const IntSegment& e, int64_t x) {
+    return ((int64_t(e.x1) - x) * (int64_t(e.y2) - e.y1) + (int64_t(e.x1) - e.x2) * e.y1) /
+           (int64_t(e.x1) - e.x2);
+}
+
+IntSegment Shifted(const IntSegment& edge, int32_t quadrant, int32_t sign) {
+    int32_t ox = sign * kQuadrantOffset[quadrant][0], oy = sign * kQuadrantOffset[quadrant][1];
+    return {edge.x1 + ox, edge.y1 + oy, edge.x2 + ox, edge.y2 + oy};
+}
+
+// The corner's path meets the edge short of its extended end, at `at`. Most corners near a long
+// edge are nowhere near it: the ranges are compared before the intersection is worked out.
+bool PathCrossesEdge(const IntSegment& path, const IntSegment& edge, IntPoint& at) {
+    ++Sim().segmentTests;
+    if (!SegmentRangesMeet(path, edge) || !SegmentIntersection(path, edge, at)) return false;
+    return at.x != edge.x2 || at.y != edge.y2;
+}
+
+void MoveBack(Part* m) {
+    m->x = m->prevX;
+    m->y = m->prevY;
+}
+
+// After a correction: bounds, the context's rectangles and motion, and the contact's kind.
+void RecordContact(CollisionContext& c, bool corner) {
+    Part *m = c.mover, *o = c.other;
+    UpdateBounds(m);
+    ComputeMotion(c);
+    m->runFlags &= ~(kRunTouchingFixed | kRunTouchingMoving);
+    if (corner)
+        m->shapeFlags |= kShapeCornerContact;
+    else
+        m->shapeFlags &= ~kShapeCornerContact;
+    bool fixed = (m->shapeFlags & kShapeCountsFixed) || (o->shapeFlags & kShapeCountsFixed) ||
+                 (o->runFlags & kRunBelongsFixed);
+    m->runFlags |= fixed ? kRunTouchingFixed : kRunTouchingMoving;
+    m->contact = o;
+    c.hit = true;
+}
+
+bool Testable(const Part* part, const Part* other) {
+    return other->outline && !(other->shapeFlags & kShapeHidden) && !(other->playFlags & kPlayOutOfPlay) &&
+           !IsRider(part, other);
+}
+
+void CollidePair(CollisionContext& c, Part* other) {
+    c.other = other;
+    if (!SweptOverlaps(c, other)) return;
+    if (CollideEdges(false)) ComputeMotionAngle(c);
+    if (SweptOverlaps(c, other) && CollideEdgesReverse(false)) ComputeMotionAngle(c);
+}
+
+GridRect SweptRect(const CollisionContext& c) { return {c.left, c.top, c.right, c.bottom}; }
+
+bool Contains(const GridRect& outer, const GridRect& r) {
+    return r.left >= outer.left && r.top >= outer.top && r.right <= outer.right && r.bottom <= outer.bottom;
+}
+
+GridRect Union(const GridRect& a, const GridRect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+// Every other part in walk order, as far as the grid leaves it a chance of meeting the swept
+// rectangle. A contact can move the rectangle beyond what was asked for: then the parts after the
+// last one tested are asked for again with the larger rectangle, so none is missed.
+void CollideWithOthers(CollisionContext& c, Part* part, const Part* previous) {
+    GridRect asked = SweptRect(c);
+    int32_t after = -1;
+    for (bool again = true; again;) {
+        again = false;
+        for (const GridHit& hit : QueryCollisionGrid(asked, after)) {
+            after = hit.slot;
+            Part* other = hit.part;
+            if (other == part || other == previous || !Testable(part, other)) continue;
+            if (MayOverlap(part->type, other->type)) continue;
+            CollidePair(c, other);
+            if (!Contains(asked, SweptRect(c))) {
+                asked = Union(asked, SweptRect(c));
+                again = true;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int32_t EdgeQuadrant(uint32_t angle) {
+    uint16_t a = u16(angle);
+    if (a == 0x2000) return 0;
+    if (a == 0xA000) return 2;
+    return ((a + 0x2000) >> 14) & 3;
+}
+
+bool AngleRests(uint32_t angle) {
+    const CollisionContext& c = Ctx();
+    uint16_t a = u16(angle);
+    if (!c.previous) return false;
+    if ((a >= 0x2001 && a <= 0x5FFF) || (a >= 0xA001 && a <= 0xDFFF)) return false;
+    if (a == c.previousAngle) return true;
+    if (EdgeQuadrant(a) != c.previousQuadrant) return false;
+    auto inside = [](int32_t v) { return v >= 0 && v <= 0x4000; };
+    int32_t A = s16(a + 0x2000), P = s16(c.previousAngle + 0x2000);
+    if (!inside(A) || !inside(P)) {
+        A = s16(a - 0x6000);
+        P = s16(c.previousAngle - 0x6000);
+        if (!inside(A) || !inside(P)) return false;
+    }
+    return A == 0x2000 || P == 0x2000 || (A < 0x2000 && P < 0x2000) || (A > 0x2000 && P > 0x2000);
+}
+
+void ContactSide(const IntSegment& edge, int32_t centreX, uint8_t sides[2]) {
+    if (InRange16(centreX, edge.x1, edge.x2)) {
+        sides[0] = sides[1] = 1;
+    } else if (edge.x1 >= edge.x2) {
+        sides[centreX < edge.x2 ? 0 : 1] = 1;
+    } else {
+        sides[centreX >= edge.x1 ? 0 : 1] = 1;
+    }
+}
+
+bool CollideEdges(bool testOnly) {
+    CollisionContext& c = Ctx();
+    Part *m = c.mover, *o = c.other;
+    int32_t no = o->pointsPerFrame, nm = m->pointsPerFrame;
+    bool hit = false;
+    for (int32_t k = 0; k < no; ++k) {
+        const OutlinePoint& p = o->outline[k];
+        const OutlinePoint& q = o->outline[k + 1 < no ? k + 1 : 0];
+        uint32_t e = Direction(p);
+        if (s16(c.motionAngle - e + 0x4000) <= 0) continue;
+        int32_t quadrant = EdgeQuadrant(e);
+        int32_t ex = o->x + p.x, ey = o->y + p.y;
+        for (int32_t step = 1; step <= nm; ++step) {
+            int32_t v = step == nm ? 0 : step;
+            const OutlinePoint& corner = m->outline[v];
+            uint32_t in = Direction(m->outline[v == 0 ? nm - 1 : v - 1]), out = Direction(corner);
+            if (!CornerFaces(in, out, e) || (c.dx == 0 && c.dy == 0)) continue;
+            IntSegment path{m->prevX + corner.x - ex, m->prevY + corner.y - ey, 0, 0};
+            path.x2 = path.x1 + c.dx;
+            path.y2 = path.y1 + c.dy;
+            IntSegment edge{0, 0, o->x + q.x - ex, o->y + q.y - ey};
+            ExtendSegmentEnd(edge);
+            IntPoint at;
+            if (!PathCrossesEdge(path, edge, at)) continue;
+            if (testOnly) return true;
+            IntSegment shifted = Shifted(edge, quadrant, 1);
+            if (AngleRests(e)) {
+                if (shifted.x1 != shifted.x2)
+                    m->y += static_cast<int32_t>(EdgeYAt(shifted, path.x2) - path.y2);
+                else
+                    MoveBack(m);
+            } else if (IntPoint meet; SegmentIntersection(path, shifted, meet)) {
+                m->x += meet.x - path.x2;
+                m->y += meet.y - path.y2;
+            } else {
+                MoveBack(m);
+            }
+            RecordContact(c, false);
+            m->contactAngle = u16(e);
+            m->contactEdge = k;
+            ContactSide(shifted, c.centreX - ex, m->contactSide);
+            hit = true;
+        }
+    }
+    return hit;
+}
+
+bool CollideEdgesReverse(bool testOnly) {
+    CollisionContext& c = Ctx();
+    Part *m = c.mover, *o = c.other;
+    int32_t nm = m->pointsPerFrame, no = o->pointsPerFrame;
+    bool hit = false;
+    for (int32_t k = 0; k < nm; ++k) {
+        const OutlinePoint& p = m->outline[k];
+        const OutlinePoint& q = m->outline[k + 1 < nm ? k + 1 : 0];
+        uint32_t e = Direction(p);
+        if (s16(c.motionAngle - e - 0x4000) <= 0) continue;
+        uint32_t facing = u16(e - 0x8000);
+        int32_t quadrant = EdgeQuadrant(facing);
+        for (int32_t step = 1; step <= no; ++step) {
+            int32_t v = step == no ? 0 : step;
+            const OutlinePoint& corner = o->outline[v];
+            uint32_t in = Direction(o->outline[v == 0 ? no - 1 : v - 1]), out = Direction(corner);
+            if (!CornerFaces(in, out, e) || (c.dx == 0 && c.dy == 0)) continue;
+            int32_t ex = m->x + p.x, ey = m->y + p.y;
+            IntSegment path{0, 0, o->x + corner.x - ex, o->y + corner.y - ey};
+            path.x1 = path.x2 + c.dx;
+            path.y1 = path.y2 + c.dy;
+            IntSegment edge{0, 0, m->x + q.x - ex, m->y + q.y - ey};
+            ExtendSegmentEnd(edge);
+            IntPoint at;
+            if (!PathCrossesEdge(path, edge, at)) continue;
+            if (testOnly) return true;
+            IntSegment shifted = Shifted(edge, quadrant, -1);
+            if (AngleRests(facing)) {
+                if (shifted.x1 != shifted.x2)
+                    m->y += static_cast<int32_t>(path.y2 - EdgeYAt(shifted, path.x2));
+                else
+                    MoveBack(m);
+            } else if (IntPoint meet; SegmentIntersection(path, shifted, meet)) {
+                m->x += path.x2 - meet.x;
+                m->y += path.y2 - meet.y;
+            } else {
+                MoveBack(m);
+            }
+            RecordContact(c, true);
+            m->contactAngle = u16(facing);
+            m->contactEdge = v == 0 ? no - 1 : v - 1;
+            int32_t centre = c.centreX - ex;
+            bool beyond = centre > at.x;
+            if (edge.x1 <= edge.x2)
+                m->contactSide[beyond ? 1 : 0] = 1;
+            else
+                m->contactSide[beyond ? 0 : 1] = 1;
+            hit = true;
+        }
+    }
+    return hit;
+}
+
+bool CollidePart(Part* part) {
+    if (!part->outline) return false;
+    CollisionContext& c = Ctx();
+    c = CollisionContext{};
+    c.mover = part;
+    c.previous = part->contact;
+    if (c.previous) {
+        c.previousAngle = part->contactAngle;
+        c.previousQuadrant = EdgeQuadrant(part->contactAngle);
+    }
+    part->contactSide[0] = part->contactSide[1] = 0;
+    ComputeMotionAngle(c);
+    ComputeMotion(c);
+    if (c.dx == 0 && c.dy == 0) return false;
+    Part* previous = c.previous;
+    if (previous && previous != part && Testable(part, previous)) CollidePair(c, previous);
+    CollideWithOthers(c, part, previous);
+    if (!c.hit) {
+        part->contact = nullptr;
+        return false;
+    }
+    if (AngleRests(part->contactAngle)) part->runFlags |= kRunResting;
+    return true;
+}

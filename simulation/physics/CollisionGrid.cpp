@@ -1,0 +1,205 @@
+#include "simulation/physics/CollisionGrid.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "simulation/world/PartLists.h"
+#include "simulation/world/SimWorld.h"
+
+namespace {
+
+constexpr int32_t kCellShift = 5;
+constexpr size_t kBucketCount = 4096;
+// A part or query spanning more cells than this is cheaper met by every query, or walked whole.
+constexpr int64_t kWideCells = 64;
+
+CollisionGrid& Grid() { return Sim().grid; }
+
+int32_t Cell(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v >> kCellShift, INT32_MIN, INT32_MAX));
+}
+
+// The cells a span from `at` over `size` pixels touches; a negative size spans backwards.
+void CellSpan(int64_t at, int64_t size, int32_t& c0, int32_t& c1) {
+    c0 = Cell(std::min(at, at + size));
+    c1 = Cell(std::max(at, at + size));
+}
+
+int64_t CellCount(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    return (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
+}
+
+void PlaceOf(const Part* p, CollisionGrid::Slot& s) {
+    CellSpan(p->x, p->width, s.x0, s.x1);
+    CellSpan(p->y, p->height, s.y0, s.y1);
+    s.wide = CellCount(s.x0, s.y0, s.x1, s.y1) > kWideCells;
+}
+
+bool SamePlace(const CollisionGrid::Slot& a, const CollisionGrid::Slot& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && a.wide == b.wide;
+}
+
+std::vector<int32_t>& Bucket(CollisionGrid& g, int32_t cx, int32_t cy) {
+    uint32_t h = uint32_t(cx) * 73856093u ^ uint32_t(cy) * 19349663u;
+    return g.buckets[h & (kBucketCount - 1)];
+}
+
+// Calls f(bucket) for every cell of the slot (a bucket twice when two cells share it).
+template <typename F>
+void ForEachCell(CollisionGrid& g, const CollisionGrid::Slot& s, F f) {
+    for (int32_t cy = s.y0;; ++cy) {
+        for (int32_t cx = s.x0;; ++cx) {
+            f(Bucket(g, cx, cy));
+            if (cx == s.x1) break;
+        }
+        if (cy == s.y1) break;
+    }
+}
+
+void File(CollisionGrid& g, int32_t slot) {
+    const CollisionGrid::Slot& s = g.slots[slot];
+    if (s.wide) {
+        g.wide.push_back(slot);
+        return;
+    }
+    ForEachCell(g, s, [slot](std::vector<int32_t>& b) { b.push_back(slot); });
+}
+
+void Unfile(CollisionGrid& g, int32_t slot) {
+    auto drop = [slot](std::vector<int32_t>& b) {
+        auto at = std::find(b.begin(), b.end(), slot);
+        if (at == b.end()) return;
+        *at = b.back();
+        b.pop_back();
+    };
+    const CollisionGrid::Slot& s = g.slots[slot];
+    if (s.wide)
+        drop(g.wide);
+    else
+        ForEachCell(g, s, drop);
+}
+
+// Empties the buckets; the slots' cells say which hold anything.
+void ClearFiling(CollisionGrid& g) {
+    if (!g.built) return;
+    for (const CollisionGrid::Slot& s : g.slots)
+        if (!s.wide) ForEachCell(g, s, [](std::vector<int32_t>& b) { b.clear(); });
+    g.wide.clear();
+    g.built = false;
+}
+
+// The walk's parts into the slots, in order; each part learns its position.
+void TakeWalk(CollisionGrid& g) {
+    ClearFiling(g);
+    g.slots.clear();
+    for (Part* p : Parts(kListFixed | kListMoving)) {
+        p->gridSlot = static_cast<int32_t>(g.slots.size());
+        g.slots.push_back({p});
+    }
+}
+
+void Build(CollisionGrid& g) {
+    if (g.buckets.empty()) g.buckets.resize(kBucketCount);
+    TakeWalk(g);
+    for (int32_t i = 0; i < static_cast<int32_t>(g.slots.size()); ++i) {
+        PlaceOf(g.slots[i].part, g.slots[i]);
+        File(g, i);
+    }
+    g.seen.assign(g.slots.size(), 0);
+    g.query = 0;
+    g.built = true;
+}
+
+// Debug builds: every part is filed where its rectangle now is.
+void CheckFiled(const CollisionGrid& g) {
+#ifndef NDEBUG
+    for (const CollisionGrid::Slot& s : g.slots) {
+        CollisionGrid::Slot now;
+        PlaceOf(s.part, now);
+        if (SamePlace(s, now)) continue;
+        std::fprintf(stderr,
+                     "simulation check failed: part of type %d at (%d, %d) moved without UpdateBounds "
+                     "while the collision grid was live\n",
+                     s.part->type, s.part->x, s.part->y);
+        std::abort();
+    }
+#else
+    (void)g;
+#endif
+}
+
+void AllAfter(const CollisionGrid& g, int32_t after, std::vector<GridHit>& out) {
+    for (int32_t i = after + 1; i < static_cast<int32_t>(g.slots.size()); ++i)
+        out.push_back({i, g.slots[i].part});
+}
+
+// Answers are short: an insertion sort by walk position.
+void SortByWalk(std::vector<GridHit>& hits) {
+    for (size_t i = 1; i < hits.size(); ++i) {
+        GridHit h = hits[i];
+        size_t j = i;
+        for (; j > 0 && hits[j - 1].slot > h.slot; --j) hits[j] = hits[j - 1];
+        hits[j] = h;
+    }
+}
+
+}  // namespace
+
+void BeginCollisionGrid() {
+    CollisionGrid& g = Grid();
+    ClearFiling(g);
+    g.active = true;
+}
+
+void EndCollisionGrid() { Grid().active = false; }
+
+void InvalidateCollisionGrid() { ClearFiling(Grid()); }
+
+void RefileInCollisionGrid(Part* part) {
+    CollisionGrid& g = Grid();
+    if (!g.active || !g.built) return;
+    int32_t slot = part->gridSlot;
+    if (slot < 0 || slot >= static_cast<int32_t>(g.slots.size()) || g.slots[slot].part != part) return;
+    CollisionGrid::Slot now{part};
+    PlaceOf(part, now);
+    if (SamePlace(g.slots[slot], now)) return;
+    Unfile(g, slot);
+    g.slots[slot] = now;
+    File(g, slot);
+}
+
+const std::vector<GridHit>& QueryCollisionGrid(const GridRect& r, int32_t after) {
+    CollisionGrid& g = Grid();
+    std::vector<GridHit>& out = g.answer;
+    out.clear();
+    if (!g.active) {
+        TakeWalk(g);
+        AllAfter(g, after, out);
+        return out;
+    }
+    if (!g.built) Build(g);
+    CheckFiled(g);
+    CollisionGrid::Slot q;
+    CellSpan(r.left, int64_t(r.right) - r.left, q.x0, q.x1);
+    CellSpan(r.top, int64_t(r.bottom) - r.top, q.y0, q.y1);
+    if (CellCount(q.x0, q.y0, q.x1, q.y1) > kWideCells) {
+        AllAfter(g, after, out);
+        return out;
+    }
+    if (++g.query == 0) {
+        std::fill(g.seen.begin(), g.seen.end(), 0);
+        g.query = 1;
+    }
+    auto take = [&g, &out, after](int32_t slot) {
+        if (slot <= after || g.seen[slot] == g.query) return;
+        g.seen[slot] = g.query;
+        out.push_back({slot, g.slots[slot].part});
+    };
+    for (int32_t slot : g.wide) take(slot);
+    ForEachCell(g, q, [&take](const std::vector<int32_t>& b) {
+        for (int32_t slot : b) take(slot);
+    });
+    SortByWalk(out);
+    return out;
+}

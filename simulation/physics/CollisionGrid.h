@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "simulation/world/Part.h"
+
+// The broad phase of collision: a spatial hash of the fixed and moving parts' rectangles (x, y,
+// width, height), filed in 32-pixel cells. It answers which parts a mover's swept rectangle may
+// meet, in the order of the list walk (fixed list, then moving list), so that collisions resolve
+// exactly as a walk over every part would.
+//
+// The grid is live between BeginCollisionGrid and EndCollisionGrid (the frame step's move
+// passes); a part's rectangle may change there only through UpdateBounds (or a call to
+// RefileInCollisionGrid), which refiles it. Outside that window a query yields the whole walk.
+
+// A rectangle as the swept test compares it: a part meets it when their spans overlap.
+struct GridRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// A part a query gives and its place in the walk.
+struct GridHit {
+    int32_t slot = 0;
+    Part* part = nullptr;
+};
+
+struct CollisionGrid {
+    // A part of the walk and the cells it is filed in (inclusive); wide parts are in no bucket.
+    struct Slot {
+        Part* part = nullptr;
+        int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool wide = false;
+    };
+    bool active = false;
+    bool built = false;
+    std::vector<Slot> slots;                    // in walk order; a part's gridSlot is its index
+    std::vector<std::vector<int32_t>> buckets;  // slots by hashed cell
+    std::vector<int32_t> wide;                  // slots spanning too many cells: every query meets them
+    std::vector<uint32_t> seen;                 // per slot: the query that last took it
+    std::vector<GridHit> answer;                // the last query's
+    uint32_t query = 0;
+};
+
+// From here the move passes' collisions ask the grid (built at the first query).
+void BeginCollisionGrid();
+// Back to the whole walk.
+void EndCollisionGrid();
+// The lists changed: the walk is taken again at the next query.
+void InvalidateCollisionGrid();
+// After the part's x, y, width or height changed.
+void RefileInCollisionGrid(Part* part);
+// The parts after walk position `after` (-1: from the start) that may meet r, in walk order. The
+// answer includes every part whose rectangle meets r; it may include others. It is kept until
+// the next query.
+const std::vector<GridHit>& QueryCollisionGrid(const GridRect& r, int32_t after);

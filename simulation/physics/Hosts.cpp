@@ -1,0 +1,184 @@
+#include "simulation/physics/Hosts.h"
+
+#include <cstdlib>
+
+#include "simulation/draw/Attachments.h"
+#include "simulation/physics/AreaQueries.h"
+#include "simulation/physics/Links.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
+
+namespace {
+
+constexpr int32_t kSeatReach = 8;
+constexpr int32_t kAlwaysDiscarded = 55;
+
+bool InBin(const Part* p) { return p->runFlags & kRunInBin; }
+
+void Refresh(Part* p) { PartType(p->type).RefreshShape(p); }
+
+void RefreshHost(Part* host) {
+    Refresh(host);
+    host->startFrame = host->frame;
+    InvalidatePart(host, 3);
+}
+
+void ClearLinkTo(Part* p, const Part* to) {
+    int32_t slot = SlotIndexOf(to, p);
+    if (slot >= 0) p->link[slot] = p->startLink[slot] = PartLink{};
+}
+
+void Unhang(Part* end, RopeLink* link) {
+    for (int32_t k = 0; k < 2; ++k) {
+        if (end->rope[k] != link) continue;
+        end->rope[k] = nullptr;
+        end->link[k] = end->startLink[k] = PartLink{};
+    }
+}
+
+}  // namespace
+
+void AttachHeldPartToHost() {
+    Part* guest = Sim().context.selectedPart;
+    if (!guest) return;
+    Part* old = guest->seat[0];
+    guest->seat[0] = nullptr;
+    Part* host = nullptr;
+    int32_t seat = 0;
+    for (Part* p = FindPartsNear(guest, kListFixed, Within(kSeatReach)); p; p = p->chainNext) {
+        if (p == old) {
+            host = p, seat = guest->seatIndex;
+            break;
+        }
+        if ((p->playFlags & kPlayHost) && (!p->seat[0] || !p->seat[1])) {
+            host = p, seat = p->seat[0] ? 1 : 0;
+            break;
+        }
+    }
+    if (old && old != host) {
+        if (old->seat[guest->seatIndex & 1] == guest) old->seat[guest->seatIndex & 1] = nullptr;
+        RefreshHost(old);
+    }
+    if (!host) return;
+    host->seat[seat] = guest;
+    guest->seat[0] = host;
+    guest->seatIndex = static_cast<uint8_t>(seat);
+    RefreshHost(host);
+}
+
+void DetachFromHost(Part* part) {
+    if (part->playFlags & kPlayGuest) {
+        Part* host = part->seat[0];
+        if (!host) return;
+        if (host->seat[part->seatIndex & 1] == part) host->seat[part->seatIndex & 1] = nullptr;
+        part->seat[0] = nullptr;
+        Refresh(part);
+        RefreshHost(host);
+        return;
+    }
+    if (!(part->playFlags & kPlayHost)) return;
+    for (Part*& guest : part->seat) {
+        if (!guest) continue;
+        guest->seat[0] = nullptr;
+        Refresh(guest);
+        guest = nullptr;
+    }
+    Refresh(part);
+    part->startFrame = part->frame;
+}
+
+void DetachBelt(Part* beltPart) {
+    BeltLink* belt = beltPart ? beltPart->belt : nullptr;
+    if (!belt) return;
+    for (Part* w : {belt->wheelA, belt->wheelB}) {
+        if (!w) continue;
+        w->belt = nullptr;
+        w->shapeFlags &= ~kShapeHasBelt;
+        w->startShapeFlags = w->shapeFlags;
+    }
+    belt->wheelA = belt->wheelB = nullptr;
+    if (!InBin(beltPart)) ReturnPartToBin(beltPart);
+}
+
+void DetachRopeLinks(Part* ropePart, bool both) {
+    RopeLink* link = ropePart ? ropePart->rope[0] : nullptr;
+    if (!link) return;
+    if (both && link->endA) {
+        for (Part* p : RopePulleys(link)) {
+            p->link[0] = p->link[1] = p->startLink[0] = p->startLink[1] = PartLink{};
+            p->rope[1] = nullptr;
+        }
+        Unhang(link->endA, link);
+        link->endA = link->savedEndA = nullptr;
+    }
+    if (Part* end = link->endB) {
+        Part* neighbour = end->link[link->anchorB].AsPart();
+        Unhang(end, link);
+        if (!both && neighbour) ClearLinkTo(neighbour, end);
+        link->endB = link->savedEndB = nullptr;
+    }
+    if (!InBin(ropePart)) ReturnPartToBin(ropePart);
+}
+
+void DiscardPart(Part* part) {
+    if (!Sim().context.InBuilderMode() && part->type != kAlwaysDiscarded) return;
+    UnlinkPart(part);
+    FreePart(part);
+    if (Sim().context.selectedPart == part) Sim().context.selectedPart = nullptr;
+}
+
+void DetachHeldPart() {
+    Part* part = Sim().context.selectedPart;
+    if (!part || !(part->runFlags & kRunInBin)) return;
+    if (part->playFlags & (kPlayGuest | kPlayHost)) {
+        DetachFromHost(part);
+        return;
+    }
+    if ((part->shapeFlags & kShapeWheel) && part->belt) {
+        Part* beltPart = part->belt->beltPart;
+        DetachBelt(beltPart);
+        DiscardPart(beltPart);
+        return;
+    }
+    if (part->type == kPulleyType) {
+        Part* a = part->link[1].AsPart();
+        Part* b = part->link[0].AsPart();
+        for (Part* n : {a, b}) {
+            if (!n) continue;
+            int32_t slot = SlotIndexOf(part, n);
+            if (slot >= 0) n->link[slot] = n->startLink[slot] = part->link[n == a ? 0 : 1];
+        }
+        for (Part* n : {a, b})
+            if (n && n->type == kPulleyType) {
+                OrientPulley(n);
+                InvalidatePart(n, 3);
+            }
+        if (part->rope[1] && part->rope[1]->ropePart) part->rope[1]->ropePart->redrawCode = 2;
+        part->link[0] = part->link[1] = part->startLink[0] = part->startLink[1] = PartLink{};
+        part->rope[1] = nullptr;
+        DiscardPart(part);
+        return;
+    }
+    if (IsRopeType(part->type)) {
+        DiscardPart(part);
+        return;
+    }
+    for (RopeLink* rope : part->rope) {
+        if (!rope || !rope->ropePart) continue;
+        Part* ropePart = rope->ropePart;
+        DetachRopeLinks(ropePart, true);
+        DiscardPart(ropePart);
+    }
+    DiscardPart(part);
+}
+
+void DetachForBin(Part* part) {
+    SimWorld& w = Sim();
+    if ((w.editAction == 7 || w.editAction == 8) && w.runState == kRunStateStopped) return;
+    if (part->belt && part->belt->beltPart != part) DetachBelt(part->belt->beltPart);
+    if (part->type == kPulleyType || IsRopeType(part->type)) return;
+    for (RopeLink* rope : part->rope)
+        if (rope && rope->ropePart) DetachRopeLinks(rope->ropePart, true);
+}

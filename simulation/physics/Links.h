@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "simulation/world/FixMath.h"
+#include "simulation/world/Part.h"
+
+// Ropes, belts and pulleys. A rope runs from an anchor of one part over pulleys (type 7) to an
+// anchor of another: the end part's link slot of its anchor names the first pulley (or the other
+// end), each pulley's first link slot names its neighbour towards end B and its second the one
+// towards end A. A pulley's own link holds its two rope points: point A faces the neighbour of its
+// first slot, point B that of its second.
+
+// Owned by the rope part (types 10, 76) in its first rope slot, or by a pulley the same way.
+struct RopeLink {
+    Part* ropePart = nullptr;
+    Part* endA = nullptr;
+    Part* endB = nullptr;
+    Part* savedEndA = nullptr;
+    Part* savedEndB = nullptr;
+    int8_t anchorA = 0, anchorB = 0;
+    int8_t savedAnchorA = 0, savedAnchorB = 0;
+    int32_t runValue = 0, prevRunValue = 0;
+    IntPoint pointA{}, pointB{};
+    IntPoint prevPointA{}, prevPointB{};
+    IntPoint spareA{}, spareB{};  // exchanged with the ends, never set
+};
+
+// Owned by the belt part (type 8) in its belt slot; the wheels name it in theirs.
+struct BeltLink {
+    int32_t first = 0;  // unused
+    Part* beltPart = nullptr;
+    Part* wheelA = nullptr;
+    Part* wheelB = nullptr;
+    IntSegment line1{}, line2{};
+    IntSegment prevLine1{}, prevLine2{};
+};
+
+constexpr int32_t kPulleyType = 7;
+constexpr int32_t kBeltType = 8;
+constexpr int32_t kRopeEndType = 49;
+bool IsRopeType(int32_t type);  // 10 and 76
+
+// The set-ups: the link records (none with a null part, the type-wide call).
+int32_t RopeSetUp(Part* part);
+int32_t PulleySetUp(Part* part);
+int32_t RopeEndSetUp(Part* part);
+int32_t BeltSetUp(Part* part);
+// Frees the links the part owns (rope, pulley and belt parts).
+void ReleaseLinks(Part* part);
+
+// 0 when b's first link is a, 1 when its second is, else -1.
+int32_t SlotIndexOf(const Part* a, const Part* b);
+Part* OtherEnd(const Part* part, const RopeLink* link);
+Part* OtherWheel(const Part* wheel);
+IntPoint AnchorPoint(const Part* part, int32_t anchor);
+// The rope's length measure of (dx, dy): max + min / 8 + min / 4.
+int32_t RopeLength(int32_t dx, int32_t dy);
+// The pulleys between the rope's ends, from end A (at most the pool's size).
+std::vector<Part*> RopePulleys(const RopeLink* link);
+// The length of one end segment (side 0 from end A, 1 from end B); modes 1 and 2 measure the
+// previous points.
+int32_t RopeSideLength(const RopeLink* link, int32_t mode, int32_t side);
+// From the part's anchor to the next rope point, with the vector from that point to the anchor.
+int32_t EndSegmentLength(const RopeLink* link, const Part* part, int32_t& dx, int32_t& dy);
+// Rest length minus current length of the part's segment (previous rests for modes 1 and 2).
+int32_t RopeSlack(const Part* part, const RopeLink* link, int32_t mode);
+void SetVelocityPolar(Part* part, int32_t angle, int32_t speed);
+void VelocityFromMotion(Part* part, int32_t shiftX, int32_t shiftY, int32_t axes);
+
+void UpdateBeltGeometry(BeltLink* belt);
+void UpdateRopeGeometry(RopeLink* link);
+bool BeltInReach(const BeltLink* belt);
+Angle16 AngleToAnchor(const Part* pulley, const Part* neighbour);
+void OrientPulley(Part* pulley);
+void OrientPulleys(Part* part);
+void SwapRopeEnds(RopeLink* link);
+
+// Joins a belt over two wheels, or a rope from an anchor of one part over pulleys to an anchor of
+// another, as the level reader and the editor leave them (start copies set). False when a part
+// cannot take it (not a wheel, a wheel with a belt, no such anchor, a pulley already on a rope).
+bool JoinBelt(Part* beltPart, Part* wheelA, Part* wheelB);
+bool JoinRope(Part* ropePart, Part* endA, int32_t anchorA, const std::vector<Part*>& pulleys, Part* endB,
+              int32_t anchorB);
+// ResetMachine's walk: belts recompute, ropes hang again on their saved ends.
+void RehangLinks(Part* part);
+// The link fields SnapshotPart copies.
+void SnapshotLinks(Part* part);
+
+// Why the part's ropes or belt are not joined both ways; empty when they are.
+std::string LinkProblem(const Part* part);

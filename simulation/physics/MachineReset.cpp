@@ -1,0 +1,131 @@
+#include "simulation/physics/MachineReset.h"
+
+#include "simulation/physics/Links.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
+
+void SnapshotPart(Part* part) {
+    part->prevX = part->x;
+    part->prevY = part->y;
+    part->prevBoxX = part->boxX;
+    part->prevBoxY = part->boxY;
+    part->prevBoxW = part->boxW;
+    part->prevBoxH = part->boxH;
+    part->olderFrame = part->prevFrame;
+    part->prevFrame = part->frame;
+    part->prevValue = part->value;
+    part->prevValue2 = part->value2;
+    SnapshotLinks(part);
+}
+
+void SnapshotParts() {
+    Part* selected = Sim().context.selectedPart;
+    if (selected) SnapshotPart(selected);
+    for (Part* p : Parts(kListFixed | kListMoving))
+        if (p != selected) SnapshotPart(p);
+}
+
+namespace {
+
+bool KeepsValue(int32_t type) { return type == 27 || type == 127 || type == 136; }
+bool IsGear(int32_t type) { return type == 14 || type == 86; }
+
+void RestoreStart(Part* p) {
+    p->shapeFlags = p->startShapeFlags;
+    p->playFlags &= ~(kPlayOutOfPlay | kPlayRiding);
+    p->runFlags &= ~0xFu;
+    p->x = p->prevX = p->startX;
+    p->y = p->prevY = p->startY;
+    p->fixX = p->x << kFix9Shift;
+    p->fixY = p->y << kFix9Shift;
+    p->frame = p->prevFrame = p->olderFrame = p->startFrame;
+    if (p->startW != 0) {
+        p->width = p->startW;
+        p->height = p->startH;
+        p->startW = p->startH = 0;
+        PartType(p->type).Resized(p);
+    }
+    UpdateBounds(p);
+    p->prevBoxX = p->boxX;
+    p->prevBoxY = p->boxY;
+    p->prevBoxW = p->boxW;
+    p->prevBoxH = p->boxH;
+    if (p->type != 87) p->mass = PartType(p->type).mass;
+    p->contact = nullptr;
+    p->activation = p->startActivation;
+    p->vx = p->vy = 0;
+    if (!KeepsValue(p->type)) p->value = 0;
+    p->prevValue = p->value;
+    p->value2 = p->prevValue2 = 0;
+    if (!IsGear(p->type)) {
+        p->link[0] = p->startLink[0];
+        p->link[1] = p->startLink[1];
+    }
+    PartType(p->type).RefreshShape(p);
+    p->startFrame = p->frame;
+}
+
+}  // namespace
+
+void ResetMachine() {
+    for (Part* p : Parts(kListFixed | kListMoving)) {
+        if (p->runFlags & kRunMadeInRun) {
+            UnlinkPart(p);
+            FreePart(p);
+            continue;
+        }
+        RestoreStart(p);
+    }
+    for (Part* p : Parts(kListFixed | kListMoving)) RehangLinks(p);
+}
+
+Part* ClonePart(const Part* part) {
+    Part* c = NewPart();
+    if (!c) return nullptr;
+    c->type = part->type;
+    c->runFlags = part->runFlags;
+    c->shapeFlags = part->shapeFlags;
+    c->playFlags = part->playFlags;
+    c->frame = part->frame;
+    c->prevFrame = part->prevFrame;
+    c->olderFrame = part->olderFrame;
+    c->activation = part->activation;
+    c->imageW = part->imageW;
+    c->imageH = part->imageH;
+    c->boxW = part->boxW;
+    c->boxH = part->boxH;
+    c->width = part->width;
+    c->height = part->height;
+    c->wheelCentreX = part->wheelCentreX;
+    c->wheelCentreY = part->wheelCentreY;
+    c->wheelRadius = part->wheelRadius;
+    for (int i = 0; i < 2; ++i) {
+        c->anchorX[i] = part->anchorX[i];
+        c->anchorY[i] = part->anchorY[i];
+    }
+    c->pointsPerFrame = part->pointsPerFrame;
+    c->outline = part->outline;
+    if (part->outline == part->ownOutline) {
+        for (int32_t i = 0; i < kOwnOutlinePoints; ++i) c->ownOutline[i] = part->ownOutline[i];
+        c->outline = c->ownOutline;
+    }
+    c->startFrame = part->startFrame;
+    c->startActivation = part->startActivation;
+    c->startShapeFlags = part->startShapeFlags;
+    if (part->link[0].kind == PartLink::Kind::Properties) {
+        c->link[0].kind = PartLink::Kind::Properties;
+        c->link[0].properties = new PartPropertyBlock(*part->link[0].properties);
+    }
+    bool made = true;
+    if (part->type == kBeltType) made = BeltSetUp(c);
+    if (IsRopeType(part->type) || part->type == kPulleyType) made = RopeSetUp(c);
+    if (!made) {
+        FreePart(c);
+        return nullptr;
+    }
+    PartType(c->type).RefreshShape(c);
+    return c;
+}

@@ -1,0 +1,181 @@
+#include "simulation/physics/Motion.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "simulation/physics/Collision.h"
+#include "simulation/physics/CollisionGrid.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/physics/Ropes.h"
+#include "simulation/world/PartTypes.h"
+
+namespace {
+
+constexpr int32_t kProgrammableBall = 87;
+constexpr int32_t kWorldLow = -1000, kWorldHigh = 2000;
+constexpr int32_t kRestSink = 1024;  // two pixels back into the support
+
+const PartPropertyBlock* OwnProperties(const Part* part) {
+    if (part->type != kProgrammableBall || part->link[0].kind != PartLink::Kind::Properties) return nullptr;
+    return part->link[0].properties;
+}
+
+int32_t Clamp(int32_t v, int32_t limit) { return std::clamp(v, -limit, limit); }
+
+// What MovePart puts back when the part was blocked by one that had still to move.
+struct MoveSaved {
+    uint32_t runFlags, playFlags;
+    Fix9 fixX, fixY;
+    Part* contact;
+    uint8_t contactSide[2];
+    uint16_t contactAngle;
+    int32_t contactEdge;
+};
+
+MoveSaved SaveMove(const Part* p) {
+    return {p->runFlags,     p->playFlags,  p->fixX,
+            p->fixY,         p->contact,    {p->contactSide[0], p->contactSide[1]},
+            p->contactAngle, p->contactEdge};
+}
+
+void RestoreMove(Part* p, const MoveSaved& s) {
+    p->runFlags = s.runFlags;
+    p->playFlags = s.playFlags;
+    p->fixX = s.fixX;
+    p->fixY = s.fixY;
+    p->contact = s.contact;
+    p->contactSide[0] = s.contactSide[0];
+    p->contactSide[1] = s.contactSide[1];
+    p->contactAngle = s.contactAngle;
+    p->contactEdge = s.contactEdge;
+    p->x = p->prevX;
+    p->y = p->prevY;
+    p->boxX = p->prevBoxX;
+    p->boxY = p->prevBoxY;
+    RefileInCollisionGrid(p);
+}
+
+void MoveAndCollide(Part* p) {
+    IntegratePosition(p);
+    p->runFlags &= ~0xFu;
+    CollidePart(p);
+}
+
+bool OutOfAction(const Part* p) { return (p->shapeFlags & kShapeHidden) || (p->playFlags & kPlayOutOfPlay); }
+
+}  // namespace
+
+int32_t BallClass(const Part* part) {
+    if (IsTypeOneOf(part->type, {0, 9, 68})) return 4;
+    if (part->type == 28 || part->type == 44) return 3;
+    if (part->type == kProgrammableBall && part->frame >= 5 && part->frame <= 20) return 3;
+    return 0;
+}
+
+bool IsCarrier(int32_t type) { return type == 17 || type == 108; }
+
+int32_t GravityStep(const Part* part) {
+    if (const PartPropertyBlock* own = OwnProperties(part)) return own->gravityStep;
+    return PartType(part->type).gravityStep;
+}
+
+void ElasticityFriction(const Part* part, int32_t& elasticity, int32_t& friction) {
+    if (const PartPropertyBlock* own = OwnProperties(part)) {
+        elasticity = own->elasticity;
+        friction = own->friction;
+        return;
+    }
+    const PartTypeRecord& r = PartType(part->type);
+    elasticity = r.elasticity;
+    friction = r.friction;
+}
+
+int32_t DivisorMass(int32_t mass) { return mass < 1 ? 1 : mass; }
+
+void ClampVelocity(Part* part) {
+    int32_t limit = PartType(part->type).terminalSpeed;
+    part->vy = Clamp(part->vy, limit);
+    part->vx = Clamp(part->vx, limit);
+}
+
+void ApplyGravity(Part* part) {
+    int32_t g = GravityStep(part);
+    part->vy += (part->playFlags & kPlayGravityReversed) ? -g : g;
+    ClampVelocity(part);
+    // Saturated: a heavy part at terminal speed would pass the 32-bit range.
+    int64_t momentum = (int64_t(std::abs(part->vx)) + std::abs(part->vy)) * part->mass;
+    part->momentum = static_cast<int32_t>(std::clamp<int64_t>(momentum, INT32_MIN, INT32_MAX));
+}
+
+void IntegratePosition(Part* part) {
+    part->fixX += part->vx;
+    part->fixY += part->vy;
+    if ((part->runFlags & kRunResting) && !(part->shapeFlags & kShapeAnchor)) {
+        int32_t g = GravityStep(part);
+        if (part->playFlags & kPlayGravityReversed) g = -g;
+        part->fixY += g > 0 ? kRestSink : -kRestSink;
+    }
+    part->playFlags &= ~kPlayGravityReversed;
+    part->x = part->fixX >> kFix9Shift;
+    part->y = part->fixY >> kFix9Shift;
+    if (part->x < kWorldLow || part->x > kWorldHigh || part->y < kWorldLow || part->y > kWorldHigh)
+        part->shapeFlags |= kShapeHidden;
+    UpdateBounds(part);
+}
+
+void MovePart(Part* part) {
+    part->runFlags |= kRunMoved;
+    if (OutOfAction(part)) return;
+    if (part->type != 62 && BallClass(part) == 0) PartType(part->type).Tick(part);
+    MoveSaved saved = SaveMove(part);
+    MoveAndCollide(part);
+    Part* other = part->contact;
+    if (other && (other->runFlags & kRunInMoving) && !(other->runFlags & kRunMoved) &&
+        !IsCarrier(other->type)) {
+        RestoreMove(part, saved);
+        MovePart(other);
+        MoveAndCollide(part);
+    }
+    if (!part->rope[0]) return;
+    if (PropagateRopePull(part)) {
+        part->runFlags &= ~0xFu;
+        CollidePart(part);
+        return;
+    }
+    Part* kept = part->contact;
+    uint8_t sides[2] = {part->contactSide[0], part->contactSide[1]};
+    part->contact = nullptr;
+    if (!CollidePart(part)) {
+        part->contact = kept;
+        part->contactSide[0] = sides[0];
+        part->contactSide[1] = sides[1];
+    }
+}
+
+void ResolveContact(Part* part) {
+    part->runFlags |= kRunContactResolved;
+    Part* other = part->contact;
+    if ((part->runFlags & kRunTouchingMoving) && other && !(other->runFlags & kRunContactResolved))
+        ResolveContact(other);
+    if (part->playFlags & kPlayOutOfPlay) {
+        // A countdown that starts at 0 or below ends at once rather than never.
+        if (--part->value2 <= 0) part->playFlags &= ~kPlayOutOfPlay;
+        return;
+    }
+    if (!(part->shapeFlags & kShapeHidden)) {
+        bool touching = part->runFlags & (kRunTouchingFixed | kRunTouchingMoving);
+        // These types also hear of every touch themselves; the partner's response follows.
+        if (IsTypeOneOf(part->type, {33, 54, 59, 109}) && touching) PartType(part->type).Collide(part);
+        if ((part->runFlags & kRunTouchingFixed) && other) {
+            if (PartType(other->type).Collide(part)) {
+                if (part->runFlags & kRunResting)
+                    SlideOnContact(part);
+                else
+                    BounceOffContact(part);
+            }
+        } else if ((part->runFlags & kRunTouchingMoving) && other) {
+            if (PartType(other->type).Collide(part)) ImpactParts(part);
+        }
+    }
+    if (!(part->playFlags & kPlayOutOfPlay) && BallClass(part) != 0) PartType(part->type).Tick(part);
+}

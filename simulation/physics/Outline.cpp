@@ -1,0 +1,124 @@
+#include "simulation/physics/Outline.h"
+
+#include "core/GKInputState.h"
+#include "simulation/edit/Picking.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/SimWorld.h"
+
+void RefreshOutlinePoints(OutlinePoint* points, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        const OutlinePoint& q = points[i + 1 < n ? i + 1 : 0];
+        IntSegment edge{points[i].x, points[i].y, q.x, q.y};
+        ExtendSegmentEnd(edge);
+        uint16_t direction = u16(0xC000 - VectorAngle(edge.x2 - edge.x1, edge.y2 - edge.y1));
+        points[i].direction = (points[i].direction & 0xFFFF0000u) | direction;
+    }
+}
+
+void RefreshOutline(Part* part) {
+    if (part->outline) RefreshOutlinePoints(part->outline, part->pointsPerFrame);
+}
+
+Angle16 PartAngle(const Part* a, const Part* b) {
+    auto centreY = [](const Part* p) {
+        if (p->type == 79) return p->y + 19;
+        if (p->type == 11) return p->y + 16;
+        return p->y + p->height / 2;
+    };
+    return VectorAngle((a->x + a->width / 2) - (b->x + b->width / 2), centreY(b) - centreY(a));
+}
+
+bool MayOverlap(int32_t typeA, int32_t typeB) {
+    static constexpr int32_t kPairs[][2] = {{12, 42}, {12, 52}, {42, 52}, {42, 42}, {54, 54}, {54, 58}};
+    for (const auto& pair : kPairs)
+        if ((pair[0] == typeA && pair[1] == typeB) || (pair[0] == typeB && pair[1] == typeA)) return true;
+    return false;
+}
+
+bool PartsOverlap(const Part* part) {
+    if (part->playFlags & kPlayScenery) return false;
+    int32_t right = part->x + part->width, bottom = part->y + part->height;
+    for (Part* other : Parts(kRunInFixed | kRunInMoving)) {
+        if (other == part || MayOverlap(part->type, other->type)) continue;
+        if (other->shapeFlags & kShapeHidden) continue;
+        if (other->playFlags & (kPlayScenery | kPlayOutOfPlay)) continue;
+        if (other->x < right && other->x + other->width > part->x && other->y < bottom &&
+            other->y + other->height > part->y) {
+            if (OutlinesIntersect(part, other) || PointInOutline(part, other) || PointInOutline(other, part))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool OutlinesIntersect(const Part* a, const Part* b) {
+    if (!a->outline || !b->outline) return false;
+    int32_t na = a->pointsPerFrame, nb = b->pointsPerFrame;
+    for (int32_t i = 0; i < na; ++i) {
+        const OutlinePoint& p = a->outline[i];
+        const OutlinePoint& q = a->outline[i + 1 < na ? i + 1 : 0];
+        int32_t ox = a->x + p.x, oy = a->y + p.y;
+        IntSegment edgeA{0, 0, a->x + q.x - ox, a->y + q.y - oy};
+        for (int32_t j = 0; j < nb; ++j) {
+            const OutlinePoint& r = b->outline[j];
+            const OutlinePoint& s = b->outline[j + 1 < nb ? j + 1 : 0];
+            IntSegment edgeB{b->x + r.x - ox, b->y + r.y - oy, b->x + s.x - ox, b->y + s.y - oy};
+            IntPoint at;
+            if (SegmentIntersection(edgeB, edgeA, at) && !(at.x == edgeA.x2 && at.y == edgeA.y2)) return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+bool Between(int32_t v, int32_t a, int32_t b) { return a <= b ? a <= v && v <= b : b <= v && v <= a; }
+
+}  // namespace
+
+bool PointInOutline(const Part* a, const Part* b) {
+    const SimWorld& w = Sim();
+    int32_t px, py;
+    if (a) {
+        px = a->x + a->imageW / 2;
+        py = a->y + a->imageH / 2;
+    } else {
+        px = GKInputState.mouseX + w.context.scrollX;
+        py = GKInputState.mouseY + w.context.scrollY;
+        if (!b->outline || b->type == 21) {
+            int32_t sx = b->x - w.context.scrollX, sy = b->y - w.context.scrollY;
+            bool inside = GKInputState.mouseX >= sx && GKInputState.mouseX < sx + b->imageW &&
+                          GKInputState.mouseY >= sy && GKInputState.mouseY < sy + b->imageH;
+            if (inside) return PickTopmost(const_cast<Part*>(b), w.pickHover) == b;
+            if (!b->outline) return false;
+        }
+    }
+    if (a && (!a->outline || a->pointsPerFrame == 0)) return false;
+    if (!b->outline || b->pointsPerFrame == 0) return false;
+    bool left = false, right = false, above = false, below = false;
+    int32_t n = b->pointsPerFrame;
+    for (int32_t k = 0; k < n; ++k) {
+        const OutlinePoint& p0 = b->outline[k == 0 ? n - 1 : k - 1];
+        const OutlinePoint& q0 = b->outline[k == 0 ? 0 : k];
+        int64_t pX = b->x + p0.x, pY = b->y + p0.y, qX = b->x + q0.x, qY = b->y + q0.y;
+        bool spansX = Between(px, int32_t(pX), int32_t(qX));
+        bool spansY = Between(py, int32_t(pY), int32_t(qY));
+        if (spansX && spansY) {
+            int64_t dx = pX - qX, dy = pY - qY;
+            if (dx != 0) {
+                int64_t yAt = dy * px / dx - dy * pX / dx + pY;
+                (yAt < py ? above : below) = true;
+            }
+            if (dy != 0) {
+                int64_t xAt = dx * py / dy - dx * pY / dy + pX;
+                (xAt < px ? left : right) = true;
+            }
+        } else if (spansY) {
+            (px < pX ? right : left) = true;
+        } else if (spansX) {
+            (py < pY ? below : above) = true;
+        }
+        if (left && right && above && below) return true;
+    }
+    return false;
+}

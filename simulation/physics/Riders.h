@@ -1,0 +1,12 @@
+#pragma once
+#include "simulation/world/Part.h"
+
+// Carriers (types 17 and 108) take the parts standing in them along: the riders are chained
+// through chainNext from the carrier's own chainNext.
+
+// Is the part on the carrier's rider chain?
+bool IsRider(const Part* carrier, const Part* part);
+// Rebuilds the carrier's rider chain from the other moving parts whose foot lies in it.
+void GatherRiders(Part* carrier);
+// Moves every rider by the carrier's motion this frame.
+void MoveRiders(Part* carrier);

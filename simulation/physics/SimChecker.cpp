@@ -1,0 +1,64 @@
+#include "simulation/physics/SimChecker.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/GKFormat.h"
+#include "simulation/physics/Links.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
+
+namespace {
+
+std::string Name(const Part* p) { return GKFormat("part of type %d at (%d, %d)", p->type, p->x, p->y); }
+
+// Walks one list: membership bits, back links, order; counts its parts.
+std::string CheckList(Part& head, uint32_t bit, bool sorted, int32_t limit, int32_t& count) {
+    const Part* before = &head;
+    for (Part* p = head.next; p; before = p, p = p->next) {
+        if (++count > limit) return "a list holds more parts than the pool";
+        if (p->prev != before) return Name(p) + ": its back link is wrong";
+        if ((p->runFlags & kRunListBits) != bit) return Name(p) + ": its list bits name another list";
+        if (sorted && before != &head && GoesBefore(p, before, 1)) return Name(p) + ": out of list order";
+        if (bit == kRunInMoving) {
+            int32_t top = PartType(p->type).terminalSpeed;
+            if (p->vx < -top || p->vx > top || p->vy < -top || p->vy > top)
+                return Name(p) + ": faster than its terminal speed";
+        }
+        std::string link = LinkProblem(p);
+        if (!link.empty()) return Name(p) + ": " + link;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string SimWorldProblem() {
+    SimWorld& w = Sim();
+    int32_t count = 0;
+    for (const Part* p = w.freeParts; p; p = p->next)
+        if (++count > w.poolSize) return "the free list holds more records than the pool";
+    struct List {
+        Part* head;
+        uint32_t bit;
+        bool sorted;
+    };
+    for (List l : {List{&w.fixedList, kRunInFixed, true},
+                   {&w.movingList, kRunInMoving, true},
+                   {&w.binList, kRunInBin, false}}) {
+        std::string problem = CheckList(*l.head, l.bit, l.sorted, w.poolSize, count);
+        if (!problem.empty()) return problem;
+    }
+    if (count > w.poolSize) return "more parts in the lists and the free list than the pool holds";
+    return {};
+}
+
+void CheckSimWorld() {
+#ifndef NDEBUG
+    std::string problem = SimWorldProblem();
+    if (problem.empty()) return;
+    std::fprintf(stderr, "simulation check failed: %s\n", problem.c_str());
+    std::abort();
+#endif
+}

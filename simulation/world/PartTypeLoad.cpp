@@ -1,0 +1,142 @@
+#include "simulation/world/PartTypeLoad.h"
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "core/GKError.h"
+#include "core/GKFormat.h"
+#include "simulation/parts/PartTypeState.h"
+#include "simulation/physics/Outline.h"
+#include "simulation/world/KogAnim.h"
+#include "simulation/world/PartFile.h"
+#include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
+
+namespace {
+
+// Types that take another type's outline table in their type-wide set-up.
+bool BorrowsOutlines(int32_t type) { return IsTypeOneOf(type, {92, 93, 99, 100, 101, 102, 126}); }
+
+}  // namespace
+
+bool MirrorsInFrameBox(int32_t type) { return IsTypeOneOf(type, {2, 99, 100, 101, 102, 126}); }
+
+void MirrorShape(int32_t type, const OutlinePoint* source, OutlinePoint* destination, int32_t mode) {
+    const PartTypeRecord& r = PartType(type);
+    int32_t n = r.pointsPerFrame;
+    if (!source || !destination || mode == 0 || n == 0) return;
+    bool reverse = mode == 1 || mode == 2;
+    for (int32_t i = 0; i < n; ++i) {
+        OutlinePoint p = source[i];
+        if (mode & 2) p.x = r.imageW - 1 - p.x;
+        if (mode & 1) p.y = r.imageH - 1 - p.y;
+        destination[reverse ? n - 1 - i : i] = p;
+    }
+}
+
+void ApplyPartFile(int32_t type, const PartFileContent& c) {
+    SimWorld& w = Sim();
+    PartTypeRecord& r = PartType(type);
+    r.density = c.density;
+    r.mass = c.mass == 0 ? 1000 : c.mass;
+    r.elasticity = c.elasticity;
+    r.friction = c.friction;
+    r.terminalSpeed = c.terminalSpeed;
+    r.minW = c.minW;
+    r.minH = c.minH;
+    r.maxW = c.maxW;
+    r.maxH = c.maxH;
+    r.imageW = c.imageW;
+    r.imageH = c.imageH;
+    // Variant bits without points have nothing to mirror: the type simply has no table.
+    if (c.pointCount == 0) return;
+    bool vx = c.variantFlags & kPartVariantX, vy = c.variantFlags & kPartVariantY;
+    int32_t variants = 1 + vx + vy + (vx && vy);
+    int32_t frames = c.frameCount, perFrame = c.pointCount / c.frameCount;
+    size_t index = w.recordOf[type];
+    std::vector<OutlinePoint>& store = w.outlineStore[index];
+    try {
+        store.assign(static_cast<size_t>(variants) * frames * perFrame, OutlinePoint{});
+    } catch (const std::bad_alloc&) {
+        // Without memory for a type's outlines the program cannot go on.
+        if (w.hooks.gameExit) w.hooks.gameExit(1);
+        std::abort();
+    }
+    OutlineTable& table = w.outlineTables[index];
+    table = {frames, variants, perFrame, store.data()};
+    for (int32_t k = 0; k < frames; ++k)
+        for (int32_t i = 0; i < perFrame; ++i)
+            table.Frame(k)[i] = {c.frames[k].points[i].x, c.frames[k].points[i].y, 0};
+    r.outlines = &table;
+    r.pointsPerFrame = perFrame;
+    int32_t next = 1;
+    if (vx) {
+        KogAnim* anim = PartAnim(type);
+        for (int32_t k = 0; k < frames; ++k) {
+            GKRect box;
+            if (MirrorsInFrameBox(type) && anim && anim->GetFrameRect(k, &box)) {
+                r.imageW = box.w;
+                r.imageH = box.h;
+            }
+            MirrorShape(type, table.Frame(k), table.Frame(next * frames + k), 2);
+        }
+        ++next;
+    }
+    if (vy) {
+        for (int32_t k = 0; k < frames; ++k)
+            MirrorShape(type, table.Frame(k), table.Frame(next * frames + k), 1);
+        ++next;
+    }
+    if (vx && vy)
+        for (int32_t k = 0; k < frames; ++k)
+            MirrorShape(type, table.Frame(k), table.Frame(next * frames + k), 3);
+    // The directions depend only on the points: computed once here for every frame.
+    for (int32_t k = 0; k < table.FrameCount(); ++k) RefreshOutlinePoints(table.Frame(k), perFrame);
+}
+
+bool LoadPartType(int32_t type) {
+    if (type < 0 || type >= kPartTypeCount) return false;
+    SimWorld& w = Sim();
+    if (w.partAnims[type]) w.partAnims[type]->Remove();
+    w.partAnims[type] = LoadKogAnim(GKFormat("PART%d.gka", type));
+    PartTypeState::Invalidate(type);
+    if (!HasOwnPartRecord(type)) return false;
+    std::string name = PartFileName(type), error;
+    PartFileContent content;
+    if (!ReadPartFile(name.c_str(), type, content, error)) {
+        GKReportError("LoadPartType: %s", error.c_str());
+        return false;
+    }
+    ApplyPartFile(type, content);
+    return true;
+}
+
+void LoadEveryPartType() {
+    for (int32_t id = 0; id < kPartTypeCount; ++id) {
+        UnloadPartType(id);
+        LoadPartType(id);
+    }
+    for (int32_t id = 0; id < kPartTypeCount; ++id)
+        if (PartType(id).SetUp) PartType(id).SetUp(nullptr);
+}
+
+void UnloadPartType(int32_t type) {
+    if (type < 0 || type >= kPartTypeCount) return;
+    SimWorld& w = Sim();
+    if (HasOwnPartRecord(type) && !BorrowsOutlines(type)) {
+        PartTypeRecord& r = PartType(type);
+        if (r.outlines) {
+            size_t index = w.recordOf[type];
+            w.outlineStore[index].clear();
+            w.outlineStore[index].shrink_to_fit();
+            // The table object stays where borrowers point; it now has no frames.
+            w.outlineTables[index] = {};
+            r.outlines = nullptr;
+            r.pointsPerFrame = 0;
+        }
+    }
+    if (w.partAnims[type]) w.partAnims[type]->Remove();
+    w.partAnims[type] = nullptr;
+    PartTypeState::Invalidate(type);
+}

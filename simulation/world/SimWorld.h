@@ -1,0 +1,185 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/GKArray.h"
+#include "simulation/draw/DrawState.h"
+#include "simulation/parts/PartTypeState.h"
+#include "simulation/physics/CollisionGrid.h"
+#include "simulation/run/Goals.h"
+#include "simulation/world/Part.h"
+
+struct GKBitmap;
+class GKBuffer;
+class GKFont;
+class KogAnim;
+
+constexpr int32_t kLevelNameSize = 40;
+constexpr int32_t kLevelTextSize = 400;
+
+// The level's settings as the puzzle file and the environment dialog give them.
+struct LevelHeader {
+    char name[kLevelNameSize] = {};
+    char text[kLevelTextSize] = {};
+    int32_t legacy[2] = {};
+    int32_t air = 67;
+    int32_t gravity = 272;
+    int32_t width = 568;
+    int32_t height = 378;
+    int32_t musicTrack = 1000;
+    uint32_t background = 106;  // GKColor: a palette index or an RGB colour
+    uint8_t flagByte = 0;
+};
+
+// Game state the simulation reads and, for the selection, writes. The game owns the values; the
+// simulation sees them only here.
+struct SimContext {
+    // The builder modes: building a puzzle (1) and the tutorial's builder (6).
+    bool InBuilderMode() const { return gameMode == 1 || gameMode == 6; }
+
+    int32_t gameMode = 0;
+    uint32_t gameOptions = 0;
+    Part* selectedPart = nullptr;
+    int32_t scrollX = 0;  // ScrollOrigin: playfield position of the view's top-left
+    int32_t scrollY = 0;
+    LevelHeader levelHeader;
+    // Run control: RunFrameCount, the frames presented in the current run (0 at its start);
+    // RunFrameLimit, past which a run stops; SolvedSettleCount, the frames run since the solved
+    // test first passed.
+    uint32_t runFrameCount = 0;
+    uint32_t runFrameLimit = 0xFFFFFFFFu;
+    int32_t solvedSettleCount = 0;
+    // The editor's: how the carried part may be placed (-1 none), the rope or belt being laid.
+    int32_t heldPartPlacement = -1;
+    int32_t dragLineColour = -1;
+    IntPoint dragLineFrom{}, dragLineTo{};
+};
+
+// Calls up into the game and facts of the interface, filled by the game at start-up. Every hook
+// may be left empty: the simulation then does without (GameExit without a hook aborts).
+struct SimHooks {
+    void (*rebuildPartsBin)(int32_t how) = nullptr;                          // PartsBin::Rebuild
+    int32_t (*firstInDisplayOrder)(int32_t typeA, int32_t typeB) = nullptr;  // the type listed first
+    void (*gameExit)(int32_t code) = nullptr;                                // ends the program
+    void* (*hotspotList)() = nullptr;                                        // the interface's hotspot list
+    int32_t (*playfieldHotspot)() = nullptr;                                 // id of the playfield's hotspot
+    void (*pumpCurrentLoop)(int32_t rate) = nullptr;                         // the current loop's Pump
+    // The playfield hotspot's rectangle and buffer; false when there is no such hotspot.
+    bool (*findHotspotArea)(int32_t id, GKRect* rect, GKBuffer** buffer) = nullptr;
+    // Draws every interface hotspot on the buffer that meets the rectangle (clip already set).
+    void (*redrawHotspotsIn)(GKBuffer* buffer, const GKRect& rect) = nullptr;
+    void (*showRefreshState)(int32_t state) = nullptr;  // the refresh button's image
+    GKBitmap* (*partIcon)(int32_t type) = nullptr;      // the parts-bin icon of a type, or null
+    void (*drawHintMarker)() = nullptr;                 // the current hint marker
+};
+
+// The area PokePart tests hot spots against, in playfield pixels (each range either way round).
+struct PokeArea {
+    int32_t x1 = 0, x2 = 0;
+    int32_t y1 = 0, y2 = 0;
+};
+
+// The cursor shape the editor wants over the playfield, and the last wanted one that was not 1.
+struct PlayfieldCursorState {
+    int32_t wanted = 0;
+    int32_t remembered = 0;
+};
+
+struct PushNode {
+    PushNode* next = nullptr;
+    Part* part = nullptr;
+    int32_t key = 0;
+};
+
+struct LoopSoundRow {
+    uint32_t id = 0;
+    int32_t keepAlive = 0;
+};
+
+// State of one CollidePart call and the two sweeps it makes.
+struct CollisionContext {
+    Part* mover = nullptr;
+    Part* other = nullptr;
+    Part* previous = nullptr;
+    uint16_t previousAngle = 0;
+    int32_t previousQuadrant = 0;
+    int32_t dx = 0, dy = 0;
+    uint16_t motionAngle = 0;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;  // the mover's swept rectangle
+    int32_t centreX = 0, centreY = 0;
+    bool hit = false;
+};
+
+// A part a light beam can meet and its box, gathered once per traced path.
+struct BeamTarget {
+    Part* part = nullptr;
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// Every piece of the simulation's state, in one place with one reset.
+struct SimWorld {
+    SimWorld();
+    ~SimWorld();
+    SimWorld(const SimWorld&) = delete;
+    SimWorld& operator=(const SimWorld&) = delete;
+
+    // List heads: a head acts as a node whose next is the list's first part.
+    Part fixedList;
+    Part movingList;
+    Part binList;
+
+    std::vector<std::unique_ptr<Part[]>> poolBlocks;
+    Part* freeParts = nullptr;
+    int32_t poolSize = 0;  // records in every pool block
+
+    std::vector<PushNode> pushNodes;
+    PushNode* pushFree = nullptr;
+    PushNode* pushHead = nullptr;
+    int32_t seesawPassDepth = 0;  // seesaws passing one pull on from rope to rope, nested
+
+    // The part-type table: id -> record index; the records start as the program's static data.
+    uint8_t recordOf[kPartTypeCount] = {};
+    std::vector<PartTypeRecord> records;
+    std::vector<std::vector<OutlinePoint>> outlineStore;  // points of each record's own table
+    std::vector<OutlineTable> outlineTables;              // each record's own table
+    KogAnim* partAnims[kPartTypeCount] = {};
+    GKFont* letterFont = nullptr;              // the letter block's, loaded by its type-wide set-up
+    PartTypeState typeStates[kPartTypeCount];  // key frames and idle countdowns per type id
+    GKArray<LoopSoundRow> loopSounds;
+
+    std::vector<Part*> loadTable;         // the level reader's index -> part table
+    std::vector<BeamTarget> beamTargets;  // scratch of the beam trace, kept to spare allocations
+
+    int32_t mappedAir = 33;
+    int32_t mappedGravity = 272;
+
+    Part* pickHover = nullptr;
+    bool pickFixedPartsOnly = false;
+    int32_t attachFilter = 0;
+    int32_t editAction = 0;
+    int32_t runState = 4096;
+    bool trialFlip = false;
+    PokeArea pokeArea;
+    PlayfieldCursorState playfieldCursor;
+    CollisionContext collision;
+    CollisionGrid grid;
+    int64_t segmentTests = 0;  // edge crossings tested, for the benchmarks
+    GoalTable goals;
+
+    SimContext context;
+    SimHooks hooks;
+    DrawState draw;
+};
+
+constexpr int32_t kEditActionCarry = 9;  // editAction while a part is carried
+
+constexpr int32_t kRunStateStopped = 4096;
+constexpr int32_t kRunStateRunning = 8192;
+constexpr int32_t kRunStateSolved = 512;
+
+// The one world.
+SimWorld& Sim();
+// Puts the whole simulation back to its start: parts, pool, push queue, loaded types, animations,
+// loop sounds and context. The hooks are kept (the game fills them once).
+void ResetSimWorld();
