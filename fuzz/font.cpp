@@ -9,11 +9,24 @@
 #include "graphics/GKBuffer.h"
 #include "graphics/GKFont.h"
 
+namespace {
+
+// An 8-bit buffer with pixels and no palette, where glyphs draw in the solid-colour path (a plain
+// 8-bit buffer gets a palette when its pixels are allocated).
+struct UnpalettedBuffer : GKBuffer {
+    UnpalettedBuffer(int width, int height) : GKBuffer(width, height, 8, true) {
+        delete palette_;
+        palette_ = nullptr;
+    }
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     GKResource::ResetList();
     GKFont* font = GKFont::Load(FuzzMemoryFile(data, size, "input.gkf").c_str());
     if (!font) return 0;
-    static GKBuffer* buffers[4] = {new GKBuffer(64, 32, 8, true), new GKBuffer(64, 32, 8, false),
+    static GKBuffer* buffers[4] = {new GKBuffer(64, 32, 8, true), new UnpalettedBuffer(64, 32),
                                    new GKBuffer(64, 32, 16, true), new GKBuffer(64, 32, 16, true)};
     static const bool formats = [] {
         buffers[2]->SetPixelFormat(GKPixelFormat555);
