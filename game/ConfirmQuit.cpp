@@ -15,7 +15,7 @@
 
 namespace {
 
-bool BuilderMode() { return GameMode == 1 || GameMode == 6 || GameMode == 8; }
+bool BuilderMode() { return GameMode() == 1 || GameMode() == 6 || GameMode() == 8; }
 
 // The system box, for a minimised game and when the game's own box cannot be shown.
 bool AskWithSystemBox(const char* question) {

@@ -102,10 +102,7 @@ bool IsPlayersSolvedLevel(const char* path) {
 
 bool IsBuilderMode(int32_t mode) { return mode == kModeBuilder || mode == kModeHowTo; }
 
-void SetGameMode(int32_t mode) {
-    GameMode = mode;
-    Sim().context.gameMode = mode;
-}
+void SetGameMode(int32_t mode) { Sim().context.gameMode = mode; }
 
 void ResetPlayfield() {
     SimWorld& w = Sim();
@@ -147,7 +144,7 @@ void PreparePuzzleParts() {
     // visited once, and only while it is still placed.
     for (Part* p : parts) {
         if (!OnPlayfield(p)) continue;
-        if (GameMode == kModeReload && !(p->playFlags & (kPlayLocked | kPlayBuilderMark))) {
+        if (GameMode() == kModeReload && !(p->playFlags & (kPlayLocked | kPlayBuilderMark))) {
             p->runFlags &= ~kRunPlacedByPuzzle;
             continue;
         }
@@ -203,4 +200,4 @@ void OpenLevel(const char* path, int32_t mode) {
     PartsBinRebuildStep(1);
 }
 
-void OpenNextLevel() { OpenLevel(Player.NextLevel(-1), GameMode); }
+void OpenNextLevel() { OpenLevel(Player.NextLevel(-1), GameMode()); }

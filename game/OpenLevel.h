@@ -14,7 +14,7 @@ constexpr int32_t kModeStartUp = 10;   // before any screen set a mode
 
 // 1 and 6: the whole machine stays on the playfield for editing.
 bool IsBuilderMode(int32_t mode);
-// GameMode and the simulation's copy of it.
+// GameMode, which the simulation's context holds: its one writer in the game.
 void SetGameMode(int32_t mode);
 
 // Empties the playfield, loads a level file (null: the one loaded last) and prepares its parts for

@@ -12,13 +12,15 @@
 #include "game/StartupSteps.h"
 #include "platform/Files.h"
 #include "simulation/run/Goals.h"
+#include "simulation/world/SimWorld.h"
 #include "sound/GKSoundDevice.h"
 
 PlayerRecord Player;
 uint32_t CategoryStart[7] = {};
 int32_t CurrentLevelIndex = 0;
-uint16_t GameOptions = 0;
 const char* CurrentSaveName = kSharedSaveName;
+
+uint32_t GameOptions() { return Sim().context.gameOptions; }
 
 namespace {
 
@@ -38,6 +40,9 @@ struct SaveState {
     std::string newSaveName;
 };
 SaveState state;
+
+// The options go to the simulation, which draws and animates by them.
+void SetGameOptions(uint16_t options) { Sim().context.gameOptions = options; }
 
 bool CurrentIsBuffer() { return CurrentSaveName == state.saveName.c_str(); }
 bool IsShared(const char* name) { return name && GKStringCompareNoCase(name, kSharedSaveName) == 0; }
@@ -105,7 +110,7 @@ void PlayerRecord::SetDefaults() {
     progressBits_ = 0;
     twoPlayerCounter_ = CategoryStart[kTwoPlayerCategory];
     options_ = 71;
-    GameOptions = options_;
+    SetGameOptions(options_);
     ApplySettings();
 }
 
@@ -163,7 +168,7 @@ bool PlayerRecord::ReadFile(const std::string& path) {
     soundOn_ = f.soundOn;
     goalFlag_ = f.goalFlag;
     options_ = f.options;
-    GameOptions = options_;
+    SetGameOptions(options_);
     progressBits_ = f.progressBits;
     twoPlayerCounter_ = f.twoPlayerCounter;
     CurrentLevelIndex = static_cast<int32_t>(level_);
@@ -301,7 +306,7 @@ int32_t PlayerRecord::MarkSolved() {
     }
     for (uint32_t i = 0; i < levelCount_; ++i) {
         bool twoPlayer = CategoryOfIndex(i) == kTwoPlayerCategory;
-        if (status_[i] != 1 && (!twoPlayer || GameMode == 2)) return 1;
+        if (status_[i] != 1 && (!twoPlayer || GameMode() == 2)) return 1;
     }
     return 4;
 }
@@ -335,7 +340,7 @@ void PlayerRecord::SelectLevel(int32_t index) {
 
 bool PlayerRecord::LoadLevelOfCategory(int32_t n) {
     CurrentLevelIndex = LevelIndex(category_, n);
-    OpenLevelStep(LevelFileName(category_, n + 1), GameMode);
+    OpenLevelStep(LevelFileName(category_, n + 1), GameMode());
     return true;
 }
 
@@ -423,7 +428,7 @@ void ResetPlayerRecordForTest() {
     Player = PlayerRecord();
     std::fill(std::begin(CategoryStart), std::end(CategoryStart), 0u);
     CurrentLevelIndex = 0;
-    GameOptions = 0;
+    SetGameOptions(0);
     state = SaveState();
     CurrentSaveName = kSharedSaveName;
 }

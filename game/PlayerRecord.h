@@ -81,8 +81,9 @@ extern PlayerRecord Player;
 extern uint32_t CategoryStart[7];
 // The current level as an index over all categories.
 extern int32_t CurrentLevelIndex;
-// Option bits of the current player.
-extern uint16_t GameOptions;
+// Option bits of the current player, which the simulation's context holds; the player record is
+// their one writer in the game.
+uint32_t GameOptions();
 
 inline constexpr const char* kSharedSaveName = "Fanglerators.sav";
 // The save file of the current player (the shared save until a player is chosen).

@@ -10,6 +10,7 @@
 #include "game/FpsOverlay.h"
 #include "game/LoopSteps.h"
 #include "game/MainWindow.h"
+#include "game/OpenLevel.h"
 #include "graphics/GKScreenBuffer.h"
 #include "platform/Clock.h"
 #include "platform/Messages.h"
@@ -26,7 +27,6 @@ int LoopMode = 0;
 uint8_t FrameRateCapOn = 1;
 int32_t FrameRateOverride = 0;
 int32_t LastDialogDepth = -1;
-int32_t GameMode = 0;
 bool PuzzleModified = false;
 
 namespace {
@@ -184,7 +184,7 @@ void ResetProgramLoopsForTest() {
     FrameRateCapOn = 1;
     FrameRateOverride = 0;
     LastDialogDepth = -1;
-    GameMode = 0;
+    SetGameMode(kModePuzzle);
     PuzzleModified = false;
     FpsOverlay::ResetForTest();
     MenuLoop.SetPalette(nullptr);

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "graphics/GKPalette.h"
+#include "simulation/world/SimWorld.h"
 
 // What one frame does. The main loop and the modal dialog runner call a loop's four operations
 // once per frame, always Pump, Update, Draw, Present. The plain loop's operations are the
@@ -59,9 +60,9 @@ extern int32_t FrameRateOverride;
 // The dialog nesting depth seen by the dialog loop's previous Update; -1 before the first.
 extern int32_t LastDialogDepth;
 
-// Playfield state that the loops and the quit question read. The level loader sets GameMode
-// (1 builder, 6 how-to, 8 builder test run, ...); the editor sets PuzzleModified.
-extern int32_t GameMode;
+// Playfield state that the loops and the quit question read. GameMode lives in the simulation's
+// context (SetGameMode in game/OpenLevel.h writes it); the editor sets PuzzleModified.
+inline int32_t GameMode() { return Sim().context.gameMode; }
 extern bool PuzzleModified;
 
 // 0 plain loop, 1 puzzle loop, 2 run loop; any other value is stored and keeps the loop.

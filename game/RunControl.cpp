@@ -72,7 +72,7 @@ void RedrawWholePlayfield() {
 }
 
 bool InBuilderFollowUp() {
-    return GameMode == kModeBuilder || GameMode == kModeHowTo || GameMode == kModeTrialRun;
+    return GameMode() == kModeBuilder || GameMode() == kModeHowTo || GameMode() == kModeTrialRun;
 }
 
 // The solved dialog until it ends with neither a replay nor "ask again"; a replay is followed
@@ -143,7 +143,7 @@ void RunMachine() {
     RunUntilStopped();
     SimWorld& w = Sim();
     bool solvedPath = false;
-    if (GameMode == kModeTwoPlayer && w.runState == kRunStateSolved) {
+    if (GameMode() == kModeTwoPlayer && w.runState == kRunStateSolved) {
         if (TwoPlayerScoreStep()) return;
     } else if (InBuilderFollowUp()) {
         if (w.runState == kRunStateSolved) {

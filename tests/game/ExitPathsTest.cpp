@@ -1,6 +1,7 @@
 #include "game/ConfirmQuit.h"
 #include "game/GameMain.h"
 #include "game/Holidays.h"
+#include "game/OpenLevel.h"
 #include "game/PlayerRecord.h"
 #include "graphics/GKWinBuffer.h"
 #include "platform/Messages.h"
@@ -48,7 +49,7 @@ TEST_F(ExitPathsTest, ConfirmQuitAsksByModeAndFlags) {
         {0, false, "Quit now?"},
     };
     for (const Case& c : cases) {
-        GameMode = c.mode;
+        SetGameMode(c.mode);
         PuzzleModified = c.modified;
         test::QueueMessageBoxAnswer(IDNO);
         ConfirmQuit();  // no: returns

@@ -77,7 +77,7 @@ TEST_F(OpenLevelTest, InThePuzzleModeUnlockedPartsStartInTheBinAsItHoldsThem) {
     ASSERT_EQ(AddGoal(moved), 1);
     Save();
     OpenLevel(path.c_str(), kModePuzzle);
-    EXPECT_EQ(GameMode, kModePuzzle);
+    EXPECT_EQ(GameMode(), kModePuzzle);
     Part* fresh = CreatePart(box);
     const int32_t defaultW = fresh->width;
     FreePart(fresh);
@@ -167,7 +167,7 @@ TEST_F(OpenLevelTest, AWrongMagicLeavesAnEmptyDefaultPlayfield) {
     Sim().context.levelHeader.air = 5;
     rebuilds = 0;
     OpenLevel(path.c_str(), kModeTwoPlayer);
-    EXPECT_EQ(GameMode, kModeTwoPlayer);
+    EXPECT_EQ(GameMode(), kModeTwoPlayer);
     EXPECT_EQ(FixedPartList().next, nullptr);
     EXPECT_EQ(MovingPartList().next, nullptr);
     EXPECT_EQ(Sim().context.levelHeader.air, 67);

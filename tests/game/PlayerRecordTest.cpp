@@ -6,6 +6,10 @@
 
 #include "game/PlayerRecord.h"
 #include "game/SaveFile.h"
+#include "simulation/draw/PartDraw.h"
+#include "simulation/parts/PartRoutines.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/game/GameTestFixture.h"
 
 namespace {
@@ -23,6 +27,9 @@ constexpr size_t kStatusesAt = 51;
 
 class PlayerRecordTest : public GameTest {
 protected:
+    static constexpr int32_t kSceneryType = 121;
+    static inline int32_t drawn = 0;  // calls of the scenery type's Draw
+
     void SetUp() override {
         GameTest::SetUp();
         ASSERT_STREQ(SaveSignature(), "KogSave");
@@ -66,11 +73,41 @@ TEST_F(PlayerRecordTest, TheAnnSaveLoadsAndIsWrittenBackByteForByte) {
     EXPECT_EQ(CurrentLevelIndex, 1);
     EXPECT_TRUE(Player.IsSolved(0));
     EXPECT_EQ(Player.GetOptions(), 71);
-    EXPECT_EQ(GameOptions, 71);
+    EXPECT_EQ(GameOptions(), 71u);
     EXPECT_STREQ(CurrentSaveName, "Fanglerators05.sav");
     std::remove((SaveFolder + "Fanglerators05.sav").c_str());
     Player.Save(nullptr);
     EXPECT_EQ(ReadSave("Fanglerators05.sav"), kAnnSave);
+}
+
+// The simulation draws and animates by the loaded player's options; nothing but the player record
+// tells it them.
+TEST_F(PlayerRecordTest, TheLoadedOptionsReachTheSimulation) {
+    MakeLevels({3});
+    ASSERT_TRUE(AllocPartPool(4));
+    Part* scenery = NewPart();
+    ASSERT_NE(scenery, nullptr);
+    scenery->type = kSceneryType;
+    scenery->playFlags = kPlayScenery;
+    PartType(kSceneryType).Draw = [](Part*, int32_t) { ++drawn; };
+    struct Case {
+        uint16_t options;
+        bool sceneryDrawn;
+        bool fullAnimations;
+    };
+    for (Case c :
+         {Case{71, true, true}, Case{0, false, false}, Case{0x1, false, true}, Case{0x2, true, false}}) {
+        SaveFields fields = Fields(kAnnSave);
+        fields.options = c.options;
+        WriteSave("Fanglerators03.sav", Numbered(fields));
+        Player.Load("Fanglerators03.sav");
+        EXPECT_EQ(GameOptions(), c.options);
+        drawn = 0;
+        DrawPartSlot(scenery, scenery->layer);
+        EXPECT_EQ(drawn, c.sceneryDrawn ? 1 : 0) << c.options;
+        EXPECT_EQ(FullPartAnimations(), c.fullAnimations) << c.options;
+    }
+    FreePart(scenery);
 }
 
 TEST_F(PlayerRecordTest, AcceptanceNeedsTheSignatureAndOneOfTheTwoCheckSums) {
