@@ -1,5 +1,7 @@
 #include "simulation/parts/PartFamilies.h"
 
+#include <utility>
+
 #include "simulation/draw/LineDraw.h"
 #include "simulation/parts/Balls.h"
 #include "simulation/parts/Beams.h"
@@ -43,20 +45,50 @@ constexpr PartTypeHandlers kLinkTypes[] = {
 
 PartFamily LinkFamily() { return kLinkTypes; }
 
+// A family's rows and its name: the file under simulation/parts/ that holds them.
+struct NamedFamily {
+    PartFamily (*rows)();
+    const char* name;
+};
+
 // Every family, one entry each; a type id is owned by the first family that lists it.
-constexpr PartFamily (*kFamilies[])() = {
-    LinkFamily,      BallFamily,      WallFamily,       PipeFamily,   GearFamily,  BeltWheelFamily,
-    RopeWheelFamily, ExplosiveFamily, RopePulledFamily, SeesawFamily, HostFamily,  BeamFamily,
-    SmallTypeFamily, PlainPartFamily, ReactiveFamily,   CutterFamily, PunchFamily, FleeingCreatureFamily,
-    CreatureFamily};
+constexpr NamedFamily kFamilies[] = {
+    {LinkFamily, "PartFamilies"},
+    {BallFamily, "Balls"},
+    {WallFamily, "Walls"},
+    {PipeFamily, "Pipes"},
+    {GearFamily, "Gears"},
+    {BeltWheelFamily, "BeltWheels"},
+    {RopeWheelFamily, "RopeWheels"},
+    {ExplosiveFamily, "Explosives"},
+    {RopePulledFamily, "RopePulled"},
+    {SeesawFamily, "Seesaw"},
+    {HostFamily, "HostParts"},
+    {BeamFamily, "Beams"},
+    {SmallTypeFamily, "SmallTypes"},
+    {PlainPartFamily, "PlainParts"},
+    {ReactiveFamily, "ReactiveParts"},
+    {CutterFamily, "Cutters"},
+    {PunchFamily, "Punches"},
+    {FleeingCreatureFamily, "FleeingCreature"},
+    {CreatureFamily, "Creatures"},
+};
+
+// The family owning the id's row and the row, or nulls.
+std::pair<const NamedFamily*, const PartTypeHandlers*> OwnerOf(int32_t type) {
+    for (const NamedFamily& family : kFamilies)
+        for (const PartTypeHandlers& row : family.rows())
+            if (row.type == type) return {&family, &row};
+    return {nullptr, nullptr};
+}
 
 }  // namespace
 
-const PartTypeHandlers* PartTypeHandlersOf(int32_t type) {
-    for (PartFamily (*family)() : kFamilies)
-        for (const PartTypeHandlers& row : family())
-            if (row.type == type) return &row;
-    return nullptr;
+const PartTypeHandlers* PartTypeHandlersOf(int32_t type) { return OwnerOf(type).second; }
+
+const char* PartFamilyNameOf(int32_t type) {
+    const NamedFamily* family = OwnerOf(type).first;
+    return family ? family->name : nullptr;
 }
 
 void ApplyPartTypeHandlers(const PartTypeHandlers& row, PartTypeRecord& r) {

@@ -27,5 +27,8 @@ using PartFamily = std::span<const PartTypeHandlers>;
 
 // The row of an own-record type id from the first family that lists it, or null.
 const PartTypeHandlers* PartTypeHandlersOf(int32_t type);
+// The name of the family owning the id's row (its file under simulation/parts/), or null for an
+// id no family lists.
+const char* PartFamilyNameOf(int32_t type);
 // Puts the row's handlers into the record.
 void ApplyPartTypeHandlers(const PartTypeHandlers& row, PartTypeRecord& record);

@@ -147,6 +147,10 @@ TEST_F(PartSolve, TheTableHasASectionPerTypeAndCheckAcceptsIt) {
     // Held to the whole type table, the one-type folder lacks the rest.
     EXPECT_EQ(Run({"part", "check", "--every-type", dir}), 1);
     EXPECT_NE(errors.find("type 0: drawn, but no animation"), std::string::npos) << errors;
+    // It names each id's family: its own, or that of the record it shares.
+    for (const char* line : {"type 0: Balls\n", "type 121: Walls\n", "type 203: Walls (121's record)\n",
+                             "type 111: PlainParts (110's record)\n", "type 7: PartFamilies\n"})
+        EXPECT_NE(output.find(line), std::string::npos) << line;
     EXPECT_EQ(Run({"part", "check", "--sounds", dir + "/none", dir}), 1);
     EXPECT_NE(errors.find("not a sound volume or folder"), std::string::npos) << errors;
     // The part build takes the same source.

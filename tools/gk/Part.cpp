@@ -11,6 +11,7 @@
 #include "graphics/GKAnim.h"
 #include "graphics/GKBuffer.h"
 #include "platform/Files.h"
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PartBounds.h"
@@ -38,7 +39,8 @@ A frame is a clockwise point list, or the hull of a picture's opaque pixels redu
 points. Every key but "type", "image" and "frames" may be left out (0; no variants). A frame may
 also be { "outline": [...], "directions": [...] }, the form dump writes; the directions are
 ignored. check tests a file, or a folder of them id by id; --every-type holds a folder to the
-whole type table the game loads, --sounds also to the effects its handlers play:
+whole type table the game loads and prints each id's family, --sounds also holds it to the effects
+its handlers play:
 
     gk part build Part0.json Part0.par
     gk part check Part0.par
@@ -436,6 +438,20 @@ int CheckContracts(const std::string& path, const CheckOptions& options) {
     return failures;
 }
 
+// Each type id and the family whose handlers it runs: its own row's, or that of the id whose record
+// it shares; "defaults" where no family lists the id.
+void PrintTypeFamilies() {
+    for (int32_t id = 0; id < kPartTypeCount; ++id) {
+        int32_t owner = PartRecordOwner(id);
+        const char* family = PartFamilyNameOf(owner);
+        if (!family) family = "defaults";
+        if (owner == id)
+            std::printf("type %d: %s\n", id, family);
+        else
+            std::printf("type %d: %s (%d's record)\n", id, family, owner);
+    }
+}
+
 // A folder: every id in order, as the loading screen takes them, then the whole set.
 int Check(const std::string& path, const CheckOptions& options) {
     if (!platform::DirectoryExists(path)) return CheckFile(path, -1);
@@ -447,6 +463,7 @@ int Check(const std::string& path, const CheckOptions& options) {
         failures += CheckFile(name, id);
     }
     failures += CheckContracts(path, options);
+    if (options.everyType) PrintTypeFamilies();
     if (failures) return 1;
     std::printf("%s: %d property files\n", path.c_str(), files);
     return 0;
