@@ -12,7 +12,7 @@
 
 #include "graphics/GKBitmap.h"
 #include "graphics/GKBuffer.h"
-#include "platform/BlitPeer.h"
+#include "platform/sdl/BlitPeer.h"
 
 namespace bench {
 

@@ -11,7 +11,7 @@
 #include "graphics/GKBuffer.h"
 #include "graphics/GKRunBitmap.h"
 #include "graphics/GKSpan.h"
-#include "platform/BlitPeer.h"
+#include "platform/sdl/BlitPeer.h"
 
 namespace {
 

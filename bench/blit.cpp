@@ -8,7 +8,7 @@
 
 #include "bench/BenchBuffers.h"
 #include "graphics/GKBuffer.h"
-#include "platform/BlitPeer.h"
+#include "platform/sdl/BlitPeer.h"
 
 namespace {
 

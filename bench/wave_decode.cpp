@@ -10,7 +10,7 @@
 
 #include "core/GKFileBytes.h"
 #include "core/GKMemory.h"
-#include "platform/WavePeer.h"
+#include "platform/sdl/WavePeer.h"
 #include "sound/GKAdpcm.h"
 #include "sound/GKAdpcmConverter.h"
 #include "sound/GKSoundWave.h"

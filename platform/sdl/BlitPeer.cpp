@@ -1,4 +1,4 @@
-#include "platform/BlitPeer.h"
+#include "platform/sdl/BlitPeer.h"
 
 #include <SDL.h>
 

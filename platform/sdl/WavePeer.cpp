@@ -1,4 +1,4 @@
-#include "platform/WavePeer.h"
+#include "platform/sdl/WavePeer.h"
 
 #include <SDL.h>
 
