@@ -10,6 +10,16 @@ seam=$(git ls-files 'core/*' 'sound/*' 'graphics/*' 'ui/*' 'simulation/*' 'game/
 if [ -n "$seam" ]; then echo "lint: the headless back-end or the back-end seam included above platform/:"; echo "$seam"; fail=1; fi
 up=$(git ls-files 'simulation/*.cpp' 'simulation/*.h' | xargs -r grep -n -H -E '#include *"(platform|ui|game)/' 2>/dev/null)
 if [ -n "$up" ]; then echo "lint: the simulation includes a layer it must reach through its hooks:"; echo "$up"; fail=1; fi
+# The simulation's folders stand one above another. world/ and physics/ include nothing from draw/,
+# edit/ or run/, and only edit/ reads the input state. The ties still to cut are listed (file and
+# the folder or header it reaches); a new one fails.
+simties='simulation/world/SimWorld.h:draw|simulation/world/SimWorld.h:run|simulation/physics/FrameStep.cpp:draw|simulation/physics/Hosts.cpp:draw|simulation/physics/Links.cpp:draw|simulation/physics/Links.cpp:edit|simulation/physics/Ropes.cpp:draw'
+upsim=$(git ls-files 'simulation/world/*' 'simulation/physics/*' | grep -E '\.(cpp|h)$' | xargs -r grep -H -o -E '#include *"simulation/(draw|edit|run)/' 2>/dev/null |
+  sed -E 's|:#include *"simulation/([a-z]+)/|:\1|' | grep -v -x -E "$simties")
+if [ -n "$upsim" ]; then echo "lint: world/ or physics/ includes a simulation folder above it:"; echo "$upsim"; fail=1; fi
+inputties='simulation/physics/Links.cpp|simulation/draw/PlayfieldArea.cpp'
+input=$(git ls-files 'simulation/*.cpp' 'simulation/*.h' | grep -v '^simulation/edit/' | xargs -r grep -l -w 'GKInputState' 2>/dev/null | grep -v -x -E "$inputties")
+if [ -n "$input" ]; then echo "lint: the input state read outside simulation/edit/:"; echo "$input"; fail=1; fi
 win=$(git ls-files '*.cpp' '*.h' | xargs -r grep -n -w -E 'HWND|HDC|LPARAM|WPARAM|LRESULT|HINSTANCE|DWORD|LPSTR|windows\.h' 2>/dev/null)
 if [ -n "$win" ]; then echo "lint: Windows type names:"; echo "$win"; fail=1; fi
 # Names (README "Code style"): constants are kTitleCase, except the names the Parts give (the

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/GKInputState.h"
-
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "simulation/draw/EraseRects.h"
@@ -19,7 +17,6 @@ namespace {
 
 constexpr uint32_t kShowScenery = 0x2;
 constexpr int32_t kMainMenuMode = 7;
-constexpr int32_t kReleasePumpRate = 20;
 constexpr int32_t kPartnerTypes[] = {22, 55};
 
 DrawState& State() { return Sim().draw; }
@@ -222,14 +219,4 @@ void RedrawPlayfield() {
     area.PopClip();
     ClearScreenCopyList();
     w.context.selectedPart = selected;
-}
-
-void WaitForInputRelease() {
-    auto pump = Sim().hooks.pumpCurrentLoop;
-    if (!pump) return;
-    auto down = [] {
-        const GKInputStateRecord& in = GKInputState;
-        return ((in.left | in.right | in.middle) & GKButtonDown) || (in.modifiers & GKModKeys);
-    };
-    while (down()) pump(kReleasePumpRate);
 }

@@ -25,9 +25,6 @@ void DrawPartUnderErase(Part* part, int32_t layer);
 void ClipToPlayfield();
 // One playfield frame outside the run loop: the erase passes, the parts, the editor's marks.
 void RedrawPlayfield();
-// Runs the current loop's pump with 20 until no mouse button and no modifier key (Ctrl, Alt,
-// Shift, right Alt) is down.
-void WaitForInputRelease();
 // The invariant's reference: background over the whole playfield, then every part, drawn as a
 // frame that restores the whole playfield.
 void DrawPlayfieldWhole();

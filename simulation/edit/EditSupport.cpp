@@ -137,7 +137,7 @@ int32_t HitHandle(Part* part, uint32_t c, const GKRect& e, int32_t mx, int32_t m
     if ((c & kControlProgramLow) && at(HandleSlot::LowerLeft)) return kEditProgram;
     if ((c & kControlPickUp) && Contains(e, mx, my) && Sim().pickHover == part) {
         bool scenery = part->playFlags & kPlayScenery;
-        if (scenery || IsLinkPart(part) || PointInOutline(nullptr, part)) return kEditPickUp;
+        if (scenery || IsLinkPart(part) || CursorInOutline(part)) return kEditPickUp;
     }
     return kEditRelease;
 }

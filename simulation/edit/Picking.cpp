@@ -15,7 +15,7 @@ namespace {
 bool IsPipe(const Part* p) { return p->type == 57 || p->type == 88 || p->type == 97 || p->type == 98; }
 bool IsLinkType(const Part* p) { return p && (p->type == 8 || p->type == 10 || p->type == 76); }
 bool PlacedByPuzzle(const Part* p) { return p->runFlags & kRunPlacedByPuzzle; }
-bool CursorInside(const Part* p) { return p && p->outline && PointInOutline(nullptr, p); }
+bool CursorInside(const Part* p) { return p && p->outline && CursorInOutline(p); }
 
 bool Counts(const Part* part) {
     const SimWorld& w = Sim();
@@ -31,6 +31,7 @@ bool Counts(const Part* part) {
 }
 
 constexpr int32_t kHeldMargin = 35;
+constexpr int32_t kImageHitType = 21;  // picked by its image rectangle though it has an outline
 
 // A playfield rectangle on screen (left and top inside, right and bottom outside).
 struct PickRect {
@@ -65,6 +66,19 @@ PickRect PartPickRect(const Part* part) {
 }
 
 }  // namespace
+
+bool CursorInOutline(const Part* part) {
+    const SimWorld& w = Sim();
+    const GKInputStateRecord& in = GKInputState;
+    if (!part->outline || part->type == kImageHitType) {
+        int32_t sx = part->x - w.context.scrollX, sy = part->y - w.context.scrollY;
+        bool inside = in.mouseX >= sx && in.mouseX < sx + part->imageW && in.mouseY >= sy &&
+                      in.mouseY < sy + part->imageH;
+        if (inside) return PickTopmost(const_cast<Part*>(part), w.pickHover) == part;
+        if (!part->outline) return false;
+    }
+    return PointInOutline(IntPoint{in.mouseX + w.context.scrollX, in.mouseY + w.context.scrollY}, part);
+}
 
 Part* PickTopmost(Part* a, Part* b) {
     if (!a) return b;

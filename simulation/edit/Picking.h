@@ -10,5 +10,8 @@ Part* PickTopmost(Part* a, Part* b);
 Part* PickHit(Part* held, Part* part);
 // The part under the cursor; leaves the hovered part in PickHover.
 Part* PickPartAtCursor(Part* held);
+// Is the cursor inside the part's outline? A part without an outline (and type 21) answers by its
+// image rectangle, where it must also be the topmost of it and the hovered part.
+bool CursorInOutline(const Part* part);
 // Squared distance from the part's centre to the cursor in playfield pixels.
 int64_t CursorDistance(const Part* part);

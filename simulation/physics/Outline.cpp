@@ -1,7 +1,5 @@
 #include "simulation/physics/Outline.h"
 
-#include "core/GKInputState.h"
-#include "simulation/edit/Picking.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/SimWorld.h"
 
@@ -77,24 +75,13 @@ bool Between(int32_t v, int32_t a, int32_t b) { return a <= b ? a <= v && v <= b
 }  // namespace
 
 bool PointInOutline(const Part* a, const Part* b) {
-    const SimWorld& w = Sim();
-    int32_t px, py;
-    if (a) {
-        px = a->x + a->imageW / 2;
-        py = a->y + a->imageH / 2;
-    } else {
-        px = GKInputState.mouseX + w.context.scrollX;
-        py = GKInputState.mouseY + w.context.scrollY;
-        if (!b->outline || b->type == 21) {
-            int32_t sx = b->x - w.context.scrollX, sy = b->y - w.context.scrollY;
-            bool inside = GKInputState.mouseX >= sx && GKInputState.mouseX < sx + b->imageW &&
-                          GKInputState.mouseY >= sy && GKInputState.mouseY < sy + b->imageH;
-            if (inside) return PickTopmost(const_cast<Part*>(b), w.pickHover) == b;
-            if (!b->outline) return false;
-        }
-    }
-    if (a && (!a->outline || a->pointsPerFrame == 0)) return false;
+    if (!a->outline || a->pointsPerFrame == 0) return false;
+    return PointInOutline(IntPoint{a->x + a->imageW / 2, a->y + a->imageH / 2}, b);
+}
+
+bool PointInOutline(IntPoint point, const Part* b) {
     if (!b->outline || b->pointsPerFrame == 0) return false;
+    const int32_t px = point.x, py = point.y;
     bool left = false, right = false, above = false, below = false;
     int32_t n = b->pointsPerFrame;
     for (int32_t k = 0; k < n; ++k) {

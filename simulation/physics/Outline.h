@@ -17,6 +17,7 @@ bool MayOverlap(int32_t typeA, int32_t typeB);
 bool PartsOverlap(const Part* part);
 // Does an edge of a cross an edge of b, other than at the end of a's edge?
 bool OutlinesIntersect(const Part* a, const Part* b);
-// Is a's image centre (or, with no a, the cursor) inside b's outline? Four-direction test, exact
-// for convex outlines.
+// Is a's image centre inside b's outline? Four-direction test, exact for convex outlines.
 bool PointInOutline(const Part* a, const Part* b);
+// Is the point (playfield pixels) inside b's outline? The same test.
+bool PointInOutline(IntPoint point, const Part* b);

@@ -34,9 +34,9 @@ TEST_F(Outlines, PointInOutlineOfTheCursor) {
     Part* b = Place(box, 100, 100);
     Sim().context.scrollX = 50;
     GKInputState.mouseX = 60, GKInputState.mouseY = 110;  // playfield (110, 110)
-    EXPECT_TRUE(PointInOutline(nullptr, b));
+    EXPECT_TRUE(CursorInOutline(b));
     GKInputState.mouseX = 110;  // playfield (160, 110)
-    EXPECT_FALSE(PointInOutline(nullptr, b));
+    EXPECT_FALSE(CursorInOutline(b));
 }
 
 TEST_F(Outlines, MeetingOnlyAtTheEndOfAnEdgeOfAIsNoIntersection) {

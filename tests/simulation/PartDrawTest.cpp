@@ -11,6 +11,7 @@
 #include "simulation/draw/PartColours.h"
 #include "simulation/draw/PartDraw.h"
 #include "simulation/draw/TiledDraw.h"
+#include "simulation/edit/InputRelease.h"
 #include "simulation/parts/DefaultHandlers.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/world/PartTypes.h"

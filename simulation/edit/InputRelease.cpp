@@ -1,0 +1,22 @@
+#include "simulation/edit/InputRelease.h"
+
+#include <cstdint>
+
+#include "core/GKInputState.h"
+#include "simulation/world/SimWorld.h"
+
+namespace {
+
+constexpr int32_t kReleasePumpRate = 20;
+
+}  // namespace
+
+void WaitForInputRelease() {
+    auto pump = Sim().hooks.pumpCurrentLoop;
+    if (!pump) return;
+    auto down = [] {
+        const GKInputStateRecord& in = GKInputState;
+        return ((in.left | in.right | in.middle) & GKButtonDown) || (in.modifiers & GKModKeys);
+    };
+    while (down()) pump(kReleasePumpRate);
+}
