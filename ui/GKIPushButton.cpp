@@ -148,124 +148,109 @@ uint32_t GKIPushButton::UpdateFrame(bool inside) {
     return old;
 }
 
-uint32_t GKIPushButton::HandleMessage(uint32_t message) {
-    int32_t& pressState = GKUi.pushPressState;
+// What one message works with: the mouse, and the button's look and capture before it.
+struct GKIPushButton::Message {
+    uint32_t left = 0;  // the left button's bits this frame
+    bool inside = false;
+    bool plain = false;
+    bool wasPressedLook = false;
+    bool marker = false;  // a temporary look was showing
+    bool highlight = false;
+    uint32_t result = 0;
+    uint32_t RestPhase() const { return inside && highlight ? kPhaseHighlight : kPhaseNormal; }
+};
+
+bool GKIPushButton::MouseInside(uint32_t message) const {
+    // A press and release inside one frame still counts as a press on the button.
+    const GKRect& b = Bounds();
+    return (message & GKHM_INSIDE) || ((GKInputState.left & kClicked) && GKLastClick.buffer == buffer &&
+                                       b.x <= GKLastClick.x && int64_t(GKLastClick.x) < int64_t(b.x) + b.w &&
+                                       b.y <= GKLastClick.y && int64_t(GKLastClick.y) < int64_t(b.y) + b.h);
+}
+
+void GKIPushButton::TimeRepeat(const Message& m) {
+    if (!(style & GKPS_REPEAT) || (GKCapturedHotspot && GKCapturedHotspot != this)) return;
     uint32_t& repeat = GKUi.pushRepeat;
     GKCountDownTimer& timer = GKUi.pushRepeatTimer;
-
-    if (message == GKHM_GAINED) return 0;
-    if (Flags() & GKHS_DISABLED) {
-        if (GKCapturedHotspot == this) GKCapturedHotspot = nullptr;
-        return 0;
-    }
-    uint32_t L = GKInputState.left;
-    bool inside = message & GKHM_INSIDE;
-    // A press and release inside one frame still counts as a press on the button.
-    if ((L & kClicked) && GKLastClick.buffer == buffer && Bounds().x <= GKLastClick.x &&
-        int64_t(GKLastClick.x) < int64_t(Bounds().x) + Bounds().w && Bounds().y <= GKLastClick.y &&
-        int64_t(GKLastClick.y) < int64_t(Bounds().y) + Bounds().h)
-        inside = true;
-
-    bool plain = IsPlain();
-    bool wasPressedLook = phase == kPhasePressed;
-    bool marker = Flags() & kPushMarker;
-    uint32_t oldFrame = currentFrame;
-    int32_t oldState = GetState();
-    GKHotspot* oldCapture = GKCapturedHotspot;
-    uint32_t result = message;
-    bool highlight = style & GKPS_HIGHLIGHT;
-    auto restPhase = [&] { return inside && highlight ? kPhaseHighlight : kPhaseNormal; };
-
-    if ((style & GKPS_REPEAT) && (!GKCapturedHotspot || GKCapturedHotspot == this)) {
-        if (inside && kRepeatRate && (L & GKButtonHeld)) {
-            repeat = 0;
-            if (GKCapturedHotspot == this && timer.Remaining(-1) == 0) {
-                repeat = 3;
-                timer.period = 1000 / kRepeatRate;
-            }
-        } else {
-            timer.period = kRepeatDelayMs;
-            timer.SetElapsed(0);
-            repeat = 0;
+    if (m.inside && kRepeatRate && (m.left & GKButtonHeld)) {
+        repeat = 0;
+        if (GKCapturedHotspot == this && timer.Remaining(-1) == 0) {
+            repeat = 3;
+            timer.period = 1000 / kRepeatRate;
         }
+    } else {
+        timer.period = kRepeatDelayMs;
+        timer.SetElapsed(0);
+        repeat = 0;
     }
-    if (!GKCapturedHotspot && inside && ((repeat | L) & kClicked)) GKCapturedHotspot = this;
+}
 
-    bool holding = GKCapturedHotspot == this;
-    bool settled = false;  // steps 8.5 to 8.7 ended the message
-    if (message == GKHM_LOST) {
-        if (holding) {
-            if (pressState > 0) result |= GKHR_NOTIFY;
-            pressState = 0;
+bool GKIPushButton::Press(Message& m) {
+    int32_t& pressState = GKUi.pushPressState;
+    uint32_t repeat = GKUi.pushRepeat;
+    bool pressedLook = m.wasPressedLook;
+    if (((repeat | m.left) & kClicked) && (repeat || pressState == 0 || (style & GKPS_EVERYPRESS))) {
+        if (m.plain && m.inside && (repeat || pressState > 0)) {
+            m.result |= GKHR_NOTIFY;
+            PlayEvent(2);
+        } else if (!((style & GKPS_RADIO) && GetState())) {
+            SetState((GetState() + 1) % (style & GKPS_THREESTATE ? 3 : 2));
+        }
+        pressedLook = !(style & GKPS_THREESTATE);
+        pressState = m.plain ? -1 : 1;
+    }
+    if (m.plain && m.left && m.inside != (GetState() == 1)) {
+        SetState(m.inside ? 1 : 0);
+        pressedLook = true;
+    }
+    if (!m.left && pressState == -1) pressState = m.inside ? 1 : 0;
+    return pressedLook;
+}
+
+void GKIPushButton::Release(Message& m, bool pressedLook) {
+    int32_t& pressState = GKUi.pushPressState;
+    phase = pressedLook ? kPhasePressed : m.RestPhase();
+    uint32_t before = UpdateFrame(m.inside);
+    m.result |= GKHR_CONSUMED;
+    if (pressedLook && currentFrame != before) return;
+    if (pressedLook && pressState > 0 && (!m.plain || GetState() == 0)) {
+        pressState = 0;
+        m.result |= GKHR_NOTIFY;
+        phase = m.RestPhase();
+        UpdateFrame(m.inside);
+    }
+    if (!m.left) {
+        if (m.plain && GetState()) {
+            // The up frame shows one more frame before the capture ends.
+            SetState(0);
+            phase = kPhasePressed;
+            if (frameCount > 1 && currentFrame == firstFrame + frameCount - 1) --currentFrame;
+        } else {
             GKCapturedHotspot = nullptr;
         }
-    } else if (holding) {
-        bool pressedLook = wasPressedLook;
-        if ((repeat | L) & kClicked) {
-            if (repeat || pressState == 0 || (style & GKPS_EVERYPRESS)) {
-                if (plain && inside && (repeat || pressState > 0)) {
-                    result |= GKHR_NOTIFY;
-                    PlayEvent(2);
-                } else if (!((style & GKPS_RADIO) && GetState())) {
-                    SetState((GetState() + 1) % (style & GKPS_THREESTATE ? 3 : 2));
-                }
-                pressedLook = !(style & GKPS_THREESTATE);
-                pressState = plain ? -1 : 1;
-            }
-        }
-        if (plain && L && inside != (GetState() == 1)) {
-            SetState(inside ? 1 : 0);
-            pressedLook = true;
-        }
-        if (!L && pressState == -1) pressState = inside ? 1 : 0;
-        phase = pressedLook ? kPhasePressed : restPhase();
-        uint32_t before = UpdateFrame(inside);
-        if (pressedLook && currentFrame != before) {
-            result |= GKHR_CONSUMED;
-            settled = true;
-        } else {
-            if (pressedLook && pressState > 0 && (!plain || GetState() == 0)) {
-                pressState = 0;
-                result |= GKHR_NOTIFY;
-                phase = restPhase();
-                UpdateFrame(inside);
-            }
-            if (!L) {
-                if (plain && GetState()) {
-                    // The up frame shows one more frame before the capture ends.
-                    SetState(0);
-                    phase = kPhasePressed;
-                    if (frameCount > 1 && currentFrame == firstFrame + frameCount - 1) --currentFrame;
-                } else {
-                    GKCapturedHotspot = nullptr;
-                }
-            }
-            result |= GKHR_CONSUMED;
-            settled = true;
-        }
     }
-    if (!settled) {
-        if (plain) SetState(0);
-        phase = wasPressedLook ? kPhasePressed : restPhase();
-        uint32_t before = UpdateFrame(inside);
-        if (wasPressedLook && currentFrame == before) {
-            phase = restPhase();
-            UpdateFrame(inside);
-        } else if (phase == kPhaseHighlight && currentFrame != before &&
-                   (!(style & GKPS_ANIMATED) || oldFrame == firstFrame)) {
-            PlayEvent(1);
-        }
-        // The press state belongs to the button holding the capture: a highlighted neighbour
-        // hearing its pending message must not drop that button's click.
-        if (!marker && !GKCapturedHotspot) pressState = 0;
+}
+
+void GKIPushButton::Hover(const Message& m, uint32_t oldFrame) {
+    if (m.plain) SetState(0);
+    phase = m.wasPressedLook ? kPhasePressed : m.RestPhase();
+    uint32_t before = UpdateFrame(m.inside);
+    if (m.wasPressedLook && currentFrame == before) {
+        phase = m.RestPhase();
+        UpdateFrame(m.inside);
+    } else if (phase == kPhaseHighlight && currentFrame != before &&
+               (!(style & GKPS_ANIMATED) || oldFrame == firstFrame)) {
+        PlayEvent(1);
     }
+    // The press state belongs to the button holding the capture: a highlighted neighbour
+    // hearing its pending message must not drop that button's click.
+    if (!m.marker && !GKCapturedHotspot) GKUi.pushPressState = 0;
+}
 
-    int32_t state = GetState();
-    if (state != oldState) PlayEvent(state == 0 ? 3 : state == 1 ? 2 : 0);
-
+void GKIPushButton::KeepHearing(const Message& m, const GKHotspot* oldCapture) {
     bool nowHolding = GKCapturedHotspot == this;
     // A highlighted button hears message 0 once the mouse moves onto something else.
-    if (oldCapture != this && !nowHolding && highlight && inside) AddFlags(GKHS_PENDING);
+    if (oldCapture != this && !nowHolding && m.highlight && m.inside) AddFlags(GKHS_PENDING);
     if (!nowHolding && (phase == kPhasePressed || (phase == kPhaseNormal && (style & GKPS_ANIMATED)))) {
         // A temporary look keeps the button hearing the mouse until it ends.
         AddFlags(kPushMarker | GKHS_PENDING | GKHS_TRACK);
@@ -273,8 +258,49 @@ uint32_t GKIPushButton::HandleMessage(uint32_t message) {
         RemoveFlags(kPushMarker | GKHS_PENDING);
         SetStyle(style);
     }
+}
+
+// In phases: the repeat timing, the capture a press takes, then while holding the press and the
+// release, else the hover; then the state's sound and how long the button keeps hearing the mouse.
+uint32_t GKIPushButton::HandleMessage(uint32_t message) {
+    if (message == GKHM_GAINED) return 0;
+    if (Flags() & GKHS_DISABLED) {
+        if (GKCapturedHotspot == this) GKCapturedHotspot = nullptr;
+        return 0;
+    }
+    Message m;
+    m.left = GKInputState.left;
+    m.inside = MouseInside(message);
+    m.plain = IsPlain();
+    m.wasPressedLook = phase == kPhasePressed;
+    m.marker = Flags() & kPushMarker;
+    m.highlight = style & GKPS_HIGHLIGHT;
+    m.result = message;
+    uint32_t oldFrame = currentFrame;
+    int32_t oldState = GetState();
+    GKHotspot* oldCapture = GKCapturedHotspot;
+
+    TimeRepeat(m);
+    if (!GKCapturedHotspot && m.inside && ((GKUi.pushRepeat | m.left) & kClicked)) GKCapturedHotspot = this;
+
+    if (message == GKHM_LOST) {
+        if (GKCapturedHotspot == this) {
+            if (GKUi.pushPressState > 0) m.result |= GKHR_NOTIFY;
+            GKUi.pushPressState = 0;
+            GKCapturedHotspot = nullptr;
+        }
+        Hover(m, oldFrame);
+    } else if (GKCapturedHotspot == this) {
+        Release(m, Press(m));
+    } else {
+        Hover(m, oldFrame);
+    }
+
+    int32_t state = GetState();
+    if (state != oldState) PlayEvent(state == 0 ? 3 : state == 1 ? 2 : 0);
+    KeepHearing(m, oldCapture);
     if (currentFrame != oldFrame) redrawCount = 1;
-    return result;
+    return m.result;
 }
 
 bool GKIPushButton::Save(GKFile* file) {

@@ -48,7 +48,16 @@ public:
     uint32_t phase = kPhaseNormal;
 
 private:
+    struct Message;
+
     bool IsPlain() const { return !(style & (GKPS_TOGGLE | GKPS_RADIO | GKPS_THREESTATE)); }
+    // The phases of HandleMessage.
+    bool MouseInside(uint32_t message) const;    // inside, or a click this frame landed inside
+    void TimeRepeat(const Message& m);           // the auto-repeat's delay and rate
+    bool Press(Message& m);                      // a press while holding; true for the pressed look
+    void Release(Message& m, bool pressedLook);  // the look, a notice and the capture's end
+    void Hover(const Message& m, uint32_t oldFrame);
+    void KeepHearing(const Message& m, const GKHotspot* oldCapture);
 };
 
 // -1 when hotspot id is not a push button.

@@ -276,78 +276,78 @@ bool GKIScrollBar::TrackPart(int32_t part) {
     return acts;
 }
 
-uint32_t GKIScrollBar::HandleMessage(uint32_t message) {
-    uint32_t result = 0;
-    if (buddyId) SetBuddyId(buddyId);
-    if (maskChanged == -1) maskChanged = 0;
-    // An empty bar still follows its buddy, or it could never show again once its buddy grows.
-    if (EndState()) SyncWithBuddy();
-    if (EndState()) {
-        RemoveFlags(uint32_t(GKHS_TABSTOP));
-        return 0;
+void GKIScrollBar::WarpToFirstPart() {
+    for (int32_t part : {GKSP_INCREASE, GKSP_DECREASE, GKSP_THUMB, GKSP_TRACK}) {
+        GKRect box;
+        if (!(enabledParts & (1u << part)) || !PartBox(part, &box)) continue;
+        GKWarpPointer(id, box.x - Bounds().x + box.w / 2, box.y - Bounds().y + box.h / 2);
+        break;
     }
-    AddFlags(GKHS_TABSTOP);
-    if (message == GKHM_GAINED) {
-        for (int32_t part : {GKSP_INCREASE, GKSP_DECREASE, GKSP_THUMB, GKSP_TRACK}) {
-            GKRect box;
-            if (!(enabledParts & (1u << part)) || !PartBox(part, &box)) continue;
-            GKWarpPointer(id, box.x - Bounds().x + box.w / 2, box.y - Bounds().y + box.h / 2);
-            break;
-        }
-        return 0;
+}
+
+bool GKIScrollBar::ScrollByWheel(bool inside) {
+    if (!GKInputState.wheel || !wheelStep || !inside) return false;
+    int32_t step = int32_t(wheelStep);
+    if ((wheelStep >> 16) == kWheelPercentTag) step = int32_t(int16_t(wheelStep & 0xFFFF)) * page / 100;
+    if (!step) return false;
+    MoveBy(-(GKInputState.wheel * step));
+    return true;
+}
+
+void GKIScrollBar::DragThumb(int32_t coord, bool press, bool inside) {
+    int32_t range = max - min;
+    int32_t span = parts[GKSP_TRACK].size - parts[GKSP_THUMB].size;
+    if (press) {
+        dragStart_ = coord;
+        grabOffset_ = dragStart_ - ThumbOffset();
     }
-    if (message == GKHM_LOST) {
-        if (GKCapturedHotspot == this) GKCapturedHotspot = nullptr;
-        activePart = -1;
-        return 0;
+    if (range && span) {
+        int32_t c = (style & GKSS_SNAPBACK) && !inside ? dragStart_ : coord;
+        SetPos(float(c - grabOffset_) * float(range) / float(span) + float(min));
     }
-    bool inside = message & GKHM_INSIDE;
-    if (GKInputState.wheel && wheelStep && inside) {
-        int32_t step = int32_t(wheelStep);
-        if ((wheelStep >> 16) == kWheelPercentTag) step = int32_t(int16_t(wheelStep & 0xFFFF)) * page / 100;
-        if (step) {
-            MoveBy(-(GKInputState.wheel * step));
-            result |= GKHR_NOTIFY;
-        }
+    GKScrollPart& thumb = parts[GKSP_THUMB];
+    uint32_t last = thumb.frameCount ? thumb.firstFrame + thumb.frameCount - 1 : thumb.firstFrame;
+    if (thumb.currentFrame != last) {
+        thumb.currentFrame = last;
+        redrawCount = 1;
     }
+}
+
+void GKIScrollBar::PressTrack(int32_t coord, bool press) {
+    int32_t range = max - min;
+    int32_t span = parts[GKSP_TRACK].size - parts[GKSP_THUMB].size;
+    int32_t trackStart = parts[GKSP_TRACK].offset;
+    if (page) {
+        int32_t rel = coord - Along(Bounds().x, Bounds().y);
+        MoveBy(rel >= ThumbOffset() + trackStart ? page : -page);
+    } else if (press && range && span) {
+        // A thumb as long as the track leaves nowhere to jump to.
+        int32_t at = coord - Along(Bounds().x, Bounds().y) - parts[GKSP_THUMB].size / 2 - trackStart;
+        SetPos(float(at) * float(range) / float(span) + float(min));
+    }
+}
+
+bool GKIScrollBar::ActOnPart(bool inside) {
     int32_t order[5] = {activePart, GKSP_DECREASE, GKSP_INCREASE, GKSP_THUMB, GKSP_TRACK};
     for (int32_t part : order) {
         if (part < 0 || !TrackPart(part)) continue;
         int32_t coord = Along(GKInputState.mouseX, GKInputState.mouseY);
         bool press = GKInputState.left & kClicked;
-        int32_t range = max - min;
-        int32_t span = parts[GKSP_TRACK].size - parts[GKSP_THUMB].size;
-        int32_t trackStart = parts[GKSP_TRACK].offset;
-        if (part == GKSP_DECREASE) {
+        if (part == GKSP_DECREASE)
             MoveBy(-lineStep);
-        } else if (part == GKSP_INCREASE) {
+        else if (part == GKSP_INCREASE)
             MoveBy(lineStep);
-        } else if (part == GKSP_THUMB) {
-            if (press) {
-                dragStart_ = coord;
-                grabOffset_ = dragStart_ - ThumbOffset();
-            }
-            if (range && span) {
-                int32_t c = (style & GKSS_SNAPBACK) && !inside ? dragStart_ : coord;
-                SetPos(float(c - grabOffset_) * float(range) / float(span) + float(min));
-            }
-            GKScrollPart& thumb = parts[GKSP_THUMB];
-            uint32_t last = thumb.frameCount ? thumb.firstFrame + thumb.frameCount - 1 : thumb.firstFrame;
-            if (thumb.currentFrame != last) {
-                thumb.currentFrame = last;
-                redrawCount = 1;
-            }
-        } else if (page) {
-            int32_t rel = coord - Along(Bounds().x, Bounds().y);
-            MoveBy(rel >= ThumbOffset() + trackStart ? page : -page);
-        } else if (press && range && span) {
-            // A thumb as long as the track leaves nowhere to jump to.
-            int32_t at = coord - Along(Bounds().x, Bounds().y) - parts[GKSP_THUMB].size / 2 - trackStart;
-            SetPos(float(at) * float(range) / float(span) + float(min));
-        }
-        result |= GKHR_NOTIFY;
-        break;
+        else if (part == GKSP_THUMB)
+            DragThumb(coord, press, inside);
+        else
+            PressTrack(coord, press);
+        return true;
     }
+    return false;
+}
+
+uint32_t GKIScrollBar::HoldOrRelease(bool inside) {
+    uint32_t result = 0;
     if (activePart != -1) {
         result |= GKHR_CONSUMED;
         GKCapturedHotspot = this;
@@ -358,6 +358,35 @@ uint32_t GKIScrollBar::HandleMessage(uint32_t message) {
         result |= GKHR_CONSUMED;
         if (GKCapturedHotspot != this) AddFlags(GKHS_PENDING);
     }
+    return result;
+}
+
+// In phases: the buddy and the end state, focus gained or capture lost, the wheel, the part the
+// mouse works (press, repeat, drag), then holding or releasing the capture and the hover.
+uint32_t GKIScrollBar::HandleMessage(uint32_t message) {
+    if (buddyId) SetBuddyId(buddyId);
+    if (maskChanged == -1) maskChanged = 0;
+    // An empty bar still follows its buddy, or it could never show again once its buddy grows.
+    if (EndState()) SyncWithBuddy();
+    if (EndState()) {
+        RemoveFlags(uint32_t(GKHS_TABSTOP));
+        return 0;
+    }
+    AddFlags(GKHS_TABSTOP);
+    if (message == GKHM_GAINED) {
+        WarpToFirstPart();
+        return 0;
+    }
+    if (message == GKHM_LOST) {
+        if (GKCapturedHotspot == this) GKCapturedHotspot = nullptr;
+        activePart = -1;
+        return 0;
+    }
+    bool inside = message & GKHM_INSIDE;
+    uint32_t result = 0;
+    if (ScrollByWheel(inside)) result |= GKHR_NOTIFY;
+    if (ActOnPart(inside)) result |= GKHR_NOTIFY;
+    result |= HoldOrRelease(inside);
     SyncWithBuddy();
     return result;
 }

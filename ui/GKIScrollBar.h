@@ -97,6 +97,13 @@ private:
     // The part's box where it is drawn now (the thumb at its offset); false when absent.
     bool PartBox(int32_t part, GKRect* box) const;
     void DrawPart(int32_t part, bool repaint);
+    // The phases of HandleMessage.
+    void WarpToFirstPart();           // focus gained: the pointer to the first enabled part
+    bool ScrollByWheel(bool inside);  // true when the wheel moved the bar
+    bool ActOnPart(bool inside);      // the first part acting this frame; true when one did
+    void DragThumb(int32_t coord, bool press, bool inside);
+    void PressTrack(int32_t coord, bool press);  // a page, or a jump where there are no pages
+    uint32_t HoldOrRelease(bool inside);         // the capture while a part acts, and the hover
 
     int32_t dragStart_ = 0;
     int32_t grabOffset_ = 0;
