@@ -81,7 +81,9 @@ bool GKBuffer::RefuseOversize(const char* who) const {
 void GKBuffer::AllocateImage() {
     if (pixels_ || width_ == 0 || height_ == 0 || stride_ == 0) return;
     if (RefuseOversize("GKBuffer::AllocateImage")) return;
-    pixels_ = static_cast<uint8_t*>(GKAlloc(size_t(stride_) * size_t(height_), 0));
+    // A fresh buffer's pixels start at 0, as a window buffer's bitmap does: drawing code may skip
+    // what it was not asked to paint.
+    pixels_ = static_cast<uint8_t*>(GKAlloc(size_t(stride_) * size_t(height_), GKAllocZero));
     if (!pixels_)
         GKReportError(
             "GKBuffer::AllocateImage : Unable to allocate image for buffer!\nWidth = %d,  Height = %d,  "

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <vector>
 
+#include "core/GKMemory.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKDirty.h"
 #include "graphics/GKMemoryBuffer.h"
@@ -37,6 +40,23 @@ TEST_F(GKBufferTest, StrideAndDepth) {
 
 // A buffer's pixels are handed out as a bitmap view with 16-bit sizes: a buffer whose sides or
 // rows would not fit gets no pixels, and presenting it does nothing.
+TEST_F(GKBufferTest, FreshPixelsStartAtZeroEvenWhereTheHeapHeldOtherBytes) {
+    for (int bits : {8, 16}) {
+        SCOPED_TRACE(bits);
+        // A block of the same size filled and freed first, so that an allocator handing it out
+        // again unzeroed shows.
+        const size_t size = size_t(64) * 48 * size_t(bits / 8);
+        void* used = GKAlloc(size, 0);
+        ASSERT_NE(used, nullptr);
+        std::memset(used, 0xA5, size);
+        GKFree(used);
+        GKBuffer b(64, 48, bits, true);
+        ASSERT_NE(b.Pixels(), nullptr);
+        const std::vector<uint8_t> pixels(b.Pixels(), b.Pixels() + size_t(b.Stride()) * 48);
+        EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), std::ptrdiff_t(pixels.size()));
+    }
+}
+
 TEST_F(GKBufferTest, BuffersTooLargeForABitmapViewAreRefused) {
     struct Row {
         int width, height, bits;
