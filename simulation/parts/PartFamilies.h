@@ -6,6 +6,20 @@
 
 struct PartTypeNeeds;
 
+// A search a handler makes for parts of given types: the lists it asks and the types it acts on
+// among what it finds. A part's list follows its type (runFlags 0x4000: the fixed list), so a
+// search must ask the lists its types live in; a test holds every family's searches to that.
+struct TypeSearch {
+    uint32_t lists = 0;
+    std::span<const int32_t> types = {};
+
+    bool Seeks(int32_t type) const {
+        for (int32_t t : types)
+            if (t == type) return true;
+        return false;
+    }
+};
+
 // One type's own handler slots (null keeps the default) and its data contract. A family lists a
 // row for each type id it owns, with designated initialisers:
 //     {.type = 0, .Tick = RollFrame, .RefreshShape = BallShape, .needs = &kRollingBallNeeds}
@@ -22,6 +36,7 @@ struct PartTypeHandlers {
     bool noDraw = false;    // the type draws nothing (the default Draw is not kept)
     int32_t ownPoints = 0;  // points of the outline each part keeps of its own (no table)
     const PartTypeNeeds* needs = nullptr;
+    std::span<const TypeSearch> searches = {};  // the searches for parts of given types its handlers make
 };
 using PartFamily = std::span<const PartTypeHandlers>;
 

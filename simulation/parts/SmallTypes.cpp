@@ -56,6 +56,9 @@ constexpr int32_t kFireworkBurst[3] = {6, 7, 8};
 constexpr int8_t kFireworkSensorX = 13, kFireworkSensorY = 75;
 constexpr int32_t kFireworkLitAbove = 20;  // value2 of a beam's light that lights it
 constexpr int32_t kFireworkFlightFrames = 20;
+// The burst starts the creature wheels it reaches; they are fixed parts.
+constexpr int32_t kBurstStarts[] = {kCreatureWheel};
+constexpr TypeSearch kFireworkBurstSearch{.lists = kListFixed, .types = kBurstStarts};
 constexpr Fix9 kFireworkThrust = 2048, kFireworkTopSpeed = -8192;
 
 // The shared left-right flip, then the box of the shape it took.
@@ -97,8 +100,8 @@ void FireworkFly(Part* p, int32_t look) {
 // hides for the rest of the run. True when it hid.
 bool FireworkBurst(Part* p, int32_t look) {
     UpdateBounds(p);
-    for (Part* q = FindPartsNear(p, kListMoving, Within(10)); q; q = q->chainNext)
-        if (q->type == kCreatureWheel) CreatureStart(q);
+    for (Part* q = FindPartsNear(p, kFireworkBurstSearch.lists, Within(10)); q; q = q->chainNext)
+        if (kFireworkBurstSearch.Seeks(q->type)) CreatureStart(q);
     p->vx = p->vy = 0;
     if (p->frame < FireworkEnd(look)) return false;
     --p->frame;
@@ -395,6 +398,7 @@ constexpr PartTypeNeeds kStrikerNeeds{.sequences = kStrikerSequences, .frames = 
                                       .edgeRoles = "outline 0 unlit, 1 lit; edges 0 and 3 strike it; 28, 30 burn"};
 constexpr PartTypeNeeds kFireworkNeeds{.sequences = kFireworkSequences, .order = kFireworkOrder, .outlineFrames = 1,
                                        .edgeRoles = "three looks from sequences 12 and 16: flight, loop, burst"};
+constexpr TypeSearch kFireworkSearches[] = {kFireworkBurstSearch};
 constexpr PartTypeHandlers kSmallTypes[] = {
     {.type = kSpike, .Collide = SpikeCollide, .RefreshShape = SpikeShape, .Flip = SpikeFlip, .needs = &kSpikeNeeds},
     {.type = kSquashBall, .Collide = SquashCollide, .Tick = SquashTick, .RefreshShape = SquashShape,
@@ -408,7 +412,8 @@ constexpr PartTypeHandlers kSmallTypes[] = {
      .Flip = PressFlip, .needs = &kPressNeeds},
     {.type = kStriker, .Collide = StrikerCollide, .Tick = StrikerTick, .RefreshShape = StrikerShape,
      .needs = &kStrikerNeeds},
-    {.type = kFirework, .Tick = FireworkTick, .RefreshShape = FireworkShape, .needs = &kFireworkNeeds},
+    {.type = kFirework, .Tick = FireworkTick, .RefreshShape = FireworkShape, .needs = &kFireworkNeeds,
+     .searches = kFireworkSearches},
 };
 // clang-format on
 

@@ -14,6 +14,7 @@
 #include "simulation/run/MachineRun.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartFile.h"
+#include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypes.h"
 #include "sound/GKSoundDevice.h"
@@ -33,6 +34,7 @@ protected:
         for (int32_t type : {kBag, kBurstBag, kWalker}) TypeBuilder(type).Box(16, 16).Moving().Build();
         TypeBuilder(kCreatureType).Box(16, 16).Moving().AnimFrames(20).Sequences({{0, 1}, {10, 8}}).Build();
         TypeBuilder(kTimedMotor).Box(40, 40).Fixed().AnimFrames(4).Build();
+        TypeBuilder(kCreatureWheel).Box(50, 30).Fixed().AnimFrames(8).Sequences({{0, 1}, {4, 6}}).Build();
         // Orientation runs of four frames: 0 from frame 0, 1 from 4, 2 from 8, 3 from 12.
         TypeBuilder(kSpike)
             .Box(32, 32)
@@ -454,6 +456,29 @@ TEST_F(SmallTypes, AFireworkBurstsAfter20FramesOfFlightOrAtOnceAtTheTop) {
         }
         EXPECT_TRUE(firework->shapeFlags & kShapeHidden) << "hidden at its look's end";
         EXPECT_EQ(firework->frame, 7);
+    }
+}
+
+// A creature wheel is a fixed part: the burst finds it there and starts it, within 10 pixels only.
+TEST_F(SmallTypes, AFireworkBurstStartsTheCreatureWheelsWithin10Pixels) {
+    struct Row {
+        const char* name;
+        int32_t wheelX;  // the firework's box spans x 100 .. 125
+        bool starts;
+    };
+    const Row rows[] = {
+        {"beside it", 126, true},
+        {"10 pixels off", 136, true},
+        {"11 pixels off", 137, false},
+    };
+    for (const Row& r : rows) {
+        FreeAllParts();
+        Part* wheel = Shaped(kCreatureWheel, r.wheelX, 300);
+        ASSERT_TRUE(InFixedList(wheel));
+        Part* firework = Shaped(kFirework, 100, 280, 4);
+        firework->activation = 1;
+        FireworkTick(firework);
+        EXPECT_EQ(wheel->activation != 0, r.starts) << r.name;
     }
 }
 
