@@ -26,7 +26,7 @@ constexpr int32_t kOneShotSequence = 2;
 constexpr int32_t kLauncherRanges[3] = {1, 6, 7};  // the sequences each delay range starts at
 constexpr int32_t kBlowReach = 256;
 constexpr Fix9 kBlowForce = 0x1000;
-constexpr int32_t kMotorReach = 200, kMotorRunFrames = 20;
+constexpr int32_t kMotorReach = 200;
 constexpr Fix9 kRiseLimit = -1024, kDrawLimit = 512;
 constexpr int32_t kCreatureSuckedFrame = 6;
 
@@ -258,17 +258,11 @@ void BlowerTick(Part* part) {
     int32_t x1 = m ? part->boxW : -kBlowReach, x2 = m ? part->boxW + kBlowReach : 0;
     for (Part* q = FindPartsInRelRect(part, kListFixed | kListMoving, x1, x2, 0, part->boxH); q;
          q = q->chainNext) {
-        if (InFixedList(q)) {
-            if (q->type == kTimedMotor && std::abs(q->overlapX) < kMotorReach) {
-                q->activation = 1;
-                q->value2 = kMotorRunFrames;
-            }
-            continue;
-        }
+        DraughtReaches(q, std::abs(q->overlapX) < kMotorReach);
+        if (InFixedList(q)) continue;
         // A part of mass 0 (a hostile level file) is pushed as one of mass 1.
         q->vx += (FixMul(force, kBlowReach - std::abs(q->overlapX)) >> 8) / DivisorMass(q->mass);
         ClampVelocity(q);
-        if (IsTypeOneOf(q->type, {45, 78, 138})) PutOut(q);
     }
     UpdateBounds(part);
 }

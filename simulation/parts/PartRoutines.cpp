@@ -75,6 +75,18 @@ bool PutOut(Part* part) {
     return true;
 }
 
+namespace {
+constexpr int32_t kTimedMotorType = 40, kMotorRunFrames = 20;
+}  // namespace
+
+void DraughtReaches(Part* part, bool motorInReach) {
+    PutOut(part);
+    if (part->type == kTimedMotorType && motorInReach) {
+        part->activation = 1;
+        part->value2 = kMotorRunFrames;
+    }
+}
+
 bool SetOff(Part* part) {
     if (part->type == 4 || part->type == 109) {
         part->activation = 1;

@@ -55,6 +55,13 @@ int32_t CreatureFrameFloor();
 // Puts out a burning part (types 45, 78, 138): value2, activation and frame 0. True when it was one.
 bool PutOut(Part* part);
 
+// What a draught (the blower's, the puffer's, the jet's) does to a part it reaches besides pushing
+// it, whichever list the part is in: a flame is put out, and a timed motor (40) runs for 20 more
+// frames when `motorInReach`.
+void DraughtReaches(Part* part, bool motorInReach);
+// The types a draught acts on: the timed motor and the flames.
+constexpr int32_t kDraughtTypes[] = {40, 45, 78, 138};
+
 // Sets off a part that a hit sets off: 4 and 109 get activation 1, 79 gets 2. True when it was one.
 bool SetOff(Part* part);
 

@@ -38,7 +38,6 @@ constexpr int32_t kLitFrames = 20;  // a sensor lit longer than this lights the 
 constexpr int32_t kRamCount = 20;   // frames between two steps of the ram's display
 constexpr int32_t kPuffReach = 128;
 constexpr Fix9 kPuffForce = 5120;
-constexpr int32_t kMotorRunFrames = 20;
 constexpr int32_t kBallCarrier = 63;  // struck from one pixel right of and above its centre
 constexpr int32_t kFleeingCreature = 42;
 
@@ -562,15 +561,11 @@ void PufferTick(Part* part) {
         Fix9 force = m ? -kPuffForce : kPuffForce;
         for (Part* q = FindPartsInRelRect(part, kListFixed | kListMoving, x1, x2, h - 6, h + 10); q;
              q = q->chainNext) {
-            if (InMovingList(q)) {
-                // A part of mass 0 (a hostile level file) is pushed as one of mass 1.
-                q->vx += (FixMul(force, 256 - std::abs(q->overlapX)) >> 7) / DivisorMass(q->mass);
-                ClampVelocity(q);
-                PutOut(q);
-            } else if (q->type == kTimedMotor) {
-                q->activation = 1;
-                q->value2 = kMotorRunFrames;
-            }
+            DraughtReaches(q, true);
+            if (!InMovingList(q)) continue;
+            // A part of mass 0 (a hostile level file) is pushed as one of mass 1.
+            q->vx += (FixMul(force, 256 - std::abs(q->overlapX)) >> 7) / DivisorMass(q->mass);
+            ClampVelocity(q);
         }
     }
     if (part->frame != part->prevFrame) {

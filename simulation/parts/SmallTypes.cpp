@@ -33,7 +33,6 @@ constexpr Fix9 kJetDrive = 32, kJetDriveLimit = 256;
 constexpr Fix9 kJetPushLimit = 1536;
 constexpr int32_t kJetLightBelow = 151;
 constexpr Fix9 kJetPushLight = 1536, kJetPushHeavy = 1024;
-constexpr int32_t kMotorRunFrames = 20;
 
 constexpr int32_t kBumperLastFrame = 2;
 constexpr int32_t kFourTimesCycles = 4;
@@ -118,13 +117,10 @@ void JetBlows(Part* q, bool mirrored) {
         if (mirrored && q->vx < kJetPushLimit) q->vx += push;
         if (q->vy > -kJetPushLimit) q->vy -= push;
         ClampVelocity(q);
-    } else if (q->type == kTimedMotor) {
-        q->activation = 1;
-        q->value2 = kMotorRunFrames;
     } else if (q->type == kCreatureWheel) {
         CreatureStart(q);
     }
-    PutOut(q);
+    DraughtReaches(q, true);
 }
 
 }  // namespace

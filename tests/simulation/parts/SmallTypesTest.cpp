@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "simulation/parts/BeltWheels.h"
+#include "simulation/parts/HostParts.h"
 #include "simulation/parts/PartRoutines.h"
+#include "simulation/parts/ReactiveParts.h"
 #include "simulation/physics/Motion.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/run/MachineRun.h"
@@ -35,6 +38,9 @@ protected:
         TypeBuilder(kCreatureType).Box(16, 16).Moving().AnimFrames(20).Sequences({{0, 1}, {10, 8}}).Build();
         TypeBuilder(kTimedMotor).Box(40, 40).Fixed().AnimFrames(4).Build();
         TypeBuilder(kCreatureWheel).Box(50, 30).Fixed().AnimFrames(8).Sequences({{0, 1}, {4, 6}}).Build();
+        TypeBuilder(kFlame).Box(24, 32).Moving().AnimFrames(8).Build();
+        TypeBuilder(kBlower).Box(40, 30).Variants(kPartVariantX).AnimFrames(6).Build();
+        TypeBuilder(kPuffer).Box(48, 32).Frames(3).Variants(kPartVariantX).AnimFrames(3).Build();
         // Orientation runs of four frames: 0 from frame 0, 1 from 4, 2 from 8, 3 from 12.
         TypeBuilder(kSpike)
             .Box(32, 32)
@@ -422,6 +428,35 @@ TEST_F(SmallTypes, AStrikerLightsFromEdges0And3AndBurnsSettingOffWhatIsAbove) {
             frames.push_back(striker->frame);
         }
         EXPECT_EQ(frames, r.burning);
+    }
+}
+
+// The three draughts put out what burns in their area by one rule: the striker, a fixed part, as
+// well as a flame, a moving one.
+TEST_F(SmallTypes, EveryDraughtPutsOutALitStrikerAndAFlame) {
+    struct Row {
+        const char* name;
+        int32_t type, frame;
+        int32_t strikerX, strikerY, flameX, flameY;  // in its area, the draught at (300, 200)
+    };
+    const Row rows[] = {
+        {"the blower blows left", kBlower, 1, 260, 200, 230, 200},
+        {"the puffer puffs right", kPuffer, 0, 360, 200, 400, 200},
+        {"the jet blows up and left", kJet, 5, 270, 170, 280, 160},
+    };
+    for (const Row& r : rows) {
+        FreeAllParts();
+        Part* draught = Shaped(r.type, 300, 200, r.frame);
+        draught->activation = 1;
+        draught->value2 = kJetFullPressure;
+        Part* striker = Shaped(kStriker, r.strikerX, r.strikerY, 21);
+        Part* flame = Shaped(kFlame, r.flameX, r.flameY, 3);
+        striker->activation = flame->activation = 1;
+        striker->value2 = flame->value2 = 5;
+        PartType(r.type).Tick(draught);
+        EXPECT_EQ(std::tuple(striker->activation, striker->frame, striker->value2), std::tuple(0, 0, 0))
+            << r.name;
+        EXPECT_EQ(std::tuple(flame->activation, flame->frame, flame->value2), std::tuple(0, 0, 0)) << r.name;
     }
 }
 
