@@ -40,18 +40,26 @@ bool Walking(const Part* p) {
            p->frame < KeyFrame(kTreadmillCreature, kStartleSequence);
 }
 
+// The kick pushes the moving parts in the kicker's mouth (a walking creature starts walking) and
+// starts, as a poke does, the fixed creature wheels, poppers and strikers there.
+constexpr int32_t kKickWalkers[] = {kCreature54};
+constexpr int32_t kKickStarts[] = {kCreatureWheel, 15, 78};
+constexpr TypeSearch kKickPushSearch{.lists = kListMoving, .types = kKickWalkers};
+constexpr TypeSearch kKickStartSearch{.lists = kListFixed, .types = kKickStarts};
+
 // The kicker's kick at frames 7, 8 and 9: what sits in its mouth is pushed out of it.
 void Kick(Part* kicker) {
     int32_t i = kicker->frame - 7;
     static constexpr int32_t kLeft[3] = {8, 4, 0}, kMirroredRight[3] = {75, 79, 83};
     bool m = IsMirrored(kicker);
     int32_t x1 = m ? 64 : kLeft[i], x2 = m ? kMirroredRight[i] : 20;
-    FindPartsInRelRect(kicker, kListMoving, x1, x2, 7, 18);
+    FindPartsInRelRect(kicker, kKickPushSearch.lists | kKickStartSearch.lists, x1, x2, 7, 18);
     for (Part* q = kicker->chainNext; q; q = q->chainNext) {
-        PushMover(q, m ? kKickSpeed : -kKickSpeed, 0);
-        ClampVelocity(q);
-        if (q->type == kCreature54) q->value = 1;
-        if (IsTypeOneOf(q->type, {kCreatureWheel, 15, 78})) {
+        if (InMovingList(q)) {
+            PushMover(q, m ? kKickSpeed : -kKickSpeed, 0);
+            ClampVelocity(q);
+            if (kKickPushSearch.Seeks(q->type)) q->value = 1;
+        } else if (kKickStartSearch.Seeks(q->type)) {
             SetPokeArea(kicker, x1, x2, 7, 18);
             PokePart(q, 0);
         }
@@ -210,11 +218,12 @@ constexpr PartTypeNeeds kTreadmillNeeds{
 constexpr PartTypeNeeds kKickerNeeds{.frames = 10, .outlineFrames = 2, .variants = 0x8, .edges = 1,
                                      .edgeRoles = "outline 0 for frames 0-3, 1 from 4; edge 0 starts it"};
 constexpr PartTypeNeeds kWinderNeeds{.frames = 9, .outlineFrames = 1, .variants = 0x10};
+constexpr TypeSearch kKickerSearches[] = {kKickPushSearch, kKickStartSearch};
 constexpr PartTypeHandlers kRopeWheels[] = {
     {.type = kTreadmillCreature, .Collide = TreadmillCollide, .Tick = TreadmillTick, .RefreshShape = TreadmillShape,
      .Flip = MirrorFlip, .Pulled = TreadmillPulled, .needs = &kTreadmillNeeds},
     {.type = kKicker, .Collide = KickerCollide, .Tick = KickerTick, .RefreshShape = KickerShape, .Flip = MirrorFlip,
-     .Pulled = KickerPulled, .needs = &kKickerNeeds},
+     .Pulled = KickerPulled, .needs = &kKickerNeeds, .searches = kKickerSearches},
     {.type = kRopeWinder, .Tick = WinderTick, .RefreshShape = WinderShape, .Flip = WinderFlip,
      .Pulled = WinderPulled, .needs = &kWinderNeeds},
 };

@@ -6,8 +6,11 @@
 
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/Gears.h"
+#include "simulation/parts/ReactiveParts.h"
+#include "simulation/parts/SmallTypes.h"
 #include "simulation/physics/Links.h"
 #include "simulation/world/PartFile.h"
+#include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
@@ -46,6 +49,9 @@ protected:
             .Sequences({{0, 1}, {3, 3}, {7, 4}, {10, 9}, {11, 5}, {12, 7}, {13, 8}})
             .Build();
         TypeBuilder(kHanging).Box(16, 16).Moving().Build();
+        TypeBuilder(kCreatureWheel).Box(48, 32).Fixed().AnimFrames(8).Sequences({{0, 1}, {4, 6}}).Build();
+        TypeBuilder(kPopper).Box(32, 32).Fixed().AnimFrames(9).Sequences({{0, 1}, {4, 2}, {8, 3}}).Build();
+        TypeBuilder(kStriker).Box(16, 32).Fixed().AnimFrames(31).Sequences({{0, 1}, {20, 7}}).Build();
         PartTypeRecord& hanging = PartType(kHanging);
         hanging.Pulled = RecordPull;
         hanging.initShapeFlags |= kShapeAnchor;
@@ -77,6 +83,31 @@ TEST_F(RopeWheels, TheKickerKicksWhatSitsInItsMouthAtFramesSevenToNine) {
         EXPECT_EQ(kicker->frame, 7);
         EXPECT_EQ(ball->vx, r.vx) << r.mirrored;
         EXPECT_EQ(creature->value, 1) << "a walking creature there is told it was kicked";
+    }
+}
+
+// The creature wheel, the popper and the striker are fixed parts: the kick finds them in its mouth
+// and starts them as a poke does.
+TEST_F(RopeWheels, TheKickStartsTheFixedPartsInItsMouth) {
+    struct Row {
+        int32_t type;
+        int32_t (*started)(const Part*);
+    };
+    const Row rows[] = {
+        {kCreatureWheel, [](const Part* p) { return p->activation; }},
+        {kPopper, [](const Part* p) { return p->frame; }},
+        {kStriker, [](const Part* p) { return p->activation; }},
+    };
+    for (const Row& r : rows) {
+        FreeAllParts();
+        Part* kicker = Place(kKicker, 200, 300);
+        Part* started = Place(r.type, 208, 300);
+        ASSERT_TRUE(InFixedList(started));
+        kicker->frame = 6;
+        kicker->activation = 1;
+        KickerTick(kicker);
+        EXPECT_NE(r.started(started), 0) << r.type;
+        EXPECT_EQ(std::pair(started->vx, started->vy), std::pair(0, 0)) << "a fixed part is not pushed";
     }
 }
 
