@@ -56,11 +56,14 @@ void FlingerRelease(Part* part, int32_t step) {
     }
 }
 
+constexpr int32_t kHoppers[] = {12};
+constexpr TypeSearch kHopperSearch{.lists = kListMoving, .types = kHoppers};
+
 // Is a hopping creature (type 12) within 16 pixels to the left or right?
 bool HopperBeside(Part* part) {
     constexpr QueryLimits kBeside{.minRight = -16, .minBottom = 0, .maxLeft = 16, .maxTop = 0};
-    for (Part* q = FindPartsNear(part, kListMoving, kBeside); q; q = q->chainNext)
-        if (q->type == 12) return true;
+    for (Part* q = FindPartsNear(part, kHopperSearch.lists, kBeside); q; q = q->chainNext)
+        if (kHopperSearch.Seeks(q->type)) return true;
     return false;
 }
 
@@ -314,11 +317,12 @@ constexpr PartTypeNeeds kTimedMotorNeeds{.frames = 2, .outlineFrames = 1};
 constexpr PartTypeNeeds kSwitchedMotorNeeds{.frames = 4, .outlineFrames = 1, .variants = 0x8,
                                             .sounds = kSwitchedMotorSounds,
                                             .edgeRoles = "running run from the first sequence start at frame 3 or later"};
+constexpr TypeSearch kCreatureWheelSearches[] = {kHopperSearch};
 constexpr PartTypeHandlers kBeltWheels[] = {
     {.type = kConveyor, .Collide = ConveyorCollide, .Tick = ConveyorTick, .RefreshShape = ConveyorShape,
      .Resized = ConveyorResized, .needs = &kConveyorNeeds},
     {.type = kCreatureWheel, .Collide = CreatureCollide, .Tick = CreatureTick, .RefreshShape = CreatureShape,
-     .Flip = MirrorFlip, .needs = &kCreatureNeeds},
+     .Flip = MirrorFlip, .needs = &kCreatureNeeds, .searches = kCreatureWheelSearches},
     {.type = kFlinger, .Tick = FlingerTick, .RefreshShape = FlingerShape, .Flip = MirrorFlip, .needs = &kFlingerNeeds},
     {.type = kSeatWheel, .Tick = SeatWheelTick, .RefreshShape = SeatWheelShape, .needs = &kSeatWheelNeeds},
     {.type = kTimedMotor, .Tick = TimedMotorTick, .RefreshShape = TimedMotorShape, .Flip = MirrorFlip,

@@ -47,6 +47,11 @@ constexpr Fix9 kKickVy = -5632;
 constexpr Fix9 kRisingIntoHead = -1024;
 
 constexpr int32_t kCatchReach = 13;  // the catcher takes a 42 this close to its own x
+// The trap takes walking creatures, the catcher fleeing ones: both moving parts.
+constexpr int32_t kTrapped[] = {kCreatureType};
+constexpr TypeSearch kTrapSearch{.lists = kListMoving, .types = kTrapped};
+constexpr int32_t kCaught[] = {kFleeingCreature};
+constexpr TypeSearch kCatchSearch{.lists = kListMoving, .types = kCaught};
 
 bool RunningConveyor(const Part* p) { return p && p->type == kConveyorType && p->activation != 0; }
 
@@ -282,8 +287,8 @@ void TrapTick(Part* trap) {
     };
     if (trap->frame == trap->startFrame || trap->startFrame == k.open) {
         int32_t floor = CreatureFrameFloor();
-        for (Part* q = FindPartsInRelRect(trap, kListMoving, 18, 20, 40, 50); q; q = q->chainNext) {
-            if (q->type != kCreatureType || q->frame >= floor) continue;
+        for (Part* q = FindPartsInRelRect(trap, kTrapSearch.lists, 18, 20, 40, 50); q; q = q->chainNext) {
+            if (!kTrapSearch.Seeks(q->type) || q->frame >= floor) continue;
             trap->activation = 1;
             closeEarly();
             HidePart(q);
@@ -345,8 +350,8 @@ void AnimalTick(Part* animal) {
 void FleeingCatcherShape(Part* part) { part->activation = 0; }
 
 void CatcherTick(Part* catcher) {
-    for (Part* q = FindPartsInRelRect(catcher, kListMoving, 7, 10, 6, 11); q; q = q->chainNext) {
-        if (q->type != kFleeingCreature || std::abs(q->x - catcher->x) > kCatchReach) continue;
+    for (Part* q = FindPartsInRelRect(catcher, kCatchSearch.lists, 7, 10, 6, 11); q; q = q->chainNext) {
+        if (!kCatchSearch.Seeks(q->type) || std::abs(q->x - catcher->x) > kCatchReach) continue;
         HidePart(q);
         catcher->activation = 1;
         catcher->frame = 0;
@@ -377,13 +382,16 @@ constexpr PartTypeNeeds kAnimalNeeds{.sequences = kAnimalSequences, .order = kAn
                                      .edgeRoles = "edges 0 and 4 its mouth (0 also its back), edge 3 under its head"};
 constexpr PartTypeNeeds kCatcherNeeds{.frames = 2, .outlineFrames = 0};
 
+constexpr TypeSearch kTrapSearches[] = {kTrapSearch};
+constexpr TypeSearch kCatcherSearches[] = {kCatchSearch};
 constexpr PartTypeHandlers kCreatures[] = {
     {.type = kCreatureType, .Collide = StrollerCollide, .Tick = StrollerTick, .RefreshShape = StrollerShape,
      .Flip = MirrorFlip, .SetUp = StrollerSetUp, .needs = &kStrollerNeeds},
-    {.type = kCreatureTrap, .Tick = TrapTick, .SetUp = TrapSetUp, .needs = &kTrapNeeds},
+    {.type = kCreatureTrap, .Tick = TrapTick, .SetUp = TrapSetUp, .needs = &kTrapNeeds, .searches = kTrapSearches},
     {.type = kKickingAnimal, .Collide = AnimalCollide, .Tick = AnimalTick, .RefreshShape = AnimalShape,
      .Flip = MirrorFlip, .needs = &kAnimalNeeds},
-    {.type = kFleeingCatcher, .Tick = CatcherTick, .RefreshShape = FleeingCatcherShape, .needs = &kCatcherNeeds},
+    {.type = kFleeingCatcher, .Tick = CatcherTick, .RefreshShape = FleeingCatcherShape, .needs = &kCatcherNeeds,
+     .searches = kCatcherSearches},
 };
 // clang-format on
 

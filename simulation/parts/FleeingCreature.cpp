@@ -78,11 +78,15 @@ struct Sighting {
     int32_t hunter = kNone, food = kNone, side = 0;
 };
 
+// It looks out for the hopping creature that hunts it and for food, both moving parts.
+constexpr int32_t kSighted[] = {kHopperType, kFoodType};
+constexpr TypeSearch kSightSearch{.lists = kListMoving, .types = kSighted};
+
 Sighting LookAround(Part* p, int32_t reach) {
     constexpr QueryLimits kAround{.minRight = -256, .minBottom = -8, .maxLeft = 256, .maxTop = 8};
     bool feeding = p->frame >= FedFrom() && p->frame < CreatureKeys(true).rest;
     Sighting s;
-    for (Part* q = FindPartsNear(p, kListMoving, kAround); q; q = q->chainNext) {
+    for (Part* q = FindPartsNear(p, kSightSearch.lists, kAround); q; q = q->chainNext) {
         int32_t d = std::abs(q->overlapX);
         if (q->type == kHopperType) {
             if (d <= reach && d < std::abs(s.hunter)) s.hunter = q->overlapX;
@@ -150,9 +154,11 @@ constexpr PartTypeNeeds kCreatureNeeds{.sequences = kCreatureSequences, .order =
                                        .edgeRoles = "plain: rest seq 1, idle 9, walk 7 (seven frames to seq 10), "
                                                     "walk on 8; fed from seq 10: feeding, rest 11, idle 14, walk 12 "
                                                     "(seven frames to the end), walk on 13"};
+constexpr TypeSearch kFleeingSearches[] = {kSightSearch};
 constexpr PartTypeHandlers kCreatures[] = {
     {.type = kFleeingCreature, .Collide = FleeingCreatureCollide, .Tick = FleeingCreatureTick,
-     .RefreshShape = FleeingCreatureShape, .Flip = MirrorFlipBounded, .needs = &kCreatureNeeds},
+     .RefreshShape = FleeingCreatureShape, .Flip = MirrorFlipBounded, .needs = &kCreatureNeeds,
+     .searches = kFleeingSearches},
 };
 // clang-format on
 

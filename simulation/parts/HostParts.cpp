@@ -27,6 +27,11 @@ constexpr int32_t kLauncherRanges[3] = {1, 6, 7};  // the sequences each delay r
 constexpr int32_t kBlowReach = 256;
 constexpr Fix9 kBlowForce = 0x1000;
 constexpr int32_t kMotorReach = 200;
+// The blower's draught reaches timed motors (fixed) and flames (either list); the suction head
+// draws moving parts: it keeps a bag (4), puts out a flame (45) and tumbles a walking creature.
+constexpr TypeSearch kBlowerSearch{.lists = kListFixed | kListMoving, .types = kDraughtTypes};
+constexpr int32_t kSucked[] = {4, 45, kCreatureType};
+constexpr TypeSearch kSuctionSearch{.lists = kListMoving, .types = kSucked};
 constexpr Fix9 kRiseLimit = -1024, kDrawLimit = 512;
 constexpr int32_t kCreatureSuckedFrame = 6;
 
@@ -256,7 +261,7 @@ void BlowerTick(Part* part) {
     bool m = IsMirrored(part);
     Fix9 force = m ? kBlowForce : -kBlowForce;
     int32_t x1 = m ? part->boxW : -kBlowReach, x2 = m ? part->boxW + kBlowReach : 0;
-    for (Part* q = FindPartsInRelRect(part, kListFixed | kListMoving, x1, x2, 0, part->boxH); q;
+    for (Part* q = FindPartsInRelRect(part, kBlowerSearch.lists, x1, x2, 0, part->boxH); q;
          q = q->chainNext) {
         DraughtReaches(q, std::abs(q->overlapX) < kMotorReach);
         if (InFixedList(q)) continue;
@@ -281,7 +286,8 @@ void SuctionTick(Part* part) {
     if (part->activation != 0) {
         constexpr QueryLimits kBelow{.minRight = 0, .minBottom = 0, .maxLeft = 0, .maxTop = 64};
         int32_t nozzle = part->x + (IsMirrored(part) ? 44 : 16);
-        for (Part* q = FindPartsNear(part, kListMoving, kBelow); q; q = q->chainNext) Suck(part, q, nozzle);
+        for (Part* q = FindPartsNear(part, kSuctionSearch.lists, kBelow); q; q = q->chainNext)
+            Suck(part, q, nozzle);
     }
     if (part->frame != part->prevFrame) UpdateBounds(part);
 }
@@ -346,6 +352,8 @@ constexpr PartTypeNeeds kSuctionNeeds{.frames = 3, .outlineFrames = 1, .variants
                                       .edgeRoles = "edge 5 the mouth"};
 constexpr PartTypeNeeds kLauncherNeeds{.sequences = kLauncherSequences, .order = kLauncherOrder, .outlineFrames = 1,
                                        .variants = 0x8, .edges = 3, .edgeRoles = "edge 2 the loading face"};
+constexpr TypeSearch kBlowerSearches[] = {kBlowerSearch};
+constexpr TypeSearch kSuctionSearches[] = {kSuctionSearch};
 constexpr PartTypeHandlers kHosts[] = {
     {.type = kAlwaysOnHost, .Tick = AlwaysOnTick, .RefreshShape = AlwaysOnShape, .needs = &kSeatFramesNeeds},
     {.type = kLeverHost, .Collide = LeverCollide, .Tick = LeverTick, .RefreshShape = LeverShape, .Flip = LeverFlip,
@@ -354,9 +362,10 @@ constexpr PartTypeHandlers kHosts[] = {
     {.type = kLoopGuest, .Tick = LoopGuestTick, .needs = &kLoopNeeds},
     {.type = kLoopFromOneGuest, .Tick = LoopFromOneTick, .needs = &kLoopFromOneNeeds},
     {.type = kOneShotGuest, .Tick = OneShotTick, .needs = &kOneShotNeeds},
-    {.type = kBlower, .Tick = BlowerTick, .RefreshShape = BlowerShape, .Flip = MirrorFlip, .needs = &kBlowerNeeds},
+    {.type = kBlower, .Tick = BlowerTick, .RefreshShape = BlowerShape, .Flip = MirrorFlip, .needs = &kBlowerNeeds,
+     .searches = kBlowerSearches},
     {.type = kSuctionHead, .Collide = SuctionCollide, .Tick = SuctionTick, .RefreshShape = SuctionShape,
-     .Flip = MirrorFlip, .needs = &kSuctionNeeds},
+     .Flip = MirrorFlip, .needs = &kSuctionNeeds, .searches = kSuctionSearches},
     {.type = kTimedLauncher, .Collide = LauncherCollide, .Tick = LauncherTick, .RefreshShape = LauncherShape,
      .Flip = LauncherFlip, .needs = &kLauncherNeeds},
 };

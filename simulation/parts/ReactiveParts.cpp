@@ -38,6 +38,7 @@ constexpr int32_t kLitFrames = 20;  // a sensor lit longer than this lights the 
 constexpr int32_t kRamCount = 20;   // frames between two steps of the ram's display
 constexpr int32_t kPuffReach = 128;
 constexpr Fix9 kPuffForce = 5120;
+constexpr TypeSearch kPuffSearch{.lists = kListFixed | kListMoving, .types = kDraughtTypes};
 constexpr int32_t kBallCarrier = 63;  // struck from one pixel right of and above its centre
 constexpr int32_t kFleeingCreature = 42;
 
@@ -559,7 +560,7 @@ void PufferTick(Part* part) {
         int32_t h = part->boxH >> 1;
         int32_t x1 = m ? -kPuffReach : part->boxW, x2 = m ? 0 : part->boxW + kPuffReach;
         Fix9 force = m ? -kPuffForce : kPuffForce;
-        for (Part* q = FindPartsInRelRect(part, kListFixed | kListMoving, x1, x2, h - 6, h + 10); q;
+        for (Part* q = FindPartsInRelRect(part, kPuffSearch.lists, x1, x2, h - 6, h + 10); q;
              q = q->chainNext) {
             DraughtReaches(q, true);
             if (!InMovingList(q)) continue;
@@ -604,6 +605,7 @@ constexpr PartTypeNeeds kFlameNeeds{.sequences = kFlameSequences, .frames = 6, .
 constexpr PartTypeNeeds kPopperNeeds{.laterStarts = 2, .outlineFrames = 1};
 constexpr PartTypeNeeds kPufferNeeds{.frames = 3, .outlineFrames = 3, .variants = 0x8, .edges = 3,
                                      .edgeRoles = "outline f for frame f; edges 0 and 2 start it"};
+constexpr TypeSearch kPufferSearches[] = {kPuffSearch};
 constexpr PartTypeHandlers kReactiveParts[] = {
     {.type = kSpringboard, .Collide = SpringboardCollide, .Tick = SpringboardTick, .RefreshShape = SpringboardShape,
      .Flip = MirrorFlipAndBounds, .needs = &kSpringboardNeeds},
@@ -620,7 +622,7 @@ constexpr PartTypeHandlers kReactiveParts[] = {
     {.type = kPopper, .Collide = PopperCollide, .Tick = PopperTick, .RefreshShape = PopperShape,
      .needs = &kPopperNeeds},
     {.type = kPuffer, .Collide = PufferCollide, .Tick = PufferTick, .RefreshShape = PufferShape,
-     .Flip = MirrorFlipAndBounds, .needs = &kPufferNeeds},
+     .Flip = MirrorFlipAndBounds, .needs = &kPufferNeeds, .searches = kPufferSearches},
 };
 // clang-format on
 

@@ -58,6 +58,11 @@ constexpr int32_t kFireworkFlightFrames = 20;
 // The burst starts the creature wheels it reaches; they are fixed parts.
 constexpr int32_t kBurstStarts[] = {kCreatureWheel};
 constexpr TypeSearch kFireworkBurstSearch{.lists = kListFixed, .types = kBurstStarts};
+// The press starts the walking creatures it presses; the jet's blast also starts creature wheels.
+constexpr int32_t kPressStarts[] = {kCreatureType};
+constexpr TypeSearch kPressSearch{.lists = kListMoving, .types = kPressStarts};
+constexpr int32_t kJetActsOn[] = {kCreatureWheel, 40, 45, 78, 138};
+constexpr TypeSearch kJetSearch{.lists = kListFixed | kListMoving, .types = kJetActsOn};
 constexpr Fix9 kFireworkThrust = 2048, kFireworkTopSpeed = -8192;
 
 // The shared left-right flip, then the box of the shape it took.
@@ -217,8 +222,8 @@ void JetTick(Part* part) {
     } else if (part->vx < kJetDriveLimit) {
         part->vx += kJetDrive;
     }
-    Part* found = mirrored ? FindPartsInRelRect(part, kListFixed | kListMoving, 30, 75, -35, 0)
-                           : FindPartsInRelRect(part, kListFixed | kListMoving, -45, 0, -35, 0);
+    Part* found = mirrored ? FindPartsInRelRect(part, kJetSearch.lists, 30, 75, -35, 0)
+                           : FindPartsInRelRect(part, kJetSearch.lists, -45, 0, -35, 0);
     for (Part* q = found; q; q = q->chainNext) JetBlows(q, mirrored);
 }
 
@@ -306,10 +311,10 @@ void PressTick(Part* part) {
     if (part->activation == 0 || part->frame == KeyFrame(kWeightPress, kPressDown)) return;
     if (++part->frame == kPressingFrame) {
         constexpr QueryLimits kBelow{.minRight = 0, .minBottom = 0, .maxLeft = 0, .maxTop = kPressReach};
-        for (Part* q = FindPartsNear(part, kListMoving, kBelow); q; q = q->chainNext) {
+        for (Part* q = FindPartsNear(part, kPressSearch.lists, kBelow); q; q = q->chainNext) {
             q->vy += kPressPush;
             ClampVelocity(q);
-            if (q->type == kCreatureType) q->value = 1;
+            if (kPressSearch.Seeks(q->type)) q->value = 1;
         }
     }
     PressShape(part);
@@ -395,17 +400,20 @@ constexpr PartTypeNeeds kStrikerNeeds{.sequences = kStrikerSequences, .frames = 
 constexpr PartTypeNeeds kFireworkNeeds{.sequences = kFireworkSequences, .order = kFireworkOrder, .outlineFrames = 1,
                                        .edgeRoles = "three looks from sequences 12 and 16: flight, loop, burst"};
 constexpr TypeSearch kFireworkSearches[] = {kFireworkBurstSearch};
+constexpr TypeSearch kPressSearches[] = {kPressSearch};
+constexpr TypeSearch kJetSearches[] = {kJetSearch};
 constexpr PartTypeHandlers kSmallTypes[] = {
     {.type = kSpike, .Collide = SpikeCollide, .RefreshShape = SpikeShape, .Flip = SpikeFlip, .needs = &kSpikeNeeds},
     {.type = kSquashBall, .Collide = SquashCollide, .Tick = SquashTick, .RefreshShape = SquashShape,
      .needs = &kSquashNeeds},
-    {.type = kJet, .Tick = JetTick, .RefreshShape = JetShape, .Flip = JetFlip, .needs = &kJetNeeds},
+    {.type = kJet, .Tick = JetTick, .RefreshShape = JetShape, .Flip = JetFlip, .needs = &kJetNeeds,
+     .searches = kJetSearches},
     {.type = kBumper, .Collide = BumperCollide, .Tick = BumperTick, .needs = &kBumperNeeds},
     {.type = kFourTimes, .Collide = FourTimesCollide, .Tick = FourTimesTick, .needs = &kFourTimesNeeds},
     {.type = kLiftColumn, .Tick = LiftColumnTick, .needs = &kLiftNeeds},
     {.type = kTwoLayerScenery, .RefreshShape = TwoLayerShape, .Draw = TwoLayerDraw, .needs = &kTwoLayerNeeds},
     {.type = kWeightPress, .Collide = PressCollide, .Tick = PressTick, .RefreshShape = PressShape,
-     .Flip = PressFlip, .needs = &kPressNeeds},
+     .Flip = PressFlip, .needs = &kPressNeeds, .searches = kPressSearches},
     {.type = kStriker, .Collide = StrikerCollide, .Tick = StrikerTick, .RefreshShape = StrikerShape,
      .needs = &kStrikerNeeds},
     {.type = kFirework, .Tick = FireworkTick, .RefreshShape = FireworkShape, .needs = &kFireworkNeeds,

@@ -37,6 +37,28 @@ TEST_F(PartFamilies, EveryOwnRecordHasItsStaticRowAndTheRecordCarriesIt) {
     }
 }
 
+// A part's list follows its type, so a handler that searches for parts of given types must ask the
+// lists those types live in: a search of the moving list for a fixed type never finds one.
+TEST_F(PartFamilies, EverySearchForTypesAsksTheListsTheyAreIn) {
+    int32_t searches = 0;
+    for (int32_t id = 0; id < kPartTypeCount; ++id) {
+        const PartTypeHandlers* handlers = PartTypeHandlersOf(id);
+        if (!handlers) continue;
+        for (const TypeSearch& search : handlers->searches) {
+            ++searches;
+            EXPECT_FALSE(search.types.empty()) << "type " << id << " searches for no type";
+            for (int32_t sought : search.types) {
+                const PartTypeStatic* row = StaticPartTypeRow(sought);
+                ASSERT_NE(row, nullptr) << "type " << id << " searches for type " << sought;
+                uint32_t list = (row->run & kRunBelongsFixed) ? kListFixed : kListMoving;
+                EXPECT_NE(search.lists & list, 0u)
+                    << "type " << id << " searches for type " << sought << " where it never is";
+            }
+        }
+    }
+    EXPECT_GE(searches, 12) << "the families declare their searches";
+}
+
 TEST_F(PartFamilies, FlagsLayersAndSizesOfTheFamilies) {
     struct Row {
         int32_t type;
