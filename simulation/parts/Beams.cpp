@@ -434,7 +434,8 @@ constexpr PartTypeNeeds kRedLampNeeds{.sequences = kLampSequences, .order = kLam
                                       .edgeRoles = "still frames 0-3 the direction; lit runs from seq 9, 4, 3, 2"};
 constexpr PartTypeNeeds kLampNeeds{.sequences = kLampSequences, .order = kLampOrder, .frames = 4, .outlineFrames = 0,
                                    .edgeRoles = "type 91's frame layout and outlines"};
-constexpr PartTypeNeeds kMixerNeeds{.frames = kMixerBlocks, .outlineFrames = 4, .sounds = kBeamSounds,
+constexpr PartTypeNeeds kMixerNeeds{.frames = kMixerBlocks, .laterStarts = kMixerBlocks - 1, .outlineFrames = 4,
+                                    .sounds = kBeamSounds,
                                     .edgeRoles = "32 blocks at sequence starts; outline d; edge 0 the input face"};
 constexpr PartTypeNeeds kFilterNeeds{.frames = 28, .outlineFrames = 1,
                                      .edgeRoles = "frame: colour code + 7 (first seat) + 14 (second seat)"};

@@ -302,6 +302,7 @@ namespace {
 constexpr int32_t kCreatureSequences[] = {kCreatureRunSequence};
 constexpr int32_t kFlingerSequences[] = {kFlingerWindSequence, kFlingerReleaseSequence, kFlingerEndSequence};
 constexpr int32_t kFlingerOrder[] = {kFlingerWindSequence, kFlingerReleaseSequence, kFlingerEndSequence, 0};
+constexpr int32_t kSeatRuns = 4;  // one for each seat combination
 constexpr int32_t kSeatRunStarts[] = {4};
 constexpr int32_t kSeatWheelSounds[] = {3826};
 constexpr int32_t kSwitchedMotorSounds[] = {3850};
@@ -311,7 +312,8 @@ constexpr PartTypeNeeds kCreatureNeeds{.sequences = kCreatureSequences, .outline
                                        .edgeRoles = "frames 0 .. seq 6 - 1 rest and idle, seq 6 .. N - 1 running"};
 constexpr PartTypeNeeds kFlingerNeeds{.sequences = kFlingerSequences, .order = kFlingerOrder, .outlineFrames = 1,
                                       .edgeRoles = "seq 4 .. seq 5 - 1 winding, three release frames from seq 5, end seq 13"};
-constexpr PartTypeNeeds kSeatWheelNeeds{.frames = 5, .sequenceStarts = kSeatRunStarts, .sounds = kSeatWheelSounds,
+constexpr PartTypeNeeds kSeatWheelNeeds{.frames = 5, .sequenceStarts = kSeatRunStarts, .laterStarts = kSeatRuns,
+                                        .sounds = kSeatWheelSounds,
                                         .edgeRoles = "frames 0-3 still by seats; four runs start at the sequence starts from 4"};
 constexpr PartTypeNeeds kTimedMotorNeeds{.frames = 2, .outlineFrames = 1};
 constexpr PartTypeNeeds kSwitchedMotorNeeds{.frames = 4, .outlineFrames = 1, .variants = 0x8,

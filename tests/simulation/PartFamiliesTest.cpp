@@ -256,6 +256,21 @@ TEST_F(PartFamilies, TheContractCheckNamesEachBrokenRule) {
                  .Build();
          },
          {"sequence 35 starts at frame 10, not at 2 + 3 k"}},
+        {"the mixer with 10 of its 32 blocks",
+         95,
+         [] {
+             std::vector<GKAnimSequence> blocks;
+             for (int32_t k = 0; k < 10; ++k)
+                 blocks.push_back({static_cast<uint16_t>(4 * k), static_cast<uint16_t>(k + 1)});
+             TypeBuilder(95).Box(52, 52).Frames(4).AnimFrames(116).Sequences(blocks).Build();
+         },
+         {"9 sequence starts after frame 0, 31 wanted"}},
+        {"the seat wheel with three of its four runs",
+         26,
+         [] {
+             TypeBuilder(26).Box(90, 30).AnimFrames(20).Sequences({{0, 1}, {4, 2}, {8, 3}, {12, 4}}).Build();
+         },
+         {"3 sequence starts after frame 0, 4 wanted"}},
     };
     for (const Case& c : cases) {
         ResetSimWorld();
