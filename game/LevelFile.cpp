@@ -312,6 +312,7 @@ void ReadPart(const LevelPartRecord& r, int32_t v, Part* part) {
     part->y = part->prevY = part->startY;
     part->fixX = part->x << kFix9Shift;
     part->fixY = part->y << kFix9Shift;
+    ResizedAsLoaded(part);
     UpdateBounds(part);
     if (part->pointsPerFrame != 0 && !type.outlines) {
         for (OutlinePoint& p : part->ownOutline) p = {};

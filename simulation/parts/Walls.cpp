@@ -319,6 +319,14 @@ void WallResized(Part* part) {
     int32_t action = Sim().editAction;
     if (action == kResizeLeft || action == kResizeRight) part->height = thickness;
     if (action == kResizeTop || action == kResizeBottom) part->width = thickness;
+    // A wall is drawn one tile thick: a size no drag made (a level file's) that is thicker both
+    // ways keeps its longer side and becomes one tile thick across it, so it collides as drawn.
+    if (part->width > thickness && part->height > thickness) {
+        if (part->width >= part->height)
+            part->height = thickness;
+        else
+            part->width = thickness;
+    }
     part->boxW = part->width;
     part->boxH = part->height;
     // A part without an outline has no points to move.

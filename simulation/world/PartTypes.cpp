@@ -1,5 +1,6 @@
 #include "simulation/world/PartTypes.h"
 
+#include <utility>
 #include "simulation/parts/DefaultHandlers.h"
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/PartTypeTable.h"
@@ -62,4 +63,11 @@ PartTypeRecord StaticPartType(int32_t type) {
     }
     if (const PartTypeHandlers* handlers = PartTypeHandlersOf(type)) ApplyPartTypeHandlers(*handlers, r);
     return r;
+}
+
+void ResizedAsLoaded(Part* part) {
+    SimWorld& w = Sim();
+    int32_t action = std::exchange(w.editAction, 0);
+    PartType(part->type).Resized(part);
+    w.editAction = action;
 }

@@ -12,6 +12,10 @@ int32_t PartRecordOwner(int32_t type);
 // The record of a type id; ids outside 0..280 get the do-nothing record of 110.
 PartTypeRecord& PartType(int32_t type);
 
+// The type's Resized for a size no editor drag made (a level file's): the drag's rules are left
+// out, the type's own rules for a whole size kept.
+void ResizedAsLoaded(Part* part);
+
 // Is the type one of these ids?
 bool IsTypeOneOf(int32_t type, std::initializer_list<int32_t> types);
 

@@ -302,6 +302,27 @@ TEST_F(LevelFile, AMachineReadsBackAsItWasWritten) {
     EXPECT_EQ(PoolRecords(), kPool);
 }
 
+// A level file is outside input: a wall stored thicker than one tile both ways loads one tile
+// thick across its longer side, as the editor makes walls, so that it collides as it is drawn.
+TEST_F(LevelFile, AWallStoredThickerThanATileLoadsOneTileThick) {
+    struct Row {
+        int32_t w, h, loadedW, loadedH;
+    };
+    for (Row r :
+         {Row{80, 64, 80, 16}, {48, 96, 16, 96}, {64, 64, 64, 16}, {80, 16, 80, 16}, {16, 80, 16, 80}}) {
+        Empty();
+        Part* wall = Place(1, 96, 104);
+        wall->width = r.w, wall->height = r.h;
+        Load(BuildLevelFile());
+        Part* loaded = FirstPart(kListFixed);
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(std::pair(loaded->width, loaded->height), std::pair(r.loadedW, r.loadedH))
+            << r.w << " x " << r.h;
+        EXPECT_EQ(std::pair(loaded->boxW, loaded->boxH), std::pair(r.loadedW, r.loadedH))
+            << r.w << " x " << r.h;
+    }
+}
+
 TEST_F(LevelFile, FlagWordsKeepOnlyTheirFileBits) {
     FileBytes f(0x115);
     f.Header().Counts(0, 1).Part(static_cast<uint16_t>(box), 5, 6).Tail(-1);

@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,20 @@ TEST_F(LevelCommand, CheckRefusesStoredVersionsAndReferencesOutOfRange) {
     std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 3);
     ASSERT_EQ(Run({"level", "check", WriteBytes("cut.lev", cut), "--parts", GK_PARTS_VOLUME}), 1);
     EXPECT_NE(errors.find("ends inside a field at byte 136"), std::string::npos) << errors;
+}
+
+// A wall stored thicker than one tile both ways (the bytes of a built level changed in place) loads
+// one tile thick, and the check names it.
+TEST_F(LevelCommand, CheckNamesAWallStoredThickerThanATile) {
+    std::vector<uint8_t> bytes = ReadBytes(Build("wall", R"({"name": "Wall",
+        "parts": [{ "type": 1, "at": [8, 104], "size": [80, 16], "locked": true }], "goals": [{"part": 0}]})"));
+    const uint8_t sizes[] = {80, 0, 16, 0, 80, 0, 16, 0};  // boxW, boxH, width, height
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(sizes), std::end(sizes));
+    ASSERT_NE(at, bytes.end());
+    at[2] = at[6] = 64;
+    ASSERT_EQ(Run({"level", "check", WriteBytes("thick.lev", bytes), "--parts", GK_PARTS_VOLUME}), 1);
+    EXPECT_NE(errors.find("part 0 (type 1) stores the size 80 x 64 but loads as 80 x 16"), std::string::npos)
+        << errors;
 }
 
 // The first puzzle ships in Levels.gkv: run from there in mode 9 its own solution solves it, the

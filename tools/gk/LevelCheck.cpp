@@ -79,10 +79,19 @@ void CheckAttachments(const Part* p, std::vector<std::string>& faults) {
             faults.push_back(PartName(p) + " is locked but hangs on unlocked " + PartName(h));
 }
 
-void CheckParts(std::vector<std::string>& faults) {
+std::string Size(int32_t w, int32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+void CheckParts(const gk::StoredLevel& level, std::vector<std::string>& faults) {
     std::vector<Part*> parts = gk::LevelParts();
     for (size_t i = 0; i < parts.size(); ++i) {
         const Part* p = parts[i];
+        size_t record = static_cast<size_t>(PartToIndex(p));
+        if (record < level.data.parts.size()) {
+            const LevelPartRecord& r = level.data.parts[record];
+            if (r.width != p->width || r.height != p->height)
+                faults.push_back(PartName(p) + " stores the size " + Size(r.width, r.height) +
+                                 " but loads as " + Size(p->width, p->height));
+        }
         if ((p->playFlags & kPlayBuilderMark) && Locked(p))
             faults.push_back(PartName(p) + " is marked spare but locked: it never reaches the parts bin");
         if (Locked(p))
@@ -126,7 +135,7 @@ std::vector<std::string> gk::LevelFaults(const StoredLevel& level) {
     if (d.musicTrack < kFirstMusicTrack)
         faults.push_back("music track " + std::to_string(d.musicTrack) + " is below 1000");
     CheckReferences(level, faults);
-    CheckParts(faults);
+    CheckParts(level, faults);
     CheckGoals(faults);
     return faults;
 }
