@@ -14,6 +14,8 @@
 namespace {
 
 constexpr uint32_t kPullH16 = 16;
+// The other end's point lies above the pulley next to it: the rope draws that end down.
+constexpr uint32_t kPullDown = 4;
 
 // The rest length of one side, kept in the rope part: value for end A, value2 for end B.
 int32_t& Rest(RopeLink* link, int32_t side) {
@@ -156,7 +158,7 @@ int32_t PropagateRopePull(Part* part) {
     if (QueuePush(part, other)) {
         bool a = side == 0;
         int32_t activation = 0;
-        if (bits & kPullH16) {
+        if (bits & kPullDown) {
             if (a && other->frame > 0) activation = -1;
             if (!a && other->frame < 2) activation = 1;
         } else {

@@ -7,8 +7,10 @@
 #include "simulation/parts/RopePulled.h"
 #include "simulation/physics/FrameStep.h"
 #include "simulation/physics/Links.h"
+#include "simulation/physics/MachineReset.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/PushQueue.h"
+#include "simulation/physics/Ropes.h"
 #include "simulation/run/MachineRun.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
@@ -19,7 +21,7 @@
 
 namespace {
 
-constexpr int32_t kBall = 0, kRecorder = 104;
+constexpr int32_t kBall = 0, kRecorder = 104, kWeight = 105;
 
 std::vector<uint32_t> pulls;  // the bits of each pull the recorder got
 int32_t refuse = 0;           // what the recorder answers
@@ -42,6 +44,8 @@ protected:
         TypeBuilder(kRecorder).Box(16, 16).Fixed().Build();
         PartType(kRecorder).Pulled = RecordPull;
         PartType(kRecorder).initShapeFlags |= kShapeAnchor;
+        TypeBuilder(kWeight).Box(16, 16).Moving().Build();
+        PartType(kWeight).initShapeFlags |= kShapeAnchor;
     }
     void TearDown() override {
         GKSoundDestroyAll();
@@ -110,6 +114,32 @@ TEST_F(Seesaws, ABlockedSeesawGivesTheStandardResponse) {
     ball->contactEdge = 2;
     EXPECT_EQ(SeesawCollide(ball), 1);
     EXPECT_EQ(s->activation, 0);
+}
+
+// A weight hanging from one end of a level seesaw falls: its rope draws that end down, so the
+// seesaw is queued to tilt towards it.
+TEST_F(Seesaws, AWeightFallingOnItsRopeTiltsTheSeesawTowardsTheEndItHangsFrom) {
+    struct Row {
+        int32_t anchor;
+        int32_t activation;
+    };
+    for (Row r : {Row{0, -1}, {1, 1}}) {
+        FreeAllParts();
+        ClearPushQueue();
+        Part* s = PlaceSeesaw(1);
+        IntPoint at = AnchorPoint(s, r.anchor);
+        // Hung a little left of the anchor, as end B, and end A, of the rope.
+        Part* weight = Place(kWeight, at.x - 4, at.y + 60);
+        Part* rope = Place(10, 0, 0);
+        ASSERT_TRUE(r.anchor == 0 ? JoinRope(rope, weight, 0, {}, s, 0)
+                                  : JoinRope(rope, s, 1, {}, weight, 0));
+        SnapshotParts();
+        BeginMachineRun(MachineSettings{});
+        weight->y += 10;
+        weight->fixY = weight->y << kFix9Shift;
+        ASSERT_EQ(PropagateRopePull(weight), 1);
+        EXPECT_EQ(s->activation, r.activation) << "anchor " << r.anchor;
+    }
 }
 
 TEST_F(Seesaws, AHeavyRopeEndRefusesTheTiltAndIsAskedAgainEveryFrame) {
