@@ -21,13 +21,13 @@ void UpdateAttachments(Part* part, int32_t code) {
             if (BeltInReach(part->belt)) part->belt->beltPart->redrawCode = code;
         }
     }
-    if (part->type != kPulleyType) {
-        for (RopeLink* rope : part->rope) {
-            if (!rope || !rope->ropePart) continue;
-            if (w.runState == kRunStateRunning && (rope->ropePart->redrawCode & kPendingBits)) continue;
-            rope->ropePart->redrawCode = code;
-            UpdateRopeGeometry(rope);
-        }
+    // A pulley too: its second slot holds the rope that runs over it, whose points and (while
+    // editing) rest lengths follow the pulley; its own link has no ends and stays as it is.
+    for (RopeLink* rope : part->rope) {
+        if (!rope || !rope->ropePart) continue;
+        if (w.runState == kRunStateRunning && (rope->ropePart->redrawCode & kPendingBits)) continue;
+        rope->ropePart->redrawCode = code;
+        UpdateRopeGeometry(rope);
     }
     if (part->type == kPulleyType && part->rope[1] && part->rope[1]->ropePart)
         part->rope[1]->ropePart->redrawCode = code;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/GKInputState.h"
+#include "simulation/draw/Attachments.h"
 #include "simulation/edit/Picking.h"
 #include "simulation/physics/Hosts.h"
 #include "simulation/physics/Links.h"
@@ -305,6 +306,19 @@ protected:
     Part *rope = nullptr, *heavy = nullptr, *pulley = nullptr, *light = nullptr;
     RopeLink* link = nullptr;
 };
+
+// Moving a pulley in the editor moves the rope over it: its points and rest lengths follow.
+TEST_F(RopePull, AMovedPulleyCarriesItsRopeWithIt) {
+    const int32_t restA = rope->value;
+    rope->redrawCode = 0;
+    pulley->y -= 10;
+    UpdateAttachments(pulley, 2);
+    EXPECT_EQ(rope->redrawCode, 2);
+    EXPECT_EQ(pulley->rope[0]->pointA.y, pulley->y + pulley->anchorY[0]);
+    EXPECT_EQ(rope->value, restA + 10) << "end A's rest length follows while editing";
+    EXPECT_EQ(rope->value, RopeSideLength(link, 0, 0));
+    EXPECT_EQ(rope->value2, RopeSideLength(link, 0, 1));
+}
 
 TEST_F(RopePull, TheHeavierEndDragsTheLighterByThePullFormula) {
     const int32_t restA = rope->value, restB = rope->value2;
