@@ -55,9 +55,11 @@ void GatherRiders(Part* carrier) {
 void MoveRiders(Part* carrier) {
     int32_t dx = carrier->x - carrier->prevX, dy = carrier->y - carrier->prevY;
     if (dx == 0 && dy == 0) return;
+    // A rider already made its own move this frame, with the carrier's velocity it was given:
+    // it is put where it stood at the frame's start plus the carrier's motion, not moved twice.
     for (Part* r = carrier->chainNext; r; r = r->chainNext) {
-        r->x += dx;
-        r->y += dy;
+        r->x = r->prevX + dx;
+        r->y = r->prevY + dy;
         UpdateBounds(r);
         r->fixX = r->x << kFix9Shift;
         r->fixY = r->y << kFix9Shift;

@@ -8,5 +8,5 @@
 bool IsRider(const Part* carrier, const Part* part);
 // Rebuilds the carrier's rider chain from the other moving parts whose foot lies in it.
 void GatherRiders(Part* carrier);
-// Moves every rider by the carrier's motion this frame.
+// Every rider takes the carrier's motion this frame, from where it stood at the frame's start.
 void MoveRiders(Part* carrier);

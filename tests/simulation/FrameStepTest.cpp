@@ -213,6 +213,23 @@ TEST_F(FrameStep, CarriersMoveLastAndTakeTheirRiders) {
     EXPECT_EQ(carrier->mass, 500 + PartType(box).mass) << "the carrier bears its riders";
 }
 
+// A rider moves with its cart, not at twice its speed: frame after frame it keeps its place.
+TEST_F(FrameStep, ARiderKeepsItsPlaceInAMovingCart) {
+    int32_t cart = TypeBuilder(17).Box(36, 30).Mass(500).Moving().Build();
+    Part* carrier = Place(cart, 100, 100);
+    Part* rider = Place(box, 110, 115);
+    Begin();
+    carrier->vx = 2 << kFix9Shift;
+    for (int32_t f = 0; f < 8; ++f) {
+        SimulateFrame();
+        SnapshotParts();
+        ASSERT_EQ(carrier->chainNext, rider) << "frame " << f;
+        EXPECT_EQ(rider->x - carrier->x, 10) << "frame " << f;
+        EXPECT_EQ(rider->y - carrier->y, 15) << "frame " << f;
+    }
+    EXPECT_GT(carrier->x, 110) << "the cart moved";
+}
+
 class Determinism : public FrameStep {
 protected:
     std::vector<uint64_t> Run(int32_t frames) {
