@@ -148,7 +148,10 @@ int32_t PropagateRopePull(Part* part) {
     part->fixY = part->y << kFix9Shift;
     UpdateBounds(part);
     VelocityFromMotion(part, 0, 0, 1);
-    if (part->x == oldX) part->vy = 0;
+    // Held by the rope: no vertical speed when it hangs straight (x kept) or the rope holds it at
+    // its height or above; a part that sways would otherwise gather gravity to its terminal speed
+    // while it hangs still, and with it a momentum the pull rules weigh.
+    if (part->x == oldX || part->y <= part->prevY) part->vy = 0;
     if (part->type == kRopeEndType || dirY == -1) return 1;
     uint32_t bits = RopePullDirection(link, side, dirY == 1 ? 1 : 0);
     if (!IsSeesaw(other->type)) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "simulation/physics/Links.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/Ropes.h"
+#include "simulation/run/MachineRun.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypes.h"
@@ -318,6 +321,26 @@ TEST_F(RopePull, AMovedPulleyCarriesItsRopeWithIt) {
     EXPECT_EQ(rope->value, restA + 10) << "end A's rest length follows while editing";
     EXPECT_EQ(rope->value, RopeSideLength(link, 0, 0));
     EXPECT_EQ(rope->value2, RopeSideLength(link, 0, 1));
+}
+
+// A balanced end let go beside the plumb line swings on its rope; held at its height it gathers no
+// vertical speed from gravity, so its momentum stays that of its swing.
+TEST_F(RopePull, ASwingingEndHeldByItsRopeGathersNoFallingSpeed) {
+    light->mass = heavy->mass;
+    UnlinkPart(light);
+    MovePartToList(light);  // sorted again by its new mass
+    heavy->x = heavy->startX = heavy->x + 6;
+    heavy->fixX = heavy->x << kFix9Shift;
+    UpdateRopeGeometry(link);
+    Fix9 fastest = 0;
+    int32_t swings = 0, lastX = heavy->x;
+    MachineRun(MachineSettings{}, 60, [&](int32_t, int32_t) {
+        fastest = std::max(fastest, std::abs(heavy->vy));
+        swings += heavy->x != lastX;
+        lastX = heavy->x;
+    });
+    EXPECT_GT(swings, 5) << "it swings";
+    EXPECT_LT(fastest, 1024) << "it does not fall while the rope holds it";
 }
 
 TEST_F(RopePull, TheHeavierEndDragsTheLighterByThePullFormula) {
