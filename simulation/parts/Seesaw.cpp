@@ -252,8 +252,9 @@ namespace {
 constexpr int32_t kSeesawSounds[] = {kSeesawSound};
 constexpr PartTypeNeeds kSeesawNeeds{
     .frames = kFrames, .outlineFrames = kFrames, .edges = 7, .sounds = kSeesawSounds,
-    .edgeRoles = "frames 0-2 the tilts, 3 an extra look; outline k for frame k; edge 0 the top, 2 the left end, "
-                 "6 the right end"};
+    .edgeRoles = "frames 0-2 the tilts, 3 an extra look; outline k for frame k, wound clockwise; edge 0 the top, "
+                 "2 under the right end (a hit there raises it: tilt to frame 0, as a landing on the left end), "
+                 "6 under the left end (tilt to frame 2)"};
 constexpr PartTypeHandlers kSeesaws[] = {
     {.type = kSeesaw, .Collide = SeesawCollide, .Tick = SeesawTick, .RefreshShape = SeesawShape,
      .Flip = SeesawFlip, .Pulled = SeesawPulled, .needs = &kSeesawNeeds},

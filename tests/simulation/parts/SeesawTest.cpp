@@ -366,3 +366,31 @@ TEST_F(Seesaws, ARingOfSeesawsPassesAPullRoundAFiniteNumberOfTimes) {
 }
 
 }  // namespace
+
+namespace {
+
+using ShippedSeesaw = ShippedPartSet;
+
+// The plank's outline is wound clockwise from its top, so its right end comes before its left: a
+// hit from below on edge 2 raises the right end, the tilt a landing on the left end gives, and a hit
+// on edge 6 raises the left end. In each tilt both edges face down under their ends.
+TEST_F(ShippedSeesaw, ItsUndersideEdgesLieUnderTheEndsTheirTiltsRaise) {
+    const PartTypeRecord& type = PartType(kSeesaw);
+    ASSERT_NE(type.outlines, nullptr);
+    ASSERT_EQ(type.pointsPerFrame, 8);
+    for (int32_t f = 0; f < 3; ++f) {
+        const OutlinePoint* p = type.outlines->Frame(f);
+        auto midX = [&](int32_t e) { return (p[e].x + p[(e + 1) % 8].x) / 2; };
+        auto belowTop = [&](int32_t e) {
+            int32_t x = midX(e), y = (p[e].y + p[(e + 1) % 8].y) / 2;
+            int32_t topY = p[0].y + (p[1].y - p[0].y) * (x - p[0].x) / (p[1].x - p[0].x);
+            return y > topY;
+        };
+        EXPECT_GT(midX(2), 40) << "frame " << f << ": edge 2 under the right end";
+        EXPECT_LT(midX(6), 40) << "frame " << f << ": edge 6 under the left end";
+        EXPECT_TRUE(belowTop(2) && belowTop(6)) << "frame " << f;
+        EXPECT_LT(p[0].x, p[1].x) << "frame " << f << ": edge 0, the top, runs left to right";
+    }
+}
+
+}  // namespace
