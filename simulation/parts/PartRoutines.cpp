@@ -131,6 +131,7 @@ Part* SpawnPartAt(int32_t type, int32_t x, int32_t y) {
 }
 
 int32_t SequenceStartFrom(const KogAnim* anim, int32_t from) {
+    if (!anim) return 0;
     int32_t best = anim->FrameCount();
     int32_t id = 0, start = 0;
     for (int32_t i = 0; anim->GetSequence(i, &id, &start); ++i)

@@ -84,7 +84,7 @@ Part* SpawnPart(int32_t type);
 Part* SpawnPartAt(int32_t type, int32_t x, int32_t y);
 
 // The first sequence start of the animation at or after frame `from` (its frame count when there
-// is none).
+// is none; 0 without an animation, as a type whose animation is not loaded has no frames).
 int32_t SequenceStartFrom(const KogAnim* anim, int32_t from);
 
 // Does a sequence of the type's animation begin at the frame, or is the frame past its last one

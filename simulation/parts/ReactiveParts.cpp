@@ -152,8 +152,8 @@ void Eat(Part* c, Part* food) {
 }
 
 // The popper's key frames: S1, the first sequence start from frame 1 on, and S2, the next one.
-int32_t PopperS1(const KogAnim* anim) { return anim ? SequenceStartFrom(anim, 1) : 0; }
-int32_t PopperS2(const KogAnim* anim) { return anim ? SequenceStartFrom(anim, PopperS1(anim) + 1) : 0; }
+int32_t PopperS1(const KogAnim* anim) { return SequenceStartFrom(anim, 1); }
+int32_t PopperS2(const KogAnim* anim) { return SequenceStartFrom(anim, PopperS1(anim) + 1); }
 int32_t PopperSetOffFrame() { return KeyValue(kPopper, 0, PopperS1); }
 
 // How near a part must come before the creature looking ahead hops away from it; 0: it never

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -522,6 +524,27 @@ TEST_F(LevelFile, HostileFilesLoadSafely) {
         EXPECT_EQ(std::strlen(Sim().context.levelHeader.text), 399u);
         EXPECT_EQ(std::strlen(Level().hints.markers[0].text), 255u);
         EXPECT_EQ(Level().hints.count, 1);
+    }
+}
+
+// Levels that once crashed the loader, kept as fuzz seeds: a turned colour mixer and a spring punch
+// in the oldest layout, their types' animations not loaded (the key frames they ask for are none).
+TEST_F(LevelFile, PartsWhoseAnimationIsNotLoadedLoadSafely) {
+    struct Row {
+        const char* seed;
+        int32_t type;
+    };
+    const Row rows[] = {{"mixer_turned_without_animation.lev", 95},
+                        {"punch_oldest_without_animation.lev", 35}};
+    for (const Row& r : rows) {
+        std::ifstream in(std::string(GK_SOURCE_DIR "/fuzz/seeds/level_file/") + r.seed, std::ios::binary);
+        ASSERT_TRUE(in) << r.seed;
+        Load({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+        ASSERT_EQ(Placed(), 1) << r.seed;
+        Part* p = FixedPartList().next ? FixedPartList().next : MovingPartList().next;
+        EXPECT_EQ(p->type, r.type) << r.seed;
+        Empty();
+        EXPECT_EQ(PoolRecords(), kPool) << r.seed;
     }
 }
 

@@ -173,6 +173,33 @@ TEST_F(PartFamilies, KeyFramesAreFoundOnceAndForgottenWhenTheTypeIsLoadedAgain) 
     EXPECT_EQ(KeyFrame(-3, 2), 0);
 }
 
+// A type whose animation is not loaded (a level played without its part data) has no frames: every
+// handler that asks its animation for key frames gets none and goes on, turned, running and drawn.
+TEST_F(PartFamilies, EveryHandlerCopesWithATypeWithoutItsAnimation) {
+    for (int32_t id = 0; id < kPartTypeCount; ++id) {
+        if (!HasOwnPartRecord(id)) continue;
+        ResetSimWorld();
+        ASSERT_TRUE(AllocPartPool(8));
+        TypeBuilder(id).Box(16, 16).Frames(4).NoAnimation().Build();
+        ASSERT_EQ(PartAnim(id), nullptr) << id;
+        const PartTypeRecord& r = PartType(id);
+        if (r.SetUp) r.SetUp(nullptr);
+        Part* p = PlaceTestPart(id, 100, 100);
+        ASSERT_NE(p, nullptr) << id;
+        // A level file may give any frame: the mixer's turned blocks and the punch's strike lie past 0.
+        p->frame = p->startFrame = 5;
+        if (r.RefreshShape) r.RefreshShape(p);
+        if (r.Flip) r.Flip(p, kFlipTurn);
+        for (int32_t activation : {1, 0, 1}) {
+            p->activation = activation;
+            if (r.Tick) r.Tick(p);
+        }
+        if (r.Draw)
+            for (int32_t layer = 0; layer < 8; ++layer) r.Draw(p, layer);
+        FreeAllParts();
+    }
+}
+
 TEST_F(PartFamilies, TheIdleCountdownStartsOnceAndResetAllRestartsIt) {
     int32_t& c = IdleCountdown(43, 120);
     EXPECT_EQ(c, 120);
