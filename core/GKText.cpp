@@ -125,7 +125,10 @@ GKText* GKText::Load(uint32_t first, const char* name, uint32_t flags) {
 }
 
 int GKText::Unload(uint32_t id) {
-    GKText* text = Find(id);
+    // A table without strings owns no ids, yet it is loaded at its first one and goes like any other.
+    GKText* text = TextListHead();
+    while (text && !text->Owns(id) && !(text->count_ == 0 && !text->module_ && text->first_ == id))
+        text = text->nextText_;
     return text && text->Remove() ? 1 : 0;
 }
 

@@ -29,7 +29,8 @@ public:
     // table: a module table for a program module's name, otherwise the file found along the
     // search path. Null when it cannot be found or read.
     static GKText* Load(uint32_t first, const char* name, uint32_t flags);
-    // Removes (slot 0) the table that owns the id: 1 when it was removed.
+    // Removes (slot 0) the newest table that owns the id, or that holds no strings and was loaded
+    // at that first id: 1 when it was removed.
     static int Unload(uint32_t id);
     static GKText* Find(uint32_t id);
     // Strings in the table that owns the id: 10000 for a module table, 0 when none owns it.

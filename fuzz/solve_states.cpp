@@ -5,9 +5,11 @@
 #include <string>
 
 #include "core/GKFileSource.h"
+#include "core/GKResource.h"
 #include "core/GKText.h"
 #include "fuzz/FuzzFile.h"
 #include "graphics/GKAnimWriter.h"
+#include "platform/Files.h"
 #include "simulation/run/Goals.h"
 #include "simulation/run/SolveWords.h"
 #include "simulation/world/KogAnim.h"
@@ -36,6 +38,10 @@ const std::string& AnimationFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The table is opened as "solve.gkt" relative to the working folder: this process's own folder,
+    // where no such file lies, so the memory file below is what it reads.
+    static const bool inOwnFolder = platform::SetCurrentDirectory(FuzzDirectory());
+    if (!inOwnFolder) __builtin_trap();
     if (size < 2) return 0;
     ResetSimWorld();
     AllocPartPool(2);
@@ -49,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     row.lowState = row.highState = data[1] & 15;
     GKAddMemoryFile("solve.gkt", data + 2, size - 2, 0);
     LoadSolveStates(p);
-    if (GKText::Find(kSolveTextBase)) __builtin_trap();  // the table is unloaded again
+    // The table is unloaded again, one without strings too.
+    if (GKText::Find(kSolveTextBase) || GKResource::Find("solve.gkt")) __builtin_trap();
     return 0;
 }

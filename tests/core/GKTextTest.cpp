@@ -85,6 +85,25 @@ TEST_F(TextTableTest, LoadingTwiceSharesTheTable) {
     EXPECT_EQ(GKText::GetString(5000), nullptr);
 }
 
+// A table without strings (empty, or LF endings only) owns no ids but unloads as any other: a later
+// load of its name reads the file again.
+TEST_F(TextTableTest, ATableWithoutStringsUnloadsAndLoadsAgain) {
+    for (const char* bytes : {"", "a\nb\n"}) {
+        SCOPED_TRACE(bytes);
+        std::string path = Write("solve.gkt", bytes);
+        GKText* empty = GKText::Load(5000, path.c_str(), 0);
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(GKText::Find(5000), nullptr);
+        EXPECT_EQ(GKText::Unload(4999), 0) << "only its first id names it";
+        EXPECT_EQ(GKText::Unload(5000), 1);
+        EXPECT_EQ(GKResource::Find(path.c_str()), nullptr);
+        Write("solve.gkt", "zero\r\n");
+        ASSERT_NE(GKText::Load(5000, path.c_str(), 0), nullptr);
+        EXPECT_STREQ(GKText::GetString(5000), "zero");
+        EXPECT_EQ(GKText::Unload(5000), 1);
+    }
+}
+
 TEST_F(TextTableTest, MissingFileGivesNull) {
     EXPECT_EQ(GKText::Load(1, (dir + "/none.gkt").c_str(), 0), nullptr);
     EXPECT_EQ(GKText::Load(1, nullptr, 0), nullptr);
