@@ -68,13 +68,17 @@ GKBuffer::~GKBuffer() {
     DestroyDirtyList();
 }
 
+int GKBuffer::MaxWidth(int bitsPerPixel) {
+    // A row is whole 4-byte groups: the widest is the one whose bytes fill 32764.
+    return std::min(INT16_MAX, (INT16_MAX & ~3) / std::max(bitsPerPixel / 8, 1));
+}
+
 bool GKBuffer::RefuseOversize(const char* who) const {
-    if (width_ >= 0 && height_ >= 0 && width_ <= INT16_MAX && height_ <= INT16_MAX && stride_ <= INT16_MAX)
+    if (width_ >= 0 && height_ >= 0 && width_ <= MaxWidth(8 * bytesPerPixel_) && height_ <= kMaxHeight &&
+        stride_ <= INT16_MAX)
         return false;
-    GKReportError(
-        "%s : a %d x %d buffer of %d bits is refused: a bitmap holds at most 32767 pixels a side and "
-        "32767 bytes a row.",
-        who, width_, height_, 8 * bytesPerPixel_);
+    GKReportError("%s : a %d x %d buffer of %d bits is refused: at most %d pixels wide and %d high.", who,
+                  width_, height_, 8 * bytesPerPixel_, MaxWidth(8 * bytesPerPixel_), kMaxHeight);
     return true;
 }
 

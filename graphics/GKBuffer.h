@@ -37,6 +37,11 @@ public:
     GKBuffer(const GKBuffer&) = delete;
     GKBuffer& operator=(const GKBuffer&) = delete;
 
+    // The largest buffer that gets pixels: a bitmap's sizes are 16-bit, so at most kMaxHeight rows
+    // and a stride of at most 32767 bytes (16,382 pixels a row at 16 bits).
+    static constexpr int kMaxHeight = 32767;
+    static int MaxWidth(int bitsPerPixel);
+
     // The twenty operations, in slot order.
     virtual ~GKBuffer();
     virtual void Present(const GKRect* rect);

@@ -69,6 +69,8 @@ TEST_F(GKBufferTest, BuffersTooLargeForABitmapViewAreRefused) {
         SCOPED_TRACE(testing::Message() << r.width << " x " << r.height << " x " << r.bits);
         GKBuffer b(r.width, r.height, r.bits, true);
         EXPECT_EQ(b.Pixels() != nullptr, r.allocated);
+        EXPECT_EQ(r.width <= GKBuffer::MaxWidth(r.bits) && r.height <= GKBuffer::kMaxHeight, r.allocated)
+            << "the limit callers ask for is the one that refuses";
         if (!r.allocated) continue;
         const GKBitmap view = b.GetBitmap();
         EXPECT_EQ(view.width, r.width);

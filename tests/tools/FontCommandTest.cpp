@@ -277,4 +277,35 @@ TEST_F(FontCommand, SpecimenOfHugeMetricsIsRefused) {
     }
 }
 
+// The specimen is as wide as its second pangram (78 characters, the last one '\xbd'): 77 advances
+// of 210 and the last one's set the width to the pixel. A 16-bit buffer holds at most 16,382 pixels
+// a row; the tool draws up to that and refuses, naming the limit, past it.
+TEST_F(FontCommand, SpecimenWidthsAtTheBufferLimit) {
+    struct Case {
+        int width;
+        bool drawn;
+    } cases[] = {{16382, true}, {16383, false}, {16384, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        GKFontGlyph glyphs[256] = {};
+        for (GKFontGlyph& g : glyphs) g.advance = 210, g.cellHeight = 12;
+        glyphs[0xbd].advance = uint16_t(c.width - 2 * 4 - 77 * 210);
+        const std::string font = dir + "/wide.gkf", picture = dir + "/wide.png";
+        platform::DeleteFile(picture);
+        ASSERT_TRUE(GKWriteFont(font.c_str(), "wide", 0, glyphs, {}));
+        EXPECT_EQ(Run({"font", "specimen", font, picture}), c.drawn ? 0 : 1);
+        gkimage::Image drawn;
+        if (c.drawn) {
+            ASSERT_TRUE(gkimage::ReadPng(picture, &drawn)) << errors;
+            EXPECT_EQ(drawn.width, c.width);
+            EXPECT_EQ(drawn.rgba[3], 255) << "opaque white, not an empty transparent picture";
+            EXPECT_EQ(drawn.rgba[0], 255);
+        } else {
+            EXPECT_NE(errors.find("too large for a picture (at most 16382 x 32767)"), std::string::npos)
+                << errors;
+            EXPECT_FALSE(platform::FileExists(picture));
+        }
+    }
+}
+
 }  // namespace

@@ -432,14 +432,16 @@ int Strip(const std::string& path, const std::string& outPath, const std::string
     const int rows = columns ? (frames + columns - 1) / columns : 0;
     const int64_t width = int64_t(columns) * (all.w + kGap) + kGap,
                   height = int64_t(rows) * (all.h + kGap) + kGap;
-    if (frames == 0 || all.w < 1 || all.h < 1 || width > gkimage::kMaxPictureSide ||
-        height > gkimage::kMaxPictureSide) {
+    if (frames == 0 || all.w < 1 || all.h < 1) {
         anim->Remove();
-        return gk::ToolError(path,
-                             frames == 0 ? "no frames to draw" : "the frames are too large for a sheet");
+        return gk::ToolError(path, "no frames to draw");
     }
-    GKBuffer sheet(int(width), int(height), 16, true);
-    sheet.SetPixelFormat(GKPixelFormat565);
+    std::unique_ptr<GKBuffer> picture = gk::PictureBuffer(path, "sheet", width, height);
+    if (!picture) {
+        anim->Remove();
+        return 1;
+    }
+    GKBuffer& sheet = *picture;
     GKBuffer* previous = GKBuffer::SelectBuffer(&sheet);
     sheet.Clear(GKPixelColor(kSheetBackground));
     for (int f = 0; f < frames; ++f) {

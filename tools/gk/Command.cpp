@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "graphics/GKBuffer.h"
 #include "platform/Files.h"
 
 namespace gk {
@@ -86,6 +87,26 @@ bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes) {
     if (platform::ReadWholeFile(path, bytes)) return true;
     ToolError(path, "cannot read the file");
     return false;
+}
+
+std::unique_ptr<GKBuffer> PictureBuffer(const std::string& file, const std::string& what, int64_t w,
+                                        int64_t h) {
+    constexpr int kBits = 16;
+    const int maxW = GKBuffer::MaxWidth(kBits), maxH = GKBuffer::kMaxHeight;
+    if (w < 1 || h < 1 || w > maxW || h > maxH) {
+        ToolError(file, "the " + what + " would be " + std::to_string(w) + " x " + std::to_string(h) +
+                            " pixels: too large for a picture (at most " + std::to_string(maxW) + " x " +
+                            std::to_string(maxH) + ")");
+        return nullptr;
+    }
+    auto buffer = std::make_unique<GKBuffer>(int(w), int(h), kBits, true);
+    if (!buffer->Pixels()) {
+        ToolError(file,
+                  "no memory for a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
+        return nullptr;
+    }
+    buffer->SetPixelFormat(GKPixelFormat565);
+    return buffer;
 }
 
 int RunTool(const std::vector<std::string>& args) {

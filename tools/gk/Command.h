@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 //
 // Option values live in shared_ptrs captured by the action: the CLI::App is built anew for every
 // run, and the action outlives the registration function.
+class GKBuffer;
+
 namespace gk {
 
 using RegisterFunction = void (*)(CLI::App& root);
@@ -55,6 +58,13 @@ std::string OpenProblem(const std::string& path);
 bool Readable(const std::string& path);
 // Reads a whole input file; on failure prints what Readable prints and returns false.
 bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes);
+
+// The 16-bit (565) buffer the tool draws a picture of w x h pixels in (a specimen, a contact
+// sheet), its pixels allocated. Null after "gk: FILE: the WHAT would be W x H pixels: too large for
+// a picture (at most MW x MH)" when a buffer cannot be that large, or after a complaint that its
+// memory could not be had.
+std::unique_ptr<GKBuffer> PictureBuffer(const std::string& file, const std::string& what, int64_t w,
+                                        int64_t h);
 
 // Runs the tool on the arguments that follow the program name; returns the exit code.
 int RunTool(const std::vector<std::string>& args);

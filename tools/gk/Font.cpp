@@ -230,14 +230,12 @@ int Specimen(const std::string& file, const std::string& out) {
     const int pangramTop = kMargin + (kRows + 1) * line;
     width += 2 * kMargin;
     const int64_t height = int64_t(pangramTop) + 2 * line + kMargin;
-    if (width > gkimage::kMaxPictureSide || height > gkimage::kMaxPictureSide) {
+    std::unique_ptr<GKBuffer> picture = gk::PictureBuffer(file, "specimen", width, height);
+    if (!picture) {
         font->Remove();
-        return gk::ToolError(file, "the specimen would be " + std::to_string(width) + " x " +
-                                       std::to_string(height) + " pixels: too large for a picture (at most " +
-                                       std::to_string(gkimage::kMaxPictureSide) + " a side)");
+        return 1;
     }
-    GKBuffer buffer(int(width), int(height), 16, true);
-    buffer.SetPixelFormat(GKPixelFormat565);
+    GKBuffer& buffer = *picture;
     buffer.Clear(GKRGB(255, 255, 255));
     buffer.SetColor(GKRGB(0, 0, 0));
     for (int code = kFirst; code < 256; ++code) {
@@ -249,9 +247,9 @@ int Specimen(const std::string& file, const std::string& out) {
     for (int i = 0; i < 2; ++i)
         font->DrawText(&buffer, pangrams[i].c_str(), kMargin, pangramTop + i * line, -1);
     font->Remove();
-    const gkimage::Image picture = gkimage::FromPixels(
+    const gkimage::Image image = gkimage::FromPixels(
         {buffer.Pixels(), buffer.Width(), buffer.Height(), buffer.Stride(), gkimage::PixelLayout::Rgb565});
-    if (!gkimage::WritePng(out, picture)) return gk::ToolError(out, "cannot write the picture");
+    if (!gkimage::WritePng(out, image)) return gk::ToolError(out, "cannot write the picture");
     std::printf("%s: %dx%d\n", out.c_str(), buffer.Width(), buffer.Height());
     return 0;
 }

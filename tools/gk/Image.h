@@ -7,10 +7,6 @@
 // tests' golden pictures.
 namespace gkimage {
 
-// The longest side of a picture the tool draws (contact sheets, specimens): a hostile file's
-// sizes are refused before they become gigabytes of pixels.
-constexpr int kMaxPictureSide = 16384;
-
 struct Image {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows top-down

@@ -262,10 +262,10 @@ std::vector<OutlinePoint> FramePoints(const PartFileFrame& f) {
 int DrawOutlines(const std::string& path, const PartFileContent& c, const std::string& outPath) {
     if (c.frames.empty()) return gk::ToolError(path, "no outlines to draw");
     const int cellW = std::max<int>(c.imageW, 1) + 2, cellH = std::max<int>(c.imageH, 1) + 2;
-    const int width = cellW * int(c.frames.size()), height = cellH;
-    if (width > 16384 || height > 16384) return gk::ToolError(path, "the frames are too large for a sheet");
-    GKBuffer sheet(width, height, 16, true);
-    sheet.SetPixelFormat(GKPixelFormat565);
+    std::unique_ptr<GKBuffer> picture =
+        gk::PictureBuffer(path, "sheet", int64_t(cellW) * int64_t(c.frames.size()), cellH);
+    if (!picture) return 1;
+    GKBuffer& sheet = *picture;
     GKBuffer* previous = GKBuffer::SelectBuffer(&sheet);
     sheet.Clear(GKPixelColor(0x4208));
     std::string animName = Beside(path, GKFormat("PART%d.gka", c.type));
