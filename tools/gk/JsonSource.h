@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 
 // A JSON source of the data set, read so that every string, number and truth value remembers its
 // line: a tool's complaint about a value names the source file and that line. Comments (// and
@@ -12,6 +13,8 @@ class JsonSource {
 public:
     // Reads and parses the file; on failure prints "gk: FILE:LINE: ..." and returns false.
     bool Load(const std::string& path);
+    // The same for text already in memory, `name` standing for the file in complaints.
+    bool Parse(const std::string& name, std::string_view text);
 
     const nlohmann::json& Root() const { return root_; }
     const std::string& Path() const { return path_; }
