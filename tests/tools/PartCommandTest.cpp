@@ -82,6 +82,22 @@ TEST_F(PartCommand, AFourLengthPartsAnimationIsAsWideAsItsFirstFrame) {
     }
 }
 
+// A folder that holds no property file, animation or goal-state table is no part set: check fails,
+// naming it, with or without the whole table asked for.
+TEST_F(PartCommand, CheckOfAFolderWithoutPartDataFails) {
+    Write("notes.txt", "not a property file");
+    for (bool everyType : {false, true}) {
+        std::vector<std::string> args = {"part", "check", dir};
+        if (everyType) args.insert(args.begin() + 2, "--every-type");
+        EXPECT_EQ(Run(args), 1);
+        EXPECT_EQ(
+            errors,
+            "gk: " + dir +
+                ": no part data in the folder (Part0.par to Part280.par, their animations, solve.gkt)\n");
+        EXPECT_EQ(output, "");
+    }
+}
+
 TEST_F(PartCommand, HostileFilesFailCleanly) {
     PartFileContent c;
     c.type = 5;

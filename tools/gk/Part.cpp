@@ -456,12 +456,18 @@ void PrintTypeFamilies() {
 int Check(const std::string& path, const CheckOptions& options) {
     if (!platform::DirectoryExists(path)) return CheckFile(path, -1);
     int failures = 0, files = 0;
+    bool partData = platform::FileExists(path + "/solve.gkt");
     for (int32_t id = 0; id < kPartTypeCount; ++id) {
+        partData = partData || platform::FileExists(path + "/" + GKFormat("PART%d.gka", id));
         std::string name = path + "/" + PartFileName(id);
         if (!platform::FileExists(name)) continue;
         ++files;
         failures += CheckFile(name, id);
     }
+    // A folder with nothing of a part set in it would pass every rule without being one.
+    if (files == 0 && !partData)
+        return gk::ToolError(path, "no part data in the folder (" + PartFileName(0) + " to " +
+                                       PartFileName(kPartTypeCount - 1) + ", their animations, solve.gkt)");
     failures += CheckContracts(path, options);
     if (options.everyType) PrintTypeFamilies();
     if (failures) return 1;
