@@ -1,6 +1,7 @@
 #include "core/GKPath.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -130,4 +131,15 @@ const char* GKMakeRelativePath(const char* base, const char* target) {
     }
     result = std::move(relative);
     return result.c_str();
+}
+
+bool GKPathStaysInFolder(const char* name) {
+    if (!name || !*name || GKIsPathSeparator(name[0]) || std::strchr(name, ':')) return false;
+    for (const char* p = name; *p;) {
+        const char* end = p;
+        while (*end && !GKIsPathSeparator(*end)) ++end;
+        if (end - p == 2 && p[0] == '.' && p[1] == '.') return false;
+        p = *end ? end + 1 : end;
+    }
+    return true;
 }

@@ -22,6 +22,11 @@ const char* GKPathDirectory(const char* path);
 // Pointer to the last '.' of the GKPathFileName part, or to the end of the path. Null for null.
 const char* GKPathExtension(const char* path);
 
+// True when a name a data file gives for another file (an animation's bitmap tables, an interface's
+// animation) stays in the folders it is looked up in: not empty, no root, drive or "..". Names
+// that leave them are not loaded.
+bool GKPathStaysInFolder(const char* name);
+
 // The one rule that takes a path for a file: its last component contains a '.' and the disk holds
 // no directory of that name ("a/fanglerators-0.1" is a folder when one exists there).
 bool GKPathNamesFile(const std::string& path);

@@ -164,17 +164,6 @@ bool ReadContent(const char* name, const uint8_t* bytes, size_t size, GKAnimCont
 
 int32_t GKAnimCommandWords(uint32_t opcode) { return opcode < GKAnimOpcodeCount ? kWordsOf[opcode] : 0; }
 
-bool GKAnimTableNameStaysInFolder(const char* text) {
-    if (!text || !*text || GKIsPathSeparator(text[0]) || std::strchr(text, ':')) return false;
-    for (const char* p = text; *p;) {
-        const char* end = p;
-        while (*end && !GKIsPathSeparator(*end)) ++end;
-        if (end - p == 2 && p[0] == '.' && p[1] == '.') return false;
-        p = *end ? end + 1 : end;
-    }
-    return true;
-}
-
 GKAnim* GKAnim::Load(const char* name, GKAnim* object) {
     if (!name) return nullptr;
     if (GKAnim* listed = GKResource::Share<GKAnim>(name)) return listed;
@@ -225,7 +214,7 @@ void GKAnim::LoadTables() {
     for (uint32_t id : ids) {
         const char* text = GKStringListGetText(GKStringListAnimationTags, id);
         if (!text || !*text) continue;
-        if (!GKAnimTableNameStaysInFolder(text)) {
+        if (!GKPathStaysInFolder(text)) {
             GKReportError("\"%s\": tag %u names \"%s\", outside the animation's folder", GetName(), id, text);
             continue;
         }

@@ -28,9 +28,6 @@ enum GKAnimOpcode : uint16_t {
 
 // Length in words of a command with this opcode, operands included; 0 for an unknown opcode.
 int32_t GKAnimCommandWords(uint32_t opcode);
-// True when a tag's table name is a file in the animation's folder or below it: not empty, no
-// root, drive or "..". Tables of other names are not loaded.
-bool GKAnimTableNameStaysInFolder(const char* name);
 
 constexpr uint16_t kAnimFillBit = 0x8000;
 // GetFrameRect: the union of every frame's box; UnloadFrame: every bitmap of every table.

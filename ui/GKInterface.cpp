@@ -4,6 +4,7 @@
 
 #include "core/GKBFile.h"
 #include "core/GKError.h"
+#include "core/GKPath.h"
 #include "graphics/GKAnim.h"
 #include "ui/GKButtonFactory.h"
 #include "ui/GKIButton.h"
@@ -95,7 +96,12 @@ uint32_t GKInterface::Load(const char* fileName, uint32_t flags) {
     if (!ReadHeader(header, h, fileSounds)) return 0;
     std::copy(std::begin(fileSounds), std::end(fileSounds), sounds);
     animName = h.animName;
-    anim = animName.empty() ? nullptr : GKAnim::Load(animName.c_str(), nullptr);
+    anim = nullptr;
+    if (!animName.empty() && !GKPathStaysInFolder(animName.c_str()))
+        GKReportError("GKInterface::Load - \"%s\" names its animation \"%s\", outside the data folders",
+                      fileName, animName.c_str());
+    else if (!animName.empty())
+        anim = GKAnim::Load(animName.c_str(), nullptr);
     GKNextInterfaceId += kInterfaceIdStep;
     id = GKNextInterfaceId;
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/GKFileSource.h"
 #include "core/GKResource.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/game/GameTestFixture.h"
@@ -25,7 +26,8 @@ TEST_F(SimulationHooksTest, TheRefreshButtonShowsTheStateAsItsFrame) {
     gki::Record r;
     r.id = 25038;
     r.sequence = 2;
-    ASSERT_TRUE(gki::WriteFile(dir + "/screen.gki", gki::FileBytes({2006, dir + "/refresh.gka", {r}, {}})));
+    ASSERT_TRUE(gki::WriteFile(dir + "/screen.gki", gki::FileBytes({2006, "refresh.gka", {r}, {}})));
+    ASSERT_TRUE(GKAddSource(dir.c_str(), 0));
     GKInterface itf;
     ASSERT_EQ(itf.Load((dir + "/screen.gki").c_str(), 0), 100u);
     GKIButton* button = GKFindButton(25038);

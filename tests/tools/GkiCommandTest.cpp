@@ -189,6 +189,10 @@ TEST_F(GkiCommand, BuildRefusesRunTimeFlagsAndDuplicateIdsNamingTheLine) {
         {"duplicate id", "{\"id\": 26,", "{\"id\": 25,", "variant.json:14: id 25 comes twice"},
         {"type without a class", "{\"id\": 26, \"type\": \"push\"", "{\"id\": 26, \"type\": 14",
          "variant.json:14: only user (0), push (12)"},
+        {"animation above the folder", "\"DemoAnim.gka\"", "\"../DemoAnim.gka\"",
+         "\"animation\" stays beside the interface (no root, drive or \"..\")"},
+        {"animation by its full path", "\"DemoAnim.gka\"", "\"/tmp/DemoAnim.gka\"",
+         "\"animation\" stays beside the interface"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

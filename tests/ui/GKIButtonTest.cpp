@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "core/GKFileSource.h"
 #include "core/GKResource.h"
 #include "graphics/GKDrawFlags.h"
 #include "tests/support/TestEnv.h"
@@ -27,7 +28,8 @@ protected:
         r.w = 20;
         r.h = 10;
         r.sequence = 2;
-        ASSERT_TRUE(gki::WriteFile(dir + "/one.gki", gki::FileBytes({2006, dir + "/boxes.gka", {r}, {}})));
+        ASSERT_TRUE(gki::WriteFile(dir + "/one.gki", gki::FileBytes({2006, "boxes.gka", {r}, {}})));
+        ASSERT_TRUE(GKAddSource(dir.c_str(), 0));
         ASSERT_EQ(itf.Load((dir + "/one.gki").c_str(), 0), 100u);
         itf.SetBuffer(buffer.get());
         button = GKFindButton(10);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/GKError.h"
+#include "core/GKFileSource.h"
 #include "core/GKResource.h"
 #include "platform/Messages.h"
 #include "tests/support/Png.h"
@@ -237,7 +238,8 @@ protected:
         r.h = 26;
         r.tail = tail;
         const std::string path = dir + "/e.gki";
-        EXPECT_TRUE(gki::WriteFile(path, gki::FileBytes({2006, dir + "/a.gka", {r}, {}})));
+        EXPECT_TRUE(gki::WriteFile(path, gki::FileBytes({2006, "a.gka", {r}, {}})));
+        EXPECT_TRUE(GKAddSource(dir.c_str(), 0));
         GKLastError = 0;
         return itf.Load(path.c_str(), 0);
     }

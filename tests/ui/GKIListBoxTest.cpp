@@ -352,6 +352,7 @@ gki::Bytes StringTail(const std::string& font, bool terminated = true) {
 TEST_F(ListTest, ListTailsAreReadInsideTheirRecords) {
     std::string dir = testenv::MakeTempDir("listtails");
     ASSERT_TRUE(WriteBoxAnim(dir + "/a.gka", 2, 10, 10, {{0, 1}}));
+    ASSERT_TRUE(GKAddSource(dir.c_str(), 0));
     struct Case {
         const char* name;
         uint16_t type;
@@ -376,7 +377,7 @@ TEST_F(ListTest, ListTailsAreReadInsideTheirRecords) {
         r.type = c.type;
         r.id = 70;
         r.tail = c.tail;
-        ASSERT_TRUE(gki::WriteFile(dir + "/l.gki", gki::FileBytes({2006, dir + "/a.gka", {r}, {}})));
+        ASSERT_TRUE(gki::WriteFile(dir + "/l.gki", gki::FileBytes({2006, "a.gka", {r}, {}})));
         GKInterface itf;
         GKLastError = 0;
         EXPECT_EQ(itf.Load((dir + "/l.gki").c_str(), 0) == 100u, c.loads);

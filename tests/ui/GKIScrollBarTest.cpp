@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "core/GKClock.h"
+#include "core/GKFileSource.h"
 #include "core/GKResource.h"
 #include "graphics/GKFontTextControl.h"
 #include "platform/Clock.h"
@@ -55,6 +56,7 @@ protected:
                                   {0, 84, 16, 16}, {0, 84, 16, 16}, {0, 84, 16, 16},
                                   {0, 16, 16, 20}, {0, 16, 16, 20}, {0, 16, 16, 68}};
         ASSERT_TRUE(WriteBoxesAnim(dir + "/bar.gka", 400, 300, boxes, {{0, 1}, {3, 2}, {6, 3}, {8, 4}}));
+        ASSERT_TRUE(GKAddSource(dir.c_str(), 0));
     }
     void TearDown() override {
         itf.Unload();
@@ -70,7 +72,7 @@ protected:
         r.x = kX, r.y = kY, r.w = 16, r.h = 100;
         for (int e = 0; e < 4; ++e) r.sounds[e] = int16_t(900 + e);
         r.tail = gki::ScrollTail(style, 0, 4, 1, {1, 2, 3, 4});
-        EXPECT_TRUE(gki::WriteFile(dir + "/bar.gki", gki::FileBytes({2006, dir + "/bar.gka", {r}, {}})));
+        EXPECT_TRUE(gki::WriteFile(dir + "/bar.gki", gki::FileBytes({2006, "bar.gka", {r}, {}})));
         EXPECT_EQ(itf.Load((dir + "/bar.gki").c_str(), 0), 100u);
         itf.SetBuffer(buffer.get());
         return dynamic_cast<GKIScrollBar*>(GKFindButton(40));

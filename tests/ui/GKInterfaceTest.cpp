@@ -1,8 +1,10 @@
 #include <memory>
 
 #include "core/GKError.h"
+#include "core/GKFileSource.h"
 #include "core/GKResource.h"
 #include "graphics/GKAnim.h"
+#include "platform/Files.h"
 #include "tests/support/TestEnv.h"
 #include "tests/ui/GkiBytes.h"
 #include "tests/ui/HotspotProbe.h"
@@ -22,6 +24,8 @@ protected:
         animPath = dir + "/boxes.gka";
         // Sequence 1: frame 0; sequence 2: frames 1-4; sequence 3: frames 5-7.
         ASSERT_TRUE(WriteBoxAnim(animPath, 8, 20, 10, {{0, 1}, {1, 2}, {5, 3}}));
+        // Interfaces name their animation as the data does: a file found along the search path.
+        ASSERT_TRUE(GKAddSource(dir.c_str(), 0));
     }
     void TearDown() override {
         for (auto& i : loaded) i->Unload();
@@ -39,6 +43,7 @@ protected:
         return *loaded.back();
     }
     std::string dir, animPath;
+    const std::string animName = "boxes.gka";
     std::vector<std::unique_ptr<GKInterface>> loaded;
 };
 
@@ -72,7 +77,7 @@ TEST_F(InterfaceTest, EveryVersionReadsItsOwnFieldsAndNewerFilesAreRefused) {
         r.imageY = -4;
         r.startAtLast = 1;
         for (int i = 0; i < 4; ++i) r.sounds[i] = int16_t(61 + i);
-        gki::File f{c.version, animPath, {r}, {71, 72, 73, 74}};
+        gki::File f{c.version, animName, {r}, {71, 72, 73, 74}};
         f.older = c.older;
         GKInterface& itf = NewInterface();
         ASSERT_EQ(itf.Load(Write(f).c_str(), 0), 100u);
@@ -94,7 +99,7 @@ TEST_F(InterfaceTest, EveryVersionReadsItsOwnFieldsAndNewerFilesAreRefused) {
         itf.Unload();
     }
     GKResetUiState();
-    gki::File newer{2007, animPath, {Record{}}, {1, 2, 3, 4}};
+    gki::File newer{2007, animName, {Record{}}, {1, 2, 3, 4}};
     GKLastError = 0;
     GKInterface& itf = NewInterface();
     EXPECT_EQ(itf.Load(Write(newer).c_str(), 0), 0u);
@@ -104,7 +109,7 @@ TEST_F(InterfaceTest, EveryVersionReadsItsOwnFieldsAndNewerFilesAreRefused) {
 }
 
 TEST_F(InterfaceTest, MissingOrBrokenChunksAreRefusedWithFormatError) {
-    gki::File good{2006, animPath, {Record{}}, {}};
+    gki::File good{2006, animName, {Record{}}, {}};
     gki::Bytes goodBytes = gki::FileBytes(good);
     gki::Bytes header = gki::Header(good);
     struct Case {
@@ -145,8 +150,34 @@ TEST_F(InterfaceTest, MissingOrBrokenChunksAreRefusedWithFormatError) {
     EXPECT_EQ(none.Load((dir + "/missing.gki").c_str(), 0), 0u);
 }
 
+// An interface names its animation as an animation names its bitmap tables: a file in the folders
+// it is looked up in. A name with a root, a drive or ".." loads the interface without one.
+TEST_F(InterfaceTest, AnAnimationNamedOutsideTheDataFoldersIsNotLoaded) {
+    const std::string sub = dir + "/sub";
+    ASSERT_TRUE(platform::MakeDirectories(sub));
+    ASSERT_TRUE(WriteBoxAnim(sub + "/inner.gka", 8, 20, 10, {{0, 1}}));
+    ASSERT_TRUE(GKAddSource(sub.c_str(), 1));
+    struct Row {
+        std::string name;
+        bool loaded;
+    } rows[] = {
+        {animName, true},       {"sub/inner.gka", true}, {"sub\\inner.gka", true},
+        {animPath, false},      {"../boxes.gka", false}, {"sub/../boxes.gka", false},
+        {"\\boxes.gka", false}, {"C:boxes.gka", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        GKResetUiState();
+        GKInterface& itf = NewInterface();
+        ASSERT_EQ(itf.Load(Write({2006, r.name, {Record{}}, {}}).c_str(), 0), 100u);
+        EXPECT_EQ(itf.anim != nullptr, r.loaded);
+        EXPECT_EQ(itf.animName, r.name) << "the name is kept as the file gives it";
+        itf.Unload();
+    }
+}
+
 TEST_F(InterfaceTest, IdsAreHandedOutAsAStack) {
-    gki::File f{2006, animPath, {}, {}};
+    gki::File f{2006, animName, {}, {}};
     std::string path = Write(f);
     GKInterface &a = NewInterface(), &b = NewInterface(), &c = NewInterface();
     EXPECT_EQ(a.Load(path.c_str(), 0), 100u);
@@ -162,7 +193,7 @@ TEST_F(InterfaceTest, FlagTwoMovesTheButtonsToTheOrigin) {
     Record a, b;
     a.id = 1, a.x = 120, a.y = 80, a.w = 100, a.h = 50, a.imageX = 5;
     b.id = 2, b.x = 420, b.y = 330, b.w = 100, b.h = 50;
-    gki::File f{2006, animPath, {a, b}, {}};
+    gki::File f{2006, animName, {a, b}, {}};
     GKInterface& itf = NewInterface();
     ASSERT_EQ(itf.Load(Write(f).c_str(), GKIF_ATORIGIN), 100u);
     EXPECT_EQ(itf.bounds.x, 0);
@@ -174,7 +205,7 @@ TEST_F(InterfaceTest, FlagTwoMovesTheButtonsToTheOrigin) {
     EXPECT_EQ(GKFindButton(2)->Bounds().y, 250);
     GKInterface& plain = NewInterface();
     a.id = 3, b.id = 4;
-    ASSERT_EQ(plain.Load(Write({2006, animPath, {a, b}, {}}, "u.gki").c_str(), 0), 200u);
+    ASSERT_EQ(plain.Load(Write({2006, animName, {a, b}, {}}, "u.gki").c_str(), 0), 200u);
     EXPECT_EQ(plain.bounds.x, 120);
     EXPECT_EQ(plain.bounds.w, 400);
 }
@@ -185,7 +216,7 @@ TEST_F(InterfaceTest, UnknownTypesBecomeUserButtonsAndTheLoadGoesOn) {
     push.type = 12, push.id = 2, push.tail = gki::PushTail(9);
     GKLastError = 0;
     GKInterface& itf = NewInterface();
-    ASSERT_EQ(itf.Load(Write({2006, animPath, {odd, push}, {}}).c_str(), 0), 100u);
+    ASSERT_EQ(itf.Load(Write({2006, animName, {odd, push}, {}}).c_str(), 0), 100u);
     EXPECT_EQ(GKLastError, GKErrButtonType);
     ASSERT_NE(dynamic_cast<GKIUserButton*>(GKFindButton(1)), nullptr);
     EXPECT_EQ(GKFindButton(1)->type, 0u);
@@ -198,7 +229,7 @@ TEST_F(InterfaceTest, ADuplicateIdFailsTheLoadButKeepsTheOtherButtons) {
     Record a, b, c;
     a.id = 7, b.id = 7, c.id = 8;
     GKInterface& itf = NewInterface();
-    EXPECT_EQ(itf.Load(Write({2006, animPath, {a, b, c}, {}}).c_str(), 0), 0u);
+    EXPECT_EQ(itf.Load(Write({2006, animName, {a, b, c}, {}}).c_str(), 0), 0u);
     EXPECT_EQ(itf.id, 100u);
     EXPECT_NE(GKFindButton(7), nullptr);
     EXPECT_NE(GKFindButton(8), nullptr);
@@ -221,7 +252,7 @@ TEST_F(InterfaceTest, SoundCountsBeyondFourOrNegativeStayInsideTheFourSlots) {
         Record r;
         r.id = 3;
         r.x = 77;
-        gki::File f{2006, animPath, {r}, c.written};
+        gki::File f{2006, animName, {r}, c.written};
         f.soundCount = c.count;
         GKInterface& itf = NewInterface();
         ASSERT_EQ(itf.Load(Write(f).c_str(), 0), 100u);
@@ -233,7 +264,7 @@ TEST_F(InterfaceTest, SoundCountsBeyondFourOrNegativeStayInsideTheFourSlots) {
 }
 
 TEST_F(InterfaceTest, FewerButtonChunksThanTheCountStillLoad) {
-    gki::File f{2006, animPath, {Record{}}, {}};
+    gki::File f{2006, animName, {Record{}}, {}};
     f.buttonCount = 3;
     GKInterface& itf = NewInterface();
     EXPECT_EQ(itf.Load(Write(f).c_str(), 0), 100u);
@@ -250,7 +281,7 @@ TEST_F(InterfaceTest, SavedFileIsTheHandBuiltOneAndLoadsBack) {
     push.tabOrder = 2;
     push.sequence = 2, push.imageX = -2, push.startAtLast = 1, push.sounds[2] = 9002,
     push.tail = gki::PushTail(72);
-    gki::File f{2006, animPath, {back, push}, {11, 12, 13, 14}};
+    gki::File f{2006, animName, {back, push}, {11, 12, 13, 14}};
     std::string path = Write(f);
     GKInterface& itf = NewInterface();
     ASSERT_EQ(itf.Load(path.c_str(), 0), 100u);
@@ -263,7 +294,7 @@ TEST_F(InterfaceTest, SetIdMovesTheButtonsAndFindInterfaceOfButtonFindsTheOwner)
     Record a;
     a.id = 9;
     GKInterface& itf = NewInterface();
-    ASSERT_EQ(itf.Load(Write({2006, animPath, {a}, {}}).c_str(), 0), 100u);
+    ASSERT_EQ(itf.Load(Write({2006, animName, {a}, {}}).c_str(), 0), 100u);
     Probe plain(55, 100);
     plain.buffer = buffer.get();
     GKHotspotAdd(&plain);

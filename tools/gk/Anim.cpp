@@ -97,7 +97,7 @@ private:
     static bool PlainName(const std::string& name) {
         for (unsigned char c : name)
             if (c < 0x20 || c > 0x7e) return false;
-        return GKAnimTableNameStaysInFolder(name.c_str());
+        return GKPathStaysInFolder(name.c_str());
     }
 
     void ReadFrame(const json& frame) {
@@ -292,7 +292,7 @@ public:
     // Replaces each named tag's table by the one of that name in `dir`.
     void TablesFrom(const std::string& dir, const std::map<uint32_t, std::string>& names) {
         for (const auto& [id, name] : names) {
-            if (id >= tables_.size() || !GKAnimTableNameStaysInFolder(name.c_str())) continue;
+            if (id >= tables_.size() || !GKPathStaysInFolder(name.c_str())) continue;
             if (tables_[id]) tables_[id]->Remove();
             tables_[id] = GKBitmapTable::Load((dir + "/" + name).c_str(), GKBitmapTableDefaultFlags);
         }
@@ -320,7 +320,7 @@ ToolAnim* LoadForTool(const std::string& path, const std::string& dir) {
     for (const auto& [id, name] : names)
         if (!anim->Table(int32_t(id)))
             std::fprintf(stderr, "gk: %s: tag %u: bitmap table \"%s\" %s\n", path.c_str(), id, name.c_str(),
-                         GKAnimTableNameStaysInFolder(name.c_str()) ? "not found" : "is outside the folder");
+                         GKPathStaysInFolder(name.c_str()) ? "not found" : "is outside the folder");
     return anim;
 }
 

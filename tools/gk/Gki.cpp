@@ -25,6 +25,7 @@
 #include "core/GKError.h"
 #include "core/GKFileSource.h"
 #include "core/GKInputState.h"
+#include "core/GKPath.h"
 #include "core/GKResource.h"
 #include "graphics/GKAnim.h"
 #include "graphics/GKBitmapTable.h"
@@ -253,6 +254,8 @@ public:
         const std::string* anim = root.contains("animation") ? JsonSource::Text(root["animation"]) : nullptr;
         if (!anim || anim->empty() || anim->size() >= 300)
             return source_.Error("\"animation\" names the animation file (under 300 characters)") == 0;
+        if (!GKPathStaysInFolder(anim->c_str()))
+            return source_.Error("\"animation\" stays beside the interface (no root, drive or \"..\")") == 0;
         itf.animName = *anim;
         itf.id = kToolInterfaceId;
         if (root.contains("sounds")) {
@@ -394,7 +397,10 @@ int Check(const std::string& path) {
     auto fault = [&](uint32_t id, const std::string& text) {
         faults.push_back(id ? "button " + std::to_string(id) + ": " + text : text);
     };
-    if (!itf->anim) fault(0, "animation \"" + itf->animName + "\" not found beside the interface");
+    if (!itf->anim)
+        fault(0, "animation \"" + itf->animName + "\" " +
+                     (GKPathStaysInFolder(itf->animName.c_str()) ? "not found beside the interface"
+                                                                 : "is outside the interface's folder"));
     std::map<uint32_t, int> seen;
     for (const ToolInterface::Record& r : itf->records) {
         if (++seen[r.id] == 2) fault(r.id, "the id comes twice");
