@@ -319,6 +319,7 @@ public:
 // Loads an interface with its folder on the search path, so that its animation is found
 // beside it. Null after a complaint.
 std::unique_ptr<ToolInterface> LoadForTool(const std::string& path) {
+    if (!gk::Readable(path)) return nullptr;
     GKResetUiState();
     GKAddSource(FolderOf(path).c_str(), 50);
     const uint32_t tableFlags = GKBitmapTable::SetDefaultFlags(GKBitmapTableDirectory);

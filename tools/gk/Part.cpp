@@ -244,9 +244,12 @@ int Build(const std::string& sourcePath, const std::string& outPath) {
     return 0;
 }
 
-bool Read(const std::string& path, PartFileContent& c) {
+// Reads a property file (of that type, unless -1); false after a complaint naming the file and
+// why: that it cannot be opened, or what is wrong inside.
+bool Read(const std::string& path, int32_t expectType, PartFileContent& c) {
+    if (!gk::Readable(path)) return false;
     std::string error;
-    if (ReadPartFile(path.c_str(), -1, c, error)) return true;
+    if (ReadPartFile(path.c_str(), expectType, c, error)) return true;
     gk::ToolError(path, error);
     return false;
 }
@@ -307,7 +310,7 @@ int DrawOutlines(const std::string& path, const PartFileContent& c, const std::s
 
 int Dump(const std::string& path, const std::string& pngPath) {
     PartFileContent c;
-    if (!Read(path, c)) return 1;
+    if (!Read(path, -1, c)) return 1;
     json out = json::object();
     out["type"] = c.type;
     out["density"] = c.density;
@@ -339,8 +342,7 @@ int Dump(const std::string& path, const std::string& pngPath) {
 // The rules a property file must keep for the game to use it; one complaint per broken rule.
 int CheckFile(const std::string& path, int32_t expectType) {
     PartFileContent c;
-    std::string error;
-    if (!ReadPartFile(path.c_str(), expectType, c, error)) return gk::ToolError(path, error);
+    if (!Read(path, expectType, c)) return 1;
     int failures = 0;
     auto fail = [&](const std::string& message) { failures += gk::ToolError(path, message); };
     if (!HasOwnPartRecord(c.type))
