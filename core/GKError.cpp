@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-int32_t GKLastError = 0;
+thread_local int32_t GKLastError = 0;
 
 namespace {
 

@@ -18,7 +18,9 @@ enum GKErrorCode : int32_t {
     GKErrSoundNoOwner = 15,
 };
 
-extern int32_t GKLastError;
+// One per thread, as the system's own last error is: a failure on the sound service thread or the
+// audio callback never overwrites the code the game is about to read.
+extern thread_local int32_t GKLastError;
 
 // The check hook: returns `failed` unchanged; callers skip the guarded operation when it is true.
 // In a diagnostic build (FANGLERATORS_DEBUG set) a failed check's message goes to stderr.

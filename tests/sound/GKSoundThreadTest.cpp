@@ -4,6 +4,8 @@
 #include <atomic>
 #include <thread>
 
+#include "core/GKError.h"
+
 #include "tests/sound/GKSoundDeviceDirectFixture.h"
 
 namespace {
@@ -56,6 +58,24 @@ TEST_F(SoundThreadTest, PlayStopAndChangeFromTwoThreadsWhileTheMixerRenders) {
     GKSoundUpdate();
     std::lock_guard guard(GKSoundLock());
     for (const GKSoundVoice& v : GKSoundDirect().voices) EXPECT_FALSE(v.InUse());
+}
+
+// The last error is each thread's own: a failure on the service thread or in the audio callback
+// (here, a sound with no owning device) leaves the code the game thread reads as it was.
+TEST_F(SoundThreadTest, AFailureOnAnotherThreadLeavesThisThreadsErrorAlone) {
+    ASSERT_TRUE(GKCreateDirectSoundDevice(3000, 99, nullptr, 0));
+    GKLastError = GKErrBadFormat;
+    std::atomic<int32_t> seen{0};
+    std::thread output([&] {
+        EXPECT_EQ(GKSoundFindDevice(12345), nullptr);
+        seen = GKLastError;
+        platform::TickServiceTimers();
+    });
+    output.join();
+    EXPECT_EQ(seen.load(), GKErrSoundNoOwner);
+    EXPECT_EQ(GKLastError, GKErrBadFormat);
+    EXPECT_EQ(GKSoundFindDevice(12345), nullptr);
+    EXPECT_EQ(GKLastError, GKErrSoundNoOwner);
 }
 
 }  // namespace
