@@ -23,7 +23,7 @@ struct MidiSequencerState {
     fluid_settings_t* settings = nullptr;
     fluid_synth_t* synth = nullptr;
     fluid_player_t* player = nullptr;
-    std::string song;
+    std::vector<uint8_t> song;  // the current song's file, read when it was loaded
     std::vector<float> left, right;
 
     void DropPlayer() {
@@ -85,10 +85,13 @@ bool MidiSequencer::IsMidiFile(const std::string& path) {
 }
 
 bool MidiSequencer::Load(const std::string& path) {
-    if (!IsMidiFile(path)) return false;
+    // Read here, on the caller's thread: the player reads its song when the mixer first renders
+    // it, and a file read there would hold up the audio thread.
+    std::vector<uint8_t> song;
+    if (!IsMidiFile(path) || !ReadWholeFile(path, song) || song.empty()) return false;
     std::lock_guard guard(state_->lock);
     state_->DropPlayer();
-    state_->song = ResolvePath(path);
+    state_->song.swap(song);
     return true;
 }
 
@@ -98,7 +101,7 @@ bool MidiSequencer::PlayFromStart() {
     state_->DropPlayer();
     state_->player = new_fluid_player(state_->synth);
     if (!state_->player) return false;
-    if (fluid_player_add(state_->player, state_->song.c_str()) != FLUID_OK ||
+    if (fluid_player_add_mem(state_->player, state_->song.data(), state_->song.size()) != FLUID_OK ||
         fluid_player_play(state_->player) != FLUID_OK) {
         state_->DropPlayer();
         return false;

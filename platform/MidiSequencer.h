@@ -24,7 +24,7 @@ public:
     // True when `path` is a readable Standard MIDI File.
     static bool IsMidiFile(const std::string& path);
 
-    // Makes `path` the current song (stopped); false when it is not a MIDI file.
+    // Makes `path` the current song (stopped), read whole now; false when it is not a MIDI file.
     bool Load(const std::string& path);
     // Plays the current song from its start; false without one.
     bool PlayFromStart();

@@ -238,6 +238,17 @@ TEST_F(MidiDeviceTest, SynthesiserRendersAGeneratedSong) {
     EXPECT_EQ(Rms(out), 0.0);
 }
 
+// The song is read when it is opened, on the game's thread: the mixer's thread, which plays it,
+// never waits on the disk. A song whose file is gone once it started still sounds.
+TEST_F(MidiDeviceTest, TheSongIsReadWhenOpenedNotWhenTheMixerPlaysIt) {
+    ASSERT_EQ(GKCreateMidiDevice(999, 999), 1) << "no General MIDI soundfont or no output";
+    ASSERT_EQ(GKSoundPlay(1000, 1, 0, 0, -1, 0), 1u);
+    ASSERT_TRUE(platform::DeleteFile(dir + "/sx_1000.mid"));
+    std::vector<int16_t> out(2 * 4410);
+    ASSERT_TRUE(platform::PullAudio(out.data(), 4410));
+    EXPECT_GT(Rms(out), 50.0);
+}
+
 TEST_F(MidiDeviceTest, InterpreterAnswers) {
     struct Case {
         const char* command;
