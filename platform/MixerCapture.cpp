@@ -10,6 +10,8 @@ bool MixerCapture::Open(const std::string& path, uint32_t rate, uint16_t channel
     std::lock_guard guard(lock_);
     open_ = true;
     channels_ = channels;
+    queued_ = dropped_ = 0;
+    maxQueued_ = size_t(rate) * kMaxQueuedSeconds;
     writer_ = std::thread([this] { Run(); });
     return true;
 }
@@ -17,6 +19,11 @@ bool MixerCapture::Open(const std::string& path, uint32_t rate, uint16_t channel
 void MixerCapture::Push(const int16_t* samples, size_t frames) {
     std::lock_guard guard(lock_);
     if (!open_ || frames == 0) return;
+    if (frames > maxQueued_ - queued_) {
+        dropped_ += frames;
+        return;
+    }
+    queued_ += frames;
     std::vector<int16_t> block;
     if (!spare_.empty()) {
         block = std::move(spare_.back());
@@ -35,7 +42,19 @@ bool MixerCapture::Close() {
         wake_.notify_one();
     }
     writer_.join();
-    return sink_.Close();
+    const bool completed = sink_.Close();
+    std::lock_guard guard(lock_);
+    return completed && dropped_ == 0;
+}
+
+size_t MixerCapture::QueuedFrames() {
+    std::lock_guard guard(lock_);
+    return queued_;
+}
+
+size_t MixerCapture::DroppedFrames() {
+    std::lock_guard guard(lock_);
+    return dropped_;
 }
 
 void MixerCapture::Run() {
@@ -48,7 +67,10 @@ void MixerCapture::Run() {
         guard.unlock();
         for (const auto& block : blocks) sink_.Write(block.data(), block.size() / channels_);
         guard.lock();
-        for (auto& block : blocks) spare_.push_back(std::move(block));
+        for (auto& block : blocks) {
+            queued_ -= block.size() / channels_;
+            spare_.push_back(std::move(block));
+        }
         blocks.clear();
     }
 }

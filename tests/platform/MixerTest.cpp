@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -9,6 +12,8 @@
 #include <vector>
 
 #include "platform/Mixer.h"
+#include "platform/MixerCapture.h"
+#include "tests/support/TestEnv.h"
 
 using platform::AudioBuffer;
 using platform::AudioFormat;
@@ -299,6 +304,45 @@ TEST(Mixer, ASourceIsMixedOutsideTheBufferLock) {
     render.join();
     EXPECT_FALSE(slow.timedOut);
     EXPECT_GT(Rms(Render(*mixer, 64), 0), 0.0);
+}
+
+// A capture whose file stops taking bytes (a pipe nobody reads, as a stalled disk) holds at most
+// two seconds of sound while the mix goes on; what comes on top is dropped and the capture says
+// so when closed. A file that keeps up keeps everything.
+TEST(MixerCapture, AStalledFileHoldsAtMostTwoSecondsQueued) {
+    constexpr uint32_t kRate = 44100;
+    constexpr size_t kBlock = 441, kLimit = size_t(kRate) * platform::MixerCapture::kMaxQueuedSeconds;
+    const std::vector<int16_t> block(2 * kBlock, 1000);
+    const std::string dir = testenv::MakeTempDir("capture");
+    {
+        platform::MixerCapture capture;
+        ASSERT_TRUE(capture.Open(dir + "/kept.wav", kRate, 2));
+        for (size_t pushed = 0; pushed < kRate; pushed += kBlock) capture.Push(block.data(), kBlock);
+        EXPECT_TRUE(capture.Close());
+        EXPECT_EQ(capture.DroppedFrames(), 0u);
+    }
+    const std::string pipe = dir + "/stalled.wav";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    platform::MixerCapture capture;
+    ASSERT_TRUE(capture.Open(pipe, kRate, 2));
+    for (size_t pushed = 0; pushed < 10 * kRate; pushed += kBlock) {
+        capture.Push(block.data(), kBlock);
+        ASSERT_LE(capture.QueuedFrames(), kLimit) << "after " << pushed << " frames";
+    }
+    EXPECT_GT(capture.DroppedFrames(), 7 * size_t(kRate));
+    // The reader wakes: the queue drains and the capture ends, reporting what it dropped.
+    fcntl(reader, F_SETFL, fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+    std::thread drain([reader] {
+        char bytes[65536];
+        while (read(reader, bytes, sizeof bytes) > 0) {
+        }
+    });
+    EXPECT_FALSE(capture.Close());
+    drain.join();
+    close(reader);
+    EXPECT_EQ(capture.QueuedFrames(), 0u);
 }
 
 }  // namespace
