@@ -1,18 +1,35 @@
 #include "game/EditActions.h"
 
+#include <algorithm>
+
+#include "core/GKInputState.h"
+#include "game/EditorState.h"
+#include "game/GameText.h"
+#include "game/GenericBox.h"
+#include "game/LoopSteps.h"
 #include "game/OpenLevel.h"
+#include "game/TwoPlayerState.h"
 #include "simulation/draw/Attachments.h"
+#include "simulation/edit/EditHandles.h"
+#include "simulation/edit/EditSupport.h"
 #include "simulation/physics/Hosts.h"
 #include "simulation/physics/Links.h"
+#include "simulation/physics/Outline.h"
+#include "simulation/physics/PartBounds.h"
 #include "simulation/run/Goals.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
+#include "sound/GKSoundDevice.h"
 
 namespace {
 
 constexpr int32_t kPairFirst = 22, kPairSecond = 55;
-
-bool IsPairType(int32_t type) { return type == kPairFirst || type == kPairSecond; }
+constexpr int32_t kGridStep = 16;
+constexpr int32_t kHandleReach = 10;  // the edge follows the mouse this far beyond it
+// The bits of the source's shape flags a duplicate keeps.
+constexpr uint32_t kDuplicateShapeMask = 0xAFBD;
 
 // The goal row of a part leaves the table (RemoveGoal: in the builder modes only).
 void DropGoalRow(Part* part) {
@@ -31,7 +48,126 @@ void ToBin(Part* part) {
     Sim().context.selectedPart = selected == part && !(part->runFlags & kRunInBin) ? nullptr : selected;
 }
 
+void Resized(Part* part) {
+    if (auto fn = PartType(part->type).Resized) fn(part);
+}
+void RefreshShape(Part* part) {
+    if (auto fn = PartType(part->type).RefreshShape) fn(part);
+}
+void Flip(Part* part, int32_t code) {
+    if (auto fn = PartType(part->type).Flip) fn(part, code);
+    part->startShapeFlags = part->shapeFlags;
+}
+
+int32_t MouseInPlayfieldX() { return GKInputState.mouseX + Sim().context.scrollX; }
+int32_t MouseInPlayfieldY() { return GKInputState.mouseY + Sim().context.scrollY; }
+
+// One axis of a resize: the part's position and size on it, the type's limits and the mouse.
+struct EdgeAxis {
+    int32_t Part::*pos;
+    int32_t Part::*size;
+    int32_t Part::*start;
+    int32_t min, max;
+    int32_t mouse;
+    bool low;  // the left or top edge (the position moves with it)
+};
+
+void ApplyEdge(Part* part, const EdgeAxis& a, int32_t pos, int32_t size) {
+    part->*a.pos = pos;
+    part->*a.size = size;
+    if (a.low) part->*a.start = pos;
+    Resized(part);
+    RefreshShape(part);
+    UpdateBounds(part);
+}
+
+// Moves one edge towards the mouse in whole grid steps, within the type's sizes, backing off while
+// the part overlaps another. True when the edge moved.
+bool MoveEdge(Part* part, const EdgeAxis& a) {
+    const int32_t pos = part->*a.pos, size = part->*a.size;
+    const int32_t oldEdge = a.low ? pos : pos + size;
+    const int32_t target = a.low ? a.mouse + kHandleReach : a.mouse - kHandleReach;
+    const int32_t edge = (target & ~(kGridStep - 1)) | (oldEdge & (kGridStep - 1));
+    int32_t newSize = std::clamp(a.low ? pos + size - edge : edge - pos, a.min, std::max(a.min, a.max));
+    if (newSize == size) return false;
+    auto posFor = [&](int32_t s) { return a.low ? pos + size - s : pos; };
+    ApplyEdge(part, a, posFor(newSize), newSize);
+    while (PartsOverlap(part)) {
+        newSize -= kGridStep;
+        if (newSize < a.min) {
+            ApplyEdge(part, a, pos, size);
+            break;
+        }
+        ApplyEdge(part, a, posFor(newSize), newSize);
+    }
+    return part->*a.size != size;
+}
+
+bool MoveEdgeOfCode(Part* part, int32_t code) {
+    const PartTypeRecord& t = PartType(part->type);
+    const EdgeAxis horizontal{&Part::x, &Part::width,        &Part::startX, t.minW,
+                              t.maxW,   MouseInPlayfieldX(), true};
+    const EdgeAxis vertical{&Part::y, &Part::height,       &Part::startY, t.minH,
+                            t.maxH,   MouseInPlayfieldY(), true};
+    EdgeAxis a = code == kEditResizeLeft || code == kEditResizeRight ? horizontal : vertical;
+    a.low = code == kEditResizeLeft || code == kEditResizeTop;
+    return MoveEdge(part, a);
+}
+
+// The copy takes the source's look, size and the settings a player gave it.
+void CopyLook(Part* copy, const Part* source) {
+    MovePartToList(copy);
+    copy->playFlags &= ~kPlayLocked;
+    copy->frame = source->frame;
+    copy->shapeFlags = copy->startShapeFlags = source->shapeFlags & kDuplicateShapeMask;
+    copy->width = source->width;
+    copy->height = source->height;
+    Resized(copy);
+    copy->startFrame = copy->frame;
+    UpdateBounds(copy);
+    if (IsTypeOneOf(source->type, {27, 127, 136})) copy->value = source->value;
+    if (source->type == 87) {
+        const PartPropertyBlock* from =
+            source->link[0].kind == PartLink::Kind::Properties ? source->link[0].properties : nullptr;
+        PartPropertyBlock* to =
+            copy->link[0].kind == PartLink::Kind::Properties ? copy->link[0].properties : nullptr;
+        if (from && to) *to = *from;
+        copy->mass = source->mass;
+    }
+    RefreshShape(copy);
+}
+
+// The part a duplicate is made from: a new record in the builder, the bin's next in play.
+Part* DuplicateSource(int32_t type) {
+    if (Sim().context.InBuilderMode()) {
+        if (!EnoughFreeRecords()) {
+            ShowEditMessage(5, 7);
+            return nullptr;
+        }
+        Part* part = CreatePart(type);
+        if (part) InsertPartSorted(part, BinPartList(), 0);
+        return part;
+    }
+    for (Part* p : Parts(kListBin))
+        if (p->type == type) return CanTakePart() ? p : nullptr;
+    return nullptr;
+}
+
 }  // namespace
+
+void PlayEditSound(uint32_t id) { GKSoundPlay(id, 0, 0, 0, -1, 0); }
+
+void ShowEditMessage(int section, int item) {
+    ShowMessage(GameText::Get(section, item), GameText::GetCommon(0), nullptr);
+}
+
+bool EnoughFreeRecords() { return FreePartCount() >= kFreeRecordsForNewPart; }
+
+bool IsPairType(int32_t type) { return type == kPairFirst || type == kPairSecond; }
+int32_t PairPartnerType(int32_t type) { return type == kPairFirst ? kPairSecond : kPairFirst; }
+Part* PairPartner(const Part* part) {
+    return part && IsPairType(part->type) ? part->link[1].AsPart() : nullptr;
+}
 
 void RemovePartToBin() {
     SimWorld& w = Sim();
@@ -64,4 +200,101 @@ void RemovePartToBin() {
         ToBin(part);
     }
     w.editAction = 0;
+}
+
+void PickUpPart() {
+    SimWorld& w = Sim();
+    Part* part = w.context.selectedPart;
+    if (!part) return;
+    EditorState& e = Editor();
+    e.grabOffsetX = MouseInPlayfieldX() - part->x;
+    e.grabOffsetY = MouseInPlayfieldY() - part->y;
+    InvalidateAttachments(part, 3);
+    InvalidatePart(part, 3);
+    if (part->type == kBeltType) {
+        // The belt lifts off its second wheel and stays on its first while it is carried.
+        Part* first = part->belt ? part->belt->wheelA : nullptr;
+        DetachBelt(part);
+        if (first && part->belt) {
+            part->belt->wheelA = first;
+            first->belt = part->belt;
+            first->shapeFlags |= kShapeHasBelt;
+            first->startShapeFlags = first->shapeFlags;
+        }
+    } else if (IsRopeType(part->type)) {
+        RopeLink* link = part->rope[0];
+        e.ropeTip = link && link->endB ? link->endB->link[link->anchorB].AsPart() : nullptr;
+        DetachRopeLinks(part, false);
+    } else {
+        ReturnPartToBin(part);
+    }
+    w.editAction = kEditActionCarry;
+}
+
+void FlipPartX() {
+    Part* part = Sim().context.selectedPart;
+    if (!part) return;
+    Flip(part, kFlipX);
+    UpdateBounds(part);
+}
+
+void FlipPartY() {
+    Part* part = Sim().context.selectedPart;
+    if (!part) return;
+    Flip(part, kFlipY);
+    UpdateBounds(part);
+}
+
+void RotatePart() {
+    Part* part = Sim().context.selectedPart;
+    if (!part) return;
+    // The controls offer the turn only when some turn fits; the bound keeps a part that fits in
+    // none of them from turning for ever.
+    for (int32_t k = 0; k < kMaxTurnTrials; ++k) {
+        Flip(part, kFlipTurn);
+        if (!PartsOverlap(part) && (!part->belt || BeltInReach(part->belt))) break;
+    }
+    UpdateBounds(part);
+}
+
+void ResizeByHandle() {
+    SimWorld& w = Sim();
+    Part* part = w.context.selectedPart;
+    if (!part) return;
+    if (!(w.editAction & kEditResizing)) {
+        if (GKInputState.left & (GKButtonPressed | GKButtonDoubleClicked)) {
+            w.editAction |= kEditResizing;
+            RecordTurnMove();
+        }
+        return;
+    }
+    if (MoveEdgeOfCode(part, w.editAction & ~kEditResizing)) {
+        Resized(part);
+        UpdateBounds(part);
+        InvalidateAttachments(part, 3);
+        InvalidatePart(part, 3);
+        UpdateAttachments(part, 2);
+    }
+    if (!(GKInputState.left & GKButtonDown)) {
+        w.editAction = 0;
+        w.context.selectedPart = nullptr;
+    }
+}
+
+bool DuplicatePart() {
+    SimWorld& w = Sim();
+    Part* source = w.context.selectedPart;
+    if (!source) return false;
+    Part* copy = DuplicateSource(source->type);
+    if (!copy) return false;
+    PlayEditSound(kSoundDuplicate);
+    Editor().grabOffsetX = source->boxW / 2;
+    Editor().grabOffsetY = source->boxH / 2;
+    CopyLook(copy, source);
+    w.context.selectedPart = copy;
+    w.editAction = kEditActionCarry;
+    ReturnPartToBin(copy);
+    PartsBinRebuildStep(0);
+    NoteTakenPart(copy);
+    return true;
 }

@@ -2,15 +2,19 @@
 
 #include "core/GKCoreReset.h"
 #include "game/DataPaths.h"
+#include "game/EditorState.h"
 #include "game/GameExit.h"
 #include "game/GameText.h"
 #include "game/GenericBox.h"
 #include "game/LevelState.h"
 #include "game/MainWindow.h"
+#include "game/PartsBin.h"
 #include "game/PlayerRecord.h"
 #include "game/ProgramLoop.h"
 #include "game/ScratchFile.h"
 #include "game/Screens.h"
+#include "game/TwoPlayerState.h"
+#include "game/screens/PlayfieldScreens.h"
 #include "graphics/GKGraphicsReset.h"
 #include "platform/PlatformReset.h"
 #include "simulation/world/SimWorld.h"
@@ -28,6 +32,10 @@ void ResetGame() {
     ResetPlayerRecordForTest();
     QuitRequested = 0;
     ResetLevelState();
+    ResetEditorState();
+    PartsBin::ResetForTest();
+    ResetPlayfieldScreens();
+    ResetTwoPlayerState();
     ResetSimWorld();
 }
 

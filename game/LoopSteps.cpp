@@ -1,8 +1,11 @@
 #include "game/LoopSteps.h"
 
 #include "game/LevelState.h"
+#include "game/PartsBin.h"
+#include "game/PlayfieldEditing.h"
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
+#include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/world/KogAnim.h"
@@ -20,21 +23,51 @@ void HotspotMouseStep(int priority) { GKHotspotProcessMouse(uint32_t(priority));
 int32_t DialogHotspotPriority() { return int32_t(GKNextInterfaceId); }
 void TooltipStep() {}
 void HotspotDrawStep() { GKHotspotDrawAll(0, 0); }
-int32_t SelectedPartTypeStep() { return -1; }
+int32_t SelectedPartTypeStep() {
+    const Part* part = Sim().context.selectedPart;
+    return part ? part->type : -1;
+}
 // An inner dialog that has just closed leaves its result: the outer dialog goes on.
 void DialogDepthStep() {
     if (DialogDepth < LastDialogDepth) DialogResult = DialogStillOpen;
     LastDialogDepth = DialogDepth;
 }
-void PuzzleEditingStep() {}
+void PuzzleEditingStep() { UpdatePuzzleEditing(); }
+void PartsBinHotKeysStep() { PartsBin::Instance().HandleHotKeys(); }
+bool HintMarkerEditingStep() { return false; }
+void PartInfoStep(Part*) {}
+void ProgrammablePartStep(Part*) {}
+void GoalEditorStep() {}
+void MainMenuStep() {}
+void HintPromptStep() {}
+void ProfessorHelpStep(uint32_t) {}
+void ProfessorIntroStep() {}
+void TutorialResetStep() {}
+void TutorialSpeakStep() {}
+void TutorialHowToStep(int32_t) {}
+void SaveLoadStep() {}
+void PuzzleSelectStep() {}
+void PreferencesStep() {}
+void EnvironmentStep() {}
+void TextShadowStep(uint32_t) {}
+int32_t PlayfieldCurrentPlayerStep() { return 0; }
 void PlayfieldDrawStep() { RedrawPlayfield(); }
 void SnapshotPartsStep() { SnapshotParts(); }
-void PuzzleEnterStep() {}
+// The view starts at the playfield's top-left; the hint markers follow once they are drawn.
+void PuzzleEnterStep() {
+    SimWorld& w = Sim();
+    const GKRect& field = w.draw.playfield.Rect();
+    w.context.scrollX = -field.x;
+    w.context.scrollY = -field.y;
+    InvalidateView(1);
+}
 void MusicPlayTrackStep(int32_t) {}
 void PartsBinRebuildStep(int32_t how) {
     if (Sim().hooks.rebuildPartsBin) Sim().hooks.rebuildPartsBin(how);
 }
 void TwoPlayerTurnTimerStep() {}
+void TwoPlayerTurnIndicatorStep() {}
+void TwoPlayerTurnClockStep() {}
 bool TwoPlayerScoreStep() { return false; }
 void SolvedDialogStep() {
     if (Level().solvedDialog)

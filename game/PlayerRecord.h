@@ -43,6 +43,8 @@ public:
     int32_t GetMusicVolume() const { return musicVolume_; }
     uint32_t GetMusicDevice() const { return musicDevice_; }
     uint16_t GetOptions() const { return options_; }
+    void SetOptions(uint16_t options) { options_ = options; }
+    void SetProgressBits(uint32_t bits) { progressBits_ = bits; }
     bool Loaded() const { return loaded_; }
 
 private:

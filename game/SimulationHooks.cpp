@@ -1,6 +1,8 @@
 #include "game/SimulationHooks.h"
 
 #include "game/GameExit.h"
+#include "game/PartDisplayOrder.h"
+#include "game/PartsBin.h"
 #include "game/ProgramLoop.h"
 #include "simulation/world/SimWorld.h"
 #include "ui/GKHotspot.h"
@@ -40,8 +42,11 @@ void ShowRefreshState(int32_t state) {
 }  // namespace
 
 void InstallSimulationHooks() {
-    // The parts bin's icons, its display order and the hint marker join as their screens land.
+    // The hint marker joins as its screen lands.
     SimHooks& hooks = Sim().hooks;
+    hooks.rebuildPartsBin = [](int32_t how) { PartsBin::Instance().Rebuild(how); };
+    hooks.firstInDisplayOrder = FirstInDisplayOrder;
+    hooks.partIcon = GetPartIcon;
     hooks.gameExit = [](int32_t) { GameExit(); };
     hooks.findHotspotArea = FindHotspotArea;
     hooks.redrawHotspotsIn = RedrawHotspotsIn;

@@ -25,7 +25,8 @@ bool Counts(const Part* part) {
     } else if (part->playFlags & kPlayScenery) {
         return false;
     }
-    if (w.attachFilter == 1 && !(part->shapeFlags & kShapeAnchor)) return false;
+    // A pulley takes ropes on its own two points, without the anchor flag.
+    if (w.attachFilter == 1 && !(part->shapeFlags & kShapeAnchor) && part->type != kPulleyType) return false;
     if (w.attachFilter == 2 && !(part->shapeFlags & kShapeWheel)) return false;
     return true;
 }

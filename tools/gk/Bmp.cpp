@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "tools/gk/Command.h"
 #include "tools/gk/ImageSource.h"
+#include "tools/gk/ImageTable.h"
 
 namespace {
 
@@ -98,6 +99,22 @@ std::vector<uint16_t> Pixels555(const gkimage::Image& image, bool nudge) {
     return out;
 }
 
+// A chunked table of cels of the pictures' sizes, `bytesPerPixel` bytes a pixel from `store`.
+bool WriteCels(const std::string& out, int bytesPerPixel, const std::vector<const gkimage::Image*>& sizes,
+               std::vector<std::vector<uint8_t>>& store, const GKPalette* palette) {
+    std::vector<GKBitmap> cels;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        GKBitmap bm;
+        bm.width = int16_t(sizes[i]->width);
+        bm.height = int16_t(sizes[i]->height);
+        bm.bytesPerPixel = int16_t(bytesPerPixel);
+        bm.stride = int16_t(bm.width * bytesPerPixel);
+        bm.pixels = store[i].data();
+        cels.push_back(bm);
+    }
+    return GKWriteBitmapTable(out.c_str(), bytesPerPixel * 8, cels.data(), int(cels.size()), palette);
+}
+
 int WriteWindowsBitmap(const PackOptions& o, const std::vector<Picture>& pictures) {
     if (pictures.size() != 1) return gk::ToolError(o.out, "a Windows bitmap holds one picture");
     const gkimage::Image& image = pictures[0].image;
@@ -126,6 +143,24 @@ int WriteWindowsBitmap(const PackOptions& o, const std::vector<Picture>& picture
     }
     return ok ? 0 : gk::ToolError(o.out, "cannot write the bitmap");
 }
+
+}  // namespace
+
+bool gk::WriteTable16(const std::string& out, const std::vector<gkimage::Image>& images) {
+    std::vector<std::vector<uint8_t>> store;
+    std::vector<const gkimage::Image*> sizes;
+    for (const gkimage::Image& image : images) {
+        std::vector<uint16_t> pixels = Pixels555(image, true);
+        std::vector<uint8_t> bytes(pixels.size() * 2);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            GKPutU16(bytes.data() + 2 * i, Opaque(image.rgba.data() + 4 * i) ? pixels[i] : 0);
+        store.push_back(std::move(bytes));
+        sizes.push_back(&image);
+    }
+    return WriteCels(out, 2, sizes, store, nullptr);
+}
+
+namespace {
 
 int Pack(const PackOptions& o) {
     int width = 0, height = 0;
@@ -156,32 +191,17 @@ int Pack(const PackOptions& o) {
             images.push_back(GKRunBitmapBuild(p.image.width, p.image.height, pixels.data(), alpha.data()));
         }
         ok = GKWriteCompiledTable(o.out.c_str(), images);
+    } else if (o.format == "16") {
+        std::vector<gkimage::Image> images;
+        for (const Picture& p : pictures) images.push_back(p.image);
+        ok = gk::WriteTable16(o.out, images);
     } else {
         GKPalette palette;
         std::vector<std::vector<uint8_t>> store;
-        if (o.format == "8") {
-            if (PackIndexed(o, pictures, &palette, &store)) return 1;
-        } else {
-            for (const Picture& p : pictures) {
-                std::vector<uint16_t> pixels = Pixels555(p.image, true);
-                std::vector<uint8_t> bytes(pixels.size() * 2);
-                for (size_t i = 0; i < pixels.size(); ++i)
-                    GKPutU16(bytes.data() + 2 * i, Opaque(p.image.rgba.data() + 4 * i) ? pixels[i] : 0);
-                store.push_back(std::move(bytes));
-            }
-        }
-        const int bytesPerPixel = o.format == "8" ? 1 : 2;
-        std::vector<GKBitmap> cels;
-        for (size_t i = 0; i < pictures.size(); ++i) {
-            GKBitmap bm;
-            bm.width = int16_t(pictures[i].image.width);
-            bm.height = int16_t(pictures[i].image.height);
-            bm.bytesPerPixel = int16_t(bytesPerPixel);
-            bm.stride = int16_t(bm.width * bytesPerPixel);
-            bm.pixels = store[i].data();
-            cels.push_back(bm);
-        }
-        ok = GKWriteBitmapTable(o.out.c_str(), bytesPerPixel * 8, cels.data(), int(cels.size()), &palette);
+        if (PackIndexed(o, pictures, &palette, &store)) return 1;
+        std::vector<const gkimage::Image*> sizes;
+        for (const Picture& p : pictures) sizes.push_back(&p.image);
+        ok = WriteCels(o.out, 1, sizes, store, &palette);
     }
     if (!ok) return gk::ToolError(o.out, "cannot write the table");
     std::printf("%s: %zu cels\n", o.out.c_str(), pictures.size());

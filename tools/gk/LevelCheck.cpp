@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/EditorGrid.h"
 #include "simulation/physics/Links.h"
 #include "simulation/run/Goals.h"
 #include "simulation/world/PartIndex.h"
@@ -52,16 +53,6 @@ void CheckReferences(const gk::StoredLevel& level, std::vector<std::string>& fau
         if (r.type == kPulleyType) check(i, "rope owner", r.ropeOwner);
     }
     for (size_t g = 0; g < level.goals.size(); ++g) check(g, "goal part", level.goals[g].part);
-}
-
-// Where the editor drops a part: x and y on a 16-pixel grid at 8 (y at 3 for the pipes), a grid
-// of 8 for the small gears and their kind, none for parts kept inside the playfield.
-bool OnEditorGrid(const Part* p) {
-    if (p->playFlags & kPlayKeptInField) return true;
-    if (IsTypeOneOf(p->type, {3, 14, 86, 139})) return p->startX % 8 == 0 && p->startY % 8 == 0;
-    auto at = [](int32_t v, int32_t offset) { return ((v - offset) % 16 + 16) % 16 == 0; };
-    int32_t offsetY = IsTypeOneOf(p->type, {57, 88, 97, 98}) ? 3 : 8;
-    return at(p->startX, 8) && at(p->startY, offsetY);
 }
 
 bool Locked(const Part* p) { return p && (p->playFlags & (kPlayLocked | kPlayScenery)); }

@@ -23,6 +23,7 @@
 #include "tools/gk/Command.h"
 #include "tools/gk/ImageSource.h"
 #include "tools/gk/JsonSource.h"
+#include "tools/gk/PartIcons.h"
 #include "tools/gk/PartSolve.h"
 #include "tools/gk/PartSource.h"
 
@@ -58,6 +59,12 @@ the type; check of a folder holds its solve.gkt to the animations beside it:
                   { "name": "Running", "words": ["2,-1"] } ] }
 
     gk part solve solve.gkt parts/*/Part.json
+
+icons writes the parts bin's icon table: entry n is type n's icon, at most 48 x 48, the picture
+icons/NNN.svg of --art when there is one, else the type's first frame scaled down to fit; a type
+with neither is refused, named:
+
+    gk part icons --parts Parts.gkv --art data PartIcons.gkb
 )";
 
 using gk::JsonSource;
@@ -507,6 +514,15 @@ void Register(CLI::App& root) {
                     "A folder must ship every type id 0-280 as the game loads them");
     check->add_option("--sounds", options->sounds, "Sound volume or folder the handlers' sounds must be in");
     gk::SetAction(*check, [target, options] { return Check(*target, *options); });
+
+    CLI::App* icons = part->add_subcommand("icons", "Write the parts bin's icon table");
+    auto iconParts = std::make_shared<std::string>(), art = std::make_shared<std::string>();
+    auto iconTable = std::make_shared<std::string>();
+    icons->add_option("--parts", *iconParts, "Folder or volume of the part files (else the search path)");
+    icons->add_option("--art", *art, "Folder whose icons/NNN.svg replace a type's first frame");
+    icons->add_option("OUT", *iconTable, "Table to write (PartIcons.gkb)")->required();
+    gk::SetAction(*icons,
+                  [iconParts, art, iconTable] { return gk::BuildPartIcons(*iconParts, *art, *iconTable); });
 }
 
 gk::FormatRegistrar registrar(Register);

@@ -1,0 +1,9 @@
+#include "game/EditorState.h"
+
+namespace {
+EditorState editor;
+}
+
+EditorState& Editor() { return editor; }
+
+void ResetEditorState() { editor = EditorState{}; }

@@ -1,0 +1,98 @@
+#pragma once
+#include <string>
+
+#include "core/GKFileSource.h"
+#include "game/OpenLevel.h"
+#include "game/ProgramLoop.h"
+#include "game/SimulationHooks.h"
+#include "simulation/draw/EraseRects.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/world/Environment.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeLoad.h"
+#include "simulation/world/SimWorld.h"
+#include "tests/game/GameTestFixture.h"
+#include "ui/GKHotspot.h"
+
+// The puzzle loop over a 568 x 378 playfield at (16, 16) of the main window, with the shipped part
+// types. Input comes by script through the message queue and the latch, one frame at a time on the
+// virtual clock.
+class PlayfieldTest : public GameTest {
+protected:
+    static constexpr uint32_t kPlayfieldId = 25008;
+    static constexpr int32_t kLeft = 16, kTop = 16;
+    static constexpr uint32_t kIconsPriority = 7;  // the shipped icons' volume
+
+    void SetUp() override {
+        GameTest::SetUp();
+        OpenMainWindow();
+        ASSERT_NE(MainWindow::MainBuffer(), nullptr);
+        InstallSimulationHooks();
+        init_er_rect(200);
+        ASSERT_TRUE(AllocPartPool(175));
+        ASSERT_TRUE(GKAddSourceFile(GK_PARTS_VOLUME, 0)) << "build the data set (fang_data) first";
+        ASSERT_TRUE(GKAddSourceFile(GK_BINARY_DIR "/app/PartIcons.gkv", kIconsPriority));
+        LoadEveryPartType();
+        ComputeTypeGravity();
+        field.id = kPlayfieldId;
+        field.buffer = MainWindow::MainBuffer();
+        field.SetRect({kLeft, kTop, 568, 378});
+        GKHotspotAdd(&field);
+        Sim().draw.playfield.Attach(kPlayfieldId);
+        SetGameMode(kModeBuilder);
+        SetLoopMode(1);
+        // The window has the focus, so the game clock runs.
+        Input("focus");
+    }
+    void TearDown() override {
+        GKHotspotRemove(kPlayfieldId, 0);
+        GameTest::TearDown();
+    }
+
+    // The script, then as many frames of the puzzle loop.
+    void Input(const std::string& script, int frames = 1) {
+        ASSERT_TRUE(platform::test::LoadInputScript(script)) << script;
+        Frames(frames);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) PuzzleLoop.RunFrame(20);
+    }
+    // Window coordinates of a playfield point.
+    static std::string At(int32_t x, int32_t y) {
+        return std::to_string(x + kLeft) + " " + std::to_string(y + kTop);
+    }
+    // Each script starts with the pointer at (0, 0), so button commands name the point again.
+    void MoveTo(int32_t x, int32_t y) {
+        pointer = At(x, y);
+        Input("move " + pointer);
+    }
+    // A press and release within one frame at a playfield point.
+    void ClickAt(int32_t x, int32_t y) {
+        pointer = At(x, y);
+        Input("move " + pointer + "\npress left " + pointer + "\nwait 5\nrelease left " + pointer);
+    }
+    // A button command (press or release) where the pointer is.
+    std::string Button(const std::string& command, const std::string& button) {
+        return command + " " + button + " " + pointer;
+    }
+    void Key(const std::string& key) { Input("key " + key); }
+
+    Part* Place(int32_t type, int32_t x, int32_t y) {
+        Part* p = CreatePart(type);
+        if (!p) return nullptr;
+        PlaceAtStart(p, x, y);
+        UpdateBounds(p);
+        MovePartToList(p);
+        return p;
+    }
+    // A new part of the type in the parts bin.
+    Part* InBin(int32_t type) {
+        Part* p = CreatePart(type);
+        if (p) InsertPartSorted(p, BinPartList(), 0);
+        return p;
+    }
+
+    GKHotspot field;
+    std::string pointer = "0 0";
+};
