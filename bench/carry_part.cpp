@@ -1,0 +1,158 @@
+// A part carried over a full playfield: 172 balls of the shipped types on a walled floor (175
+// parts, stopped) in an 800 x 600 565 screen, one ball in the hand moved 3 pixels a frame. Each
+// frame is what the puzzle loop draws for it: the erase pass, the parts under the restored
+// rectangles, the carried part's decorations and the dirty-list flush. Beside it, in the same run:
+// the whole playfield redrawn and presented, and a memcpy of the playfield's pixels.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "bench/BenchBuffers.h"
+#include "core/GKFileSource.h"
+#include "graphics/GKBuffer.h"
+#include "graphics/GKPalette.h"
+#include "platform/Files.h"
+#include "simulation/draw/Attachments.h"
+#include "simulation/draw/EraseRects.h"
+#include "simulation/draw/PartDraw.h"
+#include "simulation/parts/Walls.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/SimWorld.h"
+#include "tools/gk/SimMachine.h"
+
+namespace {
+
+constexpr int32_t kFrames = 100;
+constexpr int32_t kBalls = 172;
+constexpr int32_t kStep = 3;
+constexpr GKRect kField{16, 24, 568, 378};
+
+std::string MachineFile() {
+    std::string json = R"({ "parts": [ { "type": 1, "at": [0, 360], "size": [568, 16] },
+    { "type": 1, "at": [0, 0], "size": [16, 360] }, { "type": 1, "at": [552, 0], "size": [16, 360] })";
+    static constexpr int32_t kMaterials[] = {0, 9, 68};
+    for (int32_t i = 0; i < kBalls; ++i) {
+        int32_t x = 24 + (i % 20) * 26 + (i / 20 % 2) * 9, y = 8 + (i / 20) * 24;
+        json += ", { \"type\": " + std::to_string(kMaterials[i % 3]) + ", \"at\": [" + std::to_string(x) +
+                ", " + std::to_string(y) + "] }";
+    }
+    json += " ] }";
+    std::string path = platform::CreateTempDirectory("bench-carry") + "/machine.json";
+    std::ofstream(path) << json;
+    return path;
+}
+
+class Playfield {
+public:
+    bool Load() {
+        if (!gk::LoadMachine(MachineFile(), GK_PARTS_VOLUME, machine)) return false;
+        for (int i = 0; i < 256; ++i)
+            GKGlobalPalette.entries[i] = {uint8_t(i * 37), uint8_t(i * 91), uint8_t(i * 53), 0};
+        GKGlobalPalette.BuildColorTable();
+        for (GKBuffer* b : {&screen, &front}) b->SetPixelFormat(GKPixelFormat565);
+        screen.SetOutput(&front);
+        screen.AddDirty(0, 0, 1, 1, false);
+        screen.ClearDirty();
+        screen.SetFlags(GKDrawDirty);
+        Sim().draw.playfield.Set(&screen, kField);
+        Sim().context.scrollX = -kField.x;
+        Sim().context.scrollY = -kField.y;
+        GKBuffer::SelectBuffer(&screen);
+        JoinWalls(nullptr);
+        // The last ball goes into the hand, as a part taken up from the playfield does.
+        for (Part* p : Parts(kListMoving)) held = p;
+        if (!held) return false;
+        ReturnPartToBin(held);
+        Sim().context.selectedPart = held;
+        Sim().editAction = kEditActionCarry;
+        ClearEraseList();
+        DrawPlayfieldWhole();
+        GKBuffer::PresentWhole(&screen);
+        screen.ClearDirty();
+        return true;
+    }
+    int64_t Count() const {
+        int64_t n = 0;
+        for (Part* p : Parts(kListFixed | kListMoving | kListBin)) n += p != nullptr;
+        return n;
+    }
+
+    gk::Machine machine;
+    Part* held = nullptr;
+    GKBuffer screen{bench::kW, bench::kH, 16, true};
+    GKBuffer front{bench::kW, bench::kH, 16, true};
+};
+
+// A frame of the carried part: it moves, the loop marks it, the playfield redraws what changed.
+void CarryFrame(Playfield& field, int32_t f) {
+    Part* p = field.held;
+    InvalidatePart(p, 0);
+    p->x = 40 + (f * kStep) % 480;
+    p->y = 120 + (f * kStep / 480) % 8 * 24;
+    UpdateBounds(p);
+    MarkPartMoved(p);
+    Sim().context.heldPartPlacement = 1;
+    RedrawPlayfield();
+    field.screen.FlushDirty(true);
+}
+
+void Report(benchmark::State& state, const Playfield& field, int64_t framesPerIteration) {
+    state.counters["per_frame"] =
+        benchmark::Counter(double(framesPerIteration),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["parts"] = double(field.Count());
+}
+
+void BM_CarryPart(benchmark::State& state) {
+    Playfield field;
+    if (!field.Load()) {
+        state.SkipWithError("the shipped part data did not load");
+        return;
+    }
+    int32_t f = 0;
+    for (auto _ : state)
+        for (int32_t i = 0; i < kFrames; ++i) CarryFrame(field, f++);
+    Report(state, field, kFrames);
+    if (field.Count() != kBalls + 3) state.SkipWithError("the playfield lost parts");
+    ResetSimWorld();
+    GKResetFileSources();
+}
+
+void BM_WholeRedraw(benchmark::State& state) {
+    Playfield field;
+    if (!field.Load()) {
+        state.SkipWithError("the shipped part data did not load");
+        return;
+    }
+    for (auto _ : state) {
+        DrawPlayfieldWhole();
+        GKBuffer::PresentWhole(&field.screen);
+        field.screen.ClearDirty();
+        benchmark::ClobberMemory();
+    }
+    Report(state, field, 1);
+    ResetSimWorld();
+    GKResetFileSources();
+}
+
+// The playfield's pixels copied row by row: the floor of any redraw of it.
+void BM_MemcpyPlayfield(benchmark::State& state) {
+    GKBuffer from(bench::kW, bench::kH, 16, true), to(bench::kW, bench::kH, 16, true);
+    for (auto _ : state) {
+        for (int32_t y = kField.y; y < kField.y + kField.h; ++y)
+            std::memcpy(to.Pixels() + size_t(y) * size_t(to.Stride()) + size_t(kField.x) * 2,
+                        from.Pixels() + size_t(y) * size_t(from.Stride()) + size_t(kField.x) * 2,
+                        size_t(kField.w) * 2);
+        benchmark::ClobberMemory();
+    }
+    bench::CountPixels(state, int64_t(kField.w) * kField.h);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CarryPart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyPlayfield)->Unit(benchmark::kMicrosecond);
