@@ -56,9 +56,8 @@ GKIScrollBar* ScrollBarOf(uint32_t id) {
 bool GrabbedByFrame(int32_t type) { return IsTypeOneOf(type, {18, 36, 70, 91, 92, 93, 95, 117}); }
 
 void SetOptionBit(uint32_t bit, bool on) {
-    GameOptions = uint16_t(on ? (GameOptions | bit) : (GameOptions & ~bit));
-    uint32_t& sim = Sim().context.gameOptions;
-    sim = on ? (sim | bit) : (sim & ~bit);
+    uint32_t& options = Sim().context.gameOptions;
+    options = on ? (options | bit) : (options & ~bit);
 }
 
 void Redraw(uint32_t id) {
@@ -191,11 +190,11 @@ void PartsBin::SelectCategory(int32_t newCategory) {
     category = newCategory;
     scroll = 0;
     SimWorld& w = Sim();
-    const bool before = GameOptions & kOptionForcedScenery;
+    const bool before = GameOptions() & kOptionForcedScenery;
     w.pickFixedPartsOnly = category == kSceneryCategory;
     SetOptionBit(kOptionForcedScenery,
                  category == kSceneryCategory || (Player.GetOptions() & kOptionForcedScenery));
-    if (before != bool(GameOptions & kOptionForcedScenery)) {
+    if (before != bool(GameOptions() & kOptionForcedScenery)) {
         InvalidateView(3);
         RedrawPlayfield();
     }

@@ -22,7 +22,7 @@ constexpr int32_t kStripWidth = 48;
 
 bool NeverSet(const char* value) { return value[0] == 0 && uint8_t(value[1]) == kNeverSet; }
 bool EditingModes() {
-    return GameMode == kModeBuilder || GameMode == kModeHowTo || GameMode == kModeTrialRun;
+    return GameMode() == kModeBuilder || GameMode() == kModeHowTo || GameMode() == kModeTrialRun;
 }
 const char* Text(int section, int item) {
     const char* t = GameText::Get(section, item);
@@ -41,7 +41,7 @@ const char* PlayfieldCaptionText() {
 }
 
 uint32_t PlayfieldCaptionColour() {
-    switch (GameMode) {
+    switch (GameMode()) {
         case kModePuzzle:
             return 0x01003C48;
         case kModeBuilder:
@@ -83,5 +83,5 @@ void UpdatePlayfieldCaption(uint32_t textId, uint32_t nameId, bool redraw) {
 
 void RefreshPlayfieldCaption() {
     UpdatePlayfieldCaption(0, 0, true);
-    if (GameMode == kModePuzzle) GKSetButtonSequence(kPfHints, Level().hints.shown ? 15 : 5);
+    if (GameMode() == kModePuzzle) GKSetButtonSequence(kPfHints, Level().hints.shown ? 15 : 5);
 }

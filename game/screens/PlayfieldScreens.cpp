@@ -61,7 +61,7 @@ constexpr uint32_t kLargeBinGroup[] = {25021,          25022,
                                        kPfLargeBin};
 constexpr uint32_t kSmallBinGroup[] = {kPfSmallBinBar, kPfOpenLargeBin, kPfSmallBin};
 
-int32_t Mode() { return GameMode; }
+int32_t Mode() { return GameMode(); }
 bool BuilderOrTutorial() { return Mode() == kModeBuilder || Mode() == kModeHowTo; }
 bool IsTab(uint32_t id) { return id >= kPfFirstTab && id <= kPfLastTab; }
 

@@ -173,14 +173,14 @@ TEST_F(PlayfieldScreensTest, TheTrialRunGoesThroughTheScratchFile) {
     ASSERT_TRUE(platform::test::LoadInputScript("wait 3000\ntext o"));
     PlayfieldProcessLogic(kPfTrialRun, 0);
     EXPECT_FALSE(platform::test::InputPending()) << "the failure's message took its key";
-    EXPECT_EQ(GameMode, kModeBuilder);
+    EXPECT_EQ(GameMode(), kModeBuilder);
     EXPECT_TRUE(PuzzleModified);
     EXPECT_FALSE(PlayfieldScreens().trialRunExplained) << "no trial run, no explanation";
 
     TempLevelPath = dir_ + "/TEMP.LEV";
     ASSERT_TRUE(platform::test::LoadInputScript("wait 3000\ntext o"));
     PlayfieldProcessLogic(kPfTrialRun, 0);
-    EXPECT_EQ(GameMode, kModeTrialRun);
+    EXPECT_EQ(GameMode(), kModeTrialRun);
     EXPECT_TRUE(platform::FileExists(TempLevelPath));
     EXPECT_FALSE(platform::FileExists("TEMP.LEV")) << "nothing in the current folder";
     EXPECT_TRUE(PuzzleModified);
@@ -189,7 +189,7 @@ TEST_F(PlayfieldScreensTest, TheTrialRunGoesThroughTheScratchFile) {
     // Reset during the trial run first goes back to the builder.
     ASSERT_TRUE(platform::test::LoadInputScript("wait 3000\ntext y"));
     PlayfieldProcessLogic(kPfReset, 0);
-    EXPECT_EQ(GameMode, kModeBuilder);
+    EXPECT_EQ(GameMode(), kModeBuilder);
 }
 
 // Coming back to the builder keeps its unsaved changes; a fresh builder starts without any.
@@ -198,12 +198,12 @@ TEST_F(PlayfieldScreensTest, ReenteringTheBuilderKeepsItsUnsavedChanges) {
     PuzzleModified = true;
     PlayfieldBuildRun();
     EXPECT_TRUE(PuzzleModified);
-    EXPECT_EQ(GameMode, kModeBuilder);
+    EXPECT_EQ(GameMode(), kModeBuilder);
     SetGameMode(kModeMenu);
     PuzzleModified = true;
     PlayfieldBuildRun();
     EXPECT_FALSE(PuzzleModified);
-    EXPECT_EQ(GameMode, kModeBuilder);
+    EXPECT_EQ(GameMode(), kModeBuilder);
 }
 
 // Run keeps the unsaved-changes flag as it was.
@@ -224,14 +224,14 @@ TEST_F(PlayfieldScreensTest, QuittingAnEmptyPlayfieldAsksNothing) {
     SetGameMode(kModeBuilder);
     PuzzleModified = true;
     PlayfieldProcessLogic(kPfQuit, 0);
-    EXPECT_EQ(GameMode, kModeMenu) << "nothing to lose";
+    EXPECT_EQ(GameMode(), kModeMenu) << "nothing to lose";
     SetGameMode(kModeBuilder);
     Place(14, 200, 160);
     PuzzleModified = true;
     ASSERT_TRUE(platform::test::LoadInputScript("wait 3000\ntext n"));
     PlayfieldProcessLogic(kPfQuit, 0);
     EXPECT_FALSE(platform::test::InputPending());
-    EXPECT_EQ(GameMode, kModeBuilder) << "the second answer keeps the builder";
+    EXPECT_EQ(GameMode(), kModeBuilder) << "the second answer keeps the builder";
 }
 
 // Locking all parts skips locked parts and scenery; unlocking changes only locked parts.
