@@ -1,0 +1,171 @@
+// The shipped data set holds what the playfield screens, the parts bin and the editor look up:
+// the screens' interfaces with their ids, classes, flags and sequences, the Locking dialog, the
+// bin's font and icons, the editor's sounds and texts.
+#include <memory>
+#include <string>
+
+#include "core/GKFileSource.h"
+#include "game/GameText.h"
+#include "game/PartsBin.h"
+#include "game/ProgInterface.h"
+#include "game/screens/PlayfieldScreens.h"
+#include "graphics/GKAnim.h"
+#include "graphics/GKBitmap.h"
+#include "graphics/GKFont.h"
+#include "simulation/world/PartTypeLoad.h"
+#include "simulation/world/SimWorld.h"
+#include "tests/game/GameTestFixture.h"
+#include "ui/GKIButton.h"
+#include "ui/GKIEditButton.h"
+#include "ui/GKIPushButton.h"
+#include "ui/GKIScrollBar.h"
+
+namespace {
+
+class PlayfieldDataTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ASSERT_TRUE(GKAddSourceFile(GK_SYSTEM_VOLUME, 0)) << "build the data set (fang_data) first";
+    }
+    void TearDown() override {
+        loaded.reset();
+        GameTest::TearDown();
+    }
+    void Mount(const std::string& volume) {
+        ASSERT_TRUE(GKAddSourceFile((std::string(GK_BINARY_DIR) + "/app/" + volume).c_str(), 0)) << volume;
+    }
+    // The interface loaded as a screen loads it; null when it does not load.
+    ProgInterface* Load(const char* name) {
+        loaded.reset(LoadProgInterface(name, 0, nullptr));
+        return loaded.get();
+    }
+    std::unique_ptr<ProgInterface> loaded;
+};
+
+template <class T>
+T* As(uint32_t id) {
+    return dynamic_cast<T*>(GKFindButton(id));
+}
+
+bool Inside(const GKRect& r, const GKRect& area) {
+    return r.x >= area.x && r.y >= area.y && r.x + r.w <= area.x + area.w && r.y + r.h <= area.y + area.h;
+}
+
+bool IsRadio(GKHotspot* h) {
+    auto* push = dynamic_cast<GKIPushButton*>(h);
+    return push && (push->style & GKPS_RADIO);
+}
+
+TEST_F(PlayfieldDataTest, EachScreenHoldsEveryButtonTheHandlerAnswers) {
+    struct Screen {
+        const char* volume;
+        const char* name;
+        bool textReadOnly;
+    };
+    for (const Screen s : {Screen{"PlayfieldFangler.gkv", "PlayfieldFangler.gki", true},
+                           Screen{"PlayfieldBuild.gkv", "PlayfieldBuild.gki", false},
+                           Screen{"PlayfieldHowTo.gkv", "PlayfieldHowTo.gki", false}}) {
+        SCOPED_TRACE(s.name);
+        Mount(s.volume);
+        ProgInterface* ui = Load(s.name);
+        ASSERT_NE(ui, nullptr);
+        ASSERT_NE(ui->anim, nullptr) << "the animation is in the volume";
+        for (uint32_t id = kPfQuit; id <= kPfRefresh; ++id) EXPECT_NE(GKFindButton(id), nullptr) << id;
+
+        ASSERT_NE(GKFindButton(kPfPlayfield), nullptr);
+        const GKRect field = GKFindButton(kPfPlayfield)->Bounds();
+        EXPECT_EQ(field.w, 568);
+        EXPECT_EQ(field.h, 378);
+        // The caption's strip left of the name field lies inside the screen.
+        EXPECT_GE(field.x, 48);
+        for (uint32_t bin : {kPfSmallBin, kPfLargeBin}) EXPECT_EQ(GKFindButton(bin)->Bounds().w, 568) << bin;
+        for (uint32_t bar : {kPfSmallBinBar, kPfLargeBinBar, kPfScrollBar})
+            EXPECT_NE(As<GKIScrollBar>(bar), nullptr) << bar;
+        // The scroll bars lie where the handler repaints behind them.
+        EXPECT_TRUE(Inside(GKFindButton(kPfSmallBinBar)->Bounds(), {736, 472, 64, 128}));
+        EXPECT_TRUE(Inside(GKFindButton(kPfLargeBinBar)->Bounds(), {768, 472, 32, 128}));
+
+        // The tabs are one radio group: consecutive in the list (whichever way it runs), one
+        // priority, their neighbours not radio.
+        for (uint32_t id = kPfFirstTab; id <= kPfLastTab; ++id) {
+            EXPECT_TRUE(IsRadio(GKFindButton(id))) << id;
+            EXPECT_EQ(GKFindButton(id)->Priority(), GKFindButton(kPfFirstTab)->Priority());
+        }
+        const bool upward =
+            GKHotspotAfter(kPfFirstTab, 0) && GKHotspotAfter(kPfFirstTab, 0)->id == kPfFirstTab + 1;
+        const uint32_t first = upward ? kPfFirstTab : kPfLastTab, last = upward ? kPfLastTab : kPfFirstTab;
+        uint32_t id = first;
+        for (int i = 0; i < 11; ++i) {
+            GKHotspot* next = GKHotspotAfter(id, 0);
+            ASSERT_NE(next, nullptr);
+            ASSERT_EQ(next->id, upward ? id + 1 : id - 1);
+            id = next->id;
+        }
+        EXPECT_EQ(id, last);
+        EXPECT_FALSE(IsRadio(GKHotspotBefore(first, 0)));
+        EXPECT_FALSE(IsRadio(GKHotspotAfter(last, 0)));
+
+        // The hint button's two looks, the run indicator's frames, the refresh button's two.
+        EXPECT_GT(ui->anim->GetSequenceLength(5), 0);
+        EXPECT_GT(ui->anim->GetSequenceLength(15), 0);
+        EXPECT_EQ(GKGetButtonSequence(kPfHints), 5u);
+        EXPECT_GT(GKFindButton(kPfRunIndicator)->frameCount, 1u);
+        EXPECT_FALSE(GKFindButton(kPfRunIndicator)->Flags() & GKHS_TRACK);
+        EXPECT_EQ(GKFindButton(kPfRefresh)->frameCount, 2u);
+
+        auto* name = As<GKIEditButton>(kPfName);
+        auto* text = As<GKIEditButton>(kPfText);
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(name->maxLength, 39);
+        EXPECT_FALSE(name->style & GKES_MULTILINE);
+        EXPECT_EQ(text->maxLength, 399);
+        EXPECT_TRUE(text->style & GKES_MULTILINE);
+        EXPECT_EQ(bool(text->style & GKES_READONLY), s.textReadOnly);
+        loaded.reset();
+    }
+}
+
+TEST_F(PlayfieldDataTest, TheLockingDialogHasItsPairsAndACancel) {
+    Mount("Locking.gkv");
+    ASSERT_NE(Load("Locking.gki"), nullptr);
+    for (uint32_t id = 26001; id <= 26005; ++id) EXPECT_NE(As<GKIPushButton>(id), nullptr) << id;
+    EXPECT_TRUE(GKFindButton(26003)->Flags() & GKHS_CANCEL);
+    for (uint32_t id : {26001u, 26002u, 26004u, 26005u})
+        EXPECT_FALSE(GKFindButton(id)->Flags() & GKHS_CANCEL);
+}
+
+TEST_F(PlayfieldDataTest, TheBinHasItsFontAndAnIconOfEachType) {
+    GKFont* font = GKFont::Load("Partsbin.gkf");
+    ASSERT_NE(font, nullptr) << "the bin's font is in the system volume";
+    font->Remove();
+    Mount("PartIcons.gkv");
+    ASSERT_TRUE(GKAddSourceFile(GK_PARTS_VOLUME, 0));
+    LoadEveryPartType();
+    for (int32_t type = 0; type < kPartTypeCount; ++type) {
+        GKBitmap* icon = GetPartIcon(type);
+        ASSERT_NE(icon, nullptr) << type;
+        EXPECT_LE(icon->width, 48) << type;
+        EXPECT_LE(icon->height, 48) << type;
+    }
+}
+
+TEST_F(PlayfieldDataTest, TheEditorsSoundsAndTextsShip) {
+    ASSERT_TRUE(GKAddSourceFile(GK_SOUNDS_VOLUME, 0));
+    for (int id : {3200, 3608, 3610, 3611, 3620}) {
+        const std::string name = "sx_" + std::to_string(id) + ".wav";
+        EXPECT_TRUE(GKFileExists(name.c_str(), false)) << name;
+    }
+    GameText::Load();
+    struct Text {
+        int section, item;
+    };
+    for (Text t : {Text{3, 0}, Text{3, 8}, Text{3, 9}, Text{4, 3}, Text{4, 4}, Text{4, 5}, Text{4, 6},
+                   Text{4, 7}, Text{4, 20}, Text{4, 21}, Text{5, 7}}) {
+        const char* s = GameText::Get(t.section, t.item);
+        EXPECT_TRUE(s && s[0]) << "(" << t.section << ", " << t.item << ")";
+    }
+}
+
+}  // namespace
