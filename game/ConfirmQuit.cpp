@@ -15,8 +15,6 @@
 
 namespace {
 
-bool BuilderMode() { return GameMode() == 1 || GameMode() == 6 || GameMode() == 8; }
-
 // The system box, for a minimised game and when the game's own box cannot be shown.
 bool AskWithSystemBox(const char* question) {
     const char* caption = GameText::GetCommon(13);
@@ -31,7 +29,8 @@ bool AskWithSystemBox(const char* question) {
 
 void ConfirmQuit() {
     if (GKGetProfileInt(nullptr, "QuickExit", 0, nullptr) != 0) GameExit();
-    const char* question = PuzzleModified && BuilderMode() ? GameText::Get(2, 1) : GameText::Get(0, 9);
+    const char* question =
+        PuzzleModified && Sim().context.InBuilderOrTrialRun() ? GameText::Get(2, 1) : GameText::Get(0, 9);
     // Without a question the program could never be closed: ask the built-in one.
     if (!question || !*question) question = kBuiltInQuitQuestion;
     bool yes;

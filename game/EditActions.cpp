@@ -187,7 +187,7 @@ void RemovePartToBin() {
                 // pointing at a freed record, so in the play modes it names the 22 instead.
                 Part* first = part->type == kPairFirst ? part : partner;
                 Part* second = part->type == kPairFirst ? partner : part;
-                if (!IsBuilderMode(w.context.gameMode) && FindGoalRow(second) && !FindGoalRow(first))
+                if (!w.context.InBuilderMode() && FindGoalRow(second) && !FindGoalRow(first))
                     w.goals.rows[FindGoalRow(second) - 1].part = first;
                 MarkPartMoved(partner);
                 DropGoalRow(partner);

@@ -100,8 +100,6 @@ bool IsPlayersSolvedLevel(const char* path) {
 
 }  // namespace
 
-bool IsBuilderMode(int32_t mode) { return mode == kModeBuilder || mode == kModeHowTo; }
-
 void SetGameMode(int32_t mode) { Sim().context.gameMode = mode; }
 
 void ResetPlayfield() {
@@ -185,7 +183,7 @@ void OpenLevel(const char* path, int32_t mode) {
     ApplyHeaderAfterLoad(path, mode);
     ComputeTypeGravity();
     SetGameMode(mode);
-    if (IsBuilderMode(mode))
+    if (Sim().context.InBuilderMode())
         PrepareBuilderParts();
     else
         PreparePuzzleParts();

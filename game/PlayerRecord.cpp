@@ -306,7 +306,7 @@ int32_t PlayerRecord::MarkSolved() {
     }
     for (uint32_t i = 0; i < levelCount_; ++i) {
         bool twoPlayer = CategoryOfIndex(i) == kTwoPlayerCategory;
-        if (status_[i] != 1 && (!twoPlayer || GameMode() == 2)) return 1;
+        if (status_[i] != 1 && (!twoPlayer || GameMode() == kModeTwoPlayer)) return 1;
     }
     return 4;
 }

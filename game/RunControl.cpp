@@ -71,10 +71,6 @@ void RedrawWholePlayfield() {
     RedrawPlayfield();
 }
 
-bool InBuilderFollowUp() {
-    return GameMode() == kModeBuilder || GameMode() == kModeHowTo || GameMode() == kModeTrialRun;
-}
-
 // The solved dialog until it ends with neither a replay nor "ask again"; a replay is followed
 // by the dialog again whatever ended it.
 void SolvedLoop() {
@@ -143,9 +139,9 @@ void RunMachine() {
     RunUntilStopped();
     SimWorld& w = Sim();
     bool solvedPath = false;
-    if (GameMode() == kModeTwoPlayer && w.runState == kRunStateSolved) {
+    if (w.context.gameMode == kModeTwoPlayer && w.runState == kRunStateSolved) {
         if (TwoPlayerScoreStep()) return;
-    } else if (InBuilderFollowUp()) {
+    } else if (w.context.InBuilderOrTrialRun()) {
         if (w.runState == kRunStateSolved) {
             w.draw.playfield.UpdateRefreshButton(1);
             ShowMessage(GameText::Get(4, 9), GameText::GetCommon(0), nullptr);

@@ -13,7 +13,7 @@ if [ -n "$up" ]; then echo "lint: the simulation includes a layer it must reach 
 # The simulation's folders stand one above another. world/ and physics/ include nothing from draw/,
 # edit/ or run/, and only edit/ reads the input state. The ties still to cut are listed (file and
 # the folder or header it reaches); a new one fails.
-simties='simulation/world/SimWorld.h:draw|simulation/world/SimWorld.h:run|simulation/physics/FrameStep.cpp:draw|simulation/physics/Hosts.cpp:draw|simulation/physics/Links.cpp:draw|simulation/physics/Links.cpp:edit|simulation/physics/Ropes.cpp:draw'
+simties='simulation/physics/FrameStep.cpp:draw|simulation/physics/Hosts.cpp:draw|simulation/physics/Links.cpp:draw|simulation/physics/Links.cpp:edit|simulation/physics/Ropes.cpp:draw'
 upsim=$(git ls-files 'simulation/world/*' 'simulation/physics/*' | grep -E '\.(cpp|h)$' | xargs -r grep -H -o -E '#include *"simulation/(draw|edit|run)/' 2>/dev/null |
   sed -E 's|:#include *"simulation/([a-z]+)/|:\1|' | grep -v -x -E "$simties")
 if [ -n "$upsim" ]; then echo "lint: world/ or physics/ includes a simulation folder above it:"; echo "$upsim"; fail=1; fi

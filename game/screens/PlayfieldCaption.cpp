@@ -21,9 +21,6 @@ constexpr int32_t kTextLimit = 399, kNameLimit = 39;
 constexpr int32_t kStripWidth = 48;
 
 bool NeverSet(const char* value) { return value[0] == 0 && uint8_t(value[1]) == kNeverSet; }
-bool EditingModes() {
-    return GameMode() == kModeBuilder || GameMode() == kModeHowTo || GameMode() == kModeTrialRun;
-}
 const char* Text(int section, int item) {
     const char* t = GameText::Get(section, item);
     return t ? t : "";
@@ -33,7 +30,7 @@ const char* Text(int section, int item) {
 
 const char* PlayfieldCaptionText() {
     const char* name = Sim().context.levelHeader.name;
-    if (EditingModes()) return NeverSet(name) ? Text(4, 20) : GKFormat("%s", name);
+    if (Sim().context.InBuilderOrTrialRun()) return NeverSet(name) ? Text(4, 20) : GKFormat("%s", name);
     const int32_t category = Player.GetCategory();
     const char* categoryName = CategoryName(category) ? CategoryName(category) : "";
     if (category == kHomeMadeCategory) return GKFormat("%s : %s", categoryName, name);
@@ -71,7 +68,7 @@ void UpdatePlayfieldCaption(uint32_t textId, uint32_t nameId, bool redraw) {
     }
     auto* name = dynamic_cast<GKIEditButton*>(GKFindButton(s.lastNameId));
     if (!name) return;
-    name->SetText(PlayfieldCaptionText(), EditingModes() ? kNameLimit : 0);
+    name->SetText(PlayfieldCaptionText(), Sim().context.InBuilderOrTrialRun() ? kNameLimit : 0);
     name->colors[0] = PlayfieldCaptionColour();
     if (!redraw) return;
     const GKRect& field = name->Bounds();

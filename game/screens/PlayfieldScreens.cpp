@@ -62,7 +62,6 @@ constexpr uint32_t kLargeBinGroup[] = {25021,          25022,
 constexpr uint32_t kSmallBinGroup[] = {kPfSmallBinBar, kPfOpenLargeBin, kPfSmallBin};
 
 int32_t Mode() { return GameMode(); }
-bool BuilderOrTutorial() { return Mode() == kModeBuilder || Mode() == kModeHowTo; }
 bool IsTab(uint32_t id) { return id >= kPfFirstTab && id <= kPfLastTab; }
 
 void Show(uint32_t id) {
@@ -135,7 +134,7 @@ void CloseLargeBin() {
 }
 
 void Reset() {
-    if (!BuilderOrTutorial() && Mode() != kModeTrialRun) {
+    if (!Sim().context.InBuilderOrTrialRun()) {
         const bool hints = Level().hints.shown;
         OpenLevel(nullptr, Mode());
         PartsBin::Instance().Rebuild(1);
@@ -271,7 +270,7 @@ uint32_t PlayfieldProcessLogic(uint32_t id, uint32_t flags) {
             SetGameMode(kModeMenu);
             break;
         case kPfHints:
-            if (BuilderOrTutorial()) {
+            if (Sim().context.InBuilderMode()) {
                 HintPromptStep();
                 break;
             }
@@ -368,7 +367,7 @@ void SetupPartsBinView(uint32_t buttonId, uint32_t scrollBarId, int32_t category
 void PlayfieldInit(ProgInterface*, const char*) {
     if (GKIScrollBar* bar = dynamic_cast<GKIScrollBar*>(GKFindButton(kPfScrollBar)))
         GKHotspotSetRedraw(1, bar->id, 0);
-    if (Mode() == kModeBuilder || Mode() == kModeHowTo || Mode() == kModeTrialRun)
+    if (Sim().context.InBuilderOrTrialRun())
         if (auto* name = dynamic_cast<GKIEditButton*>(GKFindButton(kPfName)))
             name->ModifyStyle(GKES_READONLY, 0);
     Sim().draw.playfield.Attach(kPfPlayfield);
@@ -377,8 +376,8 @@ void PlayfieldInit(ProgInterface*, const char*) {
     TextShadowStep(kPfName);
     GKHotspotSetFlags(GKHS_RESTOREBACK, kPfRefresh, 0);
     Sim().draw.playfield.UpdateRefreshButton(-1);
-    if (BuilderOrTutorial()) Hide(kPfTitleCard);
-    if (!BuilderOrTutorial() && Mode() != kModeTwoPlayer) ShowHintButtonState();
+    if (Sim().context.InBuilderMode()) Hide(kPfTitleCard);
+    if (!Sim().context.InBuilderMode() && Mode() != kModeTwoPlayer) ShowHintButtonState();
     for (uint32_t id : kLargeBinGroup) Hide(id);
     if (LargeBinOption()) PlayfieldProcessLogic(kPfOpenLargeBin, 0);
 }

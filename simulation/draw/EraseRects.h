@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "graphics/GKRect.h"
-#include "simulation/draw/DrawState.h"
+#include "simulation/world/DrawState.h"
 #include "simulation/world/FixMath.h"
 
 // The erase rectangles. Whatever changed on the playfield adds a rectangle with a count of

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr uint32_t kShowScenery = 0x2;
-constexpr int32_t kMainMenuMode = 7;
 constexpr int32_t kPartnerTypes[] = {22, 55};
 
 DrawState& State() { return Sim().draw; }
@@ -135,7 +133,7 @@ void DrawAllParts(int32_t all) {
 }
 
 void DrawPartSlot(Part* part, int32_t layer) {
-    if ((part->playFlags & kPlayScenery) && !(Sim().context.gameOptions & kShowScenery)) return;
+    if ((part->playFlags & kPlayScenery) && !Sim().context.ShowsPuzzleScenery()) return;
     RunDraw(part, layer);
 }
 
@@ -193,7 +191,7 @@ void RedrawPlayfield() {
     SimWorld& w = Sim();
     PlayfieldArea& area = w.draw.playfield;
     Part* selected = w.context.selectedPart;
-    bool menu = w.context.gameMode == kMainMenuMode;
+    bool menu = w.context.gameMode == kModeMenu;
     if (!menu) MarkPartsUnderErase();
     EraseBackground();
     area.Clip(true);

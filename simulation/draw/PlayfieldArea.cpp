@@ -3,7 +3,7 @@
 #include "core/GKError.h"
 #include "core/GKInputState.h"
 #include "graphics/GKBuffer.h"
-#include "simulation/draw/DrawState.h"
+#include "simulation/world/DrawState.h"
 #include "simulation/world/SimWorld.h"
 
 void PlayfieldArea::Attach(int32_t hotspotId) {

@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint32_t kPlayProgrammable = 0x400;
 constexpr uint32_t kPlayTakesGoals = 0x8000;
-constexpr uint32_t kOptionNoPartInfo = 0x10;
 constexpr int32_t kPlayfieldCursorPriority = 1;
 constexpr int32_t kPlainPlayfieldCursor = 1;
 constexpr int32_t kInfoBoxSize = 40;
@@ -171,7 +170,7 @@ uint32_t GetPartControls(Part* part) {
     if (builder && !scenery) bits |= locked ? kControlUnlock : kControlLock;
     if (scenery) {
         bits |= kControlInFront | kControlBehind;
-    } else if (!(Sim().context.gameOptions & kOptionNoPartInfo)) {
+    } else if (Sim().context.OffersPartInfo()) {
         bits |= kControlInfo;
     }
     if (locked) return bits;

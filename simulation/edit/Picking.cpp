@@ -21,7 +21,7 @@ bool Counts(const Part* part) {
     const SimWorld& w = Sim();
     if (w.pickFixedPartsOnly) {
         if (!(part->playFlags & kPlayScenery)) return false;
-        if ((part->playFlags & kPlayFixedPickOnly) && !(w.context.gameOptions & 0x4)) return false;
+        if ((part->playFlags & kPlayFixedPickOnly) && !w.context.ShowsScenery()) return false;
     } else if (part->playFlags & kPlayScenery) {
         return false;
     }
@@ -151,7 +151,7 @@ Part* PickPartAtCursor(Part* held) {
     for (Part* part : Parts(kListFixed | kListMoving)) {
         Part* h = PickHit(held, part);
         if (!h) continue;
-        if (PlacedByPuzzle(part) && held && held != h && w.context.gameMode != 3) continue;
+        if (PlacedByPuzzle(part) && held && held != h && w.context.gameMode != kModeHelpPick) continue;
         if (best && !h->outline && !best->outline) {
             bool nearer = CursorDistance(h) < CursorDistance(best);
             if (best == selected) {
@@ -170,7 +170,7 @@ Part* PickPartAtCursor(Part* held) {
             if (!CursorInside(previous)) w.pickHover = h;
         } else if (!best || PlacedByPuzzle(h)) {
             w.pickHover = h;
-            if (!(PlacedByPuzzle(h) && w.context.gameMode != 3 && !IsLinkType(selected)))
+            if (!(PlacedByPuzzle(h) && w.context.gameMode != kModeHelpPick && !IsLinkType(selected)))
                 best = PickTopmost(best, h);
         } else if (!h->outline || CursorInside(h)) {
             best = w.pickHover = h;

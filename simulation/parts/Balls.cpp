@@ -22,7 +22,6 @@ constexpr int32_t kProgBallLook = 5;  // the programmable ball's default look: t
 constexpr int32_t kProgBallRollFirst = 5, kProgBallRollLast = 20;
 constexpr int32_t kIdleStart = 120;
 constexpr int32_t kRollPixelsPerFrame = 6;
-constexpr uint32_t kOptionAnimate = 0x1;
 
 // The dispenser's six orientations: the sequences of its start, launch and end frames, its
 // sensor point, and the launched ball's offset, velocity and previous-position offset.
@@ -76,8 +75,6 @@ PartPropertyBlock* OwnBlock(Part* part) {
     return part->link[0].kind == PartLink::Kind::Properties ? part->link[0].properties : nullptr;
 }
 
-bool Animating() { return Sim().context.gameOptions & kOptionAnimate; }
-
 // What the handlers look up in the data.
 constexpr int32_t kDispenserSequences[] = {1, 29, 3, 4, 30, 6, 7, 31, 9, 34, 39, 40, 41, 44, 46, 47, 51, 52};
 constexpr int32_t kDispenserOrder[] = {1,  29, 3,  0, 4,  30, 6,  0, 7,  31, 9, 0,
@@ -127,7 +124,7 @@ void ProgBallTick(Part* part) {
 }
 
 void IdleBallTick(Part* part) {
-    if (!Animating()) return;
+    if (!FullPartAnimations()) return;
     if (part->frame == 0) {
         int32_t& countdown = IdleCountdown(kIdleBall, kIdleStart);
         if (--countdown <= 0) {

@@ -37,7 +37,7 @@ const MassSpeedTable kPullFactors{kPull};
 const MassSpeedTable kPunchSpeeds{kPunch};
 const MassSpeedTable kSeesawSpeeds{kSeesaw};
 
-bool FullPartAnimations() { return Sim().context.gameOptions & 0x1; }
+bool FullPartAnimations() { return Sim().context.FullAnimations(); }
 
 void UseOutlineFrame(Part* part, int32_t frame, bool mirrored) {
     OutlineTable* table = PartType(part->type).outlines;

@@ -27,7 +27,6 @@ constexpr int32_t kWallThickness = 16, kThickWallThickness = 32;
 constexpr int32_t kThickCornerSequence = 3;
 constexpr int32_t kCornerSlot = 0;  // KeyValue slot: the walls' first corner frame
 constexpr int32_t kDefaultBlockColour = 5;
-constexpr uint32_t kOptionScenery = 0x4;
 
 bool Mirrored(const Part* p) { return p->shapeFlags & kShapeFlipBits; }
 
@@ -375,7 +374,7 @@ void StretchFlip(Part* part, int32_t code) {
 void SceneryResized(Part* part) { UpdateBounds(part); }
 
 void DrawTiledScenery(Part* part, int32_t) {
-    if (!(Sim().context.gameOptions & kOptionScenery) || !GKCurrentBuffer) return;
+    if (!Sim().context.ShowsScenery() || !GKCurrentBuffer) return;
     KogAnim* anim = PartAnim(part->type);
     GKRect tile;
     if (!anim || !anim->GetFrameRect(0, &tile) || tile.w <= 0 || tile.h <= 0) return;
@@ -396,7 +395,7 @@ void DrawTiledScenery(Part* part, int32_t) {
 
 void DrawColourBlock(Part* part, int32_t) {
     if (part->value == 0) part->value = kDefaultBlockColour;
-    if (!(Sim().context.gameOptions & kOptionScenery) || !GKCurrentBuffer) return;
+    if (!Sim().context.ShowsScenery() || !GKCurrentBuffer) return;
     const SimContext& c = Sim().context;
     GKRect r{part->x - c.scrollX, part->y - c.scrollY, part->boxW, part->boxH};
     GKCurrentBuffer->SetColor(GetPartColourRGB(part, -1));

@@ -4,57 +4,17 @@
 #include <vector>
 
 #include "core/GKArray.h"
-#include "simulation/draw/DrawState.h"
 #include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/CollisionGrid.h"
-#include "simulation/run/Goals.h"
+#include "simulation/world/DrawState.h"
+#include "simulation/world/GoalTable.h"
 #include "simulation/world/Part.h"
+#include "simulation/world/SimContext.h"
 
 struct GKBitmap;
 class GKBuffer;
 class GKFont;
 class KogAnim;
-
-constexpr int32_t kLevelNameSize = 40;
-constexpr int32_t kLevelTextSize = 400;
-
-// The level's settings as the puzzle file and the environment dialog give them.
-struct LevelHeader {
-    char name[kLevelNameSize] = {};
-    char text[kLevelTextSize] = {};
-    int32_t legacy[2] = {};
-    int32_t air = 67;
-    int32_t gravity = 272;
-    int32_t width = 568;
-    int32_t height = 378;
-    int32_t musicTrack = 1000;
-    uint32_t background = 106;  // GKColor: a palette index or an RGB colour
-    uint8_t flagByte = 0;
-};
-
-// Game state the simulation reads and, for the selection, writes. The game owns the values; the
-// simulation sees them only here.
-struct SimContext {
-    // The builder modes: building a puzzle (1) and the tutorial's builder (6).
-    bool InBuilderMode() const { return gameMode == 1 || gameMode == 6; }
-
-    int32_t gameMode = 0;
-    uint32_t gameOptions = 0;
-    Part* selectedPart = nullptr;
-    int32_t scrollX = 0;  // ScrollOrigin: playfield position of the view's top-left
-    int32_t scrollY = 0;
-    LevelHeader levelHeader;
-    // Run control: RunFrameCount, the frames presented in the current run (0 at its start);
-    // RunFrameLimit, past which a run stops; SolvedSettleCount, the frames run since the solved
-    // test first passed.
-    uint32_t runFrameCount = 0;
-    uint32_t runFrameLimit = 0xFFFFFFFFu;
-    int32_t solvedSettleCount = 0;
-    // The editor's: how the carried part may be placed (-1 none), the rope or belt being laid.
-    int32_t heldPartPlacement = -1;
-    int32_t dragLineColour = -1;
-    IntPoint dragLineFrom{}, dragLineTo{};
-};
 
 // Calls up into the game and facts of the interface, filled by the game at start-up. Every hook
 // may be left empty: the simulation then does without (GameExit without a hook aborts).
@@ -62,8 +22,6 @@ struct SimHooks {
     void (*rebuildPartsBin)(int32_t how) = nullptr;                          // PartsBin::Rebuild
     int32_t (*firstInDisplayOrder)(int32_t typeA, int32_t typeB) = nullptr;  // the type listed first
     void (*gameExit)(int32_t code) = nullptr;                                // ends the program
-    void* (*hotspotList)() = nullptr;                                        // the interface's hotspot list
-    int32_t (*playfieldHotspot)() = nullptr;                                 // id of the playfield's hotspot
     void (*pumpCurrentLoop)(int32_t rate) = nullptr;                         // the current loop's Pump
     // The playfield hotspot's rectangle and buffer; false when there is no such hotspot.
     bool (*findHotspotArea)(int32_t id, GKRect* rect, GKBuffer** buffer) = nullptr;
