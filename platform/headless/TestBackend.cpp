@@ -50,6 +50,13 @@ public:
     std::string mountTable;      // empty: nothing mounted
     bool mountsChanged = false;  // a scripted mount or unmount since the pump last asked
     HeadlessScreen display;
+    Size windowPixels;  // empty: the picture's own size
+    bool wholeSteps = false;
+    Size logical;  // the picture's size as last shown
+
+    Letterbox Mapping() const {
+        return windowPixels.w > 0 ? FitPicture(windowPixels, logical, wholeSteps) : Letterbox{};
+    }
 
     void Queue(InputEvent e) { immediate.push_back(std::move(e)); }
 
@@ -178,13 +185,22 @@ public:
     }
     bool WarpPointer(Point client) override {
         ++window.warps;
-        window.lastWarp = client;
-        InputEvent e;
-        e.kind = InputEventKind::MouseMove;
-        e.x = client.x;
-        e.y = client.y;
-        Queue(e);
+        window.lastWarp = Mapping().ToWindow(client);
+        QueuePointer(InputEventKind::MouseMove, window.lastWarp);
         return true;
+    }
+    void ConfinePointer(const Rect* client) override {
+        window.pointerConfined = client != nullptr;
+        window.pointerClip = client ? Mapping().ToWindow(*client) : Rect{};
+    }
+    // What the system reports of the pointer at a window pixel.
+    void QueuePointer(InputEventKind kind, Point pixel) {
+        const Point p = Mapping().ToPicture(pixel);
+        InputEvent e;
+        e.kind = kind;
+        e.x = p.x;
+        e.y = p.y;
+        Queue(e);
     }
     void CaptureMouse(bool on) override { window.mouseCaptured = on; }
 
@@ -235,8 +251,9 @@ public:
     void UploadPicture(WindowId window, const ScreenPicture&, Rect changed) override {
         display.log.push_back({window, changed});
     }
-    void ShowPictures(const std::vector<ScreenPlacement>& placements, Size logical) override {
-        display.Show(placements, logical);
+    void ShowPictures(const std::vector<ScreenPlacement>& placements, Size shownSize) override {
+        logical = shownSize;
+        display.Show(placements, shownSize);
     }
     void ForgetPicture(WindowId) override {}
     void ResetScreen() override { display = HeadlessScreen(); }
@@ -305,6 +322,12 @@ void ResetFileChooser() {
 const RealWindowState& RealWindow() { return Impl().window; }
 
 void SetScreenSize(Size size) { Impl().screen = size; }
+void SetWindowPixels(Size pixels, bool wholeSteps) {
+    Impl().windowPixels = pixels;
+    Impl().wholeSteps = wholeSteps;
+}
+Letterbox WindowLetterbox() { return Impl().Mapping(); }
+void QueuePointerEvent(InputEventKind kind, Point windowPixel) { Impl().QueuePointer(kind, windowPixel); }
 void SetMemoryStatus(const MemoryStatus& status) { Impl().memory = status; }
 void SetMountTable(const std::string& text) { Impl().mountTable = text; }
 

@@ -9,6 +9,7 @@
 #include "platform/Geometry.h"
 #include "platform/InputEvent.h"
 #include "platform/Launch.h"
+#include "platform/Letterbox.h"
 #include "platform/SystemInfo.h"
 
 // The in-memory back-end that tests, tools and checkers run on, and its control: scripted input
@@ -69,7 +70,9 @@ struct RealWindowState {
     int cursorSets = 0;          // how often a cursor was put on the window
     int standardIdOfCursor = 0;  // of the applied cursor
     int warps = 0;
-    Point lastWarp;
+    Point lastWarp;  // in window pixels, through the letterbox
+    bool pointerConfined = false;
+    Rect pointerClip;  // in window pixels, while confined
 };
 const RealWindowState& RealWindow();
 
@@ -84,6 +87,14 @@ void ResetFileChooser();
 void ResetClipboard();
 
 void SetScreenSize(Size size);
+// The real window's size in pixels, into which the picture is letterboxed as the real screen
+// does it (empty: the picture's own size, the identity); `wholeSteps` scales by whole numbers.
+void SetWindowPixels(Size pixels, bool wholeSteps = false);
+// The mapping of the picture last shown into the window's pixels.
+Letterbox WindowLetterbox();
+// A pointer event at a window pixel, as the system reports it: the program hears it at the
+// picture point shown there.
+void QueuePointerEvent(InputEventKind kind, Point windowPixel);
 void SetMemoryStatus(const MemoryStatus& status);
 // The fake mount table, in the kernel's text form (empty at reset). Setting it is no change the
 // pump tells; the script's mount and unmount commands are.

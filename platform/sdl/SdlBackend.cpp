@@ -159,13 +159,15 @@ public:
 
     bool WarpPointer(Point client) override {
         if (!window_) return false;
-        SDL_WarpMouseInWindow(window_, client.x, client.y);
+        const Point at = SdlLetterbox().ToWindow(client);
+        SDL_WarpMouseInWindow(window_, at.x, at.y);
         return true;
     }
 
     void ConfinePointer(const Rect* client) override {
         if (!window_) return;
-        SDL_Rect r = client ? SDL_Rect{client->x, client->y, client->w, client->h} : SDL_Rect{};
+        const Rect on = client ? SdlLetterbox().ToWindow(*client) : Rect{};
+        SDL_Rect r{on.x, on.y, on.w, on.h};
         SDL_SetWindowMouseRect(window_, client ? &r : nullptr);
     }
 
@@ -341,13 +343,19 @@ private:
         }
     }
 
+    // The system reports the pointer in window pixels; the program hears it on its picture.
+    static void SetPointer(InputEvent& ev, int x, int y) {
+        const Point p = SdlLetterbox().ToPicture({x, y});
+        ev.x = p.x;
+        ev.y = p.y;
+    }
+
     void Convert(const SDL_Event& e, std::vector<InputEvent>& out) {
         InputEvent ev;
         switch (e.type) {
             case SDL_MOUSEMOTION:
                 ev.kind = InputEventKind::MouseMove;
-                ev.x = e.motion.x;
-                ev.y = e.motion.y;
+                SetPointer(ev, e.motion.x, e.motion.y);
                 out.push_back(ev);
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -355,8 +363,7 @@ private:
                 if (!ButtonOf(e.button.button, ev.button)) break;
                 bool down = e.type == SDL_MOUSEBUTTONDOWN;
                 ev.kind = down ? InputEventKind::MouseDown : InputEventKind::MouseUp;
-                ev.x = e.button.x;
-                ev.y = e.button.y;
+                SetPointer(ev, e.button.x, e.button.y);
                 ev.clicks = std::max<int>(e.button.clicks, 1);
                 buttonsHeld_ = std::max(0, buttonsHeld_ + (down ? 1 : -1));
                 UpdateSystemCapture();

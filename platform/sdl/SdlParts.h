@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/Letterbox.h"
 
 // The pieces of the SDL back-end kept in their own files, which its Backend hands calls to.
 namespace platform {
@@ -21,6 +22,9 @@ void SdlForgetPicture(WindowId window);
 // The frame last shown, read back from the renderer's output (tests): 0xAARRGGBB, rows top-down.
 bool SdlReadShownFrame(std::vector<uint32_t>& argb, Size& size);
 void SdlResetScreen();
+// Where the pictures were last shown in the real window's pixels (the identity before the first
+// frame): pointer events, warps and pointer clips go through it.
+Letterbox SdlLetterbox();
 // The screen lets go of what it drew with before the real window is destroyed.
 void SdlScreenWindowClosing();
 

@@ -44,8 +44,6 @@ SDL_Renderer* SdlCreateRenderer(SDL_Window* window) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         software = renderer != nullptr;
     }
-    // Drawn by the processor, the picture is scaled by whole steps only and letterboxed.
-    if (software) SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
     return renderer;
 }
 

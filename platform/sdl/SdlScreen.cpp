@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Letterbox.h"
+#include "platform/SystemInfo.h"
 #include "platform/sdl/SdlParts.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -110,10 +112,7 @@ public:
     void Show(const std::vector<ScreenPlacement>& placements, Size logical) {
         if (!EnsureRenderer()) return;
         SdlSetFullScreen(wantFullScreen_);
-        if (logical.w > 0 && logical.h > 0 && (logical != logicalSet_ || wholeFrame_)) {
-            SDL_RenderSetLogicalSize(renderer_, logical.w, logical.h);
-            logicalSet_ = logical;
-        }
+        UpdateLetterbox(logical);
         for (const ScreenPlacement& p : placements) {
             auto it = textures_.find(p.window);
             if (it == textures_.end() || !it->second.texture)
@@ -144,6 +143,8 @@ public:
                0;
     }
 
+    const Letterbox& Mapping() const { return letterbox_; }
+
     void Forget(WindowId window) {
         auto it = textures_.find(window);
         if (it == textures_.end()) return;
@@ -162,9 +163,28 @@ public:
         renderer_ = nullptr;
         rendererWindow_ = nullptr;
         wholeFrame_ = true;
+        letterbox_ = {};
     }
 
 private:
+    // The picture's place in the window, from the renderer's output size now: the window may
+    // have been resized or gone full screen since the last frame.
+    void UpdateLetterbox(Size logical) {
+        Size output;
+        if (logical.w <= 0 || logical.h <= 0 ||
+            SDL_GetRendererOutputSize(renderer_, &output.w, &output.h) != 0)
+            return;
+        SDL_RendererInfo info;
+        const bool software =
+            SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        letterbox_ = FitPicture(output, logical, software);
+    }
+
+    SDL_Rect OnWindow(Rect r) const {
+        const Rect w = letterbox_.ToWindow(r);
+        return {w.x, w.y, w.w, w.h};
+    }
+
     // Where a picture was composited in the last frame.
     struct Shown {
         WindowId window;
@@ -207,7 +227,7 @@ private:
         for (const ScreenPlacement& p : placements) {
             auto it = textures_.find(p.window);
             if (it == textures_.end() || !it->second.texture) continue;
-            SDL_Rect dst{p.at.x, p.at.y, p.picture->size.w, p.picture->size.h};
+            const SDL_Rect dst = OnWindow({p.at.x, p.at.y, p.picture->size.w, p.picture->size.h});
             SDL_RenderCopy(renderer_, it->second.texture, nullptr, &dst);
         }
     }
@@ -222,7 +242,10 @@ private:
                 const SDL_Rect moved{c.x + changedIn.at.x, c.y + changedIn.at.y, c.w, c.h};
                 SDL_Rect area;
                 if (!SDL_IntersectRect(&moved, &screen, &area)) continue;
-                if (!Covered(placements, area)) SDL_RenderFillRect(renderer_, &area);
+                if (!Covered(placements, area)) {
+                    const SDL_Rect fill = OnWindow({area.x, area.y, area.w, area.h});
+                    SDL_RenderFillRect(renderer_, &fill);
+                }
                 for (const ScreenPlacement& p : placements) {
                     auto it = textures_.find(p.window);
                     if (it == textures_.end() || !it->second.texture) continue;
@@ -230,7 +253,8 @@ private:
                     SDL_Rect part;
                     if (!SDL_IntersectRect(&area, &place, &part)) continue;
                     const SDL_Rect from{part.x - p.at.x, part.y - p.at.y, part.w, part.h};
-                    SDL_RenderCopy(renderer_, it->second.texture, &from, &part);
+                    const SDL_Rect to = OnWindow({part.x, part.y, part.w, part.h});
+                    SDL_RenderCopy(renderer_, it->second.texture, &from, &to);
                 }
             }
         }
@@ -298,7 +322,7 @@ private:
     std::vector<Shown> lastShown_;
     std::vector<uint32_t> scratch_;  // converted rows on their way to a 32-bit texture
     Size lastLogical_;
-    Size logicalSet_;  // the renderer's logical size, set again only when it changes
+    Letterbox letterbox_;  // where the pictures were last shown in the window
 };
 
 SdlScreen& Impl() {
@@ -321,6 +345,7 @@ void SdlShowPictures(const std::vector<ScreenPlacement>& placements, Size logica
 void SdlForgetPicture(WindowId window) { Impl().Forget(window); }
 bool SdlReadShownFrame(std::vector<uint32_t>& argb, Size& size) { return Impl().ReadShown(argb, size); }
 void SdlResetScreen() { Impl().Reset(); }
+Letterbox SdlLetterbox() { return Impl().Mapping(); }
 
 void SdlScreenWindowClosing() { Impl().Release(); }
 
