@@ -1,6 +1,7 @@
 #include "game/GenericBox.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -14,14 +15,18 @@
 #include "core/GKString.h"
 #include "core/GKText.h"
 #include "game/DataPaths.h"
+#include "game/GameText.h"
+#include "game/MainWindow.h"
 #include "game/Screens.h"
 #include "graphics/GKBitmapTable.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKFont.h"
 #include "graphics/GKFontTextControl.h"
+#include "platform/Messages.h"
 #include "ui/GKHotspot.h"
 #include "ui/GKIButton.h"
+#include "ui/GKMessageBox.h"
 
 namespace {
 
@@ -193,6 +198,7 @@ uint32_t GenericTextButton::HandleMessage(uint32_t message) {
 }
 
 bool GenericBoxShowing() { return box.showing; }
+const char* GenericBoxText() { return box.showing ? box.text : nullptr; }
 
 bool LoadGenericResources() {
     if (!box.volumeAdded) {
@@ -350,6 +356,19 @@ int32_t ShowMessage(const char* text, const char* label1, const char* label2) {
 }
 
 bool GenericFrameLoaded() { return box.frame != nullptr; }
+
+const char* GameBoxCaption() {
+    const char* caption = GameText::GetCommon(13);
+    return caption && *caption ? caption : "Fanglerators";
+}
+
+void TellPlayer(const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    const char* ok = GameText::GetCommon(0);
+    if (!ok || !*ok) ok = "OK";
+    if (MainWindow::MainBuffer() && ShowMessage(text.c_str(), ok, nullptr) != -1) return;
+    GKMessageBox(platform::MB_OK | platform::MB_ICONEXCLAMATION, GameBoxCaption(), "%s", text.c_str());
+}
 
 int32_t ShowMessageById(uint32_t textId, uint32_t label1Id, uint32_t label2Id) {
     // A text may live in a buffer the next lookup reuses: each is copied before the next.

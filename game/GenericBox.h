@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "game/ProgInterface.h"
 #include "graphics/GKRect.h"
@@ -39,6 +40,11 @@ public:
 // 1 the first button, 0 the second, -1 without text, while a box shows, without its resources or
 // on a click on a box without labels; DialogStillOpen when Escape ended it without a press.
 int32_t ShowMessage(const char* text, const char* label1, const char* label2);
+// Tells the player something that needs no answer: in the game's box with its OK button, else
+// (no game window yet, no box art) in the system's; the terminal gets the text too.
+void TellPlayer(const std::string& text);
+// The caption of the system's boxes: the game's own, else "Fanglerators".
+const char* GameBoxCaption();
 // The same with ids of the program's texts (0: none).
 int32_t ShowMessageById(uint32_t textId, uint32_t label1Id, uint32_t label2Id);
 // "Generic.gkv", its frame and fill tables and both fonts, once; false without the frame table or a
@@ -61,6 +67,8 @@ uint32_t GenericProcessLogic(uint32_t id, uint32_t flags);
 uint32_t GenericShortcutKeys(GKHotspot* hotspot, uint32_t message);
 // True while a box shows.
 bool GenericBoxShowing();
+// The text of the box showing; null while none shows.
+const char* GenericBoxText();
 // True once the box's frame table "Generic.gkb" is loaded.
 bool GenericFrameLoaded();
 

@@ -46,6 +46,7 @@ struct InputEvent {
     std::string text;        // Text: UTF-8
     int32_t width = 0;       // Resized / Restored / Maximised: the new client size
     int32_t height = 0;
+    bool bySystem = false;  // CloseRequested: the system, not the player, asks the program to end
 };
 
 }  // namespace platform

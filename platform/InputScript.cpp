@@ -236,6 +236,12 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
                      : command == "restore"  ? InputEventKind::Restored
                                              : InputEventKind::CloseRequested;
             r.Add(e);
+        } else if (command == "terminate") {
+            if (!args.empty()) return fail("no arguments expected");
+            InputEvent e;
+            e.kind = InputEventKind::CloseRequested;
+            e.bySystem = true;
+            r.Add(e);
         } else if (command == "mount" || command == "unmount") {
             const size_t wanted = command == "mount" ? 3 : 1;
             if (args.size() != wanted)

@@ -15,6 +15,7 @@
 //   text T                   the rest of the line, UTF-8
 //   wait MS                  later commands come MS milliseconds after the earlier ones
 //   focus | blur | minimise | restore | close     what happens to the window
+//   terminate                the system asks the program to end (a termination signal)
 //   answer A                 the next message box answers A (ok, cancel, yes, no, ... or a number)
 //   mount DEVICE PATH TYPE   a file system is mounted (the test back-end's fake mount table)
 //   unmount PATH             the file system mounted at PATH goes away

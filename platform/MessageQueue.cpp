@@ -4,6 +4,7 @@
 #include <deque>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "platform/Backend.h"
 #include "platform/Clock.h"
@@ -24,6 +25,7 @@ struct Queue {
     InputTranslator translator;
     std::vector<InputEvent> events;
     std::vector<InputMessage> translated;
+    bool systemEnd = false;  // a close request of the system not yet taken
 };
 
 Queue& TheQueue() {
@@ -127,6 +129,7 @@ void ApplyWindowEvent(const InputEvent& e) {
             InvalidateWindowTree(top);
             break;
         case InputEventKind::CloseRequested:
+            if (e.bySystem) TheQueue().systemEnd = true;
             Enqueue(top, WM_CLOSE, 0, 0);
             break;
         default:
@@ -241,6 +244,8 @@ intptr_t DispatchWindowMessage(const Message& message) {
 
 uint32_t LastMessageTime() { return TheQueue().lastTime; }
 
+bool TakeSystemEndRequest() { return std::exchange(TheQueue().systemEnd, false); }
+
 Point PointerPosition() { return PointerOnScreen(); }
 
 bool IsKeyDown(int virtualKey) { return TheQueue().translator.KeyDown(virtualKey); }
@@ -258,6 +263,7 @@ void ClipPointer(const Rect* screen) {
 void ResetMessageQueueForTest() {
     Queue& q = TheQueue();
     q.messages.clear();
+    q.systemEnd = false;
     q.quitPending = false;
     q.quitCode = 0;
     q.lastTime = 0;

@@ -28,6 +28,9 @@ bool PostWindowMessage(WindowId window, uint32_t message, uintptr_t wParam, intp
 intptr_t SendWindowMessage(WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 // Queues WM_QUIT with the exit code in wParam.
 void PostQuit(int exitCode);
+// Whether the system (a termination signal, not the player's close) asked the program to end
+// since the last call. The request itself comes as WM_CLOSE to the top-level window.
+bool TakeSystemEndRequest();
 
 // Takes in whatever input the back-end has, then looks at the next message.
 bool PeekWindowMessage(Message& out, PeekMode mode);

@@ -110,6 +110,7 @@ public:
         if (TakeTerminationRequest()) {
             InputEvent close;
             close.kind = InputEventKind::CloseRequested;
+            close.bySystem = true;
             out.push_back(close);
         }
     }
@@ -202,9 +203,11 @@ public:
         data.numbuttons = static_cast<int>(buttons.size());
         data.buttons = buttons.data();
         int chosen = -1;
+        BeginSystemBox();
         int shown = SDL_ShowMessageBox(&data, &chosen);
-        // A termination signal taken before has had its answer: the next one is a first again.
-        InstallTerminationHandlers();
+        // Ended by the system asking the program to end: the box takes its default answer, so
+        // that the quit question it was is answered yes.
+        if (EndSystemBox()) return enter;
         if (shown != 0) {
             // Without a display the text would be lost; the terminal still gets it.
             std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());

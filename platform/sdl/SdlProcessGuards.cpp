@@ -5,7 +5,11 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <signal.h>
+
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -13,18 +17,31 @@ namespace platform {
 namespace {
 
 std::atomic<bool> terminationPending{false};
+std::atomic<bool> systemBoxShowing{false};
+std::atomic<bool> systemBoxEnded{false};
 pid_t mainProcess = 0;
+// Children the process forks tell it who they are here: the system's message box is shown by one.
+int childPipe[2] = {-1, -1};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-extern "C" void OnTerminationSignal(int signalNumber) {
-    // The next one of these signals takes the default action: the process ends.
-    struct sigaction plain {};
-    plain.sa_handler = SIG_DFL;
-    sigemptyset(&plain.sa_mask);
-    sigaction(SIGTERM, &plain, nullptr);
-    sigaction(SIGINT, &plain, nullptr);
-    (void)signalNumber;
+// The handler stays: every signal is a request the program answers. One that comes while the
+// system's box asks ends the box (its process goes): the box is answered with its default.
+extern "C" void OnTerminationSignal(int) {
+    const int saved = errno;
     terminationPending.store(true);
+    if (systemBoxShowing.load() && childPipe[0] >= 0) {
+        pid_t child = 0, told = 0;
+        while (read(childPipe[0], &told, sizeof told) == ssize_t(sizeof told)) child = told;
+        if (child > 0) kill(child, SIGKILL);
+        systemBoxEnded.store(true);
+    }
+    errno = saved;
+}
+
+void DrainChildPipe() {
+    pid_t told = 0;
+    while (childPipe[0] >= 0 && read(childPipe[0], &told, sizeof told) == ssize_t(sizeof told)) {
+    }
 }
 
 // The display library's handler for a broken connection: it gets the connection and must not
@@ -44,6 +61,11 @@ extern "C" int OnDisplayLost(void*) {
 extern "C" void EndWithParent() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != mainProcess) _exit(kDisplayLostExit);
+    const pid_t me = getpid();
+    if (childPipe[1] >= 0) {
+        ssize_t ignored = write(childPipe[1], &me, sizeof me);
+        (void)ignored;
+    }
 }
 
 // The display library's handler for a refused request; the library ends the process when none is
@@ -59,6 +81,7 @@ extern "C" int OnRequestRefused(void*, void*) { return 0; }
 void InstallTerminationHandlers() {
     if (!mainProcess) {
         mainProcess = getpid();
+        if (pipe2(childPipe, O_CLOEXEC | O_NONBLOCK) != 0) childPipe[0] = childPipe[1] = -1;
         pthread_atfork(nullptr, nullptr, EndWithParent);
     }
     struct sigaction action {};
@@ -69,6 +92,18 @@ void InstallTerminationHandlers() {
 }
 
 bool TakeTerminationRequest() { return terminationPending.exchange(false); }
+
+void BeginSystemBox() {
+    DrainChildPipe();  // only the box's own process is told from here on
+    systemBoxEnded.store(false);
+    systemBoxShowing.store(true);
+}
+
+bool EndSystemBox() {
+    systemBoxShowing.store(false);
+    DrainChildPipe();
+    return systemBoxEnded.exchange(false);
+}
 
 void InstallDisplayLossHandler() {
     // The X library is already loaded by the video system; without it there is nothing to do.

@@ -3,13 +3,16 @@
 // How the real back-end's process ends when the system, not the player, ends it.
 namespace platform {
 
-// SIGTERM and SIGINT become one close request, taken by the next event poll; a second such
-// signal before the request has been answered (before the next message box has returned, or
-// during it) ends the process at once, whatever it is doing. Called again, it re-arms.
+// SIGTERM and SIGINT become a close request of the system, taken by the next event poll; the
+// handlers stay for every later signal, so that the program always ends through its exit steps.
 // A child the process forks (a message box of the video system) ends with it.
 void InstallTerminationHandlers();
 // Whether a termination signal arrived since the last call.
 bool TakeTerminationRequest();
+// Around a message box of the video system: a termination signal while it shows ends it, and
+// EndSystemBox then says so (the box had no answer from the player).
+void BeginSystemBox();
+bool EndSystemBox();
 
 // When the connection to the display breaks, the process ends at once with kDisplayLostExit:
 // nothing more can be shown, nothing is written, and no exit-time destructor runs against a

@@ -94,8 +94,9 @@ TEST_F(ExitPathsTest, WithoutAQuestionTextTheBuiltInOneIsAsked) {
     EXPECT_EQ(test::MessageBoxes()[0].text, kBuiltInQuitQuestion);
 }
 
-// In a shown window the game's own box asks: its first button quits, the second goes on. (A quit
-// destroys the window: one case per test.)
+// In a shown window the game's own box asks: its first button quits, the second goes on; Escape,
+// held or not, keeps the game; a second close while it shows is ignored (no second box), and
+// the system asking again is yes. (A quit destroys the window: one case per test.)
 class ShownWindowQuitTest : public ExitPathsTest, public testing::WithParamInterface<int> {};
 
 TEST_P(ShownWindowQuitTest, AsksWithTheGamesBox) {
@@ -108,6 +109,11 @@ TEST_P(ShownWindowQuitTest, AsksWithTheGamesBox) {
         {"no", "text n\n", false},
         {"yes", "text y\n", true},
         {"escape", "key escape\n", false},
+        {"held escape", "keydown escape\nwait 300\nkeydown escape\nwait 300\nkeydown escape\nwait 300\n",
+         false},
+        {"a second close, then no", "close\nwait 100\ntext n\n", false},
+        {"a second close, then yes", "close\nwait 100\ntext y\n", true},
+        {"the system asks again", "terminate\n", true},
     };
     const Case& c = cases[GetParam()];
     WriteQuitTexts();
@@ -117,7 +123,32 @@ TEST_P(ShownWindowQuitTest, AsksWithTheGamesBox) {
     EXPECT_EQ(Quits(), c.quits) << c.name;
     EXPECT_TRUE(test::MessageBoxes().empty()) << c.name;
 }
-INSTANTIATE_TEST_SUITE_P(Answers, ShownWindowQuitTest, testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Answers, ShownWindowQuitTest, testing::Range(0, 7));
+
+// Enter and Escape at the quit box put the pointer on the button they press, wherever the
+// letterboxed picture lies in the real window: Escape's is the second button (No).
+TEST_F(ExitPathsTest, TheQuitBoxsKeysPointAtItsButtonsInALetterboxedScreen) {
+    struct Case {
+        Size window;
+        bool wholeSteps;
+    };
+    const Case cases[] = {
+        {{1024, 768}, true}, {{1024, 768}, false}, {{1920, 1080}, true}, {{3840, 2160}, true}};
+    WriteQuitTexts();
+    OpenWindow(false);
+    ASSERT_TRUE(GKAddSourceFile(GK_GENERIC_VOLUME, 1)) << "build the data set (fang_data) first";
+    const Rect no{201 + 212, 166 + 156, 129, 45};  // the box centred in 800 x 600, its second button
+    for (const Case& c : cases) {
+        test::SetWindowPixels(c.window, c.wholeSteps);
+        const int warps = test::RealWindow().warps;
+        ASSERT_TRUE(test::LoadInputScript("wait 100\nkey escape\nwait 100000\nmove 1 1\n"));
+        EXPECT_FALSE(Quits()) << c.window.w;
+        EXPECT_GT(test::RealWindow().warps, warps) << c.window.w;
+        EXPECT_TRUE(test::WindowLetterbox().ToWindow(no).Contains(test::RealWindow().lastWarp))
+            << c.window.w << " x " << c.window.h << ": the pointer went to " << test::RealWindow().lastWarp.x
+            << ", " << test::RealWindow().lastWarp.y;
+    }
+}
 
 TEST_F(ExitPathsTest, WithoutTheGamesBoxTheSystemBoxAsksTheBuiltInQuestion) {
     WriteQuitTexts();

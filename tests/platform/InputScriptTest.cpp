@@ -22,11 +22,12 @@ TEST(InputScript, ReadsCommandsWithTheirTimes) {
                          "keydown ctrl\n"
                          "text h\xC3\xA9 llo\n"
                          "close\n"
+                         "terminate\n"
                          "answer yes\n"
                          "answer 2\n",
                          s, error))
         << error;
-    ASSERT_EQ(s.steps.size(), 11u);
+    ASSERT_EQ(s.steps.size(), 12u);
     EXPECT_EQ(s.steps[0].event.kind, InputEventKind::MouseMove);
     EXPECT_EQ(s.steps[0].event.x, 100);
     EXPECT_EQ(s.steps[0].event.y, 200);
@@ -44,6 +45,9 @@ TEST(InputScript, ReadsCommandsWithTheirTimes) {
     EXPECT_EQ(s.steps[8].event.virtualKey, VK_CONTROL);
     EXPECT_EQ(s.steps[9].event.text, "h\xC3\xA9 llo");
     EXPECT_EQ(s.steps[10].event.kind, InputEventKind::CloseRequested);
+    EXPECT_FALSE(s.steps[10].event.bySystem);
+    EXPECT_EQ(s.steps[11].event.kind, InputEventKind::CloseRequested);
+    EXPECT_TRUE(s.steps[11].event.bySystem);
     EXPECT_EQ(s.answers, (std::vector<int>{IDYES, IDCANCEL}));
 }
 
