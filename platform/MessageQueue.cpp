@@ -44,6 +44,11 @@ void Enqueue(WindowId window, uint32_t message, uintptr_t wParam, intptr_t lPara
 
 bool IsMouseMessage(uint32_t message) { return message >= WM_MOUSEFIRST && message < WM_MOUSEWHEEL; }
 
+// A window chooses the cursor shown over its client area.
+void EnqueueCursorRequest(WindowId window) {
+    Enqueue(window, WM_SETCURSOR, window, PackPoint(int32_t(HTCLIENT), int32_t(WM_MOUSEMOVE)));
+}
+
 // Addresses a translated input message: mouse messages to the capture window or the window
 // under the pointer, in its client coordinates; the wheel, keys and characters to the focus
 // window (the wheel with the pointer in screen coordinates).
@@ -53,8 +58,10 @@ void RouteInput(const InputMessage& m) {
     if (IsMouseMessage(m.message)) {
         Point screen = ClientToScreen(top, {SignedLowWord(m.lParam), SignedHighWord(m.lParam)});
         WindowId target = CaptureWindow();
+        const bool captured = target != 0;
         if (!target) target = WindowAtScreenPoint(screen);
         if (!target) return;
+        if (!captured && m.message == WM_MOUSEMOVE) EnqueueCursorRequest(target);
         Point client = ScreenToClient(target, screen);
         Enqueue(target, m.message, m.wParam, PackPoint(client.x, client.y));
         return;
@@ -258,6 +265,10 @@ void ClipPointer(const Rect* screen) {
     }
     TheQueue().translator.SetPointerClip(client ? &*client : nullptr);
     CurrentBackend().ConfinePointer(client ? &*client : nullptr);
+}
+
+void PostCursorRequest() {
+    if (WindowId under = WindowAtScreenPoint(PointerOnScreen())) EnqueueCursorRequest(under);
 }
 
 void ResetMessageQueueForTest() {

@@ -49,6 +49,9 @@ uint32_t LastMessageTime();
 
 // The pointer position in screen coordinates, as of the last input taken in.
 Point PointerPosition();
+// Asks the window under the pointer for its cursor (WM_SETCURSOR), as a move of the pointer over
+// it does while no window holds the capture.
+void PostCursorRequest();
 // Keeps the pointer inside a rectangle of the screen (null: free again): the system pointer where
 // the back-end can confine it, and every mouse message's position.
 void ClipPointer(const Rect* screen);

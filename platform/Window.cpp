@@ -5,6 +5,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Clock.h"
+#include "platform/Cursor.h"
 #include "platform/MessageQueue.h"
 #include "platform/ScriptedInput.h"
 #include "platform/TextCodec.h"
@@ -360,6 +361,8 @@ void ReleaseCaptureWindow() {
     if (!t.capture) return;
     t.capture = 0;
     CurrentBackend().CaptureMouse(false);
+    // The window under the pointer, no longer passed over, chooses the cursor again.
+    PostCursorRequest();
 }
 
 WindowId CaptureWindow() { return Table().capture; }
@@ -441,6 +444,10 @@ intptr_t DefaultWindowProcedure(WindowId window, uint32_t message, uintptr_t, in
             return 0;
         case WM_NCHITTEST:
             return HTCLIENT;
+        case WM_SETCURSOR:
+            // Every window's class cursor is the standard arrow.
+            ApplyCursor(LoadStandardCursor(IDC_ARROW));
+            return 1;
         default:
             return 0;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/GKCursor.h"
 #include "core/GKError.h"
 #include "core/GKFormat.h"
 #include "core/GKInputState.h"
@@ -269,7 +270,9 @@ intptr_t GKWindow::DefaultWindowProc(WindowId window, uint32_t message, uintptr_
             OnActivateApp(window, wParam, lParam);
             break;
         case WM_SETCURSOR:
+            // The input layer's applied cursor, else the class cursor.
             GKHandleInputMessage(window, message, wParam, lParam);
+            if (GKCursorHandle) return 1;
             break;
         case WM_GETMINMAXINFO:
             if (OnGetMinMaxInfo(window, lParam)) return 0;

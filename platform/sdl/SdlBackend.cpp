@@ -154,7 +154,10 @@ public:
             SDL_ShowCursor(SDL_DISABLE);
             return;
         }
-        SDL_SetCursor(reinterpret_cast<SDL_Cursor*>(handle));
+        SDL_Cursor* cursor = reinterpret_cast<SDL_Cursor*>(handle);
+        // Chosen again on every move of the pointer: only a change goes to the system.
+        if (cursor == SDL_GetCursor() && SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE) return;
+        SDL_SetCursor(cursor);
         SDL_ShowCursor(SDL_ENABLE);
     }
 

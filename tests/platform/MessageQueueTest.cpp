@@ -43,7 +43,7 @@ TEST_F(MessageQueueTest, WaitingRunsTheVirtualClockToTheDeadlineOrTheNextInput) 
     ASSERT_TRUE(test::LoadInputScript("wait 20\nmove 5 5\nwait 100\nmove 6 6"));
     EXPECT_TRUE(WaitForMessage(start + 100));
     EXPECT_EQ(TimeGetTime(), start + 70);
-    EXPECT_EQ(Drain().size(), 1u);
+    EXPECT_EQ(Drain().size(), 2u);  // the cursor request, then the move
     EXPECT_FALSE(WaitForMessage(start + 100));
     EXPECT_EQ(TimeGetTime(), start + 100);
     EXPECT_TRUE(WaitForMessage(start + 1000));
@@ -67,12 +67,17 @@ TEST_F(MessageQueueTest, MouseGoesToTheWindowUnderThePointerOrTheCapture) {
     WindowId child = MakeChild(top, {100, 100, 200, 100});
     ASSERT_TRUE(test::LoadInputScript("move 150 120\npress left\nrelease left\nmove 10 10"));
     auto seen = Drain();
-    ASSERT_EQ(seen.size(), 4u);
+    // Each move over a window first asks it for its cursor, as no window holds the capture.
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[0].message, WM_SETCURSOR);
     EXPECT_EQ(seen[0].window, child);
-    EXPECT_EQ(seen[0].lParam, PackPoint(50, 20));
-    EXPECT_EQ(seen[1].message, WM_LBUTTONDOWN);
-    EXPECT_EQ(seen[1].wParam, MK_LBUTTON);
-    EXPECT_EQ(seen[3].window, top);
+    EXPECT_EQ(seen[0].lParam, PackPoint(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(seen[1].window, child);
+    EXPECT_EQ(seen[1].lParam, PackPoint(50, 20));
+    EXPECT_EQ(seen[2].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(seen[2].wParam, MK_LBUTTON);
+    EXPECT_EQ(seen[4].message, WM_SETCURSOR);
+    EXPECT_EQ(seen[5].window, top);
 
     SetCaptureWindow(child);
     ASSERT_TRUE(test::LoadInputScript("move 5 700"));

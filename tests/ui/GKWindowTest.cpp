@@ -95,3 +95,30 @@ TEST_F(GKWindowTest, ASecondClaimOfTheSameNameFindsTheFirstCopy) {
     EXPECT_EQ(GKWindowClassName, nullptr);
     ReleaseAllInstancesForTest();
 }
+
+// The cursor shown over the window as the pointer moves: the input layer's while it applies one
+// (the busy cursor at start-up), and the class arrow once the default shape cleared it.
+TEST_F(GKWindowTest, TheClassArrowComesBackOnceTheDefaultShapeIsApplied) {
+    WindowId main = MakeParent();
+    ASSERT_NE(main, 0u);
+    auto pumpMoves = [](const char* script) {
+        EXPECT_TRUE(test::LoadInputScript(script));
+        Message m;
+        while (test::InputPending() || PeekWindowMessage(m, PeekMode::Keep)) {
+            AdvanceVirtualClock(10);
+            while (PeekWindowMessage(m, PeekMode::Remove)) DispatchWindowMessage(m);
+        }
+    };
+    EXPECT_EQ(GKSetCursorShape(GKCursorWait, -1), 2);
+    pumpMoves("move 10 10\nwait 20\nmove 30 40\n");
+    EXPECT_EQ(test::RealWindow().standardIdOfCursor, IDC_WAIT) << "the applied cursor stays while it is set";
+
+    EXPECT_EQ(GKSetCursorShape(GKCursorDefault, -1), 2);
+    pumpMoves("wait 20\n");
+    EXPECT_EQ(test::RealWindow().standardIdOfCursor, IDC_ARROW) << "released, the window chose its cursor";
+    EXPECT_NE(test::RealWindow().cursor, 0u);
+
+    ApplyCursor(LoadStandardCursor(IDC_WAIT));  // shown by someone else than the input layer
+    pumpMoves("move 50 60\n");
+    EXPECT_EQ(test::RealWindow().standardIdOfCursor, IDC_ARROW) << "a move over the window shows the arrow";
+}
