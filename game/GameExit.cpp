@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/GKConfig.h"
+#include "core/GKPath.h"
 #include "game/MainWindow.h"
 #include "game/PlayerRecord.h"
 #include "game/ScratchFile.h"
@@ -25,7 +26,8 @@ void GameExit() {
     platform::DeleteFile(ScratchFilePath("TEMP.LEV"));
     // Before a record was loaded (a quit at the data-disc prompt) the last player stays as it was.
     if (Player.Loaded()) {
-        GKSetProfileString("Database", "LastUser", CurrentSaveName ? CurrentSaveName : "", nullptr);
+        if (!GKSetProfileString("Database", "LastUser", CurrentSaveName ? CurrentSaveName : "", nullptr))
+            TellCannotSave(GKPathDirectory(GKProfilePath.c_str()), platform::FileErrorText());
         CopyToSharedSaveStep();
     }
     MainWindow::Destroy();

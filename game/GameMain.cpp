@@ -179,9 +179,8 @@ void GameMain() {
     // A close taken here stays queued, so that the main loop asks about it once start-up is done.
     if (!GKPumpMessages(0, false) && GKMainWindow) platform::PostQuit(GKExitCode);
     LoadGameData();
-    // The folders that saves and home-made puzzles are written to, with their parents.
+    // The folder home-made puzzles are written to, with its parents (saves make their own).
     if (!HomemadeFolder.empty()) platform::MakeDirectories(HomemadeFolder);
-    if (!SaveFolder.empty()) platform::MakeDirectories(SaveFolder);
     FirstScreenStep();
     while (QuitRequested == 0) {
         CurrentLoop->Pump(20);

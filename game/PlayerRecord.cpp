@@ -7,6 +7,7 @@
 #include "core/GKFileSource.h"
 #include "core/GKString.h"
 #include "game/GameText.h"
+#include "game/GenericBox.h"
 #include "game/ProgramLoop.h"
 #include "game/SaveFile.h"
 #include "game/StartupSteps.h"
@@ -38,6 +39,7 @@ struct SaveState {
     std::string levelFileName;
     std::string readName;
     std::string newSaveName;
+    bool cannotSaveTold = false;  // the player heard once this run that progress is not kept
 };
 SaveState state;
 
@@ -194,7 +196,24 @@ void PlayerRecord::Load(const char* fileName) {
     state.saveName = copy;
     CurrentSaveName = state.saveName.c_str();
     loaded_ = true;
-    if (!ReadFile(SavePath(CurrentSaveName))) Reset(state.saveName.c_str(), nullptr);
+    const std::string path = SavePath(CurrentSaveName);
+    if (ReadFile(path)) return;
+    // A save that is there but cannot be read is kept aside, not written over: the player's
+    // name and progress may still be got back from it.
+    if (platform::FileExists(path)) {
+        const std::string kept = path + kDamagedSaveSuffix;
+        if (platform::RenameFile(path, kept))
+            TellPlayer("The saved game \"" + path + "\" is damaged and cannot be read. It was kept as \"" +
+                       kept + "\", and a new record was started.");
+    }
+    Reset(state.saveName.c_str(), nullptr);
+}
+
+void TellCannotSave(const std::string& folder, const std::string& reason) {
+    if (state.cannotSaveTold) return;
+    state.cannotSaveTold = true;
+    TellPlayer("Your progress cannot be saved: the folder \"" + folder + "\" cannot be written (" + reason +
+               "). The game goes on, but what you do now will not be kept.");
 }
 
 void PlayerRecord::Save(const char* fileName) {
@@ -235,7 +254,11 @@ void PlayerRecord::Save(const char* fileName) {
     f.statuses.assign(status_, status_ + levelCount_);
     // Written beside the save and renamed over it: a crash or a full disk keeps the old file.
     std::vector<uint8_t> bytes = WriteSaveFile(SaveSignature(), f, IsShared(name.c_str()));
-    platform::WriteFileAtomic(SavePath(name.c_str()), bytes.data(), bytes.size());
+    // The folder first: on the first start it is not there yet.
+    if ((!SaveFolder.empty() && !platform::MakeDirectories(SaveFolder)) ||
+        !platform::WriteFileAtomic(SavePath(name.c_str()), bytes.data(), bytes.size()))
+        TellCannotSave(SaveFolder.empty() ? platform::CurrentDirectory() : SaveFolder,
+                       platform::FileErrorText());
 }
 
 void PlayerRecord::SetDisplayName(const char* name) {

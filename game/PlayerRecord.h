@@ -112,3 +112,8 @@ void CopyToSharedSave();
 const char* SaveSignature();
 
 void ResetPlayerRecordForTest();
+
+// What a damaged save is renamed to, beside where it was.
+inline constexpr const char* kDamagedSaveSuffix = ".damaged";
+// Tells the player, once a run, that progress cannot be saved in `folder`, and why.
+void TellCannotSave(const std::string& folder, const std::string& reason);

@@ -212,7 +212,11 @@ bool WriteFileAtomic(std::string_view path, const void* data, size_t size) {
     if (ok && fsync(fd) != 0) ok = false;
     if (close(fd) != 0) ok = false;
     if (ok && std::rename(temp.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) unlink(temp.c_str());
+    if (!ok) {
+        const int why = errno;  // the reason, not the clearing up's
+        unlink(temp.c_str());
+        errno = why;
+    }
     return ok;
 }
 
@@ -227,6 +231,8 @@ bool MakeDirectories(std::string_view path) {
     struct stat st;
     return stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+std::string FileErrorText() { return std::strerror(errno); }
 
 std::string CurrentDirectory() {
     std::string buffer(256, '\0');

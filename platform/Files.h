@@ -54,6 +54,9 @@ bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& out);
 bool WriteFileAtomic(std::string_view path, const void* data, size_t size);
 // Creates a directory and every missing parent (mode 0755). True when it exists afterwards.
 bool MakeDirectories(std::string_view path);
+// Why the last file call of this thread that failed (a write, a rename, a new folder) failed, in
+// the system's words ("Read-only file system").
+std::string FileErrorText();
 
 // Listing.
 

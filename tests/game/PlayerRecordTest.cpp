@@ -346,6 +346,42 @@ TEST_F(PlayerRecordTest, ASaveThatCannotBeWrittenKeepsTheOldFile) {
     Player.SelectLevel(2);
     EXPECT_EQ(ReadSave(name), kAnnSave);
     EXPECT_EQ(CurrentLevelIndex, 2) << "the record in memory keeps the change";
+    // The player hears of it once a run, with the folder and the reason.
+    Player.SelectLevel(1);
+    ASSERT_EQ(platform::test::MessageBoxes().size(), 1u);
+    const std::string& text = platform::test::MessageBoxes()[0].text;
+    EXPECT_NE(text.find("cannot be saved"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"" + SaveFolder + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("(File name too long)"), std::string::npos) << text;
+}
+
+// A save that cannot be read is kept beside it, the player is told once, and a fresh record
+// takes its place.
+TEST_F(PlayerRecordTest, ADamagedSaveIsKeptAsideAndThePlayerIsToldOnce) {
+    MakeLevels({3});
+    std::vector<uint8_t> damaged = kAnnSave;
+    damaged[kAfterSignature + 3] ^= 0x04;  // one flipped bit
+    WriteSave("Fanglerators05.sav", damaged);
+    Player.Load("Fanglerators05.sav");
+    EXPECT_EQ(ReadSave("Fanglerators05.sav.damaged"), damaged);
+    EXPECT_TRUE(CheckSaveFile((SaveFolder + "Fanglerators05.sav").c_str()))
+        << "a fresh record took its place";
+    EXPECT_EQ(Player.GetLevelCount(), 3u);
+    ASSERT_EQ(platform::test::MessageBoxes().size(), 1u);
+    EXPECT_NE(platform::test::MessageBoxes()[0].text.find("Fanglerators05.sav.damaged"), std::string::npos);
+    Player.Load("Fanglerators05.sav");
+    EXPECT_EQ(platform::test::MessageBoxes().size(), 1u) << "the fresh record reads without a word";
+    EXPECT_EQ(ReadSave("Fanglerators05.sav.damaged"), damaged);
+}
+
+// The first save of a fresh home makes its folder.
+TEST_F(PlayerRecordTest, TheFirstSaveMakesTheSavesFolder) {
+    MakeLevels({2});
+    SaveFolder = dir_ + "/fresh/Saves/";
+    ASSERT_FALSE(platform::DirectoryExists(SaveFolder));
+    Player.Reset("Fanglerators01.sav", "Ann");
+    EXPECT_TRUE(CheckSaveFile((SaveFolder + "Fanglerators01.sav").c_str()));
+    EXPECT_TRUE(platform::test::MessageBoxes().empty());
 }
 
 }  // namespace
