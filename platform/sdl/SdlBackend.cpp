@@ -10,6 +10,7 @@
 #include "platform/CursorFile.h"
 #include "platform/Files.h"
 #include "platform/Messages.h"
+#include "platform/WindowReports.h"
 #include "platform/sdl/SdlKeys.h"
 #include "platform/sdl/SdlParts.h"
 #include "platform/sdl/SdlProcessGuards.h"
@@ -18,6 +19,8 @@
 
 namespace platform {
 namespace {
+
+bool DiagnosticsWanted() { return std::getenv("FANGLERATORS_DEBUG") != nullptr; }
 
 // Waits on the system are cut into slices this long, so that requests from a second copy of
 // the program (served between waits) are not held up by an idle window.
@@ -421,56 +424,26 @@ private:
                 UpdateSystemCapture();
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
-                minimised_ = true;
-                ev.kind = InputEventKind::Minimised;
-                break;
+                TakeWindowReport({WindowReportKind::Minimised}, out);
+                return;
             case SDL_WINDOWEVENT_MAXIMIZED:
+                TakeWindowReport({WindowReportKind::Maximised}, out);
+                return;
             case SDL_WINDOWEVENT_RESTORED:
-                if (ManagedWindowState state; ReadManagedWindowState(window_, state)) {
-                    // The window manager's state now, whatever order the reports came in: one
-                    // change is told once, and a report that changes nothing is dropped.
-                    const bool wasMinimised = minimised_;
-                    if (state.minimised) return;
-                    minimised_ = false;
-                    if (!wasMinimised && state.maximised == maximised_) return;
-                    maximised_ = state.maximised;
-                    ev.kind = maximised_ ? InputEventKind::Maximised : InputEventKind::Restored;
-                    break;
-                }
-                if (w.event == SDL_WINDOWEVENT_MAXIMIZED) {
-                    minimised_ = false;
-                    maximised_ = true;
-                    ev.kind = InputEventKind::Maximised;
-                    break;
-                }
-                // Brought back from the task bar, a window that was maximised is maximised still;
-                // a restore while the system still has it maximised changes nothing.
-                if (minimised_) {
-                    minimised_ = false;
-                    ev.kind = maximised_ ? InputEventKind::Maximised : InputEventKind::Restored;
-                } else if (window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
-                    return;
-                } else {
-                    maximised_ = false;
-                    ev.kind = InputEventKind::Restored;
-                }
-                break;
+                TakeWindowReport({WindowReportKind::Restored}, out);
+                return;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
-                ev.kind = InputEventKind::Resized;
-                ev.width = w.data1;
-                ev.height = w.data2;
-                break;
+                TakeWindowReport({WindowReportKind::Resized, 0, 0, w.data1, w.data2}, out);
+                return;
             case SDL_WINDOWEVENT_MOVED: {
                 // The system reports where the picture went, but places a window by its
                 // decoration's corner: the move is told in the terms it is asked in, so that a
                 // placement read back is the placement given.
-                ev.kind = InputEventKind::Moved;
                 int top = 0, left = 0;
                 if (!window_ || SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0)
                     top = left = 0;
-                ev.x = w.data1 - left;
-                ev.y = w.data2 - top;
-                break;
+                TakeWindowReport({WindowReportKind::Moved, w.data1 - left, w.data2 - top}, out);
+                return;
             }
             case SDL_WINDOWEVENT_EXPOSED:
                 ev.kind = InputEventKind::Exposed;
@@ -481,15 +454,35 @@ private:
             default:
                 return;
         }
-        if ((ev.kind == InputEventKind::Maximised || ev.kind == InputEventKind::Restored) && window_)
-            SDL_GetWindowSize(window_, &ev.width, &ev.height);
         out.push_back(ev);
+    }
+
+    // A report of the window's place or state, with the window manager's state as it is now.
+    void TakeWindowReport(const WindowReport& report, std::vector<InputEvent>& out) {
+        std::optional<ManagedState> managed;
+        if (ManagedWindowState state; ReadManagedWindowState(window_, state))
+            managed = ManagedState{state.maximised, state.minimised};
+        const bool flagged = window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED);
+        const size_t first = out.size();
+        windowReports_.Take(report, managed, flagged, out);
+        for (size_t i = first; i < out.size(); ++i) {
+            InputEvent& e = out[i];
+            if ((e.kind == InputEventKind::Maximised || e.kind == InputEventKind::Restored) && window_)
+                SDL_GetWindowSize(window_, &e.width, &e.height);
+        }
+        if (DiagnosticsWanted())
+            std::fprintf(stderr, "window report %d (%d, %d, %d x %d), manager %s: %zu events\n",
+                         int(report.kind), report.x, report.y, report.width, report.height,
+                         !managed             ? "unknown"
+                         : managed->minimised ? "minimised"
+                         : managed->maximised ? "maximised"
+                                              : "normal",
+                         out.size() - first);
     }
 
     SDL_Window* window_ = nullptr;
     bool videoOn_ = false;
-    bool minimised_ = false;  // as the system last reported the window
-    bool maximised_ = false;
+    WindowReports windowReports_;
     bool captureWanted_ = false;
     bool systemCapture_ = false;
     int buttonsHeld_ = 0;

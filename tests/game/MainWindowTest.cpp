@@ -18,6 +18,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/Process.h"
 #include "platform/Screen.h"
+#include "platform/WindowReports.h"
 #include "platform/headless/TestBackend.h"
 #include "platform/headless/TestScreen.h"
 #include "tests/game/GameTestFixture.h"
@@ -387,6 +388,54 @@ TEST_F(MainWindowTest, WindowedLayoutHoldsThroughRestoresAndSwitches) {
         EXPECT_EQ(MainWindow::MainBuffer()->Width(), 800);
         EXPECT_EQ(MainWindow::MainBuffer()->Height(), 600);
     }
+    MainWindow::Destroy();
+    EXPECT_EQ(GKGetProfileInt("WinInfo", "ChildX", -1, nullptr), 112);
+    EXPECT_EQ(GKGetProfileInt("WinInfo", "ChildY", -1, nullptr), 84);
+}
+
+// What the window system reported under openbox while the windowed game at (112, 84) was
+// maximised, restored and then resized by its border, with the window manager's state read at
+// each report: the moves of the maximise and the restore come before the state changes.
+struct RecordedReport {
+    WindowReport report;
+    ManagedState manager;
+};
+const RecordedReport kOpenboxMaximiseRestoreResize[] = {
+    {{WindowReportKind::Moved, 0, 0}, {true, false}},
+    {{WindowReportKind::Resized, 0, 0, 1024, 749}, {true, false}},
+    {{WindowReportKind::Maximised}, {true, false}},
+    {{WindowReportKind::Moved, 112, 84}, {false, false}},
+    {{WindowReportKind::Resized, 0, 0, 800, 600}, {false, false}},
+    {{WindowReportKind::Restored}, {false, false}},
+    {{WindowReportKind::Resized, 0, 0, 840, 630}, {false, false}},
+};
+
+TEST_F(MainWindowTest, AWindowManagersMaximiseAndRestoreKeepTheNormalPlacement) {
+    Desktop(32, 1024, 768);
+    GKSetProfileInt("WinInfo", "AppFullscreen", 0, nullptr);
+    GKSetProfileInt("WinInfo", "MainFullScreen", 0, nullptr);
+    CreateMainWindow();
+    Pump();
+    const GKRect frame = Placement(MainWindow::Frame());
+    ASSERT_TRUE(Same(frame, {112, 84, 800, 600}));
+    WindowReports reports;
+    std::vector<InputEvent> events;
+    for (const RecordedReport& r : kOpenboxMaximiseRestoreResize) {
+        events.clear();
+        reports.Take(r.report, r.manager, r.manager.maximised, events);
+        for (InputEvent& e : events) {
+            if (e.kind == InputEventKind::Maximised) e.width = 1024, e.height = 749;
+            if (e.kind == InputEventKind::Restored) e.width = 800, e.height = 600;
+            test::QueueInputEvent(e);
+        }
+        Pump();
+        if (r.report.kind == WindowReportKind::Maximised) {
+            EXPECT_TRUE(IsWindowMaximised(MainWindow::Frame()));
+        }
+    }
+    EXPECT_FALSE(IsWindowMaximised(MainWindow::Frame()));
+    EXPECT_TRUE(Same(Placement(MainWindow::Frame()), frame))
+        << "restored and resized, the window stays in place";
     MainWindow::Destroy();
     EXPECT_EQ(GKGetProfileInt("WinInfo", "ChildX", -1, nullptr), 112);
     EXPECT_EQ(GKGetProfileInt("WinInfo", "ChildY", -1, nullptr), 84);
