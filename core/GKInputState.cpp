@@ -52,12 +52,15 @@ GKBuffer* BufferUnder(WindowId window, int32_t x, int32_t y, int32_t& bx, int32_
     return nullptr;
 }
 
+// A modifier counts as down when it is down now or was when the message was queued.
+bool ModifierDown(int virtualKey) { return IsKeyDown(virtualKey) || KeyDownAtMessage(virtualKey); }
+
 uint32_t ReadModifiers(uint32_t keep) {
     uint32_t m = keep & GKModRepeat;
-    if (IsKeyDown(VK_CONTROL)) m |= GKModCtrl;
-    if (IsKeyDown(VK_MENU)) m |= GKModAlt;
-    if (IsKeyDown(VK_SHIFT)) m |= GKModShift;
-    if (IsKeyDown(VK_RMENU)) m |= GKModRightAlt;
+    if (ModifierDown(VK_CONTROL)) m |= GKModCtrl;
+    if (ModifierDown(VK_MENU)) m |= GKModAlt;
+    if (ModifierDown(VK_SHIFT)) m |= GKModShift;
+    if (ModifierDown(VK_RMENU)) m |= GKModRightAlt;
     return m;
 }
 
@@ -200,6 +203,7 @@ void GKHandleInputMessage(WindowId window, uint32_t message, uintptr_t wParam, i
             SetRepeatBit(lParam);
             GKPendingInput.keyWord = static_cast<int32_t>(static_cast<uint32_t>(wParam) << 8);
             GKPendingInput.modifiers = ReadModifiers(GKPendingInput.modifiers);
+            GKPendingInput.keyModifiers = GKPendingInput.modifiers & ~uint32_t(GKModRepeat);
             break;
         case WM_KEYUP:
         case WM_SYSKEYUP:
@@ -230,7 +234,9 @@ void GKLatchInput() {
     LatchButton(s.left, p.left);
     LatchButton(s.right, p.right);
     LatchButton(s.middle, p.middle);
-    s.modifiers = p.modifiers;
+    // A key latched this frame keeps the modifiers it was pressed with, even when they were let
+    // go before the frame ended.
+    s.modifiers = p.modifiers | (p.keyWord ? p.keyModifiers : 0);
     p.modifiers &= ~uint32_t(GKModRepeat);
     s.character = static_cast<uint8_t>(p.keyWord & 0xFF);
     s.virtualKey = p.keyWord >> 8;

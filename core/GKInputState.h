@@ -56,6 +56,7 @@ struct GKPendingInputRecord {
     uint32_t time = 0;
     int32_t keyWord = 0;  // character in bits 0-7, virtual key from bit 8 up
     uint32_t modifiers = 0;
+    uint32_t keyModifiers = 0;  // the modifiers the pending key went down with
 };
 
 // Where the last mouse button message happened; written by every button message, not latched.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -22,6 +23,7 @@ struct Queue {
     bool quitPending = false;
     int quitCode = 0;
     uint32_t lastTime = 0;
+    uint8_t lastModifierKeys = 0;  // of the last message taken out
     InputTranslator translator;
     std::vector<InputEvent> events;
     std::vector<InputMessage> translated;
@@ -38,8 +40,18 @@ Point PointerOnScreen() {
     return ClientToScreen(TopLevelWindow(), p);
 }
 
+constexpr int kModifierKeys[] = {VK_SHIFT, VK_CONTROL, VK_MENU, VK_RMENU};
+
+uint8_t ModifierKeysDown() {
+    uint8_t bits = 0;
+    for (size_t i = 0; i < std::size(kModifierKeys); ++i)
+        if (TheQueue().translator.KeyDown(kModifierKeys[i])) bits |= uint8_t(1u << i);
+    return bits;
+}
+
 void Enqueue(WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    TheQueue().messages.push_back({window, message, wParam, lParam, TimeGetTime(), PointerOnScreen()});
+    TheQueue().messages.push_back(
+        {window, message, wParam, lParam, TimeGetTime(), PointerOnScreen(), ModifierKeysDown()});
 }
 
 bool IsMouseMessage(uint32_t message) { return message >= WM_MOUSEFIRST && message < WM_MOUSEWHEEL; }
@@ -219,7 +231,10 @@ void PostQuit(int exitCode) {
 bool PeekWindowMessage(Message& out, PeekMode mode) {
     TakeInput();
     if (!NextMessage(out, mode == PeekMode::Remove)) return false;
-    if (mode == PeekMode::Remove) TheQueue().lastTime = out.time;
+    if (mode == PeekMode::Remove) {
+        TheQueue().lastTime = out.time;
+        TheQueue().lastModifierKeys = out.modifierKeys;
+    }
     return true;
 }
 
@@ -257,6 +272,12 @@ Point PointerPosition() { return PointerOnScreen(); }
 
 bool IsKeyDown(int virtualKey) { return TheQueue().translator.KeyDown(virtualKey); }
 
+bool KeyDownAtMessage(int virtualKey) {
+    for (size_t i = 0; i < std::size(kModifierKeys); ++i)
+        if (kModifierKeys[i] == virtualKey) return (TheQueue().lastModifierKeys >> i) & 1u;
+    return false;
+}
+
 void ClipPointer(const Rect* screen) {
     std::optional<Rect> client;
     if (screen) {
@@ -278,6 +299,7 @@ void ResetMessageQueueForTest() {
     q.quitPending = false;
     q.quitCode = 0;
     q.lastTime = 0;
+    q.lastModifierKeys = 0;
     q.translator.Reset();
 }
 

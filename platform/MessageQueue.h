@@ -16,8 +16,9 @@ struct Message {
     uint32_t message = WM_NULL;
     uintptr_t wParam = 0;
     intptr_t lParam = 0;
-    uint32_t time = 0;  // TimeGetTime() when it was queued
-    Point point;        // the pointer in screen coordinates when it was queued
+    uint32_t time = 0;         // TimeGetTime() when it was queued
+    Point point;               // the pointer in screen coordinates when it was queued
+    uint8_t modifierKeys = 0;  // the modifier keys down when it was queued (see KeyDownAtMessage)
 };
 
 enum class PeekMode { Keep, Remove };
@@ -58,6 +59,10 @@ void ClipPointer(const Rect* screen);
 // Whether a virtual key is down, as of the last input taken in (VK_SHIFT, VK_CONTROL and
 // VK_MENU for either side; VK_RMENU for the right Alt alone).
 bool IsKeyDown(int virtualKey);
+// Whether a modifier key (VK_SHIFT, VK_CONTROL, VK_MENU, VK_RMENU) was down when the message last
+// taken out was queued: a key's message carries the chord it was typed in, however quickly the
+// modifier was let go after it.
+bool KeyDownAtMessage(int virtualKey);
 
 // Empties the queue and forgets the input state (tests).
 void ResetMessageQueueForTest();

@@ -139,6 +139,11 @@ TEST_F(InputLatch, ScriptedSequencesGiveTheLatchedWordsFrameByFrame) {
         {"shift", "keydown shift\nkeydown b\ntext B", mods, {0x4}},
         {"typed text", "text x\xC3\xA9", chr, {0xE9, 0}},
         {"text keeps the key", "keydown a\ntext a", key, {65, 0}},
+        // A chord quicker than a frame: its key keeps the modifier it was typed with.
+        {"quick ctrl+e, the key", "keydown ctrl\nkeydown e\nkeyup e\nkeyup ctrl", key, {'E', 0}},
+        {"quick ctrl+e, ctrl", "keydown ctrl\nkeydown e\nkeyup e\nkeyup ctrl", mods, {0x1, 0}},
+        {"quick shift+b", "keydown shift\nkeydown b\ntext B\nkeyup b\nkeyup shift", mods, {0x4, 0}},
+        {"ctrl let go before the key", "keydown ctrl\nkeyup ctrl\nkeydown e\nkeyup e", mods, {0, 0}},
     };
     for (const Case& c : cases) {
         SetUp();
