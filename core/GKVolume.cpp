@@ -40,6 +40,35 @@ bool GKVolumeNameMatches(const uint8_t* field, int width, const char upper[kVolu
     return GKStringCompareNoCase(stored, upper) == 0;
 }
 
+bool GKCheckVolumeWhole(std::FILE* stream, GKVolumeRefusal* why) {
+    GKVolumeHeader header;
+    if (!GKReadVolumeHeader(stream, header, why)) return false;
+    auto refuse = [&](int64_t offset, const char* reason) {
+        if (why) *why = {offset, reason};
+        return false;
+    };
+    if (std::fseek(stream, 0, SEEK_END) != 0) return refuse(0, "size unknown");
+    const int64_t size = std::ftell(stream);
+    const int64_t tableEnd = kVolumeHeaderSize + 8 * int64_t(header.entries.size());
+    const int64_t field = GKVolumeNameField(header.version);
+    // Every record must start after the table and fit its name and size in the file; then only
+    // the last one's data is read to its end: a copy cut short loses at least that.
+    size_t last = 0;
+    for (size_t i = 0; i < header.entries.size(); ++i) {
+        const int64_t at = header.entries[i].offset, entry = kVolumeHeaderSize + 8 * int64_t(i) + 4;
+        if (at < tableEnd) return refuse(entry, "a member lies inside the entry table");
+        if (at + field + 4 > size) return refuse(entry, "a member lies past the end of the file");
+        if (header.entries[i].offset > header.entries[last].offset) last = i;
+    }
+    const int64_t at = header.entries[last].offset;
+    uint8_t length[4];
+    if (std::fseek(stream, long(at + field), SEEK_SET) != 0 ||
+        std::fread(length, 1, sizeof length, stream) != 4 ||
+        at + field + 4 + int64_t(GKGetU32(length)) > size)
+        return refuse(at + field, "a member is cut short");
+    return true;
+}
+
 bool GKReadVolumeHeader(std::FILE* stream, GKVolumeHeader& header, GKVolumeRefusal* why) {
     auto refuse = [&](int64_t offset, const char* reason) {
         if (why) *why = {offset, reason};

@@ -56,3 +56,8 @@ struct GKVolumeRefusal {
 // magic, a version above 2000, no entries, a key position outside the name buffer, or a short read;
 // `why` (when given) then says where and why.
 bool GKReadVolumeHeader(std::FILE* stream, GKVolumeHeader& header, GKVolumeRefusal* why = nullptr);
+// Checks a volume whole: its header, every member record the entry table points at starting
+// after the table with its name and size inside the file, and the last member's data inside it
+// too. A volume cut short passes the header checks, but its members past the cut cannot be read.
+// False with `why` for the first fault.
+bool GKCheckVolumeWhole(std::FILE* stream, GKVolumeRefusal* why = nullptr);

@@ -1,5 +1,6 @@
 #include "game/GameMain.h"
 
+#include <cstdio>
 #include <string>
 
 #include "core/GKConfig.h"
@@ -9,6 +10,7 @@
 #include "core/GKMemory.h"
 #include "core/GKString.h"
 #include "core/GKText.h"
+#include "core/GKVolume.h"
 #include "game/GameExit.h"
 #include "game/GameText.h"
 #include "game/Holidays.h"
@@ -55,6 +57,26 @@ void CheckMemory() {
     }
 }
 
+// Mounts a volume the start-up opens, when it is there. One that is there but damaged (a header
+// refused, a member cut off by a short copy) ends the program with a message naming the file
+// and the fault: its texts and pictures would be missing without a word.
+void MountVolume(const char* name, uint32_t priority) {
+    const std::string path = GKLocateFile(name);
+    if (path.empty()) return;
+    if (!platform::FileExists(path)) {  // a folder of loose files
+        GKAddSource(path.c_str(), priority);
+        return;
+    }
+    GKVolumeRefusal why{0, "it cannot be opened"};
+    std::FILE* stream = platform::OpenFile(path, "rb");
+    const bool whole = stream && GKCheckVolumeWhole(stream, &why);
+    if (stream) std::fclose(stream);
+    if (!whole)
+        DataSetUnreadable(path.c_str(), GKFormat("it is damaged (at byte %lld: %s)",
+                                                 static_cast<long long>(why.offset), why.reason));
+    GKAddSource(path.c_str(), priority);
+}
+
 // Every key of section "Volumes", in file order, at the priority its value gives.
 void AddConfiguredVolumes() {
     const char* keys = GKGetProfileString("Volumes", nullptr, "", nullptr);
@@ -67,7 +89,7 @@ void AddConfiguredVolumes() {
     GKFree(const_cast<char*>(keys));
     for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
         const char* key = names.c_str() + at;
-        GKAddSourceFile(key, static_cast<uint32_t>(GKGetProfileInt("Volumes", key, 0, nullptr)));
+        MountVolume(key, static_cast<uint32_t>(GKGetProfileInt("Volumes", key, 0, nullptr)));
     }
 }
 
@@ -93,10 +115,10 @@ void CheckSystemVolume() {
 
 void AddStandardVolumes() {
     for (const char* name : {"Interfaces.gkv", "Parts.gkv", kSystemVolume, "Voice.gkv", "Levels.gkv"})
-        GKAddSourceFile(name, 0);
-    for (int n = 1; n <= 10; ++n) GKAddSourceFile(GKFormat("Override%d.gkv", n), 0);
+        MountVolume(name, 0);
+    for (int n = 1; n <= 10; ++n) MountVolume(GKFormat("Override%d.gkv", n), 0);
     std::string language = GKGetProfileString(nullptr, "Language", "", nullptr);
-    GKAddSourceFile(GKFormat("%s.gkv", language.c_str()), 0);
+    MountVolume(GKFormat("%s.gkv", language.c_str()), 0);
 }
 
 void ShowSplash() {

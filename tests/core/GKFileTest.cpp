@@ -7,6 +7,7 @@
 #include "core/GKFileBytes.h"
 #include "core/GKFileSource.h"
 #include "core/GKPath.h"
+#include "core/GKVolume.h"
 #include "platform/Files.h"
 #include "tests/core/CoreTestFixture.h"
 #include "tests/core/GKFileTestUtil.h"
@@ -304,6 +305,46 @@ TEST_F(GKFileTest, HostileMemberRecordsStayInsideTheFile) {
         ASSERT_TRUE(GKAddSource(path.c_str(), 0)) << c.what;
         EXPECT_EQ(ReadAll("a.txt"), c.readA) << c.what;
         EXPECT_EQ(ReadAll("b.txt"), c.readB) << c.what;
+    }
+}
+
+// A volume is checked whole: what a short copy or a bad table lost is found before anything
+// is read from it, at the byte at fault.
+TEST_F(GKFileTest, TheWholeVolumeCheckFindsMembersLostOrCutShort) {
+    std::vector<uint8_t> bytes = filetest::VolumeBytes({{"a.txt", Bytes("abcdef")}, {"b.txt", Bytes("xyz")}});
+    const size_t recordA = kVolumeHeaderSize + 16;
+    const size_t recordB = recordA + 24 + 4 + 6;
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> edit;
+        const char* reason;  // null: whole
+        int64_t offset;
+    } cases[] = {
+        {"as written", [](auto&) {}, nullptr, 0},
+        {"size beyond the file", [&](auto& b) { GKPutU32(b.data() + recordB + 24, 4); },
+         "a member is cut short", int64_t(recordB + 24)},
+        {"the last byte cut", [](auto& b) { b.pop_back(); }, "a member is cut short", int64_t(recordB + 24)},
+        {"cut in half", [](auto& b) { b.resize(b.size() / 2); }, "a member lies past the end of the file",
+         kVolumeHeaderSize + 4},
+        {"offset past the end", [&](auto& b) { GKPutU32(b.data() + kVolumeHeaderSize + 12, 0xFFFFFF00u); },
+         "a member lies past the end of the file", kVolumeHeaderSize + 12},
+        {"offset into the table", [&](auto& b) { GKPutU32(b.data() + kVolumeHeaderSize + 4, 20); },
+         "a member lies inside the entry table", kVolumeHeaderSize + 4},
+        {"no volume", [](auto& b) { b.assign(50, 0); }, "not a data volume", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> edited = bytes;
+        c.edit(edited);
+        std::string path = dir + "/whole.gkv";
+        filetest::WriteBytes(path, edited);
+        std::FILE* stream = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(stream, nullptr);
+        GKVolumeRefusal why;
+        EXPECT_EQ(GKCheckVolumeWhole(stream, &why), c.reason == nullptr) << c.what;
+        std::fclose(stream);
+        if (!c.reason) continue;
+        EXPECT_STREQ(why.reason, c.reason) << c.what;
+        EXPECT_EQ(why.offset, c.offset) << c.what;
     }
 }
 

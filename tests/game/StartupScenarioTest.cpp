@@ -1,6 +1,7 @@
 // The whole start-up on the test back-end, from GameMain to the process's exit: what it loads and
 // shows in which order, the second copy that steps aside, and the memory check.
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -360,21 +361,28 @@ namespace {
 // Without a readable "System.gkv" the game says which file and why, ends with a non-zero code,
 // and writes nothing (no LastUser).
 TEST_F(StartupScenarioTest, AnUnreadableSystemVolumeIsToldAndEndsTheProgram) {
+    std::vector<uint8_t> shipped;
+    ASSERT_TRUE(ReadWholeFile(GK_SYSTEM_VOLUME, shipped)) << "build the data set (fang_data) first";
+    const std::string half(shipped.begin(), shipped.begin() + shipped.size() / 2);
+    const std::string lessOne(shipped.begin(), shipped.end() - 1);
     struct Case {
         const char* name;
-        const char* bytes;  // null: no file
+        std::optional<std::string> bytes;  // nothing: no file
         const char* reason;
     };
     const Case cases[] = {
-        {"missing", nullptr, "is not in the program's folder"},
+        {"missing", std::nullopt, "is not in the program's folder"},
         {"corrupt", "not a volume at all", "is damaged"},
+        {"empty", "", "is damaged (at byte 0: header cut short)"},
+        {"cut to half", half, "is damaged (at byte"},
+        {"its last byte cut", lessOne, "a member is cut short"},
     };
     for (const Case& c : cases) {
         StartOver();
         std::string volume = dir_ + "/System.gkv";
         platform::DeleteFile(volume);
         if (c.bytes) {
-            ASSERT_TRUE(WriteFileAtomic(volume, c.bytes, std::strlen(c.bytes)));
+            ASSERT_TRUE(WriteFileAtomic(volume, c.bytes->data(), c.bytes->size()));
         }
         GKResetFileSources();
         GKAddSource(dir_.c_str(), 0);
