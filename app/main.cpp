@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     platform::UseSdlBackend();
     GKGameHooks hooks;
     hooks.gameMain = &GameMain;
-    hooks.gameExit = &GameExit;
+    hooks.gameExit = [] { GameExit(); };
     hooks.fatalError = &FatalError;
     return GKAppMain(argc, argv, hooks);
 }

@@ -16,6 +16,7 @@
 #include "platform/Files.h"
 #include "platform/Messages.h"
 #include "platform/Mounts.h"
+#include "ui/GKApp.h"
 #include "ui/GKHotspot.h"
 #include "ui/GKMessageBox.h"
 
@@ -83,18 +84,27 @@ bool IsWaveFile(const char* extension) {
     return GKStringCompareNoCase(extension, ".wav") == 0 || GKStringCompareNoCase(extension, ".gkw") == 0;
 }
 
+// A program text, copied before the next lookup reuses its buffer.
+std::string ProgramText(uint32_t id) {
+    const char* text = GKText::GetString(id);
+    return text ? text : "";
+}
+
 // The prompt: the game's box once its art is loaded, else the system box. 1 for OK, 0 for Quit.
+// A desktop has no disc to put in: the text goes on to say which file is missing and where it was
+// looked for, so that the player can put it back.
 int32_t AskForTheDisc() {
     DataPathState& s = State();
-    const char* title = GKText::GetString(kPromptTitleId);
-    s.promptTitle = title ? title : "";
+    s.promptTitle = ProgramText(kPromptTitleId);
+    const std::string message = ProgramText(kPromptTextId) + "\n\nThe file \"" + kHelpFile +
+                                "\" is missing from the folder \"" + GKProgramDir + "\".";
+    std::fprintf(stderr, "%s\n", message.c_str());  // the terminal gets the text too
     if (GenericFrameLoaded()) {
-        const int32_t result = ShowMessageById(kPromptTextId, kOkId, kQuitId);
+        const std::string ok = ProgramText(kOkId), quit = ProgramText(kQuitId);
+        const int32_t result = ShowMessage(message.c_str(), ok.c_str(), quit.c_str());
         // A box that could not be shown asks in the system box, or the loop would never pump.
         if (result != -1) return result;
     }
-    const char* text = GKText::GetString(kPromptTextId);
-    const std::string message = text ? text : "";
     return GKMessageBox(platform::MB_OKCANCEL, s.promptTitle.c_str(), "%s", message.c_str()) == platform::IDOK
                ? 1
                : 0;
@@ -180,7 +190,8 @@ void CheckDataCD(const char* path, const char* mode) {
             s.answer = 1;
             return;
         }
-        if (s.answer == 0) GameExit();
+        // Quit at the prompt: the data is not there, and the exit code says so.
+        if (s.answer == 0) GameExit(kDataSetUnreadableExit);
         if (attempt < 2) continue;
         PromptActiveScope asking;
         s.answer = AskForTheDisc();

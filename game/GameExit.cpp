@@ -19,7 +19,7 @@
 
 int QuitRequested = 0;
 
-void GameExit() {
+void GameExit(int exitCode) {
     QuitRequested = 1;
     MainWindow::SetClosing(true);
     MusicShutdownStep();
@@ -34,7 +34,7 @@ void GameExit() {
     if (GKMainWindow) GKWindow::DestroyWithBuffers(GKMainWindow);
     // Window buffers nobody released go now, while the window system is still there.
     GKWinBufferManager();
-    platform::ExitProcess(0);
+    platform::ExitProcess(exitCode);
 }
 
 void DataSetUnreadable(const char* file, const char* reason) {

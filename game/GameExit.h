@@ -4,8 +4,8 @@
 extern int QuitRequested;
 
 // The one normal way out: shuts the game down, deletes the scratch level, remembers the player
-// and ends the process with code 0.
-[[noreturn]] void GameExit();
+// and ends the process with `exitCode` (0 but for a quit at the data-disc prompt).
+[[noreturn]] void GameExit(int exitCode = 0);
 // After an internal failure: tells the player and ends at once with code 3, writing nothing.
 [[noreturn]] void FatalError();
 

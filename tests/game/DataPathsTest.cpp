@@ -40,13 +40,14 @@ protected:
         }
         test::SetMountTable("proc /proc proc rw 0 0\n/dev/sr0 " + disc_ + " " + type + " ro 0 0\n");
     }
-    // Whether a check ran to the prompt and the player's Quit ended the program.
+    // Whether a check ran to the prompt and the player's Quit ended the program (non-zero: the
+    // data is not there).
     static bool CheckQuits(const char* path, const char* mode) {
         test::QueueMessageBoxAnswer(IDCANCEL);
         try {
             CheckDataCD(path, mode);
         } catch (const ProcessExited& e) {
-            EXPECT_EQ(e.code, 0);
+            EXPECT_EQ(e.code, kDataSetUnreadableExit);
             // The way out paused the game clock; this process goes on.
             while (GKClock::PauseDepth() > 0) GKClock::Resume();
             return true;
@@ -131,15 +132,19 @@ TEST_F(DataPathsTest, TheHookChecksOnlyTheOpensThatNeedIt) {
     }
 }
 
-// Three searches miss, then the system box asks (the game's box is not loaded yet); Quit and one
-// more miss end the program with 0, and the last player stays as it was.
+// Three searches miss, then the system box asks (the game's box is not loaded yet), naming the
+// file missing and the folder; Quit and one more miss end the program with the data's exit code,
+// and the last player stays as it was.
 TEST_F(DataPathsTest, QuitAtThePromptEndsTheProgramAndKeepsTheLastPlayer) {
     RemoveData();
     GKSetProfileString("Database", "LastUser", "Fanglerators04.sav", nullptr);
     EXPECT_TRUE(CheckQuits(nullptr, nullptr));
     ASSERT_EQ(test::MessageBoxes().size(), 1u);
     EXPECT_EQ(test::MessageBoxes()[0].caption, "Waiting for CD");
-    EXPECT_EQ(test::MessageBoxes()[0].text, "Please insert the Fanglerators CDROM");
+    EXPECT_EQ(test::MessageBoxes()[0].text,
+              "Please insert the Fanglerators CDROM\n\nThe file \"Fanglerators.hlp\" "
+              "is missing from the folder \"" +
+                  GKProgramDir + "\".");
     EXPECT_EQ(test::MessageBoxes()[0].flags, uint32_t(MB_OKCANCEL));
     EXPECT_STREQ(GKGetProfileString("Database", "LastUser", "", nullptr), "Fanglerators04.sav");
     EXPECT_FALSE(DataPromptActive());

@@ -408,15 +408,20 @@ TEST_F(StartupScenarioTest, TheShippedSoundsAreMounted) {
 }
 
 // Without the help file in the program's folder the start asks for the disc in the system box
-// (the game's box is not loaded yet); Quit ends the program with 0 and keeps the last player.
+// (the game's box is not loaded yet), naming the file missing and the folder; Quit ends the program
+// with the data's exit code and keeps the last player.
 TEST_F(StartupScenarioTest, AProgramFolderWithoutTheDataAsksForTheDisc) {
     DeleteFile(dir_ + "/Fanglerators.hlp");
     GKSetProfileString("Database", "LastUser", "Fanglerators02.sav", nullptr);
     test::QueueMessageBoxAnswer(IDCANCEL);
-    EXPECT_EQ(RunToExit(), 0);
+    EXPECT_EQ(RunToExit(), kDataSetUnreadableExit);
     ASSERT_EQ(test::MessageBoxes().size(), 1u);
     EXPECT_EQ(test::MessageBoxes()[0].caption, "Waiting for CD");
-    EXPECT_EQ(test::MessageBoxes()[0].text, "Please insert the Fanglerators CDROM");
+    const std::string& text = test::MessageBoxes()[0].text;
+    EXPECT_EQ(text.rfind("Please insert the Fanglerators CDROM\n\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\"Fanglerators.hlp\" is missing from the folder \"" + GKProgramDir + "\""),
+              std::string::npos)
+        << text;
     EXPECT_STREQ(GKGetProfileString("Database", "LastUser", "", nullptr), "Fanglerators02.sav");
 }
 
