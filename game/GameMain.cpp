@@ -5,6 +5,7 @@
 
 #include "core/GKConfig.h"
 #include "core/GKCursor.h"
+#include "core/GKError.h"
 #include "core/GKFileSource.h"
 #include "core/GKFormat.h"
 #include "core/GKMemory.h"
@@ -127,6 +128,9 @@ void ShowSplash() {
     if (GKBitmap* picture = splash->GetBitmap(0)) {
         GKCurrentBuffer->Draw(picture, 0, 0, 0);
         GKBuffer::PresentWhole(GKCurrentBuffer);
+        // What a player waits for: start-up is measured to here.
+        GKReportError("start-up: the splash is shown %.0f ms after the start",
+                      platform::MsSinceProcessStart());
     }
     splash->Remove();
 }

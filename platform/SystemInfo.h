@@ -14,4 +14,8 @@ struct MemoryStatus {
 
 MemoryStatus QueryMemoryStatus();
 
+// Milliseconds since the process started (the kernel counts its start from boot), or -1 when
+// the system does not say: start-up is measured from the start a player waits through.
+double MsSinceProcessStart();
+
 }  // namespace platform

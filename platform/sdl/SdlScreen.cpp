@@ -1,13 +1,10 @@
 // The real screen: one renderer on the real window, one streaming texture per window picture,
 // composited bottom first at the logical size of the top-level window's client area.
 #include <SDL.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -28,27 +25,6 @@ void Expand565(const uint16_t* from, uint32_t* to, int n) {
         const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
         to[i] = 0xff000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
     }
-}
-
-// Milliseconds since the process started (the kernel counts its start in clock ticks since
-// boot), or -1 when the system does not say.
-double MsSinceProcessStart() {
-    std::ifstream in("/proc/self/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return -1;
-    // Fields after the name: state is field 3, the start time field 22.
-    const char* p = stat.c_str() + close + 1;
-    unsigned long long start = 0;
-    for (int field = 3; field <= 22 && *p; ++field) {
-        while (*p == ' ') ++p;
-        if (field == 22) start = std::strtoull(p, nullptr, 10);
-        while (*p && *p != ' ') ++p;
-    }
-    timespec now;
-    if (start == 0 || clock_gettime(CLOCK_BOOTTIME, &now) != 0) return -1;
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - double(start) / ticks) * 1000.0;
 }
 
 bool DiagnosticsWanted() { return std::getenv("FANGLERATORS_DEBUG") != nullptr; }
