@@ -9,11 +9,20 @@
 #      and after a minimise and a return from the task bar; the close button asks in the game's
 #      box, "No" keeps the game (not minimised), the close button again and "Yes" quits with 0; a
 #      restart puts the window where it was; a hundred switches in a row end without an error;
-#      minimised, SIGTERM asks in the system box, and a second SIGTERM ends the program while it
-#      shows, the question going with it; minimised on a display where the system box cannot be
+#      minimised, SIGTERM asks in the system box, and a second SIGTERM while it shows is yes: the
+#      program ends with 0, the question going with it; minimised on a display where the system box cannot be
 #      shown, SIGTERM quits with 0;
 #   3. a corrupt "System.gkv": the message names the file and the program ends non-zero;
-#   4. the display killed under the running game: the program ends within a second, non-zero.
+#   4. the display killed under the running game: the program ends within a second, non-zero;
+#   5. full screen and windowed, without and under openbox, at 1024 x 768 and 1920 x 1080: the
+#      cursor over the splash is the arrow; Escape (and a held Escape) at the quit box keeps the
+#      game; a second close while the box shows brings no second box; SIGTERM, No, SIGTERM again
+#      asks again; Enter quits with 0; a second SIGTERM while the question shows quits with 0
+#      and the exit steps run (LastUser written);
+#   6. under openbox, windowed: maximise, restore and a resize keep the title bar on the screen
+#      and the placement, and the placement saved is the window's;
+#   7. a System.gkv cut to half and a missing help file each give a message and a non-zero exit;
+#      a home that cannot be written gives the can't-save message once, and the game quits with 0.
 #   scripts/xvfb-check.sh PROGRAM [OUTPUT_DIR]
 # Screenshots and the program's output are left in OUTPUT_DIR (default: xvfb-check beside
 # PROGRAM).
@@ -26,6 +35,10 @@ for tool in Xvfb openbox xdotool xwininfo xprop xset import identify convert; do
         exit 0
     fi
 done
+if ! /usr/bin/python3 -c 'import Xlib.ext.xfixes' 2>/dev/null; then
+    echo "xvfb-check: SKIPPED: python3-xlib is missing (scripts/setup.sh installs it)"
+    exit 0
+fi
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 out=${2:-$(dirname "$program")/xvfb-check}
 mkdir -p "$out"
@@ -57,6 +70,34 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Talks to the X server where the command-line tools cannot: the cursor shown (its hot spot and
+# size), a window manager's close request, and the window manager's maximised state.
+cat >"$work/x.py" <<'PYTHON'
+import sys
+from Xlib import X, display
+from Xlib.ext import xfixes
+from Xlib.protocol import event
+d = display.Display()
+root = d.screen().root
+if sys.argv[1] == "cursor":
+    d.xfixes_query_version()
+    c = d.xfixes_get_cursor_image(root)
+    print(c.xhot, c.yhot, c.width, c.height)
+elif sys.argv[1] == "close":
+    win = d.create_resource_object("window", int(sys.argv[2]))
+    win.send_event(event.ClientMessage(window=win, client_type=d.intern_atom("WM_PROTOCOLS"),
+                   data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])))
+elif sys.argv[1] == "maximise":
+    win = d.create_resource_object("window", int(sys.argv[2]))
+    on = 1 if sys.argv[3] == "on" else 0
+    root.send_event(event.ClientMessage(window=win, client_type=d.intern_atom("_NET_WM_STATE"),
+                    data=(32, [on, d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                               d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 1, 0])),
+                    event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+d.flush()
+PYTHON
+xtool() { /usr/bin/python3 "$work/x.py" "$@"; }
+
 log=$out/stderr.txt
 fail() {
     echo "xvfb-check: FAILED: $*"
@@ -66,9 +107,22 @@ fail() {
 }
 say() { echo "xvfb-check: $*"; }
 
-# A new X server of the screen's size; DISPLAY points at it.
+# A new X server of the screen's size; DISPLAY points at it. XVFB_CHECK_DISPLAY names the display
+# number to take (on a machine shared by several checks); else the server picks a free one.
 start_display() {
     local fdfile=$work/display.$RANDOM
+    if [[ -n ${XVFB_CHECK_DISPLAY:-} ]]; then
+        Xvfb ":$XVFB_CHECK_DISPLAY" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$out/xvfb.txt" 2>&1 &
+        xpid=$!
+        local until=$((SECONDS + 30))
+        until xdpyinfo -display ":$XVFB_CHECK_DISPLAY" >/dev/null 2>&1; do
+            kill -0 "$xpid" 2>/dev/null || fail "the X server did not start on :$XVFB_CHECK_DISPLAY"
+            ((SECONDS < until)) || fail "the X server did not start in time"
+            sleep 0.1
+        done
+        export DISPLAY=:$XVFB_CHECK_DISPLAY
+        return
+    fi
     Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$fdfile" \
         >"$out/xvfb.txt" 2>&1 &
     xpid=$!
@@ -97,6 +151,25 @@ fresh_user() {
     export HOME=$home/home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/run
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
+}
+# A data folder of links to the program's files but $2, which the caller replaces or leaves out.
+data_folder() {
+    local data=$work/$1
+    mkdir -p "$data"
+    for f in "$(dirname "$program")"/*; do ln -s "$f" "$data/"; done
+    rm -f "$data/$2"
+    echo "$data"
+}
+# Runs the game as $1 on the data folder $2, answers its message box with button $3 of $4, and
+# checks that it ends non-zero with a message saying $5 on its output.
+bad_data_run() {
+    export FANGLERATORS_HOME=$2
+    launch "$1"
+    click_box 60 "$3" "$4"
+    wait_exit 30 "$1: after the message"
+    unset FANGLERATORS_HOME
+    ((code != 0)) || fail "$1: ended with exit code 0"
+    grep -qF "$5" "$log" || fail "$1: the message does not say '$5'"
 }
 settings() { cat "$XDG_CONFIG_HOME/fanglerators/Fanglerators.INI" 2>/dev/null | tr -d '\r'; }
 
@@ -352,11 +425,11 @@ until geometry_of "$box_title" | grep -q .; do
     sleep 0.1
 done
 kill -TERM "$pid"
-wait_exit 5 "a second SIGTERM"
-((code != 0)) || fail "a second SIGTERM ended with exit code 0"
+wait_exit 10 "a second SIGTERM"
+((code == 0)) || fail "a second SIGTERM ended with exit code $code"
 sleep 0.5
 ! geometry_of "$box_title" | grep -q . || fail "the quit question stayed on the screen"
-say "minimised, SIGTERM asked in the system box; a second SIGTERM ended the program while it asked, and the question went with it"
+say "minimised, SIGTERM asked in the system box; a second SIGTERM while it asked was yes (exit code 0), and the question went with it"
 # Minimised on a display without fonts for the system box: it cannot be shown, and SIGTERM quits.
 launch wm-nofonts
 wait_for wm-nofonts 60 splash
@@ -376,18 +449,9 @@ stop_display
 say "3. a corrupt System.gkv"
 start_display
 fresh_user
-data=$work/data
-mkdir -p "$data"
-for f in "$(dirname "$program")"/*; do ln -s "$f" "$data/"; done
-rm -f "$data/System.gkv"
+data=$(data_folder data System.gkv)
 echo "not a volume" >"$data/System.gkv"
-export FANGLERATORS_HOME=$data
-launch corrupt
-click_box 60 1 1
-wait_exit 30 "after the data message"
-unset FANGLERATORS_HOME
-((code != 0)) || fail "a corrupt System.gkv ended with exit code 0"
-grep -q "System.gkv\" cannot be read" "$log" || fail "the message does not name System.gkv and the reason"
+bad_data_run corrupt "$data" 1 1 'System.gkv" cannot be read'
 say "the message names the file and the reason; exit code $code"
 stop_display
 
@@ -410,6 +474,186 @@ wait "$pid" || code=$?
 pid=
 ((code != 0)) || fail "the program ended with exit code 0 when its display went away"
 say "the program ended within a second of losing its display, exit code $code"
+stop_display
+
+
+# ---------------------------------------------------------------------------------------------
+# The window of the game, by its name.
+game_window() { xdotool search --name "^$title\$" | head -n 1; }
+# Asks the game to close as the window manager's close button does.
+request_close() { xtool close "$(game_window)"; }
+# Windowed play from the first start, or full screen.
+play_windowed() {
+    mkdir -p "$XDG_CONFIG_HOME/fanglerators"
+    printf '[WinInfo]\r\nAppFullscreen=0\r\nMainFullScreen=0\r\n' >"$XDG_CONFIG_HOME/fanglerators/Fanglerators.INI"
+}
+# Waits (up to $1 s) for the game's quit box; its screenshot is kept as $2.png.
+wait_game_box() {
+    local until=$((SECONDS + $1)) ox oy
+    while :; do
+        kill -0 "$pid" 2>/dev/null || fail "$2: the program ended instead of asking"
+        if read -r ox oy < <(picture_origin) && shot "$2" && shows_game_box "$out/$2.png" "$ox" "$oy"; then
+            return 0
+        fi
+        ((SECONDS < until)) || fail "$2: the game's message box was not shown"
+        sleep 0.2
+    done
+}
+# Waits (up to $1 s) for the game's box to go, the game still running.
+wait_box_gone() {
+    local until=$((SECONDS + $1)) ox oy
+    while :; do
+        kill -0 "$pid" 2>/dev/null || fail "$2: the program ended"
+        read -r ox oy < <(picture_origin) || fail "$2: no game window"
+        shot "$2-after" && ! shows_game_box "$out/$2-after.png" "$ox" "$oy" && return 0
+        ((SECONDS < until)) || fail "$2: the game's message box stayed"
+        sleep 0.2
+    done
+}
+# Asks the window manager to maximise window $1 (on) or restore it (off) and waits for it.
+set_maximised() {
+    local until=$((SECONDS + 10)) want=$([[ $2 == on ]] && echo 0 || echo 1)
+    xtool maximise "$1" "$2"
+    until xprop -id "$1" _NET_WM_STATE | grep -q MAXIMIZED_HORZ; (($? == want)); do
+        ((SECONDS < until)) || fail "the window manager did not turn maximised $2"
+        sleep 0.1
+    done
+    sleep 1
+}
+no_system_box() { ! geometry_of "$box_title" | grep -q .; }
+
+# One run of the quit box's ways out, at the screen size set, in mode $1 (full or windowed).
+quit_box_run() {
+    local name=$1-${screen_w}x${screen_h}${wmpid:+-wm} hot ox oy
+    fresh_user
+    [[ $1 == windowed ]] && play_windowed
+    launch "$name"
+    wait_for "$name-splash" 60 $([[ $1 == windowed ]] && echo splash || echo full)
+    read -r ox oy < <(picture_origin)
+    xdotool mousemove $((ox + 400)) $((oy + 300))
+    sleep 0.5
+    read -r hot < <(xtool cursor)
+    read -r hx hy cw ch <<<"$hot"
+    # The arrow's hot spot is its tip near the top-left corner; the busy cursor's is its middle.
+    ((hx * 4 < cw && hy * 4 < ch)) || fail "$name: the cursor over the splash is not the arrow (hot spot $hx,$hy, ${cw}x$ch)"
+    focus_game
+    request_close
+    wait_game_box 20 "$name-escape"
+    xdotool key Escape
+    wait_box_gone 10 "$name-escape"
+    request_close
+    wait_game_box 20 "$name-held-escape"
+    focus_game
+    xdotool keydown Escape
+    sleep 0.6
+    xdotool keyup Escape
+    wait_box_gone 10 "$name-held-escape"
+    request_close
+    wait_game_box 20 "$name-second-close"
+    request_close
+    sleep 1
+    no_system_box || fail "$name: a second close stacked the system's box on the game's"
+    wait_game_box 5 "$name-second-close"
+    focus_game
+    xdotool key Escape
+    wait_box_gone 10 "$name-second-close"
+    kill -TERM "$pid"
+    wait_game_box 20 "$name-sigterm"
+    focus_game
+    xdotool key Escape
+    wait_box_gone 10 "$name-sigterm"
+    kill -TERM "$pid"
+    wait_game_box 20 "$name-sigterm-again"
+    focus_game
+    xdotool key Return
+    wait_exit 30 "$name: Enter at the quit box"
+    ((code == 0)) || fail "$name: Enter at the quit box ended with exit code $code"
+    say "$name: the arrow over the splash; Escape and a held Escape keep the game; a second close brings no second box; SIGTERM, No, SIGTERM asks again; Enter quits with 0"
+}
+
+say "5. the quit box"
+for size in 1024x768 1920x1080; do
+    screen_w=${size%x*} screen_h=${size#*x}
+    start_display
+    quit_box_run full
+    quit_box_run windowed
+    start_window_manager
+    quit_box_run full
+    quit_box_run windowed
+    stop_display
+done
+screen_w=1024 screen_h=768
+start_display
+fresh_user
+launch second-sigterm
+wait_for second-sigterm 60 full
+kill -TERM "$pid"
+wait_game_box 20 second-sigterm-question
+kill -TERM "$pid"
+wait_exit 20 "a second SIGTERM while the question shows"
+((code == 0)) || fail "a second SIGTERM while the question shows ended with exit code $code"
+settings | grep -q '^LastUser=' || fail "a second SIGTERM skipped the exit steps: $(settings | tr '\n' ' ')"
+say "a second SIGTERM while the question shows is yes: exit code 0, the last player written"
+stop_display
+
+# ---------------------------------------------------------------------------------------------
+say "6. maximise, restore and resize under openbox"
+start_display
+start_window_manager
+fresh_user
+play_windowed
+launch placement
+wait_for placement 60 windowed
+placed=$(game_geometry)
+read -r pw ph px py <<<"$placed"
+id=$(game_window)
+set_maximised "$id" on
+set_maximised "$id" off
+read -r w h x y < <(game_geometry)
+((y > 0)) || fail "restored, the title bar is off the screen: ${w}x$h+$x+$y"
+[[ $(game_geometry) == "$placed" ]] || fail "restored, the window is at $(game_geometry), was $placed"
+xdotool windowsize "$id" $((pw + 40)) $((ph + 30))
+sleep 1
+read -r w h x y < <(game_geometry)
+((x == px && y == py)) || fail "resized, the window jumped to ${w}x$h+$x+$y from $placed"
+request_close
+wait_game_box 20 placement-quit
+focus_game
+xdotool key Return
+wait_exit 30 "quitting after the placement"
+saved_x=$(settings | sed -n 's/^ChildX=//p') saved_y=$(settings | sed -n 's/^ChildY=//p')
+((saved_y > 0)) || fail "the placement saved is off the screen: ChildX=$saved_x ChildY=$saved_y"
+say "maximised, restored and resized: the title bar on the screen, the window in place ($placed), ChildX=$saved_x ChildY=$saved_y saved"
+stop_display
+
+# ---------------------------------------------------------------------------------------------
+say "7. damaged data, missing help file, a home that cannot be written"
+start_display
+fresh_user
+data=$(data_folder data-cut System.gkv)
+head -c $(($(stat -L -c %s "$(dirname "$program")/System.gkv") / 2)) "$(dirname "$program")/System.gkv" >"$data/System.gkv"
+bad_data_run cut "$data" 1 1 'System.gkv" cannot be read: it is damaged'
+say "System.gkv cut to half: the message names the file and the fault; exit code $code"
+bad_data_run nohelp "$(data_folder data-nohelp Fanglerators.hlp)" 2 2 'Fanglerators.hlp" is missing from the folder'
+say "without the help file: the prompt names the file and the folder; Quit ends with exit code $code"
+fresh_user
+touch "$work/not-a-folder"
+export XDG_DATA_HOME=$work/not-a-folder/data XDG_CONFIG_HOME=$work/not-a-folder/config
+launch readonly
+wait_for readonly 60 splash
+wait_game_box 30 readonly-message
+focus_game
+xdotool key Return
+wait_box_gone 10 readonly-message
+grep -q "progress cannot be saved: the folder \"$work/not-a-folder/data" "$log" || fail "the can't-save message does not name the folder"
+kill -TERM "$pid"
+wait_game_box 20 readonly-question
+focus_game
+xdotool key Return
+wait_exit 30 "quitting with a home that cannot be written"
+((code == 0)) || fail "quitting with a home that cannot be written ended with exit code $code"
+(($(grep -c "cannot be saved" "$log") == 1)) || fail "the can't-save message was told more than once"
+say "a home that cannot be written: told once, naming the folder and the reason; the game quits with 0"
 stop_display
 
 say "passed in $((SECONDS - started)) s; screenshots in $out"
