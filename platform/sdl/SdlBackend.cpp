@@ -92,7 +92,11 @@ public:
 
     void MoveWindow(Rect rect) override {
         if (!window_) return;
-        SDL_SetWindowPosition(window_, rect.x, rect.y);
+        // A place is the decoration's corner, as a move is told; the video system places the
+        // picture, less the decoration it knows of (none before the window manager says).
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+        SDL_SetWindowPosition(window_, rect.x + left, rect.y + top);
         SDL_SetWindowSize(window_, std::max(rect.w, 1), std::max(rect.h, 1));
     }
 
