@@ -108,11 +108,12 @@ fail() {
 say() { echo "xvfb-check: $*"; }
 
 # A new X server of the screen's size; DISPLAY points at it. XVFB_CHECK_DISPLAY names the display
-# number to take (on a machine shared by several checks); else the server picks a free one.
+# number to take (on a machine shared by several checks); else the server picks a free one. The
+# server does not reset when its last client goes, so that the next one started finds it.
 start_display() {
     local fdfile=$work/display.$RANDOM
     if [[ -n ${XVFB_CHECK_DISPLAY:-} ]]; then
-        Xvfb ":$XVFB_CHECK_DISPLAY" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp >"$out/xvfb.txt" 2>&1 &
+        Xvfb ":$XVFB_CHECK_DISPLAY" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset >"$out/xvfb.txt" 2>&1 &
         xpid=$!
         local until=$((SECONDS + 30))
         until xdpyinfo -display ":$XVFB_CHECK_DISPLAY" >/dev/null 2>&1; do
@@ -123,7 +124,7 @@ start_display() {
         export DISPLAY=:$XVFB_CHECK_DISPLAY
         return
     fi
-    Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$fdfile" \
+    Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset 3>"$fdfile" \
         >"$out/xvfb.txt" 2>&1 &
     xpid=$!
     local until=$((SECONDS + 30))
