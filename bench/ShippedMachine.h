@@ -2,6 +2,7 @@
 // Building a machine from the shipped part data for the simulation benchmarks.
 #include <benchmark/benchmark.h>
 
+#include "bench/SimWork.h"
 #include "core/GKFileSource.h"
 #include "simulation/physics/FrameStep.h"
 #include "simulation/physics/MachineReset.h"
@@ -54,24 +55,14 @@ inline Part* PutAtFrame(int32_t type, int32_t x, int32_t y, int32_t frame, uint3
     return p;
 }
 
-// Runs the machine built (false: the part data did not load) from its start for `frames` frames an
-// iteration; "per_frame" is the time of one frame. The world is reset after.
+// Runs the machine built (false: the part data did not load) as RunMachineFrames does; the world is
+// reset after.
 inline void RunFrames(benchmark::State& state, bool built, int32_t frames) {
     if (!built) {
         state.SkipWithError("the shipped part data did not load");
         return;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        BeginMachineRun(MachineSettings{});
-        state.ResumeTiming();
-        for (int32_t f = 0; f < frames; ++f) {
-            SimulateFrame();
-            SnapshotParts();
-        }
-    }
-    state.counters["per_frame"] = benchmark::Counter(
-        frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    RunMachineFrames(state, MachineSettings{}, frames);
     ResetSimWorld();
     GKResetFileSources();
 }

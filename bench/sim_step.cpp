@@ -1,21 +1,22 @@
 // The frame step: SimulateFrame and the snapshot for 10, 50 and 172 balls (175 parts) dropped onto a floor
-// between two walls, over the same 300 frames; beside it the peer engine stepping as many circles
-// of the same size from the same places in the same box (1/30 s, 8 velocity and 3 position
-// iterations). Each reports its time per frame; the step also its edge tests per frame.
+// between two walls, over the same 300 frames; beside it the peer engine stepping the same machine:
+// a body per part with the part's outline as its polygon, at the part's place, falling as the ball
+// type falls (1/30 s, 8 velocity and 3 position iterations). Each reports its time per frame and
+// the work done: the step its parts in play and in contact and its edge tests, the peer its
+// touching contacts and awake bodies.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
-#include <vector>
 
+#include "bench/SimWork.h"
 #include "core/GKFileSource.h"
 #include "platform/Files.h"
-#include "simulation/physics/FrameStep.h"
-#include "simulation/physics/MachineReset.h"
-#include "simulation/run/MachineRun.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "tools/gk/SimMachine.h"
 
@@ -26,7 +27,7 @@
 namespace {
 
 constexpr int32_t kFrames = 300;
-constexpr int32_t kLeft = 40, kRight = 600, kFloor = 380, kBall = 12;
+constexpr int32_t kLeft = 40, kBall = 9;
 
 // Where ball i starts: rows of 25 from the top, a little apart.
 void BallPlace(int32_t i, int32_t& x, int32_t& y) {
@@ -53,82 +54,91 @@ std::string MachineFile(int32_t balls) {
     return path;
 }
 
-void PerFrame(benchmark::State& state) {
-    state.counters["per_frame"] = benchmark::Counter(
-        kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-void SimStep(benchmark::State& state) {
-    int32_t balls = static_cast<int32_t>(state.range(0));
-    gk::Machine m;
+// The machine of `balls` balls, loaded into the world.
+bool LoadPile(int32_t balls, gk::Machine& m) {
     std::string path = MachineFile(balls);
     bool loaded = gk::LoadMachine(path, "", m);
     platform::DeleteFile(path);
     std::error_code ignored;
     std::filesystem::remove(std::filesystem::path(path).parent_path(), ignored);
-    if (!loaded) {
+    return loaded;
+}
+
+void EndPile() {
+    ResetSimWorld();
+    GKResetFileSources();
+}
+
+void SimStep(benchmark::State& state) {
+    gk::Machine m;
+    if (!LoadPile(static_cast<int32_t>(state.range(0)), m)) {
         state.SkipWithError("the machine did not load");
         return;
     }
-    int64_t tests = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        BeginMachineRun(m.settings);
-        Sim().segmentTests = 0;
-        state.ResumeTiming();
-        for (int32_t f = 0; f < kFrames; ++f) {
-            SimulateFrame();
-            SnapshotParts();
-        }
-        tests += Sim().segmentTests;
-    }
-    PerFrame(state);
-    state.counters["edge_tests_per_frame"] =
-        benchmark::Counter(double(tests) / kFrames, benchmark::Counter::kAvgIterations);
-    ResetSimWorld();
-    GKResetFileSources();
+    bench::RunMachineFrames(state, m.settings, kFrames);
+    EndPile();
 }
 // 175 parts: the pool's size, with the floor and the two walls.
 BENCHMARK(SimStep)->Arg(10)->Arg(50)->Arg(172)->Unit(benchmark::kMillisecond);
 
 #ifdef GK_HAVE_BOX2D
-// The same box in metres (32 pixels each) with the same fall: 272 / 512 pixels per frame squared.
+// Metres of 32 pixels; a frame is 1/30 s.
 constexpr float kScale = 32.0f;
+constexpr float kFrameRate = 30.0f;
+
+// The peer's world made from the loaded machine: one body per part, its polygon the part's outline
+// in the part's place, static for fixed parts; gravity the ball type's step (1/512 pixel per frame
+// squared), elasticity and friction the types' (1/256).
+void BuildPeer(b2World& world) {
+    const float g = PartType(kBall).gravityStep / 512.0f * kFrameRate * kFrameRate / kScale;
+    world.SetGravity(b2Vec2(0.0f, g));
+    for (Part* p : Parts(kListFixed | kListMoving)) {
+        if (!p->outline || p->pointsPerFrame < 3 || p->pointsPerFrame > b2_maxPolygonVertices) continue;
+        const float cx = p->width / 2.0f, cy = p->height / 2.0f;
+        b2Vec2 points[b2_maxPolygonVertices];
+        for (int32_t k = 0; k < p->pointsPerFrame; ++k)
+            points[k].Set((p->outline[k].x - cx) / kScale, (p->outline[k].y - cy) / kScale);
+        b2PolygonShape shape;
+        shape.Set(points, p->pointsPerFrame);
+        b2BodyDef def;
+        def.type = (p->runFlags & kRunInMoving) ? b2_dynamicBody : b2_staticBody;
+        def.position.Set((p->x + cx) / kScale, (p->y + cy) / kScale);
+        b2FixtureDef fixture;
+        fixture.shape = &shape;
+        fixture.density = 1.0f;
+        fixture.restitution = PartType(p->type).elasticity / 256.0f;
+        fixture.friction = PartType(p->type).friction / 256.0f;
+        world.CreateBody(&def)->CreateFixture(&fixture);
+    }
+}
 
 void PeerStep(benchmark::State& state) {
-    int32_t balls = static_cast<int32_t>(state.range(0));
+    gk::Machine m;
+    if (!LoadPile(static_cast<int32_t>(state.range(0)), m)) {
+        state.SkipWithError("the machine did not load");
+        return;
+    }
+    int32_t touching = 0, awake = 0, bodies = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        b2World world(b2Vec2(0.0f, 272.0f / 512.0f * 900.0f / kScale));
-        auto wall = [&world](float x, float y, float w, float h) {
-            b2BodyDef def;
-            def.position.Set((x + w / 2) / kScale, (y + h / 2) / kScale);
-            b2PolygonShape box;
-            box.SetAsBox(w / 2 / kScale, h / 2 / kScale);
-            world.CreateBody(&def)->CreateFixture(&box, 0.0f);
-        };
-        wall(kLeft, kFloor, kRight + 16 - kLeft, 16);
-        wall(kLeft, 0, 16, kFloor);
-        wall(kRight, 0, 16, kFloor);
-        for (int32_t i = 0; i < balls; ++i) {
-            int32_t x = 0, y = 0;
-            BallPlace(i, x, y);
-            b2BodyDef def;
-            def.type = b2_dynamicBody;
-            def.position.Set((x + kBall / 2.0f) / kScale, (y + kBall / 2.0f) / kScale);
-            b2CircleShape circle;
-            circle.m_radius = kBall / 2.0f / kScale;
-            b2FixtureDef fixture;
-            fixture.shape = &circle;
-            fixture.density = 1.0f;
-            fixture.restitution = 160.0f / 256.0f;
-            fixture.friction = 32.0f / 256.0f;
-            world.CreateBody(&def)->CreateFixture(&fixture);
-        }
+        // Made and counted (and the last one destroyed) outside the timed frames.
+        auto world = std::make_unique<b2World>(b2Vec2(0.0f, 0.0f));
+        BuildPeer(*world);
         state.ResumeTiming();
-        for (int32_t f = 0; f < kFrames; ++f) world.Step(1.0f / 30.0f, 8, 3);
+        for (int32_t f = 0; f < kFrames; ++f) world->Step(1.0f / kFrameRate, 8, 3);
+        state.PauseTiming();
+        touching = awake = bodies = 0;
+        for (b2Contact* c = world->GetContactList(); c; c = c->GetNext()) touching += c->IsTouching();
+        for (b2Body* b = world->GetBodyList(); b; b = b->GetNext())
+            if (b->GetType() == b2_dynamicBody) ++bodies, awake += b->IsAwake();
+        world.reset();
+        state.ResumeTiming();
     }
-    PerFrame(state);
+    bench::PerFrame(state, kFrames);
+    state.counters["bodies"] = bodies;
+    state.counters["touching"] = touching;
+    state.counters["awake"] = awake;
+    EndPile();
 }
 BENCHMARK(PeerStep)->Arg(10)->Arg(50)->Arg(172)->Unit(benchmark::kMillisecond);
 #endif

@@ -6,6 +6,7 @@
 
 #include "fuzz/FuzzFile.h"
 #include "graphics/GKAnimWriter.h"
+#include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/PushQueue.h"
 #include "simulation/physics/SimChecker.h"
@@ -41,7 +42,10 @@ void Type(int32_t type, int32_t w, int32_t h, std::initializer_list<std::pair<in
     GKAnimSource anim;
     anim.width = static_cast<uint16_t>(w);
     anim.height = static_cast<uint16_t>(h);
-    anim.frames.push_back({0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h), {}});
+    // As many frames as the type's handlers step through: a frame without a box would shrink the
+    // part to a point that collides with nothing.
+    for (int32_t f = 0; f < StandInAnimationFrames(type, 1); ++f)
+        anim.frames.push_back({0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h), {}});
     std::string name = FuzzDirectory() + "/PART" + std::to_string(type) + ".gka";
     if (!Sim().partAnims[type] && GKWriteAnim(name.c_str(), anim))
         Sim().partAnims[type] = LoadKogAnim(name.c_str());

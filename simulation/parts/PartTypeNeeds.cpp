@@ -1,5 +1,7 @@
 #include "simulation/parts/PartTypeNeeds.h"
 
+#include <algorithm>
+
 #include "core/GKFileSource.h"
 #include "core/GKFormat.h"
 #include "simulation/draw/TiledDraw.h"
@@ -95,6 +97,11 @@ const PartTypeNeeds* PartTypeNeedsOf(int32_t type) {
     if (type < 0 || type >= kPartTypeCount) return nullptr;
     const PartTypeHandlers* row = PartTypeHandlersOf(PartRecordOwner(type));
     return row ? row->needs : nullptr;
+}
+
+int32_t StandInAnimationFrames(int32_t type, int32_t outlineFrames) {
+    const PartTypeNeeds* n = PartTypeNeedsOf(type);
+    return std::max({outlineFrames, n ? n->frames : 0, 1});
 }
 
 std::vector<std::string> CheckPartTypeNeeds(int32_t type, bool (*soundExists)(int32_t id)) {

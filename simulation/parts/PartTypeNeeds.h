@@ -47,6 +47,10 @@ bool AnimationListsSequence(const KogAnim& anim, int32_t sequenceId);
 
 // The contract of a type id: its record owner's (null when the owner's family states none).
 const PartTypeNeeds* PartTypeNeedsOf(int32_t type);
+// The frames an animation made for the type (a machine's own type, a test's) needs: one per outline
+// frame, and at least as many as the type's handlers step through, so that no part of it reaches a
+// frame without a box.
+int32_t StandInAnimationFrames(int32_t type, int32_t outlineFrames);
 
 // Checks the loaded type (its record and animation) against its contract; one line per broken
 // rule, naming the type. `soundExists` may be null: sounds are then not checked.

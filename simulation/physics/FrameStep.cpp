@@ -14,7 +14,6 @@
 namespace {
 
 bool Ticked(const Part* p) { return p->shapeFlags & kShapeTicked; }
-bool InPlay(const Part* p) { return !IsHidden(p) && !(p->playFlags & kPlayOutOfPlay); }
 // Marks the tick handlers set during a frame; cleared at its start.
 constexpr uint32_t kShapeFrameMarks = 0x200 | 0x400;
 

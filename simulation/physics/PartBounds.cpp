@@ -80,6 +80,21 @@ void Type54Box(int32_t frame, int32_t& w, int32_t& h) {
     h = kStrollerBoxes[row][1];
 }
 
+bool FrameBoxMissing(const Part* part) {
+    GKRect box;
+    switch (RuleOf(part->type).image) {
+        case ImageRule::FrameSized:
+        case ImageRule::General:
+            return !FrameBox(part, part->frame, box);
+        case ImageRule::Union71:
+            return !FrameBox(part, part->frame, box) || !FrameBox(part, part->frame + 5, box);
+        case ImageRule::SizeIsImage:
+        case ImageRule::Link:
+            break;
+    }
+    return false;
+}
+
 void UpdateImageBox(Part* part) {
     const PartTypeRecord& type = PartType(part->type);
     BoundsRule rule = RuleOf(part->type);

@@ -10,6 +10,9 @@ void UpdateBounds(Part* part);
 // Image, box, size and extent by type: the rules differ for walls, scenery, four-length parts,
 // frame-sized parts, belts and ropes, type 71 and type 54.
 void UpdateImageBox(Part* part);
+// Does the part's size come from its current frame's box, and does its animation lack that frame?
+// UpdateImageBox then shrinks it to a point that collides with nothing.
+bool FrameBoxMissing(const Part* part);
 // Types whose image is the box of their current frame (each frame is a look of its own size).
 bool SizedByFrame(int32_t type);
 // The box size of type 54 for a frame; frames past the table use its last row.

@@ -5,6 +5,7 @@
 
 #include "core/GKFormat.h"
 #include "simulation/physics/Links.h"
+#include "simulation/physics/PartBounds.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
@@ -21,6 +22,9 @@ std::string CheckList(Part& head, uint32_t bit, bool sorted, int32_t limit, int3
         if (p->prev != before) return Name(p) + ": its back link is wrong";
         if ((p->runFlags & kRunListBits) != bit) return Name(p) + ": its list bits name another list";
         if (sorted && before != &head && GoesBefore(p, before, 1)) return Name(p) + ": out of list order";
+        // A part that collides by an outline but whose frame has no box has shrunk to a point.
+        if (bit != kRunInBin && InPlay(p) && p->outline && p->pointsPerFrame > 0 && FrameBoxMissing(p))
+            return Name(p) + GKFormat(": its frame %d has no box", p->frame);
         if (bit == kRunInMoving) {
             int32_t top = PartType(p->type).terminalSpeed;
             if (p->vx < -top || p->vx > top || p->vy < -top || p->vy > top)
@@ -52,6 +56,17 @@ std::string SimWorldProblem() {
     }
     if (count > w.poolSize) return "more parts in the lists and the free list than the pool holds";
     return {};
+}
+
+PartsInPlay CountPartsInPlay() {
+    PartsInPlay n;
+    for (const Part* p : Parts(kListFixed | kListMoving)) {
+        ++n.parts;
+        if (!InPlay(p) || FrameBoxMissing(p)) continue;
+        ++n.inPlay;
+        n.inContact += p->contact != nullptr;
+    }
+    return n;
 }
 
 void CheckSimWorld() {

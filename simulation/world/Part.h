@@ -172,6 +172,8 @@ struct Part {
 
 // Is the part hidden (the shape flag 0x2000)?
 inline bool IsHidden(const Part* part) { return part->shapeFlags & kShapeHidden; }
+// Is the part in play: neither hidden nor put out of play?
+inline bool InPlay(const Part* part) { return !IsHidden(part) && !(part->playFlags & kPlayOutOfPlay); }
 // Is the part mirrored left-right?
 inline bool IsMirrored(const Part* part) { return part->shapeFlags & kShapeMirrorX; }
 

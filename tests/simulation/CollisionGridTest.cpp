@@ -7,6 +7,7 @@
 #include "simulation/physics/Collision.h"
 #include "simulation/physics/CollisionGrid.h"
 #include "simulation/physics/PartBounds.h"
+#include "simulation/physics/SimChecker.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/simulation/SimTestFixture.h"
@@ -160,6 +161,8 @@ TEST_F(CollisionGridTest, CollisionsThroughTheGridMatchTheWholeWalk) {
         }
     }
     EXPECT_GT(hits, 30) << "the scenes collide";
+    const PartsInPlay end = CountPartsInPlay();
+    EXPECT_EQ(end.inPlay, end.parts) << "every part collides with its shape";
 }
 
 }  // namespace

@@ -257,6 +257,9 @@ TEST_F(Determinism, TheSameMachineGivesTheSameHashesEveryRunAndAfterAReset) {
     EXPECT_EQ(first, second);
     std::set<uint64_t> distinct(first.begin(), first.end());
     EXPECT_GT(distinct.size(), 50u) << "the machine moved";
+    const PartsInPlay end = CountPartsInPlay();
+    EXPECT_EQ(end.inPlay, end.parts) << "every part keeps its shape to the end";
+    for (Part* p : Parts(kListMoving)) EXPECT_LT(p->y, 300) << "held by the floor, type " << p->type;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/GKFileSource.h"
 #include "graphics/GKAnimWriter.h"
 #include "platform/Files.h"
+#include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/Environment.h"
@@ -185,7 +186,9 @@ int32_t TypeBuilder::Build() {
         anim.width = c_.imageW;
         anim.height = c_.imageH;
         std::vector<GKRect> boxes = boxes_;
-        if (boxes.empty()) boxes.assign(static_cast<size_t>(frames_), GKRect{0, 0, c_.imageW, c_.imageH});
+        if (boxes.empty())
+            boxes.assign(static_cast<size_t>(StandInAnimationFrames(type_, frames_)),
+                         GKRect{0, 0, c_.imageW, c_.imageH});
         while (int32_t(boxes.size()) < animFrames_) boxes.push_back(boxes.front());
         anim.sequences = sequences_;
         if (!anim.sequences.empty()) anim.sequences.push_back({static_cast<uint16_t>(boxes.size()), 0});

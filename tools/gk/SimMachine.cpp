@@ -10,6 +10,7 @@
 #include "graphics/GKAnimWriter.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
+#include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/PushQueue.h"
@@ -41,13 +42,15 @@ bool ReadInts(const JsonSource& s, const json& node, size_t n, int64_t low, int6
     return true;
 }
 
-// A fixture type's animation: one empty frame over the image per outline frame, so that its parts
-// take their sizes from it as shipped types do. Written to a scratch file, read, removed.
+// A fixture type's animation: empty frames over the image, one per outline frame and as many as the
+// type's handlers step through, so that its parts take their sizes from it as shipped types do.
+// Written to a scratch file, read, removed.
 bool MakeFixtureAnimation(const PartFileContent& c) {
     GKAnimSource anim;
     anim.width = c.imageW;
     anim.height = c.imageH;
-    for (size_t f = 0; f < std::max<size_t>(c.frames.size(), 1); ++f)
+    const int32_t frames = StandInAnimationFrames(c.type, static_cast<int32_t>(c.frames.size()));
+    for (int32_t f = 0; f < frames; ++f)
         anim.frames.push_back({0, 0, static_cast<int16_t>(c.imageW), static_cast<int16_t>(c.imageH), {}});
     std::string dir = platform::CreateTempDirectory("gk-sim");
     if (dir.empty()) return false;
