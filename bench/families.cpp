@@ -1,6 +1,6 @@
 // The part families' machines scaled to 175 parts, per frame over 300 frames, from the shipped
-// part data, each filled up with balls: balls of three materials rolling down ramps onto a walled
-// floor; balls through straight, elbow and one-way pipes; balls knocking creature wheels whose
+// part data, each filled up with balls in a closed box: balls of three materials rolling down ramps
+// onto the floor; balls through straight, elbow and one-way pipes; balls knocking creature wheels whose
 // belts turn gears running conveyors; balls in boxes of thick walls and ramps. Beside them as many
 // free balls of one kind dropped onto the same floor, and free balls of the machines' three
 // materials (mixed masses cost about four times one kind: most of what the machines cost beyond
@@ -72,9 +72,11 @@ int32_t PutThickBox(int32_t x, int32_t y) {
 bool BuildMachine(Demo demo) {
     if (!bench::LoadShippedParts(kParts)) return false;
     int32_t n = 0;
+    // A closed box: mixed masses fling the lighter balls high, and they must land back inside.
     n += Put(1, 0, 360, 560, 16) != nullptr;
-    n += Put(1, 0, 40, 16, 320) != nullptr;
-    n += Put(1, 544, 40, 16, 320) != nullptr;
+    n += Put(1, 0, -56, 560, 16) != nullptr;
+    n += Put(1, 0, -40, 16, 400) != nullptr;
+    n += Put(1, 544, -40, 16, 400) != nullptr;
     int32_t top = 20, rowStep = 30;  // where the filling balls start, and their rows
     switch (demo) {
         case Demo::FreeBalls:

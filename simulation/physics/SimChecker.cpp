@@ -62,6 +62,7 @@ PartsInPlay CountPartsInPlay() {
     PartsInPlay n;
     for (const Part* p : Parts(kListFixed | kListMoving)) {
         ++n.parts;
+        n.outOfPlay += !IsHidden(p) && (p->playFlags & kPlayOutOfPlay);
         if (!InPlay(p) || FrameBoxMissing(p)) continue;
         ++n.inPlay;
         n.inContact += p->contact != nullptr;

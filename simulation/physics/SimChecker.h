@@ -10,11 +10,13 @@ std::string SimWorldProblem();
 // Debug builds: prints the problem and aborts. Release builds: nothing.
 void CheckSimWorld();
 
-// The parts of the playfield lists, those in play with their shape (not hidden, not out of play, on a
-// frame with a box), and of those the ones with a contact.
+// The parts of the playfield lists: those in play with their shape (not hidden, not out of play, on
+// a frame with a box), of those the ones with a contact, and those out of play for a while (a ball
+// passing through a pipe) but not hidden.
 struct PartsInPlay {
     int32_t parts = 0;
     int32_t inPlay = 0;
     int32_t inContact = 0;
+    int32_t outOfPlay = 0;
 };
 PartsInPlay CountPartsInPlay();

@@ -19,14 +19,15 @@ TEST_F(SimChecker, APartInPlayOnAFrameWithoutABoxIsAProblem) {
         const char* name;
         int32_t frame;
         uint32_t shapeFlags, playFlags;
-        bool problem, inPlay;
+        bool problem, inPlay, outOfPlay;
     };
     const Row rows[] = {
-        {"the last frame", 1, 0, 0, false, true},
-        {"one past the last frame", 2, 0, 0, true, false},
-        {"far past", 40, 0, 0, true, false},
-        {"hidden, past the last frame", 2, kShapeHidden, 0, false, false},
-        {"out of play, past the last frame", 2, 0, kPlayOutOfPlay, false, false},
+        {"the last frame", 1, 0, 0, false, true, false},
+        {"one past the last frame", 2, 0, 0, true, false, false},
+        {"far past", 40, 0, 0, true, false, false},
+        {"hidden, past the last frame", 2, kShapeHidden, 0, false, false, false},
+        {"out of play, past the last frame", 2, 0, kPlayOutOfPlay, false, false, true},
+        {"hidden and out of play", 1, kShapeHidden, kPlayOutOfPlay, false, false, false},
     };
     for (const Row& r : rows) {
         FreeAllParts();
@@ -40,6 +41,7 @@ TEST_F(SimChecker, APartInPlayOnAFrameWithoutABoxIsAProblem) {
         const PartsInPlay counted = CountPartsInPlay();
         EXPECT_EQ(counted.parts, 2) << r.name;
         EXPECT_EQ(counted.inPlay, r.inPlay ? 2 : 1) << r.name;
+        EXPECT_EQ(counted.outOfPlay, r.outOfPlay ? 1 : 0) << r.name;
     }
 }
 
