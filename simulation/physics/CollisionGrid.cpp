@@ -40,12 +40,13 @@ bool SamePlace(const CollisionGrid::Slot& a, const CollisionGrid::Slot& b) {
     return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && a.wide == b.wide;
 }
 
-std::vector<int32_t>& Bucket(CollisionGrid& g, int32_t cx, int32_t cy) {
+// The set of slots filed in the cell's bucket: `words` words.
+uint64_t* Bucket(CollisionGrid& g, int32_t cx, int32_t cy) {
     uint32_t h = uint32_t(cx) * 73856093u ^ uint32_t(cy) * 19349663u;
-    return g.buckets[h & (kBucketCount - 1)];
+    return g.buckets.data() + (h & (kBucketCount - 1)) * g.words;
 }
 
-// Calls f(bucket) for every cell of the slot (a bucket twice when two cells share it).
+// Calls f(set) for every cell of the slot (a bucket twice when two cells share it).
 template <typename F>
 void ForEachCell(CollisionGrid& g, const CollisionGrid::Slot& s, F f) {
     for (int32_t cy = s.y0;; ++cy) {
@@ -57,35 +58,32 @@ void ForEachCell(CollisionGrid& g, const CollisionGrid::Slot& s, F f) {
     }
 }
 
+void SetBit(uint64_t* set, int32_t slot) { set[slot >> 6] |= uint64_t(1) << (slot & 63); }
+void ClearBit(uint64_t* set, int32_t slot) { set[slot >> 6] &= ~(uint64_t(1) << (slot & 63)); }
+
 void File(CollisionGrid& g, int32_t slot) {
     const CollisionGrid::Slot& s = g.slots[slot];
-    if (s.wide) {
-        g.wide.push_back(slot);
-        return;
-    }
-    ForEachCell(g, s, [slot](std::vector<int32_t>& b) { b.push_back(slot); });
+    if (s.wide)
+        SetBit(g.wide.data(), slot);
+    else
+        ForEachCell(g, s, [slot](uint64_t* set) { SetBit(set, slot); });
 }
 
 void Unfile(CollisionGrid& g, int32_t slot) {
-    auto drop = [slot](std::vector<int32_t>& b) {
-        auto at = std::find(b.begin(), b.end(), slot);
-        if (at == b.end()) return;
-        *at = b.back();
-        b.pop_back();
-    };
     const CollisionGrid::Slot& s = g.slots[slot];
     if (s.wide)
-        drop(g.wide);
+        ClearBit(g.wide.data(), slot);
     else
-        ForEachCell(g, s, drop);
+        ForEachCell(g, s, [slot](uint64_t* set) { ClearBit(set, slot); });
 }
 
 // Empties the buckets; the slots' cells say which hold anything.
 void ClearFiling(CollisionGrid& g) {
     if (!g.built) return;
+    const int32_t words = g.words;
     for (const CollisionGrid::Slot& s : g.slots)
-        if (!s.wide) ForEachCell(g, s, [](std::vector<int32_t>& b) { b.clear(); });
-    g.wide.clear();
+        if (!s.wide) ForEachCell(g, s, [words](uint64_t* set) { std::fill(set, set + words, 0); });
+    std::fill(g.wide.begin(), g.wide.end(), 0);
     g.built = false;
 }
 
@@ -100,14 +98,19 @@ void TakeWalk(CollisionGrid& g) {
 }
 
 void Build(CollisionGrid& g) {
-    if (g.buckets.empty()) g.buckets.resize(kBucketCount);
     TakeWalk(g);
+    const int32_t words = static_cast<int32_t>((g.slots.size() + 63) / 64);
+    if (words != g.words || g.buckets.empty()) {
+        // Every bucket is empty here (ClearFiling), so a new width starts from zeros.
+        g.words = words;
+        g.buckets.assign(kBucketCount * size_t(words), 0);
+        g.wide.assign(size_t(words), 0);
+        g.gather.assign(size_t(words), 0);
+    }
     for (int32_t i = 0; i < static_cast<int32_t>(g.slots.size()); ++i) {
         PlaceOf(g.slots[i].part, g.slots[i]);
         File(g, i);
     }
-    g.seen.assign(g.slots.size(), 0);
-    g.query = 0;
     g.built = true;
 }
 
@@ -134,14 +137,16 @@ void AllAfter(const CollisionGrid& g, int32_t after, std::vector<GridHit>& out) 
         out.push_back({i, g.slots[i].part});
 }
 
-// Answers are short: an insertion sort by walk position.
-void SortByWalk(std::vector<GridHit>& hits) {
-    for (size_t i = 1; i < hits.size(); ++i) {
-        GridHit h = hits[i];
-        size_t j = i;
-        for (; j > 0 && hits[j - 1].slot > h.slot; --j) hits[j] = hits[j - 1];
-        hits[j] = h;
-    }
+// The set's slots after `after`, lowest first: the walk's order.
+void TakeSet(const CollisionGrid& g, uint64_t* set, int32_t after, std::vector<GridHit>& out) {
+    int32_t first = after + 1;
+    if (first >= g.words * 64) return;
+    set[first >> 6] &= ~uint64_t(0) << (first & 63);
+    for (int32_t w = first >> 6; w < g.words; ++w)
+        for (uint64_t bits = set[w]; bits; bits &= bits - 1) {
+            int32_t slot = w * 64 + __builtin_ctzll(bits);
+            out.push_back({slot, g.slots[slot].part});
+        }
 }
 
 }  // namespace
@@ -179,6 +184,7 @@ const std::vector<GridHit>& QueryCollisionGrid(const GridRect& r, int32_t after)
         return out;
     }
     if (!g.built) Build(g);
+    if (g.slots.empty()) return out;
     CheckFiled(g);
     CollisionGrid::Slot q;
     CellSpan(r.left, int64_t(r.right) - r.left, q.x0, q.x1);
@@ -187,19 +193,13 @@ const std::vector<GridHit>& QueryCollisionGrid(const GridRect& r, int32_t after)
         AllAfter(g, after, out);
         return out;
     }
-    if (++g.query == 0) {
-        std::fill(g.seen.begin(), g.seen.end(), 0);
-        g.query = 1;
-    }
-    auto take = [&g, &out, after](int32_t slot) {
-        if (slot <= after || g.seen[slot] == g.query) return;
-        g.seen[slot] = g.query;
-        out.push_back({slot, g.slots[slot].part});
-    };
-    for (int32_t slot : g.wide) take(slot);
-    ForEachCell(g, q, [&take](const std::vector<int32_t>& b) {
-        for (int32_t slot : b) take(slot);
+    // The union of the wide set and the cells' sets; a slot filed twice is taken once.
+    uint64_t* set = g.gather.data();
+    const int32_t words = g.words;
+    std::copy(g.wide.begin(), g.wide.end(), set);
+    ForEachCell(g, q, [set, words](const uint64_t* cell) {
+        for (int32_t w = 0; w < words; ++w) set[w] |= cell[w];
     });
-    SortByWalk(out);
+    TakeSet(g, set, after, out);
     return out;
 }

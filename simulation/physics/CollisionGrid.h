@@ -33,12 +33,12 @@ struct CollisionGrid {
     };
     bool active = false;
     bool built = false;
-    std::vector<Slot> slots;                    // in walk order; a part's gridSlot is its index
-    std::vector<std::vector<int32_t>> buckets;  // slots by hashed cell
-    std::vector<int32_t> wide;                  // slots spanning too many cells: every query meets them
-    std::vector<uint32_t> seen;                 // per slot: the query that last took it
-    std::vector<GridHit> answer;                // the last query's
-    uint32_t query = 0;
+    std::vector<Slot> slots;        // in walk order; a part's gridSlot is its index
+    int32_t words = 0;              // 64-bit words in a set of slots, one bit per slot
+    std::vector<uint64_t> buckets;  // per hashed cell, the set of slots filed in it
+    std::vector<uint64_t> wide;     // the set of slots spanning too many cells: every query meets them
+    std::vector<uint64_t> gather;   // a query's set
+    std::vector<GridHit> answer;    // the last query's
 };
 
 // From here the move passes' collisions ask the grid (built at the first query).
