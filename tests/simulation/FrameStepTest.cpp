@@ -245,6 +245,9 @@ TEST_F(Determinism, TheSameMachineGivesTheSameHashesEveryRunAndAfterAReset) {
     Place(wall, 0, 300);
     Place(wall, 80, 300);
     Place(ramp, 20, 240);
+    const int32_t post = TypeBuilder(41).Box(10, 100).Fixed().Build();  // the floor's ends, kept in
+    Place(post, -10, 200);
+    Place(post, 160, 200);
     for (int32_t i = 0; i < 6; ++i) Place(i % 2 ? box : ball, 15 + 17 * i, 40 + 25 * i);
     ResetMachine();
     const uint64_t start = HashMachine();

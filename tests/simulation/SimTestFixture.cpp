@@ -187,8 +187,9 @@ int32_t TypeBuilder::Build() {
         anim.height = c_.imageH;
         std::vector<GKRect> boxes = boxes_;
         if (boxes.empty())
-            boxes.assign(static_cast<size_t>(StandInAnimationFrames(type_, frames_)),
-                         GKRect{0, 0, c_.imageW, c_.imageH});
+            boxes.assign(
+                static_cast<size_t>(animFrames_ > 0 ? frames_ : StandInAnimationFrames(type_, frames_)),
+                GKRect{0, 0, c_.imageW, c_.imageH});
         while (int32_t(boxes.size()) < animFrames_) boxes.push_back(boxes.front());
         anim.sequences = sequences_;
         if (!anim.sequences.empty()) anim.sequences.push_back({static_cast<uint16_t>(boxes.size()), 0});

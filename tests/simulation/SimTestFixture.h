@@ -57,7 +57,7 @@ public:
     TypeBuilder& Elasticity(int32_t elasticity);
     TypeBuilder& Friction(int32_t friction);
     // The animation's frame boxes (each frame draws nothing); by default one box over the image
-    // per outline frame, and as many as the type's contract asks.
+    // per outline frame, and (unless AnimFrames gives the count) as many as the type's contract asks.
     TypeBuilder& Boxes(std::vector<GKRect> boxes);
     // The animation's sequence list ({startFrame, id} each; the closing entry is added) and a frame count
     // larger than the outline frames (each extra frame repeats the first box).
