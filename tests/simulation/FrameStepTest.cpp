@@ -230,6 +230,42 @@ TEST_F(FrameStep, ARiderKeepsItsPlaceInAMovingCart) {
     EXPECT_GT(carrier->x, 110) << "the cart moved";
 }
 
+// Two walls side by side make one floor: a part rolling or sliding over the seam between them is
+// held by the second as it leaves the first. Each row has its floor, far from the others.
+TEST_F(FrameStep, APartCrossesTheSeamOfTwoWallsSideBySide) {
+    const int32_t ball = TypeBuilder(9).Round(12, 8).Moving().Build();
+    const int32_t slick = TypeBuilder(50).Box(10, 10).Friction(0).Moving().Build();
+    struct Row {
+        int32_t type, x, vx;
+        Part *part = nullptr, *second = nullptr;
+        bool onSecond = false;
+        int32_t lowest = 0;
+    };
+    std::vector<Row> rows = {
+        {ball, 60, 1024}, {ball, 66, 3000}, {ball, 40, 6000}, {slick, 60, 1024}, {slick, 50, 4000}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int32_t floor = 100 + 80 * int32_t(i);
+        Place(wall, 0, floor);
+        rows[i].second = Place(wall, 80, floor);
+        rows[i].part = Place(rows[i].type, rows[i].x, floor - PartType(rows[i].type).imageH);
+    }
+    Begin();
+    for (Row& r : rows) r.part->vx = r.vx;
+    for (int32_t f = 0; f < 60; ++f) {
+        SimulateFrame();
+        SnapshotParts();
+        for (Row& r : rows) {
+            if (r.onSecond) continue;
+            r.onSecond = r.part->contact == r.second;
+            r.lowest = std::max(r.lowest, r.part->y + r.part->height - r.second->y);
+        }
+    }
+    for (const Row& r : rows) {
+        EXPECT_TRUE(r.onSecond) << "type " << r.type << " from x " << r.x << " at " << r.vx;
+        EXPECT_LE(r.lowest, 2) << "type " << r.type << " from x " << r.x << " sank into the floor";
+    }
+}
+
 class Determinism : public FrameStep {
 protected:
     std::vector<uint64_t> Run(int32_t frames) {
@@ -245,7 +281,8 @@ TEST_F(Determinism, TheSameMachineGivesTheSameHashesEveryRunAndAfterAReset) {
     Place(wall, 0, 300);
     Place(wall, 80, 300);
     Place(ramp, 20, 240);
-    const int32_t post = TypeBuilder(41).Box(10, 100).Fixed().Build();  // the floor's ends, kept in
+    // The ramp throws the movers off the floor's left end: posts of a plain solid type close both.
+    const int32_t post = TypeBuilder(104).Box(10, 100).Fixed().Build();
     Place(post, -10, 200);
     Place(post, 160, 200);
     for (int32_t i = 0; i < 6; ++i) Place(i % 2 ? box : ball, 15 + 17 * i, 40 + 25 * i);
