@@ -41,7 +41,8 @@ protected:
         init_er_rect(200);
         ASSERT_TRUE(AllocPartPool(175));
         box = TypeBuilder(40).Box(10, 10).Moving().Build();
-        wall = TypeBuilder(41).Box(200, 10).Fixed().Build();
+        // A plain solid type, which stays at its frame 0 (the goal below holds by it).
+        wall = TypeBuilder(104).Box(200, 10).Fixed().Build();
         field.id = kPlayfieldId;
         field.buffer = MainWindow::MainBuffer();
         field.SetRect({16, 16, 568, 378});
