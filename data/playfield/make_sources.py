@@ -71,9 +71,13 @@ LOCK_ICONS = {
 }
 
 
-def svg(body, w=24, h=24):
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s</svg>\n'
-            % (w, h, w, h, body))
+# The backdrop's pieces (x, y, w, h): above, left of, right of and below the playfield.
+BACKDROP_PIECES = [(0, 0, 800, 44), (0, 44, 56, 378), (624, 44, 176, 378), (0, 422, 800, 178)]
+
+
+def svg(body, w=24, h=24, x=0, y=0):
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="%d %d %d %d">%s</svg>\n'
+            % (w, h, x, y, w, h, body))
 
 
 class Animation:
@@ -123,7 +127,11 @@ def scroll_bar(id, rect, parts):
 def playfield():
     """The playfield screens' buttons and their animation."""
     a = Animation(800, 600, "Playfield.gkb", ICONS, "Icon")
-    backdrop = a.sequence(1, [{"box": [0, 0, 800, 600], "commands": [{"bitmap": 2, "cel": 0}]}])
+    # The backdrop in four pieces around the playfield (a button over the playfield would be drawn
+    # again over its parts wherever they are erased), with the lowest ids: buttons are drawn in the
+    # order of their ids and the mouse finds the highest first.
+    pieces = [a.sequence(1, [{"box": [0, 0, w, h], "commands": [{"bitmap": 2, "cel": 0}]}])
+              for (x, y, w, h) in BACKDROP_PIECES[:1]]
     B = 74, 36  # a button of the right-hand column
     seq = {}
     for number, name in [(2, "Run"), (3, "Reset"), (4, "Quit"), (5, "HintsOff"), (6, "Professor"),
@@ -139,13 +147,16 @@ def playfield():
     bar_parts = []
     for number, (w, h, fill) in enumerate([(16, 16, FACE[1]), (16, 16, FACE[1]), (16, 28, 0x7BEF), (16, 16, PANEL)]):
         bar_parts.append(a.sequence(42 + number, [a.box(w, h, fill, PANEL_EDGE)]))
+    for i, (x, y, w, h) in enumerate(BACKDROP_PIECES[1:]):
+        pieces.append(a.sequence(46 + i, [{"box": [0, 0, w, h], "commands": [{"bitmap": 2, "cel": 1 + i}]}]))
     column = lambda row, col: [640 + 78 * col, 244 + 44 * row, *B]
     lower = lambda row, col: [640 + 56 * col, 474 + 42 * row, 52, 38]
     buttons = [
-        user(25000, [0, 0, 800, 600], backdrop),
-        {"id": 25037, "type": "edit", "rect": [56, 8, 568, 28], "flags": ["TRACK", "TABSTOP"], "tab": 1,
+        user(25000, list(BACKDROP_PIECES[0]), pieces[0], flags=["NOMESSAGE"]),
+        *[user(24997 + i, list(r), pieces[1 + i], flags=["NOMESSAGE"]) for i, r in enumerate(BACKDROP_PIECES[1:])],
+        {"id": 25037, "type": "edit", "rect": [56, 8, 568, 28], "flags": ["TRACK"],
          "style": ["READONLY", "VCENTRE"], "maxLength": 39, "margins": [4, 2, 4, 2], "colours": FIELD_COLOURS, "font": "PlayfieldName.gkf"},
-        {"id": 25007, "type": "edit", "rect": [640, 44, 152, 190], "flags": ["TRACK", "TABSTOP"], "tab": 2,
+        {"id": 25007, "type": "edit", "rect": [640, 44, 152, 190], "flags": ["TRACK"],
          "style": ["MULTILINE"], "maxLength": 399, "margins": [6, 6, 6, 6], "colours": FIELD_COLOURS, "font": "PlayfieldText.gkf"},
         user(25008, [56, 44, 568, 378]),
         scroll_bar(25010, [626, 44, 12, 378], bar_parts),
@@ -222,14 +233,15 @@ def files():
         text["Icon%s.svg" % name] = svg(body)
     for name, body in LOCK_ICONS.items():
         text["LockIcon%s.svg" % name] = svg(body)
-    text["Backdrop.svg"] = svg(
-        '<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#283c5a"/>'
-        '<stop offset="1" stop-color="#141e2d"/></linearGradient></defs>'
+    backdrop = (
+        '<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="600" gradientUnits="userSpaceOnUse">'
+        '<stop offset="0" stop-color="#283c5a"/><stop offset="1" stop-color="#141e2d"/></linearGradient></defs>'
         '<rect width="800" height="600" fill="url(#g)"/>'
         '<rect x="50" y="38" width="592" height="388" rx="4" fill="#0c1018" stroke="#738e9c" stroke-width="2"/>'
         '<rect x="50" y="434" width="580" height="160" rx="4" fill="#18202c" stroke="#738e9c" stroke-width="2"/>'
-        '<rect x="634" y="38" width="162" height="202" rx="4" fill="#18202c" stroke="#738e9c" stroke-width="2"/>',
-        800, 600)
+        '<rect x="634" y="38" width="162" height="202" rx="4" fill="#18202c" stroke="#738e9c" stroke-width="2"/>')
+    for i, (x, y, w, h) in enumerate(BACKDROP_PIECES):
+        text["Backdrop%d.svg" % i] = svg(backdrop, w, h, x, y)
     return text
 
 

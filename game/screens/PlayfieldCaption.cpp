@@ -26,6 +26,13 @@ const char* Text(int section, int item) {
     return t ? t : "";
 }
 
+// A field given its text while the player is not typing in it keeps no caret: an editable field
+// with a caret takes the keyboard back whenever no one holds it, and the builder's letter keys
+// would never reach the parts bin.
+void LeaveUnedited(GKIEditButton* field) {
+    if (GKCapturedHotspot != field) GKHotspotCallMessage(field, GKHM_LOST);
+}
+
 }  // namespace
 
 const char* PlayfieldCaptionText() {
@@ -64,12 +71,14 @@ void UpdatePlayfieldCaption(uint32_t textId, uint32_t nameId, bool redraw) {
             text->SetSelection(0, 0);
         }
         text->SetMaxLength(kTextLimit);
+        LeaveUnedited(text);
         GKHotspotSetRedraw(1, text->id, 0);
     }
     auto* name = dynamic_cast<GKIEditButton*>(GKFindButton(s.lastNameId));
     if (!name) return;
     name->SetText(PlayfieldCaptionText(), Sim().context.InBuilderOrTrialRun() ? kNameLimit : 0);
     name->colors[0] = PlayfieldCaptionColour();
+    LeaveUnedited(name);
     if (!redraw) return;
     const GKRect& field = name->Bounds();
     const GKRect& playfield = Sim().draw.playfield.Rect();

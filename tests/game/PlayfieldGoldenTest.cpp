@@ -1,0 +1,157 @@
+// The playfield screens of the shipped data set as the main buffer (565) shows them: the puzzle
+// screen on the first puzzle, the builder with the small bin and with the large bin on R, a carried
+// part over a placed one, and a belt's drag line.
+#include <string>
+
+#include "core/GKFileSource.h"
+#include "game/EditActions.h"
+#include "game/GameText.h"
+#include "game/MainWindow.h"
+#include "game/OpenLevel.h"
+#include "game/PartDisplayOrder.h"
+#include "game/PartsBin.h"
+#include "game/PlayerRecord.h"
+#include "game/ProgramLoop.h"
+#include "game/SimulationHooks.h"
+#include "game/screens/PlayfieldScreens.h"
+#include "graphics/GKPalette.h"
+#include "platform/headless/TestBackend.h"
+#include "simulation/draw/EraseRects.h"
+#include "simulation/physics/PartBounds.h"
+#include "simulation/world/Environment.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeLoad.h"
+#include "simulation/world/SimWorld.h"
+#include "tests/game/GameTestFixture.h"
+#include "tests/support/Png.h"
+#include "ui/GKHotspot.h"
+
+namespace {
+
+class PlayfieldGoldenTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        OpenMainWindow();
+        ASSERT_NE(MainWindow::MainBuffer(), nullptr);
+        InstallSimulationHooks();
+        init_er_rect(200);
+        ASSERT_TRUE(AllocPartPool(175));
+        // The program folder is on the search path, as beside the game: the screens mount their
+        // volumes from it by name.
+        ASSERT_TRUE(GKAddSource(GK_BINARY_DIR "/app", 1));
+        for (const char* volume : {"System.gkv", "Parts.gkv", "Levels.gkv", "Sounds.gkv"})
+            ASSERT_TRUE(GKAddSourceFile(volume, 1)) << volume << ": build the data set (fang_data) first";
+        // The game's palette, as start-up loads it: the parts' and lines' colour numbers.
+        ASSERT_TRUE(GKGlobalPalette.Load("kog.pal"));
+        GKGlobalPalette.AddSystemColors();
+        GameText::Load();
+        Player.Reset(nullptr, nullptr);
+        LoadEveryPartType();
+        ComputeTypeGravity();
+        Input("focus");
+    }
+
+    void Input(const std::string& script, int frames = 1) {
+        ASSERT_TRUE(platform::test::LoadInputScript(script)) << script;
+        Frames(frames);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) PuzzleLoop.RunFrame(20);
+    }
+    // Window coordinates of a playfield point.
+    static std::string At(int32_t x, int32_t y) {
+        const GKRect field = GKHotspotFind(kPfPlayfield, 0)->Bounds();
+        return std::to_string(x + field.x) + " " + std::to_string(y + field.y);
+    }
+    void MoveTo(int32_t x, int32_t y) { Input("move " + At(x, y)); }
+    void ClickAt(int32_t x, int32_t y) {
+        const std::string p = At(x, y);
+        Input("move " + p + "\npress left " + p + "\nwait 5\nrelease left " + p);
+    }
+    Part* Place(int32_t type, int32_t x, int32_t y) {
+        Part* p = CreatePart(type);
+        if (!p) return nullptr;
+        PlaceAtStart(p, x, y);
+        UpdateBounds(p);
+        MovePartToList(p);
+        return p;
+    }
+    // The builder, entered afresh (an empty playfield).
+    void Builder() {
+        PlayfieldBuildRun();
+        Frames(2);
+    }
+    // A click on the type's icon in the small bin, its category shown first; the part is then
+    // in the hand.
+    void TakeFromBin(int32_t type) {
+        int32_t category = 0;
+        while (category < 14 && !InPartsBinCategory(type, category, Sim().context.gameOptions)) ++category;
+        SetupPartsBinView(kPfSmallBin, kPfSmallBinBar, category);
+        Frames(1);
+        PartsBin& bin = PartsBin::Instance();
+        const PartsBinItem* item = nullptr;
+        for (int32_t i = 0; i < bin.items.count; ++i)
+            if (bin.items.data[i].type == type) item = &bin.items.data[i];
+        ASSERT_NE(item, nullptr) << "type " << type << " in category " << category;
+        bin.ScrollTo(item->y);
+        const std::string p = std::to_string(bin.left + item->x + item->w / 2) + " " +
+                              std::to_string(bin.top + item->y - bin.scroll + item->h / 2);
+        Input("move " + p + "\npress left " + p + "\nwait 5\nrelease left " + p);
+        ASSERT_EQ(Sim().editAction, kEditActionCarry) << "a click on " << p;
+    }
+    static int32_t CentreX(const Part* p) { return p->x + p->boxW / 2; }
+    static int32_t CentreY(const Part* p) { return p->y + p->boxH / 2; }
+
+    static void ExpectGolden(const char* name) {
+        EXPECT_EQ(png::CompareWithGolden(*MainWindow::MainBuffer(), name), "");
+    }
+};
+
+TEST_F(PlayfieldGoldenTest, ThePuzzleScreenOnTheFirstPuzzle) {
+    // From the main menu, as Play leads there.
+    SetGameMode(kModeMenu);
+    PlayfieldFanglerRun();
+    Frames(2);
+    ASSERT_STREQ(Sim().context.levelHeader.name, "First Steps");
+    ExpectGolden("playfield_puzzle");
+}
+
+TEST_F(PlayfieldGoldenTest, TheBuilderWithTheSmallBin) {
+    Builder();
+    ExpectGolden("playfield_builder_small_bin");
+}
+
+TEST_F(PlayfieldGoldenTest, TheBuilderWithTheLargeBinOnR) {
+    Builder();
+    PlayfieldProcessLogic(kPfOpenLargeBin, 0);
+    Input("text r", 2);
+    ASSERT_EQ(PartsBin::Instance().category, 3)
+        << "the caption's fields take no key they were not clicked for";
+    ExpectGolden("playfield_builder_large_bin_r");
+}
+
+TEST_F(PlayfieldGoldenTest, ACarriedPartOverAPlacedOne) {
+    Builder();
+    Place(2, 200, 200);
+    InvalidateView(1);
+    TakeFromBin(2);
+    MoveTo(210, 205);
+    Frames(1);
+    ExpectGolden("playfield_carried_overlap");
+}
+
+TEST_F(PlayfieldGoldenTest, ABeltsDragLine) {
+    Builder();
+    Part* a = Place(14, 100, 160);
+    Part* b = Place(14, 260, 180);
+    InvalidateView(1);
+    TakeFromBin(8);
+    ClickAt(CentreX(a), CentreY(a));
+    MoveTo(CentreX(b), CentreY(b));
+    Frames(1);
+    ExpectGolden("playfield_belt_drag_line");
+}
+
+}  // namespace
