@@ -6,14 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 
+#include "bench/BallsPlayfield.h"
 #include "bench/BenchBuffers.h"
 #include "core/GKFileSource.h"
 #include "graphics/GKBuffer.h"
-#include "graphics/GKPalette.h"
-#include "platform/Files.h"
 #include "simulation/draw/Attachments.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
@@ -21,46 +19,17 @@
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/SimWorld.h"
-#include "tools/gk/SimMachine.h"
 
 namespace {
 
 constexpr int32_t kFrames = 100;
-constexpr int32_t kBalls = 172;
 constexpr int32_t kStep = 3;
-constexpr GKRect kField{16, 24, 568, 378};
 
-std::string MachineFile() {
-    std::string json = R"({ "parts": [ { "type": 1, "at": [0, 360], "size": [568, 16] },
-    { "type": 1, "at": [0, 0], "size": [16, 360] }, { "type": 1, "at": [552, 0], "size": [16, 360] })";
-    static constexpr int32_t kMaterials[] = {0, 9, 68};
-    for (int32_t i = 0; i < kBalls; ++i) {
-        int32_t x = 24 + (i % 20) * 26 + (i / 20 % 2) * 9, y = 8 + (i / 20) * 24;
-        json += ", { \"type\": " + std::to_string(kMaterials[i % 3]) + ", \"at\": [" + std::to_string(x) +
-                ", " + std::to_string(y) + "] }";
-    }
-    json += " ] }";
-    std::string path = platform::CreateTempDirectory("bench-carry") + "/machine.json";
-    std::ofstream(path) << json;
-    return path;
-}
-
-class Playfield {
+// The shared playfield with its last ball in the hand.
+class Playfield : public bench::BallsPlayfield {
 public:
-    bool Load() {
-        if (!gk::LoadMachine(MachineFile(), GK_PARTS_VOLUME, machine)) return false;
-        for (int i = 0; i < 256; ++i)
-            GKGlobalPalette.entries[i] = {uint8_t(i * 37), uint8_t(i * 91), uint8_t(i * 53), 0};
-        GKGlobalPalette.BuildColorTable();
-        for (GKBuffer* b : {&screen, &front}) b->SetPixelFormat(GKPixelFormat565);
-        screen.SetOutput(&front);
-        screen.AddDirty(0, 0, 1, 1, false);
-        screen.ClearDirty();
-        screen.SetFlags(GKDrawDirty);
-        Sim().draw.playfield.Set(&screen, kField);
-        Sim().context.scrollX = -kField.x;
-        Sim().context.scrollY = -kField.y;
-        GKBuffer::SelectBuffer(&screen);
+    bool Load() override {
+        if (!BallsPlayfield::Load()) return false;
         JoinWalls(nullptr);
         // The last ball goes into the hand, as a part taken up from the playfield does.
         for (Part* p : Parts(kListMoving)) held = p;
@@ -80,10 +49,7 @@ public:
         return n;
     }
 
-    gk::Machine machine;
     Part* held = nullptr;
-    GKBuffer screen{bench::kW, bench::kH, 16, true};
-    GKBuffer front{bench::kW, bench::kH, 16, true};
 };
 
 // A frame of the carried part: it moves, the loop marks it, the playfield redraws what changed.
@@ -108,25 +74,17 @@ void Report(benchmark::State& state, const Playfield& field, int64_t framesPerIt
 
 void BM_CarryPart(benchmark::State& state) {
     Playfield field;
-    if (!field.Load()) {
-        state.SkipWithError("the shipped part data did not load");
-        return;
-    }
+    if (!field.LoadFor(state)) return;
     int32_t f = 0;
     for (auto _ : state)
         for (int32_t i = 0; i < kFrames; ++i) CarryFrame(field, f++);
     Report(state, field, kFrames);
-    if (field.Count() != kBalls + 3) state.SkipWithError("the playfield lost parts");
-    ResetSimWorld();
-    GKResetFileSources();
+    if (field.Count() != bench::kBalls + 3) state.SkipWithError("the playfield lost parts");
 }
 
 void BM_WholeRedraw(benchmark::State& state) {
     Playfield field;
-    if (!field.Load()) {
-        state.SkipWithError("the shipped part data did not load");
-        return;
-    }
+    if (!field.LoadFor(state)) return;
     for (auto _ : state) {
         DrawPlayfieldWhole();
         GKBuffer::PresentWhole(&field.screen);
@@ -134,21 +92,19 @@ void BM_WholeRedraw(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     Report(state, field, 1);
-    ResetSimWorld();
-    GKResetFileSources();
 }
 
 // The playfield's pixels copied row by row: the floor of any redraw of it.
 void BM_MemcpyPlayfield(benchmark::State& state) {
     GKBuffer from(bench::kW, bench::kH, 16, true), to(bench::kW, bench::kH, 16, true);
     for (auto _ : state) {
-        for (int32_t y = kField.y; y < kField.y + kField.h; ++y)
-            std::memcpy(to.Pixels() + size_t(y) * size_t(to.Stride()) + size_t(kField.x) * 2,
-                        from.Pixels() + size_t(y) * size_t(from.Stride()) + size_t(kField.x) * 2,
-                        size_t(kField.w) * 2);
+        for (int32_t y = bench::kBallsField.y; y < bench::kBallsField.y + bench::kBallsField.h; ++y)
+            std::memcpy(to.Pixels() + size_t(y) * size_t(to.Stride()) + size_t(bench::kBallsField.x) * 2,
+                        from.Pixels() + size_t(y) * size_t(from.Stride()) + size_t(bench::kBallsField.x) * 2,
+                        size_t(bench::kBallsField.w) * 2);
         benchmark::ClobberMemory();
     }
-    bench::CountPixels(state, int64_t(kField.w) * kField.h);
+    bench::CountPixels(state, int64_t(bench::kBallsField.w) * bench::kBallsField.h);
 }
 
 }  // namespace

@@ -5,63 +5,26 @@
 // of the whole screen. The composed frame also reports the erase rectangles merged per frame.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 
+#include "bench/BallsPlayfield.h"
 #include "bench/BenchBuffers.h"
 #include "core/GKFileSource.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
-#include "graphics/GKPalette.h"
-#include "platform/Files.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
 #include "simulation/parts/Walls.h"
 #include "simulation/run/MachineRun.h"
 #include "simulation/world/SimWorld.h"
-#include "tools/gk/SimMachine.h"
 
 namespace {
 
 constexpr int32_t kFrames = 300;
-constexpr int32_t kBalls = 172;
-constexpr GKRect kField{16, 24, 568, 378};
 
-// Three walls and the balls in rows, three materials in turn.
-std::string MachineFile() {
-    std::string json = R"({ "parts": [ { "type": 1, "at": [0, 360], "size": [568, 16] },
-    { "type": 1, "at": [0, 0], "size": [16, 360] }, { "type": 1, "at": [552, 0], "size": [16, 360] })";
-    static constexpr int32_t kMaterials[] = {0, 9, 68};
-    for (int32_t i = 0; i < kBalls; ++i) {
-        int32_t x = 24 + (i % 20) * 26 + (i / 20 % 2) * 9, y = 8 + (i / 20) * 24;
-        json += ", { \"type\": " + std::to_string(kMaterials[i % 3]) + ", \"at\": [" + std::to_string(x) +
-                ", " + std::to_string(y) + "] }";
-    }
-    json += " ] }";
-    std::string path = platform::CreateTempDirectory("bench-draw") + "/machine.json";
-    std::ofstream(path) << json;
-    return path;
-}
-
-// The machine loaded, the screen with its dirty list and the front buffer it is flushed into.
-class Playfield {
+// The shared playfield, run from its start.
+class Playfield : public bench::BallsPlayfield {
 public:
-    bool Load() {
-        if (!gk::LoadMachine(MachineFile(), GK_PARTS_VOLUME, machine)) return false;
-        for (int i = 0; i < 256; ++i)
-            GKGlobalPalette.entries[i] = {uint8_t(i * 37), uint8_t(i * 91), uint8_t(i * 53), 0};
-        GKGlobalPalette.BuildColorTable();
-        for (GKBuffer* b : {&screen, &front}) b->SetPixelFormat(GKPixelFormat565);
-        screen.SetOutput(&front);
-        screen.AddDirty(0, 0, 1, 1, false);  // makes the list that the drawing records into
-        screen.ClearDirty();
-        screen.SetFlags(GKDrawDirty);
-        Sim().draw.playfield.Set(&screen, kField);
-        Sim().context.scrollX = -kField.x;
-        Sim().context.scrollY = -kField.y;
-        GKBuffer::SelectBuffer(&screen);
-        return true;
-    }
     // A run begun, its walls joined and the whole playfield drawn and shown.
     void Begin() {
         BeginMachineRun(machine.settings);
@@ -71,10 +34,6 @@ public:
         GKBuffer::PresentWhole(&screen);
         screen.ClearDirty();
     }
-
-    gk::Machine machine;
-    GKBuffer screen{bench::kW, bench::kH, 16, true};
-    GKBuffer front{bench::kW, bench::kH, 16, true};
 };
 
 void PerFrame(benchmark::State& state, int64_t framesPerIteration) {
@@ -85,10 +44,7 @@ void PerFrame(benchmark::State& state, int64_t framesPerIteration) {
 
 void BM_ComposedFrame(benchmark::State& state) {
     Playfield field;
-    if (!field.Load()) {
-        state.SkipWithError("the shipped part data did not load");
-        return;
-    }
+    if (!field.LoadFor(state)) return;
     int64_t merges = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -103,16 +59,11 @@ void BM_ComposedFrame(benchmark::State& state) {
     }
     PerFrame(state, kFrames);
     state.counters["merges_per_frame"] = double(merges) / double(state.iterations() * kFrames);
-    ResetSimWorld();
-    GKResetFileSources();
 }
 
 void BM_WholeRedraw(benchmark::State& state) {
     Playfield field;
-    if (!field.Load()) {
-        state.SkipWithError("the shipped part data did not load");
-        return;
-    }
+    if (!field.LoadFor(state)) return;
     field.Begin();
     for (auto _ : state) {
         DrawPlayfieldWhole();
@@ -121,8 +72,6 @@ void BM_WholeRedraw(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     PerFrame(state, 1);
-    ResetSimWorld();
-    GKResetFileSources();
 }
 
 void BM_MemcpyScreen(benchmark::State& state) {

@@ -223,7 +223,7 @@ TEST_F(PartsBinTest, AClickOnAnIconTakesAPart) {
     SetGameMode(kModePuzzle);
     Part* gear = InBin(14);
     Bind();
-    Input("move " + IconAt(0) + "\npress left " + IconAt(0) + "\nwait 5\nrelease left " + IconAt(0));
+    ClickWindowAt(IconAt(0));
     EXPECT_EQ(Sim().context.selectedPart, gear);
     EXPECT_EQ(Sim().editAction, kEditActionCarry);
     EXPECT_EQ(Editor().grabOffsetX, gear->boxW / 2);
@@ -236,7 +236,7 @@ TEST_F(PartsBinTest, AClickOnAnIconTakesAPart) {
     SetGameMode(kModeBuilder);
     Bin().Rebuild(1);
     const int32_t before = FreePartCount();
-    Input("move " + IconAt(0) + "\npress left " + IconAt(0) + "\nwait 5\nrelease left " + IconAt(0));
+    ClickWindowAt(IconAt(0));
     ASSERT_NE(Sim().context.selectedPart, nullptr);
     EXPECT_EQ(Sim().context.selectedPart->type, Bin().items.data[0].type);
     EXPECT_EQ(FreePartCount(), before - 1);

@@ -34,9 +34,6 @@ protected:
         if (p) Carry(p, gx, gy);
         return p;
     }
-    // The part's centre, in playfield pixels.
-    static int32_t CentreX(const Part* p) { return p->x + p->boxW / 2; }
-    static int32_t CentreY(const Part* p) { return p->y + p->boxH / 2; }
     // Picks the part up with a click on its centre.
     void PickUp(Part* p) { ClickAt(CentreX(p), CentreY(p)); }
 

@@ -23,21 +23,17 @@
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypeLoad.h"
 #include "simulation/world/SimWorld.h"
-#include "tests/game/GameTestFixture.h"
+#include "tests/game/PlayfieldTestFixture.h"
 #include "tests/support/Png.h"
 #include "ui/GKHotspot.h"
 
 namespace {
 
-class PlayfieldGoldenTest : public GameTest {
+class PlayfieldGoldenTest : public ScriptedPlayfieldTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        OpenMainWindow();
-        ASSERT_NE(MainWindow::MainBuffer(), nullptr);
-        InstallSimulationHooks();
-        init_er_rect(200);
-        ASSERT_TRUE(AllocPartPool(175));
+        OpenPlayfieldWorld();
         // The program folder is on the search path, as beside the game: the screens mount their
         // volumes from it by name.
         ASSERT_TRUE(GKAddSource(GK_BINARY_DIR "/app", 1));
@@ -52,36 +48,16 @@ protected:
         ComputeTypeGravity();
         Input("focus");
     }
-
-    void Input(const std::string& script, int frames = 1) {
-        ASSERT_TRUE(platform::test::LoadInputScript(script)) << script;
-        Frames(frames);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) PuzzleLoop.RunFrame(20);
-    }
-    // Window coordinates of a playfield point.
-    static std::string At(int32_t x, int32_t y) {
+    // The screen's playfield is where its interface puts it.
+    void Entered() {
         const GKRect field = GKHotspotFind(kPfPlayfield, 0)->Bounds();
-        return std::to_string(x + field.x) + " " + std::to_string(y + field.y);
-    }
-    void MoveTo(int32_t x, int32_t y) { Input("move " + At(x, y)); }
-    void ClickAt(int32_t x, int32_t y) {
-        const std::string p = At(x, y);
-        Input("move " + p + "\npress left " + p + "\nwait 5\nrelease left " + p);
-    }
-    Part* Place(int32_t type, int32_t x, int32_t y) {
-        Part* p = CreatePart(type);
-        if (!p) return nullptr;
-        PlaceAtStart(p, x, y);
-        UpdateBounds(p);
-        MovePartToList(p);
-        return p;
+        origin = {field.x, field.y};
+        Frames(2);
     }
     // The builder, entered afresh (an empty playfield).
     void Builder() {
         PlayfieldBuildRun();
-        Frames(2);
+        Entered();
     }
     // A click on the type's icon in the small bin, its category shown first; the part is then
     // in the hand.
@@ -98,11 +74,9 @@ protected:
         bin.ScrollTo(item->y);
         const std::string p = std::to_string(bin.left + item->x + item->w / 2) + " " +
                               std::to_string(bin.top + item->y - bin.scroll + item->h / 2);
-        Input("move " + p + "\npress left " + p + "\nwait 5\nrelease left " + p);
+        ClickWindowAt(p);
         ASSERT_EQ(Sim().editAction, kEditActionCarry) << "a click on " << p;
     }
-    static int32_t CentreX(const Part* p) { return p->x + p->boxW / 2; }
-    static int32_t CentreY(const Part* p) { return p->y + p->boxH / 2; }
 
     static void ExpectGolden(const char* name) {
         EXPECT_EQ(png::CompareWithGolden(*MainWindow::MainBuffer(), name), "");
@@ -113,7 +87,7 @@ TEST_F(PlayfieldGoldenTest, ThePuzzleScreenOnTheFirstPuzzle) {
     // From the main menu, as Play leads there.
     SetGameMode(kModeMenu);
     PlayfieldFanglerRun();
-    Frames(2);
+    Entered();
     ASSERT_STREQ(Sim().context.levelHeader.name, "First Steps");
     ExpectGolden("playfield_puzzle");
 }

@@ -23,6 +23,7 @@
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
 #include "tests/game/GameTestFixture.h"
+#include "tests/game/PlayfieldTestFixture.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "ui/GKHotspot.h"
 
@@ -31,15 +32,11 @@ namespace {
 constexpr uint32_t kPlayfieldId = 25008;
 constexpr const char* kKeepInput = "wait 1000000\nmove 1 1\n";
 
-class RunControlTest : public GameTest {
+class RunControlTest : public ScriptedPlayfieldTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        OpenMainWindow();
-        ASSERT_NE(MainWindow::MainBuffer(), nullptr);
-        InstallSimulationHooks();
-        init_er_rect(200);
-        ASSERT_TRUE(AllocPartPool(175));
+        OpenPlayfieldWorld();
         box = TypeBuilder(40).Box(10, 10).Moving().Build();
         // A plain solid type, which stays at its frame 0 (the goal below holds by it).
         wall = TypeBuilder(104).Box(200, 10).Fixed().Build();
@@ -84,7 +81,6 @@ protected:
         Queue(platform::InputEventKind::KeyDown, 'V');
     }
 
-    Part* Place(int32_t type, int32_t x, int32_t y) { return PlaceTestPart(type, x, y); }
     // A goal that holds from the start (the wall stays at frame 0), which the solved test passes
     // first in frame `frame`.
     PuzzleGoal& GoalFirstPassingIn(int32_t frame) {
