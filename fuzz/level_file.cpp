@@ -1,25 +1,75 @@
-// Level files: any bytes load without a read past the end or a leak, every pool record is back
-// once the playfield is emptied, and what was loaded saves as a file that reads whole.
+// Level files as the game opens them: with the shipped part types, any bytes load without a read
+// past the end or a leak, what was loaded saves as a file that reads whole, and each input opened
+// in the modes of built-in, builder, two-player, trial-run and reloaded puzzles runs a few frames
+// with the world's invariants holding after the opening and every frame; every pool record is back
+// once the playfield is emptied.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "core/GKByteSource.h"
+#include "core/GKFileSource.h"
 #include "fuzz/FuzzFile.h"
 #include "game/LevelFile.h"
 #include "game/LevelState.h"
+#include "game/OpenLevel.h"
+#include "platform/Clock.h"
+#include "platform/headless/TestBackend.h"
+#include "simulation/physics/PushQueue.h"
+#include "simulation/physics/SimChecker.h"
 #include "simulation/run/Goals.h"
+#include "simulation/run/MachineRun.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeLoad.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
 
 constexpr int32_t kPool = 175;
+constexpr int32_t kFrames = 3;
+constexpr int32_t kModes[] = {kModePuzzle, kModeBuilder, kModeTwoPlayer, kModeTrialRun, kModeReload};
+
+// The build's part volume: GK_PARTS_VOLUME when set, else the one the data build leaves beside
+// the program's folder.
+std::string PartsVolume() {
+    if (const char* given = std::getenv("GK_PARTS_VOLUME")) return given;
+    return platform::ExecutableDirectory() + "/../app/Parts.gkv";
+}
+
+bool Ready() {
+    platform::UseHeadlessBackend();
+    platform::UseVirtualClock(true);
+    const std::string parts = PartsVolume();
+    if (!AllocPartPool(kPool) || !AllocPushQueue(kPushQueueNodes) || !GKAddSource(parts.c_str(), 0)) {
+        std::fprintf(stderr, "level_file: cannot read the part types in %s (build fang_parts)\n",
+                     parts.c_str());
+        return false;
+    }
+    LoadEveryPartType();
+    return true;
+}
 
 int32_t Placed() {
     int32_t n = 0;
     for (Part* p : Parts(kListFixed | kListMoving)) n += p != nullptr;
     return n;
+}
+
+int32_t Records() {
+    int32_t n = FreePartCount();
+    for (Part* p : Parts(kListFixed | kListMoving | kListBin)) n += p != nullptr;
+    return n;
+}
+
+void Check() {
+    std::string problem = SimWorldProblem();
+    if (problem.empty() && Records() == kPool) return;
+    std::fprintf(stderr, "level_file: %s (%d pool records)\n", problem.c_str(), Records());
+    __builtin_trap();
 }
 
 void Empty() {
@@ -28,20 +78,36 @@ void Empty() {
     Level().hints.Clear();
 }
 
+// The bytes saved from what was loaded read back whole, with every placed part.
+void CheckSaved() {
+    if (Level().levelFileMagic != kLevelFileMagic) return;
+    int32_t loaded = Placed();
+    std::vector<uint8_t> bytes = BuildLevelFile();
+    GKByteSource in(bytes.data(), bytes.size());
+    LevelFileData d;
+    if (!ParseLevelFile(in, d) || in.Remaining() != 0 || d.parts.size() != static_cast<size_t>(loaded))
+        __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = AllocPartPool(kPool);
+    static const bool ready = Ready();
     if (!ready) __builtin_trap();
+    const std::string& path = FuzzMemoryFile(data, size, "fuzz.lev");
     Empty();
-    LoadLevelFile(FuzzMemoryFile(data, size, "fuzz.lev").c_str());
-    int32_t loaded = Placed();
-    if (Level().levelFileMagic == kLevelFileMagic) {
-        std::vector<uint8_t> bytes = BuildLevelFile();
-        GKByteSource in(bytes.data(), bytes.size());
-        LevelFileData d;
-        if (!ParseLevelFile(in, d) || in.Remaining() != 0 || d.parts.size() != static_cast<size_t>(loaded))
-            __builtin_trap();
+    LoadLevelFile(path.c_str());
+    Check();
+    CheckSaved();
+    for (int32_t mode : kModes) {
+        OpenLevel(path.c_str(), mode);
+        Check();
+        MachineSettings settings;
+        settings.air = Sim().context.levelHeader.air;
+        settings.gravity = Sim().context.levelHeader.gravity;
+        MachineRun(settings, kFrames, [](int32_t, int32_t) { Check(); });
+        ResetPlayfield();
+        Check();
     }
     Empty();
     if (FreePartCount() != kPool) __builtin_trap();

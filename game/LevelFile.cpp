@@ -5,11 +5,13 @@
 
 #include "core/GKByteSource.h"
 #include "core/GKError.h"
+#include "core/GKFormat.h"
 #include "game/LevelState.h"
 #include "platform/Files.h"
 #include "simulation/parts/Balls.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartReferences.h"
 #include "simulation/run/Goals.h"
 #include "simulation/world/Environment.h"
 #include "simulation/world/PartIndex.h"
@@ -72,6 +74,7 @@ bool TakeRopeEnd(Part* end, uint8_t slot, RopeLink* link) {
     return true;
 }
 
+// A belt on a part that cannot own one is let go once every record is read.
 void ReadBelt(const LevelPartRecord& r, Part* part) {
     if (!r.hasBelt || part->belt) return;
     BeltLink* belt = new BeltLink{};
@@ -290,7 +293,8 @@ void ReadPart(const LevelPartRecord& r, int32_t v, Part* part) {
         SetPartLink(part->link[k], IndexToPart(r.links[k]));
         part->startLink[k] = part->link[k];
     }
-    if (v >= 0x101)
+    // Only hosts and guests are seated; other types use the seats for what they aim at in a run.
+    if (v >= 0x101 && (part->playFlags & (kPlayHost | kPlayGuest)))
         for (int32_t k = 0; k < 2; ++k) part->seat[k] = IndexToPart(r.seats[k]);
     if (r.type == kPulleyType)
         if (Part* owner = IndexToPart(r.ropeOwner))
@@ -331,31 +335,56 @@ void ReadPartList(const LevelFileData& d, size_t& next, Part& list, int32_t coun
     }
 }
 
-void LoadLevelFile(const char* path) {
+namespace {
+
+// Every reference no part can take is let go, named by the record that held it.
+void DropUntakeable(const std::vector<Part*>& table, std::vector<std::string>* refused) {
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (!table[i]) continue;
+        for (const std::string& fault : DropUntakeableReferences(table[i]))
+            if (refused)
+                refused->push_back(GKFormat("record %zu (type %d): %s", i, table[i]->type, fault.c_str()));
+    }
+}
+
+bool Refuse(int32_t code) {
+    GKLastError = code;
+    return false;
+}
+
+}  // namespace
+
+bool LoadLevelFile(const char* path, std::vector<std::string>* refused) {
     LevelState& level = Level();
     level.levelFileMagic = 0;
     level.levelFileVersion = 0;
     GKByteSource in;
     if (!in.Load(path, kLevelFileMaxBytes)) {
         GKFile probe;
-        if (probe.Open(path, "rb")) GKReportError("level \"%s\": refused at byte 0: larger than 1 MiB", path);
-        return;
+        if (probe.Open(path, "rb")) {
+            GKReportError("level \"%s\": refused at byte 0: larger than 1 MiB", path);
+            return Refuse(GKErrBadFormat);
+        }
+        return Refuse(GKErrNotFound);
     }
     LevelFileData d;
     if (!ParseLevelFile(in, d)) {
         GKReportError("level \"%s\": refused at byte %zu: the file ends inside a field", path,
                       in.FailOffset());
-        return;
+        return Refuse(GKErrBadFormat);
     }
     if (d.magic != kLevelFileMagic) {
         level.levelFileMagic = d.magic;
-        return;
+        return Refuse(GKErrBadFormat);
     }
     int32_t total = d.fixedCount + d.movingCount;
+    if (total > Sim().poolSize) {
+        GKReportError("level \"%s\": refused: %s", path, PastThePool(total, Sim().poolSize).c_str());
+        return Refuse(GKErrBadFormat);
+    }
     if (!AllocLoadTable(total)) {
-        GKReportError("level \"%s\": refused at byte %zu: %d parts, %d free", path, d.goalOffset, total,
-                      FreePartCount());
-        return;
+        GKReportError("level \"%s\": refused: %d parts, %d pool records free", path, total, FreePartCount());
+        return Refuse(GKErrBadFormat);
     }
     level.levelFileMagic = d.magic;
     level.levelFileVersion = d.version;
@@ -373,9 +402,15 @@ void LoadLevelFile(const char* path) {
     size_t next = 0;
     ReadPartList(d, next, FixedPartList(), d.fixedCount);
     ReadPartList(d, next, MovingPartList(), d.movingCount);
+    DropUntakeable(table, refused);
     MendRopes(table);
     if (d.hasGoals && in.SeekTo(d.goalOffset)) ReadGoals(&in, d.version);
     GiveBackLoadTable();
+    return true;
+}
+
+std::string PastThePool(int32_t count, int32_t pool) {
+    return GKFormat("it holds %d parts, more than the %d the part pool holds", count, pool);
 }
 
 LevelPartRecord PartRecordOf(const Part* p) {

@@ -87,8 +87,7 @@ int32_t BeltSetUp(Part* part) {
     return 1;
 }
 
-void ReleaseLinks(Part* part) {
-    // Nothing keeps a link that is gone, and a link keeps no part that lets it go.
+void ReleaseBelt(Part* part) {
     if (BeltLink* belt = part->belt) {
         if (belt->beltPart == part) {
             for (Part* w : {belt->wheelA, belt->wheelB})
@@ -103,6 +102,11 @@ void ReleaseLinks(Part* part) {
         }
         part->belt = nullptr;
     }
+}
+
+void ReleaseLinks(Part* part) {
+    // Nothing keeps a link that is gone, and a link keeps no part that lets it go.
+    ReleaseBelt(part);
     for (RopeLink*& rope : part->rope) {
         RopeLink* link = rope;
         if (!link) continue;
@@ -419,22 +423,4 @@ void SnapshotLinks(Part* part) {
         own->prevPointA = own->pointA;
         own->prevPointB = own->pointB;
     }
-}
-
-std::string LinkProblem(const Part* part) {
-    if (const BeltLink* belt = part->belt) {
-        if (part->type == kBeltType && belt->beltPart != part) return "its belt names another belt part";
-        if (part->type != kBeltType && belt->wheelA != part && belt->wheelB != part)
-            return "its belt does not run on it";
-    }
-    for (int32_t k = 0; k < 2; ++k) {
-        const RopeLink* rope = part->rope[k];
-        if (!rope || rope->ropePart == part) continue;
-        if (IsPulley(part)) {
-            if (k == 1 && rope->endA && !rope->endB) return "its rope has one end";
-            continue;
-        }
-        if (rope->endA != part && rope->endB != part) return "its rope does not end at it";
-    }
-    return {};
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "simulation/world/FixMath.h"
@@ -49,6 +48,8 @@ int32_t RopeEndSetUp(Part* part);
 int32_t BeltSetUp(Part* part);
 // Frees the links the part owns (rope, pulley and belt parts).
 void ReleaseLinks(Part* part);
+// Frees the belt the part owns, or takes the part off the belt it runs on.
+void ReleaseBelt(Part* part);
 
 // 0 when b's first link is a, 1 when its second is, else -1.
 int32_t SlotIndexOf(const Part* a, const Part* b);
@@ -87,6 +88,3 @@ bool JoinRope(Part* ropePart, Part* endA, int32_t anchorA, const std::vector<Par
 void RehangLinks(Part* part);
 // The link fields SnapshotPart copies.
 void SnapshotLinks(Part* part);
-
-// Why the part's ropes or belt are not joined both ways; empty when they are.
-std::string LinkProblem(const Part* part);

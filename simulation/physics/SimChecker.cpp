@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "core/GKFormat.h"
-#include "simulation/physics/Links.h"
 #include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartReferences.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
@@ -30,8 +30,8 @@ std::string CheckList(Part& head, uint32_t bit, bool sorted, int32_t limit, int3
             if (p->vx < -top || p->vx > top || p->vy < -top || p->vy > top)
                 return Name(p) + ": faster than its terminal speed";
         }
-        std::string link = LinkProblem(p);
-        if (!link.empty()) return Name(p) + ": " + link;
+        std::vector<std::string> faults = ReferenceFaults(p);
+        if (!faults.empty()) return Name(p) + ": " + faults.front();
     }
     return {};
 }

@@ -1,6 +1,8 @@
 #include "simulation/run/Goals.h"
 
 #include "core/GKFile.h"
+#include "simulation/parts/Explosives.h"
+#include "simulation/parts/RopePulled.h"
 #include "simulation/world/PartIndex.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/SimWorld.h"
@@ -42,6 +44,17 @@ bool GoalHolds(const PuzzleGoal& row, const Part* p, Part& list) {
     return false;
 }
 
+// The goal of a plunger is written for its charge, where the goal editor keeps it; a play mode
+// moves the row to the plunger when the charge is freed. Such a row is judged on the charge the
+// plunger names; a plunger without one is judged itself.
+bool RowHolds(const PuzzleGoal& row, const Part* p, Part& list) {
+    const Part* charge = p->type == kPlunger ? p->link[1].AsPart() : nullptr;
+    if (!charge || charge->type != kDoubleCharge) return GoalHolds(row, p, list);
+    if (charge->runFlags & kRunInMoving) return GoalHolds(row, charge, Sim().movingList);
+    if (charge->runFlags & kRunInFixed) return GoalHolds(row, charge, Sim().fixedList);
+    return false;
+}
+
 int32_t Scan() {
     if (!Goals().hasGoals) return kNoGoals;
     int32_t result = kNotSolved;
@@ -49,7 +62,7 @@ int32_t Scan() {
         for (const Part* p = list->next; p; p = p->next) {
             int32_t n = FindGoalRow(p);
             if (n == 0) continue;
-            if (!GoalHolds(Goals().rows[n - 1], p, *list)) return kNotSolved;
+            if (!RowHolds(Goals().rows[n - 1], p, *list)) return kNotSolved;
             result = kSolved;
         }
     }

@@ -26,6 +26,8 @@ namespace {
 constexpr int32_t kPool = 175;
 constexpr int32_t kBall = 87;
 constexpr int32_t kHost = 21;
+constexpr int32_t kGuest = 24;
+constexpr int32_t kEnd = 42;
 constexpr uint16_t kPlainType = 150;  // the default handlers: stored fields stay as read
 
 class LevelFile : public GameTest {
@@ -37,6 +39,10 @@ protected:
         wall = TypeBuilder(41).Box(20, 10).Fixed().Build();
         TypeBuilder(kBall).Round(16, 8).Moving().Build();
         TypeBuilder(kHost).Box(30, 10).Fixed().Build();
+        TypeBuilder(kGuest).Box(10, 10).Moving().Build();
+        // A file keeps no anchor bits: rope ends take them from their type.
+        TypeBuilder(kEnd).Box(10, 10).Moving().Build();
+        PartType(kEnd).initShapeFlags |= kShapeAnchor | kShapeSecondAnchor;
     }
     Part* Place(int32_t type, int32_t x, int32_t y) { return PlaceTestPart(type, x, y); }
     Part* Wheel(int32_t x, int32_t y) {
@@ -48,9 +54,7 @@ protected:
         return p;
     }
     Part* End(int32_t x, int32_t y) {
-        Part* p = Place(box, x, y);
-        p->shapeFlags |= kShapeAnchor | kShapeSecondAnchor;
-        p->startShapeFlags = p->shapeFlags;
+        Part* p = Place(kEnd, x, y);
         p->anchorX[0] = p->anchorX[1] = 5;
         return p;
     }
@@ -221,7 +225,7 @@ TEST_F(LevelFile, AMachineReadsBackAsItWasWritten) {
     Part* b = End(160, 180);
     ASSERT_TRUE(JoinRope(rope, a, 0, {p1, p2}, b, 1));
     Part* host = Place(kHost, 200, 300);
-    Part* guest = Place(box, 205, 290);
+    Part* guest = Place(kGuest, 205, 290);
     host->seat[1] = guest;
     guest->seat[0] = host;
     guest->seatIndex = 1;
@@ -245,8 +249,8 @@ TEST_F(LevelFile, AMachineReadsBackAsItWasWritten) {
     std::vector<uint8_t> first = BuildLevelFile();
     Load(first);
     // What a file cannot keep does not come back: the scenery bit 0x1000 (it reads back as the lock
-    // 0x40), run bit 0x4, the ends' anchor bits and the hand-set wheels (their type has no anchors
-    // and places its wheel itself), the ball's gravity step (derived), and the pulleys' rope owner
+    // 0x40), run bit 0x4, the ends' hand-set anchor places and the hand-set wheels (their types
+    // place them themselves), the ball's gravity step (derived), and the pulleys' rope owner
     // (they are stored before their rope: opening a level hangs it on them again).
     std::vector<uint8_t> bytes = BuildLevelFile();
     EXPECT_EQ(bytes.size(), first.size());
@@ -278,12 +282,12 @@ TEST_F(LevelFile, AMachineReadsBackAsItWasWritten) {
     Part* rope2 = find(10, 0);
     RopeLink* link = rope2->rope[0];
     ASSERT_NE(link, nullptr);
-    EXPECT_EQ(link->endA, find(box, 0));
-    EXPECT_EQ(link->endB, find(box, 160));
+    EXPECT_EQ(link->endA, find(kEnd, 0));
+    EXPECT_EQ(link->endB, find(kEnd, 160));
     EXPECT_EQ(link->anchorB, 1);
-    EXPECT_EQ(find(box, 160)->rope[1], link);
+    EXPECT_EQ(find(kEnd, 160)->rope[1], link);
     EXPECT_EQ(RopePulleys(link), (std::vector<Part*>{find(kPulleyType, 40), find(kPulleyType, 120)}));
-    Part* guest2 = find(box, 205);
+    Part* guest2 = find(kGuest, 205);
     EXPECT_EQ(guest2->seat[0], find(kHost, 200));
     EXPECT_EQ(guest2->seatIndex, 1);
     Part* ball2 = find(kBall, 300);
@@ -588,12 +592,54 @@ TEST_F(LevelFile, AFailedSaveKeepsTheOldFile) {
     std::string blocked = dir + "/a.lev/inside.lev";  // a file cannot hold a folder
     EXPECT_EQ(SaveLevelFile(blocked.c_str()), -1);
     EXPECT_EQ(SaveLevelFile(""), -1);
+    {
+        // A full disk: the save over the file itself fails, and leaves neither it nor a scratch copy
+        // changed.
+        testenv::FileSizeLimit full(0);
+        EXPECT_EQ(SaveLevelFile(path.c_str()), -1);
+    }
     GKByteSource in;
     ASSERT_TRUE(in.Load(path.c_str(), kLevelFileMaxBytes));
     LevelFileData d;
     ASSERT_TRUE(ParseLevelFile(in, d));
     EXPECT_EQ(d.parts.size(), 0u);
+    EXPECT_EQ(platform::ListDirectory(dir + "/*").size(), 1u) << "no scratch file is left beside it";
     EXPECT_EQ(IsLevelFile((dir + "/none.lev").c_str()), 0);
+    ASSERT_EQ(SaveLevelFile(path.c_str()), 1) << "with room again the save goes through";
+    ASSERT_TRUE(in.Load(path.c_str(), kLevelFileMaxBytes));
+    ASSERT_TRUE(ParseLevelFile(in, d));
+    EXPECT_EQ(d.parts.size(), 1u);
+}
+
+// Sizes are brought inside the type's limits as they are read; a type without limits keeps any.
+TEST_F(LevelFile, SizesAreClampedToTheTypesLimitsOnLoad) {
+    PartTypeRecord& t = PartType(box);
+    t.minW = 8, t.maxW = 40, t.minH = 0, t.maxH = 20;
+    struct Case {
+        const char* name;
+        int32_t w, h, expectW, expectH;
+    };
+    const Case cases[] = {
+        {"inside the limits", 20, 10, 20, 10},
+        {"below the least", 2, 10, 8, 10},
+        {"above the most", 90, 25, 40, 20},
+        {"a least of 0 is 1", 20, -3, 20, 1},
+    };
+    for (const Case& c : cases) {
+        Empty();
+        Part* p = Place(box, 16, 16);
+        p->width = c.w, p->height = c.h;
+        Load(BuildLevelFile());
+        ASSERT_EQ(Placed(), 1) << c.name;
+        Part* read = MovingPartList().next;
+        EXPECT_EQ(read->width, c.expectW) << c.name;
+        EXPECT_EQ(read->height, c.expectH) << c.name;
+    }
+    t.maxW = t.maxH = 0;
+    Empty();
+    Place(box, 16, 16)->width = 900;
+    Load(BuildLevelFile());
+    EXPECT_EQ(MovingPartList().next->width, 900) << "no limits";
 }
 
 }  // namespace

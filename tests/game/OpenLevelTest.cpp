@@ -178,12 +178,10 @@ TEST_F(OpenLevelTest, AWrongMagicLeavesAnEmptyDefaultPlayfield) {
 
 // Two unlocked pulleys on a rope between locked ends leave with the rope: no link is left dangling.
 TEST_F(OpenLevelTest, UnlockedPulleysTakeTheirRopeAlong) {
+    // A file keeps no anchor bits: the ends' type has them.
+    PartType(box).initShapeFlags |= kShapeAnchor | kShapeSecondAnchor;
     Part* a = Place(box, 0, 200, kPlayLocked);
     Part* b = Place(box, 160, 180, kPlayLocked);
-    for (Part* end : {a, b}) {
-        end->shapeFlags |= kShapeAnchor | kShapeSecondAnchor;
-        end->startShapeFlags = end->shapeFlags;
-    }
     Part* rope = Place(10, 0, 0, kPlayLocked);
     Part* p1 = Place(kPulleyType, 40, 20);
     Part* p2 = Place(kPulleyType, 120, 30);
@@ -279,15 +277,54 @@ TEST_F(OpenLevelTest, GoalRowsNamingA55MoveToTheirOwn22) {
     EXPECT_EQ(PoolRecords(), kPool);
 }
 
+// The row that moved to the 22 holds states written for its 55: once the 22 is placed again with
+// a new 55, the goal is judged on that 55's frame, not on the 22's.
+TEST_F(OpenLevelTest, AGoalMovedToA22IsJudgedOnItsNew55) {
+    const int32_t first = TypeBuilder(22).Box(10, 10).Frames(4).Moving().Build();
+    const int32_t second = TypeBuilder(55).Box(10, 10).Frames(4).Moving().Build();
+    auto join = [](Part* a, Part* b) {
+        for (auto [p, q] : {std::pair{a, b}, std::pair{b, a}}) {
+            p->link[1].kind = PartLink::Kind::Part;
+            p->link[1].part = q;
+            p->startLink[1] = p->link[1];
+        }
+    };
+    Part* stored = Place(second, 60, 50);
+    join(Place(first, 40, 50), stored);
+    ASSERT_EQ(AddGoal(stored), 1);
+    Save();
+    OpenLevel(path.c_str(), kModePuzzle);
+    PuzzleGoal& row = Sim().goals.rows[0];
+    ASSERT_NE(row.part, nullptr);
+    ASSERT_EQ(row.part->type, first);
+    Part* plunger = row.part;
+    UnlinkPart(plunger);
+    MovePartToList(plunger);
+    Part* charge = Place(second, 60, 50);
+    join(plunger, charge);
+    row.lowState = row.highState = 2;
+    struct Case {
+        const char* name;
+        int32_t plungerFrame, chargeFrame, expected;
+    };
+    const Case cases[] = {
+        {"the 55 in the goal's state", 0, 2, kSolved},
+        {"only the 22 in it", 2, 0, kNotSolved},
+    };
+    for (const Case& c : cases) {
+        plunger->frame = c.plungerFrame;
+        charge->frame = c.chargeFrame;
+        ResetGoalTestCount();
+        EXPECT_EQ(IsPuzzleSolved(), c.expected) << c.name;
+    }
+}
+
 // A locked rope tied to an unlocked part leaves the playfield with it: nothing placed keeps a rope
 // slot or link to what went to the bin.
 TEST_F(OpenLevelTest, ALockedRopeOnAnUnlockedPartGoesToTheBin) {
+    PartType(box).initShapeFlags |= kShapeAnchor | kShapeSecondAnchor;
     Part* loose = Place(box, 0, 200, 0);
     Part* fixed = Place(box, 160, 180, kPlayLocked);
-    for (Part* end : {loose, fixed}) {
-        end->shapeFlags |= kShapeAnchor | kShapeSecondAnchor;
-        end->startShapeFlags = end->shapeFlags;
-    }
     Part* rope = Place(10, 0, 0, kPlayLocked);
     ASSERT_TRUE(JoinRope(rope, loose, 0, {}, fixed, 1));
     Save();

@@ -1,6 +1,8 @@
 #include "tests/support/TestEnv.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -36,5 +38,22 @@ std::string MakeTempDir(const std::string& name) {
 std::string SourcePath(const std::string& relative) { return std::string(GK_SOURCE_DIR) + "/" + relative; }
 
 bool RegenerateGolden() { return std::getenv("GK_REGENERATE_GOLDEN") != nullptr; }
+
+FileSizeLimit::FileSizeLimit(uint64_t bytes) {
+    previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    previous_ = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = previous_;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousSignal_);
+}
 
 }  // namespace testenv

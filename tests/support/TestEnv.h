@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace testenv {
@@ -13,5 +14,19 @@ std::string MakeTempDir(const std::string& name);
 std::string SourcePath(const std::string& relative);
 // True when the environment asks golden pictures to be written instead of compared.
 bool RegenerateGolden();
+
+// While it lives, no file of this process may grow past `bytes` (a write past it fails instead
+// of stopping the process): how a full disk looks to a writer.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    uint64_t previous_ = 0;
+    void (*previousSignal_)(int) = nullptr;
+};
 
 }  // namespace testenv

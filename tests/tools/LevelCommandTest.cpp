@@ -58,7 +58,7 @@ const char* const kEveryField = R"({
     { "name": "small gear", "type": 86, "at": [200, 200], "value": 3 },
     { "name": "belt", "type": 8, "at": [0, 0] },
     { "name": "seat wheel", "type": 26, "at": [264, 264], "frame": 2 },
-    { "name": "rider", "type": 0, "at": [280, 232], "spare": true },
+    { "name": "rider", "type": 24, "at": [280, 232], "spare": true },
     { "name": "ramp", "type": 2, "at": [40, 328], "size": [48, 32], "flip": ["x"] },
     { "name": "prog ball", "type": 87, "at": [328, 136] }
   ],

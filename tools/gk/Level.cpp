@@ -82,8 +82,9 @@ int Dump(const Options& o) {
         std::fputs(gk::LevelRawText(level).c_str(), stdout);
         return 0;
     }
-    if (!gk::PrepareLevelWorld(level, o.parts)) return gk::ToolError(o.input, "cannot read the part types");
-    LoadLevelFile(o.input.c_str());
+    std::string why;
+    if (!gk::PrepareLevelWorld(level, o.parts, why)) return gk::ToolError(o.input, why);
+    if (!LoadLevelFile(o.input.c_str())) return gk::ToolError(o.input, "the game refuses to load it");
     std::fputs(gk::LevelSourceText().c_str(), stdout);
     EmptyWorld();
     return 0;
@@ -112,8 +113,15 @@ int Check(const Options& o) {
             fine = false;
             continue;
         }
-        if (!gk::PrepareLevelWorld(level, o.parts)) return gk::ToolError(file, "cannot read the part types");
-        LoadLevelFile(file.c_str());
+        std::string why;
+        if (!gk::PrepareLevelWorld(level, o.parts, why)) return gk::ToolError(file, why);
+        std::vector<std::string> refused;
+        if (!LoadLevelFile(file.c_str(), &refused)) {
+            fine = gk::ToolError(file, "the game refuses to load it") == 0;
+            EmptyWorld();
+            continue;
+        }
+        for (const std::string& r : refused) fine = gk::ToolError(file, r + ": read as none") == 0;
         for (const std::string& fault : gk::LevelFaults(level)) fine = gk::ToolError(file, fault) == 0;
         EmptyWorld();
     }
@@ -168,19 +176,34 @@ void Register(CLI::App& root) {
 
 gk::FormatRegistrar registrar(Register);
 
-// The stored goal section: has-goals, 8 rows, the minimum test count.
-bool ParseStoredGoals(GKByteSource& in, int32_t version, gk::StoredLevel& level) {
-    if (!in.U16(level.hasGoals)) return false;
+// The stored goal section: has-goals, 8 rows, the minimum test count. A cut is named by where
+// the file ends and what it ends inside.
+bool ParseStoredGoals(GKByteSource& in, int32_t version, gk::StoredLevel& level, std::string& why) {
+    const size_t end = in.Offset() + in.Remaining();
+    auto cut = [&](const std::string& inside) {
+        why = "the file ends at byte " + std::to_string(end) + ", inside " + inside;
+        return false;
+    };
+    if (!in.U16(level.hasGoals)) return cut("the goal section's has-goals word");
     for (int32_t i = 0; i < kGoalRows; ++i) {
         gk::StoredGoal g;
         bool ok = in.S16(g.part) && in.S16(g.lowState);
         g.highState = g.lowState;
         if (ok && version > 0x109) ok = in.S16(g.highState);
         ok = ok && in.S16(g.order) && in.S16(g.x) && in.S16(g.y) && in.S16(g.w) && in.S16(g.h);
-        if (!ok) return false;
+        if (!ok) return cut("goal row " + std::to_string(i + 1) + " of 8");
         level.goals.push_back(g);
     }
-    return in.U16(level.minTests);
+    return in.U16(level.minTests) || cut("the goal section's minimum test count");
+}
+
+// Why a level file that does not load cannot be read.
+std::string Unreadable(const std::string& path) {
+    GKFile probe;
+    if (probe.Open(path.c_str(), "rb")) return "refused: larger than 1 MiB";
+    if (platform::DirectoryExists(path)) return "cannot open it: a folder, not a level file";
+    if (platform::FileExists(path)) return "cannot open it: not readable";
+    return "cannot open it: no such file";
 }
 
 // Where the name starts, and the stored lengths of name and text before the reader cuts them.
@@ -200,25 +223,24 @@ bool gk::ReadStoredLevel(const std::string& path, StoredLevel& level) {
     level = StoredLevel{};
     // Through the file layer, so that a volume member ("Levels.gkv|Fngl0000.lev") opens too.
     GKByteSource in;
-    if (!in.Load(path.c_str(), kLevelFileMaxBytes)) {
-        GKFile probe;
-        return ToolError(path, probe.Open(path.c_str(), "rb") ? "refused: larger than 1 MiB"
-                                                              : "cannot open it") == 0;
-    }
+    if (!in.Load(path.c_str(), kLevelFileMaxBytes)) return ToolError(path, Unreadable(path)) == 0;
     if (!ParseLevelFile(in, level.data))
         return ToolError(path, "the file ends inside a field at byte " + std::to_string(in.FailOffset())) ==
                0;
     if (level.data.magic != kLevelFileMagic) return ToolError(path, "not a level file (wrong magic)") == 0;
+    const int32_t count = level.data.fixedCount + level.data.movingCount;
+    if (count > MachinePool()) return ToolError(path, "refused: " + PastThePool(count, MachinePool())) == 0;
     MeasureTexts(in, level.data.version, level);
+    std::string why;
     if (level.data.hasGoals &&
-        (!in.SeekTo(level.data.goalOffset) || !ParseStoredGoals(in, level.data.version, level)))
-        return ToolError(path, "the goal section ends at byte " + std::to_string(in.FailOffset())) == 0;
+        (!in.SeekTo(level.data.goalOffset) || !ParseStoredGoals(in, level.data.version, level, why)))
+        return ToolError(path, why) == 0;
     return true;
 }
 
-bool gk::PrepareLevelWorld(const StoredLevel& level, const std::string& parts) {
+bool gk::PrepareLevelWorld(const StoredLevel& level, const std::string& parts, std::string& why) {
     EmptyWorld();
-    if (!OpenMachineWorld(parts)) return false;
+    if (!OpenMachineWorld(parts, MachineUse::Level, why)) return false;
     std::vector<bool> loaded(kPartTypeCount, false);
     for (const LevelPartRecord& r : level.data.parts)
         if (r.type < kPartTypeCount) LoadMachineType(r.type, loaded);

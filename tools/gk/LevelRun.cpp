@@ -101,8 +101,9 @@ gk::RunWindow::~RunWindow() {
 int gk::RunLevel(const std::string& path, const LevelRun& run) {
     StoredLevel level;
     if (!ReadStoredLevel(path, level)) return 2;
-    if (!PrepareLevelWorld(level, run.parts)) {
-        ToolError(path, "cannot read the part types");
+    std::string why;
+    if (!PrepareLevelWorld(level, run.parts, why)) {
+        ToolError(path, why);
         return 2;
     }
     // Nothing is shown or heard: the in-memory back-end with its virtual clock.

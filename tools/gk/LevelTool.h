@@ -28,8 +28,9 @@ struct StoredLevel {
 };
 bool ReadStoredLevel(const std::string& path, StoredLevel& level);
 
-// Opens an emptied world with the part types of `parts` and loads those the file's records name.
-bool PrepareLevelWorld(const StoredLevel& level, const std::string& parts);
+// Opens an emptied world with the part types of `parts` and loads those the file's records name;
+// false, with `why` naming what was searched or refused, when there are none to read.
+bool PrepareLevelWorld(const StoredLevel& level, const std::string& parts, std::string& why);
 
 // The parts of the world in file order: the fixed list, then the moving list.
 std::vector<Part*> LevelParts();

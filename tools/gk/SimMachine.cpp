@@ -257,6 +257,14 @@ bool ReadIndex(const JsonSource& s, const json& node, const gk::Machine& m, Part
     return true;
 }
 
+// A part as the source names it: by its name, else by its place in "parts".
+std::string Label(const gk::Machine& m, const Part* p) {
+    size_t i = std::find(m.parts.begin(), m.parts.end(), p) - m.parts.begin();
+    std::string type = " (type " + std::to_string(p->type) + ")";
+    if (i < m.names.size() && !m.names[i].empty()) return "\"" + m.names[i] + "\"" + type;
+    return "part " + std::to_string(i) + type;
+}
+
 // [part, anchor]
 bool ReadEnd(const JsonSource& s, const json& node, const gk::Machine& m, Part*& part, int32_t& anchor) {
     if (!node.is_array() || node.size() != 2)
@@ -312,14 +320,22 @@ bool ReadLinks(const JsonSource& s, const json& root, const gk::Machine& m) {
             if (!seat.contains("guest") || !seat.contains("host"))
                 return !s.Error(JsonSource::Where(seat), "a seat needs \"guest\" and \"host\"");
             if (!ReadIndex(s, seat["guest"], m, guest) || !ReadIndex(s, seat["host"], m, host)) return false;
+            std::string pair = Label(m, guest) + " on " + Label(m, host);
+            if (!(host->playFlags & kPlayHost))
+                return !s.Error(JsonSource::Where(seat), pair + ": the host's type seats no guests");
+            if (!(guest->playFlags & kPlayGuest) || guest == host)
+                return !s.Error(JsonSource::Where(seat), pair + ": the guest's type cannot be seated");
             int32_t k = host->seat[0] ? 1 : 0;
-            if (host->seat[k] || guest->seat[0] || guest == host)
-                return !s.Error(JsonSource::Where(seat), "the host has no free seat");
-            host->playFlags |= kPlayHost;
-            guest->playFlags |= kPlayGuest;
+            if (host->seat[k] || guest->seat[0])
+                return !s.Error(JsonSource::Where(seat),
+                                pair + (guest->seat[0] ? ": the guest sits on a host already"
+                                                       : ": the host has no free seat"));
             host->seat[k] = guest;
             guest->seat[0] = host;
             guest->seatIndex = static_cast<uint8_t>(k);
+            // The host shows its seats in its frame, as the editor leaves it.
+            PartType(host->type).RefreshShape(host);
+            host->startFrame = host->prevFrame = host->frame;
         }
     return true;
 }
@@ -408,17 +424,35 @@ bool ReadHints(const JsonSource& s, const json& list, HintSet& hints) {
 
 }  // namespace
 
-bool gk::OpenMachineWorld(const std::string& parts) {
+bool gk::OpenMachineWorld(const std::string& parts, MachineUse use, std::string& why) {
     SimHooks hooks = Sim().hooks;
     ResetSimWorld();
     Sim().hooks = hooks;
-    if (!AllocPartPool(kMachineParts) || !AllocPushQueue(kPushQueueNodes)) return false;
-    if (parts.empty()) {
-        GKAddSourceFile("Parts.gkv", 0);  // the shipped types, when the search path has them
-        return true;
+    why.clear();
+    if (!AllocPartPool(kMachineParts) || !AllocPushQueue(kPushQueueNodes)) {
+        why = "no memory for the part pool";
+        return false;
     }
-    return GKAddSource(parts.c_str(), 0);
+    if (!parts.empty()) {
+        if (GKAddSource(parts.c_str(), 0)) return true;
+        std::string refusal = GKLastSourceRefusal();
+        why = !refusal.empty() ? refusal
+              : !platform::FileExists(parts) && !platform::DirectoryExists(parts)
+                  ? "\"" + parts + "\": no such file or folder"
+                  : "cannot read the part types in \"" + parts + "\"";
+        return false;
+    }
+    // The shipped types, when the search path has them; a machine of fixture types runs without.
+    if (GKAddSourceFile("Parts.gkv", 0) || use == MachineUse::Run) return true;
+    std::string refusal = GKLastSourceRefusal();
+    why = !refusal.empty() ? refusal
+                           : "no Parts.gkv in the current folder (" + platform::CurrentDirectory() +
+                                 "), the search path or the program's folder (" +
+                                 platform::ExecutableDirectory() + "); name the part types with --parts";
+    return false;
 }
+
+int32_t gk::MachinePool() { return kMachineParts; }
 
 void gk::LoadMachineType(int32_t type, std::vector<bool>& loaded) {
     if (loaded[type]) return;
@@ -450,7 +484,8 @@ bool gk::LoadMachine(const std::string& path, const std::string& parts, Machine&
                 if (node.is_object() && node.contains("v"))
                     return !s.Error(JsonSource::Where(node["v"]), "a level file keeps no starting speeds");
     }
-    if (!OpenMachineWorld(parts)) return !s.Error("cannot read the part types in " + parts);
+    std::string why;
+    if (!OpenMachineWorld(parts, use, why)) return !s.Error(why);
     struct Setting {
         const char* key;
         int64_t low, high;

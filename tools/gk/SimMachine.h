@@ -49,9 +49,12 @@ enum class MachineUse { Run, Level };
 bool LoadMachine(const std::string& path, const std::string& parts, Machine& machine,
                  MachineUse use = MachineUse::Run);
 
-// An empty world with the part types of `parts` on the search path, as LoadMachine starts; false
-// when the volume or folder cannot be read.
-bool OpenMachineWorld(const std::string& parts);
+// An empty world with the part types of `parts` on the search path, as LoadMachine starts; false,
+// with `why` naming what was searched or refused, when the volume or folder cannot be read, or
+// for a level when no "Parts.gkv" is found.
+bool OpenMachineWorld(const std::string& parts, MachineUse use, std::string& why);
+// The records of the world's part pool.
+int32_t MachinePool();
 // Loads a type from the search path once (`loaded` keeps which are), with its type-wide set-up.
 void LoadMachineType(int32_t type, std::vector<bool>& loaded);
 // Loads every type not loaded yet, as the game's loading screen does: a run makes parts of types

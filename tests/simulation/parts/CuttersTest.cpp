@@ -9,6 +9,7 @@
 #include "simulation/physics/Links.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartReferences.h"
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
@@ -92,7 +93,8 @@ protected:
     }
     static std::string EveryLinkProblem() {
         for (Part* p : Parts(kListFixed | kListMoving)) {
-            std::string problem = LinkProblem(p);
+            std::vector<std::string> faults = ReferenceFaults(p);
+            std::string problem = faults.empty() ? "" : faults.front();
             if (problem.empty() && IsRopeType(p->type) && p->rope[0]) problem = PathProblem(p->rope[0]);
             if (!problem.empty()) return std::to_string(p->type) + ": " + problem;
         }

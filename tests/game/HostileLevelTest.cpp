@@ -1,0 +1,96 @@
+// Small level files whose references are in range but point where no part can take them (the
+// fuzz target's seeds): each opens in every mode of play with the shipped part types, runs a few
+// frames with the world's invariants holding, gives back every pool record, and the reader names
+// what it read as none.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/GKFileSource.h"
+#include "game/LevelFile.h"
+#include "game/LevelState.h"
+#include "game/OpenLevel.h"
+#include "simulation/physics/PartReferences.h"
+#include "simulation/physics/PushQueue.h"
+#include "simulation/physics/SimChecker.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeLoad.h"
+#include "simulation/world/SimWorld.h"
+#include "tests/game/GameTestFixture.h"
+
+namespace {
+
+constexpr int32_t kPool = 175;
+
+struct HostileFile {
+    const char* seed;     // under fuzz/seeds/level_file/
+    const char* refused;  // the reader's line for what it read as none
+};
+
+const HostileFile kFiles[] = {
+    {"partner_names_itself", "record 0 (type 55): its partner is itself"},
+    {"partner_names_another", "record 0 (type 22): its partner names another partner"},
+    {"host_in_its_own_seat", "record 0 (type 26): its seat 0 names itself"},
+    {"host_seats_a_ball", "record 0 (type 26): its seat 0 holds a part of type 0, which cannot be seated"},
+    {"guest_on_itself", "record 0 (type 24): its seat 0 names itself"},
+    {"ball_owns_a_belt", "record 0 (type 0): it owns a belt, which only belt parts do"},
+    {"belt_on_balls", "record 0 (type 8): its belt runs on a part of type 0, which has no wheel"},
+    {"rope_on_a_programmable_ball",
+     "record 0 (type 10): its rope ends on a part of type 87, which cannot take it at anchor 0"},
+};
+
+class HostileLevelTest : public GameTest, public ::testing::WithParamInterface<HostileFile> {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ASSERT_TRUE(AllocPartPool(kPool));
+        ASSERT_TRUE(AllocPushQueue(kPushQueueNodes));
+        ASSERT_TRUE(GKAddSource(GK_PARTS_VOLUME, 0)) << "build the data set (fang_data) first";
+        LoadEveryPartType();
+        path = testenv::SourcePath(std::string("fuzz/seeds/level_file/") + GetParam().seed + ".lev");
+    }
+    static int32_t Records() {
+        int32_t n = FreePartCount();
+        for (Part* p : Parts(kListFixed | kListMoving | kListBin)) n += p != nullptr;
+        return n;
+    }
+    std::string path;
+};
+
+TEST_P(HostileLevelTest, OpensInEveryModeAndRunsWithThePoolWhole) {
+    for (int32_t mode : {kModePuzzle, kModeBuilder, kModeTwoPlayer, kModeTrialRun, kModeReload}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        OpenLevel(path.c_str(), mode);
+        ASSERT_EQ(Level().levelFileMagic, kLevelFileMagic);
+        EXPECT_EQ(SimWorldProblem(), "");
+        EXPECT_EQ(Records(), kPool);
+        MachineSettings settings;
+        MachineRun(settings, 3, [](int32_t frame, int32_t) {
+            EXPECT_EQ(SimWorldProblem(), "") << "frame " << frame;
+            EXPECT_EQ(Records(), kPool) << "frame " << frame;
+        });
+        ResetPlayfield();
+        EXPECT_EQ(FreePartCount(), kPool);
+    }
+}
+
+TEST_P(HostileLevelTest, TheReaderNamesWhatItReadAsNone) {
+    std::vector<std::string> refused;
+    ASSERT_TRUE(LoadLevelFile(path.c_str(), &refused));
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused.front(), GetParam().refused);
+    EXPECT_EQ(SimWorldProblem(), "");
+    for (Part* p : Parts(kListFixed | kListMoving)) EXPECT_TRUE(ReferenceFaults(p).empty()) << p->type;
+    ResetPlayfield();
+    EXPECT_EQ(FreePartCount(), kPool);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, HostileLevelTest, ::testing::ValuesIn(kFiles),
+                         [](const ::testing::TestParamInfo<HostileFile>& info) {
+                             return std::string(info.param.seed);
+                         });
+
+}  // namespace
