@@ -52,14 +52,13 @@ int32_t ClampSize(int32_t v, int32_t low, int32_t high) {
     return std::clamp(v, std::min(std::max(low, 1), high), high);
 }
 
-// The programmable ball's stored properties, inside the ranges its dialog offers; a density or
-// mass of 0 would divide by zero.
+// The programmable ball's stored properties, inside the ranges its dialog offers.
 void FillPropertyBlock(Part* part, const LevelPartRecord& r) {
     if (part->link[0].kind != PartLink::Kind::Properties) return;
     PartPropertyBlock& b = *part->link[0].properties;
-    b.density = std::clamp<int32_t>(r.block[0], 1, 9000);
-    b.elasticity = std::clamp<int32_t>(r.block[1], 0, 302);
-    b.friction = std::clamp<int32_t>(r.block[2], 0, 98);
+    b.density = std::clamp<int32_t>(r.block[0], 1, kMaxDensity);
+    b.elasticity = std::clamp<int32_t>(r.block[1], 0, kMaxElasticity);
+    b.friction = std::clamp<int32_t>(r.block[2], 0, kMaxFriction);
     b.gravityStep = r.block[3];
     part->mass = std::max<int32_t>(r.mass, 1);
     part->startFrame = r.extraStartFrame;
@@ -369,8 +368,8 @@ bool LoadLevelFile(const char* path, std::vector<std::string>* refused) {
     }
     LevelFileData d;
     if (!ParseLevelFile(in, d)) {
-        GKReportError("level \"%s\": refused at byte %zu: the file ends inside a field", path,
-                      in.FailOffset());
+        GKReportError("level \"%s\": refused: the file ends at byte %zu, inside the field at byte %zu", path,
+                      in.Offset() + in.Remaining(), in.FailOffset());
         return Refuse(GKErrBadFormat);
     }
     if (d.magic != kLevelFileMagic) {

@@ -17,6 +17,9 @@ class GKByteSink;
 constexpr uint16_t kLevelFileMagic = 0xACEF;
 constexpr uint16_t kLevelFileVersion = 0x115;
 constexpr size_t kLevelFileMaxBytes = 1 << 20;  // far above the 175 parts a level can hold
+// The ranges a stored property block is read into (those the programmable part's dialog offers);
+// a density or mass of 0 would divide by zero.
+constexpr int32_t kMaxDensity = 9000, kMaxElasticity = 302, kMaxFriction = 98;
 
 // One part record as stored.
 struct LevelRopeField {

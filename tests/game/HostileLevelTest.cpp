@@ -20,29 +20,13 @@
 #include "simulation/world/PartTypeLoad.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/game/GameTestFixture.h"
+#include "tests/support/HostileLevels.h"
 
 namespace {
 
 constexpr int32_t kPool = 175;
 
-struct HostileFile {
-    const char* seed;     // under fuzz/seeds/level_file/
-    const char* refused;  // the reader's line for what it read as none
-};
-
-const HostileFile kFiles[] = {
-    {"partner_names_itself", "record 0 (type 55): its partner is itself"},
-    {"partner_names_another", "record 0 (type 22): its partner names another partner"},
-    {"host_in_its_own_seat", "record 0 (type 26): its seat 0 names itself"},
-    {"host_seats_a_ball", "record 0 (type 26): its seat 0 holds a part of type 0, which cannot be seated"},
-    {"guest_on_itself", "record 0 (type 24): its seat 0 names itself"},
-    {"ball_owns_a_belt", "record 0 (type 0): it owns a belt, which only belt parts do"},
-    {"belt_on_balls", "record 0 (type 8): its belt runs on a part of type 0, which has no wheel"},
-    {"rope_on_a_programmable_ball",
-     "record 0 (type 10): its rope ends on a part of type 87, which cannot take it at anchor 0"},
-};
-
-class HostileLevelTest : public GameTest, public ::testing::WithParamInterface<HostileFile> {
+class HostileLevelTest : public GameTest, public ::testing::WithParamInterface<HostileLevel> {
 protected:
     void SetUp() override {
         GameTest::SetUp();
@@ -88,8 +72,8 @@ TEST_P(HostileLevelTest, TheReaderNamesWhatItReadAsNone) {
     EXPECT_EQ(FreePartCount(), kPool);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, HostileLevelTest, ::testing::ValuesIn(kFiles),
-                         [](const ::testing::TestParamInfo<HostileFile>& info) {
+INSTANTIATE_TEST_SUITE_P(Seeds, HostileLevelTest, ::testing::ValuesIn(kHostileLevels),
+                         [](const ::testing::TestParamInfo<HostileLevel>& info) {
                              return std::string(info.param.seed);
                          });
 

@@ -6,15 +6,19 @@
 #include <cinttypes>
 #include <cstdio>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/GKFileSource.h"
+#include "game/LevelFile.h"
 #include "game/LevelState.h"
 #include "platform/Files.h"
 #include "simulation/world/SimWorld.h"
+#include "tests/support/HostileLevels.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tools/GkToolTest.h"
+#include "tools/gk/LevelTool.h"
 
 namespace {
 
@@ -69,8 +73,23 @@ const char* const kEveryField = R"({
   "minTests": 3
 })";
 
+// The fields the level source once had no key for: a programmable ball's properties and mass, a
+// start activation, the placed-by-puzzle run bit, a plunger and its charge.
+const char* const kProgrammed = R"({
+  "name": "Programmed",
+  "parts": [
+    { "name": "prog ball", "type": 87, "at": [328, 136], "density": 750, "elasticity": 96, "friction": 12, "mass": 6 },
+    { "name": "ball", "type": 0, "at": [40, 40], "activation": 5, "placedByPuzzle": true },
+    { "name": "plunger", "type": 22, "at": [200, 328] },
+    { "name": "charge", "type": 55, "at": [264, 312] }
+  ],
+  "pairs": [ { "plunger": "plunger", "charge": "charge" } ],
+  "goals": [ { "part": "charge", "states": [1, 9] } ]
+})";
+
 TEST_F(LevelCommand, BuildDumpBuildGivesTheSameBytes) {
-    std::vector<std::string> sources = {Write("every.json", kEveryField)};
+    std::vector<std::string> sources = {Write("every.json", kEveryField),
+                                        Write("programmed.json", kProgrammed)};
     for (const platform::DirectoryEntry& e :
          platform::ListDirectory(testenv::SourcePath("data/levels/*.json")))
         sources.push_back(testenv::SourcePath("data/levels/" + e.name));
@@ -129,6 +148,52 @@ TEST_F(LevelCommand, TheDumpNamesPartsAndKeepsTheLevelsFields) {
         EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
 }
 
+// What the file holds comes back from the dump; the gravity step, worked out again on opening, is
+// named as not kept.
+TEST_F(LevelCommand, TheDumpGivesBackWhatTheFileHolds) {
+    std::string lev = Build("programmed", kProgrammed);
+    ASSERT_EQ(Run({"level", "dump", lev, "--raw"}), 0) << errors;
+    const nlohmann::json raw = nlohmann::json::parse(output);
+    std::map<int, nlohmann::json> byType;
+    for (const nlohmann::json& part : raw["parts"]) byType[part["type"].get<int>()] = part;
+    EXPECT_EQ(byType[87]["block"][0], 750);
+    EXPECT_EQ(byType[87]["block"][1], 96);
+    EXPECT_EQ(byType[87]["block"][2], 12);
+    EXPECT_EQ(byType[87]["mass"], 6);
+    EXPECT_EQ(byType[0]["activation"], 5);
+    EXPECT_EQ(byType[0]["flags"][0].get<int>() & 0x8000, 0x8000);
+    std::string text = Dump(lev);
+    for (const char* want :
+         {"\"density\":750", "\"elasticity\":96", "\"friction\":12", "\"mass\":6", "\"activation\":5",
+          "\"placedByPuzzle\":true", "\"pairs\": [", "Not kept: a part's gravity step"})
+        EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+}
+
+// For every level file the library reads (the fuzz target's seeds among them), dump then build
+// gives the bytes the library saves after reading it.
+TEST_F(LevelCommand, DumpThenBuildGivesBackWhatTheLibraryReads) {
+    std::vector<std::string> files;
+    for (const char* folder : {"fuzz/seeds/level_file/"})
+        for (const platform::DirectoryEntry& e :
+             platform::ListDirectory(testenv::SourcePath(std::string(folder) + "*.lev")))
+            files.push_back(testenv::SourcePath(folder + e.name));
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        gk::StoredLevel level;
+        std::string why;
+        ASSERT_TRUE(gk::ReadStoredLevel(file, level)) << file << ": " << errors;
+        ASSERT_TRUE(gk::PrepareLevelWorld(level, GK_PARTS_VOLUME, why)) << why;
+        ASSERT_TRUE(LoadLevelFile(file.c_str())) << file;
+        const std::vector<uint8_t> saved = BuildLevelFile();
+        ResetSimWorld();
+        ResetLevelState();
+        GKResetFileSources();
+        std::string dumped = Write("dumped.json", Dump(file));
+        EXPECT_EQ(ReadBytes(BuildFile(dumped, dir + "/again.lev")), saved) << file << " dumped as\n"
+                                                                           << Read(dumped);
+    }
+}
+
 TEST_F(LevelCommand, RawDumpShowsTheFieldsAsStored) {
     std::string lev = Build("every", kEveryField);
     ASSERT_EQ(Run({"level", "dump", lev, "--raw"}), 0) << errors;
@@ -172,6 +237,21 @@ TEST_F(LevelCommand, ABadSourceIsRefusedWithItsLineAndReason) {
          ":2: a level file keeps no wheel on a part of type 0"},
         {"anchor the type places", "{\"parts\": [{ \"type\": 4, \"at\": [40, 40], \"anchors\":\n[[5, 0]] }]}",
          ":2: a part of type 4 places its anchors and wheel itself"},
+        {"a guest that cannot be seated",
+         "{\"parts\": [{ \"name\": \"wheel\", \"type\": 26, \"at\": [40, 40] }, " + ball +
+             "],\n\"seats\": [{ \"guest\": 1, \"host\": \"wheel\" }]}",
+         ":2: part 1 (type 0) on \"wheel\" (type 26): the guest's type cannot be seated"},
+        {"unknown field", "{\"parts\": [{ \"type\": 0, \"at\": [40, 40],\n\"colour\": 3 }]}",
+         ":2: unknown key \"colour\""},
+        {"properties on a plain ball", "{\"parts\": [{ \"type\": 0, \"at\": [40, 40],\n\"density\": 3 }]}",
+         ":2: a part of type 0 keeps no \"density\""},
+        {"a pair of two balls",
+         "{\"parts\": [" + ball + ", " + ball + "],\n\"pairs\": [{ \"plunger\": 0, \"charge\": 1 }]}",
+         ":2: part 0 (type 0) and part 1 (type 0): a pair is a plunger (type 22) and a charge (type 55)"},
+        {"a host that seats no guests",
+         "{\"parts\": [{ \"type\": 24, \"at\": [40, 40] }, " + ball +
+             "],\n\"seats\": [{ \"guest\": 0, \"host\": 1 }]}",
+         ":2: part 0 (type 24) on part 1 (type 0): the host's type seats no guests"},
     };
     for (const Case& c : cases) {
         std::string lev = dir + "/bad.lev";
@@ -179,6 +259,76 @@ TEST_F(LevelCommand, ABadSourceIsRefusedWithItsLineAndReason) {
             << c.what;
         EXPECT_NE(errors.find(c.reason), std::string::npos) << c.what << ": " << errors;
         EXPECT_FALSE(platform::FileExists(lev)) << c.what << ": nothing is written";
+    }
+}
+
+// A seat wheel shows its guests in its frame: the frame build stores is the one opening the level
+// gives it.
+TEST_F(LevelCommand, BuildDerivesAHostsFrameFromItsSeats) {
+    std::string lev = Build("seated", R"({"name": "Seated", "parts": [
+        { "name": "wheel", "type": 26, "at": [264, 264] }, { "name": "rider", "type": 24, "at": [280, 232] } ],
+        "seats": [ { "guest": "rider", "host": "wheel" } ] })");
+    ASSERT_EQ(Run({"level", "dump", lev, "--raw"}), 0) << errors;
+    const nlohmann::json raw = nlohmann::json::parse(output);
+    const nlohmann::json dump = nlohmann::json::parse(Dump(lev));
+    for (size_t i = 0; i < raw["parts"].size(); ++i) {
+        if (raw["parts"][i]["type"] != 26) continue;
+        EXPECT_NE(raw["parts"][i]["frame"], 0) << "a frame that shows its guest";
+        EXPECT_EQ(dump["parts"][i].value("frame", 0), raw["parts"][i]["frame"]) << "opening keeps it";
+    }
+}
+
+// Each level whose references point where no part can take them is refused by name, record and
+// reason, and the level is read with those references as none.
+TEST_F(LevelCommand, CheckNamesEachReferenceNoPartCanTake) {
+    for (const HostileLevel& h : kHostileLevels) {
+        std::string lev = testenv::SourcePath(std::string("fuzz/seeds/level_file/") + h.seed + ".lev");
+        EXPECT_EQ(Run({"level", "check", lev, "--parts", GK_PARTS_VOLUME}), 1) << h.seed;
+        EXPECT_NE(errors.find(lev + ": " + h.refused + ": read as none"), std::string::npos)
+            << h.seed << ": " << errors;
+    }
+}
+
+// dump, check and run refuse, naming the file and why: no part types to read it with, a count of
+// parts the pool cannot hold, a cut in the goal rows, a file or part volume that is not there.
+TEST_F(LevelCommand, RefusalsNameTheFileAndTheReason) {
+    std::string one = Build("one", R"({"name": "One", "parts": [{ "type": 0, "at": [40, 40] }]})");
+    std::vector<uint8_t> bytes = ReadBytes(one);
+    // One ball record (48 bytes) before the goal section (132): the file again with 176 of them.
+    const size_t goals = bytes.size() - 132, record = goals - 48;
+    std::vector<uint8_t> many(bytes.begin(), bytes.begin() + record);
+    for (int i = 0; i < 176; ++i) many.insert(many.end(), bytes.begin() + record, bytes.begin() + goals);
+    many.insert(many.end(), bytes.begin() + goals, bytes.end());
+    many[record - 4] = 176;
+    std::string tooMany = WriteBytes("many.lev", many);
+    std::string cut = WriteBytes("cut.lev", std::vector<uint8_t>(bytes.begin(), bytes.begin() + goals + 20));
+    const std::string parts = GK_PARTS_VOLUME, missing = dir + "/missing.lev";
+    struct Case {
+        std::vector<std::string> args;
+        std::string file, reason;
+    };
+    const Case cases[] = {
+        {{"dump", one}, one, "no Parts.gkv in the current folder"},
+        {{"check", one}, one, "no Parts.gkv in the current folder"},
+        {{"run", one}, one, "no Parts.gkv in the current folder"},
+        {{"dump", tooMany, "--parts", parts},
+         tooMany,
+         "refused: it holds 176 parts, more than the 175 the part pool holds"},
+        {{"check", tooMany, "--parts", parts}, tooMany, "refused: it holds 176 parts, more than the 175"},
+        {{"run", tooMany, "--parts", parts}, tooMany, "refused: it holds 176 parts, more than the 175"},
+        {{"dump", cut, "--parts", parts},
+         cut,
+         "the file ends at byte " + std::to_string(goals + 20) + ", inside goal row 2 of 8"},
+        {{"dump", missing}, missing, "cannot open it: no such file"},
+        {{"dump", one, "--parts", dir + "/nowhere"}, one, "no such file or folder"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"level"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_NE(Run(args), 0) << c.args[0] << " " << c.reason;
+        EXPECT_NE(errors.find(c.file + ": "), std::string::npos) << c.reason << ": " << errors;
+        EXPECT_NE(errors.find(c.reason), std::string::npos) << c.reason << ": " << errors;
+        EXPECT_EQ(output, "") << c.reason << ": nothing half-loaded is printed";
     }
 }
 
@@ -208,6 +358,9 @@ TEST_F(LevelCommand, CheckNamesWhatAShippedPuzzleMustKeep) {
          "marked spare but locked"},
         {"same place", R"({ "type": 0, "at": [40, 40] }, { "type": 0, "at": [40, 40] })", goal,
          "with the same mass"},
+        {"inside a wall",
+         R"({ "type": 0, "at": [40, 40] }, { "type": 1, "at": [8, 24], "size": [96, 48], "locked": true })",
+         goal, "part 1 (type 0) at (40, 40) overlaps a placed part: it cannot be dropped there"},
         {"locked belt", R"({ "type": 14, "at": [104, 200], "locked": true }, { "type": 86, "at": [200, 200] },
                            { "type": 8, "at": [0, 0], "locked": true })",
          R"(, "belts": [{"belt": 2, "wheels": [0, 1]}], "goals": [{"part": 0}])",
@@ -243,7 +396,9 @@ TEST_F(LevelCommand, CheckRefusesStoredVersionsAndReferencesOutOfRange) {
     EXPECT_NE(errors.find("goal part 9 is outside -1 to 0"), std::string::npos) << errors;
     std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 3);
     ASSERT_EQ(Run({"level", "check", WriteBytes("cut.lev", cut), "--parts", GK_PARTS_VOLUME}), 1);
-    EXPECT_NE(errors.find("ends inside a field at byte 136"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("the file ends at byte " + std::to_string(cut.size()) + ", inside goal row 8 of 8"),
+              std::string::npos)
+        << errors;
 }
 
 // A wall stored thicker than one tile both ways (the bytes of a built level changed in place) loads

@@ -176,12 +176,17 @@ void Register(CLI::App& root) {
 
 gk::FormatRegistrar registrar(Register);
 
+// Where the bytes end, and the field a read past them started in.
+std::string EndsInside(const GKByteSource& in, const std::string& inside = "") {
+    return "the file ends at byte " + std::to_string(in.Offset() + in.Remaining()) + ", inside " +
+           (inside.empty() ? "the field at byte " + std::to_string(in.FailOffset()) : inside);
+}
+
 // The stored goal section: has-goals, 8 rows, the minimum test count. A cut is named by where
 // the file ends and what it ends inside.
 bool ParseStoredGoals(GKByteSource& in, int32_t version, gk::StoredLevel& level, std::string& why) {
-    const size_t end = in.Offset() + in.Remaining();
     auto cut = [&](const std::string& inside) {
-        why = "the file ends at byte " + std::to_string(end) + ", inside " + inside;
+        why = EndsInside(in, inside);
         return false;
     };
     if (!in.U16(level.hasGoals)) return cut("the goal section's has-goals word");
@@ -224,14 +229,19 @@ bool gk::ReadStoredLevel(const std::string& path, StoredLevel& level) {
     // Through the file layer, so that a volume member ("Levels.gkv|Fngl0000.lev") opens too.
     GKByteSource in;
     if (!in.Load(path.c_str(), kLevelFileMaxBytes)) return ToolError(path, Unreadable(path)) == 0;
-    if (!ParseLevelFile(in, level.data))
-        return ToolError(path, "the file ends inside a field at byte " + std::to_string(in.FailOffset())) ==
-               0;
+    std::string why;
+    if (!ParseLevelFile(in, level.data)) {
+        // A cut in the goal section is named by its row; any other by the field it falls in.
+        const LevelFileData& d = level.data;
+        if (d.hasGoals && in.FailOffset() == d.goalOffset && in.SeekTo(d.goalOffset) &&
+            !ParseStoredGoals(in, d.version, level, why))
+            return ToolError(path, why) == 0;
+        return ToolError(path, EndsInside(in)) == 0;
+    }
     if (level.data.magic != kLevelFileMagic) return ToolError(path, "not a level file (wrong magic)") == 0;
     const int32_t count = level.data.fixedCount + level.data.movingCount;
     if (count > MachinePool()) return ToolError(path, "refused: " + PastThePool(count, MachinePool())) == 0;
     MeasureTexts(in, level.data.version, level);
-    std::string why;
     if (level.data.hasGoals &&
         (!in.SeekTo(level.data.goalOffset) || !ParseStoredGoals(in, level.data.version, level, why)))
         return ToolError(path, why) == 0;

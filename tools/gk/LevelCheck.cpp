@@ -6,6 +6,7 @@
 
 #include "game/EditorGrid.h"
 #include "simulation/physics/Links.h"
+#include "simulation/physics/Outline.h"
 #include "simulation/run/Goals.h"
 #include "simulation/world/PartIndex.h"
 #include "simulation/world/PartTypes.h"
@@ -25,6 +26,10 @@ std::string Hex(uint32_t v) {
 
 std::string PartName(const Part* p) {
     return "part " + std::to_string(PartToIndex(p)) + " (type " + std::to_string(p->type) + ")";
+}
+
+std::string PartAt(const Part* p) {
+    return PartName(p) + " at (" + std::to_string(p->startX) + ", " + std::to_string(p->startY) + ")";
 }
 
 // Every part reference a record holds, with what it is.
@@ -88,8 +93,10 @@ void CheckParts(const gk::StoredLevel& level, std::vector<std::string>& faults) 
         if (Locked(p))
             CheckAttachments(p, faults);
         else if (p->type != kBeltType && p->type != 10 && !OnEditorGrid(p))
-            faults.push_back(PartName(p) + " at (" + std::to_string(p->startX) + ", " +
-                             std::to_string(p->startY) + ") is movable but off the editor's grid");
+            faults.push_back(PartAt(p) + " is movable but off the editor's grid");
+        // The batch checker picks each movable part up and drops it where it was.
+        if (!Locked(p) && PartsOverlap(p))
+            faults.push_back(PartAt(p) + " overlaps a placed part: it cannot be dropped there");
         for (size_t k = 0; k < i; ++k) {
             const Part* q = parts[k];
             if (q->startX == p->startX && q->startY == p->startY &&

@@ -1,13 +1,16 @@
 // gk level dump: the machine in the world as its level source, and a level file's fields as stored.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "game/LevelState.h"
 #include "platform/TextCodec.h"
+#include "simulation/parts/RopePulled.h"
 #include "simulation/physics/Links.h"
 #include "simulation/run/Goals.h"
 #include "simulation/world/PartIndex.h"
@@ -89,12 +92,24 @@ Json PartSource(const Part* p) {
         j["wheel"] = {p->wheelCentreX, p->wheelCentreY, p->wheelRadius};
     if (p->playFlags & kPlayLocked) j["locked"] = true;
     if (p->playFlags & kPlayBuilderMark) j["spare"] = true;
+    if (p->runFlags & kRunPlacedByPuzzle) j["placedByPuzzle"] = true;
     if (p->value) j["value"] = p->value;
+    if (p->startActivation) j["activation"] = p->startActivation;
+    if (p->link[0].kind == PartLink::Kind::Properties) {
+        const PartPropertyBlock& b = *p->link[0].properties;
+        for (auto [key, value, made] : {std::tuple{"density", b.density, type.density},
+                                        {"elasticity", b.elasticity, type.elasticity},
+                                        {"friction", b.friction, type.friction},
+                                        {"mass", p->mass, type.mass}})
+            if (value != made) j[key] = value;
+    }
     return j;
 }
 
+bool OwnsProperties(const Part* p) { return p->link[0].kind == PartLink::Kind::Properties; }
+
 void AddLinks(Json& root, const std::vector<Part*>& parts) {
-    Json ropes = Json::array(), belts = Json::array(), seats = Json::array();
+    Json ropes = Json::array(), belts = Json::array(), seats = Json::array(), pairs = Json::array();
     for (const Part* p : parts) {
         const RopeLink* rope = p->rope[0];
         if (IsRopeType(p->type) && rope && rope->ropePart == p && rope->endA && rope->endB) {
@@ -114,6 +129,13 @@ void AddLinks(Json& root, const std::vector<Part*>& parts) {
             j["wheels"] = {NameOf(belt->wheelA), NameOf(belt->wheelB)};
             belts.push_back(j);
         }
+        const Part* charge = p->type == kPlunger ? p->link[1].AsPart() : nullptr;
+        if (charge && charge->link[1].AsPart() == p) {
+            Json j;
+            j["plunger"] = NameOf(p);
+            j["charge"] = NameOf(charge);
+            pairs.push_back(j);
+        }
         if (p->playFlags & kPlayHost)
             for (const Part* guest : p->seat)
                 if (guest) {
@@ -126,6 +148,7 @@ void AddLinks(Json& root, const std::vector<Part*>& parts) {
     if (!ropes.empty()) root["ropes"] = ropes;
     if (!belts.empty()) root["belts"] = belts;
     if (!seats.empty()) root["seats"] = seats;
+    if (!pairs.empty()) root["pairs"] = pairs;
 }
 
 Json GoalSource(const PuzzleGoal& g) {
@@ -183,6 +206,10 @@ std::string gk::LevelSourceText() {
         if (g.part) goals.push_back(GoalSource(g));
     if (!goals.empty()) root["goals"] = goals;
     if (Sim().goals.minTestCount) root["minTests"] = Sim().goals.minTestCount;
+    if (std::any_of(parts.begin(), parts.end(), OwnsProperties))
+        return "// Not kept: a part's gravity step, which opening the level works out from its density, the\n"
+               "// air and the gravity.\n" +
+               Layout(root);
     return Layout(root);
 }
 

@@ -7,10 +7,13 @@
 #include <system_error>
 
 #include "core/GKFileSource.h"
+#include "game/LevelFile.h"
 #include "graphics/GKAnimWriter.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
+#include "simulation/parts/Explosives.h"
 #include "simulation/parts/PartTypeNeeds.h"
+#include "simulation/parts/RopePulled.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/PushQueue.h"
@@ -138,8 +141,36 @@ bool ReadPuzzleFields(const JsonSource& s, const json& node, gk::MachineUse use,
         p->playFlags = on ? (p->playFlags | mark.bit) : (p->playFlags & ~mark.bit);
     }
     if (node.contains("value") && !ReadInt(s, node["value"], -0x8000, 0x7FFF, p->value)) return false;
+    bool placed = false;
+    if (node.contains("placedByPuzzle") && !ReadFlag(s, node["placedByPuzzle"], placed)) return false;
+    if (placed) p->runFlags |= kRunPlacedByPuzzle;
     if (use == gk::MachineUse::Run && (p->playFlags & (kPlayLocked | kPlayBuilderMark)))
         p->runFlags |= kRunPlacedByPuzzle;
+    return true;
+}
+
+// A part with physical properties of its own (the programmable ball) keeps them and its mass; its
+// gravity step follows from its density when its shape is refreshed.
+bool ReadOwnProperties(const JsonSource& s, const json& node, Part* p) {
+    static constexpr const char* kKeys[] = {"density", "elasticity", "friction", "mass"};
+    PartPropertyBlock* b = p->link[0].kind == PartLink::Kind::Properties ? p->link[0].properties : nullptr;
+    if (!b) {
+        for (const char* key : kKeys)
+            if (node.contains(key))
+                return !s.Error(node[key], "a part of type " + std::to_string(p->type) + " keeps no \"" +
+                                               key + "\" (only a part with properties of its own does)");
+        return true;
+    }
+    struct Field {
+        const char* key;
+        int32_t low, high;
+        int32_t* out;
+    };
+    for (Field f : {Field{kKeys[0], 1, kMaxDensity, &b->density},
+                    {kKeys[1], 0, kMaxElasticity, &b->elasticity},
+                    {kKeys[2], 0, kMaxFriction, &b->friction},
+                    {kKeys[3], 1, 0x7FFF, &p->mass}})
+        if (node.contains(f.key) && !ReadInt(s, node[f.key], f.low, f.high, *f.out)) return false;
     return true;
 }
 
@@ -163,8 +194,9 @@ bool ShapeKeepsPlaces(Part* p) {
 
 bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, gk::MachineUse use,
               gk::Machine& m) {
-    if (!s.OnlyKeys(node, {"name", "type", "at", "v", "frame", "flip", "size", "anchors", "wheel", "locked",
-                           "spare", "value"}))
+    if (!s.OnlyKeys(
+            node, {"name", "type", "at", "v", "frame", "flip", "size", "anchors", "wheel", "locked", "spare",
+                   "value", "activation", "placedByPuzzle", "density", "elasticity", "friction", "mass"}))
         return false;
     for (const char* key : {"type", "at"})
         if (!node.contains(key))
@@ -190,6 +222,11 @@ bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, 
         p->width = size[0];
         p->height = size[1];
         PartType(type).Resized(p);
+    }
+    if (!ReadOwnProperties(s, node, p)) return false;
+    if (node.contains("activation")) {
+        if (!ReadInt(s, node["activation"], -0x8000, 0x7FFF, p->startActivation)) return false;
+        p->activation = p->startActivation;
     }
     PartType(type).RefreshShape(p);
     if (node.contains("flip")) {
@@ -273,7 +310,7 @@ bool ReadEnd(const JsonSource& s, const json& node, const gk::Machine& m, Part*&
 }
 
 bool ReadLinks(const JsonSource& s, const json& root, const gk::Machine& m) {
-    for (const char* key : {"ropes", "belts", "seats"})
+    for (const char* key : {"ropes", "belts", "seats", "pairs"})
         if (root.contains(key) && !root[key].is_array()) return !s.Error(root[key], "expected a list");
     if (root.contains("ropes"))
         for (const json& r : root["ropes"]) {
@@ -312,6 +349,27 @@ bool ReadLinks(const JsonSource& s, const json& root, const gk::Machine& m) {
             if (!JoinBelt(belt, w0, w1))
                 return !s.Error(JsonSource::Where(b),
                                 "these parts cannot take this belt (a belt part, free wheels)");
+        }
+    if (root.contains("pairs"))
+        for (const json& pair : root["pairs"]) {
+            if (!s.OnlyKeys(pair, {"plunger", "charge"})) return false;
+            Part *plunger = nullptr, *charge = nullptr;
+            if (!pair.contains("plunger") || !pair.contains("charge"))
+                return !s.Error(JsonSource::Where(pair), "a pair needs \"plunger\" and \"charge\"");
+            if (!ReadIndex(s, pair["plunger"], m, plunger) || !ReadIndex(s, pair["charge"], m, charge))
+                return false;
+            std::string both = Label(m, plunger) + " and " + Label(m, charge);
+            if (plunger->type != kPlunger || charge->type != kDoubleCharge)
+                return !s.Error(JsonSource::Where(pair),
+                                both + ": a pair is a plunger (type " + std::to_string(kPlunger) +
+                                    ") and a charge (type " + std::to_string(kDoubleCharge) + ")");
+            if (plunger->link[1].AsPart() || charge->link[1].AsPart())
+                return !s.Error(JsonSource::Where(pair), both + ": one of them is in a pair already");
+            for (auto [a, b] : {std::pair{plunger, charge}, std::pair{charge, plunger}}) {
+                a->link[1].kind = PartLink::Kind::Part;
+                a->link[1].part = b;
+                a->startLink[1] = a->link[1];
+            }
         }
     if (root.contains("seats"))
         for (const json& seat : root["seats"]) {
@@ -470,9 +528,9 @@ bool gk::LoadMachine(const std::string& path, const std::string& parts, Machine&
     JsonSource s;
     if (!s.Load(path)) return false;
     const json& root = s.Root();
-    if (!s.OnlyKeys(
-            root, {"air", "gravity", "options", "seed", "frames", "types", "parts", "ropes", "belts", "seats",
-                   "goals", "minTests", "name", "text", "background", "flagByte", "music", "size", "hints"}))
+    if (!s.OnlyKeys(root, {"air",   "gravity",    "options",  "seed",  "frames", "types",    "parts",
+                           "ropes", "belts",      "seats",    "pairs", "goals",  "minTests", "name",
+                           "text",  "background", "flagByte", "music", "size",   "hints"}))
         return false;
     if (use == MachineUse::Level) {
         for (const char* key : {"options", "seed", "frames", "types"})
