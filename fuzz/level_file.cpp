@@ -1,8 +1,9 @@
 // Level files as the game opens them: with the shipped part types, any bytes load without a read
 // past the end or a leak, what was loaded saves as a file that reads whole, and each input opened
-// in the modes of built-in, builder, two-player, trial-run and reloaded puzzles runs a few frames
-// with the world's invariants holding after the opening and every frame; every pool record is back
-// once the playfield is emptied.
+// in the modes of built-in, builder, two-player, trial-run and reloaded puzzles (and once more
+// with no part animations) runs a few frames with the world's invariants holding after the opening
+// and every frame; every pool record is back once the playfield is emptied.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "simulation/physics/SimChecker.h"
 #include "simulation/run/Goals.h"
 #include "simulation/run/MachineRun.h"
+#include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypeLoad.h"
@@ -78,6 +80,27 @@ void Empty() {
     Level().hints.Clear();
 }
 
+// Opens in `mode` and runs a few frames, the world checked after each step.
+void OpenAndRun(const std::string& path, int32_t mode) {
+    OpenLevel(path.c_str(), mode);
+    Check();
+    MachineSettings settings;
+    settings.air = Sim().context.levelHeader.air;
+    settings.gravity = Sim().context.levelHeader.gravity;
+    MachineRun(settings, kFrames, [](int32_t, int32_t) { Check(); });
+    ResetPlayfield();
+    Check();
+}
+
+// The same with no part animation loaded, as when a type's animation is missing.
+void OpenAndRunWithoutAnimations(const std::string& path) {
+    KogAnim* kept[kPartTypeCount];
+    std::copy(std::begin(Sim().partAnims), std::end(Sim().partAnims), kept);
+    std::fill(std::begin(Sim().partAnims), std::end(Sim().partAnims), nullptr);
+    OpenAndRun(path, kModePuzzle);
+    std::copy(std::begin(kept), std::end(kept), Sim().partAnims);
+}
+
 // The bytes saved from what was loaded read back whole, with every placed part.
 void CheckSaved() {
     if (Level().levelFileMagic != kLevelFileMagic) return;
@@ -99,16 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadLevelFile(path.c_str());
     Check();
     CheckSaved();
-    for (int32_t mode : kModes) {
-        OpenLevel(path.c_str(), mode);
-        Check();
-        MachineSettings settings;
-        settings.air = Sim().context.levelHeader.air;
-        settings.gravity = Sim().context.levelHeader.gravity;
-        MachineRun(settings, kFrames, [](int32_t, int32_t) { Check(); });
-        ResetPlayfield();
-        Check();
-    }
+    for (int32_t mode : kModes) OpenAndRun(path, mode);
+    OpenAndRunWithoutAnimations(path);
     Empty();
     if (FreePartCount() != kPool) __builtin_trap();
     return 0;
