@@ -79,11 +79,13 @@ void DetachFromHost(Part* part) {
         return;
     }
     if (!(part->playFlags & kPlayHost)) return;
-    for (Part*& guest : part->seat) {
+    // The slot is emptied before its guest is touched: a guest's seat may be the slot itself.
+    for (Part*& slot : part->seat) {
+        Part* guest = slot;
         if (!guest) continue;
-        guest->seat[0] = nullptr;
+        slot = nullptr;
+        if (guest->seat[0] == part) guest->seat[0] = nullptr;
         Refresh(guest);
-        guest = nullptr;
     }
     Refresh(part);
     part->startFrame = part->frame;
