@@ -192,6 +192,24 @@ TEST_F(Links, AGuestByAFullHostStaysUnseated) {
     EXPECT_EQ(guest->seat[0], nullptr) << "the host let its guests go";
 }
 
+// A host named in its own seat lets go of it without touching the slot it empties; a guest seated
+// on another host keeps that host.
+TEST_F(Links, AHostLetsGoOfItsSeatsWhateverTheyName) {
+    int32_t stand = TypeBuilder(41).Box(20, 20).Fixed().Build();
+    Part* host = Place(stand, 100, 100);
+    Part* other = Place(stand, 200, 100);
+    Part* guest = Place(box, 122, 100);
+    for (Part* h : {host, other}) h->playFlags |= kPlayHost;
+    guest->playFlags |= kPlayGuest;
+    host->seat[0] = host;
+    host->seat[1] = guest;
+    guest->seat[0] = other;
+    DetachFromHost(host);
+    EXPECT_EQ(host->seat[0], nullptr);
+    EXPECT_EQ(host->seat[1], nullptr);
+    EXPECT_EQ(guest->seat[0], other);
+}
+
 // Picking a wheel or a rope end picks its belt or rope, turned so that the picked end is the second.
 class Picking : public Links {
 protected:
