@@ -51,6 +51,14 @@ protected:
         ASSERT_EQ(SaveLevelFile(path.c_str()), 1);
         ResetPlayfield();
     }
+    // A 22 and a 55 name each other in their second link slots, as dropping one makes them.
+    static void JoinPair(Part* a, Part* b) {
+        for (auto [p, q] : {std::pair{a, b}, std::pair{b, a}}) {
+            p->link[1].kind = PartLink::Kind::Part;
+            p->link[1].part = q;
+            p->startLink[1] = p->link[1];
+        }
+    }
     static std::vector<Part*> List(Part& head) {
         std::vector<Part*> v;
         for (Part* p = head.next; p; p = p->next) v.push_back(p);
@@ -248,19 +256,12 @@ TEST_F(OpenLevelTest, TheRefreshButtonShowsWhetherThePlayersCurrentLevelIsSolved
 TEST_F(OpenLevelTest, GoalRowsNamingA55MoveToTheirOwn22) {
     const int32_t first = TypeBuilder(22).Box(10, 10).Moving().Build();
     const int32_t second = TypeBuilder(55).Box(10, 10).Moving().Build();
-    auto join = [](Part* a, Part* b) {
-        for (auto [p, q] : {std::pair{a, b}, std::pair{b, a}}) {
-            p->link[1].kind = PartLink::Kind::Part;
-            p->link[1].part = q;
-            p->startLink[1] = p->link[1];
-        }
-    };
     Part* a22 = Place(first, 40, 50);
     Part* a55 = Place(second, 60, 50);
     Part* b22 = Place(first, 140, 50);
     Part* b55 = Place(second, 160, 50);
-    join(a22, a55);
-    join(b22, b55);
+    JoinPair(a22, a55);
+    JoinPair(b22, b55);
     ASSERT_EQ(AddGoal(a55), 1);
     ASSERT_EQ(AddGoal(b55), 2);
     Save();
@@ -282,15 +283,8 @@ TEST_F(OpenLevelTest, GoalRowsNamingA55MoveToTheirOwn22) {
 TEST_F(OpenLevelTest, AGoalMovedToA22IsJudgedOnItsNew55) {
     const int32_t first = TypeBuilder(22).Box(10, 10).Frames(4).Moving().Build();
     const int32_t second = TypeBuilder(55).Box(10, 10).Frames(4).Moving().Build();
-    auto join = [](Part* a, Part* b) {
-        for (auto [p, q] : {std::pair{a, b}, std::pair{b, a}}) {
-            p->link[1].kind = PartLink::Kind::Part;
-            p->link[1].part = q;
-            p->startLink[1] = p->link[1];
-        }
-    };
     Part* stored = Place(second, 60, 50);
-    join(Place(first, 40, 50), stored);
+    JoinPair(Place(first, 40, 50), stored);
     ASSERT_EQ(AddGoal(stored), 1);
     Save();
     OpenLevel(path.c_str(), kModePuzzle);
@@ -301,7 +295,7 @@ TEST_F(OpenLevelTest, AGoalMovedToA22IsJudgedOnItsNew55) {
     UnlinkPart(plunger);
     MovePartToList(plunger);
     Part* charge = Place(second, 60, 50);
-    join(plunger, charge);
+    JoinPair(plunger, charge);
     row.lowState = row.highState = 2;
     struct Case {
         const char* name;
