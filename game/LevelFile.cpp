@@ -302,7 +302,9 @@ void ReadPart(const LevelPartRecord& r, int32_t v, Part* part) {
         for (uint8_t k = 0; k < 2; ++k)
             if (part->seat[k]) part->seat[k]->seatIndex = k;
     } else if (r.type == kProgBallType) {
+        // A file older than the stored properties gives the type's, as a new ball has.
         InitProgBallData(part);
+        part->mass = type.mass;
         if (r.hasExtras) FillPropertyBlock(part, r);
     } else if (IsLight(r.type) && type.SetUp) {
         type.SetUp(part);
