@@ -492,12 +492,13 @@ bool gk::OpenMachineWorld(const std::string& parts, MachineUse use, std::string&
         return false;
     }
     if (!parts.empty()) {
+        if (!platform::FileExists(parts) && !platform::DirectoryExists(parts)) {
+            why = "\"" + parts + "\": no such file or folder";
+            return false;
+        }
         if (GKAddSource(parts.c_str(), 0)) return true;
         std::string refusal = GKLastSourceRefusal();
-        why = !refusal.empty() ? refusal
-              : !platform::FileExists(parts) && !platform::DirectoryExists(parts)
-                  ? "\"" + parts + "\": no such file or folder"
-                  : "cannot read the part types in \"" + parts + "\"";
+        why = !refusal.empty() ? refusal : "cannot read the part types in \"" + parts + "\"";
         return false;
     }
     // The shipped types, when the search path has them; a machine of fixture types runs without.
