@@ -613,7 +613,9 @@ TEST_F(LevelFile, AFailedSaveKeepsTheOldFile) {
 
 // Sizes are brought inside the type's limits as they are read; a type without limits keeps any.
 TEST_F(LevelFile, SizesAreClampedToTheTypesLimitsOnLoad) {
-    PartTypeRecord& t = PartType(box);
+    constexpr int32_t kSized = 46;  // a type whose size is its image's, as stored
+    TypeBuilder(kSized).Box(10, 10).Moving().Build();
+    PartTypeRecord& t = PartType(kSized);
     t.minW = 8, t.maxW = 40, t.minH = 0, t.maxH = 20;
     struct Case {
         const char* name;
@@ -627,19 +629,20 @@ TEST_F(LevelFile, SizesAreClampedToTheTypesLimitsOnLoad) {
     };
     for (const Case& c : cases) {
         Empty();
-        Part* p = Place(box, 16, 16);
+        Part* p = Place(kSized, 16, 16);
         p->width = c.w, p->height = c.h;
         Load(BuildLevelFile());
         ASSERT_EQ(Placed(), 1) << c.name;
-        Part* read = MovingPartList().next;
+        Part* read = FixedPartList().next ? FixedPartList().next : MovingPartList().next;
         EXPECT_EQ(read->width, c.expectW) << c.name;
         EXPECT_EQ(read->height, c.expectH) << c.name;
     }
     t.maxW = t.maxH = 0;
     Empty();
-    Place(box, 16, 16)->width = 900;
+    Place(kSized, 16, 16)->width = 900;
     Load(BuildLevelFile());
-    EXPECT_EQ(MovingPartList().next->width, 900) << "no limits";
+    ASSERT_EQ(Placed(), 1);
+    EXPECT_EQ((FixedPartList().next ? FixedPartList().next : MovingPartList().next)->width, 900) << "no limits";
 }
 
 }  // namespace
