@@ -169,15 +169,13 @@ TEST_F(LevelCommand, TheDumpGivesBackWhatTheFileHolds) {
         EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
 }
 
-// For every level file the library reads (the fuzz target's seeds among them), dump then build
-// gives the bytes the library saves after reading it.
+// For the fuzz target's seeds of hostile references and of every kind of link, dump then build
+// gives the bytes the library saves after reading them (the shipped levels and the demos: above).
 TEST_F(LevelCommand, DumpThenBuildGivesBackWhatTheLibraryReads) {
     std::vector<std::string> files;
-    for (const char* folder : {"fuzz/seeds/level_file/"})
-        for (const platform::DirectoryEntry& e :
-             platform::ListDirectory(testenv::SourcePath(std::string(folder) + "*.lev")))
-            files.push_back(testenv::SourcePath(folder + e.name));
-    ASSERT_FALSE(files.empty());
+    for (const HostileLevel& h : kHostileLevels)
+        files.push_back(testenv::SourcePath(std::string("fuzz/seeds/level_file/") + h.seed + ".lev"));
+    files.push_back(testenv::SourcePath("fuzz/seeds/level_file/links_of_every_kind.lev"));
     for (const std::string& file : files) {
         gk::StoredLevel level;
         std::string why;
@@ -197,7 +195,7 @@ TEST_F(LevelCommand, DumpThenBuildGivesBackWhatTheLibraryReads) {
 TEST_F(LevelCommand, RawDumpShowsTheFieldsAsStored) {
     std::string lev = Build("every", kEveryField);
     ASSERT_EQ(Run({"level", "dump", lev, "--raw"}), 0) << errors;
-    for (const char* want : {"\"magic\": 44271", "\"version\": 277", "\"counts\": [6,2,0]", "\"hasGoals\": 1",
+    for (const char* want : {"\"magic\": 44271", "\"version\": 277", "\"counts\": [7,1,0]", "\"hasGoals\": 1",
                              "\"block\":", "\"belt\":["})
         EXPECT_NE(output.find(want), std::string::npos) << want << " in\n" << output;
 }

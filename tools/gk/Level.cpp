@@ -233,8 +233,9 @@ bool gk::ReadStoredLevel(const std::string& path, StoredLevel& level) {
     if (!ParseLevelFile(in, level.data)) {
         // A cut in the goal section is named by its row; any other by the field it falls in.
         const LevelFileData& d = level.data;
-        if (d.hasGoals && in.FailOffset() == d.goalOffset && in.SeekTo(d.goalOffset) &&
-            !ParseStoredGoals(in, d.version, level, why))
+        GKByteSource goals;  // read again: a failed read leaves the first source failed
+        if (d.hasGoals && in.FailOffset() == d.goalOffset && goals.Load(path.c_str(), kLevelFileMaxBytes) &&
+            goals.SeekTo(d.goalOffset) && !ParseStoredGoals(goals, d.version, level, why))
             return ToolError(path, why) == 0;
         return ToolError(path, EndsInside(in)) == 0;
     }

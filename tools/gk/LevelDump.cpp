@@ -205,6 +205,8 @@ std::string gk::LevelSourceText() {
     for (const PuzzleGoal& g : Sim().goals.rows)
         if (g.part) goals.push_back(GoalSource(g));
     if (!goals.empty()) root["goals"] = goals;
+    // The stored word, where it is not what the goals give.
+    if (Sim().goals.hasGoals != (goals.empty() ? 0 : 1)) root["hasGoals"] = Sim().goals.hasGoals;
     if (Sim().goals.minTestCount) root["minTests"] = Sim().goals.minTestCount;
     if (std::any_of(parts.begin(), parts.end(), OwnsProperties))
         return "// Not kept: a part's gravity step, which opening the level works out from its density, the\n"

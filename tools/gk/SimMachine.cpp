@@ -529,9 +529,9 @@ bool gk::LoadMachine(const std::string& path, const std::string& parts, Machine&
     JsonSource s;
     if (!s.Load(path)) return false;
     const json& root = s.Root();
-    if (!s.OnlyKeys(root, {"air",   "gravity",    "options",  "seed",  "frames", "types",    "parts",
-                           "ropes", "belts",      "seats",    "pairs", "goals",  "minTests", "name",
-                           "text",  "background", "flagByte", "music", "size",   "hints"}))
+    if (!s.OnlyKeys(root, {"air",   "gravity", "options",    "seed",     "frames", "types",    "parts",
+                           "ropes", "belts",   "seats",      "pairs",    "goals",  "hasGoals", "minTests",
+                           "name",  "text",    "background", "flagByte", "music",  "size",     "hints"}))
         return false;
     if (use == MachineUse::Level) {
         for (const char* key : {"options", "seed", "frames", "types"})
@@ -578,6 +578,8 @@ bool gk::LoadMachine(const std::string& path, const std::string& parts, Machine&
             if (!ReadGoal(s, node, m)) return false;
     }
     if (root.contains("minTests") && !ReadInt(s, root["minTests"], 0, 0xFFFF, Sim().goals.minTestCount))
+        return false;
+    if (root.contains("hasGoals") && !ReadInt(s, root["hasGoals"], 0, 0xFFFF, Sim().goals.hasGoals))
         return false;
     m.settings.launch = [parts = m.parts, speeds = m.speeds] {
         for (size_t i = 0; i < parts.size(); ++i) {

@@ -65,6 +65,7 @@ protected:
         Part* weight = Place(kWeight, x2 - 8, bottom);
         for (Part* p : {hook, weight}) {
             p->shapeFlags |= kShapeAnchor;
+            p->startShapeFlags = p->shapeFlags;  // a reset keeps the anchor
             p->anchorX[0] = 8;
         }
         hook->anchorY[0] = 8;
