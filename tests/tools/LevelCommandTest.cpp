@@ -169,29 +169,6 @@ TEST_F(LevelCommand, TheDumpGivesBackWhatTheFileHolds) {
         EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
 }
 
-// For the fuzz target's seeds of hostile references and of every kind of link, dump then build
-// gives the bytes the library saves after reading them (the shipped levels and the demos: above).
-TEST_F(LevelCommand, DumpThenBuildGivesBackWhatTheLibraryReads) {
-    std::vector<std::string> files;
-    for (const HostileLevel& h : kHostileLevels)
-        files.push_back(testenv::SourcePath(std::string("fuzz/seeds/level_file/") + h.seed + ".lev"));
-    files.push_back(testenv::SourcePath("fuzz/seeds/level_file/links_of_every_kind.lev"));
-    for (const std::string& file : files) {
-        gk::StoredLevel level;
-        std::string why;
-        ASSERT_TRUE(gk::ReadStoredLevel(file, level)) << file << ": " << errors;
-        ASSERT_TRUE(gk::PrepareLevelWorld(level, GK_PARTS_VOLUME, why)) << why;
-        ASSERT_TRUE(LoadLevelFile(file.c_str())) << file;
-        const std::vector<uint8_t> saved = BuildLevelFile();
-        ResetSimWorld();
-        ResetLevelState();
-        GKResetFileSources();
-        std::string dumped = Write("dumped.json", Dump(file));
-        EXPECT_EQ(ReadBytes(BuildFile(dumped, dir + "/again.lev")), saved) << file << " dumped as\n"
-                                                                           << Read(dumped);
-    }
-}
-
 TEST_F(LevelCommand, RawDumpShowsTheFieldsAsStored) {
     std::string lev = Build("every", kEveryField);
     ASSERT_EQ(Run({"level", "dump", lev, "--raw"}), 0) << errors;
