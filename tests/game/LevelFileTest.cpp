@@ -12,6 +12,7 @@
 #include "game/LevelState.h"
 #include "platform/Files.h"
 #include "simulation/parts/Balls.h"
+#include "simulation/parts/DefaultHandlers.h"
 #include "simulation/physics/Hosts.h"
 #include "simulation/physics/Links.h"
 #include "simulation/run/Goals.h"
@@ -616,6 +617,7 @@ TEST_F(LevelFile, SizesAreClampedToTheTypesLimitsOnLoad) {
     constexpr int32_t kSized = 46;  // a type whose size is its image's, as stored
     TypeBuilder(kSized).Box(10, 10).Moving().Build();
     PartTypeRecord& t = PartType(kSized);
+    t.Resized = DefaultResized;  // no resize rule of its own: only the limits act on the size
     t.minW = 8, t.maxW = 40, t.minH = 0, t.maxH = 20;
     struct Case {
         const char* name;
@@ -642,7 +644,8 @@ TEST_F(LevelFile, SizesAreClampedToTheTypesLimitsOnLoad) {
     Place(kSized, 16, 16)->width = 900;
     Load(BuildLevelFile());
     ASSERT_EQ(Placed(), 1);
-    EXPECT_EQ((FixedPartList().next ? FixedPartList().next : MovingPartList().next)->width, 900) << "no limits";
+    EXPECT_EQ((FixedPartList().next ? FixedPartList().next : MovingPartList().next)->width, 900)
+        << "no limits";
 }
 
 }  // namespace

@@ -29,14 +29,14 @@ protected:
     // A moving box with a rope anchor at the middle of its top.
     Part* End(int32_t x, int32_t y, int32_t mass) {
         Part* p = Place(box, x, y);
-        p->shapeFlags |= kShapeAnchor | kShapeSecondAnchor;
+        p->startShapeFlags = p->shapeFlags |= kShapeAnchor | kShapeSecondAnchor;
         p->anchorX[0] = p->anchorX[1] = 5;
         p->mass = mass;
         return p;
     }
     Part* Wheel(int32_t x, int32_t y) {
         Part* p = Place(box, x, y);
-        p->shapeFlags |= kShapeWheel;
+        p->startShapeFlags = p->shapeFlags |= kShapeWheel;
         p->wheelCentreX = p->wheelCentreY = 5;
         p->wheelRadius = 5;
         return p;

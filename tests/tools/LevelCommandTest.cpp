@@ -334,7 +334,7 @@ TEST_F(LevelCommand, CheckNamesWhatAShippedPuzzleMustKeep) {
         {"same place", R"({ "type": 0, "at": [40, 40] }, { "type": 0, "at": [40, 40] })", goal,
          "with the same mass"},
         {"inside a wall",
-         R"({ "type": 0, "at": [40, 40] }, { "type": 1, "at": [8, 24], "size": [96, 48], "locked": true })",
+         R"({ "type": 0, "at": [40, 40] }, { "type": 1, "at": [8, 40], "size": [96, 16], "locked": true })",
          goal, "part 1 (type 0) at (40, 40) overlaps a placed part: it cannot be dropped there"},
         {"locked belt", R"({ "type": 14, "at": [104, 200], "locked": true }, { "type": 86, "at": [200, 200] },
                            { "type": 8, "at": [0, 0], "locked": true })",
