@@ -294,7 +294,7 @@ TEST_F(LevelCommand, RefusalsNameTheFileAndTheReason) {
         {{"dump", cut, "--parts", parts},
          cut,
          "the file ends at byte " + std::to_string(goals + 20) + ", inside goal row 2 of 8"},
-        {{"dump", missing}, missing, "cannot open it: no such file"},
+        {{"dump", missing}, missing, "No such file or directory"},
         {{"dump", one, "--parts", dir + "/nowhere"}, one, "no such file or folder"},
     };
     for (const Case& c : cases) {

@@ -202,13 +202,12 @@ bool ParseStoredGoals(GKByteSource& in, int32_t version, gk::StoredLevel& level,
     return in.U16(level.minTests) || cut("the goal section's minimum test count");
 }
 
-// Why a level file that does not load cannot be read.
-std::string Unreadable(const std::string& path) {
+// Says why a level file that does not load cannot be read (a volume member opens only through
+// the file layer); false.
+bool Unreadable(const std::string& path) {
     GKFile probe;
-    if (probe.Open(path.c_str(), "rb")) return "refused: larger than 1 MiB";
-    if (platform::DirectoryExists(path)) return "cannot open it: a folder, not a level file";
-    if (platform::FileExists(path)) return "cannot open it: not readable";
-    return "cannot open it: no such file";
+    if (probe.Open(path.c_str(), "rb")) return gk::ToolError(path, "refused: larger than 1 MiB") == 0;
+    return gk::Readable(path) && gk::ToolError(path, "cannot open it") == 0;
 }
 
 // Where the name starts, and the stored lengths of name and text before the reader cuts them.
@@ -228,7 +227,7 @@ bool gk::ReadStoredLevel(const std::string& path, StoredLevel& level) {
     level = StoredLevel{};
     // Through the file layer, so that a volume member ("Levels.gkv|Fngl0000.lev") opens too.
     GKByteSource in;
-    if (!in.Load(path.c_str(), kLevelFileMaxBytes)) return ToolError(path, Unreadable(path)) == 0;
+    if (!in.Load(path.c_str(), kLevelFileMaxBytes)) return Unreadable(path);
     std::string why;
     if (!ParseLevelFile(in, level.data)) {
         // A cut in the goal section is named by its row; any other by the field it falls in.
