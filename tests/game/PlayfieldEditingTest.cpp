@@ -11,6 +11,7 @@
 #include "simulation/edit/EditHandles.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
+#include "simulation/physics/PartReferences.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/game/PlayfieldTestFixture.h"
 #include "ui/GKIEditButton.h"
@@ -343,7 +344,7 @@ TEST_F(PlayfieldEditingTest, ABeltIsLaidOnTwoGearsWithinReach) {
     EXPECT_EQ(b->belt, belt->belt);
     EXPECT_TRUE(b->startShapeFlags & kShapeHasBelt);
     EXPECT_TRUE(InFixedList(belt));
-    EXPECT_EQ(LinkProblem(belt), "");
+    EXPECT_EQ(ReferenceFaults(belt), std::vector<std::string>{});
 }
 
 // A rope runs from a first anchor over a pulley to a last one; a pulley cannot start it, and a
@@ -375,7 +376,7 @@ TEST_F(PlayfieldEditingTest, ARopeIsLaidOverAPulley) {
     EXPECT_EQ(Sim().editAction, 0);
     EXPECT_EQ(link->endB, endB);
     EXPECT_EQ(RopePulleys(link), std::vector<Part*>{pulley});
-    EXPECT_EQ(LinkProblem(rope), "");
+    EXPECT_EQ(ReferenceFaults(rope), std::vector<std::string>{});
 }
 
 // In a two-player turn only the part moved may be touched again (and its 22/55 partner).
