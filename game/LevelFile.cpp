@@ -311,7 +311,11 @@ void ReadPart(const LevelPartRecord& r, int32_t v, Part* part) {
     }
     part->pointsPerFrame = type.pointsPerFrame;
     part->shapeFlags = part->startShapeFlags;
-    part->frame = part->prevFrame = part->startFrame;
+    // A start frame the type's animation lacks would shrink the part to a point that collides with
+    // nothing: it is read as the first frame, as a reference no part can take is read as none.
+    part->frame = part->startFrame;
+    if (FrameBoxMissing(part)) part->startFrame = part->frame = 0;
+    part->prevFrame = part->frame;
     part->activation = part->startActivation;
     part->x = part->prevX = part->startX;
     part->y = part->prevY = part->startY;

@@ -81,6 +81,9 @@ void Type54Box(int32_t frame, int32_t& w, int32_t& h) {
 }
 
 bool FrameBoxMissing(const Part* part) {
+    // A type loaded without its animation has no frames to lack: that is the allowed missing-data
+    // case, not a part that stepped past its animation's end.
+    if (!PartAnim(part->type)) return false;
     GKRect box;
     switch (RuleOf(part->type).image) {
         case ImageRule::FrameSized:
