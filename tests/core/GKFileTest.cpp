@@ -38,6 +38,13 @@ protected:
     std::string dir;
 };
 
+// A volume of "a.txt" ("abcdef") then "b.txt" ("xyz"), and where each member's record starts.
+struct TwoMemberVolume {
+    std::vector<uint8_t> bytes = filetest::VolumeBytes({{"a.txt", Bytes("abcdef")}, {"b.txt", Bytes("xyz")}});
+    size_t recordA = kVolumeHeaderSize + 16;
+    size_t recordB = recordA + 24 + 4 + 6;
+};
+
 TEST_F(GKFileTest, VolumeMembersReadBackByteForByte) {
     std::vector<uint8_t> binary(3000);
     for (size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<uint8_t>(i * 7);
@@ -275,9 +282,8 @@ TEST_F(GKFileTest, DottedFoldersAreDirectorySources) {
 
 // A volume whose records disagree with the file: every open fails or stays inside the file.
 TEST_F(GKFileTest, HostileMemberRecordsStayInsideTheFile) {
-    std::vector<uint8_t> bytes = filetest::VolumeBytes({{"a.txt", Bytes("abcdef")}, {"b.txt", Bytes("xyz")}});
-    const size_t recordA = kVolumeHeaderSize + 16;
-    const size_t recordB = recordA + 24 + 4 + 6;
+    const TwoMemberVolume volume;
+    const size_t recordA = volume.recordA, recordB = volume.recordB;
     struct Case {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> edit;
@@ -298,7 +304,7 @@ TEST_F(GKFileTest, HostileMemberRecordsStayInsideTheFile) {
     };
     for (const Case& c : cases) {
         GKResetFileSources();
-        std::vector<uint8_t> edited = bytes;
+        std::vector<uint8_t> edited = volume.bytes;
         c.edit(edited);
         std::string path = dir + "/hostile.gkv";
         filetest::WriteBytes(path, edited);
@@ -311,9 +317,8 @@ TEST_F(GKFileTest, HostileMemberRecordsStayInsideTheFile) {
 // A volume is checked whole: what a short copy or a bad table lost is found before anything
 // is read from it, at the byte at fault.
 TEST_F(GKFileTest, TheWholeVolumeCheckFindsMembersLostOrCutShort) {
-    std::vector<uint8_t> bytes = filetest::VolumeBytes({{"a.txt", Bytes("abcdef")}, {"b.txt", Bytes("xyz")}});
-    const size_t recordA = kVolumeHeaderSize + 16;
-    const size_t recordB = recordA + 24 + 4 + 6;
+    const TwoMemberVolume volume;
+    const size_t recordB = volume.recordB;
     struct Case {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> edit;
@@ -333,7 +338,7 @@ TEST_F(GKFileTest, TheWholeVolumeCheckFindsMembersLostOrCutShort) {
         {"no volume", [](auto& b) { b.assign(50, 0); }, "not a data volume", 0},
     };
     for (const Case& c : cases) {
-        std::vector<uint8_t> edited = bytes;
+        std::vector<uint8_t> edited = volume.bytes;
         c.edit(edited);
         std::string path = dir + "/whole.gkv";
         filetest::WriteBytes(path, edited);

@@ -59,6 +59,13 @@ protected:
         test::SetDesktopDepth(bits);
         test::SetScreenSize({w, h});
     }
+    // The main window made for windowed play on a desktop of w x h at 32 bits.
+    static void CreateWindowed(int w, int h) {
+        Desktop(32, w, h);
+        GKSetProfileInt("WinInfo", "AppFullscreen", 0, nullptr);
+        GKSetProfileInt("WinInfo", "MainFullScreen", 0, nullptr);
+        CreateMainWindow();
+    }
     static void Pump() {
         Message m;
         while (PeekWindowMessage(m, PeekMode::Remove)) DispatchWindowMessage(m);
@@ -185,20 +192,14 @@ TEST_F(MainWindowTest, AFailedWindowedSwitchStaysFullScreen) {
 }
 
 TEST_F(MainWindowTest, ADesktopOfFewerThan16BitsWhileWindowedGoesFullScreen) {
-    Desktop(32, 1024, 768);
-    GKSetProfileInt("WinInfo", "AppFullscreen", 0, nullptr);
-    GKSetProfileInt("WinInfo", "MainFullScreen", 0, nullptr);
-    CreateMainWindow();
+    CreateWindowed(1024, 768);
     ASSERT_FALSE(MainWindow::AppFullScreen());
     SendWindowMessage(MainWindow::Frame(), WM_DISPLAYCHANGE, 8, PackPoint(1024, 768));
     EXPECT_TRUE(MainWindow::AppFullScreen());
 }
 
 TEST_F(MainWindowTest, PlacementIsSavedAndRestored) {
-    Desktop(32, 1280, 1024);
-    GKSetProfileInt("WinInfo", "AppFullscreen", 0, nullptr);
-    GKSetProfileInt("WinInfo", "MainFullScreen", 0, nullptr);
-    CreateMainWindow();
+    CreateWindowed(1280, 1024);
     Pump();
     // The user moves the window.
     InputEvent moved;
@@ -352,10 +353,7 @@ TEST_F(MainWindowTest, AnExposeOrARestoreRepaintsTheWholePicture) {
 // size of the screen the window had in full screen): frame and game window keep the layout,
 // at the same place after switching to full screen and back, twice.
 TEST_F(MainWindowTest, WindowedLayoutHoldsThroughRestoresAndSwitches) {
-    Desktop(32, 1024, 768);
-    GKSetProfileInt("WinInfo", "AppFullscreen", 0, nullptr);
-    GKSetProfileInt("WinInfo", "MainFullScreen", 0, nullptr);
-    CreateMainWindow();
+    CreateWindowed(1024, 768);
     Pump();
     const GKRect frame = Placement(MainWindow::Frame());
     const GKRect game = Placement(MainWindow::GameWindow());
@@ -411,10 +409,7 @@ const RecordedReport kOpenboxMaximiseRestoreResize[] = {
 };
 
 TEST_F(MainWindowTest, AWindowManagersMaximiseAndRestoreKeepTheNormalPlacement) {
-    Desktop(32, 1024, 768);
-    GKSetProfileInt("WinInfo", "AppFullscreen", 0, nullptr);
-    GKSetProfileInt("WinInfo", "MainFullScreen", 0, nullptr);
-    CreateMainWindow();
+    CreateWindowed(1024, 768);
     Pump();
     const GKRect frame = Placement(MainWindow::Frame());
     ASSERT_TRUE(Same(frame, {112, 84, 800, 600}));
