@@ -184,7 +184,7 @@ void ResetProgramLoopsForTest() {
     FrameRateCapOn = 1;
     FrameRateOverride = 0;
     LastDialogDepth = -1;
-    SetGameMode(kModePuzzle);
+    SetGameMode(kModeStartUp);
     PuzzleModified = false;
     FpsOverlay::ResetForTest();
     MenuLoop.SetPalette(nullptr);

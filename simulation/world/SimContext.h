@@ -55,12 +55,12 @@ struct SimContext {
     bool ShowsScenery() const { return gameOptions & kOptionScenery; }
     bool OffersPartInfo() const { return !(gameOptions & kOptionNoPartInfo); }
 
-    int32_t gameMode = 0;          // GameMode: written by the game's SetGameMode, or a run's settings
-    uint32_t gameOptions = 0;      // GameOptions: the player record's options, or a run's settings
-    Part* selectedPart = nullptr;  // SelectedPart: the editor's, and the level loader's clearing
-    int32_t scrollX = 0;           // ScrollOrigin: playfield position of the view's top-left; the playfield's
-    int32_t scrollY = 0;           // placement on screen (the game's level opening, the tools' frame writer)
-    LevelHeader levelHeader;       // the level reader and the environment dialog
+    int32_t gameMode = kModeStartUp;  // GameMode: written by the game's SetGameMode, or a run's settings
+    uint32_t gameOptions = 0;         // GameOptions: the player record's options, or a run's settings
+    Part* selectedPart = nullptr;     // SelectedPart: the editor's, and the level loader's clearing
+    int32_t scrollX = 0;      // ScrollOrigin: playfield position of the view's top-left; the playfield's
+    int32_t scrollY = 0;      // placement on screen (the game's level opening, the tools' frame writer)
+    LevelHeader levelHeader;  // the level reader and the environment dialog
     // Run control, written by the machine run: RunFrameCount, the frames presented in the current
     // run (0 at its start); RunFrameLimit, past which a run stops; SolvedSettleCount, the frames
     // run since the solved test first passed.

@@ -74,6 +74,20 @@ protected:
     std::string path;
 };
 
+// Until a screen opens a level, the game is in its start-up mode, which no screen's rule takes
+// for a puzzle (0) or a builder mode; opening a level sets the mode it names.
+TEST_F(OpenLevelTest, TheGameModeStartsAtStartUpUntilALevelIsOpened) {
+    EXPECT_EQ(GameMode(), kModeStartUp);
+    EXPECT_FALSE(Sim().context.InBuilderOrTrialRun());
+    Place(box, 40, 50, 0);
+    Save();
+    EXPECT_EQ(GameMode(), kModeStartUp) << "emptying the playfield keeps the mode";
+    for (int32_t mode : {kModePuzzle, kModeBuilder, kModeReload}) {
+        OpenLevel(path.c_str(), mode);
+        EXPECT_EQ(GameMode(), mode);
+    }
+}
+
 TEST_F(OpenLevelTest, InThePuzzleModeUnlockedPartsStartInTheBinAsItHoldsThem) {
     Part* moved = Place(box, 40, 50, 0);
     moved->frame = moved->startFrame = 2;
