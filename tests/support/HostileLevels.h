@@ -2,7 +2,8 @@
 
 // Small level files (under fuzz/seeds/level_file/, the level fuzz target's seeds) whose references
 // are in range but point where no part can take them, with the line the reader gives for the first
-// reference it reads as none.
+// reference it reads as none. A file may hold faults the reader mends without a line too (a start
+// frame the type's animation lacks is read as the first frame).
 struct HostileLevel {
     const char* seed;
     const char* refused;
@@ -18,4 +19,5 @@ inline constexpr HostileLevel kHostileLevels[] = {
     {"belt_on_balls", "record 0 (type 8): its belt runs on a part of type 0, which has no wheel"},
     {"rope_on_a_programmable_ball",
      "record 0 (type 10): its rope ends on a part of type 87, which cannot take it at anchor 0"},
+    {"frame_past_the_animation", "record 5 (type 0): it owns a belt, which only belt parts do"},
 };
