@@ -62,6 +62,45 @@ bool PathCrossesEdge(const IntSegment& path, const IntSegment& edge, IntPoint& a
     return at.x != edge.x2 || at.y != edge.y2;
 }
 
+// The corners' box of an outline frame.
+struct OutlineBox {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+OutlineBox BoxOf(const OutlinePoint* points, int32_t n) {
+    OutlineBox b{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (int32_t i = 0; i < n; ++i) {
+        b.left = std::min(b.left, points[i].x);
+        b.right = std::max(b.right, points[i].x);
+        b.top = std::min(b.top, points[i].y);
+        b.bottom = std::max(b.bottom, points[i].y);
+    }
+    return b;
+}
+
+// The crossing test reads ranges in 16 bits; within this distance of the edge's start that reading
+// agrees with plain comparison, so ranges apart by plain comparison are apart for it too.
+constexpr int64_t kPlainReach = int64_t(1) << 14;
+
+bool Near(int64_t v) { return v > -kPlainReach && v < kPlainReach; }
+
+// Is the span [lo, hi] apart from [a, b] (either order), and all of it near enough to say so?
+bool SpansApart(int64_t lo, int64_t hi, int64_t a, int64_t b) {
+    if (!Near(lo) || !Near(hi) || !Near(a) || !Near(b)) return false;
+    return hi < std::min(a, b) || lo > std::max(a, b);
+}
+
+// Can no corner of the box, its path from (x, y) plus its place in the box over (dx, dy) either
+// way, meet the edge's ranges? Then no corner's crossing test can succeed: the walk over the
+// corners is skipped.
+bool PathsMissEdge(const OutlineBox& box, int64_t x, int64_t y, int64_t dx, int64_t dy,
+                   const IntSegment& edge) {
+    return SpansApart(x + box.left + std::min<int64_t>(0, dx), x + box.right + std::max<int64_t>(0, dx),
+                      edge.x1, edge.x2) ||
+           SpansApart(y + box.top + std::min<int64_t>(0, dy), y + box.bottom + std::max<int64_t>(0, dy),
+                      edge.y1, edge.y2);
+}
+
 void MoveBack(Part* m) {
     m->x = m->prevX;
     m->y = m->prevY;
@@ -118,7 +157,9 @@ void CollideWithOthers(CollisionContext& c, Part* part, const Part* previous) {
         for (const GridHit& hit : QueryCollisionGrid(asked, after)) {
             after = hit.slot;
             Part* other = hit.part;
-            if (other == part || other == previous || !Testable(part, other)) continue;
+            // The cheapest refusal first; none of these has a side effect.
+            if (!SweptOverlaps(c, other) || other == part || other == previous || !Testable(part, other))
+                continue;
             if (MayOverlap(part->type, other->type)) continue;
             CollidePair(c, other);
             if (!Contains(asked, SweptRect(c))) {
@@ -169,25 +210,30 @@ void ContactSide(const IntSegment& edge, int32_t centreX, uint8_t sides[2]) {
 bool CollideEdges(bool testOnly) {
     CollisionContext& c = Ctx();
     Part *m = c.mover, *o = c.other;
-    int32_t no = o->pointsPerFrame, nm = m->pointsPerFrame;
+    const int32_t no = o->pointsPerFrame, nm = m->pointsPerFrame;
+    const OutlinePoint *edges = o->outline, *corners = m->outline;
+    const OutlineBox cornerBox = BoxOf(corners, nm);
     bool hit = false;
     for (int32_t k = 0; k < no; ++k) {
-        const OutlinePoint& p = o->outline[k];
-        const OutlinePoint& q = o->outline[k + 1 < no ? k + 1 : 0];
+        if (c.dx == 0 && c.dy == 0) break;
+        const OutlinePoint& p = edges[k];
+        const OutlinePoint& q = edges[k + 1 < no ? k + 1 : 0];
         uint32_t e = Direction(p);
         if (s16(c.motionAngle - e + 0x4000) <= 0) continue;
-        int32_t quadrant = EdgeQuadrant(e);
         int32_t ex = o->x + p.x, ey = o->y + p.y;
+        IntSegment edge{0, 0, o->x + q.x - ex, o->y + q.y - ey};
+        ExtendSegmentEnd(edge);
+        if (PathsMissEdge(cornerBox, int64_t(m->prevX) - ex, int64_t(m->prevY) - ey, c.dx, c.dy, edge))
+            continue;
+        int32_t quadrant = EdgeQuadrant(e);
         for (int32_t step = 1; step <= nm; ++step) {
             int32_t v = step == nm ? 0 : step;
-            const OutlinePoint& corner = m->outline[v];
-            uint32_t in = Direction(m->outline[v == 0 ? nm - 1 : v - 1]), out = Direction(corner);
+            const OutlinePoint& corner = corners[v];
+            uint32_t in = Direction(corners[v == 0 ? nm - 1 : v - 1]), out = Direction(corner);
             if (!CornerFaces(in, out, e) || (c.dx == 0 && c.dy == 0)) continue;
             IntSegment path{m->prevX + corner.x - ex, m->prevY + corner.y - ey, 0, 0};
             path.x2 = path.x1 + c.dx;
             path.y2 = path.y1 + c.dy;
-            IntSegment edge{0, 0, o->x + q.x - ex, o->y + q.y - ey};
-            ExtendSegmentEnd(edge);
             IntPoint at;
             if (!PathCrossesEdge(path, edge, at)) continue;
             if (testOnly) return true;
@@ -216,26 +262,32 @@ bool CollideEdges(bool testOnly) {
 bool CollideEdgesReverse(bool testOnly) {
     CollisionContext& c = Ctx();
     Part *m = c.mover, *o = c.other;
-    int32_t nm = m->pointsPerFrame, no = o->pointsPerFrame;
+    const int32_t nm = m->pointsPerFrame, no = o->pointsPerFrame;
+    const OutlinePoint *edges = m->outline, *corners = o->outline;
+    const OutlineBox cornerBox = BoxOf(corners, no);
     bool hit = false;
     for (int32_t k = 0; k < nm; ++k) {
-        const OutlinePoint& p = m->outline[k];
-        const OutlinePoint& q = m->outline[k + 1 < nm ? k + 1 : 0];
+        if (c.dx == 0 && c.dy == 0) break;
+        const OutlinePoint& p = edges[k];
+        const OutlinePoint& q = edges[k + 1 < nm ? k + 1 : 0];
         uint32_t e = Direction(p);
         if (s16(c.motionAngle - e - 0x4000) <= 0) continue;
+        // The corners' paths end where they stand and span the motion.
+        int32_t ex = m->x + p.x, ey = m->y + p.y;
+        IntSegment edge{0, 0, m->x + q.x - ex, m->y + q.y - ey};
+        ExtendSegmentEnd(edge);
+        if (PathsMissEdge(cornerBox, int64_t(o->x) - ex, int64_t(o->y) - ey, c.dx, c.dy, edge)) continue;
         uint32_t facing = u16(e - 0x8000);
         int32_t quadrant = EdgeQuadrant(facing);
         for (int32_t step = 1; step <= no; ++step) {
             int32_t v = step == no ? 0 : step;
-            const OutlinePoint& corner = o->outline[v];
-            uint32_t in = Direction(o->outline[v == 0 ? no - 1 : v - 1]), out = Direction(corner);
+            const OutlinePoint& corner = corners[v];
+            uint32_t in = Direction(corners[v == 0 ? no - 1 : v - 1]), out = Direction(corner);
             if (!CornerFaces(in, out, e) || (c.dx == 0 && c.dy == 0)) continue;
-            int32_t ex = m->x + p.x, ey = m->y + p.y;
+            ex = m->x + p.x, ey = m->y + p.y;
             IntSegment path{0, 0, o->x + corner.x - ex, o->y + corner.y - ey};
             path.x1 = path.x2 + c.dx;
             path.y1 = path.y2 + c.dy;
-            IntSegment edge{0, 0, m->x + q.x - ex, m->y + q.y - ey};
-            ExtendSegmentEnd(edge);
             IntPoint at;
             if (!PathCrossesEdge(path, edge, at)) continue;
             if (testOnly) return true;

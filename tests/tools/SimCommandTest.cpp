@@ -44,7 +44,8 @@ protected:
 
 // Each scenario's hashes are a golden trace beside it (GK_REGENERATE_GOLDEN=1 rewrites them).
 TEST_F(SimCommand, ScenariosRunAsTheirGoldenTraces) {
-    for (const char* name : {"freefall", "ramp", "stack", "bounce", "pulley", "ropeend", "carrier", "belt"}) {
+    for (const char* name :
+         {"freefall", "ramp", "stack", "bounce", "pulley", "ropeend", "carrier", "belt", "pile"}) {
         std::string base = testenv::SourcePath(std::string("tests/scenarios/") + name);
         std::vector<std::string> got = Hashes(base + ".json");
         EXPECT_EQ(Hashes(base + ".json"), got) << name << ": a second run differs";
