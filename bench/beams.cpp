@@ -12,6 +12,7 @@
 #include "simulation/world/SimWorld.h"
 
 #include "bench/ShippedMachine.h"
+#include "simulation/world/PartTypeIds.h"
 
 namespace {
 

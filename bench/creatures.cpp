@@ -9,6 +9,7 @@
 #include "simulation/parts/PartTypeState.h"
 #include "simulation/parts/Walls.h"
 #include "simulation/physics/Links.h"
+#include "simulation/world/PartTypeIds.h"
 
 namespace {
 
@@ -33,12 +34,12 @@ bool BuildMachine(bool strollers) {
     n += Put(1, 1088, 40, 16, 320) != nullptr;
     if (strollers) {
         // Placed on the pose before their first step, they walk from the start.
-        int32_t pose = KeyFrame(kCreatureType, 25);
+        int32_t pose = KeyFrame(kCreature, 25);
         for (int32_t s = 0; s < kShelves; ++s) {
             int32_t y = 96 + s * 52;
             n += Put(1, 16, y, 528, 16) != nullptr;
             for (int32_t i = 0; i < kStrollersPerShelf; ++i, ++n)
-                if (!bench::PutAtFrame(kCreatureType, 24 + i * kStrollerSpacing, y - kStrollerHeight, pose,
+                if (!bench::PutAtFrame(kCreature, 24 + i * kStrollerSpacing, y - kStrollerHeight, pose,
                                        i % 2 ? kShapeMirrorX : 0))
                     return false;
             // In gaps that differ from shelf to shelf, just above the shelf.

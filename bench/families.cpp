@@ -25,6 +25,7 @@
 #include "simulation/world/SimWorld.h"
 
 #include "bench/ShippedMachine.h"
+#include "simulation/world/PartTypeIds.h"
 
 namespace {
 
@@ -51,8 +52,8 @@ int32_t PutGearTrain(int32_t x, int32_t y) {
     Part* g1 = Put(kLargeGear, x + 100, y);
     Part* g2 = Put(kLargeGear, x + 132, y);
     Part* conveyor = Put(kConveyor, x + 130, y + 80, 96, 16);
-    Part* belt1 = Put(kBeltType, 0, 0);
-    Part* belt2 = Put(kBeltType, 0, 0);
+    Part* belt1 = Put(kBelt, 0, 0);
+    Part* belt2 = Put(kBelt, 0, 0);
     if (!wheel || !g1 || !g2 || !conveyor || !belt1 || !belt2) return 0;
     if (!JoinBelt(belt1, wheel, g1) || !JoinBelt(belt2, g2, conveyor)) return 0;
     return 6 + (Put(0, x + 20, y - 40) != nullptr) + (Put(0, x + 180, y + 60) != nullptr);

@@ -19,13 +19,13 @@
 #include "simulation/run/Goals.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "sound/GKSoundDevice.h"
 
 namespace {
 
-constexpr int32_t kPairFirst = 22, kPairSecond = 55;
 constexpr int32_t kGridStep = 16;
 constexpr int32_t kHandleReach = 10;  // the edge follows the mouse this far beyond it
 // The bits of the source's shape flags a duplicate keeps.
@@ -125,8 +125,8 @@ void CopyLook(Part* copy, const Part* source) {
     Resized(copy);
     copy->startFrame = copy->frame;
     UpdateBounds(copy);
-    if (IsTypeOneOf(source->type, {27, 127, 136})) copy->value = source->value;
-    if (source->type == 87) {
+    if (IsTypeOneOf(source->type, {kGun, kColourBlock, kLetterBlock})) copy->value = source->value;
+    if (source->type == kProgBall) {
         const PartPropertyBlock* from =
             source->link[0].kind == PartLink::Kind::Properties ? source->link[0].properties : nullptr;
         PartPropertyBlock* to =
@@ -163,8 +163,8 @@ void ShowEditMessage(int section, int item) {
 
 bool EnoughFreeRecords() { return FreePartCount() >= kFreeRecordsForNewPart; }
 
-bool IsPairType(int32_t type) { return type == kPairFirst || type == kPairSecond; }
-int32_t PairPartnerType(int32_t type) { return type == kPairFirst ? kPairSecond : kPairFirst; }
+bool IsPairType(int32_t type) { return type == kPlunger || type == kDoubleCharge; }
+int32_t PairPartnerType(int32_t type) { return type == kPlunger ? kDoubleCharge : kPlunger; }
 Part* PairPartner(const Part* part) {
     return part && IsPairType(part->type) ? part->link[1].AsPart() : nullptr;
 }
@@ -174,7 +174,7 @@ void RemovePartToBin() {
     Part* part = w.context.selectedPart;
     if (!part) return;
     MarkPartMoved(part);
-    if (part->type == kBeltType) {
+    if (part->type == kBelt) {
         DetachBelt(part);
         DiscardPart(part);
     } else if (IsRopeType(part->type)) {
@@ -185,8 +185,8 @@ void RemovePartToBin() {
             if (Part* partner = part->link[1].AsPart()) {
                 // A 55 is always freed on its way to the bin: a goal row naming it would be left
                 // pointing at a freed record, so in the play modes it names the 22 instead.
-                Part* first = part->type == kPairFirst ? part : partner;
-                Part* second = part->type == kPairFirst ? partner : part;
+                Part* first = part->type == kPlunger ? part : partner;
+                Part* second = part->type == kPlunger ? partner : part;
                 if (!w.context.InBuilderMode() && FindGoalRow(second) && !FindGoalRow(first))
                     w.goals.rows[FindGoalRow(second) - 1].part = first;
                 MarkPartMoved(partner);
@@ -211,7 +211,7 @@ void PickUpPart() {
     e.grabOffsetY = MouseInPlayfieldY() - part->y;
     InvalidateAttachments(part, 3);
     InvalidatePart(part, 3);
-    if (part->type == kBeltType) {
+    if (part->type == kBelt) {
         // The belt lifts off its second wheel and stays on its first while it is carried.
         Part* first = part->belt ? part->belt->wheelA : nullptr;
         DetachBelt(part);

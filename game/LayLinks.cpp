@@ -9,6 +9,7 @@
 #include "simulation/edit/Picking.h"
 #include "simulation/physics/Links.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
@@ -19,7 +20,7 @@ IntPoint MouseInPlayfield() {
     const SimContext& c = Sim().context;
     return {GKInputState.mouseX + c.scrollX, GKInputState.mouseY + c.scrollY};
 }
-bool IsPulley(const Part* p) { return p && p->type == kPulleyType; }
+bool IsPulley(const Part* p) { return p && p->type == kPulley; }
 
 void SetPartLink(PartLink& slot, PartLink& start, Part* to) {
     slot = PartLink{};

@@ -17,6 +17,7 @@
 #include "simulation/world/PartIndex.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
@@ -30,12 +31,13 @@ constexpr uint32_t kDefaultBackground = 106;
 constexpr int32_t kFirstMusicTrack = 1000;
 constexpr int32_t kDefaultMusicTrack = 1012;
 constexpr int32_t kOldPlayfieldW = 568, kOldPlayfieldH = 378;
-constexpr int32_t kProgBallType = 87;
 
-bool IsSeatingHost(int32_t type) { return IsTypeOneOf(type, {21, 26, 38, 96, 120}); }
-bool IsLight(int32_t type) { return IsTypeOneOf(type, {91, 92, 93, 95}); }
-bool KeepsBlockInLink(int32_t type) { return type == kProgBallType || IsLight(type); }
-bool OwnsRope(int32_t type) { return type == kPulleyType || IsRopeType(type); }
+bool IsSeatingHost(int32_t type) {
+    return IsTypeOneOf(type, {kLeverHost, kSeatWheel, kWatcherHost, kColourFilter, kAlwaysOnHost});
+}
+bool IsLight(int32_t type) { return IsTypeOneOf(type, {kRedLamp, kGreenLamp, kBlueLamp, kColourMixer}); }
+bool KeepsBlockInLink(int32_t type) { return type == kProgBall || IsLight(type); }
+bool OwnsRope(int32_t type) { return type == kPulley || IsRopeType(type); }
 
 bool ParseRope(GKByteSource& in, LevelRopeField& r) {
     uint8_t ax = 0, ay = 0;
@@ -67,8 +69,7 @@ void FillPropertyBlock(Part* part, const LevelPartRecord& r) {
 // An end takes the rope into one of its two slots while that slot is empty; pulleys are never ends
 // (they carry ropes in their second slot) and a rope part is not its own end.
 bool TakeRopeEnd(Part* end, uint8_t slot, RopeLink* link) {
-    if (!end || slot > 1 || end == link->ropePart || end->type == kPulleyType || end->rope[slot])
-        return false;
+    if (!end || slot > 1 || end == link->ropePart || end->type == kPulley || end->rope[slot]) return false;
     end->rope[slot] = link;
     return true;
 }
@@ -204,12 +205,12 @@ bool ParsePartRecord(GKByteSource& in, int32_t v, LevelPartRecord& r) {
     ok = ok && ParseRope(in, r.anchors[0]) && ParseRope(in, r.anchors[1]);
     ok = ok && in.S16(r.links[0]) && in.S16(r.links[1]);
     if (ok && v >= 0x101) ok = in.S16(r.seats[0]) && in.S16(r.seats[1]);
-    if (ok && r.type == kPulleyType) ok = in.S16(r.ropeOwner);
+    if (ok && r.type == kPulley) ok = in.S16(r.ropeOwner);
     if (ok && v <= 0x101) {
         uint16_t pairs = 0;
         ok = in.U16(pairs) && in.Skip(size_t{pairs} * 2);
     }
-    r.hasExtras = r.type == kProgBallType && v >= 0x111;
+    r.hasExtras = r.type == kProgBall && v >= 0x111;
     if (ok && r.hasExtras) {
         for (int16_t& w : r.block) ok = ok && in.S16(w);
         ok = ok && in.S16(r.mass) && in.S16(r.extraStartFrame);
@@ -295,13 +296,13 @@ void ReadPart(const LevelPartRecord& r, int32_t v, Part* part) {
     // Only hosts and guests are seated; other types use the seats for what they aim at in a run.
     if (v >= 0x101 && (part->playFlags & (kPlayHost | kPlayGuest)))
         for (int32_t k = 0; k < 2; ++k) part->seat[k] = IndexToPart(r.seats[k]);
-    if (r.type == kPulleyType)
+    if (r.type == kPulley)
         if (Part* owner = IndexToPart(r.ropeOwner))
             part->rope[1] = part->rope[1] ? part->rope[1] : owner->rope[0];
     if (IsSeatingHost(r.type)) {
         for (uint8_t k = 0; k < 2; ++k)
             if (part->seat[k]) part->seat[k]->seatIndex = k;
-    } else if (r.type == kProgBallType) {
+    } else if (r.type == kProgBall) {
         // A file older than the stored properties gives the type's, as a new ball has.
         InitProgBallData(part);
         part->mass = type.mass;
@@ -433,7 +434,7 @@ LevelPartRecord PartRecordOf(const Part* p) {
     r.startX = static_cast<int16_t>(p->startX);
     r.startY = static_cast<int16_t>(p->startY);
     r.value = static_cast<int16_t>(p->value);
-    r.hasBelt = p->type == kBeltType;
+    r.hasBelt = p->type == kBelt;
     r.wheelCentreX = p->wheelCentreX;
     r.wheelCentreY = p->wheelCentreY;
     r.wheelRadius = static_cast<int16_t>(p->wheelRadius);
@@ -456,9 +457,9 @@ LevelPartRecord PartRecordOf(const Part* p) {
         r.links[k] = static_cast<int16_t>(PartToIndex(p->link[k].AsPart()));
         r.seats[k] = static_cast<int16_t>(PartToIndex(p->seat[k]));
     }
-    if (p->type == kPulleyType && p->rope[1])
+    if (p->type == kPulley && p->rope[1])
         r.ropeOwner = static_cast<int16_t>(PartToIndex(p->rope[1]->ropePart));
-    r.hasExtras = p->type == kProgBallType;
+    r.hasExtras = p->type == kProgBall;
     if (r.hasExtras) {
         if (p->link[0].kind == PartLink::Kind::Properties) {
             const PartPropertyBlock& b = *p->link[0].properties;
@@ -497,7 +498,7 @@ void PutPartRecord(GKByteSink& out, const LevelPartRecord& r) {
         out.U8(f.anchorIndexB);
     }
     for (int16_t f : {r.links[0], r.links[1], r.seats[0], r.seats[1]}) out.S16(f);
-    if (r.type == kPulleyType) out.S16(r.ropeOwner);
+    if (r.type == kPulley) out.S16(r.ropeOwner);
     if (r.hasExtras)
         for (int16_t f : {r.block[0], r.block[1], r.block[2], r.block[3], r.mass, r.extraStartFrame})
             out.S16(f);

@@ -20,12 +20,11 @@
 #include "simulation/world/Environment.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
-
-constexpr int32_t kProgBall = 87;
 constexpr int32_t kEditToBin = 8;
 constexpr uint8_t kNeverSet = 0xFF;  // second byte of a name or text never set
 
@@ -147,7 +146,7 @@ void PreparePuzzleParts() {
             continue;
         }
         if (p->playFlags & kPlayLocked) continue;
-        if (p->type == kPulleyType) {
+        if (p->type == kPulley) {
             TakePulleyToBin(p);
             continue;
         }

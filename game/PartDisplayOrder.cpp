@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/Holidays.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 
 namespace {
@@ -50,31 +51,42 @@ bool InPartsBinCategory(int32_t type, int32_t category, uint32_t gameOptions) {
             return HasPlay(type, kInitScenery) &&
                    (!HasPlay(type, kInitScreenedScenery) || (gameOptions & kOptionAllScenery));
         case 2:
-            return type == 8 || HasShape(type, 0x1);
+            return type == kBelt || HasShape(type, 0x1);
         case 3:
-            return IsTypeOneOf(type, {10, 37, 76, 77}) || HasShape(type, 0x4);
+            return IsTypeOneOf(type, {kRopeA, kIdleCutter, kRopeB, kCutter}) || HasShape(type, 0x4);
         case 4:
-            return IsTypeOneOf(type, {0, 9, 28, 43, 44, 59, 63, 68, 87});
+            return IsTypeOneOf(type, {kRollingBallA, kRollingBallB, kFastBallA, kIdleBall, kFastBallB,
+                                      kSquashBall, kDriftingBall, kRollingBallC, kProgBall});
         case 5:
-            return IsTypeOneOf(type, {1,  2,  46, 47,  48,  56,  57,  60,  82,  83,  84,  85, 88,
-                                      97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 125, 126});
+            return IsTypeOneOf(type, {kWallA,    kStretchA,  kWallB,      kTurnableBlock, kWallC,
+                                      kWallD,    kElbowPipe, kWallE,      kWallF,         kWallG,
+                                      kWallH,    kWallI,     kOneWayPipe, kStraightPipe,  kCrossPipe,
+                                      kStretchB, kStretchC,  kStretchD,   kStretchE,      kSolidA,
+                                      kSolidB,   kSolidC,    kSolidD,     kWallJ,         kStretchF});
         case 6:
             return HasPlay(type, 0x1 | 0x2);
         case 7:
-            return IsTypeOneOf(type, {22, 25, 29, 30, 74, 75, 78}) || HasPlay(type, 0x4);
+            return IsTypeOneOf(type, {kPlunger, kTriggerPlate, kLoopStarter, kHeatLamp, kImpactCharge,
+                                      kDropper, kStriker}) ||
+                   HasPlay(type, 0x4);
         case 8:
-            return (type >= 91 && type <= 96) || type == 148;
+            return (type >= 91 && type <= 96) || type == kGlowPart;
         case 9:
-            return HasPlay(type, 0x400) && type != 127;
+            return HasPlay(type, 0x400) && type != kColourBlock;
         case 10:
-            return IsTypeOneOf(type, {46, 47, 57, 88, 97, 98});
+            return IsTypeOneOf(type,
+                               {kWallB, kTurnableBlock, kElbowPipe, kOneWayPipe, kStraightPipe, kCrossPipe});
         case 11:
-            return IsTypeOneOf(type, {2, 99, 100, 101, 102, 126});
+            return IsTypeOneOf(type, {kStretchA, kStretchB, kStretchC, kStretchD, kStretchE, kStretchF});
         case 12:
-            return IsTypeOneOf(type, {6, 12, 15, 31, 42, 52, 54, 58, 61, 66});
+            return IsTypeOneOf(
+                type, {kCreatureWheel, kHoppingCreature, kPopper, kTreadmillCreature, kFleeingCreature, kFood,
+                       kCreature, kCreatureTrap, kKickingAnimal, kFleeingCatcher});
         case 13:
             return IsTypeOneOf(
-                type, {16, 32, 33, 34, 35, 39, 53, 62, 63, 64, 65, 69, 71, 73, 109, 116, 117, 118, 119});
+                type, {kPuffer, kFlyer, kSmallWalker, kLoopFromOneGuest, kSpringPunch, kSpringPad, kSpike,
+                       kJet, kDriftingBall, kBumper, kFourTimes, kLiftColumn, kTwoLayerScenery, kWeightPress,
+                       kWalker, kSpringboard, kEightWayPusher, kThickWall, kEightWayCatcher});
         default:
             return !HasPlay(type, kInitScenery);
     }

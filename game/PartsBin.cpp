@@ -28,6 +28,7 @@
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "ui/GKIButton.h"
@@ -53,7 +54,10 @@ GKIScrollBar* ScrollBarOf(uint32_t id) {
 }
 
 // Types whose grab point is the middle of their current frame's drawing.
-bool GrabbedByFrame(int32_t type) { return IsTypeOneOf(type, {18, 36, 70, 91, 92, 93, 95, 117}); }
+bool GrabbedByFrame(int32_t type) {
+    return IsTypeOneOf(type, {kDispenser, kSmallRocket, kRocket, kRedLamp, kGreenLamp, kBlueLamp,
+                              kColourMixer, kEightWayPusher});
+}
 
 void SetOptionBit(uint32_t bit, bool on) {
     uint32_t& options = Sim().context.gameOptions;

@@ -24,6 +24,7 @@
 #include "simulation/run/Goals.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "ui/GKHotspot.h"
@@ -33,8 +34,6 @@ namespace {
 constexpr int32_t kSizeStep = 16;
 constexpr int32_t kOffFieldPosition = -200;  // a carried part left of or above the buffer
 constexpr uint32_t kRedrawAllHotspots = 64398;
-constexpr int32_t kThickWallType = 118;
-constexpr int32_t kColourBlockType = 127;
 constexpr int32_t kLoopCursorPriority = 1;
 
 bool LeftPressed() { return GKInputState.left & (GKButtonPressed | GKButtonDoubleClicked); }
@@ -47,13 +46,15 @@ uint8_t UpperCharacter() {
 
 // The playfield cursor for a belt, a rope or a type 76 in the hand.
 void SetLinkCursor(const Part* part) {
-    if (part->type == kBeltType) SetPlayfieldCursor(5);
-    if (part->type == 10) SetPlayfieldCursor(6);
-    if (part->type == 76) SetPlayfieldCursor(3);
+    if (part->type == kBelt) SetPlayfieldCursor(5);
+    if (part->type == kRopeA) SetPlayfieldCursor(6);
+    if (part->type == kRopeB) SetPlayfieldCursor(3);
 }
 
 // Types whose long side is their height and that still grow in width.
-bool GrowsInWidthOnly(int32_t type) { return IsTypeOneOf(type, {2, 99, 100, 101, 102, 126}); }
+bool GrowsInWidthOnly(int32_t type) {
+    return IsTypeOneOf(type, {kStretchA, kStretchB, kStretchC, kStretchD, kStretchE, kStretchF});
+}
 
 // The editing keys of the frame: EditAction from Delete, X or Y on the hovered part. Returns
 // whether a key chose the code.
@@ -65,7 +66,7 @@ bool HandleEditKeys(Part* part) {
     int32_t code = 0;
     if (key == platform::VK_DELETE && (controls & kControlToBin)) {
         code = kEditToBin;
-    } else if (part->type == kThickWallType) {
+    } else if (part->type == kThickWall) {
         // Standing upright, the thick wall's X and Y swap.
         if (part->width < part->height) controls ^= kControlFlips;
         if ((key == 'X' && (controls & kControlMirrorX)) || (key == 'Y' && (controls & kControlMirrorY)))
@@ -245,11 +246,11 @@ void SetLoopCursor(const SimWorld& w) {
         int32_t shape = 5;
         if (!w.draw.playfield.ContainsMouse())
             shape = 1;
-        else if (part->type == 10)
+        else if (part->type == kRopeA)
             shape = 2;
-        else if (part->type == 76)
+        else if (part->type == kRopeB)
             shape = 3;
-        else if (part->type == kBeltType)
+        else if (part->type == kBelt)
             shape = 4;
         GKSetCursorShape(shape, kLoopCursorPriority);
     } else if (w.editAction & kEditResizing) {
@@ -312,12 +313,12 @@ void CarryHeldPart() {
         return;
     }
     part->x = part->y = -1;
-    if (part->type == kBeltType) {
+    if (part->type == kBelt) {
         DropBelt();
     } else if (IsRopeType(part->type)) {
         DropRope();
     } else {
-        if (part->type == kColourBlockType) w.pickFixedPartsOnly = true;
+        if (part->type == kColourBlock) w.pickFixedPartsOnly = true;
         DropPart();
     }
 }
@@ -343,7 +344,7 @@ void ResizeWhileCarrying() {
         return;
     }
     if (c != 'X' && c != 'Y') return;
-    if (part->type == kThickWallType && part->width < part->height) {
+    if (part->type == kThickWall && part->width < part->height) {
         if (c == 'Y') return;
         PlayEditSound(kSoundFlip);
         FlipPartY();

@@ -10,6 +10,7 @@
 #include "simulation/physics/Hosts.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
@@ -20,7 +21,7 @@ bool InMatch() { return Sim().context.gameMode == kModeTwoPlayer; }
 
 // Types that cannot be left half placed when the turn ends: they go back to the bin.
 bool GoesBackAtTurnEnd(const Part* part) {
-    return part->type == kBeltType || IsRopeType(part->type) || IsPairType(part->type);
+    return part->type == kBelt || IsRopeType(part->type) || IsPairType(part->type);
 }
 
 }  // namespace

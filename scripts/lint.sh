@@ -20,6 +20,12 @@ if [ -n "$upsim" ]; then echo "lint: world/ or physics/ includes a simulation fo
 inputties='simulation/physics/Links.cpp|simulation/draw/PlayfieldArea.cpp'
 input=$(git ls-files 'simulation/*.cpp' 'simulation/*.h' | grep -v '^simulation/edit/' | xargs -r grep -l -w 'GKInputState' 2>/dev/null | grep -v -x -E "$inputties")
 if [ -n "$input" ]; then echo "lint: the input state read outside simulation/edit/:"; echo "$input"; fail=1; fi
+# Part types are named by the id header (simulation/world/PartTypeIds.h) or asked by their traits;
+# only the families under simulation/parts/ spell an id by its number.
+bareids=$(git ls-files 'simulation/*' 'game/*' 'tools/*' 'fuzz/*' 'bench/*' 'app/*' 'tests/simulation/*' 'tests/game/*' 'tests/tools/*' |
+  grep -E '\.(cpp|h)$' | grep -v '^simulation/parts/' |
+  xargs -r grep -n -H -E 'type *[!=]= *[0-9]|IsTypeOneOf\([^)]*\{ *[0-9]' 2>/dev/null)
+if [ -n "$bareids" ]; then echo "lint: a part type spelled by its number outside simulation/parts/:"; echo "$bareids"; fail=1; fi
 win=$(git ls-files '*.cpp' '*.h' | xargs -r grep -n -w -E 'HWND|HDC|LPARAM|WPARAM|LRESULT|HINSTANCE|DWORD|LPSTR|windows\.h' 2>/dev/null)
 if [ -n "$win" ]; then echo "lint: Windows type names:"; echo "$win"; fail=1; fi
 # Names (README "Code style"): constants are kTitleCase, except the names the Parts give (the

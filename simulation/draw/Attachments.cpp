@@ -1,6 +1,7 @@
 #include "simulation/draw/Attachments.h"
 
 #include "simulation/physics/Links.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
@@ -12,8 +13,8 @@ constexpr int32_t kPendingBits = 0x3F;
 void UpdateAttachments(Part* part, int32_t code) {
     SimWorld& w = Sim();
     if (w.trialFlip) return;
-    if (part->type != kRopeEndType) part->redrawCode = code;
-    if (part->type != kPulleyType && part->belt && part->belt->beltPart) {
+    if (part->type != kRopeEnd) part->redrawCode = code;
+    if (part->type != kPulley && part->belt && part->belt->beltPart) {
         if (w.runState != kRunStateStopped) {
             part->belt->beltPart->redrawCode = code;
         } else {
@@ -29,12 +30,12 @@ void UpdateAttachments(Part* part, int32_t code) {
         rope->ropePart->redrawCode = code;
         UpdateRopeGeometry(rope);
     }
-    if (part->type == kPulleyType && part->rope[1] && part->rope[1]->ropePart)
+    if (part->type == kPulley && part->rope[1] && part->rope[1]->ropePart)
         part->rope[1]->ropePart->redrawCode = code;
 }
 
 void MarkPartMoved(Part* part) {
     UpdateAttachments(part, 1);
     InvalidateAttachments(part, 1);
-    if (part->type != kRopeEndType) InvalidatePart(part, 1);
+    if (part->type != kRopeEnd) InvalidatePart(part, 1);
 }

@@ -7,6 +7,7 @@
 #include "simulation/parts/Walls.h"
 #include "simulation/physics/Links.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
@@ -71,7 +72,7 @@ bool RopeUnderErase(const Part* rope) {
     int32_t limit = Sim().poolSize + 2;
     bool first = true;
     while (next && limit-- > 0) {
-        bool atEnd = next->type != kPulleyType;
+        bool atEnd = next->type != kPulley;
         IntPoint b = RopePoint(next, atEnd ? link->anchorB : 0);
         int32_t slack = first ? RopeSlack(link->endA, link, 3) : atEnd ? RopeSlack(from, link, 3) : 0;
         if (SegmentMeetsDueNode(a, b, slack)) return true;
@@ -103,14 +104,14 @@ bool BeltUnderErase(const Part* belt) {
 bool MarkIfUnderErase(Part* p) {
     if (p->redrawCode == kEraseTwin) p->redrawCode = 0;
     if (p->redrawCode || (p->shapeFlags & kShapeHidden) || (p->playFlags & kPlayOutOfPlay) ||
-        p->type == kRopeEndType)
+        p->type == kRopeEnd)
         return false;
     if (IsRopeType(p->type)) {
         if (!RopeUnderErase(p)) return false;
         UpdateAttachments(p, 1);
         return true;
     }
-    bool hit = p->type == kBeltType
+    bool hit = p->type == kBelt
                    ? BeltUnderErase(p)
                    : MeetsDueNode(ScreenBox(p->boxX, p->boxY, p->boxX + p->boxW, p->boxY + p->boxH)) ||
                          JoinsMeetDueNode(p);
@@ -136,7 +137,8 @@ void MarkPartsUnderErase() {
 }
 
 void MarkPartsBehindFront() {
-    static constexpr int32_t kFrontTypes[] = {11, 17, 57, 71, 88, 97, 98, 108};
+    static constexpr int32_t kFrontTypes[] = {kLiftCarrier, kBasket,       kElbowPipe, kTwoLayerScenery,
+                                              kOneWayPipe,  kStraightPipe, kCrossPipe, kSupplyCarrier};
     auto isFront = [](int32_t type) {
         return std::find(std::begin(kFrontTypes), std::end(kFrontTypes), type) != std::end(kFrontTypes);
     };

@@ -8,6 +8,7 @@
 #include "simulation/physics/Links.h"
 #include "simulation/physics/QuadCurve.h"
 #include "simulation/world/KogAnim.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
@@ -103,7 +104,7 @@ void DrawRope(Part* part, int32_t) {
     const SimContext& c = Sim().context;
     std::vector<RopeStop> stops = RopePath(link, false);
     const size_t last = stops.size() - 2;
-    const int32_t colour = part->type == 10 ? kRope10Colour : kRope76Colour;
+    const int32_t colour = part->type == kRopeA ? kRope10Colour : kRope76Colour;
     for (size_t k = 0; k + 1 < stops.size(); ++k) {
         IntPoint a = stops[k].out, b = stops[k + 1].in;
         SelectColour(colour);
@@ -116,8 +117,8 @@ void DrawRope(Part* part, int32_t) {
     }
     KogAnim* anim = PartAnim(part->type);
     if (!anim) return;
-    if (link->endA->type != kRopeEndType)
+    if (link->endA->type != kRopeEnd)
         anim->Draw(0, link->pointA.x - c.scrollX - kKnotDx, link->pointA.y - c.scrollY - kKnotDy, 0);
-    if (link->endB->type != kRopeEndType)
+    if (link->endB->type != kRopeEnd)
         anim->Draw(0, link->pointB.x - c.scrollX - kKnotDx, link->pointB.y - c.scrollY - kKnotDy, 0);
 }

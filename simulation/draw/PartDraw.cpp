@@ -10,12 +10,13 @@
 #include "simulation/edit/Picking.h"
 #include "simulation/parts/Walls.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
 
-constexpr int32_t kPartnerTypes[] = {22, 55};
+constexpr int32_t kPartnerTypes[] = {kPlunger, kDoubleCharge};
 
 DrawState& State() { return Sim().draw; }
 
@@ -138,7 +139,7 @@ void DrawPartSlot(Part* part, int32_t layer) {
 }
 
 void DrawPartUnderErase(Part* part, int32_t layer) {
-    if (part->type == 8 || part->type == 10 || part->type == 76) {
+    if (part->type == kBelt || part->type == kRopeA || part->type == kRopeB) {
         DrawPartSlot(part, layer);
         return;
     }

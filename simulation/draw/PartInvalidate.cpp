@@ -5,11 +5,10 @@
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/RopePath.h"
 #include "simulation/physics/Links.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
-
-constexpr int32_t kWideType = 54;
 constexpr int32_t kKnotBox = 16;
 
 void InvalidateKnot(IntPoint p) {
@@ -17,7 +16,7 @@ void InvalidateKnot(IntPoint p) {
 }
 
 void InvalidateBoxOf(const Part* part, int32_t x, int32_t y, int32_t w, int32_t h) {
-    if (part->type == kWideType) x -= 8, y -= 2, w += 16, h += 4;
+    if (part->type == kCreature) x -= 8, y -= 2, w += 16, h += 4;
     InvalidateBox({x, y}, {w, h}, 1);
 }
 
@@ -26,7 +25,7 @@ void InvalidateBoxOf(const Part* part, int32_t x, int32_t y, int32_t w, int32_t 
 void InvalidatePart(Part* part, int32_t which) {
     SimWorld& w = Sim();
     if (w.trialFlip) return;
-    if (part->type == kBeltType) {
+    if (part->type == kBelt) {
         InvalidateBelt(part, which);
         return;
     }
@@ -43,11 +42,11 @@ void InvalidateAttachments(Part* part, int32_t which) {
     SimWorld& w = Sim();
     if (w.trialFlip) return;
     bool stopped = w.runState != kRunStateRunning;
-    if (part->type == kPulleyType) {
+    if (part->type == kPulley) {
         if (part->rope[1] && part->rope[1]->ropePart) InvalidateRope(part->rope[1]->ropePart, which, stopped);
         return;
     }
-    if (part->type == kBeltType || IsRopeType(part->type)) return;
+    if (part->type == kBelt || IsRopeType(part->type)) return;
     if (stopped && part->belt && part->belt->beltPart) InvalidateBelt(part->belt->beltPart, which);
     for (RopeLink* rope : part->rope)
         if (rope && rope->ropePart) InvalidateRope(rope->ropePart, which, stopped);

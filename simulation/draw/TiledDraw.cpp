@@ -1,11 +1,10 @@
 #include "simulation/draw/TiledDraw.h"
 
 #include "simulation/world/KogAnim.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 
-namespace {
-constexpr int32_t kShiftedTileType = 118;
-}  // namespace
+namespace {}  // namespace
 
 int32_t TileFrame(int32_t first, int32_t length, int32_t k, int32_t count) {
     if (k == 0) return first;
@@ -41,7 +40,7 @@ void DrawTiledPart(Part* part, int32_t) {
     int32_t x = part->x - c.scrollX, y = part->y - c.scrollY, orientation = 0;
     if (part->shapeFlags & kShapeFlipBits) {
         orientation = horizontal ? 2 : 1;
-        if (!horizontal && part->type == kShiftedTileType) x += tile.w - 16;
+        if (!horizontal && part->type == kThickWall) x += tile.w - 16;
     }
     for (int32_t k = 0; k < count; ++k) {
         anim->Draw(TileFrame(first, length, k, count), x, y, orientation);

@@ -7,6 +7,7 @@
 #include "simulation/edit/Picking.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
@@ -18,7 +19,7 @@ constexpr int32_t kPlayfieldCursorPriority = 1;
 constexpr int32_t kPlainPlayfieldCursor = 1;
 constexpr int32_t kInfoBoxSize = 40;
 
-bool IsLinkPart(const Part* p) { return IsTypeOneOf(p->type, {kBeltType, 10, 76}); }
+bool IsLinkPart(const Part* p) { return IsTypeOneOf(p->type, {kBelt, kRopeA, kRopeB}); }
 
 // Does the part, as it now stands, overlap nothing and keep its belt in reach?
 bool FitsHere(const Part* part) { return !PartsOverlap(part) && (!part->belt || BeltInReach(part->belt)); }
@@ -188,7 +189,7 @@ uint32_t GetPartControls(Part* part) {
 void GetExtentOnScreen(const Part* part, GKRect* rect) {
     const SimContext& c = Sim().context;
     GKRect r{part->extentX, part->extentY, part->extentW, part->extentH};
-    const BeltLink* belt = part->type == kBeltType ? part->belt : nullptr;
+    const BeltLink* belt = part->type == kBelt ? part->belt : nullptr;
     const RopeLink* rope = IsRopeType(part->type) ? part->rope[0] : nullptr;
     if (belt && belt->wheelB) {
         const Part* wheel = belt->wheelB;
@@ -231,7 +232,7 @@ Part* PickFreeAnchorAtCursor(int32_t* anchor, Part* held) {
     }
     // A pulley's first rope slot holds its own link record: it is free while no neighbour is set.
     bool taken =
-        part->type == kPulleyType ? part->link[0].kind != PartLink::Kind::Empty : part->rope[k] != nullptr;
+        part->type == kPulley ? part->link[0].kind != PartLink::Kind::Empty : part->rope[k] != nullptr;
     if (taken) return nullptr;
     *anchor = k;
     return part;

@@ -7,13 +7,17 @@
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
 
-bool IsPipe(const Part* p) { return p->type == 57 || p->type == 88 || p->type == 97 || p->type == 98; }
-bool IsLinkType(const Part* p) { return p && (p->type == 8 || p->type == 10 || p->type == 76); }
+bool IsPipe(const Part* p) {
+    return p->type == kElbowPipe || p->type == kOneWayPipe || p->type == kStraightPipe ||
+           p->type == kCrossPipe;
+}
+bool IsLinkType(const Part* p) { return p && (p->type == kBelt || p->type == kRopeA || p->type == kRopeB); }
 bool PlacedByPuzzle(const Part* p) { return p->runFlags & kRunPlacedByPuzzle; }
 bool CursorInside(const Part* p) { return p && p->outline && CursorInOutline(p); }
 
@@ -26,13 +30,12 @@ bool Counts(const Part* part) {
         return false;
     }
     // A pulley takes ropes on its own two points, without the anchor flag.
-    if (w.attachFilter == 1 && !(part->shapeFlags & kShapeAnchor) && part->type != kPulleyType) return false;
+    if (w.attachFilter == 1 && !(part->shapeFlags & kShapeAnchor) && part->type != kPulley) return false;
     if (w.attachFilter == 2 && !(part->shapeFlags & kShapeWheel)) return false;
     return true;
 }
 
 constexpr int32_t kHeldMargin = 35;
-constexpr int32_t kImageHitType = 21;  // picked by its image rectangle though it has an outline
 
 // A playfield rectangle on screen (left and top inside, right and bottom outside).
 struct PickRect {
@@ -52,7 +55,7 @@ struct PickRect {
 };
 
 // The belt a wheel carries (not the belt part's own record).
-BeltLink* WheelBelt(const Part* part) { return part->type == kBeltType ? nullptr : part->belt; }
+BeltLink* WheelBelt(const Part* part) { return part->type == kBelt ? nullptr : part->belt; }
 Part* BeltPartOf(const Part* part) { return part->belt ? part->belt->beltPart : nullptr; }
 Part* RopePartOn(const Part* part, int32_t anchor) {
     return part->rope[anchor] ? part->rope[anchor]->ropePart : nullptr;
@@ -71,7 +74,7 @@ PickRect PartPickRect(const Part* part) {
 bool CursorInOutline(const Part* part) {
     const SimWorld& w = Sim();
     const GKInputStateRecord& in = GKInputState;
-    if (!part->outline || part->type == kImageHitType) {
+    if (!part->outline || part->type == kLeverHost) {
         int32_t sx = part->x - w.context.scrollX, sy = part->y - w.context.scrollY;
         bool inside = in.mouseX >= sx && in.mouseX < sx + part->imageW && in.mouseY >= sy &&
                       in.mouseY < sy + part->imageH;
@@ -93,7 +96,7 @@ Part* PickTopmost(Part* a, Part* b) {
     const PartTypeRecord &ta = PartType(a->type), &tb = PartType(b->type);
     if (ta.layer[0] != tb.layer[0]) return ta.layer[0] < tb.layer[0] ? a : b;
     if (ta.mass != tb.mass) return ta.mass < tb.mass ? a : b;
-    if (a->type == 11 && b->type == 11) {
+    if (a->type == kLiftCarrier && b->type == kLiftCarrier) {
         if (a->y != b->y) return a->y < b->y ? a : b;
     } else if (a->y != b->y) {
         return a->y > b->y ? a : b;
@@ -121,7 +124,7 @@ Part* PickHit(Part* held, Part* part) {
             return belt->beltPart;
         }
     }
-    if (part->type == kPulleyType || IsRopeType(part->type)) return part;
+    if (part->type == kPulley || IsRopeType(part->type)) return part;
     for (int32_t anchor = 0; anchor < 2; ++anchor) {
         RopeLink* link = part->rope[anchor];
         if (!link || !link->ropePart) continue;

@@ -11,13 +11,11 @@
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/Environment.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
-
-constexpr int32_t kIdleBall = 43;
-constexpr int32_t kDispenser = 18;
 constexpr int32_t kProgBallLook = 5;  // the programmable ball's default look: this sequence
 constexpr int32_t kProgBallRollFirst = 5, kProgBallRollLast = 20;
 constexpr int32_t kIdleStart = 120;
@@ -213,14 +211,14 @@ void DispenserFlip(Part* part, int32_t code) {
 namespace {
 
 constexpr PartTypeHandlers kBalls[] = {
-    {.type = 0, .Tick = RollFrame, .RefreshShape = BallShape, .needs = &kRollNeeds},
-    {.type = 9, .Tick = RollFrame, .RefreshShape = BallShape, .needs = &kRoll16Needs},
-    {.type = 68, .Tick = RollFrame, .RefreshShape = BallShape, .needs = &kRollNeeds},
-    {.type = 28, .Tick = RollFrameDouble, .RefreshShape = BallShape, .needs = &kRollNeeds},
-    {.type = 44, .Tick = RollFrameDouble, .RefreshShape = BallShape, .needs = &kRollNeeds},
+    {.type = kRollingBallA, .Tick = RollFrame, .RefreshShape = BallShape, .needs = &kRollNeeds},
+    {.type = kRollingBallB, .Tick = RollFrame, .RefreshShape = BallShape, .needs = &kRoll16Needs},
+    {.type = kRollingBallC, .Tick = RollFrame, .RefreshShape = BallShape, .needs = &kRollNeeds},
+    {.type = kFastBallA, .Tick = RollFrameDouble, .RefreshShape = BallShape, .needs = &kRollNeeds},
+    {.type = kFastBallB, .Tick = RollFrameDouble, .RefreshShape = BallShape, .needs = &kRollNeeds},
     {.type = kIdleBall, .Tick = IdleBallTick, .RefreshShape = BallShape, .needs = &kIdleNeeds},
-    {.type = 63, .Tick = DriftTick, .RefreshShape = BallShape, .needs = &kDriftNeeds},
-    {.type = 87,
+    {.type = kDriftingBall, .Tick = DriftTick, .RefreshShape = BallShape, .needs = &kDriftNeeds},
+    {.type = kProgBall,
      .Tick = ProgBallTick,
      .RefreshShape = ProgBallShape,
      .SetUp = InitProgBallData,

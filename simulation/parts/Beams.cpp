@@ -20,6 +20,7 @@
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
@@ -48,7 +49,8 @@ constexpr int32_t kGlowLit = 3, kGlowDark = 4, kGlowRelit = 5;
 
 // Fixed parts that may go during a run: the laid-out path does not stop at them.
 bool SkippedByLayout(int32_t type) {
-    return IsTypeOneOf(type, {1, 3, 15, 16, 37, 48, 55, 60, 73, 77, 83, 85, 125, 139});
+    return IsTypeOneOf(type, {kWallA, kSeesaw, kPopper, kPuffer, kIdleCutter, kWallC, kDoubleCharge, kWallE,
+                              kWeightPress, kCutter, kWallG, kWallI, kWallJ, kSeesawB});
 }
 
 // A lamp's direction is its still frame; a frame outside 0-3 (a level file's) counts as 0.

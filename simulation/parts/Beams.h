@@ -10,9 +10,6 @@
 // the mirror 94 and stop at the first part in their way; the colour filter 96 passes matching light
 // to its guests, the light-sensitive part 148 glows, and live sensors near a beam count its frames.
 
-constexpr int32_t kRedLamp = 91, kGreenLamp = 92, kBlueLamp = 93;
-constexpr int32_t kMirror = 94, kColourMixer = 95, kColourFilter = 96, kGlowPart = 148;
-
 // Directions: 0 right, 1 down, 2 left, 3 up; 4 the light is absorbed.
 constexpr int32_t kBeamAbsorbed = 4;
 constexpr int32_t kBeamSegments = 16;

@@ -15,6 +15,7 @@
 #include "simulation/physics/PartPoke.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 
 namespace {
@@ -56,7 +57,7 @@ void FlingerRelease(Part* part, int32_t step) {
     }
 }
 
-constexpr int32_t kHoppers[] = {12};
+constexpr int32_t kHoppers[] = {kHoppingCreature};
 constexpr TypeSearch kHopperSearch{.lists = kListMoving, .types = kHoppers};
 
 // Is a hopping creature (type 12) within 16 pixels to the left or right?

@@ -7,13 +7,6 @@
 // Wheels turned by or turning a belt: conveyor 5, creature wheel 6, flinger 13, seat wheel 26, timed
 // motor 40 and switched motor 50.
 
-constexpr int32_t kConveyor = 5;
-constexpr int32_t kCreatureWheel = 6;
-constexpr int32_t kFlinger = 13;
-constexpr int32_t kSeatWheel = 26;
-constexpr int32_t kTimedMotor = 40;
-constexpr int32_t kSwitchedMotor = 50;
-
 // The handler rows and data contracts of these types.
 PartFamily BeltWheelFamily();
 

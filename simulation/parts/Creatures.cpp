@@ -18,14 +18,12 @@
 #include "simulation/physics/PartPoke.h"
 #include "simulation/world/FixMath.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "sound/GKSoundDevice.h"
 
 namespace {
-
-constexpr int32_t kConveyorType = 5;
 constexpr int32_t kLandedSequence = 9;  // the landing and lying frames start here
-constexpr int32_t kSpringPad = 39;
 
 // Pixels per frame of the two walk cycles, by the frame reached.
 constexpr int32_t kFirstCycleSteps[17] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
@@ -48,15 +46,15 @@ constexpr Fix9 kRisingIntoHead = -1024;
 
 constexpr int32_t kCatchReach = 13;  // the catcher takes a 42 this close to its own x
 // The trap takes walking creatures, the catcher fleeing ones: both moving parts.
-constexpr int32_t kTrapped[] = {kCreatureType};
+constexpr int32_t kTrapped[] = {kCreature};
 constexpr TypeSearch kTrapSearch{.lists = kListMoving, .types = kTrapped};
 constexpr int32_t kCaught[] = {kFleeingCreature};
 constexpr TypeSearch kCatchSearch{.lists = kListMoving, .types = kCaught};
 
-bool RunningConveyor(const Part* p) { return p && p->type == kConveyorType && p->activation != 0; }
+bool RunningConveyor(const Part* p) { return p && p->type == kConveyor && p->activation != 0; }
 
 void LoadStrollerSounds() {
-    bool& loaded = PartTypeState::Of(kCreatureType).soundsLoaded;
+    bool& loaded = PartTypeState::Of(kCreature).soundsLoaded;
     if (loaded) return;
     loaded = true;
     for (int32_t id : kStrollerSounds) GKSoundLoad(static_cast<uint32_t>(id));
@@ -187,9 +185,9 @@ void PokeAtHead(Part* animal) {
 }  // namespace
 
 StrollerFrames StrollerKeys() {
-    auto f = [](int32_t id) { return KeyFrame(kCreatureType, id); };
-    return {f(3),  f(8),  f(kLandedSequence),          f(11), f(15), f(16), f(20),
-            f(25), f(51), KeyFrameCount(kCreatureType)};
+    auto f = [](int32_t id) { return KeyFrame(kCreature, id); };
+    return {f(3),  f(8),  f(kLandedSequence),      f(11), f(15), f(16), f(20),
+            f(25), f(51), KeyFrameCount(kCreature)};
 }
 
 int32_t StrollerStep(const StrollerFrames& k, int32_t frame, bool second) {
@@ -211,16 +209,16 @@ void StrollerShape(Part* part) {
 }
 
 int32_t StrollerCollide(Part* mover) {
-    bool own = mover->type == kCreatureType;
+    bool own = mover->type == kCreature;
     Part* c = own ? mover : mover->contact;
-    if (!c || c->type != kCreatureType) return 1;
+    if (!c || c->type != kCreature) return 1;
     Part* other = own ? mover->contact : mover;
     if (!own) c->value = 1;
     // Touches come several a frame: only the keys a touch looks at are read.
-    int32_t tumble = CreatureFrameFloor(), landed = KeyFrame(kCreatureType, kLandedSequence);
+    int32_t tumble = CreatureFrameFloor(), landed = KeyFrame(kCreature, kLandedSequence);
     int16_t a = static_cast<int16_t>(mover->contactAngle);
     if (c->frame < tumble || c->frame >= landed) {
-        if (c->frame == KeyFrameCount(kCreatureType)) return 1;
+        if (c->frame == KeyFrameCount(kCreature)) return 1;
         if (IsMirrored(c) ? a < -kSteepAngle : a > kSteepAngle) {
             c->shapeFlags ^= kShapeMirrorX;
             UpdateBounds(c);
@@ -255,7 +253,7 @@ void StrollerTick(Part* part) {
 }
 
 void StrollerPipeExit(Part* part, int32_t direction) {
-    if (part->type != kCreatureType) return;
+    if (part->type != kCreature) return;
     StrollerFrames k = StrollerKeys();
     if (part->frame == k.landed) part->frame = part->prevFrame;
     if (direction == kPipeRight || direction == kPipeLeft) {
@@ -316,7 +314,7 @@ int32_t AnimalCollide(Part* mover) {
     int32_t e = mover->contactEdge;
     if (IsMirrored(animal)) e = MirrorMappedEdge(e, PartType(animal->type).pointsPerFrame);
     AnimalFrames k = AnimalKeys(animal->frame >= FedFrom());
-    if ((e == 0 || e == 4) && (mover->type == kFleeingCreature || mover->type == kCreatureType)) {
+    if ((e == 0 || e == 4) && (mover->type == kFleeingCreature || mover->type == kCreature)) {
         EatCreature(animal, mover, k);
         return 0;
     }
@@ -385,7 +383,7 @@ constexpr PartTypeNeeds kCatcherNeeds{.frames = 2, .outlineFrames = 0};
 constexpr TypeSearch kTrapSearches[] = {kTrapSearch};
 constexpr TypeSearch kCatcherSearches[] = {kCatchSearch};
 constexpr PartTypeHandlers kCreatures[] = {
-    {.type = kCreatureType, .Collide = StrollerCollide, .Tick = StrollerTick, .RefreshShape = StrollerShape,
+    {.type = kCreature, .Collide = StrollerCollide, .Tick = StrollerTick, .RefreshShape = StrollerShape,
      .Flip = MirrorFlip, .SetUp = StrollerSetUp, .needs = &kStrollerNeeds},
     {.type = kCreatureTrap, .Tick = TrapTick, .SetUp = TrapSetUp, .needs = &kTrapNeeds, .searches = kTrapSearches},
     {.type = kKickingAnimal, .Collide = AnimalCollide, .Tick = AnimalTick, .RefreshShape = AnimalShape,

@@ -5,14 +5,11 @@
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/world/Part.h"
+#include "simulation/world/PartTypeIds.h"
 
-// The walking creature, the stroller (kCreatureType, 54), and the parts that catch creatures: the trap 58
+// The walking creature, the stroller (kCreature, 54), and the parts that catch creatures: the trap 58
 // takes a standing creature, the kicking animal 61 eats a creature of type 42 or 54 and kicks anything else
 // touching its back, and the catcher 66 takes a 42.
-
-constexpr int32_t kCreatureTrap = 58;
-constexpr int32_t kKickingAnimal = 61;
-constexpr int32_t kFleeingCatcher = 66;
 
 // The handler rows and data contracts of these types.
 PartFamily CreatureFamily();

@@ -13,6 +13,7 @@
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
@@ -76,7 +77,7 @@ void HangHalves(RopeLink* link, Part* prev, Part* next, Part* e1, Part* e2, Part
     second->anchorB = static_cast<int8_t>(anchorB);
     e2->link[0] = LinkTo(next);
     e2->rope[0] = second;
-    if (next->type == kPulleyType) {
+    if (next->type == kPulley) {
         next->link[1] = LinkTo(e2);
     } else {
         next->link[anchorB] = LinkTo(e2);
@@ -89,7 +90,7 @@ void HangHalves(RopeLink* link, Part* prev, Part* next, Part* e1, Part* e2, Part
     link->anchorB = 0;
     e1->link[0] = LinkTo(prev);
     e1->rope[0] = link;
-    if (prev->type == kPulleyType)
+    if (prev->type == kPulley)
         prev->link[0] = LinkTo(e1);
     else
         prev->link[link->anchorA ? 1 : 0] = LinkTo(e1);
@@ -107,8 +108,8 @@ bool CutBetween(Part* ropePart, Part* prev, Part* next, IntPoint c) {
         StoppedForCut stopped;
         InvalidateRope(ropePart, 3, true);
     }
-    Part* e1 = CreateOrReusePart(kRopeEndType);
-    Part* e2 = CreateOrReusePart(kRopeEndType);
+    Part* e1 = CreateOrReusePart(kRopeEnd);
+    Part* e2 = CreateOrReusePart(kRopeEnd);
     Part* half = CreatePart(ropePart->type);
     if (!e1 || !e2 || !half || !half->rope[0]) {
         for (Part* p : {e1, e2, half})

@@ -9,9 +9,6 @@
 // cutter; its first active step cuts the first rope whose path crosses its blade, then it plays
 // its cutting run to its stop frame. 37 cuts ropes of type 10, 77 those of types 10 and 76.
 
-constexpr int32_t kIdleCutter = 37;
-constexpr int32_t kCutter = 77;
-
 // The handler rows and data contracts of these types.
 PartFamily CutterFamily();
 

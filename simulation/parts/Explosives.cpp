@@ -17,6 +17,7 @@
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/PartPoke.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "sound/GKSoundDevice.h"
 
@@ -41,7 +42,7 @@ constexpr int32_t kWalkerDying = 2, kWalkerTurn = 3, kWalkerTurnBack = 4, kWalke
 int32_t LastFrame(int32_t type) { return std::max(KeyFrameCount(type) - 1, 0); }
 void Play(uint32_t id) { GKSoundPlay(id, 0, 0, 0, -1, 0); }
 
-void SpawnExplosion(int32_t x, int32_t y) { SpawnPartAt(kExplosionType, x, y); }
+void SpawnExplosion(int32_t x, int32_t y) { SpawnPartAt(kExplosion, x, y); }
 
 // The frame advances while the part burns; true once it has burnt past its last frame.
 bool BurnsOut(Part* part) {
@@ -62,7 +63,9 @@ Fix9 Towards(Fix9 v, Fix9 goal, Fix9 step) {
 
 int32_t Snap16(int32_t v) { return (v & ~15) + 8; }
 
-bool IsDestructibleWall(int32_t type) { return IsTypeOneOf(type, {1, 48, 60, 83, 85, 125}); }
+bool IsDestructibleWall(int32_t type) {
+    return IsTypeOneOf(type, {kWallA, kWallC, kWallE, kWallG, kWallI, kWallJ});
+}
 
 // The wall covers from .. to along its length: position, size, outline and box.
 void SetWallSpan(Part* wall, bool alongY, int32_t from, int32_t to) {
@@ -243,7 +246,7 @@ void BlastWall(Part* wall, const Part* explosion) {
 
 void ExplosionTick(Part* part) {
     part->activation = 1;
-    if (++part->frame >= KeyFrameCount(kExplosionType)) {
+    if (++part->frame >= KeyFrameCount(kExplosion)) {
         --part->frame;
         HidePart(part);
     } else {
@@ -285,7 +288,7 @@ void ShotTick(Part* part) {
         TriggerPartsInArea(part, 0, 24, 0, 12);
         return;
     }
-    if (SequenceBeginsAt(kShotType, part->frame + 1)) {
+    if (SequenceBeginsAt(kShot, part->frame + 1)) {
         HidePart(part);
         return;
     }
@@ -331,7 +334,7 @@ void FusedChargeTick(Part* part) {
 }
 
 int32_t FusedChargeCollide(Part* mover) {
-    if (mover->type == kShotType) Explode(mover->contact);
+    if (mover->type == kShot) Explode(mover->contact);
     return 1;
 }
 
@@ -340,7 +343,7 @@ void DoubleChargeTick(Part* part) {
 }
 
 int32_t DoubleChargeCollide(Part* mover) {
-    if (mover->type == kShotType) BurstDoubleCharge(mover->contact);
+    if (mover->type == kShot) BurstDoubleCharge(mover->contact);
     return 1;
 }
 
@@ -460,7 +463,7 @@ int32_t WalkerCollide(Part* mover) {
     if (mover->type == kWalker) {
         // Its own touch turns it round, unless a hit has already set it off this frame.
         if (mover->activation == 0) mover->activation = IsMirrored(mover) ? 3 : 4;
-    } else if (mover->type == kShotType) {
+    } else if (mover->type == kShot) {
         mover->contact->activation = 2;
     }
     return 1;
@@ -503,8 +506,8 @@ constexpr PartTypeNeeds kWalkerNeeds{.sequences = kWalkerSequences, .order = kWa
                                      .variants = 0x8,
                                      .edgeRoles = "walking before seq 3, turning seq 3 and 4, dying seq 2, falling seq 5, 6"};
 constexpr PartTypeHandlers kExplosives[] = {
-    {.type = kExplosionType, .Tick = ExplosionTick, .needs = &kExplosionNeeds},
-    {.type = kShotType, .Collide = ShotCollide, .Tick = ShotTick, .RefreshShape = ShotShape, .needs = &kShotNeeds},
+    {.type = kExplosion, .Tick = ExplosionTick, .needs = &kExplosionNeeds},
+    {.type = kShot, .Collide = ShotCollide, .Tick = ShotTick, .RefreshShape = ShotShape, .needs = &kShotNeeds},
     {.type = kFusedCharge, .Collide = FusedChargeCollide, .Tick = FusedChargeTick, .RefreshShape = FusedChargeShape,
      .Flip = MirrorFlip, .needs = &kFusedChargeNeeds},
     {.type = kDoubleCharge, .Collide = DoubleChargeCollide, .Tick = DoubleChargeTick, .needs = &kDoubleChargeNeeds},

@@ -8,14 +8,6 @@
 // 55, the impact charge 74, the rocket 70 and the walking creature 109. Their common end is the
 // explosion, a run-made fixed part that throws, sets off and blasts what lies near it on its
 // first step.
-
-constexpr int32_t kExplosionType = 41;
-constexpr int32_t kShotType = 20;
-constexpr int32_t kFusedCharge = 19;
-constexpr int32_t kDoubleCharge = 55;
-constexpr int32_t kImpactCharge = 74;
-constexpr int32_t kRocket = 70;
-constexpr int32_t kWalker = 109;
 constexpr Fix9 kShotSpeed = 12288;
 
 // The handler rows and data contracts of these types.

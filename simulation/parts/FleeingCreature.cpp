@@ -11,6 +11,7 @@
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/PartPoke.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 
 namespace {
@@ -79,7 +80,7 @@ struct Sighting {
 };
 
 // It looks out for the hopping creature that hunts it and for food, both moving parts.
-constexpr int32_t kSighted[] = {kHopperType, kFoodType};
+constexpr int32_t kSighted[] = {kHoppingCreature, kFood};
 constexpr TypeSearch kSightSearch{.lists = kListMoving, .types = kSighted};
 
 Sighting LookAround(Part* p, int32_t reach) {
@@ -88,9 +89,9 @@ Sighting LookAround(Part* p, int32_t reach) {
     Sighting s;
     for (Part* q = FindPartsNear(p, kSightSearch.lists, kAround); q; q = q->chainNext) {
         int32_t d = std::abs(q->overlapX);
-        if (q->type == kHopperType) {
+        if (q->type == kHoppingCreature) {
             if (d <= reach && d < std::abs(s.hunter)) s.hunter = q->overlapX;
-        } else if (q->type == kFoodType && !feeding && d < std::abs(s.food)) {
+        } else if (q->type == kFood && !feeding && d < std::abs(s.food)) {
             if (q->x <= p->x + 16 && p->x <= q->x + q->boxW + 2) {
                 s.food = 0;
                 s.side = p->x > q->x + 8 ? 2 : 1;

@@ -9,9 +9,6 @@
 // a hopping creature (12) in reach and towards food (52), at which it turns and feeds. Two
 // variants of the same frames: plain below the start of its sequence 10, fed from there on.
 
-constexpr int32_t kFleeingCreature = 42;
-constexpr int32_t kHopperType = 12;
-
 // The handler rows and data contracts of the type.
 PartFamily FleeingCreatureFamily();
 

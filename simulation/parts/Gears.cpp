@@ -8,6 +8,7 @@
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 

@@ -14,6 +14,7 @@
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/PartPoke.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "sound/GKSoundDevice.h"
@@ -30,7 +31,7 @@ constexpr int32_t kMotorReach = 200;
 // The blower's draught reaches timed motors (fixed) and flames (either list); the suction head
 // draws moving parts: it keeps a bag (4), puts out a flame (45) and tumbles a walking creature.
 constexpr TypeSearch kBlowerSearch{.lists = kListFixed | kListMoving, .types = kDraughtTypes};
-constexpr int32_t kSucked[] = {4, 45, kCreatureType};
+constexpr int32_t kSucked[] = {kBag, kBurner, kCreature};
 constexpr TypeSearch kSuctionSearch{.lists = kListMoving, .types = kSucked};
 constexpr Fix9 kRiseLimit = -1024, kDrawLimit = 512;
 constexpr int32_t kCreatureSuckedFrame = 6;
@@ -111,7 +112,7 @@ void Suck(Part* head, Part* p, int32_t n) {
         p->vy = std::max(p->vy, kRiseLimit);
     }
     if (p->y != p->prevY) {
-        if (p->type == kCreatureType && p->frame < kCreatureSuckedFrame) {
+        if (p->type == kCreature && p->frame < kCreatureSuckedFrame) {
             p->frame = kCreatureSuckedFrame;
             UpdateBounds(p);
         }
@@ -168,7 +169,7 @@ int32_t LeverCollide(Part* mover) {
         GKSoundPlay(kLeverSound, 0, 0, 0, -1, 0);
     }
     lever->activation = lever->frame != lever->startFrame ? 1 : 0;
-    if (mover->type == kShotType) mover->vx -= 1;
+    if (mover->type == kShot) mover->vx -= 1;
     return 0;
 }
 

@@ -9,16 +9,6 @@
 // the watcher 38. Guests: the loops 107 and 34, the one-shot 67, the blower 24, the suction head
 // 51 and the timed launcher 81.
 
-constexpr int32_t kAlwaysOnHost = 120;
-constexpr int32_t kLeverHost = 21;
-constexpr int32_t kWatcherHost = 38;
-constexpr int32_t kLoopGuest = 107;
-constexpr int32_t kLoopFromOneGuest = 34;
-constexpr int32_t kOneShotGuest = 67;
-constexpr int32_t kBlower = 24;
-constexpr int32_t kSuctionHead = 51;
-constexpr int32_t kTimedLauncher = 81;
-
 // The handler rows and data contracts of these types.
 PartFamily HostFamily();
 

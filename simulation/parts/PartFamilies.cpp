@@ -23,6 +23,7 @@
 #include "simulation/parts/SmallTypes.h"
 #include "simulation/parts/Walls.h"
 #include "simulation/physics/Links.h"
+#include "simulation/world/PartTypeIds.h"
 
 namespace {
 
@@ -36,11 +37,11 @@ constexpr PartTypeNeeds kBeltNeeds{.frames = 1};
 
 // Ropes, pulleys and belts: the types the links are made of.
 constexpr PartTypeHandlers kLinkTypes[] = {
-    {.type = kRopeEndType, .SetUp = RopeEndSetUp, .noDraw = true, .needs = &kRopeEndNeeds},
-    {.type = kPulleyType, .SetUp = PulleySetUp, .needs = &kPulleyNeeds},
-    {.type = 10, .Draw = DrawRope, .SetUp = RopeSetUp, .needs = &kRopeNeeds},
-    {.type = 76, .Draw = DrawRope, .SetUp = RopeSetUp, .needs = &kRopeNeeds},
-    {.type = kBeltType, .Draw = DrawBelt, .SetUp = BeltSetUp, .needs = &kBeltNeeds},
+    {.type = kRopeEnd, .SetUp = RopeEndSetUp, .noDraw = true, .needs = &kRopeEndNeeds},
+    {.type = kPulley, .SetUp = PulleySetUp, .needs = &kPulleyNeeds},
+    {.type = kRopeA, .Draw = DrawRope, .SetUp = RopeSetUp, .needs = &kRopeNeeds},
+    {.type = kRopeB, .Draw = DrawRope, .SetUp = RopeSetUp, .needs = &kRopeNeeds},
+    {.type = kBelt, .Draw = DrawBelt, .SetUp = BeltSetUp, .needs = &kBeltNeeds},
 };
 
 PartFamily LinkFamily() { return kLinkTypes; }

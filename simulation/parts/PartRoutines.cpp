@@ -9,6 +9,7 @@
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
@@ -23,7 +24,7 @@ constexpr MassSpeedStep kPull[] = {{2, 3072}, {6, 2560}, {10, 2048}, {21, 1536},
                                    {151, 512}, {201, 256}, {INT32_MAX, 128}};
 constexpr MassSpeedStep kPunch[] = {{6, 6656}, {10, 6144}, {21, 5632}, {121, 5120}, {151, 4608},
                                     {201, 4096}, {1801, 3584}, {INT32_MAX, 3072}};
-constexpr MassSpeedStep kSeesaw[] = {{2, 0x1C00}, {6, 0x1A00}, {10, 0x1800}, {21, 0x1600},
+constexpr MassSpeedStep kSeesawSteps[] = {{2, 0x1C00}, {6, 0x1A00}, {10, 0x1800}, {21, 0x1600},
                                      {121, 0x1400}, {151, 0x1200}, {INT32_MAX, 0x1000}};
 // clang-format on
 
@@ -35,7 +36,7 @@ const MassSpeedTable kThrowSpeeds{kThrow};
 const MassSpeedTable kLaunchSpeeds{kLaunch};
 const MassSpeedTable kPullFactors{kPull};
 const MassSpeedTable kPunchSpeeds{kPunch};
-const MassSpeedTable kSeesawSpeeds{kSeesaw};
+const MassSpeedTable kSeesawSpeeds{kSeesawSteps};
 
 bool FullPartAnimations() { return Sim().context.FullAnimations(); }
 
@@ -59,10 +60,10 @@ int32_t SpeedByMass(MassSpeedTable table, int32_t mass) {
     return table.empty() ? 0 : table.back().speed;
 }
 
-int32_t CreatureFrameFloor() { return KeyFrame(kCreatureType, kFrameFloorSequence); }
+int32_t CreatureFrameFloor() { return KeyFrame(kCreature, kFrameFloorSequence); }
 
 bool RaiseToFrameFloor(Part* part) {
-    if (part->type != kCreatureType) return false;
+    if (part->type != kCreature) return false;
     int32_t floor = CreatureFrameFloor();
     if (part->frame >= floor) return false;
     part->frame = floor;
@@ -70,18 +71,18 @@ bool RaiseToFrameFloor(Part* part) {
 }
 
 bool PutOut(Part* part) {
-    if (!IsTypeOneOf(part->type, {45, 78, 138})) return false;
+    if (!IsTypeOneOf(part->type, {kBurner, kStriker, kFlame})) return false;
     part->value2 = part->activation = part->frame = 0;
     return true;
 }
 
 namespace {
-constexpr int32_t kTimedMotorType = 40, kMotorRunFrames = 20;
+constexpr int32_t kMotorRunFrames = 20;
 }  // namespace
 
 void DraughtReaches(Part* part, bool motorInReach) {
     PutOut(part);
-    if (part->type == kTimedMotorType && motorInReach) {
+    if (part->type == kTimedMotor && motorInReach) {
         part->activation = 1;
         part->value2 = kMotorRunFrames;
     }

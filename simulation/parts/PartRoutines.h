@@ -4,6 +4,7 @@
 
 #include "simulation/physics/Motion.h"  // DivisorMass: the mass a division uses, at least 1
 #include "simulation/world/Part.h"
+#include "simulation/world/PartTypeIds.h"
 
 class KogAnim;
 
@@ -44,8 +45,6 @@ extern const MassSpeedTable kPullFactors;
 extern const MassSpeedTable kPunchSpeeds;
 // Thrown by a tilting seesaw.
 extern const MassSpeedTable kSeesawSpeeds;
-
-constexpr int32_t kCreatureType = 54;
 // The creature's frame floor: its tumbling frames start at its sequence 8. Whatever throws,
 // launches or pushes a creature standing below the floor raises its frame to it. True when raised.
 bool RaiseToFrameFloor(Part* part);
@@ -60,7 +59,7 @@ bool PutOut(Part* part);
 // frames when `motorInReach`.
 void DraughtReaches(Part* part, bool motorInReach);
 // The types a draught acts on: the timed motor and the flames.
-constexpr int32_t kDraughtTypes[] = {40, 45, 78, 138};
+constexpr int32_t kDraughtTypes[] = {kTimedMotor, kBurner, kStriker, kFlame};
 
 // Sets off a part that a hit sets off: 4 and 109 get activation 1, 79 gets 2. True when it was one.
 bool SetOff(Part* part);

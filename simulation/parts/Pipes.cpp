@@ -13,6 +13,7 @@
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
@@ -24,7 +25,6 @@ constexpr int32_t kPipeThickness = 38;
 constexpr int32_t kElbowPassLimit = 37;
 // A walk that reaches this many pieces is a closed circuit: the part is swallowed.
 constexpr int32_t kPieceLimit = 402;
-constexpr int32_t kBomb = 20;
 constexpr Fix9 kBombExitSpeed = 12288, kOneWayExitSpeed = 8192;
 
 struct PieceEnd {
@@ -178,7 +178,7 @@ void TravelPipes(Part* part, Part* pipe, int32_t direction) {
 
 void ExitPipe(const Part* pipe, Part* part, int32_t direction, IntPoint exit, bool passedOneWay,
               bool passedElbow) {
-    Fix9 speed = part->type == kBomb ? kBombExitSpeed
+    Fix9 speed = part->type == kShot ? kBombExitSpeed
                  : passedOneWay      ? kOneWayExitSpeed
                                      : (std::abs(part->vx) + std::abs(part->vy)) >> 2;
     int32_t margin = pipe->type == kElbowPipe ? 30 : pipe->type == kCrossPipe ? 16 : 32;

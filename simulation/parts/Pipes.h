@@ -9,11 +9,6 @@
 // through the whole connected run at once, taken out of play for the run's length and put at the
 // far end.
 
-constexpr int32_t kElbowPipe = 57;
-constexpr int32_t kOneWayPipe = 88;
-constexpr int32_t kStraightPipe = 97;
-constexpr int32_t kCrossPipe = 98;
-
 // Directions of travel.
 constexpr int32_t kPipeRight = 0;
 constexpr int32_t kPipeLeft = 1;

@@ -1,6 +1,7 @@
 #include "simulation/parts/PlainParts.h"
 
 #include "simulation/parts/PartTypeNeeds.h"
+#include "simulation/world/PartTypeIds.h"
 
 namespace {
 
@@ -13,9 +14,9 @@ constexpr PartTypeNeeds kSolidShapeNeeds{.frames = 1, .outlineFrames = 1, .edges
 constexpr PartTypeNeeds kPlainSceneryNeeds{.frames = 1, .outlineFrames = 0};
 
 constexpr PartTypeHandlers kPlainTypes[] = {
-    {.type = kFoodType, .needs = &kFoodNeeds}, {.type = 103, .needs = &kSolidShapeNeeds},
-    {.type = 104, .needs = &kSolidShapeNeeds}, {.type = 105, .needs = &kSolidShapeNeeds},
-    {.type = 106, .needs = &kSolidShapeNeeds}, {.type = kPlainSceneryType, .needs = &kPlainSceneryNeeds},
+    {.type = kFood, .needs = &kFoodNeeds},         {.type = kSolidA, .needs = &kSolidShapeNeeds},
+    {.type = kSolidB, .needs = &kSolidShapeNeeds}, {.type = kSolidC, .needs = &kSolidShapeNeeds},
+    {.type = kSolidD, .needs = &kSolidShapeNeeds}, {.type = kPlainScenery, .needs = &kPlainSceneryNeeds},
 };
 
 }  // namespace

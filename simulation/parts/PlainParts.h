@@ -7,6 +7,3 @@
 // fleeing creature eats (52, moving), the fixed solid shapes (103-106) and the scenery drawn by
 // the default draw (110 and every id sharing its record).
 PartFamily PlainPartFamily();
-
-constexpr int32_t kFoodType = 52;
-constexpr int32_t kPlainSceneryType = 110;

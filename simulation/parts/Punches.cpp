@@ -21,6 +21,7 @@
 #include "simulation/physics/PartPoke.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
@@ -51,7 +52,10 @@ void SetSensor(Part* part, int32_t x, int32_t y) {
 }
 
 // The heat lamp's sources: burning parts that can stand behind it.
-bool IsHeatSource(int32_t type) { return IsTypeOneOf(type, {25, 29, 34, 45, 75, 78, 79, 138}); }
+bool IsHeatSource(int32_t type) {
+    return IsTypeOneOf(type, {kTriggerPlate, kLoopStarter, kLoopFromOneGuest, kBurner, kDropper, kStriker,
+                              kBalloon, kFlame});
+}
 
 // The extra condition a burning source must meet to power the lamp.
 bool SourcePowers(const Part* q, const Part* lamp) {

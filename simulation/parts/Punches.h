@@ -7,16 +7,6 @@
 // Small reactive parts: the trigger plate 25, the heat lamp 30, the flyer 32, the walker 33, the
 // spring punch 35, the small rocket 36, the spring pad 39, the burner 45 and the turnable block 47.
 
-constexpr int32_t kTriggerPlate = 25;
-constexpr int32_t kHeatLamp = 30;
-constexpr int32_t kFlyer = 32;
-constexpr int32_t kSmallWalker = 33;
-constexpr int32_t kSpringPunch = 35;
-constexpr int32_t kSmallRocket = 36;
-constexpr int32_t kSpringPad = 39;
-constexpr int32_t kBurner = 45;
-constexpr int32_t kTurnableBlock = 47;
-
 // The handler rows and data contracts of these types.
 PartFamily PunchFamily();
 

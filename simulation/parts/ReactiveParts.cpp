@@ -24,6 +24,7 @@
 #include "simulation/physics/PartPoke.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "sound/GKSoundDevice.h"
@@ -39,8 +40,6 @@ constexpr int32_t kRamCount = 20;   // frames between two steps of the ram's dis
 constexpr int32_t kPuffReach = 128;
 constexpr Fix9 kPuffForce = 5120;
 constexpr TypeSearch kPuffSearch{.lists = kListFixed | kListMoving, .types = kDraughtTypes};
-constexpr int32_t kBallCarrier = 63;  // struck from one pixel right of and above its centre
-constexpr int32_t kFleeingCreature = 42;
 
 void Play(uint32_t id) { GKSoundPlay(id, 0, 0, 0, -1, 0); }
 
@@ -316,7 +315,7 @@ void PusherStrike(Part* pusher) {
         IntPoint hit{pusher->x + r.far.x, pusher->y + r.far.y};
         if (!CutRay(p, muzzle, hit, r.angle)) continue;
         int32_t cx = p->x + (p->boxW >> 1), cy = p->y + (p->boxH >> 1);
-        if (p->type == kBallCarrier) ++cx, --cy;
+        if (p->type == kDriftingBall) ++cx, --cy;  // struck from one pixel right of and above its centre
         SetVelocityPolar(p, VectorAngle(hit.x - cx, cy - hit.y), kStrikeSpeed);
         RaiseToFrameFloor(p);
     }

@@ -8,16 +8,6 @@
 // the eight-way pusher 117 and catcher 119, the hopping creature 12, the letter block 136, the
 // countdown ram 137, the flame 138, the popper 15 and the puffer 16.
 
-constexpr int32_t kSpringboard = 116;
-constexpr int32_t kEightWayPusher = 117;
-constexpr int32_t kEightWayCatcher = 119;
-constexpr int32_t kHoppingCreature = 12;
-constexpr int32_t kLetterBlock = 136;
-constexpr int32_t kCountdownRam = 137;
-constexpr int32_t kFlame = 138;
-constexpr int32_t kPopper = 15;
-constexpr int32_t kPuffer = 16;
-
 // The block's font, loaded by its type-wide set-up.
 constexpr const char* kLetterFontName = "Part136.gkf";
 

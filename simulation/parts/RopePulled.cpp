@@ -17,6 +17,7 @@
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/PartPoke.h"
 #include "simulation/world/KogAnim.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 
 namespace {
@@ -70,13 +71,13 @@ void GunAnchor(Part* part) {
 
 void FireShot(const Part* gun) {
     bool m = IsMirrored(gun);
-    Part* shot = SpawnPartAt(kShotType, gun->x + (m ? -26 : 66), gun->y + 13);
+    Part* shot = SpawnPartAt(kShot, gun->x + (m ? -26 : 66), gun->y + 13);
     if (!shot) return;  // the pool is used up: no shot this time
     shot->prevX = gun->x + (m ? -2 : 42);
     shot->vx = m ? -kShotSpeed : kShotSpeed;
     if (m) {
         shot->shapeFlags |= kShapeMirrorX;
-        PartType(kShotType).RefreshShape(shot);
+        PartType(kShot).RefreshShape(shot);
     }
     ClampVelocity(shot);
     UpdateBounds(shot);
@@ -139,7 +140,7 @@ void DropRope(Part* from) {
     RopeLink* link = from->rope[0];
     if (!link) return;
     IntPoint end = link->endA == from && link->anchorA == 0 ? link->pointA : link->pointB;
-    HandOverRope(from, kRopeEndType, end.x, end.y);
+    HandOverRope(from, kRopeEnd, end.x, end.y);
 }
 
 int32_t ResistingPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t,
@@ -302,7 +303,7 @@ void LoopTick(Part* part) {
 }
 
 int32_t BagCollide(Part* mover) {
-    if (mover->type == kShotType) SetOff(mover->contact);
+    if (mover->type == kShot) SetOff(mover->contact);
     return 1;
 }
 
@@ -390,7 +391,7 @@ int32_t DropperPulled(Part*, Part* receiver, int32_t anchor, uint32_t bits, int3
 }
 
 int32_t BalloonCollide(Part* mover) {
-    if (mover->type == kShotType) SetOff(mover->contact);
+    if (mover->type == kShot) SetOff(mover->contact);
     return 1;
 }
 

@@ -9,18 +9,6 @@
 // gun 27, loop starter 29, bag 4, dropped piece 72, dropper 75 and balloon 79.
 // A Pulled handler gives 1 when it refuses the pull, 0 when it takes it.
 
-constexpr int32_t kSupplyCarrier = 108;
-constexpr int32_t kLiftCarrier = 11;
-constexpr int32_t kBasket = 17;
-constexpr int32_t kPlunger = 22;
-constexpr int32_t kHangingCreature = 23;
-constexpr int32_t kGun = 27;
-constexpr int32_t kLoopStarter = 29;
-constexpr int32_t kBag = 4;
-constexpr int32_t kDroppedPiece = 72;
-constexpr int32_t kDropper = 75;
-constexpr int32_t kBalloon = 79;
-
 // The handler rows and data contracts of these types.
 PartFamily RopePulledFamily();
 

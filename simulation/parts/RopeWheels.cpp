@@ -14,6 +14,7 @@
 #include "simulation/physics/PartPoke.h"
 #include "simulation/physics/Ropes.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 
 namespace {
@@ -43,7 +44,7 @@ bool Walking(const Part* p) {
 // The kick pushes the moving parts in the kicker's mouth (a walking creature starts walking) and
 // starts, as a poke does, the fixed creature wheels, poppers and strikers there.
 constexpr int32_t kKickWalkers[] = {kCreature54};
-constexpr int32_t kKickStarts[] = {kCreatureWheel, 15, 78};
+constexpr int32_t kKickStarts[] = {kCreatureWheel, kPopper, kStriker};
 constexpr TypeSearch kKickPushSearch{.lists = kListMoving, .types = kKickWalkers};
 constexpr TypeSearch kKickStartSearch{.lists = kListFixed, .types = kKickStarts};
 

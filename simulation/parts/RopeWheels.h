@@ -6,10 +6,6 @@
 
 // Belt wheels that take a rope: the treadmill creature 31, the kicker 89 and the rope winder 90.
 
-constexpr int32_t kTreadmillCreature = 31;
-constexpr int32_t kKicker = 89;
-constexpr int32_t kRopeWinder = 90;
-
 // The handler rows and data contracts of these types.
 PartFamily RopeWheelFamily();
 

@@ -14,6 +14,7 @@
 #include "simulation/physics/PushQueue.h"
 #include "simulation/physics/Ropes.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "sound/GKSoundDevice.h"
@@ -258,7 +259,7 @@ constexpr PartTypeNeeds kSeesawNeeds{
 constexpr PartTypeHandlers kSeesaws[] = {
     {.type = kSeesaw, .Collide = SeesawCollide, .Tick = SeesawTick, .RefreshShape = SeesawShape,
      .Flip = SeesawFlip, .Pulled = SeesawPulled, .needs = &kSeesawNeeds},
-    {.type = kSeesaw2, .Collide = SeesawCollide, .Tick = SeesawTick, .RefreshShape = SeesawShape,
+    {.type = kSeesawB, .Collide = SeesawCollide, .Tick = SeesawTick, .RefreshShape = SeesawShape,
      .Flip = SeesawFlip, .Pulled = SeesawPulled, .needs = &kSeesawNeeds},
 };
 // clang-format on

@@ -9,8 +9,6 @@
 // tilts it pulls both ropes, throws what lies on it and pokes the fixed parts round its ends. A
 // rope end that resists blocks it (shapeFlags 0x200) for the frame; a pull it took in the frame
 // (0x400) moves it without asking its ends again.
-
-constexpr int32_t kSeesaw = 3, kSeesaw2 = 139;
 constexpr uint32_t kSeesawBlocked = 0x200, kSeesawPulled = 0x400;
 constexpr uint32_t kSeesawSound = 3139;
 constexpr uint32_t kPullProbe = 0x8000;  // asks whether a pull would be taken, moves nothing

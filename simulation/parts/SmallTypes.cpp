@@ -18,6 +18,7 @@
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 
 namespace {
@@ -59,9 +60,9 @@ constexpr int32_t kFireworkFlightFrames = 20;
 constexpr int32_t kBurstStarts[] = {kCreatureWheel};
 constexpr TypeSearch kFireworkBurstSearch{.lists = kListFixed, .types = kBurstStarts};
 // The press starts the walking creatures it presses; the jet's blast also starts creature wheels.
-constexpr int32_t kPressStarts[] = {kCreatureType};
+constexpr int32_t kPressStarts[] = {kCreature};
 constexpr TypeSearch kPressSearch{.lists = kListMoving, .types = kPressStarts};
-constexpr int32_t kJetActsOn[] = {kCreatureWheel, 40, 45, 78, 138};
+constexpr int32_t kJetActsOn[] = {kCreatureWheel, kTimedMotor, kBurner, kStriker, kFlame};
 constexpr TypeSearch kJetSearch{.lists = kListFixed | kListMoving, .types = kJetActsOn};
 constexpr Fix9 kFireworkThrust = 2048, kFireworkTopSpeed = -8192;
 
@@ -150,7 +151,7 @@ void SpikeFlip(Part* part, int32_t code) {
 
 int32_t SpikeCollide(Part* mover) {
     const Part* spike = mover->contact;
-    if (!spike || !IsTypeOneOf(mover->type, {4, 79, 109})) return 1;
+    if (!spike || !IsTypeOneOf(mover->type, {kBag, kBalloon, kWalker})) return 1;
     uint16_t facing = kSpikePointAngles[SpikeOrientation(spike->frame)];
     bool intoPoint = !(static_cast<uint16_t>(facing + mover->contactAngle) & 0x8000);
     if (intoPoint && mover->contactEdge == kSpikePointEdge && (mover->shapeFlags & kShapeCornerContact))

@@ -9,17 +9,6 @@
 // that reverses gravity above it, the two-layer scenery 71, the weight press 73, the striker 78
 // that burns once lit and the firework 80.
 
-constexpr int32_t kSpike = 53;
-constexpr int32_t kSquashBall = 59;
-constexpr int32_t kJet = 62;
-constexpr int32_t kBumper = 64;
-constexpr int32_t kFourTimes = 65;
-constexpr int32_t kLiftColumn = 69;
-constexpr int32_t kTwoLayerScenery = 71;
-constexpr int32_t kWeightPress = 73;
-constexpr int32_t kStriker = 78;
-constexpr int32_t kFirework = 80;
-
 constexpr int32_t kJetFullPressure = 40;
 constexpr Fix9 kBumperSpeed = 7168;
 constexpr int32_t kPressHeavierThan = 100;

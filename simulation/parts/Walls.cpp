@@ -15,13 +15,12 @@
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
 
-constexpr int32_t kStretchOwner = 2;
-constexpr int32_t kThickWall = 118;
 constexpr int32_t kStretchLengths = 4;
 constexpr int32_t kWallThickness = 16, kThickWallThickness = 32;
 constexpr int32_t kThickCornerSequence = 3;
@@ -168,7 +167,8 @@ constexpr PartTypeNeeds kColourBlockNeeds{.outlineFrames = 0};
 }  // namespace
 
 bool IsWallType(const Part* part) {
-    return IsTypeOneOf(part->type, {1, 46, 48, 56, 60, 82, 83, 84, 85, 125});
+    return IsTypeOneOf(part->type,
+                       {kWallA, kWallB, kWallC, kWallD, kWallE, kWallF, kWallG, kWallH, kWallI, kWallJ});
 }
 
 Part* FindWallsInRelRect(Part* part, uint32_t mask, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
@@ -339,7 +339,7 @@ int32_t StretchSetUp(Part* part) {
         part->frame = part->startFrame = 1;
         return 1;
     }
-    const PartTypeRecord& owner = PartType(kStretchOwner);
+    const PartTypeRecord& owner = PartType(kStretchA);
     for (int32_t type : {99, 100, 101, 102, 126}) {
         PartTypeRecord& r = PartType(type);
         r.outlines = owner.outlines;
@@ -349,7 +349,7 @@ int32_t StretchSetUp(Part* part) {
 }
 
 void StretchShape(Part* part) {
-    OutlineTable* table = PartType(kStretchOwner).outlines;
+    OutlineTable* table = PartType(kStretchA).outlines;
     bool lengthKnown = part->frame >= 0 && part->frame < kStretchLengths;
     int32_t frame = part->frame + ((part->shapeFlags & kShapeMirrorX) ? kStretchLengths : 0);
     part->outline = table && lengthKnown ? table->Frame(frame) : nullptr;
@@ -432,33 +432,36 @@ constexpr PartTypeHandlers Scenery(int32_t type, PartResizedFn resized) {
 }
 
 constexpr PartTypeHandlers kWalls[] = {
-    Wall(1),
-    Wall(46),
-    Wall(48),
-    Wall(56),
-    Wall(60),
-    Wall(82),
-    Wall(83),
-    Wall(84),
-    Wall(85),
-    Wall(125),
+    Wall(kWallA),
+    Wall(kWallB),
+    Wall(kWallC),
+    Wall(kWallD),
+    Wall(kWallE),
+    Wall(kWallF),
+    Wall(kWallG),
+    Wall(kWallH),
+    Wall(kWallI),
+    Wall(kWallJ),
     {.type = kThickWall,
      .RefreshShape = ThickWallShape,
      .Resized = WallResized,
      .Draw = DrawTiledPart,
      .ownPoints = 4,
      .needs = &kThickWallNeeds},
-    Stretch(kStretchOwner, &kStretchOwnerNeeds),
-    Stretch(99, &kStretchNeeds),
-    Stretch(100, &kStretchNeeds),
-    Stretch(101, &kStretchNeeds),
-    Stretch(102, &kStretchNeeds),
-    Stretch(126, &kStretchNeeds),
-    Scenery(121, SceneryResized),
-    Scenery(122, nullptr),
-    Scenery(123, nullptr),
-    Scenery(124, nullptr),
-    {.type = 127, .Resized = ColourBlockResized, .Draw = DrawColourBlock, .needs = &kColourBlockNeeds},
+    Stretch(kStretchA, &kStretchOwnerNeeds),
+    Stretch(kStretchB, &kStretchNeeds),
+    Stretch(kStretchC, &kStretchNeeds),
+    Stretch(kStretchD, &kStretchNeeds),
+    Stretch(kStretchE, &kStretchNeeds),
+    Stretch(kStretchF, &kStretchNeeds),
+    Scenery(kTiledScenery, SceneryResized),
+    Scenery(kTiledSceneryB, nullptr),
+    Scenery(kTiledSceneryC, nullptr),
+    Scenery(kTiledSceneryD, nullptr),
+    {.type = kColourBlock,
+     .Resized = ColourBlockResized,
+     .Draw = DrawColourBlock,
+     .needs = &kColourBlockNeeds},
 };
 
 }  // namespace

@@ -3,13 +3,12 @@
 
 #include "simulation/physics/Motion.h"
 #include "simulation/physics/Outline.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "sound/GKSoundDevice.h"
 
 namespace {
 
-constexpr int32_t kTiltedFloor = 136;  // its flat contacts lean at 0xF000
-constexpr int32_t kConveyor = 5;
 constexpr uint16_t kTip = 0x1000;
 constexpr uint32_t kKnockSound = 3063;
 
@@ -20,7 +19,7 @@ int32_t MulShift14(int64_t a, int64_t b) { return static_cast<int32_t>((a * b) >
 // 0x1000 towards the side the part hangs over, when `tip`.
 uint16_t ContactSlope(const Part* part, bool tip) {
     uint16_t a = part->contactAngle;
-    if (a == 0 && part->contact->type == kTiltedFloor) return 0xF000;
+    if (a == 0 && part->contact->type == kLetterBlock) return 0xF000;  // its flat contacts lean
     if (tip && (a == 0 || a == 0x8000)) {
         if (part->contactSide[0] == 0)
             a = u16(a + kTip);
@@ -46,7 +45,7 @@ void SlideOnContact(Part* part) {
     int32_t g = GravityStep(part);
     uint16_t a = ContactSlope(part, std::abs(part->vx) < 1024);
     int32_t r = (other->type == kConveyor && other->activation != 0) ? 256
-                : part->type == 87                                   ? f
+                : part->type == kProgBall                            ? f
                                                                      : std::max(f, of);
     int32_t c = FixCos(-a), s = FixSin(-a);
     int32_t n = MulShift14(c, std::abs(g));
@@ -72,7 +71,7 @@ void BounceOffContact(Part* part) {
     int32_t u = part->vx, w = part->vy;
     RotatePoint(u, w, a);  // w: the speed into the surface
     int32_t el = std::min(e, oe);
-    if (part->type == 59 && el >= 128) el = e;
+    if (part->type == kSquashBall && el >= 128) el = e;
     if (f != 0) {
         int32_t t = static_cast<int32_t>(-((int64_t(w) * el) >> 8));
         w = t < 0 ? std::min(t + 64, 0) : std::max(t - 64, 0);
@@ -88,16 +87,16 @@ void BounceOffContact(Part* part) {
 
 void ImpactParts(Part* a) {
     Part* b = a->contact;
-    if (a->type == 63 && b->type == 63) GKSoundPlay(kKnockSound, 0, 0, 0, -1, 0);
+    if (a->type == kDriftingBall && b->type == kDriftingBall) GKSoundPlay(kKnockSound, 0, 0, 0, -1, 0);
     Part *carrier = nullptr, *rider = nullptr;
-    if (IsTypeOneOf(a->type, {17, 108, 11})) {
+    if (IsTypeOneOf(a->type, {kBasket, kSupplyCarrier, kLiftCarrier})) {
         carrier = a, rider = b;
-    } else if (IsTypeOneOf(b->type, {17, 108, 11})) {
+    } else if (IsTypeOneOf(b->type, {kBasket, kSupplyCarrier, kLiftCarrier})) {
         carrier = b, rider = a;
     }
     bool inside = false;
-    if (carrier && carrier->type == 11) inside = rider->y + rider->height < carrier->y + 30;
-    if (carrier && carrier->type != 11) inside = rider->y > carrier->y + carrier->height - 14;
+    if (carrier && carrier->type == kLiftCarrier) inside = rider->y + rider->height < carrier->y + 30;
+    if (carrier && carrier->type != kLiftCarrier) inside = rider->y > carrier->y + carrier->height - 14;
 
     int32_t rot = s16(PartAngle(a, b)) - 0x4000;
     int32_t uA = a->vx, wA = a->vy, uB = b->vx, wB = b->vy;

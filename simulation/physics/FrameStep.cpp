@@ -8,6 +8,7 @@
 #include "simulation/physics/Riders.h"
 #include "simulation/physics/SimChecker.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
@@ -17,7 +18,7 @@ bool Ticked(const Part* p) { return p->shapeFlags & kShapeTicked; }
 // Marks the tick handlers set during a frame; cleared at its start.
 constexpr uint32_t kShapeFrameMarks = 0x200 | 0x400;
 
-bool IsGear(int32_t type) { return type == 14 || type == 86; }
+bool IsGear(int32_t type) { return type == kLargeGear || type == kSmallGear; }
 void Tick(Part* p) { PartType(p->type).Tick(p); }
 
 // Runs the pass over the list's parts that pass the filter, then checks the world.
@@ -46,7 +47,7 @@ void SimulateFrame() {
     Pass(
         kListFixed, [&](Part* p) { return !early(p) && !IsHidden(p) && !Ticked(p); }, Tick);
     Pass(
-        kListMoving, [](Part* p) { return p->type == 62; }, Tick);
+        kListMoving, [](Part* p) { return p->type == kJet; }, Tick);
 
     for (Part* p : Parts(kListMoving)) {
         if (InPlay(p)) ApplyGravity(p);

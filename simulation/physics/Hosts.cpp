@@ -7,13 +7,13 @@
 #include "simulation/physics/Links.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
 
 constexpr int32_t kSeatReach = 8;
-constexpr int32_t kAlwaysDiscarded = 55;
 
 bool InBin(const Part* p) { return p->runFlags & kRunInBin; }
 
@@ -125,7 +125,7 @@ void DetachRopeLinks(Part* ropePart, bool both) {
 }
 
 void DiscardPart(Part* part) {
-    if (!Sim().context.InBuilderMode() && part->type != kAlwaysDiscarded) return;
+    if (!Sim().context.InBuilderMode() && part->type != kDoubleCharge) return;
     UnlinkPart(part);
     FreePart(part);
     if (Sim().context.selectedPart == part) Sim().context.selectedPart = nullptr;
@@ -144,7 +144,7 @@ void DetachHeldPart() {
         DiscardPart(beltPart);
         return;
     }
-    if (part->type == kPulleyType) {
+    if (part->type == kPulley) {
         Part* a = part->link[1].AsPart();
         Part* b = part->link[0].AsPart();
         for (Part* n : {a, b}) {
@@ -153,7 +153,7 @@ void DetachHeldPart() {
             if (slot >= 0) n->link[slot] = n->startLink[slot] = part->link[n == a ? 0 : 1];
         }
         for (Part* n : {a, b})
-            if (n && n->type == kPulleyType) {
+            if (n && n->type == kPulley) {
                 OrientPulley(n);
                 InvalidatePart(n, 3);
             }
@@ -180,7 +180,7 @@ void DetachForBin(Part* part) {
     SimWorld& w = Sim();
     if ((w.editAction == 7 || w.editAction == 8) && w.runState == kRunStateStopped) return;
     if (part->belt && part->belt->beltPart != part) DetachBelt(part->belt->beltPart);
-    if (part->type == kPulleyType || IsRopeType(part->type)) return;
+    if (part->type == kPulley || IsRopeType(part->type)) return;
     for (RopeLink* rope : part->rope)
         if (rope && rope->ropePart) DetachRopeLinks(rope->ropePart, true);
 }

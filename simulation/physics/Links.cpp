@@ -8,6 +8,7 @@
 #include "simulation/draw/Attachments.h"
 #include "simulation/edit/Picking.h"
 #include "simulation/physics/Motion.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
@@ -16,7 +17,7 @@ namespace {
 constexpr int32_t kBeltReachSquared = 19600;  // 140 pixels
 constexpr int32_t kChainLimit = 1000;         // more pulleys than any pool holds: a broken chain
 
-bool IsPulley(const Part* p) { return p && p->type == kPulleyType; }
+bool IsPulley(const Part* p) { return p && p->type == kPulley; }
 
 RopeLink* NewRopeLink(Part* owner) {
     RopeLink* link = new (std::nothrow) RopeLink;
@@ -58,7 +59,7 @@ void SetLink(Part* part, int32_t slot, Part* to) {
 
 }  // namespace
 
-bool IsRopeType(int32_t type) { return type == 10 || type == 76; }
+bool IsRopeType(int32_t type) { return type == kRopeA || type == kRopeB; }
 
 int32_t RopeSetUp(Part* part) {
     if (!part) return 1;
@@ -392,7 +393,7 @@ bool JoinRope(Part* ropePart, Part* endA, int32_t anchorA, const std::vector<Par
 }
 
 void RehangLinks(Part* part) {
-    if (part->type == kBeltType) UpdateBeltGeometry(part->belt);
+    if (part->type == kBelt) UpdateBeltGeometry(part->belt);
     RopeLink* link = part->rope[0];
     if (!IsRopeType(part->type) || !link) return;
     link->endA = link->savedEndA;
@@ -413,7 +414,7 @@ void RehangLinks(Part* part) {
 }
 
 void SnapshotLinks(Part* part) {
-    if (part->type == kBeltType && part->belt && Sim().runState == kRunStateStopped) {
+    if (part->type == kBelt && part->belt && Sim().runState == kRunStateStopped) {
         part->belt->prevLine1 = part->belt->line1;
         part->belt->prevLine2 = part->belt->line2;
     }

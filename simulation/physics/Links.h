@@ -35,10 +35,6 @@ struct BeltLink {
     IntSegment line1{}, line2{};
     IntSegment prevLine1{}, prevLine2{};
 };
-
-constexpr int32_t kPulleyType = 7;
-constexpr int32_t kBeltType = 8;
-constexpr int32_t kRopeEndType = 49;
 bool IsRopeType(int32_t type);  // 10 and 76
 
 // The set-ups: the link records (none with a null part, the type-wide call).

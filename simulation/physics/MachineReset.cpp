@@ -4,6 +4,7 @@
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
@@ -30,8 +31,8 @@ void SnapshotParts() {
 
 namespace {
 
-bool KeepsValue(int32_t type) { return type == 27 || type == 127 || type == 136; }
-bool IsGear(int32_t type) { return type == 14 || type == 86; }
+bool KeepsValue(int32_t type) { return type == kGun || type == kColourBlock || type == kLetterBlock; }
+bool IsGear(int32_t type) { return type == kLargeGear || type == kSmallGear; }
 
 void RestoreStart(Part* p) {
     p->shapeFlags = p->startShapeFlags;
@@ -53,7 +54,7 @@ void RestoreStart(Part* p) {
     p->prevBoxY = p->boxY;
     p->prevBoxW = p->boxW;
     p->prevBoxH = p->boxH;
-    if (p->type != 87) p->mass = PartType(p->type).mass;
+    if (p->type != kProgBall) p->mass = PartType(p->type).mass;
     p->contact = nullptr;
     p->activation = p->startActivation;
     p->vx = p->vy = 0;
@@ -120,8 +121,8 @@ Part* ClonePart(const Part* part) {
         c->link[0].properties = new PartPropertyBlock(*part->link[0].properties);
     }
     bool made = true;
-    if (part->type == kBeltType) made = BeltSetUp(c);
-    if (IsRopeType(part->type) || part->type == kPulleyType) made = RopeSetUp(c);
+    if (part->type == kBelt) made = BeltSetUp(c);
+    if (IsRopeType(part->type) || part->type == kPulley) made = RopeSetUp(c);
     if (!made) {
         FreePart(c);
         return nullptr;

@@ -7,16 +7,16 @@
 #include "simulation/physics/CollisionGrid.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/Ropes.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 
 namespace {
 
-constexpr int32_t kProgrammableBall = 87;
 constexpr int32_t kWorldLow = -1000, kWorldHigh = 2000;
 constexpr int32_t kRestSink = 1024;  // two pixels back into the support
 
 const PartPropertyBlock* OwnProperties(const Part* part) {
-    if (part->type != kProgrammableBall || part->link[0].kind != PartLink::Kind::Properties) return nullptr;
+    if (part->type != kProgBall || part->link[0].kind != PartLink::Kind::Properties) return nullptr;
     return part->link[0].properties;
 }
 
@@ -66,13 +66,13 @@ bool OutOfAction(const Part* p) { return (p->shapeFlags & kShapeHidden) || (p->p
 }  // namespace
 
 int32_t BallClass(const Part* part) {
-    if (IsTypeOneOf(part->type, {0, 9, 68})) return 4;
-    if (part->type == 28 || part->type == 44) return 3;
-    if (part->type == kProgrammableBall && part->frame >= 5 && part->frame <= 20) return 3;
+    if (IsTypeOneOf(part->type, {kRollingBallA, kRollingBallB, kRollingBallC})) return 4;
+    if (part->type == kFastBallA || part->type == kFastBallB) return 3;
+    if (part->type == kProgBall && part->frame >= 5 && part->frame <= 20) return 3;
     return 0;
 }
 
-bool IsCarrier(int32_t type) { return type == 17 || type == 108; }
+bool IsCarrier(int32_t type) { return type == kBasket || type == kSupplyCarrier; }
 
 int32_t GravityStep(const Part* part) {
     if (const PartPropertyBlock* own = OwnProperties(part)) return own->gravityStep;
@@ -126,7 +126,7 @@ void IntegratePosition(Part* part) {
 void MovePart(Part* part) {
     part->runFlags |= kRunMoved;
     if (OutOfAction(part)) return;
-    if (part->type != 62 && BallClass(part) == 0) PartType(part->type).Tick(part);
+    if (part->type != kJet && BallClass(part) == 0) PartType(part->type).Tick(part);
     MoveSaved saved = SaveMove(part);
     MoveAndCollide(part);
     Part* other = part->contact;
@@ -165,7 +165,8 @@ void ResolveContact(Part* part) {
     if (!(part->shapeFlags & kShapeHidden)) {
         bool touching = part->runFlags & (kRunTouchingFixed | kRunTouchingMoving);
         // These types also hear of every touch themselves; the partner's response follows.
-        if (IsTypeOneOf(part->type, {33, 54, 59, 109}) && touching) PartType(part->type).Collide(part);
+        if (IsTypeOneOf(part->type, {kSmallWalker, kCreature, kSquashBall, kWalker}) && touching)
+            PartType(part->type).Collide(part);
         if ((part->runFlags & kRunTouchingFixed) && other) {
             if (PartType(other->type).Collide(part)) {
                 if (part->runFlags & kRunResting)

@@ -1,6 +1,7 @@
 #include "simulation/physics/Outline.h"
 
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 
 void RefreshOutlinePoints(OutlinePoint* points, int32_t n) {
@@ -19,8 +20,8 @@ void RefreshOutline(Part* part) {
 
 Angle16 PartAngle(const Part* a, const Part* b) {
     auto centreY = [](const Part* p) {
-        if (p->type == 79) return p->y + 19;
-        if (p->type == 11) return p->y + 16;
+        if (p->type == kBalloon) return p->y + 19;
+        if (p->type == kLiftCarrier) return p->y + 16;
         return p->y + p->height / 2;
     };
     return VectorAngle((a->x + a->width / 2) - (b->x + b->width / 2), centreY(b) - centreY(a));

@@ -9,6 +9,7 @@
 #include "simulation/physics/CollisionGrid.h"
 #include "simulation/world/FixMath.h"
 #include "simulation/world/KogAnim.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 
 namespace {
@@ -153,7 +154,7 @@ void UpdateImageBox(Part* part) {
         part->extentW = part->imageW;
         part->extentH = part->imageH;
     }
-    if (part->type == 54) {
+    if (part->type == kCreature) {
         Type54Box(part->frame, part->boxW, part->boxH);
         part->imageW = part->width = type.imageW;
         part->imageH = part->height = type.imageH;
@@ -172,7 +173,7 @@ void UpdateBounds(Part* part) {
     part->boxY = part->y;
     UpdateImageBox(part);
     GKRect box;
-    if (FrameBox(part, part->type == 71 ? part->frame + 5 : part->frame, box))
+    if (FrameBox(part, part->type == kTwoLayerScenery ? part->frame + 5 : part->frame, box))
         PlaceBox(part, box, part->boxW, part->boxH, part->boxX, part->boxY);
     RefileInCollisionGrid(part);
 }

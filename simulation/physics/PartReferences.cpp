@@ -4,10 +4,9 @@
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/RopePulled.h"
 #include "simulation/physics/Links.h"
+#include "simulation/world/PartTypeIds.h"
 
 namespace {
-
-constexpr int32_t kPairFirst = kPlunger, kPairSecond = kDoubleCharge;
 
 std::string TypeOf(const Part* p) { return GKFormat("a part of type %d", p->type); }
 
@@ -16,8 +15,7 @@ uint32_t AnchorBit(int32_t anchor) { return anchor == 0 ? kShapeAnchor : kShapeS
 // Rope ends keep the pulley (or other end) in the link slot of their anchor: a slot holding a
 // property or point block cannot take a rope.
 bool CanEndRope(const Part* end, int32_t anchor) {
-    return (anchor == 0 || anchor == 1) && end->type != kPulleyType &&
-           (end->shapeFlags & AnchorBit(anchor)) &&
+    return (anchor == 0 || anchor == 1) && end->type != kPulley && (end->shapeFlags & AnchorBit(anchor)) &&
            (end->link[anchor].kind == PartLink::Kind::Empty ||
             end->link[anchor].kind == PartLink::Kind::Part);
 }
@@ -44,10 +42,10 @@ private:
 
     void Partner() {
         int32_t type = part_->type;
-        if (type != kPairFirst && type != kPairSecond) return;
+        if (type != kPlunger && type != kDoubleCharge) return;
         const Part* partner = part_->link[1].AsPart();
         if (!partner) return;
-        int32_t other = type == kPairFirst ? kPairSecond : kPairFirst;
+        int32_t other = type == kPlunger ? kDoubleCharge : kPlunger;
         std::string why = partner == part_ ? "its partner is itself"
                           : partner->type != other
                               ? "its partner is " + TypeOf(partner) + ", not a " + std::to_string(other)
@@ -82,7 +80,7 @@ private:
     void Belt() {
         BeltLink* belt = part_->belt;
         if (!belt) return;
-        if (part_->type != kBeltType) {
+        if (part_->type != kBelt) {
             if (belt->beltPart == part_) {
                 if (Fault("it owns a belt, which only belt parts do")) ReleaseBelt(part_);
                 return;
@@ -128,7 +126,7 @@ private:
             RopeEnd(rope, rope->endB, rope->savedEndB, rope->anchorB);
             return;
         }
-        if (part_->type == kPulleyType) {
+        if (part_->type == kPulley) {
             if (k == 1 && rope->endA && !rope->endB && Fault("its rope has one end"))
                 part_->rope[1] = nullptr;
             return;

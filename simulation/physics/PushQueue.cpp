@@ -1,5 +1,6 @@
 #include "simulation/physics/PushQueue.h"
 
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 
 bool AllocPushQueue(int32_t nodes) {
@@ -53,5 +54,5 @@ int32_t ClampLoad(int32_t a, int32_t b) {
 
 void AddStackLoad(Part* part) {
     for (Part* p = part->chainNext; p; p = p->chainNext) part->mass = ClampLoad(part->mass, p->mass);
-    if (part->type == 108) part->mass = ClampLoad(part->mass, part->value2 / 2);
+    if (part->type == kSupplyCarrier) part->mass = ClampLoad(part->mass, part->value2 / 2);
 }

@@ -3,6 +3,7 @@
 #include "simulation/physics/Motion.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 
 bool IsRider(const Part* carrier, const Part* part) {
     if (!IsCarrier(carrier->type)) return false;
@@ -16,9 +17,9 @@ namespace {
 // Where the part stands, from its previous position: the middle of its box's bottom, or the feet
 // of the two tall walkers.
 void FootPoint(const Part* p, int32_t& x, int32_t& y) {
-    if (p->type == 36) {
+    if (p->type == kSmallRocket) {
         x = p->prevX + 42, y = p->prevY + 61;
-    } else if (p->type == 70) {
+    } else if (p->type == kRocket) {
         x = p->prevX + 47, y = p->prevY + 74;
     } else {
         x = p->prevX + p->boxW / 2, y = p->prevY + p->boxH;
@@ -34,7 +35,7 @@ void GatherRiders(Part* carrier) {
     int32_t cx = carrier->prevX, cy = carrier->prevY;
     for (Part* o : Parts(kListMoving)) {
         if (o == carrier || (o->shapeFlags & kShapeHidden) || (o->playFlags & kPlayOutOfPlay) ||
-            o->type == 11)
+            o->type == kLiftCarrier)
             continue;
         int32_t fx = 0, fy = 0;
         FootPoint(o, fx, fy);

@@ -9,6 +9,7 @@
 #include "simulation/physics/Motion.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/PushQueue.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 
 namespace {
@@ -27,7 +28,7 @@ int32_t SegmentLength(const RopeLink* link, const Part* end) {
     return EndSegmentLength(link, end, dx, dy);
 }
 
-bool IsSeesaw(int32_t type) { return type == 3 || type == 139; }
+bool IsSeesaw(int32_t type) { return type == kSeesaw || type == kSeesawB; }
 
 // A point of a link by side: 0 point A, 1 point B.
 IntPoint PointOf(const RopeLink* link, int32_t side) { return side == 0 ? link->pointA : link->pointB; }
@@ -37,7 +38,7 @@ IntPoint PointOf(const RopeLink* link, int32_t side) { return side == 0 ? link->
 // release no longer finds it along the chain (a reset hangs it again).
 void TakeOffPulley(RopeLink* link, Part* end, int32_t endAnchor) {
     Part* pulley = end->link[endAnchor].AsPart();
-    if (!pulley || pulley->type != kPulleyType) return;
+    if (!pulley || pulley->type != kPulley) return;
     int32_t nearSlot = SlotIndexOf(end, pulley);
     Part* far = pulley->link[nearSlot == 0 ? 1 : 0].AsPart();
     InvalidateRope(link->ropePart, 3, true);
@@ -84,7 +85,7 @@ int32_t PropagateRopePull(Part* part) {
     int32_t otherLen = SegmentLength(link, other);
     int32_t stretch = myLen - Rest(link, side);
     bool madeTaut = false;
-    if (part->type != kRopeEndType) {
+    if (part->type != kRopeEnd) {
         if (stretch < 1) return 0;
         int32_t slack = otherLen - Rest(link, otherSide);
         if (slack < 0) {
@@ -101,7 +102,7 @@ int32_t PropagateRopePull(Part* part) {
         }
     }
     bool movingOther = other->runFlags & kRunInMoving;
-    if (stretch > 0 && movingOther && part->type != kRopeEndType && other->type != kRopeEndType &&
+    if (stretch > 0 && movingOther && part->type != kRopeEnd && other->type != kRopeEnd &&
         part->mass > other->mass) {
         int64_t mass = DivisorMass(part->mass);
         int32_t room = std::abs(madeTaut ? otherLen : Rest(link, otherSide));
@@ -123,9 +124,9 @@ int32_t PropagateRopePull(Part* part) {
             stretch = myLen - Rest(link, side);
         }
     }
-    if (stretch > 0 && other->type == kRopeEndType && part->type != kRopeEndType) {
+    if (stretch > 0 && other->type == kRopeEnd && part->type != kRopeEnd) {
         const Part* first = part->link[0].AsPart();
-        if (!first || first->type != kPulleyType) return 0;
+        if (!first || first->type != kPulley) return 0;
         Rest(link, otherSide) -= stretch;
         int32_t gain = stretch;
         if (Rest(link, otherSide) < 0) {
@@ -152,7 +153,7 @@ int32_t PropagateRopePull(Part* part) {
     // its height or above; a part that sways would otherwise gather gravity to its terminal speed
     // while it hangs still, and with it a momentum the pull rules weigh.
     if (part->x == oldX || part->y <= part->prevY) part->vy = 0;
-    if (part->type == kRopeEndType || dirY == -1) return 1;
+    if (part->type == kRopeEnd || dirY == -1) return 1;
     uint32_t bits = RopePullDirection(link, side, dirY == 1 ? 1 : 0);
     if (!IsSeesaw(other->type)) {
         PartType(other->type).Pulled(part, other, 0, bits, part->mass, part->momentum);

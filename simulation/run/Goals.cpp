@@ -5,6 +5,7 @@
 #include "simulation/parts/RopePulled.h"
 #include "simulation/world/PartIndex.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
@@ -142,10 +143,10 @@ int32_t IsPuzzleSolved() {
 }
 
 int32_t RenumberState(int32_t type, int32_t state) {
-    const RenumberPair* table = type == 12   ? kRenumber12
-                                : type == 13 ? kRenumber13
-                                : type == 15 ? kRenumber15
-                                             : nullptr;
+    const RenumberPair* table = type == kHoppingCreature ? kRenumber12
+                                : type == kFlinger       ? kRenumber13
+                                : type == kPopper        ? kRenumber15
+                                                         : nullptr;
     if (!table) return state;
     for (const RenumberPair* p = table; p->oldFirst != -1; ++p)
         if (p->oldFirst <= state) return state - p->oldFirst + p->newFirst;

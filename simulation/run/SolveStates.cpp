@@ -8,11 +8,14 @@
 #include "simulation/run/Goals.h"
 #include "simulation/run/SolveWords.h"
 #include "simulation/world/KogAnim.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
 
-bool IsExplosionType(int32_t type) { return type == 19 || type == 55 || type == 70 || type == 74; }
+bool IsExplosionType(int32_t type) {
+    return type == kFusedCharge || type == kDoubleCharge || type == kRocket || type == kImpactCharge;
+}
 
 // The word of the column on the frame line `offset` lines after the type's name line.
 SolveWord WordAt(uint32_t nameLine, int32_t offset, size_t column) {

@@ -2,6 +2,7 @@
 
 #include "simulation/physics/CollisionGrid.h"
 #include "simulation/physics/Hosts.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
@@ -24,7 +25,7 @@ bool GoesBefore(const Part* part, const Part* q, int32_t append) {
     if (qScenery) return true;
     int32_t mass = PartType(part->type).mass, qMass = PartType(q->type).mass;
     if (mass != qMass) return mass < qMass;
-    if (part->type == 11 && q->type == 11)
+    if (part->type == kLiftCarrier && q->type == kLiftCarrier)
         return q->startY > part->startY || (q->startY == part->startY && q->startX < part->startX);
     return q->startY < part->startY || (q->startY == part->startY && q->startX < part->startX);
 }

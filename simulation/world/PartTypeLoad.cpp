@@ -10,17 +10,22 @@
 #include "simulation/physics/Outline.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartFile.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
 
 // Types that take another type's outline table in their type-wide set-up.
-bool BorrowsOutlines(int32_t type) { return IsTypeOneOf(type, {92, 93, 99, 100, 101, 102, 126}); }
+bool BorrowsOutlines(int32_t type) {
+    return IsTypeOneOf(type, {kGreenLamp, kBlueLamp, kStretchB, kStretchC, kStretchD, kStretchE, kStretchF});
+}
 
 }  // namespace
 
-bool MirrorsInFrameBox(int32_t type) { return IsTypeOneOf(type, {2, 99, 100, 101, 102, 126}); }
+bool MirrorsInFrameBox(int32_t type) {
+    return IsTypeOneOf(type, {kStretchA, kStretchB, kStretchC, kStretchD, kStretchE, kStretchF});
+}
 
 void MirrorShape(int32_t type, const OutlinePoint* source, OutlinePoint* destination, int32_t mode) {
     const PartTypeRecord& r = PartType(type);

@@ -1,15 +1,15 @@
 #include "simulation/world/PartTypes.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include "simulation/parts/DefaultHandlers.h"
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/PartTypeTable.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
-
-constexpr int32_t kDoNothingType = 110;
-constexpr int32_t kTiledSceneryType = 121;
 
 PartTypeRecord DefaultRecord() {
     PartTypeRecord r;
@@ -35,18 +35,19 @@ bool IsTypeOneOf(int32_t type, std::initializer_list<int32_t> types) {
 
 bool HasOwnPartRecord(int32_t type) {
     return (type >= 0 && type <= 110) || (type >= 116 && type <= 127) || (type >= 136 && type <= 139) ||
-           type == 148;
+           type == kGlowPart;
 }
 
 int32_t PartRecordOwner(int32_t type) {
     if (HasOwnPartRecord(type)) return type;
-    if (IsTypeOneOf(type, {203, 205, 271, 280})) return kTiledSceneryType;
-    return kDoNothingType;
+    if (std::ranges::find(kSharedTiledSceneryIds, type) != std::end(kSharedTiledSceneryIds))
+        return kTiledScenery;
+    return kPlainScenery;
 }
 
 PartTypeRecord& PartType(int32_t type) {
     SimWorld& w = Sim();
-    int32_t owner = type >= 0 && type < kPartTypeCount ? type : kDoNothingType;
+    int32_t owner = type >= 0 && type < kPartTypeCount ? type : kPlainScenery;
     return w.records[w.recordOf[owner]];
 }
 

@@ -18,6 +18,7 @@
 #include "simulation/run/Goals.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/game/GameTestFixture.h"
 #include "tests/simulation/SimTestFixture.h"
@@ -161,7 +162,7 @@ public:
             s_.S16(-1);
             s_.S16(-1);
         }
-        if (type == kPulleyType) s_.S16(owner >= -1 ? owner : -1);
+        if (type == kPulley) s_.S16(owner >= -1 ? owner : -1);
         if (v_ <= 0x101) {
             s_.U16(2);
             s_.U16(0xFFFF);
@@ -215,14 +216,14 @@ TEST_F(LevelFile, AMachineReadsBackAsItWasWritten) {
     hints.markers[0] = {30, 40, 2, "first"};
     hints.markers[1] = {50, 60, 1, "second"};
     hints.count = 2;
-    Part* belt = Place(kBeltType, 0, 0);
+    Part* belt = Place(kBelt, 0, 0);
     Part* w0 = Wheel(10, 100);
     Part* w1 = Wheel(70, 100);
     ASSERT_TRUE(JoinBelt(belt, w0, w1));
     Part* rope = Place(10, 0, 0);
     Part* a = End(0, 200);
-    Part* p1 = Place(kPulleyType, 40, 20);
-    Part* p2 = Place(kPulleyType, 120, 30);
+    Part* p1 = Place(kPulley, 40, 20);
+    Part* p2 = Place(kPulley, 120, 30);
     Part* b = End(160, 180);
     ASSERT_TRUE(JoinRope(rope, a, 0, {p1, p2}, b, 1));
     Part* host = Place(kHost, 200, 300);
@@ -275,7 +276,7 @@ TEST_F(LevelFile, AMachineReadsBackAsItWasWritten) {
             if (p->type == type && p->startX == x) return p;
         return nullptr;
     };
-    Part* belt2 = find(kBeltType, 0);
+    Part* belt2 = find(kBelt, 0);
     ASSERT_NE(belt2, nullptr);
     ASSERT_NE(belt2->belt, nullptr);
     EXPECT_EQ(belt2->belt->wheelA, find(box, 10));
@@ -287,7 +288,7 @@ TEST_F(LevelFile, AMachineReadsBackAsItWasWritten) {
     EXPECT_EQ(link->endB, find(kEnd, 160));
     EXPECT_EQ(link->anchorB, 1);
     EXPECT_EQ(find(kEnd, 160)->rope[1], link);
-    EXPECT_EQ(RopePulleys(link), (std::vector<Part*>{find(kPulleyType, 40), find(kPulleyType, 120)}));
+    EXPECT_EQ(RopePulleys(link), (std::vector<Part*>{find(kPulley, 40), find(kPulley, 120)}));
     Part* guest2 = find(kGuest, 205);
     EXPECT_EQ(guest2->seat[0], find(kHost, 200));
     EXPECT_EQ(guest2->seatIndex, 1);
@@ -445,7 +446,7 @@ TEST_F(LevelFile, GoalStatesOfOldFilesAreRenumbered) {
 TEST_F(LevelFile, ACutFileLoadsNothing) {
     FileBytes f(0x115);
     f.Header().Counts(1, 2).Part(static_cast<uint16_t>(wall), 0, 0).Part(static_cast<uint16_t>(box), 5, 6);
-    f.Part(kPulleyType, 8, 8, 0, 1).Tail(1, 0, 0);
+    f.Part(kPulley, 8, 8, 0, 1).Tail(1, 0, 0);
     const std::vector<uint8_t> whole = f.Bytes();
     for (size_t n = 0; n < whole.size(); ++n) {
         Load({whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)});
@@ -462,7 +463,7 @@ TEST_F(LevelFile, HostileFilesLoadSafely) {
     // References far outside the table are none; a link to part 1 is kept.
     {
         FileBytes f(0x115);
-        f.Header().Counts(0, 3).Part(static_cast<uint16_t>(box), 0, 0, 0, 2).Part(kPulleyType, 1, 1, 0, 300);
+        f.Header().Counts(0, 3).Part(static_cast<uint16_t>(box), 0, 0, 0, 2).Part(kPulley, 1, 1, 0, 300);
         f.Part(static_cast<uint16_t>(box), 2, 2, 0, -7).Tail(250, 1, 1);
         Load(f.Bytes());
         EXPECT_EQ(Placed(), 3);
@@ -474,7 +475,7 @@ TEST_F(LevelFile, HostileFilesLoadSafely) {
     // A pulley that owns its own rope and names itself as the rope's owner and its neighbour.
     {
         FileBytes f(0x109);
-        f.Header().Counts(0, 1).Part(kPulleyType, 0, 0, 0, 0, 0).Tail(-1);
+        f.Header().Counts(0, 1).Part(kPulley, 0, 0, 0, 0, 0).Tail(-1);
         Load(f.Bytes());
         ASSERT_EQ(Placed(), 1);
         Part* p = MovingPartList().next ? MovingPartList().next : FixedPartList().next;

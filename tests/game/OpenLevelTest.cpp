@@ -15,6 +15,7 @@
 #include "simulation/world/PartIndex.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/game/GameTestFixture.h"
 #include "tests/simulation/SimTestFixture.h"
@@ -205,13 +206,13 @@ TEST_F(OpenLevelTest, UnlockedPulleysTakeTheirRopeAlong) {
     Part* a = Place(box, 0, 200, kPlayLocked);
     Part* b = Place(box, 160, 180, kPlayLocked);
     Part* rope = Place(10, 0, 0, kPlayLocked);
-    Part* p1 = Place(kPulleyType, 40, 20);
-    Part* p2 = Place(kPulleyType, 120, 30);
+    Part* p1 = Place(kPulley, 40, 20);
+    Part* p2 = Place(kPulley, 120, 30);
     ASSERT_TRUE(JoinRope(rope, a, 0, {p1, p2}, b, 1));
     Save();
     OpenLevel(path.c_str(), kModePuzzle);
     for (Part* p : Parts(kListFixed | kListMoving)) {
-        EXPECT_NE(p->type, kPulleyType);
+        EXPECT_NE(p->type, kPulley);
         for (int k = 0; k < 2; ++k) {
             EXPECT_EQ(p->rope[k] == nullptr || p->rope[k]->ropePart == p, true) << p->type;
             Part* n = p->link[k].AsPart();
@@ -220,7 +221,7 @@ TEST_F(OpenLevelTest, UnlockedPulleysTakeTheirRopeAlong) {
     }
     int32_t pulleys = 0, ropes = 0;
     for (Part* p : List(BinPartList())) {
-        pulleys += p->type == kPulleyType;
+        pulleys += p->type == kPulley;
         ropes += IsRopeType(p->type);
     }
     EXPECT_EQ(pulleys, 2);
@@ -362,15 +363,15 @@ TEST_F(OpenLevelTest, PulleysStoredBeforeTheirRopeCarryItOnceOpened) {
     Part* a = Place(weight, 0, 200, kPlayLocked);
     Part* b = Place(weight, 160, 180, kPlayLocked);
     Part* rope = Place(10, 0, 0, kPlayLocked);
-    Part* p1 = Place(kPulleyType, 40, 20, kPlayLocked);
-    Part* p2 = Place(kPulleyType, 120, 30, kPlayLocked);
+    Part* p1 = Place(kPulley, 40, 20, kPlayLocked);
+    Part* p2 = Place(kPulley, 120, 30, kPlayLocked);
     ASSERT_TRUE(JoinRope(rope, a, 0, {p1, p2}, b, 1));
     const std::vector<uint8_t> saved = BuildLevelFile();
     Save();
     auto pulleys = [] {
         std::vector<Part*> found;
         for (Part* p : Parts(kListFixed | kListMoving))
-            if (p->type == kPulleyType) found.push_back(p);
+            if (p->type == kPulley) found.push_back(p);
         return found;
     };
     auto ropeLink = [] {

@@ -27,7 +27,6 @@ constexpr size_t kStatusesAt = 51;
 
 class PlayerRecordTest : public GameTest {
 protected:
-    static constexpr int32_t kSceneryType = 121;
     static inline int32_t drawn = 0;  // calls of the scenery type's Draw
 
     void SetUp() override {
@@ -87,9 +86,9 @@ TEST_F(PlayerRecordTest, TheLoadedOptionsReachTheSimulation) {
     ASSERT_TRUE(AllocPartPool(4));
     Part* scenery = NewPart();
     ASSERT_NE(scenery, nullptr);
-    scenery->type = kSceneryType;
+    scenery->type = kTiledScenery;
     scenery->playFlags = kPlayScenery;
-    PartType(kSceneryType).Draw = [](Part*, int32_t) { ++drawn; };
+    PartType(kTiledScenery).Draw = [](Part*, int32_t) { ++drawn; };
     struct Case {
         uint16_t options;
         bool sceneryDrawn;

@@ -12,6 +12,7 @@
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PartReferences.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/game/PlayfieldTestFixture.h"
 #include "ui/GKIEditButton.h"
@@ -326,7 +327,7 @@ TEST_F(PlayfieldEditingTest, ABeltIsLaidOnTwoGearsWithinReach) {
     Part* a = Place(14, 100, 160);
     Part* b = Place(14, 200, 160);
     Part* far = Place(14, 520, 40);
-    Part* belt = CarryNew(kBeltType, 8, 8);
+    Part* belt = CarryNew(kBelt, 8, 8);
     ClickAt(CentreX(a), CentreY(a));
     ASSERT_EQ(belt->belt->wheelA, a);
     EXPECT_EQ(Sim().editAction, kEditActionCarry) << "still in the hand";
@@ -351,7 +352,7 @@ TEST_F(PlayfieldEditingTest, ABeltIsLaidOnTwoGearsWithinReach) {
 // click on the pulley at its tip takes the pulley off again.
 TEST_F(PlayfieldEditingTest, ARopeIsLaidOverAPulley) {
     Part* endA = Place(3, 48, 200);
-    Part* pulley = Place(kPulleyType, 200, 64);
+    Part* pulley = Place(kPulley, 200, 64);
     Part* endB = Place(3, 328, 200);
     Part* rope = CarryNew(10, 4, 4);
     RopeLink* link = rope->rope[0];

@@ -10,6 +10,7 @@
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
@@ -244,7 +245,7 @@ TEST_F(EditSupport, TheScreenExtentOfAPartABeltAndARope) {
         w->wheelRadius = 5;
         return w;
     };
-    Part* belt = Place(kBeltType, 0, 0);
+    Part* belt = Place(kBelt, 0, 0);
     ASSERT_TRUE(JoinBelt(belt, wheel(0, 100), wheel(60, 110)));
     GetExtentOnScreen(belt, &e);
     EXPECT_EQ((std::vector<int32_t>{e.x, e.y, e.w, e.h}), (std::vector<int32_t>{50, 90, 11, 11}))
@@ -286,7 +287,7 @@ TEST_F(EditSupport, AFreeAnchorNearerTheCursorTiesGoingToAnchorOne) {
 }
 
 TEST_F(EditSupport, APulleyOnARopeOffersNoAnchor) {
-    int32_t pulley = TypeBuilder(kPulleyType).Box(20, 20).Fixed().Build();
+    int32_t pulley = TypeBuilder(kPulley).Box(20, 20).Fixed().Build();
     Part* p = PlaceWith(pulley, 100, 100, kRunBelongsFixed, kShapeAnchor, 0);
     Point(110, 110);
     int32_t anchor = -1;

@@ -15,6 +15,7 @@
 #include "simulation/run/MachineRun.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
@@ -56,14 +57,14 @@ protected:
 TEST_F(Links, ABeltReaches139PixelsNot140) {
     for (int32_t d : {139, 140}) {
         FreeAllParts();
-        Part* belt = Place(kBeltType, 0, 0);
+        Part* belt = Place(kBelt, 0, 0);
         ASSERT_TRUE(JoinBelt(belt, Wheel(0, 100), Wheel(d, 100)));
         EXPECT_EQ(BeltInReach(belt->belt), d == 139) << d;
     }
 }
 
 TEST_F(Links, ABeltRunsAlongTheWheelsTopsAndBottoms) {
-    Part* belt = Place(kBeltType, 0, 0);
+    Part* belt = Place(kBelt, 0, 0);
     ASSERT_TRUE(JoinBelt(belt, Wheel(0, 100), Wheel(60, 110)));
     const BeltLink& b = *belt->belt;
     EXPECT_EQ(b.line1.x1, 5);
@@ -72,14 +73,14 @@ TEST_F(Links, ABeltRunsAlongTheWheelsTopsAndBottoms) {
     EXPECT_EQ(b.line1.y2, 109);
     EXPECT_EQ(b.line2.y1, 111);
     Part* taken = Wheel(200, 200);
-    EXPECT_FALSE(JoinBelt(Place(kBeltType, 0, 0), b.wheelA, taken)) << "a wheel takes one belt";
+    EXPECT_FALSE(JoinBelt(Place(kBelt, 0, 0), b.wheelA, taken)) << "a wheel takes one belt";
 }
 
 TEST_F(Links, SwappingTheEndsTwiceChangesNothing) {
     Part* rope = Place(10, 0, 0);
     Part* a = End(0, 200, 100);
-    Part* p1 = Place(kPulleyType, 40, 20);
-    Part* p2 = Place(kPulleyType, 120, 30);
+    Part* p1 = Place(kPulley, 40, 20);
+    Part* p2 = Place(kPulley, 120, 30);
     Part* b = End(160, 180, 100);
     ASSERT_TRUE(JoinRope(rope, a, 0, {p1, p2}, b, 1));
     RopeLink* link = rope->rope[0];
@@ -122,9 +123,9 @@ TEST_F(Links, APulleyTurnsToTheMeanDirectionOfItsNeighbours) {
     // clang-format on
     for (const Row& r : rows) {
         FreeAllParts();
-        Part* p = Place(kPulleyType, 100, 100);
-        Part* n0 = Place(kPulleyType, r.x0, r.y0);
-        Part* n1 = Place(kPulleyType, r.x1, r.y1);
+        Part* p = Place(kPulley, 100, 100);
+        Part* n0 = Place(kPulley, r.x0, r.y0);
+        Part* n1 = Place(kPulley, r.x1, r.y1);
         p->link[0].kind = p->link[1].kind = PartLink::Kind::Part;
         p->link[0].part = n0;
         p->link[1].part = n1;
@@ -241,7 +242,7 @@ protected:
 };
 
 TEST_F(Picking, AWheelPicksItsBeltInsideTheWheelSquare) {
-    Part* belt = Place(kBeltType, 0, 0);
+    Part* belt = Place(kBelt, 0, 0);
     Part* a = Wheel(0, 100);
     Part* b = Wheel(60, 100);
     ASSERT_TRUE(JoinBelt(belt, a, b));
@@ -268,7 +269,7 @@ TEST_F(Picking, AWheelPicksItsBeltInsideTheWheelSquare) {
 TEST_F(Picking, ARopeAnchorPicksItsRope) {
     Part* rope = Place(10, 0, 0);
     Part* a = End(0, 200, 100);  // anchors at (5, 200) and (165, 180)
-    Part* pulley = Place(kPulleyType, 80, 20);
+    Part* pulley = Place(kPulley, 80, 20);
     Part* b = End(160, 180, 100);
     ASSERT_TRUE(JoinRope(rope, a, 0, {pulley}, b, 0));
     RopeLink* link = rope->rope[0];
@@ -297,7 +298,7 @@ protected:
         Links::SetUp();
         rope = Place(10, 0, 0);
         heavy = End(60, 100, 300);
-        pulley = Place(kPulleyType, 100, 20);
+        pulley = Place(kPulley, 100, 20);
         light = End(140, 100, 100);
         ASSERT_TRUE(JoinRope(rope, heavy, 0, {pulley}, light, 0));
         link = rope->rope[0];
@@ -314,8 +315,8 @@ protected:
     // takes the rope off the second pulley. Returns that pulley.
     Part* TakeOffSecondPulley(Part*& end) {
         DetachRopeLinks(rope, true);
-        Part* second = Place(kPulleyType, 160, 20);
-        end = Place(kRopeEndType, 200, 40);
+        Part* second = Place(kPulley, 160, 20);
+        end = Place(kRopeEnd, 200, 40);
         EXPECT_TRUE(JoinRope(rope, heavy, 0, {pulley, second}, end, 0));
         MovePartToList(rope);  // back from the bin, where the detach put it
         UpdateRopeGeometry(link);
@@ -423,7 +424,7 @@ TEST_F(RopePull, TheWorldResetAfterTheRopeLeftAPulleyFreesEachLinkOnce) {
 
 TEST_F(RopePull, ARopeEndOnItsPulleyPointDoesNotMove) {
     DetachRopeLinks(rope, true);
-    Part* end = Place(kRopeEndType, 0, 0);
+    Part* end = Place(kRopeEnd, 0, 0);
     ASSERT_TRUE(JoinRope(rope, end, 0, {pulley}, heavy, 0));
     IntPoint at = AnchorPoint(pulley, 1);
     end->x = end->prevX = at.x;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypeLoad.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
@@ -34,6 +36,19 @@ TEST_F(PartFamilies, EveryOwnRecordHasItsStaticRowAndTheRecordCarriesIt) {
         EXPECT_EQ(r.defaultW, row->defaultW) << id;
         EXPECT_EQ(r.defaultH, row->defaultH) << id;
         EXPECT_EQ(bool(r.initRunFlags & kRunBelongsFixed), bool(row->run & 0x4000)) << id;
+    }
+}
+
+// The id header names each own-record id once, in id order, and names nothing else; the ids that
+// share the tiled scenery's record are just those the table gives no row.
+TEST_F(PartFamilies, TheIdHeaderNamesEveryRowOfTheTypeTableOnce) {
+    std::vector<int32_t> rows;
+    for (int32_t id = 0; id < kPartTypeCount; ++id)
+        if (StaticPartTypeRow(id)) rows.push_back(id);
+    EXPECT_EQ(std::vector<int32_t>(std::begin(kNamedPartTypes), std::end(kNamedPartTypes)), rows);
+    for (int32_t id : kSharedTiledSceneryIds) {
+        EXPECT_EQ(StaticPartTypeRow(id), nullptr) << id;
+        EXPECT_EQ(PartRecordOwner(id), kTiledScenery) << id;
     }
 }
 
@@ -149,9 +164,9 @@ TEST_F(PartFamilies, SetOffPutOutAndTheFrameFloorTouchOnlyTheirTypes) {
         EXPECT_EQ(PutOut(&q), c.putOut) << c.type;
         EXPECT_EQ(q.frame, c.putOut ? 0 : 3) << c.type;
     }
-    TypeBuilder(kCreatureType).Box(16, 16).Build();  // without sequence 8 the floor is frame 0
+    TypeBuilder(kCreature).Box(16, 16).Build();  // without sequence 8 the floor is frame 0
     Part creature;
-    creature.type = kCreatureType;
+    creature.type = kCreature;
     creature.frame = 2;
     EXPECT_FALSE(RaiseToFrameFloor(&creature));
     EXPECT_EQ(creature.frame, 2);

@@ -20,6 +20,7 @@
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypeLoad.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
@@ -111,12 +112,12 @@ TEST_F(ShippedParts, TheGearPipeAndWheelTypesShipDataThatMeetsTheirContracts) {
 }
 
 TEST_F(ShippedParts, TheExplosionReachesWithA72By66FirstFrameAndMakesNoContact) {
-    KogAnim* anim = PartAnim(kExplosionType);
+    KogAnim* anim = PartAnim(kExplosion);
     ASSERT_NE(anim, nullptr);
     GKRect box;
     ASSERT_TRUE(anim->GetFrameRect(0, &box));
     EXPECT_EQ(std::pair(box.w, box.h), std::pair(72, 66));
-    EXPECT_EQ(PartType(kExplosionType).outlines, nullptr);
+    EXPECT_EQ(PartType(kExplosion).outlines, nullptr);
     EXPECT_EQ(PartType(kFusedCharge).outlines->FrameCount(), 2) << "the loader's mirrored copy";
 }
 
@@ -148,7 +149,7 @@ TEST_F(ShippedParts, TheFoodAndTheSolidShapesAreDefaultTypesWithSymmetricOutline
         uint32_t run, play;
         uint8_t layer;
     };
-    const Row rows[] = {{kFoodType, 0x0, 0x8008, 3},
+    const Row rows[] = {{kFood, 0x0, 0x8008, 3},
                         {103, 0x4600, 0x0, 4},
                         {104, 0x4600, 0x0, 4},
                         {105, 0x4600, 0x0, 4},
@@ -183,7 +184,7 @@ TEST_F(ShippedParts, FoodDroppedOnAFlatToppedSolidShapeComesToRestOnItsTop) {
     for (int32_t shape : {103, 104, 106}) {
         FreeAllParts();
         Part* floor = Place(shape, 100, 200);
-        Part* food = Place(kFoodType, 100 + PartType(shape).imageW / 2 - 8, 150);
+        Part* food = Place(kFood, 100 + PartType(shape).imageW / 2 - 8, 150);
         ASSERT_TRUE(floor && food);
         EXPECT_TRUE(floor->runFlags & kRunInFixed) << shape;
         EXPECT_TRUE(food->runFlags & kRunInMoving);

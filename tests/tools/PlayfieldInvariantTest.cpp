@@ -21,6 +21,7 @@
 #include "simulation/run/MachineRun.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/graphics/GraphicsTestFixture.h"
@@ -86,7 +87,8 @@ protected:
         w.context.levelHeader.background = 200;
         uint16_t colour = 40;
         for (Part* p : Parts(kListFixed | kListMoving)) {
-            if (DrawsSomething(p->type) || p->type == 8 || p->type == 10 || p->type == 76 || p->type == 49)
+            if (DrawsSomething(p->type) || p->type == kBelt || p->type == kRopeA || p->type == kRopeB ||
+                p->type == kRopeEnd)
                 continue;
             PaintPartType(p->type, {{0, 0, std::max(p->imageW, 1), std::max(p->imageH, 1)}}, colour);
             colour += 17;
@@ -351,7 +353,7 @@ TEST_F(PlayfieldPictures, WallsAfterABlast) {
     MachineRun(m.settings, 6);
     for (const Part* blast : {m.parts[1], m.parts[3]}) EXPECT_TRUE(blast->shapeFlags & kShapeHidden);
     int32_t walls = 0;
-    for (const Part* p : Parts(kListFixed)) walls += p->type == 1 && !(p->shapeFlags & kShapeHidden);
+    for (const Part* p : Parts(kListFixed)) walls += p->type == kWallA && !(p->shapeFlags & kShapeHidden);
     EXPECT_EQ(walls, 4) << "each wall is in two pieces";
     EXPECT_EQ(Picture({0, 0, 280, 216}, "blasted_walls"), "");
 }

@@ -10,6 +10,7 @@
 #include "core/GKFileSource.h"
 #include "simulation/run/MachineRun.h"
 #include "simulation/run/SimHash.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/support/Png.h"
 #include "tests/support/TestEnv.h"
@@ -92,7 +93,8 @@ TEST_F(SimCommand, APartTheRunMakesHasItsTypesData) {
     int32_t explosionFrames = 0, lastFrame = -1;
     for (std::string l; std::getline(lines, l);) {
         int32_t type = -1, x = 0, y = 0, vx = 0, vy = 0, frame = -1;
-        if (std::sscanf(l.c_str(), "%d %d %d %d %d %d", &type, &x, &y, &vx, &vy, &frame) == 6 && type == 41)
+        if (std::sscanf(l.c_str(), "%d %d %d %d %d %d", &type, &x, &y, &vx, &vy, &frame) == 6 &&
+            type == kExplosion)
             ++explosionFrames, lastFrame = frame;
     }
     EXPECT_GT(explosionFrames, 3) << output;

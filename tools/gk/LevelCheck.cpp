@@ -9,6 +9,7 @@
 #include "simulation/physics/Outline.h"
 #include "simulation/run/Goals.h"
 #include "simulation/world/PartIndex.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "tools/gk/LevelTool.h"
@@ -55,7 +56,7 @@ void CheckReferences(const gk::StoredLevel& level, std::vector<std::string>& fau
             }
         for (int16_t l : r.links) check(i, "link", l);
         for (int16_t s : r.seats) check(i, "seat", s);
-        if (r.type == kPulleyType) check(i, "rope owner", r.ropeOwner);
+        if (r.type == kPulley) check(i, "rope owner", r.ropeOwner);
     }
     for (size_t g = 0; g < level.goals.size(); ++g) check(g, "goal part", level.goals[g].part);
 }
@@ -69,7 +70,7 @@ void CheckAttachments(const Part* p, std::vector<std::string>& faults) {
         holders = {p->rope[0]->endA, p->rope[0]->endB};
         for (const Part* pulley : RopePulleys(p->rope[0])) holders.push_back(pulley);
     }
-    if (p->type == kBeltType && p->belt) holders = {p->belt->wheelA, p->belt->wheelB};
+    if (p->type == kBelt && p->belt) holders = {p->belt->wheelA, p->belt->wheelB};
     for (const Part* h : holders)
         if (h && !Locked(h))
             faults.push_back(PartName(p) + " is locked but hangs on unlocked " + PartName(h));
@@ -92,7 +93,7 @@ void CheckParts(const gk::StoredLevel& level, std::vector<std::string>& faults) 
             faults.push_back(PartName(p) + " is marked spare but locked: it never reaches the parts bin");
         if (Locked(p))
             CheckAttachments(p, faults);
-        else if (p->type != kBeltType && p->type != 10 && !OnEditorGrid(p))
+        else if (p->type != kBelt && p->type != kRopeA && !OnEditorGrid(p))
             faults.push_back(PartAt(p) + " is movable but off the editor's grid");
         // The batch checker picks each movable part up and drops it where it was.
         if (!Locked(p) && PartsOverlap(p))
@@ -112,7 +113,7 @@ void CheckGoals(std::vector<std::string>& faults) {
     for (const PuzzleGoal& g : Sim().goals.rows) {
         if (!g.part) continue;
         any = true;
-        if (g.part->type == 22 || g.part->type == 55)
+        if (g.part->type == kPlunger || g.part->type == kDoubleCharge)
             faults.push_back("a goal is on " + PartName(g.part) + ", one of a 22/55 pair");
     }
     if (!any || !Sim().goals.hasGoals) faults.push_back("the puzzle has no goals");

@@ -15,6 +15,7 @@
 #include "simulation/run/Goals.h"
 #include "simulation/world/PartIndex.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "tools/gk/LevelTool.h"
@@ -123,7 +124,7 @@ void AddLinks(Json& root, const std::vector<Part*>& parts) {
             ropes.push_back(j);
         }
         const BeltLink* belt = p->belt;
-        if (p->type == kBeltType && belt && belt->beltPart == p && belt->wheelA && belt->wheelB) {
+        if (p->type == kBelt && belt && belt->beltPart == p && belt->wheelA && belt->wheelB) {
             Json j;
             j["belt"] = NameOf(p);
             j["wheels"] = {NameOf(belt->wheelA), NameOf(belt->wheelB)};
@@ -262,7 +263,7 @@ std::string gk::LevelRawText(const StoredLevel& level) {
         j["anchors"] = anchors;
         j["links"] = {r.links[0], r.links[1]};
         j["seats"] = {r.seats[0], r.seats[1]};
-        if (r.type == kPulleyType) j["ropeOwner"] = r.ropeOwner;
+        if (r.type == kPulley) j["ropeOwner"] = r.ropeOwner;
         if (r.hasExtras) {
             j["block"] = {r.block[0], r.block[1], r.block[2], r.block[3]};
             j["mass"] = r.mass;

@@ -22,6 +22,7 @@
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypeLoad.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"

@@ -10,6 +10,7 @@
 #include "simulation/run/MachineRun.h"
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "sound/GKSoundDevice.h"
@@ -53,7 +54,7 @@ protected:
             .Build();
     }
     Part* Belt(Part* a, Part* b) {
-        Part* belt = Place(kBeltType, 0, 0);
+        Part* belt = Place(kBelt, 0, 0);
         EXPECT_TRUE(JoinBelt(belt, a, b));
         return belt;
     }

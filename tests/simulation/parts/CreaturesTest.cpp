@@ -23,6 +23,7 @@
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/simulation/SimTestFixture.h"
@@ -52,7 +53,7 @@ protected:
         SimTest::SetUp();
         TypeBuilder(kBall).Round(16, 8).Moving().Build();
         TypeBuilder(kFloor).Box(400, 16).Fixed().Build();
-        TypeBuilder(kCreatureType)
+        TypeBuilder(kCreature)
             .Box(16, 28)
             .Frames(2)
             .Moving()
@@ -94,7 +95,7 @@ protected:
 
     // A creature placed on `frame` (its start frame too), facing left when mirrored.
     Part* Creature(int32_t x, int32_t y, int32_t frame = 0, bool mirrored = false) {
-        Part* c = Place(kCreatureType, x, y);
+        Part* c = Place(kCreature, x, y);
         c->frame = c->startFrame = frame;
         if (mirrored) c->shapeFlags |= kShapeMirrorX;
         StrollerShape(c);
@@ -348,7 +349,7 @@ TEST_F(Creatures, APartPastTheLastFrameHoldsThere) {
     c->vy = 5000;
     Ticks(c, 5);
     EXPECT_EQ(c->frame, kCount);
-    EXPECT_EQ(c->outline, PartType(kCreatureType).outlines->Frame(1));
+    EXPECT_EQ(c->outline, PartType(kCreature).outlines->Frame(1));
 }
 
 TEST_F(Creatures, WithFullAnimationsAStillCreatureIdles) {
@@ -410,15 +411,15 @@ TEST_F(Creatures, TheTrapTakesAStandingCreatureOnly) {
         int32_t type, frame;
         bool caught;
     };
-    const Row rows[] = {{kCreatureType, 0, true},
-                        {kCreatureType, kWalk + 4, true},
-                        {kCreatureType, kTumble, false},
-                        {kCreatureType, kLanded, false},
+    const Row rows[] = {{kCreature, 0, true},
+                        {kCreature, kWalk + 4, true},
+                        {kCreature, kTumble, false},
+                        {kCreature, kLanded, false},
                         {kBall, 0, false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.frame);
         Part* trap = Place(kCreatureTrap, 100, 100);
-        Part* q = r.type == kCreatureType ? Creature(108, 130, r.frame) : Place(kBall, 110, 140);
+        Part* q = r.type == kCreature ? Creature(108, 130, r.frame) : Place(kBall, 110, 140);
         q->frame = r.frame;
         UpdateBounds(q);
         TrapTick(trap);
@@ -464,8 +465,8 @@ TEST_F(Creatures, TheAnimalKicksABallOnItsBackAndEatsCreatures) {
         {kBall, false, 0, kShapeCornerContact, kPlainRest, 1, kPlainRest, false, 100, 0},
         {kBall, false, 4, 0, kPlainRest, 1, kPlainRest, false, 100, 0},
         {kBall, false, 0, 0, kFedRest, 0, kFedKick, false, 100 + 1536, -5632},
-        {kCreatureType, false, 0, 0, kPlainRest, 0, kPlainEat, true, 100, 0},
-        {kCreatureType, false, 4, 0, kPlainRest, 0, kPlainEat, true, 100, 0},
+        {kCreature, false, 0, 0, kPlainRest, 0, kPlainEat, true, 100, 0},
+        {kCreature, false, 4, 0, kPlainRest, 0, kPlainEat, true, 100, 0},
         {kFleeingCreature, true, 4, 0, kFedRest, 0, kFedEat, true, 100, 0},
         {kFleeingCreature, false, 1, 0, kPlainRest, 1, kPlainRest, false, 100, 0},
     };
@@ -541,7 +542,7 @@ TEST_F(Creatures, TheCatcherTakesA42Within13Pixels) {
     const Row rows[] = {{kFleeingCreature, -13, true},
                         {kFleeingCreature, 9, true},
                         {kFleeingCreature, -14, false},
-                        {kCreatureType, -8, false},
+                        {kCreature, -8, false},
                         {kBall, 0, false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.dx);
@@ -591,8 +592,7 @@ protected:
     // A creature walking from the start, its feet on a floor at y 300 that runs from x 0 to 400.
     Part* WalkerOnFloor(int32_t x, bool mirrored) {
         Wall(0, 300, 400, 16);
-        return Put(kCreatureType, x, 300 - kStandingHeight, StrollerKeys().idleEnd,
-                   mirrored ? kShapeMirrorX : 0);
+        return Put(kCreature, x, 300 - kStandingHeight, StrollerKeys().idleEnd, mirrored ? kShapeMirrorX : 0);
     }
     static constexpr int32_t kWallType = 1, kStandingWidth = 24, kStandingHeight = 26;
 };
@@ -610,7 +610,7 @@ TEST_F(ShippedCreatures, ItTakesTheFrameFloorFromEachThrower) {
     };
     // clang-format off
     const Row rows[] = {
-        {"blast", kExplosionType, 50, 20, [](Part*) {}},
+        {"blast", kExplosion, 50, 20, [](Part*) {}},
         {"timed launcher", kTimedLauncher, 10, -24,
          [](Part* t) { t->frame = KeyFrame(kTimedLauncher, 1) + 3; }},
         {"flinger", kFlinger, 4, -20, [](Part* t) { t->frame = KeyFrame(kFlinger, 5); }},
@@ -635,7 +635,7 @@ TEST_F(ShippedCreatures, ItTakesTheFrameFloorFromEachThrower) {
             SCOPED_TRACE(testing::Message() << r.thrower << " from frame " << b.frame);
             FreeAllParts();
             Part* thrower = Put(r.type, 200, 200, r.type == kSeesaw ? 1 : 0);
-            Part* c = Put(kCreatureType, 200 + r.dx, 200 + r.dy, b.frame);
+            Part* c = Put(kCreature, 200 + r.dx, 200 + r.dy, b.frame);
             if (r.prime) {
                 r.prime(thrower);
                 PartType(r.type).Tick(thrower);
@@ -693,7 +693,7 @@ TEST_F(ShippedCreatures, TheirDataMeetsTheirContractsAndTheBoxTableRepeatsTheArt
         EXPECT_NE(PartAnim(row.type), nullptr) << row.type << " ships";
         for (const std::string& problem : CheckPartTypeNeeds(row.type, nullptr)) ADD_FAILURE() << problem;
     }
-    KogAnim* anim = PartAnim(kCreatureType);
+    KogAnim* anim = PartAnim(kCreature);
     ASSERT_NE(anim, nullptr);
     ASSERT_EQ(anim->FrameCount(), kStrollerBoxRows);
     for (int32_t f = 0; f < kStrollerBoxRows; ++f) {

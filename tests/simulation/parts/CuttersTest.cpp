@@ -13,12 +13,13 @@
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {
 
-constexpr int32_t kHook = 104, kWeight = 40, kBag = 4, kBalloon = 79;
+constexpr int32_t kHook = 104, kWeight = 40;
 
 // Seven edges round a cutter's image: 0 the top, clockwise.
 const std::vector<std::pair<int32_t, int32_t>> kCutterOutline = {{0, 0},   {30, 0},  {58, 0}, {58, 20},
@@ -32,8 +33,8 @@ protected:
         TypeBuilder(kWeight).Box(16, 16).Moving().Build();
         TypeBuilder(kBag).Box(16, 16).Moving().Build();
         TypeBuilder(kBalloon).Box(16, 16).Moving().Build();
-        TypeBuilder(kRopeEndType).Box(4, 4).Moving().Build();
-        TypeBuilder(kPulleyType).Box(16, 16).Fixed().Build();
+        TypeBuilder(kRopeEnd).Box(4, 4).Moving().Build();
+        TypeBuilder(kPulley).Box(16, 16).Fixed().Build();
         // Waiting 0-2 (idling 1-2), the extra image at 3 (seq 11), cutting 4-6 (seq 3), stop 7 (seq 4).
         TypeBuilder(kIdleCutter)
             .Points(59, 32, kCutterOutline)
@@ -120,28 +121,28 @@ TEST_F(Cutters, ATriggeredCutterCutsTheFirstRopeInListOrderAtItsBlade) {
     cutter->activation = 1;
     PartType(kIdleCutter).Tick(cutter);
     EXPECT_EQ(cutter->frame, KeyFrame(kIdleCutter, 3));
-    ASSERT_EQ(CountOf(kRopeEndType), 2) << "two rope ends";
+    ASSERT_EQ(CountOf(kRopeEnd), 2) << "two rope ends";
     EXPECT_EQ(CountOf(10), 3) << "the cut rope, its new half and the whole one";
     std::vector<Part*> ends;
     for (Part* p : Parts(kListMoving))
-        if (p->type == kRopeEndType) ends.push_back(p);
+        if (p->type == kRopeEnd) ends.push_back(p);
     for (Part* e : ends) {
         EXPECT_EQ(e->x, ropeX) << "at the crossing";
         EXPECT_EQ(e->y, 117);
         EXPECT_TRUE(e->runFlags & kRunMadeInRun);
     }
     RopeLink* upper = first->rope[0];
-    EXPECT_EQ(upper->endB->type, kRopeEndType) << "the rope keeps its upper half";
+    EXPECT_EQ(upper->endB->type, kRopeEnd) << "the rope keeps its upper half";
     EXPECT_EQ(other->rope[0]->endB->type, kWeight) << "the second rope stays whole";
     RopeLink* lower = weight->rope[0];
     ASSERT_NE(lower, upper);
-    EXPECT_EQ(lower->endA->type, kRopeEndType);
+    EXPECT_EQ(lower->endA->type, kRopeEnd);
     EXPECT_EQ(lower->endB, weight);
     EXPECT_TRUE(lower->ropePart->runFlags & kRunInFixed);
     EXPECT_EQ(EveryLinkProblem(), "");
 
     ResetMachine();
-    EXPECT_EQ(CountOf(kRopeEndType), 0);
+    EXPECT_EQ(CountOf(kRopeEnd), 0);
     EXPECT_EQ(CountOf(10), 2) << "one rope again";
     EXPECT_EQ(first->rope[0]->endB, weight);
     EXPECT_EQ(weight->rope[0], first->rope[0]);
@@ -150,7 +151,7 @@ TEST_F(Cutters, ATriggeredCutterCutsTheFirstRopeInListOrderAtItsBlade) {
 
 TEST_F(Cutters, ACutBelowAPulleyHangsTheLowerHalfFromTheCutOverNoPulley) {
     Part* cutter = Cutter(kCutter, 100, 100);
-    Part* pulley = Place(kPulleyType, 140, 40);
+    Part* pulley = Place(kPulley, 140, 40);
     Part* rope = Rope(10, 60, 48, 153, 160, {pulley});
     Part* weight = rope->rope[0]->endB;
     ASSERT_TRUE(CutRope(cutter, CutterBlade(cutter)));
@@ -169,7 +170,7 @@ TEST_F(Cutters, ACutBelowAPulleyHangsTheLowerHalfFromTheCutOverNoPulley) {
 
 TEST_F(Cutters, ACutAboveAPulleyMovesThePulleysOfTheFarHalfToTheNewRope) {
     Part* cutter = Cutter(kCutter, 100, 100);
-    Part* pulley = Place(kPulleyType, 146, 180);
+    Part* pulley = Place(kPulley, 146, 180);
     Part* rope = Rope(10, 153, 40, 250, 150, {pulley});
     Part* weight = rope->rope[0]->endB;
     ASSERT_TRUE(CutRope(cutter, CutterBlade(cutter)));
@@ -198,7 +199,7 @@ TEST_F(Cutters, TheIdleCutterCutsOnlyPlainRopesTheOtherBothKinds) {
         int32_t x = (blade.x1 + blade.x2) / 2;
         Rope(r.rope, x, 40, x, 160);
         EXPECT_EQ(CutRope(cutter, blade), r.cut) << r.cutter << " " << r.rope << " " << r.mirrored;
-        EXPECT_EQ(CountOf(kRopeEndType), r.cut ? 2 : 0);
+        EXPECT_EQ(CountOf(kRopeEnd), r.cut ? 2 : 0);
         EXPECT_EQ(EveryLinkProblem(), "");
     }
 }
@@ -212,7 +213,7 @@ TEST_F(Cutters, WithThePoolUsedUpACutMakesNothingLosesNothingAndLeavesTheRopeWho
         while (FreePartCount() > spare) filler.push_back(CreatePart(kWeight));
         EXPECT_FALSE(CutRope(cutter, CutterBlade(cutter))) << spare;
         EXPECT_EQ(FreePartCount(), spare) << "the parts made are back in the pool";
-        EXPECT_EQ(CountOf(kRopeEndType), 0);
+        EXPECT_EQ(CountOf(kRopeEnd), 0);
         EXPECT_EQ(rope->rope[0]->endB->type, kWeight);
         EXPECT_EQ(EveryLinkProblem(), "");
         for (Part* p : filler) FreePart(p);

@@ -15,13 +15,14 @@
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "tests/support/RecordingSoundDevice.h"
 
 namespace {
 
-constexpr int32_t kBall = 0, kWall = 1, kBag = 4, kBalloon = 79;
+constexpr int32_t kBall = 0, kWall = 1;
 
 class Explosives : public SimTest {
 protected:
@@ -33,11 +34,11 @@ protected:
         TypeBuilder(kWall).Image(16, 16).Fixed().Build();
         TypeBuilder(kCreatureWheel).Box(48, 32).Fixed().AnimFrames(8).Sequences({{0, 1}, {4, 6}}).Build();
         // Frame 0 the reach box, frame 1 the full blast round the same centre (x + 36, y + 33).
-        TypeBuilder(kExplosionType)
+        TypeBuilder(kExplosion)
             .Image(72, 66)
             .Boxes({{0, 0, 72, 66}, {-30, -27, 133, 121}, {0, 0, 72, 66}, {0, 0, 72, 66}})
             .Build();
-        TypeBuilder(kShotType)
+        TypeBuilder(kShot)
             .Box(24, 12)
             .Variants(kPartVariantX)
             .AnimFrames(4)
@@ -75,7 +76,7 @@ protected:
     static std::vector<std::pair<int32_t, int32_t>> ExplosionsFrom(int32_t x, int32_t y) {
         std::vector<std::pair<int32_t, int32_t>> at;
         for (Part* p : Parts(kListFixed | kListMoving))
-            if (p->type == kExplosionType) {
+            if (p->type == kExplosion) {
                 EXPECT_TRUE(p->runFlags & kRunInFixed) << "explosions live in the fixed list";
                 EXPECT_TRUE(p->runFlags & kRunMadeInRun);
                 at.push_back({p->x - x, p->y - y});
@@ -102,7 +103,7 @@ TEST_F(Explosives, MovingPartsAreThrownAwayFromTheCentreAtTheirMassesSpeed) {
                         {150, 3584}, {200, 3072}, {1800, 2560}, {2000, 2048}};
     for (const Row& r : rows) {
         FreeAllParts();
-        Part* blast = Place(kExplosionType, 200, 200);
+        Part* blast = Place(kExplosion, 200, 200);
         Part* right = Place(kBall, 250, 226);
         Part* left = Place(kBall, 160, 226);
         right->mass = left->mass = r.mass;
@@ -118,7 +119,7 @@ TEST_F(Explosives, MovingPartsAreThrownAwayFromTheCentreAtTheirMassesSpeed) {
 }
 
 TEST_F(Explosives, TheBlastSetsOffChargesAndTriggersInsteadOfThrowingThem) {
-    Part* blast = Place(kExplosionType, 200, 200);
+    Part* blast = Place(kExplosion, 200, 200);
     Part* bag = Place(kBag, 210, 210);
     Part* balloon = Place(kBalloon, 230, 210);
     Part* walker = Place(kWalker, 190, 200);
@@ -134,7 +135,7 @@ TEST_F(Explosives, TheBlastSetsOffChargesAndTriggersInsteadOfThrowingThem) {
     for (Part* p : {bag, balloon, walker, wheel})
         EXPECT_EQ(std::pair(p->vx, p->vy), std::pair(0, 0)) << p->type;
     for (Part* p : {fuse, impact, dynamite}) EXPECT_TRUE(p->shapeFlags & kShapeHidden) << p->type;
-    EXPECT_EQ(CountOf(kExplosionType, false), 5)
+    EXPECT_EQ(CountOf(kExplosion, false), 5)
         << "the first one, the fuse's, the impact's, two of the dynamite";
 }
 
@@ -164,7 +165,7 @@ TEST_F(Explosives, EachChargeBurstsIntoItsOwnExplosions) {
 
 TEST_F(Explosives, ATallWallIsSplitAroundTheBlastAndWholeAgainAfterTheReset) {
     Part* wall = WallAt(300, 100, 16, 200);
-    Part* blast = Place(kExplosionType, 280, 167);  // the blast's centre y is 200
+    Part* blast = Place(kExplosion, 280, 167);  // the blast's centre y is 200
     ExplosionTick(blast);
     std::vector<std::pair<int32_t, int32_t>> pieces;
     for (Part* p : Parts(kListFixed))
@@ -182,7 +183,7 @@ TEST_F(Explosives, ATallWallIsSplitAroundTheBlastAndWholeAgainAfterTheReset) {
 
 TEST_F(Explosives, WithThePoolUsedUpASplitWallKeepsItsNearPieceAndTheResetMakesItWhole) {
     WallAt(300, 100, 16, 200);
-    Part* blast = Place(kExplosionType, 280, 167);
+    Part* blast = Place(kExplosion, 280, 167);
     while (Place(kBall, 0, 380)) {
     }
     ExplosionTick(blast);
@@ -206,7 +207,7 @@ TEST_F(Explosives, TheHoleRuleCutsEitherWayOnTheSixteenPixelGrid) {
     for (Row r : {Row{200, 136, 216}, {190, 120, 200}, {207, 136, 216}, {208, 152, 216}}) {
         FreeAllParts();
         WallAt(300, 0, 16, 400);
-        Part* blast = Place(kExplosionType, 280, r.centre - 33);
+        Part* blast = Place(kExplosion, 280, r.centre - 33);
         ExplosionTick(blast);
         Spots pieces;
         for (Part* p : Parts(kListFixed))
@@ -219,7 +220,7 @@ TEST_F(Explosives, TheHoleRuleCutsEitherWayOnTheSixteenPixelGrid) {
 TEST_F(Explosives, AWallIsTrimmedOrHiddenAndBothAreRestored) {
     Part* trimmed = WallAt(240, 220, 160, 16);
     Part* covered = WallAt(180, 236, 70, 16);
-    Part* blast = Place(kExplosionType, 200, 200);  // the blast's centre x is 236
+    Part* blast = Place(kExplosion, 200, 200);  // the blast's centre x is 236
     ExplosionTick(blast);
     // Along x the hole is snap(172) = 168 .. snap(260) = 264.
     EXPECT_EQ(std::pair(trimmed->x, trimmed->width), std::pair(264, 136));
@@ -234,7 +235,7 @@ TEST_F(Explosives, AWallIsTrimmedOrHiddenAndBothAreRestored) {
 }
 
 TEST_F(Explosives, AGrazedShotBurstsAtItsNextStepSettingOffTheAreaAhead) {
-    Part* shot = Place(kShotType, 100, 100);
+    Part* shot = Place(kShot, 100, 100);
     Part* walker = Place(kWalker, 110, 96);
     Part* fuse = Place(kFusedCharge, 110, 100);  // its sensor (111, 105) lies in front
     shot->vx = kShotSpeed - 1;
@@ -251,7 +252,7 @@ TEST_F(Explosives, AGrazedShotBurstsAtItsNextStepSettingOffTheAreaAhead) {
 }
 
 TEST_F(Explosives, AFlyingShotFacesItsWayAndSetsOffWhatItHits) {
-    Part* shot = Place(kShotType, 100, 100);
+    Part* shot = Place(kShot, 100, 100);
     shot->vx = -kShotSpeed;
     ShotTick(shot);
     EXPECT_TRUE(shot->shapeFlags & kShapeMirrorX);
@@ -342,7 +343,7 @@ TEST_F(Explosives, AWalkingCreatureTurnsAtAWallAndDiesWhenShot) {
     EXPECT_TRUE(walker->shapeFlags & kShapeMirrorX) << "it walks back";
     EXPECT_EQ(walker->vx, 0x40);
 
-    Part* shot = Place(kShotType, 230, 300);
+    Part* shot = Place(kShot, 230, 300);
     shot->contact = walker;
     WalkerCollide(shot);
     WalkerCollide(walker);  // its own touch later that frame does not undo the hit
@@ -367,16 +368,16 @@ TEST_F(Explosives, SixtyRocketsBurstWithThePoolUsedUpAndSpentExplosionsAreReused
     for (int32_t n = 0; n < 60; ++n) rockets.push_back(Place(kRocket, 10 * n, 200));
     for (Part* r : rockets) BurstRocket(r);
     EXPECT_EQ(FreePartCount(), 0);
-    EXPECT_EQ(CountOf(kExplosionType, false), 175 - 60);
+    EXPECT_EQ(CountOf(kExplosion, false), 175 - 60);
     for (Part* p : Parts(kListFixed))
-        if (p->type == kExplosionType)
+        if (p->type == kExplosion)
             while (!(p->shapeFlags & kShapeHidden)) ExplosionTick(p);
-    Part* again = SpawnPartAt(kExplosionType, 50, 50);
+    Part* again = SpawnPartAt(kExplosion, 50, 50);
     ASSERT_NE(again, nullptr) << "a spent explosion is made again";
     EXPECT_EQ(std::pair(again->frame, again->x), std::pair(0, 50));
     EXPECT_FALSE(again->shapeFlags & kShapeHidden);
     ResetMachine();
-    EXPECT_EQ(CountOf(kExplosionType, false) + CountOf(kExplosionType, true), 0);
+    EXPECT_EQ(CountOf(kExplosion, false) + CountOf(kExplosion, true), 0);
     EXPECT_EQ(FreePartCount(), 175 - 60);
 }
 
@@ -388,7 +389,7 @@ TEST_F(Explosives, TheirFlagsFitWhatTheirHandlersAskOfThem) {
         uint32_t play;
     };
     // clang-format off
-    for (Row r : {Row{kExplosionType, true, 0, 0}, {kShotType, false, 0, 0},
+    for (Row r : {Row{kExplosion, true, 0, 0}, {kShot, false, 0, 0},
                   {kFusedCharge, false, kRunMayMirrorX, 0x800C}, {kDoubleCharge, true, 0, 0},
                   {kImpactCharge, false, 0, 0}, {kRocket, false, kRunMayMirrorX | kRunMayMirrorY, 0x800C},
                   {kWalker, false, 0, 0}}) {

@@ -11,6 +11,7 @@
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/simulation/SimTestFixture.h"
@@ -32,8 +33,8 @@ protected:
             .AnimFrames(22)
             .Sequences({{0, 1}, {1, 9}, {3, 7}, {6, 8}, {10, 10}, {12, 11}, {13, 14}, {15, 12}, {18, 13}})
             .Build();
-        TypeBuilder(kHopperType).Box(16, 16).Moving().Build();
-        TypeBuilder(kFoodType).Box(16, 16).Moving().Build();
+        TypeBuilder(kHoppingCreature).Box(16, 16).Moving().Build();
+        TypeBuilder(kFood).Box(16, 16).Moving().Build();
     }
     Part* Creature(int32_t x, int32_t frame, bool resting = true) {
         Part* c = Place(kFleeingCreature, x, 300);
@@ -89,14 +90,14 @@ TEST_F(FleeingCreature, AHopperInReachMakesItWalkAwayReachingFurtherRightAfterAS
         FreeAllParts();
         Part* c = Creature(200, r.frame);
         int32_t hopperX = r.gap >= 0 ? 224 + r.gap : 200 + r.gap - 16;
-        Place(kHopperType, hopperX, 300);
+        Place(kHoppingCreature, hopperX, 300);
         FleeingCreatureTick(c);
         EXPECT_EQ(c->frame, r.frameAfter) << r.name;
         EXPECT_EQ(bool(c->shapeFlags & kShapeMirrorX), r.mirrored) << r.name;
     }
     FreeAllParts();
     Part* falling = Creature(200, kRest, false);
-    Place(kHopperType, 230, 300);
+    Place(kHoppingCreature, 230, 300);
     FleeingCreatureTick(falling);
     EXPECT_EQ(falling->frame, kRest) << "only a resting creature looks round";
 }
@@ -119,14 +120,14 @@ TEST_F(FleeingCreature, ItWalksToFoodAndFeedsFacingItWhereItStands) {
     for (const Row& r : rows) {
         FreeAllParts();
         Part* c = Creature(200, kRest);
-        Place(kFoodType, r.foodX, 300);
+        Place(kFood, r.foodX, 300);
         FleeingCreatureTick(c);
         EXPECT_EQ(c->frame, r.frameAfter) << r.name;
         EXPECT_EQ(bool(c->shapeFlags & kShapeMirrorX), r.mirrored) << r.name;
     }
     FreeAllParts();
     Part* c = Creature(200, kFed);
-    Place(kFoodType, 190, 300);
+    Place(kFood, 190, 300);
     FleeingCreatureTick(c);
     EXPECT_EQ(c->frame, kFed + 1) << "feeding, it eats on";
     c->prevFrame = c->frame;

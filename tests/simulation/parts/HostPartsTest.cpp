@@ -10,6 +10,7 @@
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/simulation/SimTestFixture.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t kBall = 0, kBag = 4, kFlame = 138;
+constexpr int32_t kBall = 0;
 
 class HostParts : public SimTest {
 protected:
@@ -28,7 +29,7 @@ protected:
         TypeBuilder(kFlame).Box(16, 16).Moving().Build();
         TypeBuilder(kTimedMotor).Box(40, 40).Fixed().AnimFrames(4).Build();
         TypeBuilder(kSwitchedMotor).Box(66, 40).AnimFrames(6).Build();
-        TypeBuilder(kExplosionType).Image(72, 66).AnimFrames(4).Build();
+        TypeBuilder(kExplosion).Image(72, 66).AnimFrames(4).Build();
         TypeBuilder(kLeverHost).Box(16, 32).Frames(2).AnimFrames(8).Build();
         TypeBuilder(kAlwaysOnHost).Image(40, 20).AnimFrames(8).Build();
         // Still frames 0-3, then a run of four frames for each seat state.
@@ -121,7 +122,7 @@ TEST_F(HostParts, ALeverFlippedInTheEditorStartsThereWithItsGuestUnpowered) {
     motor->activation = 1;
     LeverTick(lever);
     EXPECT_EQ(motor->activation, 0);
-    Part* shot = Place(kShotType, 80, 110);
+    Part* shot = Place(kShot, 80, 110);
     shot->vx = kShotSpeed;
     shot->contact = lever;
     shot->contactAngle = 0x4000;  // from below: back to the other position
@@ -141,7 +142,7 @@ TEST_F(HostParts, TheWatcherPowersItsGuestsFromItsNextEighthFrameForEightFrames)
         Part* watcher = Place(kWatcherHost, 200, 200);
         Part* guest = Place(kLoopGuest, 200, 240);
         Seat(watcher, guest);
-        Part* blast = Place(kExplosionType, 232 + r.gap, 200);
+        Part* blast = Place(kExplosion, 232 + r.gap, 200);
         blast->activation = 1;
         std::vector<int32_t> powered;
         for (int32_t k = 1; k <= 14; ++k) {
@@ -296,8 +297,8 @@ TEST_F(HostParts, TheSuctionHeadDrawsEveryMovingPartTowardsItsNozzleEvenOneRisin
     fast->mass = 1, fast->vx = 500, fast->prevY = 151;
     SuctionTick(head);
     EXPECT_EQ(fast->vx, 512) << "the draw stops at 512";
-    TypeBuilder(kCreatureType).Box(24, 26).Moving().AnimFrames(10).Build();
-    Part* creature = Place(kCreatureType, 300, 150);
+    TypeBuilder(kCreature).Box(24, 26).Moving().AnimFrames(10).Build();
+    Part* creature = Place(kCreature, 300, 150);
     creature->prevY = 151;
     SuctionTick(head);
     EXPECT_EQ(creature->frame, 6) << "a drawn creature shows its dangling frame";

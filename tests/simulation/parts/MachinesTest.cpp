@@ -10,6 +10,7 @@
 #include "simulation/physics/PartBounds.h"
 #include "simulation/run/MachineRun.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
@@ -36,7 +37,7 @@ protected:
         boxes.insert(boxes.end(), 4, GKRect{0, 0, 96, 38});
         TypeBuilder(kOneWayPipe).Box(96, 96).Frames(2).Boxes(boxes).Sequences({{0, 1}, {4, 21}}).Build();
     }
-    void Belt(Part* a, Part* b) { ASSERT_TRUE(JoinBelt(Place(kBeltType, 0, 0), a, b)); }
+    void Belt(Part* a, Part* b) { ASSERT_TRUE(JoinBelt(Place(kBelt, 0, 0), a, b)); }
 
     // A creature wheel, two meshed gears and a conveyor, belted in that order; a ball on the
     // conveyor; with `knock`, a ball falls onto the creature wheel.

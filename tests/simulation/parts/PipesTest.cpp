@@ -6,13 +6,14 @@
 #include "simulation/physics/PartBounds.h"
 #include "simulation/run/MachineRun.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {
 
 constexpr int32_t kKey = 4;  // the one-way pipe's horizontal still frame in these tests
-constexpr int32_t kBall = 0, kBox30 = 103, kBox38 = 104, kShot = 20;
+constexpr int32_t kBall = 0, kBox30 = 103, kBox38 = 104;
 
 class Pipes : public SimTest {
 protected:

@@ -12,6 +12,7 @@
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/simulation/DrawTestFixture.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kBall = 0, kBag = 4, kFuse = 19, kBalloon = 79, kFlame = 138;
+constexpr int32_t kBall = 0, kFuse = 19;
 
 // The types on TypeBuilder fixtures, shared by the simulation and the drawing tests.
 void BuildTypes() {

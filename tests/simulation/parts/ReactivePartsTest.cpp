@@ -24,6 +24,7 @@
 #include "simulation/physics/PartPoke.h"
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/graphics/GKTextTestFonts.h"

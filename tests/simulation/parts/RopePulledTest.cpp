@@ -15,6 +15,7 @@
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
@@ -37,8 +38,8 @@ protected:
         TypeBuilder(kSeesawSender).Box(80, 36).Frames(4).Build();
         TypeBuilder(kHook).Box(16, 16).Fixed().Build();
         PartType(kHook).initShapeFlags |= kShapeAnchor;
-        TypeBuilder(kRopeEndType).Box(4, 4).Moving().Build();
-        TypeBuilder(kShotType).Box(8, 4).Moving().Build();
+        TypeBuilder(kRopeEnd).Box(4, 4).Moving().Build();
+        TypeBuilder(kShot).Box(8, 4).Moving().Build();
         // Frame 1 the idle run (sequence 4), then the runs of 5 to 9, then frame 90's front.
         TypeBuilder(kSupplyCarrier)
             .Box(36, 40)
@@ -198,11 +199,11 @@ TEST_F(RopePulled, TheGunWithThreeShotsFiresOnePerPullAndKeepsThemOverTheReset) 
     for (int32_t pull = 0; pull < 4; ++pull) {
         Pull(gun, kBallSender, 0, 12);
         for (int32_t t = 0; t < 10; ++t) GunTick(gun);
-        shots.push_back(CountOf(kShotType));
+        shots.push_back(CountOf(kShot));
     }
     EXPECT_EQ(shots, (std::vector<int32_t>{1, 2, 3, 3})) << "one shot a pull; the fourth finds none left";
     for (Part* p : Parts(kListMoving))
-        if (p->type == kShotType) {
+        if (p->type == kShot) {
             EXPECT_EQ(p->x, 166);
             EXPECT_EQ(p->prevX, 142);
             EXPECT_EQ(p->y, 213);
@@ -213,7 +214,7 @@ TEST_F(RopePulled, TheGunWithThreeShotsFiresOnePerPullAndKeepsThemOverTheReset) 
     ResetMachine();
     EXPECT_EQ(gun->value, 3);
     EXPECT_EQ(gun->value2, 3);
-    EXPECT_EQ(CountOf(kShotType), 0);
+    EXPECT_EQ(CountOf(kShot), 0);
 }
 
 TEST_F(RopePulled, AMirroredGunShootsLeftFromItsOtherSide) {
@@ -222,9 +223,9 @@ TEST_F(RopePulled, AMirroredGunShootsLeftFromItsOtherSide) {
     EXPECT_EQ(gun->anchorX[0], 40);
     gun->activation = 1;
     for (int32_t t = 0; t < 3; ++t) GunTick(gun);
-    ASSERT_EQ(CountOf(kShotType), 1);
+    ASSERT_EQ(CountOf(kShot), 1);
     for (Part* p : Parts(kListMoving))
-        if (p->type == kShotType) {
+        if (p->type == kShot) {
             EXPECT_EQ(p->x, 74);
             EXPECT_EQ(p->prevX, 98);
             EXPECT_EQ(p->vx, -12288);
@@ -236,12 +237,12 @@ TEST_F(RopePulled, AMirroredGunShootsLeftFromItsOtherSide) {
 // and fires it at once; resting on a ledge, its rope taut, it leaves the gun idle.
 TEST_F(RopePulled, AHangingBasketFiresTheGunAtOnceAndOneRestingOnALedgeLeavesItIdle) {
     constexpr int32_t kLedge = 103;
-    TypeBuilder(kPulleyType).Box(18, 20).Fixed().Build();
+    TypeBuilder(kPulley).Box(18, 20).Fixed().Build();
     TypeBuilder(kLedge).Box(80, 16).Fixed().Build();
     for (bool resting : {false, true}) {
         FreeAllParts();
         Part* gun = Place(kGun, 260, 150);
-        Part* pulley = Place(kPulleyType, 200, 40);
+        Part* pulley = Place(kPulley, 200, 40);
         Part* basket = Place(kBasket, 182, 200);
         if (resting) Place(kLedge, 150, 230);
         ASSERT_TRUE(JoinRope(Place(10, 0, 0), basket, 0, {pulley}, gun, 0));
@@ -268,7 +269,7 @@ TEST_F(RopePulled, AShotBagHandsItsRopeToAFallingRopeEndAndHides) {
     IntPoint end = rope->pointB;
     BeginMachineRun(MachineSettings{});
     rope->ropePart->value2 += 50;  // slack on the bag's side, for the loose end to fall into
-    Part* shot = Place(kShotType, 180, 220);
+    Part* shot = Place(kShot, 180, 220);
     shot->contact = bag;
     EXPECT_EQ(PartType(kBag).Collide(shot), 1);
     EXPECT_EQ(bag->activation, 1);
@@ -277,7 +278,7 @@ TEST_F(RopePulled, AShotBagHandsItsRopeToAFallingRopeEndAndHides) {
     EXPECT_EQ(bag->link[0].kind, PartLink::Kind::Empty);
     Part* loose = rope->endB;
     ASSERT_NE(loose, bag);
-    EXPECT_EQ(loose->type, kRopeEndType);
+    EXPECT_EQ(loose->type, kRopeEnd);
     EXPECT_EQ(loose->rope[0], rope);
     EXPECT_EQ(loose->x, end.x);
     EXPECT_EQ(loose->y, end.y);
@@ -294,7 +295,7 @@ TEST_F(RopePulled, AShotBagHandsItsRopeToAFallingRopeEndAndHides) {
     EXPECT_FALSE(bag->shapeFlags & kShapeHidden);
     EXPECT_EQ(bag->rope[0], rope);
     EXPECT_EQ(rope->endB, bag);
-    EXPECT_EQ(CountOf(kRopeEndType), 0);
+    EXPECT_EQ(CountOf(kRopeEnd), 0);
 }
 
 TEST_F(RopePulled, WithThePoolUsedUpTheRopeStaysWhereItIs) {
@@ -315,7 +316,7 @@ TEST_F(RopePulled, WithThePoolUsedUpTheGunAndTheDropperPlayOnMakingNothing) {
         void (*tick)(Part*);
         int32_t made;  // the type a tick would make
     };
-    for (Row r : {Row{kGun, GunTick, kShotType}, {kDropper, DropperTick, kDroppedPiece}}) {
+    for (Row r : {Row{kGun, GunTick, kShot}, {kDropper, DropperTick, kDroppedPiece}}) {
         std::vector<int32_t> frames[2];
         for (bool usedUp : {false, true}) {
             FreeAllParts();
@@ -341,7 +342,7 @@ TEST_F(RopePulled, WithThePoolUsedUpTheGunAndTheDropperPlayOnMakingNothing) {
 TEST_F(RopePulled, ABurstBalloonFallsFasterUpTo0x2000AndHidesPastTheBottom) {
     Part* balloon = Place(kBalloon, 200, 100);
     Hang(balloon);
-    Part* shot = Place(kShotType, 180, 150);
+    Part* shot = Place(kShot, 180, 150);
     shot->contact = balloon;
     PartType(kBalloon).Collide(shot);
     EXPECT_EQ(balloon->activation, 2);

@@ -12,12 +12,13 @@
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {
 
-constexpr int32_t kBall = 0, kCreature = 54, kHanging = 104;
+constexpr int32_t kBall = 0, kHanging = 104;
 
 struct PullCall {
     Part* sender;
@@ -114,7 +115,7 @@ TEST_F(RopeWheels, TheKickStartsTheFixedPartsInItsMouth) {
 TEST_F(RopeWheels, AKickRunsNineFramesDrivingItsBeltFromTwoToSeven) {
     Part* kicker = Place(kKicker, 200, 300);
     Part* gear = Place(kLargeGear, 260, 250);
-    Part* belt = Place(kBeltType, 0, 0);
+    Part* belt = Place(kBelt, 0, 0);
     ASSERT_TRUE(JoinBelt(belt, kicker, gear));
     Part* ball = Place(kBall, 150, 300);
     ball->contact = kicker;
@@ -196,7 +197,7 @@ TEST_F(RopeWheels, TheTreadmillCreatureIsStartledByItsFrontAndWalksWhenPulledUp)
     EXPECT_EQ(TreadmillPulled(ball, creature, 0, 2, 0, 0), 0);
     EXPECT_EQ(creature->activation, -1) << "an upward pull starts it walking";
     Part* gear = Place(kLargeGear, 260, 250);
-    Part* belt = Place(kBeltType, 0, 0);
+    Part* belt = Place(kBelt, 0, 0);
     ASSERT_TRUE(JoinBelt(belt, creature, gear));
     TreadmillTick(creature);
     EXPECT_EQ(gear->activation, -2);

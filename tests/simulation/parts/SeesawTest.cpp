@@ -14,6 +14,7 @@
 #include "simulation/run/MachineRun.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "sound/GKSoundDevice.h"
 #include "tests/simulation/SimTestFixture.h"

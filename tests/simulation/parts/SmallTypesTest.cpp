@@ -19,6 +19,7 @@
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "sound/GKSoundDevice.h"
 #include "tests/simulation/SimTestFixture.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int32_t kBall = 0, kBag = 4, kBurstBag = 79, kWalker = 109;
+constexpr int32_t kBall = 0, kBurstBag = 79;
 
 class SmallTypes : public SimTest {
 protected:
@@ -35,7 +36,7 @@ protected:
         sounds = new RecordingSoundDevice(3000, 999);
         TypeBuilder(kBall).Round(16, 8).Moving().Build();
         for (int32_t type : {kBag, kBurstBag, kWalker}) TypeBuilder(type).Box(16, 16).Moving().Build();
-        TypeBuilder(kCreatureType).Box(16, 16).Moving().AnimFrames(20).Sequences({{0, 1}, {10, 8}}).Build();
+        TypeBuilder(kCreature).Box(16, 16).Moving().AnimFrames(20).Sequences({{0, 1}, {10, 8}}).Build();
         TypeBuilder(kTimedMotor).Box(40, 40).Fixed().AnimFrames(4).Build();
         TypeBuilder(kCreatureWheel).Box(50, 30).Fixed().AnimFrames(8).Sequences({{0, 1}, {4, 6}}).Build();
         TypeBuilder(kFlame).Box(24, 32).Moving().AnimFrames(8).Build();
@@ -249,7 +250,7 @@ TEST_F(SmallTypes, ABumperSendsABallAt7168AwayFromItsCentreWhateverItsSpeed) {
 
 TEST_F(SmallTypes, ABumperFlashesTwoFramesAndRaisesACreatureToItsFloor) {
     Part* bumper = Shaped(kBumper, 200, 200);
-    Part* creature = Place(kCreatureType, 180, 200);
+    Part* creature = Place(kCreature, 180, 200);
     BumperCollide(Touch(creature, bumper));
     EXPECT_EQ(creature->frame, 10);
     std::vector<int32_t> frames;
@@ -376,7 +377,7 @@ TEST_F(SmallTypes, AWeightPressTakesOnlyAPartHeavierThan100OnItsPlate) {
 TEST_F(SmallTypes, APressedPressPushesWhatIsBelowItAndStartsACreature) {
     Part* press = Shaped(kWeightPress, 200, 200);
     Part* below = Place(kBall, 210, 260);  // 36 below its box
-    Part* creature = Place(kCreatureType, 230, 270);
+    Part* creature = Place(kCreature, 230, 270);
     Part* farBelow = Place(kBall, 210, 280);  // 56 below
     press->activation = 1;
     std::vector<int32_t> frames;
