@@ -26,6 +26,20 @@ bool DiagnosticsWanted() { return std::getenv("FANGLERATORS_DEBUG") != nullptr; 
 // the program (served between waits) are not held up by an idle window.
 constexpr uint32_t kWaitSliceMs = 250;
 
+// The video system waits up to a tenth of a second for the window manager to follow a move or a
+// resize, and waits it out whole when the window already has that place or size: only a change
+// is asked for.
+void PlaceSdlWindow(SDL_Window* window, int x, int y) {
+    int atX = 0, atY = 0;
+    SDL_GetWindowPosition(window, &atX, &atY);
+    if (atX != x || atY != y) SDL_SetWindowPosition(window, x, y);
+}
+void SizeSdlWindow(SDL_Window* window, int w, int h) {
+    int nowW = 0, nowH = 0;
+    SDL_GetWindowSize(window, &nowW, &nowH);
+    if (nowW != w || nowH != h) SDL_SetWindowSize(window, w, h);
+}
+
 class SdlBackend final : public Backend {
 public:
     void Shutdown() override {
@@ -96,8 +110,8 @@ public:
         // picture, less the decoration it knows of (none before the window manager says).
         int top = 0, left = 0;
         if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
-        SDL_SetWindowPosition(window_, rect.x + left, rect.y + top);
-        SDL_SetWindowSize(window_, std::max(rect.w, 1), std::max(rect.h, 1));
+        PlaceSdlWindow(window_, rect.x + left, rect.y + top);
+        SizeSdlWindow(window_, std::max(rect.w, 1), std::max(rect.h, 1));
     }
 
     void RaiseWindow() override {
@@ -512,7 +526,7 @@ bool SdlSetFullScreen(bool fullScreen) {
     if (isFull == fullScreen) return true;
     SDL_Rect bounds;
     if (fullScreen && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &bounds) == 0)
-        SDL_SetWindowPosition(w, bounds.x, bounds.y);
+        PlaceSdlWindow(w, bounds.x, bounds.y);
     return SDL_SetWindowFullscreen(w, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
 }
 
