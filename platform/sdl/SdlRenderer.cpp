@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/SdlWindowManager.h"
 
 namespace platform {
 namespace {
@@ -36,7 +37,7 @@ void DrawSurfaceDirectly() {
 SDL_Renderer* SdlCreateRenderer(SDL_Window* window) {
     // The user's choice of driver, through the video system's own variable, comes first.
     const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    bool software = !(chosen && *chosen) && !HasDrawingDevice();
+    bool software = !(chosen && *chosen) && !(HasDrawingDevice() && DisplayRendersDirectly(window));
     if (software || (chosen && SDL_strcasecmp(chosen, "software") == 0)) DrawSurfaceDirectly();
     SDL_Renderer* renderer = software ? nullptr : SDL_CreateRenderer(window, -1, 0);
     if (!renderer) {

@@ -14,9 +14,9 @@ SDL_Window* SdlMainWindow();
 bool SdlSetFullScreen(bool fullScreen);
 
 // A renderer for the real window, chosen by what the machine offers: the driver the user names
-// in SDL_RENDER_DRIVER; else, where no device draws for OpenGL, the software renderer; else the first
-// accelerated one, then software. Null when none can be made. The screen scales a picture drawn by the
-// processor by whole steps only.
+// in SDL_RENDER_DRIVER; else, where no device draws for OpenGL or the display cannot use one (a
+// virtual X server), the software renderer; else the first accelerated one, then software. Null
+// when none can be made. The screen scales a picture drawn by the processor by whole steps only.
 SDL_Renderer* SdlCreateRenderer(SDL_Window* window);
 
 }  // namespace platform

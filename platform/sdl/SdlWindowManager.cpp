@@ -4,17 +4,20 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
+#include <initializer_list>
+
 namespace platform {
 namespace {
 
 // The display library is reached through the copy the video library has loaded, so that the
-// program does not link it: its three calls, by their documented signatures.
+// program does not link it: its calls, by their documented signatures.
 using Atom = unsigned long;
 using InternAtom = Atom (*)(void* display, const char* name, int onlyIfExists);
 using GetWindowProperty = int (*)(void* display, unsigned long window, Atom property, long offset,
                                   long length, int remove, Atom type, Atom* actualType, int* actualFormat,
                                   unsigned long* items, unsigned long* bytesAfter, unsigned char** data);
 using Free = int (*)(void* data);
+using QueryExtension = int (*)(void* display, const char* name, int* opcode, int* event, int* error);
 constexpr Atom kAnyPropertyType = 0;
 constexpr int kSuccess = 0;
 
@@ -22,6 +25,7 @@ struct DisplayCalls {
     InternAtom internAtom = nullptr;
     GetWindowProperty getWindowProperty = nullptr;
     Free free = nullptr;
+    QueryExtension queryExtension = nullptr;
     bool ok = false;
 };
 
@@ -33,7 +37,8 @@ const DisplayCalls& Calls() {
         c.internAtom = reinterpret_cast<InternAtom>(dlsym(library, "XInternAtom"));
         c.getWindowProperty = reinterpret_cast<GetWindowProperty>(dlsym(library, "XGetWindowProperty"));
         c.free = reinterpret_cast<Free>(dlsym(library, "XFree"));
-        c.ok = c.internAtom && c.getWindowProperty && c.free;
+        c.queryExtension = reinterpret_cast<QueryExtension>(dlsym(library, "XQueryExtension"));
+        c.ok = c.internAtom && c.getWindowProperty && c.free && c.queryExtension;
         // The video library keeps the library loaded as long as the program runs.
         dlclose(library);
         return c;
@@ -41,23 +46,32 @@ const DisplayCalls& Calls() {
     return calls;
 }
 
+// The X display and window the video library shows the window on; false for another display.
+bool XWindowOf(SDL_Window* window, void*& display, unsigned long& xwindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !Calls().ok)
+        return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return true;
+}
+
 }  // namespace
 
 bool ReadManagedWindowState(SDL_Window* window, ManagedWindowState& state) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    void* display = nullptr;
+    unsigned long xwindow = 0;
+    if (!XWindowOf(window, display, xwindow)) return false;
     const DisplayCalls& x = Calls();
-    if (!x.ok) return false;
-    void* display = info.info.x11.display;
     const Atom netState = x.internAtom(display, "_NET_WM_STATE", 1);
     if (!netState) return false;
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (x.getWindowProperty(display, info.info.x11.window, netState, 0, 64, 0, kAnyPropertyType, &type,
-                            &format, &count, &after, &data) != kSuccess)
+    if (x.getWindowProperty(display, xwindow, netState, 0, 64, 0, kAnyPropertyType, &type, &format, &count,
+                            &after, &data) != kSuccess)
         return false;
     // No such property: nothing manages the window's state.
     if (type == 0) {
@@ -81,6 +95,17 @@ bool ReadManagedWindowState(SDL_Window* window, ManagedWindowState& state) {
     if (data) x.free(data);
     state.maximised = vert && horz;
     return true;
+}
+
+bool DisplayRendersDirectly(SDL_Window* window) {
+    void* display = nullptr;
+    unsigned long xwindow = 0;
+    if (!XWindowOf(window, display, xwindow)) return true;
+    int opcode = 0, event = 0, error = 0;
+    // The open drivers' two ways, and the one a vendor driver brings.
+    for (const char* name : {"DRI3", "DRI2", "NV-GLX"})
+        if (Calls().queryExtension(display, name, &opcode, &event, &error)) return true;
+    return false;
 }
 
 }  // namespace platform

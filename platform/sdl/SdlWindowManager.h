@@ -16,4 +16,9 @@ struct ManagedWindowState {
 // the video library reaches otherwise): the caller goes by the video library's flags then.
 bool ReadManagedWindowState(SDL_Window* window, ManagedWindowState& state);
 
+// Whether the display the window is on lets a program draw through the machine's drawing device:
+// an X server without a direct-rendering extension (a virtual one) only emulates OpenGL. True
+// where the display cannot be asked.
+bool DisplayRendersDirectly(SDL_Window* window);
+
 }  // namespace platform
