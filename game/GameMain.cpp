@@ -129,8 +129,8 @@ void ShowSplash() {
         GKCurrentBuffer->Draw(picture, 0, 0, 0);
         GKBuffer::PresentWhole(GKCurrentBuffer);
         // What a player waits for: start-up is measured to here.
-        GKReportError("start-up: the splash is shown %.0f ms after the start",
-                      platform::MsSinceProcessStart());
+        GKReportError("start-up: the splash is shown %.0f ms after the start, peak memory %.1f MB",
+                      platform::MsSinceProcessStart(), double(platform::PeakResidentBytes()) / (1 << 20));
     }
     splash->Remove();
 }

@@ -33,4 +33,12 @@ double MsSinceProcessStart() {
     return (double(now.tv_sec) + double(now.tv_nsec) / 1e9 - double(start) / ticks) * 1000.0;
 }
 
+uint64_t PeakResidentBytes() {
+    std::ifstream in("/proc/self/status");
+    // "VmHWM:" then the figure in kB.
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024;
+    return 0;
+}
+
 }  // namespace platform

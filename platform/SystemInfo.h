@@ -18,4 +18,8 @@ MemoryStatus QueryMemoryStatus();
 // the system does not say: start-up is measured from the start a player waits through.
 double MsSinceProcessStart();
 
+// The most memory the process has held resident so far, in bytes, or 0 when the system does not
+// say.
+uint64_t PeakResidentBytes();
+
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/Backend.h"
 #include "platform/Launch.h"
@@ -119,6 +120,17 @@ TEST_F(ServicesTest, MemoryStatusCountsFreeSwapIntoThePageFile) {
     EXPECT_LE(real.availablePhysical, real.totalPhysical);
     EXPECT_GE(real.availablePageFile, real.availablePhysical);
     EXPECT_GE(real.totalPageFile, real.totalPhysical);
+}
+
+TEST_F(ServicesTest, StartUpFiguresOfTheRunningProcess) {
+    // The process started before this test and holds at least the memory it has touched.
+    const double first = MsSinceProcessStart();
+    EXPECT_GE(first, 0);
+    EXPECT_GE(MsSinceProcessStart(), first);
+    std::vector<char> touched(8 << 20);
+    volatile char* page = touched.data();
+    for (size_t at = 0; at < touched.size(); at += 4096) page[at] = 1;
+    EXPECT_GE(PeakResidentBytes(), touched.size());
 }
 
 namespace {
