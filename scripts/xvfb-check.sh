@@ -19,8 +19,8 @@
 #      game; a second close while the box shows brings no second box; SIGTERM, No, SIGTERM again
 #      asks again; Enter quits with 0; a second SIGTERM while the question shows quits with 0
 #      and the exit steps run (LastUser written);
-#   6. under openbox, windowed: maximise and restore keep the title bar on the screen, a resize
-#      keeps the window's place, and the placement saved is on the screen;
+#   6. under openbox, windowed: maximise and restore (three times) keep the title bar on the
+#      screen, a resize keeps the window's place, and the placement saved is on the screen;
 #   7. a System.gkv cut to half and a missing help file each give a message and a non-zero exit;
 #      a home that cannot be written gives the can't-save message once, and the game quits with 0.
 #   scripts/xvfb-check.sh PROGRAM [OUTPUT_DIR]
@@ -621,10 +621,13 @@ wait_for placement 60 splash
 placed=$(game_geometry)
 read -r pw ph px py <<<"$placed"
 id=$(game_window)
-set_maximised "$id" on
-set_maximised "$id" off
-read -r w h x y < <(game_geometry)
-((y > 0)) || fail "restored, the title bar is off the screen: ${w}x$h+$x+$y"
+IFS=', ' read -r _ _ top _ < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //')
+for round in 1 2 3; do
+    set_maximised "$id" on
+    set_maximised "$id" off
+    read -r w h x y < <(game_geometry)
+    ((y >= top)) || fail "restored ($round), the title bar is off the screen: ${w}x$h+$x+$y"
+done
 restored=$(game_geometry)
 xdotool windowsize "$id" $((pw + 40)) $((ph + 30))
 sleep 1
@@ -636,7 +639,7 @@ xdotool key Return
 wait_exit 30 "quitting after the placement"
 saved_x=$(settings | sed -n 's/^ChildX=//p') saved_y=$(settings | sed -n 's/^ChildY=//p')
 ((saved_y > 0)) || fail "the placement saved is off the screen: ChildX=$saved_x ChildY=$saved_y"
-say "maximised, restored and resized: the title bar on the screen, the window in place ($restored, first $placed), ChildX=$saved_x ChildY=$saved_y saved"
+say "maximised and restored three times, then resized: the title bar on the screen, the window at $restored (first $placed), ChildX=$saved_x ChildY=$saved_y saved"
 stop_display
 
 # ---------------------------------------------------------------------------------------------
