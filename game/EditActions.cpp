@@ -12,6 +12,7 @@
 #include "simulation/draw/Attachments.h"
 #include "simulation/edit/EditHandles.h"
 #include "simulation/edit/EditSupport.h"
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/physics/Hosts.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
@@ -125,7 +126,7 @@ void CopyLook(Part* copy, const Part* source) {
     Resized(copy);
     copy->startFrame = copy->frame;
     UpdateBounds(copy);
-    if (IsTypeOneOf(source->type, {kGun, kColourBlock, kLetterBlock})) copy->value = source->value;
+    if (HasTrait(source->type, kTraitKeepsValue)) copy->value = source->value;
     if (source->type == kProgBall) {
         const PartPropertyBlock* from =
             source->link[0].kind == PartLink::Kind::Properties ? source->link[0].properties : nullptr;

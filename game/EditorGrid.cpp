@@ -1,5 +1,6 @@
 #include "game/EditorGrid.h"
 
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/world/Part.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
@@ -11,7 +12,7 @@ constexpr int32_t kKeptMargin = 4;  // a part kept in the field shows at least t
 EditorGrid EditorGridOf(const Part* part) {
     if (part->playFlags & kPlayKeptInField) return {};
     if (IsTypeOneOf(part->type, {kSeesaw, kLargeGear, kSmallGear, kSeesawB})) return {8, 0, 0};
-    return {16, 8, IsTypeOneOf(part->type, {kElbowPipe, kOneWayPipe, kStraightPipe, kCrossPipe}) ? 3 : 8};
+    return {16, 8, HasTrait(part->type, kTraitPipe) ? 3 : 8};
 }
 
 int32_t SnapOnAxis(int32_t p, int32_t size, int32_t limit, int32_t step, int32_t offset) {

@@ -9,6 +9,7 @@
 #include "game/LevelState.h"
 #include "platform/Files.h"
 #include "simulation/parts/Balls.h"
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/PartReferences.h"
@@ -32,11 +33,7 @@ constexpr int32_t kFirstMusicTrack = 1000;
 constexpr int32_t kDefaultMusicTrack = 1012;
 constexpr int32_t kOldPlayfieldW = 568, kOldPlayfieldH = 378;
 
-bool IsSeatingHost(int32_t type) {
-    return IsTypeOneOf(type, {kLeverHost, kSeatWheel, kWatcherHost, kColourFilter, kAlwaysOnHost});
-}
-bool IsLight(int32_t type) { return IsTypeOneOf(type, {kRedLamp, kGreenLamp, kBlueLamp, kColourMixer}); }
-bool KeepsBlockInLink(int32_t type) { return type == kProgBall || IsLight(type); }
+bool KeepsBlockInLink(int32_t type) { return type == kProgBall || HasTrait(type, kTraitLamp); }
 bool OwnsRope(int32_t type) { return type == kPulley || IsRopeType(type); }
 
 bool ParseRope(GKByteSource& in, LevelRopeField& r) {
@@ -299,7 +296,7 @@ void ReadPart(const LevelPartRecord& r, int32_t v, Part* part) {
     if (r.type == kPulley)
         if (Part* owner = IndexToPart(r.ropeOwner))
             part->rope[1] = part->rope[1] ? part->rope[1] : owner->rope[0];
-    if (IsSeatingHost(r.type)) {
+    if (HasTrait(r.type, kTraitSeatingHost)) {
         for (uint8_t k = 0; k < 2; ++k)
             if (part->seat[k]) part->seat[k]->seatIndex = k;
     } else if (r.type == kProgBall) {
@@ -307,7 +304,7 @@ void ReadPart(const LevelPartRecord& r, int32_t v, Part* part) {
         InitProgBallData(part);
         part->mass = type.mass;
         if (r.hasExtras) FillPropertyBlock(part, r);
-    } else if (IsLight(r.type) && type.SetUp) {
+    } else if (HasTrait(r.type, kTraitLamp) && type.SetUp) {
         type.SetUp(part);
     }
     part->pointsPerFrame = type.pointsPerFrame;

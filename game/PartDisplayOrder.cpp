@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/Holidays.h"
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 
@@ -70,14 +71,14 @@ bool InPartsBinCategory(int32_t type, int32_t category, uint32_t gameOptions) {
                                       kDropper, kStriker}) ||
                    HasPlay(type, 0x4);
         case 8:
-            return (type >= 91 && type <= 96) || type == kGlowPart;
+            return (type >= kRedLamp && type <= kColourFilter) || type == kGlowPart;
         case 9:
             return HasPlay(type, 0x400) && type != kColourBlock;
         case 10:
             return IsTypeOneOf(type,
                                {kWallB, kTurnableBlock, kElbowPipe, kOneWayPipe, kStraightPipe, kCrossPipe});
         case 11:
-            return IsTypeOneOf(type, {kStretchA, kStretchB, kStretchC, kStretchD, kStretchE, kStretchF});
+            return HasTrait(type, kTraitStretches);
         case 12:
             return IsTypeOneOf(
                 type, {kCreatureWheel, kHoppingCreature, kPopper, kTreadmillCreature, kFleeingCreature, kFood,

@@ -16,6 +16,7 @@
 #include "simulation/edit/EditHandles.h"
 #include "simulation/edit/EditSupport.h"
 #include "simulation/edit/Picking.h"
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/Walls.h"
 #include "simulation/physics/Hosts.h"
 #include "simulation/physics/Links.h"
@@ -49,11 +50,6 @@ void SetLinkCursor(const Part* part) {
     if (part->type == kBelt) SetPlayfieldCursor(5);
     if (part->type == kRopeA) SetPlayfieldCursor(6);
     if (part->type == kRopeB) SetPlayfieldCursor(3);
-}
-
-// Types whose long side is their height and that still grow in width.
-bool GrowsInWidthOnly(int32_t type) {
-    return IsTypeOneOf(type, {kStretchA, kStretchB, kStretchC, kStretchD, kStretchE, kStretchF});
 }
 
 // The editing keys of the frame: EditAction from Delete, X or Y on the hovered part. Returns
@@ -330,7 +326,7 @@ void ResizeWhileCarrying() {
     if (!part || !c || TextFieldHasKeyboard()) return;
     if (c == '+' || c == '=' || c == '-') {
         const PartTypeRecord& t = PartType(part->type);
-        const bool tall = part->height > part->width && !GrowsInWidthOnly(part->type);
+        const bool tall = part->height > part->width && !HasTrait(part->type, kTraitStretches);
         int32_t& size = tall ? part->height : part->width;
         const int32_t grab = tall ? Editor().grabOffsetY : Editor().grabOffsetX;
         int32_t next = size + (c == '-' ? -kSizeStep : kSizeStep);

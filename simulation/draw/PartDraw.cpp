@@ -8,6 +8,7 @@
 #include "simulation/draw/LineDraw.h"
 #include "simulation/edit/EditorDraw.h"
 #include "simulation/edit/Picking.h"
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/Walls.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
@@ -139,7 +140,7 @@ void DrawPartSlot(Part* part, int32_t layer) {
 }
 
 void DrawPartUnderErase(Part* part, int32_t layer) {
-    if (part->type == kBelt || part->type == kRopeA || part->type == kRopeB) {
+    if (HasTrait(part->type, kTraitLink)) {
         DrawPartSlot(part, layer);
         return;
     }

@@ -5,6 +5,7 @@
 #include "core/GKCursor.h"
 #include "core/GKInputState.h"
 #include "simulation/edit/Picking.h"
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/world/PartTypeIds.h"
@@ -19,7 +20,7 @@ constexpr int32_t kPlayfieldCursorPriority = 1;
 constexpr int32_t kPlainPlayfieldCursor = 1;
 constexpr int32_t kInfoBoxSize = 40;
 
-bool IsLinkPart(const Part* p) { return IsTypeOneOf(p->type, {kBelt, kRopeA, kRopeB}); }
+bool IsLinkPart(const Part* p) { return HasTrait(p->type, kTraitLink); }
 
 // Does the part, as it now stands, overlap nothing and keep its belt in reach?
 bool FitsHere(const Part* part) { return !PartsOverlap(part) && (!part->belt || BeltInReach(part->belt)); }

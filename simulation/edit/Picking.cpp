@@ -4,6 +4,7 @@
 
 #include "core/GKInputState.h"
 #include "simulation/edit/EditSupport.h"
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/world/PartLists.h"
@@ -13,11 +14,8 @@
 
 namespace {
 
-bool IsPipe(const Part* p) {
-    return p->type == kElbowPipe || p->type == kOneWayPipe || p->type == kStraightPipe ||
-           p->type == kCrossPipe;
-}
-bool IsLinkType(const Part* p) { return p && (p->type == kBelt || p->type == kRopeA || p->type == kRopeB); }
+bool IsPipe(const Part* p) { return HasTrait(p->type, kTraitPipe); }
+bool IsLinkType(const Part* p) { return p && HasTrait(p->type, kTraitLink); }
 bool PlacedByPuzzle(const Part* p) { return p->runFlags & kRunPlacedByPuzzle; }
 bool CursorInside(const Part* p) { return p && p->outline && CursorInOutline(p); }
 

@@ -13,6 +13,7 @@
 #include "simulation/draw/LineDraw.h"
 #include "simulation/parts/DefaultHandlers.h"
 #include "simulation/parts/HostParts.h"
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/PartTypeState.h"
@@ -124,9 +125,7 @@ IntPoint DrawnEnd(const Part* p, const LightPointBlock& b, int32_t k) {
 
 }  // namespace
 
-bool IsBeamEmitter(int32_t type) {
-    return IsTypeOneOf(type, {kRedLamp, kGreenLamp, kBlueLamp, kColourMixer});
-}
+bool IsBeamEmitter(int32_t type) { return HasTrait(type, kTraitLamp); }
 
 LightPointBlock* BeamPoints(const Part* part) {
     return part->link[0].kind == PartLink::Kind::Points ? part->link[0].points : nullptr;
@@ -445,15 +444,15 @@ constexpr PartTypeNeeds kGlowNeeds{.sequences = kGlowSequences, .order = kGlowOr
 constexpr PartTypeNeeds kMirrorNeeds{.frames = 4, .outlineFrames = 4, .edgeRoles = "frames 0-3 the turns; edge 0 the mirror"};
 constexpr PartTypeHandlers Lamp(int32_t type, const PartTypeNeeds* needs) {
     return {.type = type, .Tick = LightTick, .RefreshShape = LightShape, .Flip = LightFlip, .Draw = DrawBeam,
-            .SetUp = LightSetUp, .needs = needs};
+            .SetUp = LightSetUp, .needs = needs, .traits = kTraitLamp};
 }
 constexpr PartTypeHandlers kBeams[] = {
     Lamp(kRedLamp, &kRedLampNeeds),
     Lamp(kGreenLamp, &kLampNeeds),
     Lamp(kBlueLamp, &kLampNeeds),
     {.type = kColourMixer, .Tick = CombinerTick, .RefreshShape = CombinerShape, .Flip = CombinerFlip, .Draw = DrawBeam,
-     .SetUp = LightSetUp, .needs = &kMixerNeeds},
-    {.type = kColourFilter, .Tick = FilterTick, .RefreshShape = FilterShape, .needs = &kFilterNeeds},
+     .SetUp = LightSetUp, .needs = &kMixerNeeds, .traits = kTraitLamp},
+    {.type = kColourFilter, .Tick = FilterTick, .RefreshShape = FilterShape, .needs = &kFilterNeeds, .traits = kTraitSeatingHost},
     {.type = kGlowPart, .Tick = GlowTick, .RefreshShape = GlowShape, .needs = &kGlowNeeds},
     {.type = kMirror, .RefreshShape = TurnablePieceShape, .Flip = TurnablePieceFlip, .needs = &kMirrorNeeds},
 };

@@ -327,7 +327,7 @@ constexpr PartTypeHandlers kBeltWheels[] = {
     {.type = kCreatureWheel, .Collide = CreatureCollide, .Tick = CreatureTick, .RefreshShape = CreatureShape,
      .Flip = MirrorFlip, .needs = &kCreatureNeeds, .searches = kCreatureWheelSearches},
     {.type = kFlinger, .Tick = FlingerTick, .RefreshShape = FlingerShape, .Flip = MirrorFlip, .needs = &kFlingerNeeds},
-    {.type = kSeatWheel, .Tick = SeatWheelTick, .RefreshShape = SeatWheelShape, .needs = &kSeatWheelNeeds},
+    {.type = kSeatWheel, .Tick = SeatWheelTick, .RefreshShape = SeatWheelShape, .needs = &kSeatWheelNeeds, .traits = kTraitSeatingHost},
     {.type = kTimedMotor, .Tick = TimedMotorTick, .RefreshShape = TimedMotorShape, .Flip = MirrorFlip,
      .needs = &kTimedMotorNeeds},
     {.type = kSwitchedMotor, .Tick = SwitchedMotorTick, .RefreshShape = SwitchedMotorShape, .Flip = MirrorFlip,

@@ -384,7 +384,7 @@ constexpr TypeSearch kTrapSearches[] = {kTrapSearch};
 constexpr TypeSearch kCatcherSearches[] = {kCatchSearch};
 constexpr PartTypeHandlers kCreatures[] = {
     {.type = kCreature, .Collide = StrollerCollide, .Tick = StrollerTick, .RefreshShape = StrollerShape,
-     .Flip = MirrorFlip, .SetUp = StrollerSetUp, .needs = &kStrollerNeeds},
+     .Flip = MirrorFlip, .SetUp = StrollerSetUp, .needs = &kStrollerNeeds, .traits = kTraitHearsOwnTouches},
     {.type = kCreatureTrap, .Tick = TrapTick, .SetUp = TrapSetUp, .needs = &kTrapNeeds, .searches = kTrapSearches},
     {.type = kKickingAnimal, .Collide = AnimalCollide, .Tick = AnimalTick, .RefreshShape = AnimalShape,
      .Flip = MirrorFlip, .needs = &kAnimalNeeds},

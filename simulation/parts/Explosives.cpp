@@ -514,7 +514,7 @@ constexpr PartTypeHandlers kExplosives[] = {
     {.type = kImpactCharge, .Collide = ImpactChargeCollide, .Tick = ImpactChargeTick, .needs = &kImpactChargeNeeds},
     {.type = kRocket, .Collide = RocketCollide, .Tick = RocketTick, .RefreshShape = RocketShape, .Flip = RocketFlip,
      .needs = &kRocketNeeds},
-    {.type = kWalker, .Collide = WalkerCollide, .Tick = WalkerTick, .RefreshShape = WalkerShape, .needs = &kWalkerNeeds},
+    {.type = kWalker, .Collide = WalkerCollide, .Tick = WalkerTick, .RefreshShape = WalkerShape, .needs = &kWalkerNeeds, .traits = kTraitHearsOwnTouches},
 };
 // clang-format on
 

@@ -58,8 +58,6 @@ void StepGearFrame(Part* gear, int32_t d) {
 
 }  // namespace
 
-bool IsGearType(int32_t type) { return type == kLargeGear || type == kSmallGear; }
-
 Part* GearPartner(const Part* gear, int32_t slot) {
     const PartLink& l = slot < 2 ? gear->link[slot] : gear->startLink[slot - 2];
     return l.AsPart();
@@ -73,7 +71,7 @@ void GearShape(Part* gear) {
     UseOutlineFrame(gear, 0);
     for (int32_t slot = 0; slot < kGearSlots; ++slot) Slot(gear, slot) = PartLink{};
     for (Part* p = FixedPartList().next; p; p = p->next) {
-        if (p == gear || !IsGearType(p->type)) continue;
+        if (p == gear || !HasTrait(p->type, kTraitGear)) continue;
         int32_t dx = p->startX - gear->startX, dy = p->startY - gear->startY;
         const MeshStep* steps = kMeshSteps[small][IsSmall(p)];
         for (int32_t slot = 0; slot < kGearSlots; ++slot) {
@@ -107,10 +105,10 @@ bool PropagateGearTurn(Part* from, Part* to, int32_t mode) {
     }
     bool jammed = false;
     if (to->activation != 0)
-        jammed = IsGearType(to->type) && to->activation != d;
+        jammed = HasTrait(to->type, kTraitGear) && to->activation != d;
     else
         to->activation = d;
-    if (IsGearType(to->type) && !Ticked(to)) {
+    if (HasTrait(to->type, kTraitGear) && !Ticked(to)) {
         to->shapeFlags |= kShapeTicked;
         ForEachDriven(to, [&](Part* p, int32_t how) {
             if (!Ticked(p) && !EarlyTicker(p)) jammed |= PropagateGearTurn(to, p, how);
@@ -127,7 +125,7 @@ void AdvanceGearFrame(Part* gear, bool jammed) {
     ForEachDriven(gear, [&](Part* p, int32_t) {
         if (EarlyTicker(p) || p->activation == 0) return;
         if (jammed) p->activation = 0;
-        if (IsGearType(p->type)) AdvanceGearFrame(p, jammed);
+        if (HasTrait(p->type, kTraitGear)) AdvanceGearFrame(p, jammed);
     });
 }
 
@@ -166,12 +164,14 @@ constexpr PartTypeHandlers kGears[] = {
      .Collide = GearCollide,
      .Tick = GearTick,
      .RefreshShape = GearShape,
-     .needs = &kGearNeeds},
+     .needs = &kGearNeeds,
+     .traits = kTraitGear},
     {.type = kSmallGear,
      .Collide = GearCollide,
      .Tick = GearTick,
      .RefreshShape = GearShape,
-     .needs = &kGearNeeds},
+     .needs = &kGearNeeds,
+     .traits = kTraitGear},
 };
 
 }  // namespace

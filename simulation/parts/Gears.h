@@ -7,7 +7,6 @@
 // Gears: large 14 and small 86. A turning gear passes its turn to the gears meshed with it (the
 // other way round, at double or half speed between sizes) and along belts; opposite drives in one
 // train jam it.
-bool IsGearType(int32_t type);
 // The gears' handler rows and data contracts.
 PartFamily GearFamily();
 

@@ -356,10 +356,10 @@ constexpr PartTypeNeeds kLauncherNeeds{.sequences = kLauncherSequences, .order =
 constexpr TypeSearch kBlowerSearches[] = {kBlowerSearch};
 constexpr TypeSearch kSuctionSearches[] = {kSuctionSearch};
 constexpr PartTypeHandlers kHosts[] = {
-    {.type = kAlwaysOnHost, .Tick = AlwaysOnTick, .RefreshShape = AlwaysOnShape, .needs = &kSeatFramesNeeds},
+    {.type = kAlwaysOnHost, .Tick = AlwaysOnTick, .RefreshShape = AlwaysOnShape, .needs = &kSeatFramesNeeds, .traits = kTraitSeatingHost},
     {.type = kLeverHost, .Collide = LeverCollide, .Tick = LeverTick, .RefreshShape = LeverShape, .Flip = LeverFlip,
-     .needs = &kLeverNeeds},
-    {.type = kWatcherHost, .Tick = WatcherTick, .RefreshShape = WatcherShape, .needs = &kWatcherNeeds},
+     .needs = &kLeverNeeds, .traits = kTraitSeatingHost},
+    {.type = kWatcherHost, .Tick = WatcherTick, .RefreshShape = WatcherShape, .needs = &kWatcherNeeds, .traits = kTraitSeatingHost},
     {.type = kLoopGuest, .Tick = LoopGuestTick, .needs = &kLoopNeeds},
     {.type = kLoopFromOneGuest, .Tick = LoopFromOneTick, .needs = &kLoopFromOneNeeds},
     {.type = kOneShotGuest, .Tick = OneShotTick, .needs = &kOneShotNeeds},

@@ -1,5 +1,6 @@
 #include "simulation/parts/PartFamilies.h"
 
+#include <array>
 #include <utility>
 
 #include "simulation/draw/LineDraw.h"
@@ -39,18 +40,12 @@ constexpr PartTypeNeeds kBeltNeeds{.frames = 1};
 constexpr PartTypeHandlers kLinkTypes[] = {
     {.type = kRopeEnd, .SetUp = RopeEndSetUp, .noDraw = true, .needs = &kRopeEndNeeds},
     {.type = kPulley, .SetUp = PulleySetUp, .needs = &kPulleyNeeds},
-    {.type = kRopeA, .Draw = DrawRope, .SetUp = RopeSetUp, .needs = &kRopeNeeds},
-    {.type = kRopeB, .Draw = DrawRope, .SetUp = RopeSetUp, .needs = &kRopeNeeds},
-    {.type = kBelt, .Draw = DrawBelt, .SetUp = BeltSetUp, .needs = &kBeltNeeds},
+    {.type = kRopeA, .Draw = DrawRope, .SetUp = RopeSetUp, .needs = &kRopeNeeds, .traits = kTraitLink},
+    {.type = kRopeB, .Draw = DrawRope, .SetUp = RopeSetUp, .needs = &kRopeNeeds, .traits = kTraitLink},
+    {.type = kBelt, .Draw = DrawBelt, .SetUp = BeltSetUp, .needs = &kBeltNeeds, .traits = kTraitLink},
 };
 
 PartFamily LinkFamily() { return kLinkTypes; }
-
-// A family's rows and its name: the file under simulation/parts/ that holds them.
-struct NamedFamily {
-    PartFamily (*rows)();
-    const char* name;
-};
 
 // Every family, one entry each; a type id is owned by the first family that lists it.
 constexpr NamedFamily kFamilies[] = {
@@ -75,6 +70,12 @@ constexpr NamedFamily kFamilies[] = {
     {CreatureFamily, "Creatures"},
 };
 
+}  // namespace
+
+std::span<const NamedFamily> NamedPartFamilies() { return kFamilies; }
+
+namespace {
+
 // The family owning the id's row and the row, or nulls.
 std::pair<const NamedFamily*, const PartTypeHandlers*> OwnerOf(int32_t type) {
     for (const NamedFamily& family : kFamilies)
@@ -86,6 +87,19 @@ std::pair<const NamedFamily*, const PartTypeHandlers*> OwnerOf(int32_t type) {
 }  // namespace
 
 const PartTypeHandlers* PartTypeHandlersOf(int32_t type) { return OwnerOf(type).second; }
+
+const PartTraits& PartTraitsOf(int32_t type) {
+    // Asked in the frame step for every part: the owners' traits are gathered once, by id.
+    static const std::array<PartTraits, kPartTypeCount> kTraits = [] {
+        std::array<PartTraits, kPartTypeCount> table{};
+        for (int32_t id = 0; id < kPartTypeCount; ++id)
+            if (const PartTypeHandlers* row = PartTypeHandlersOf(id))
+                table[id] = {row->traits, row->ridingClip, row->roll};
+        return table;
+    }();
+    static const PartTraits kNone{};
+    return type >= 0 && type < kPartTypeCount ? kTraits[type] : kNone;
+}
 
 const char* PartFamilyNameOf(int32_t type) {
     const NamedFamily* family = OwnerOf(type).first;

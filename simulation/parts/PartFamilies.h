@@ -20,6 +20,40 @@ struct TypeSearch {
     }
 };
 
+// What the engine asks of a type beyond its handlers, claimed in the row of the family owning it.
+enum PartTrait : uint32_t {
+    kTraitTicksInOwnPass = 0x1,   // ticked in a pass of its own after the movers, not as it moves
+    kTraitHearsOwnTouches = 0x2,  // its Collide also runs on itself whenever it touches anything
+    kTraitCarrier = 0x4,          // gathers the parts standing in it and moves them with it
+    kTraitGear = 0x8,             // turned in the frame's gear pass; a machine reset keeps its turn
+    kTraitLink = 0x10,            // a belt or rope: drawn and picked as a link between parts
+    kTraitPipe = 0x20,            // a pipe: picked by its box, laid on the pipe grid
+    kTraitKeepsValue = 0x40,      // its value is a player's setting: kept by a reset and by a copy
+    kTraitStretches = 0x80,       // a stretchable part: grows in width only, mirrors in its frame box
+    kTraitSeatingHost = 0x100,    // the level reader seats guests in it
+    kTraitLamp = 0x200,           // a lamp or mixer: the level reader aims its beam
+};
+
+// Where a carrier holds a part that meets it: a lift by its top (a rider whose bottom is above the
+// lift's top + 30), a basket by its floor (a rider below the basket's bottom - 14).
+enum class RidingClip : uint8_t { None, Top, Bottom };
+
+// A ball that rolls: ticked after its move and contacts, by class (4 one step per 6 pixels, 3 at
+// double rate), while its frame lies in the rolling frames.
+struct BallRoll {
+    int8_t ballClass = 0;
+    int32_t firstFrame = INT32_MIN, lastFrame = INT32_MAX;
+};
+
+// The traits of a type id: its owner row's, or none for an id no family lists.
+struct PartTraits {
+    uint32_t traits = 0;
+    RidingClip ridingClip = RidingClip::None;
+    BallRoll roll = {};
+
+    bool Has(uint32_t trait) const { return (traits & trait) != 0; }
+};
+
 // One type's own handler slots (null keeps the default) and its data contract. A family lists a
 // row for each type id it owns, with designated initialisers:
 //     {.type = 0, .Tick = RollFrame, .RefreshShape = BallShape, .needs = &kRollingBallNeeds}
@@ -37,13 +71,28 @@ struct PartTypeHandlers {
     int32_t ownPoints = 0;  // points of the outline each part keeps of its own (no table)
     const PartTypeNeeds* needs = nullptr;
     std::span<const TypeSearch> searches = {};  // the searches for parts of given types its handlers make
+    uint32_t traits = 0;                        // PartTrait bits
+    RidingClip ridingClip = RidingClip::None;
+    BallRoll roll = {};
 };
 using PartFamily = std::span<const PartTypeHandlers>;
+
+// A family's rows and its name: the file under simulation/parts/ that holds them.
+struct NamedFamily {
+    PartFamily (*rows)();
+    const char* name;
+};
+// Every family, in the order ownership is decided: an id is owned by the first that lists it.
+std::span<const NamedFamily> NamedPartFamilies();
 
 // The row of an own-record type id from the first family that lists it, or null.
 const PartTypeHandlers* PartTypeHandlersOf(int32_t type);
 // The name of the family owning the id's row (its file under simulation/parts/), or null for an
 // id no family lists.
 const char* PartFamilyNameOf(int32_t type);
+// The traits of a type id (any id; one outside the table has none).
+const PartTraits& PartTraitsOf(int32_t type);
+// Does the type id have the trait?
+inline bool HasTrait(int32_t type, uint32_t trait) { return PartTraitsOf(type).Has(trait); }
 // Puts the row's handlers into the record.
 void ApplyPartTypeHandlers(const PartTypeHandlers& row, PartTypeRecord& record);

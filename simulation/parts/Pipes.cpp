@@ -73,10 +73,6 @@ void ChangedShape(Part* pipe) {
 
 }  // namespace
 
-bool IsPipeType(int32_t type) {
-    return IsTypeOneOf(type, {kElbowPipe, kOneWayPipe, kStraightPipe, kCrossPipe});
-}
-
 int32_t PipeEnds(const Part* pipe, int32_t direction, IntPoint& entry, IntPoint& exit) {
     bool leftOfPipe = true;
     if (pipe->type == kElbowPipe) {
@@ -123,7 +119,7 @@ int32_t OneWayDirection(const Part* pipe) {
 
 Part* FindConnectedPipe(const Part* pipe, int32_t& direction, IntPoint point) {
     for (Part* p = FixedPartList().next; p; p = p->next) {
-        if (p == pipe || !IsPipeType(p->type)) continue;
+        if (p == pipe || !HasTrait(p->type, kTraitPipe)) continue;
         IntPoint entry{}, exit{};
         int32_t out = PipeEnds(p, direction, entry, exit);
         if (entry.x == point.x && entry.y == point.y) {
@@ -319,12 +315,12 @@ constexpr PartTypeNeeds kCrossNeeds{.outlineFrames = 1, .edges = 15,
                                     .edgeRoles = "0 down, 5 left, 10 up, 14 right: the mouths"};
 constexpr PartTypeHandlers kPipes[] = {
     {.type = kElbowPipe, .Collide = ElbowCollide, .RefreshShape = ElbowShape, .Flip = ElbowFlip,
-     .needs = &kElbowNeeds},
+     .needs = &kElbowNeeds, .traits = kTraitPipe},
     {.type = kOneWayPipe, .Collide = OneWayCollide, .Tick = OneWayTick, .RefreshShape = OneWayShape,
-     .Flip = OneWayFlip, .needs = &kOneWayNeeds},
+     .Flip = OneWayFlip, .needs = &kOneWayNeeds, .traits = kTraitPipe},
     {.type = kStraightPipe, .Collide = StraightPipeCollide, .RefreshShape = StraightPipeShape,
-     .Resized = StraightPipeResized, .Draw = DrawTiledPart, .ownPoints = kOwnOutlinePoints, .needs = &kStraightNeeds},
-    {.type = kCrossPipe, .Collide = CrossPipeCollide, .RefreshShape = CrossPipeShape, .needs = &kCrossNeeds},
+     .Resized = StraightPipeResized, .Draw = DrawTiledPart, .ownPoints = kOwnOutlinePoints, .needs = &kStraightNeeds, .traits = kTraitPipe},
+    {.type = kCrossPipe, .Collide = CrossPipeCollide, .RefreshShape = CrossPipeShape, .needs = &kCrossNeeds, .traits = kTraitPipe},
 };
 // clang-format on
 

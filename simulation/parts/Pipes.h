@@ -15,7 +15,6 @@ constexpr int32_t kPipeLeft = 1;
 constexpr int32_t kPipeDown = 2;
 constexpr int32_t kPipeUp = 3;
 
-bool IsPipeType(int32_t type);
 // The pipes' handler rows and data contracts.
 PartFamily PipeFamily();
 

@@ -432,7 +432,7 @@ constexpr PartTypeHandlers kPunches[] = {
     {.type = kHeatLamp, .Tick = HeatLampTick, .Flip = HeatLampFlip, .Draw = HeatLampDraw, .needs = &kHeatLampNeeds},
     {.type = kFlyer, .Collide = FlyerCollide, .Tick = FlyerTick, .RefreshShape = FlyerShape, .needs = &kFlyerNeeds},
     {.type = kSmallWalker, .Collide = SmallWalkerCollide, .Tick = SmallWalkerTick, .RefreshShape = SmallWalkerShape,
-     .needs = &kSmallWalkerNeeds},
+     .needs = &kSmallWalkerNeeds, .traits = kTraitHearsOwnTouches},
     {.type = kSpringPunch, .Collide = SpringPunchCollide, .Tick = SpringPunchTick, .RefreshShape = SpringPunchShape,
      .Flip = MirrorFlipBounded, .needs = &kPunchNeeds},
     {.type = kSmallRocket, .Tick = SmallRocketTick, .RefreshShape = SmallRocketShape, .Flip = SmallRocketFlip,

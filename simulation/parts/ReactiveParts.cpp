@@ -615,7 +615,7 @@ constexpr PartTypeHandlers kReactiveParts[] = {
     {.type = kHoppingCreature, .Collide = HopperCollide, .Tick = HopperTick, .RefreshShape = HopperShape,
      .Flip = MirrorFlipAndBounds, .needs = &kHopperNeeds},
     {.type = kLetterBlock, .Collide = LetterCollide, .RefreshShape = LetterShape, .Draw = LetterDraw,
-     .SetUp = LetterSetUp, .needs = &kLetterNeeds},
+     .SetUp = LetterSetUp, .needs = &kLetterNeeds, .traits = kTraitKeepsValue},
     {.type = kCountdownRam, .Collide = RamCollide, .Tick = RamTick, .RefreshShape = RamShape, .needs = &kRamNeeds},
     {.type = kFlame, .Tick = FlameTick, .RefreshShape = FlameShape, .needs = &kFlameNeeds},
     {.type = kPopper, .Collide = PopperCollide, .Tick = PopperTick, .RefreshShape = PopperShape,

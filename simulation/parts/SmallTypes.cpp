@@ -406,9 +406,9 @@ constexpr TypeSearch kJetSearches[] = {kJetSearch};
 constexpr PartTypeHandlers kSmallTypes[] = {
     {.type = kSpike, .Collide = SpikeCollide, .RefreshShape = SpikeShape, .Flip = SpikeFlip, .needs = &kSpikeNeeds},
     {.type = kSquashBall, .Collide = SquashCollide, .Tick = SquashTick, .RefreshShape = SquashShape,
-     .needs = &kSquashNeeds},
+     .needs = &kSquashNeeds, .traits = kTraitHearsOwnTouches},
     {.type = kJet, .Tick = JetTick, .RefreshShape = JetShape, .Flip = JetFlip, .needs = &kJetNeeds,
-     .searches = kJetSearches},
+     .searches = kJetSearches, .traits = kTraitTicksInOwnPass},
     {.type = kBumper, .Collide = BumperCollide, .Tick = BumperTick, .needs = &kBumperNeeds},
     {.type = kFourTimes, .Collide = FourTimesCollide, .Tick = FourTimesTick, .needs = &kFourTimesNeeds},
     {.type = kLiftColumn, .Tick = LiftColumnTick, .needs = &kLiftNeeds},

@@ -424,7 +424,8 @@ constexpr PartTypeHandlers Stretch(int32_t type, const PartTypeNeeds* needs) {
             .Flip = StretchFlip,
             .Resized = StretchResized,
             .SetUp = StretchSetUp,
-            .needs = needs};
+            .needs = needs,
+            .traits = kTraitStretches};
 }
 
 constexpr PartTypeHandlers Scenery(int32_t type, PartResizedFn resized) {
@@ -461,7 +462,8 @@ constexpr PartTypeHandlers kWalls[] = {
     {.type = kColourBlock,
      .Resized = ColourBlockResized,
      .Draw = DrawColourBlock,
-     .needs = &kColourBlockNeeds},
+     .needs = &kColourBlockNeeds,
+     .traits = kTraitKeepsValue},
 };
 
 }  // namespace

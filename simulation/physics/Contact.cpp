@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/physics/Motion.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/world/PartTypeIds.h"
@@ -89,14 +90,15 @@ void ImpactParts(Part* a) {
     Part* b = a->contact;
     if (a->type == kDriftingBall && b->type == kDriftingBall) GKSoundPlay(kKnockSound, 0, 0, 0, -1, 0);
     Part *carrier = nullptr, *rider = nullptr;
-    if (IsTypeOneOf(a->type, {kBasket, kSupplyCarrier, kLiftCarrier})) {
+    RidingClip clip = PartTraitsOf(a->type).ridingClip;
+    if (clip != RidingClip::None) {
         carrier = a, rider = b;
-    } else if (IsTypeOneOf(b->type, {kBasket, kSupplyCarrier, kLiftCarrier})) {
+    } else if ((clip = PartTraitsOf(b->type).ridingClip) != RidingClip::None) {
         carrier = b, rider = a;
     }
     bool inside = false;
-    if (carrier && carrier->type == kLiftCarrier) inside = rider->y + rider->height < carrier->y + 30;
-    if (carrier && carrier->type != kLiftCarrier) inside = rider->y > carrier->y + carrier->height - 14;
+    if (clip == RidingClip::Top) inside = rider->y + rider->height < carrier->y + 30;
+    if (clip == RidingClip::Bottom) inside = rider->y > carrier->y + carrier->height - 14;
 
     int32_t rot = s16(PartAngle(a, b)) - 0x4000;
     int32_t uA = a->vx, wA = a->vy, uB = b->vx, wB = b->vy;

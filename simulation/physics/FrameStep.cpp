@@ -2,6 +2,7 @@
 
 #include "simulation/draw/Attachments.h"
 #include "simulation/parts/Beams.h"
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/physics/CollisionGrid.h"
 #include "simulation/physics/Motion.h"
 #include "simulation/physics/PushQueue.h"
@@ -18,7 +19,6 @@ bool Ticked(const Part* p) { return p->shapeFlags & kShapeTicked; }
 // Marks the tick handlers set during a frame; cleared at its start.
 constexpr uint32_t kShapeFrameMarks = 0x200 | 0x400;
 
-bool IsGear(int32_t type) { return type == kLargeGear || type == kSmallGear; }
 void Tick(Part* p) { PartType(p->type).Tick(p); }
 
 // Runs the pass over the list's parts that pass the filter, then checks the world.
@@ -43,11 +43,12 @@ void SimulateFrame() {
     Pass(
         kListFixed, [&](Part* p) { return early(p) && !IsHidden(p) && !Ticked(p); }, Tick);
     Pass(
-        kListFixed, [](Part* p) { return IsGear(p->type) && !IsHidden(p) && !Ticked(p); }, Tick);
+        kListFixed, [](Part* p) { return HasTrait(p->type, kTraitGear) && !IsHidden(p) && !Ticked(p); },
+        Tick);
     Pass(
         kListFixed, [&](Part* p) { return !early(p) && !IsHidden(p) && !Ticked(p); }, Tick);
     Pass(
-        kListMoving, [](Part* p) { return p->type == kJet; }, Tick);
+        kListMoving, [](Part* p) { return HasTrait(p->type, kTraitTicksInOwnPass); }, Tick);
 
     for (Part* p : Parts(kListMoving)) {
         if (InPlay(p)) ApplyGravity(p);

@@ -1,5 +1,6 @@
 #include "simulation/physics/MachineReset.h"
 
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/PartLists.h"
@@ -31,9 +32,6 @@ void SnapshotParts() {
 
 namespace {
 
-bool KeepsValue(int32_t type) { return type == kGun || type == kColourBlock || type == kLetterBlock; }
-bool IsGear(int32_t type) { return type == kLargeGear || type == kSmallGear; }
-
 void RestoreStart(Part* p) {
     p->shapeFlags = p->startShapeFlags;
     p->playFlags &= ~(kPlayOutOfPlay | kPlayRiding);
@@ -58,10 +56,10 @@ void RestoreStart(Part* p) {
     p->contact = nullptr;
     p->activation = p->startActivation;
     p->vx = p->vy = 0;
-    if (!KeepsValue(p->type)) p->value = 0;
+    if (!HasTrait(p->type, kTraitKeepsValue)) p->value = 0;
     p->prevValue = p->value;
     p->value2 = p->prevValue2 = 0;
-    if (!IsGear(p->type)) {
+    if (!HasTrait(p->type, kTraitGear)) {
         p->link[0] = p->startLink[0];
         p->link[1] = p->startLink[1];
     }

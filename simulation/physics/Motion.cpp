@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/physics/Collision.h"
 #include "simulation/physics/CollisionGrid.h"
 #include "simulation/physics/PartBounds.h"
@@ -66,13 +67,11 @@ bool OutOfAction(const Part* p) { return (p->shapeFlags & kShapeHidden) || (p->p
 }  // namespace
 
 int32_t BallClass(const Part* part) {
-    if (IsTypeOneOf(part->type, {kRollingBallA, kRollingBallB, kRollingBallC})) return 4;
-    if (part->type == kFastBallA || part->type == kFastBallB) return 3;
-    if (part->type == kProgBall && part->frame >= 5 && part->frame <= 20) return 3;
-    return 0;
+    const BallRoll& roll = PartTraitsOf(part->type).roll;
+    return part->frame >= roll.firstFrame && part->frame <= roll.lastFrame ? roll.ballClass : 0;
 }
 
-bool IsCarrier(int32_t type) { return type == kBasket || type == kSupplyCarrier; }
+bool IsCarrier(int32_t type) { return HasTrait(type, kTraitCarrier); }
 
 int32_t GravityStep(const Part* part) {
     if (const PartPropertyBlock* own = OwnProperties(part)) return own->gravityStep;
@@ -126,7 +125,7 @@ void IntegratePosition(Part* part) {
 void MovePart(Part* part) {
     part->runFlags |= kRunMoved;
     if (OutOfAction(part)) return;
-    if (part->type != kJet && BallClass(part) == 0) PartType(part->type).Tick(part);
+    if (!HasTrait(part->type, kTraitTicksInOwnPass) && BallClass(part) == 0) PartType(part->type).Tick(part);
     MoveSaved saved = SaveMove(part);
     MoveAndCollide(part);
     Part* other = part->contact;
@@ -165,8 +164,7 @@ void ResolveContact(Part* part) {
     if (!(part->shapeFlags & kShapeHidden)) {
         bool touching = part->runFlags & (kRunTouchingFixed | kRunTouchingMoving);
         // These types also hear of every touch themselves; the partner's response follows.
-        if (IsTypeOneOf(part->type, {kSmallWalker, kCreature, kSquashBall, kWalker}) && touching)
-            PartType(part->type).Collide(part);
+        if (HasTrait(part->type, kTraitHearsOwnTouches) && touching) PartType(part->type).Collide(part);
         if ((part->runFlags & kRunTouchingFixed) && other) {
             if (PartType(other->type).Collide(part)) {
                 if (part->runFlags & kRunResting)

@@ -9,7 +9,7 @@
 // 4 for the rolling balls (0, 9, 68), 3 for 28, 44 and the programmable ball (87) in frames 5-20,
 // else 0. Balls tick after their contact, other moving parts before they move.
 int32_t BallClass(const Part* part);
-bool IsCarrier(int32_t type);  // types 17 and 108
+bool IsCarrier(int32_t type);  // the types with the carrier trait
 // The gravity step, elasticity and friction of the part: its type's, or the programmable ball's own.
 int32_t GravityStep(const Part* part);
 void ElasticityFriction(const Part* part, int32_t& elasticity, int32_t& friction);

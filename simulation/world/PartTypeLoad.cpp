@@ -6,6 +6,7 @@
 
 #include "core/GKError.h"
 #include "core/GKFormat.h"
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/world/KogAnim.h"
@@ -23,9 +24,7 @@ bool BorrowsOutlines(int32_t type) {
 
 }  // namespace
 
-bool MirrorsInFrameBox(int32_t type) {
-    return IsTypeOneOf(type, {kStretchA, kStretchB, kStretchC, kStretchD, kStretchE, kStretchF});
-}
+bool MirrorsInFrameBox(int32_t type) { return HasTrait(type, kTraitStretches); }
 
 void MirrorShape(int32_t type, const OutlinePoint* source, OutlinePoint* destination, int32_t mode) {
     const PartTypeRecord& r = PartType(type);

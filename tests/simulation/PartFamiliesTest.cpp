@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -50,6 +51,61 @@ TEST_F(PartFamilies, TheIdHeaderNamesEveryRowOfTheTypeTableOnce) {
         EXPECT_EQ(StaticPartTypeRow(id), nullptr) << id;
         EXPECT_EQ(PartRecordOwner(id), kTiledScenery) << id;
     }
+}
+
+// Each trait the engine asks of a type is claimed in the row of the family owning the id, by no
+// other family's row; and the types with each trait are the ones the engine has always treated so.
+TEST_F(PartFamilies, EachTraitIsClaimedByTheFamilyOwningTheIdAndByTheseTypes) {
+    for (const NamedFamily& family : NamedPartFamilies())
+        for (const PartTypeHandlers& row : family.rows()) {
+            if (PartFamilyNameOf(row.type) == std::string(family.name)) continue;
+            EXPECT_EQ(row.traits, 0u) << family.name << " claims a trait of " << row.type;
+            EXPECT_EQ(row.ridingClip, RidingClip::None) << family.name << " " << row.type;
+            EXPECT_EQ(row.roll.ballClass, 0) << family.name << " " << row.type;
+        }
+    struct Case {
+        uint32_t trait;
+        std::vector<int32_t> types;
+    };
+    const Case cases[] = {
+        {kTraitTicksInOwnPass, {kJet}},
+        {kTraitHearsOwnTouches, {kSmallWalker, kCreature, kSquashBall, kWalker}},
+        {kTraitCarrier, {kBasket, kSupplyCarrier}},
+        {kTraitGear, {kLargeGear, kSmallGear}},
+        {kTraitLink, {kBelt, kRopeA, kRopeB}},
+        {kTraitPipe, {kElbowPipe, kOneWayPipe, kStraightPipe, kCrossPipe}},
+        {kTraitKeepsValue, {kGun, kColourBlock, kLetterBlock}},
+        {kTraitStretches, {kStretchA, kStretchB, kStretchC, kStretchD, kStretchE, kStretchF}},
+        {kTraitSeatingHost, {kLeverHost, kSeatWheel, kWatcherHost, kColourFilter, kAlwaysOnHost}},
+        {kTraitLamp, {kRedLamp, kGreenLamp, kBlueLamp, kColourMixer}},
+    };
+    uint32_t every = 0;
+    for (const Case& c : cases) {
+        every |= c.trait;
+        std::vector<int32_t> having;
+        for (int32_t id = -1; id <= kPartTypeCount; ++id)
+            if (HasTrait(id, c.trait)) having.push_back(id);
+        std::sort(having.begin(), having.end());
+        std::vector<int32_t> expected = c.types;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(having, expected) << "trait " << c.trait;
+    }
+    for (int32_t id = 0; id < kPartTypeCount; ++id) {
+        const PartTraits& t = PartTraitsOf(id);
+        EXPECT_EQ(t.traits & ~every, 0u) << id << ": a trait no case names";
+        const bool lift = id == kLiftCarrier, basket = id == kBasket || id == kSupplyCarrier;
+        EXPECT_EQ(t.ridingClip, lift     ? RidingClip::Top
+                                : basket ? RidingClip::Bottom
+                                         : RidingClip::None)
+            << id;
+        const bool oneRate = IsTypeOneOf(id, {kRollingBallA, kRollingBallB, kRollingBallC});
+        const bool doubleRate = IsTypeOneOf(id, {kFastBallA, kFastBallB, kProgBall});
+        EXPECT_EQ(t.roll.ballClass, oneRate ? 4 : doubleRate ? 3 : 0) << id;
+    }
+    EXPECT_EQ(PartTraitsOf(kProgBall).roll.firstFrame, 5) << "only its rolling looks roll";
+    EXPECT_EQ(PartTraitsOf(kProgBall).roll.lastFrame, 20);
+    EXPECT_EQ(PartTraitsOf(-1).traits, 0u) << "an id outside the table has no traits";
+    EXPECT_EQ(PartTraitsOf(kPartTypeCount).traits, 0u);
 }
 
 // A part's list follows its type, so a handler that searches for parts of given types must ask the

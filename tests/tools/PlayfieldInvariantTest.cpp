@@ -15,6 +15,7 @@
 #include "simulation/draw/Attachments.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/Walls.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/PartBounds.h"
@@ -87,9 +88,7 @@ protected:
         w.context.levelHeader.background = 200;
         uint16_t colour = 40;
         for (Part* p : Parts(kListFixed | kListMoving)) {
-            if (DrawsSomething(p->type) || p->type == kBelt || p->type == kRopeA || p->type == kRopeB ||
-                p->type == kRopeEnd)
-                continue;
+            if (DrawsSomething(p->type) || HasTrait(p->type, kTraitLink) || p->type == kRopeEnd) continue;
             PaintPartType(p->type, {{0, 0, std::max(p->imageW, 1), std::max(p->imageH, 1)}}, colour);
             colour += 17;
         }
