@@ -52,6 +52,36 @@ public:
 
     SDL_Window* Window() const { return window_; }
 
+    // Desktop full screen. Going full screen, the window is first moved to its display's corner:
+    // without a window manager nobody else moves it there. Nor does anything keep a full-screen
+    // state then, and the video system's request would only wait a tenth of a second for a
+    // window manager to act on it: the state is the program's own. The window covers the
+    // display while it lasts, the moves asked meanwhile are kept for its end, as the video
+    // system keeps them for its own full screen.
+    bool SetWindowFullScreen(bool fullScreen) {
+        if (!window_) return true;
+        const bool isFull = ownFullScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                                  SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (isFull == fullScreen) return true;
+        SDL_Rect bounds;
+        const bool bounded =
+            SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) == 0;
+        if (!ownFullScreen_ && WindowManagerRuns(window_)) {
+            if (fullScreen && bounded) PlaceSdlWindow(window_, bounds.x, bounds.y);
+            return SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+        }
+        ownFullScreen_ = false;
+        if (fullScreen) {
+            SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+            SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+            if (bounded) PlaceAndSize(bounds);
+        } else {
+            PlaceAndSize(windowed_);
+        }
+        ownFullScreen_ = fullScreen;
+        return true;
+    }
+
     bool OpenWindow(const std::string& title, Rect rect, bool shown) override {
         if (!EnsureVideo()) return false;
         // Resizable, so that a window manager may maximise it: the program keeps its own layout.
@@ -72,6 +102,7 @@ public:
         SdlScreenWindowClosing();
         SDL_DestroyWindow(window_);
         window_ = nullptr;
+        ownFullScreen_ = false;
     }
 
     void SetWindowTitle(const std::string& title) override {
@@ -110,8 +141,11 @@ public:
         // picture, less the decoration it knows of (none before the window manager says).
         int top = 0, left = 0;
         if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
-        PlaceSdlWindow(window_, rect.x + left, rect.y + top);
-        SizeSdlWindow(window_, std::max(rect.w, 1), std::max(rect.h, 1));
+        const SDL_Rect to{rect.x + left, rect.y + top, std::max(rect.w, 1), std::max(rect.h, 1)};
+        if (ownFullScreen_)
+            windowed_ = to;
+        else
+            PlaceAndSize(to);
     }
 
     void RaiseWindow() override {
@@ -277,6 +311,11 @@ public:
     std::shared_ptr<AudioMixer> OpenAudioDevice() override { return OpenSdlOutput(); }
 
 private:
+    void PlaceAndSize(const SDL_Rect& r) {
+        PlaceSdlWindow(window_, r.x, r.y);
+        SizeSdlWindow(window_, r.w, r.h);
+    }
+
     bool EnsureVideo() {
         if (videoOn_) return true;
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
@@ -500,6 +539,8 @@ private:
 
     SDL_Window* window_ = nullptr;
     bool videoOn_ = false;
+    bool ownFullScreen_ = false;  // full screen kept by the program, with no window manager
+    SDL_Rect windowed_{};         // where that full screen puts the window back
     WindowReports windowReports_;
     bool captureWanted_ = false;
     bool systemCapture_ = false;
@@ -519,15 +560,6 @@ void UseSdlBackend() { UseBackend(Impl()); }
 
 SDL_Window* SdlMainWindow() { return Impl().Window(); }
 
-bool SdlSetFullScreen(bool fullScreen) {
-    SDL_Window* w = Impl().Window();
-    if (!w) return true;
-    bool isFull = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (isFull == fullScreen) return true;
-    SDL_Rect bounds;
-    if (fullScreen && SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &bounds) == 0)
-        PlaceSdlWindow(w, bounds.x, bounds.y);
-    return SDL_SetWindowFullscreen(w, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
-}
+bool SdlSetFullScreen(bool fullScreen) { return Impl().SetWindowFullScreen(fullScreen); }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
+#include <cstdio>
 #include <initializer_list>
 
 namespace platform {
@@ -18,6 +19,9 @@ using GetWindowProperty = int (*)(void* display, unsigned long window, Atom prop
                                   unsigned long* items, unsigned long* bytesAfter, unsigned char** data);
 using Free = int (*)(void* data);
 using QueryExtension = int (*)(void* display, const char* name, int* opcode, int* event, int* error);
+using GetSelectionOwner = unsigned long (*)(void* display, Atom selection);
+using DefaultScreen = int (*)(void* display);
+using DefaultRootWindow = unsigned long (*)(void* display);
 constexpr Atom kAnyPropertyType = 0;
 constexpr int kSuccess = 0;
 
@@ -26,6 +30,9 @@ struct DisplayCalls {
     GetWindowProperty getWindowProperty = nullptr;
     Free free = nullptr;
     QueryExtension queryExtension = nullptr;
+    GetSelectionOwner getSelectionOwner = nullptr;
+    DefaultScreen defaultScreen = nullptr;
+    DefaultRootWindow defaultRootWindow = nullptr;
     bool ok = false;
 };
 
@@ -38,7 +45,11 @@ const DisplayCalls& Calls() {
         c.getWindowProperty = reinterpret_cast<GetWindowProperty>(dlsym(library, "XGetWindowProperty"));
         c.free = reinterpret_cast<Free>(dlsym(library, "XFree"));
         c.queryExtension = reinterpret_cast<QueryExtension>(dlsym(library, "XQueryExtension"));
-        c.ok = c.internAtom && c.getWindowProperty && c.free && c.queryExtension;
+        c.getSelectionOwner = reinterpret_cast<GetSelectionOwner>(dlsym(library, "XGetSelectionOwner"));
+        c.defaultScreen = reinterpret_cast<DefaultScreen>(dlsym(library, "XDefaultScreen"));
+        c.defaultRootWindow = reinterpret_cast<DefaultRootWindow>(dlsym(library, "XDefaultRootWindow"));
+        c.ok = c.internAtom && c.getWindowProperty && c.free && c.queryExtension && c.getSelectionOwner &&
+               c.defaultScreen && c.defaultRootWindow;
         // The video library keeps the library loaded as long as the program runs.
         dlclose(library);
         return c;
@@ -106,6 +117,31 @@ bool DisplayRendersDirectly(SDL_Window* window) {
     for (const char* name : {"DRI3", "DRI2", "NV-GLX"})
         if (Calls().queryExtension(display, name, &opcode, &event, &error)) return true;
     return false;
+}
+
+bool WindowManagerRuns(SDL_Window* window) {
+    void* display = nullptr;
+    unsigned long xwindow = 0;
+    if (!XWindowOf(window, display, xwindow)) return true;
+    const DisplayCalls& x = Calls();
+    // A window manager owns its screen's manager selection while it runs.
+    char name[32];
+    std::snprintf(name, sizeof name, "WM_S%d", x.defaultScreen(display));
+    const Atom selection = x.internAtom(display, name, 0);
+    if (selection && x.getSelectionOwner(display, selection) != 0) return true;
+    // One that takes no selection may still name itself on the root window (a name left behind
+    // by one that is gone is taken for one that runs: the safe side).
+    const Atom check = x.internAtom(display, "_NET_SUPPORTING_WM_CHECK", 1);
+    if (!check) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (x.getWindowProperty(display, x.defaultRootWindow(display), check, 0, 1, 0, kAnyPropertyType, &type,
+                            &format, &count, &after, &data) != kSuccess)
+        return true;
+    if (data) x.free(data);
+    return type != 0;
 }
 
 }  // namespace platform

@@ -21,4 +21,8 @@ bool ReadManagedWindowState(SDL_Window* window, ManagedWindowState& state);
 // where the display cannot be asked.
 bool DisplayRendersDirectly(SDL_Window* window);
 
+// Whether a window manager runs on the display the window is on. True where the display cannot
+// be asked.
+bool WindowManagerRuns(SDL_Window* window);
+
 }  // namespace platform
