@@ -26,8 +26,17 @@
 #   scripts/xvfb-check.sh PROGRAM [OUTPUT_DIR]
 # Screenshots and the program's output are left in OUTPUT_DIR (default: xvfb-check beside
 # PROGRAM).
+#   scripts/xvfb-check.sh --start-up RUNS PROGRAM [OUTPUT_DIR]
+# measures start-up instead: RUNS starts from a fresh user without a window manager and as many
+# under openbox, each to the splash on the screen, with the time since the start and the peak
+# memory the program's debug line gives (measure an optimised build, pinned with taskset).
 set -euo pipefail
 
+start_up_runs=0
+if [[ ${1:-} == --start-up ]]; then
+    start_up_runs=${2:?usage: xvfb-check.sh --start-up RUNS PROGRAM [OUTPUT_DIR]}
+    shift 2
+fi
 program=${1:?usage: xvfb-check.sh PROGRAM [OUTPUT_DIR]}
 for tool in Xvfb openbox xdotool xwininfo xprop xset import identify convert; do
     if ! command -v "$tool" >/dev/null; then
@@ -251,6 +260,41 @@ shows_splash() {
         colour_near "$f" $((x + 560)) $((y + 350)) 24 40 82 && colour_near "$f" $((x + 702)) $((y + 301)) 255 235 33 &&
         colour_near "$f" $((x + 40)) $((y + 550)) 41 48 107
 }
+
+# The start-up figures (see the top), one line per run and the least, middle and most of each.
+start_up_figures() {
+    local wm n line ms mb
+    for wm in none openbox; do
+        start_display
+        [[ $wm == openbox ]] && start_window_manager
+        local times=() peaks=()
+        for ((n = 1; n <= start_up_runs; ++n)); do
+            fresh_user
+            export FANGLERATORS_DEBUG=1
+            launch "start-up-$wm-$n"
+            unset FANGLERATORS_DEBUG
+            local until=$((SECONDS + 30))
+            until line=$(grep -m1 'start-up: the splash is shown' "$log" 2>/dev/null); do
+                kill -0 "$pid" 2>/dev/null || fail "start-up run $n ($wm): the program ended before the splash"
+                ((SECONDS < until)) || fail "start-up run $n ($wm): no splash in 30 s"
+                sleep 0.05
+            done
+            stop_program
+            ms=$(sed -E 's/.* shown ([0-9.]+) ms .*/\1/' <<<"$line")
+            mb=$(sed -E 's/.* memory ([0-9.]+) MB.*/\1/' <<<"$line")
+            say "start-up ($wm) run $n: splash after $ms ms, peak memory $mb MB"
+            times+=("$ms") peaks+=("$mb")
+        done
+        stop_display
+        say "start-up ($wm), $start_up_runs runs: splash after $(spread "${times[@]}") ms, peak memory $(spread "${peaks[@]}") MB"
+    done
+}
+# "least / middle / most" of its arguments.
+spread() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { printf "%s / %s / %s", v[1], v[int((NR + 1) / 2)], v[NR] }'; }
+if ((start_up_runs > 0)); then
+    start_up_figures
+    exit 0
+fi
 
 # Waits (up to $2 s) for state $3 and keeps the screenshot as $1.png:
 #   full     the window covers the screen and the splash is in it, with black around;
