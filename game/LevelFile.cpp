@@ -350,6 +350,43 @@ void DropUntakeable(const std::vector<Part*>& table, std::vector<std::string>* r
     }
 }
 
+// The record a part was read from, while the load table is in place.
+int32_t RecordOf(const Part* part) {
+    const std::vector<Part*>& table = Sim().loadTable;
+    return int32_t(std::find(table.begin(), table.end(), part) - table.begin());
+}
+
+// The goal rows are read as the goal editor keeps them: packed from the first, one per part, the
+// rows after them empty. The game looks a part's goal up in the rows before the first empty one and
+// takes the first that names it, so a row after an empty one, or one naming a part an earlier row
+// names, is never judged: each is read as none, named by its row.
+void MendGoalRows(std::vector<std::string>* refused) {
+    GoalTable& t = Sim().goals;
+    PuzzleGoal kept[kGoalRows] = {};
+    int32_t from[kGoalRows] = {}, n = 0;
+    bool empty = false;
+    for (int32_t i = 0; i < kGoalRows; ++i) {
+        const PuzzleGoal& row = t.rows[i];
+        if (!row.part) {
+            empty = true;
+            continue;
+        }
+        const int32_t named = int32_t(
+            std::find_if(kept, kept + n, [&](const PuzzleGoal& k) { return k.part == row.part; }) - kept);
+        std::string why = empty       ? "it follows an empty row"
+                          : named < n ? GKFormat("goal row %d names its part", from[named] + 1)
+                                      : "";
+        if (why.empty()) {
+            from[n] = i;
+            kept[n++] = row;
+        } else if (refused) {
+            refused->push_back(
+                GKFormat("goal row %d (record %d): %s", i + 1, RecordOf(row.part), why.c_str()));
+        }
+    }
+    std::copy(std::begin(kept), std::end(kept), std::begin(t.rows));
+}
+
 bool Refuse(int32_t code) {
     GKLastError = code;
     return false;
@@ -408,6 +445,7 @@ bool LoadLevelFile(const char* path, std::vector<std::string>* refused) {
     DropUntakeable(table, refused);
     MendRopes(table);
     if (d.hasGoals && in.SeekTo(d.goalOffset)) ReadGoals(&in, d.version);
+    MendGoalRows(refused);
     GiveBackLoadTable();
     return true;
 }

@@ -533,6 +533,61 @@ TEST_F(LevelFile, HostileFilesLoadSafely) {
     }
 }
 
+// Goal rows are read packed and one per part, as the goal editor keeps them: a row after an empty
+// one, or naming a part an earlier row names, is never judged, so it is read as none and named; the
+// rows behind it move up. An empty row keeps no fields.
+TEST_F(LevelFile, GoalRowsAreReadPackedWithOneRowAPart) {
+    struct Row {
+        int16_t part, low;
+    };
+    // The file's rows (by record), the records of the rows read (-1: empty) and the lines naming those
+    // read as none.
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        std::vector<int16_t> read;
+        std::vector<std::string> refused;
+    };
+    const Case cases[] = {
+        {"packed", {{0, 1}, {1, 2}}, {0, 1, -1}, {}},
+        {"a part twice",
+         {{0, 1}, {1, 2}, {0, 3}, {2, 4}},
+         {0, 1, 2, -1},
+         {"goal row 3 (record 0): goal row 1 names its part"}},
+        {"after an empty row",
+         {{0, 1}, {-1, 9}, {1, 2}},
+         {0, -1, -1},
+         {"goal row 3 (record 1): it follows an empty row"}},
+        {"no first row", {{-1, 9}, {2, 2}}, {-1, -1}, {"goal row 2 (record 2): it follows an empty row"}},
+    };
+    for (const Case& c : cases) {
+        FileBytes f(0x115);
+        f.Header().Counts(0, 3);
+        for (int16_t x : {0, 40, 80}) f.Part(static_cast<uint16_t>(box), x, 0);
+        f.Sink().U16(1);
+        for (int32_t i = 0; i < kGoalRows; ++i) {
+            const Row row = i < int32_t(c.rows.size()) ? c.rows[i] : Row{-1, 0};
+            for (int16_t v :
+                 {row.part, row.low, row.low, int16_t(0), int16_t(1), int16_t(2), int16_t(3), int16_t(4)})
+                f.Sink().S16(v);
+        }
+        f.Sink().U16(0);
+        Empty();
+        std::vector<uint8_t> bytes = f.Bytes();
+        GKAddMemoryFile("goals.lev", bytes.data(), bytes.size(), 0);
+        std::vector<std::string> refused;
+        ASSERT_TRUE(LoadLevelFile("goals.lev", &refused)) << c.what;
+        EXPECT_EQ(refused, c.refused) << c.what;
+        for (size_t i = 0; i < c.read.size(); ++i) {
+            const PuzzleGoal& row = Sim().goals.rows[i];
+            EXPECT_EQ(row.part ? row.part->startX / 40 : -1, c.read[i]) << c.what << ": row " << i + 1;
+            if (!row.part) {
+                EXPECT_EQ(row.lowState + row.x + row.h, 0) << c.what << ": row " << i + 1;
+            }
+        }
+    }
+}
+
 // Levels that once crashed the loader, kept as fuzz seeds: a turned colour mixer and a spring punch
 // in the oldest layout, their types' animations not loaded (the key frames they ask for are none).
 TEST_F(LevelFile, PartsWhoseAnimationIsNotLoadedLoadSafely) {
