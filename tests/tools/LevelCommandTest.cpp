@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ const std::string kLevels = GK_BINARY_DIR "/app/Levels.gkv";
 class LevelCommand : public GkToolTest {
 protected:
     LevelCommand() : GkToolTest("level") {}
-    void TearDown() override {
+    void TearDown() override { EmptyWorld(); }
+    static void EmptyWorld() {
         ResetSimWorld();
         ResetLevelState();
         GKResetFileSources();
@@ -46,6 +48,10 @@ protected:
     }
     std::string Dump(const std::string& lev) {
         EXPECT_EQ(Run({"level", "dump", lev, "--parts", GK_PARTS_VOLUME}), 0) << errors;
+        return output;
+    }
+    std::string RawDump(const std::string& lev) {
+        EXPECT_EQ(Run({"level", "dump", lev, "--raw"}), 0) << errors;
         return output;
     }
 };
@@ -74,12 +80,14 @@ const char* const kEveryField = R"({
 })";
 
 // The fields the level source once had no key for: a programmable ball's properties and mass, a
-// start activation, the placed-by-puzzle run bit, a plunger and its charge.
+// start activation, the placed-by-puzzle run bit, a plunger and its charge, a part stored in the
+// other list than its type's, a has-belt bit no belt gives.
 const char* const kProgrammed = R"({
   "name": "Programmed",
   "parts": [
     { "name": "prog ball", "type": 87, "at": [328, 136], "density": 750, "elasticity": 96, "friction": 12, "mass": 6 },
     { "name": "ball", "type": 0, "at": [40, 40], "activation": 5, "placedByPuzzle": true },
+    { "name": "odd ball", "type": 0, "at": [80, 40], "list": "fixed", "hasBeltBit": true },
     { "name": "plunger", "type": 22, "at": [200, 328] },
     { "name": "charge", "type": 55, "at": [264, 312] }
   ],
@@ -163,10 +171,42 @@ TEST_F(LevelCommand, TheDumpGivesBackWhatTheFileHolds) {
     EXPECT_EQ(byType[0]["activation"], 5);
     EXPECT_EQ(byType[0]["flags"][0].get<int>() & 0x8000, 0x8000);
     std::string text = Dump(lev);
-    for (const char* want :
-         {"\"density\":750", "\"elasticity\":96", "\"friction\":12", "\"mass\":6", "\"activation\":5",
-          "\"placedByPuzzle\":true", "\"pairs\": [", "Not kept: a part's gravity step"})
+    for (const char* want : {"\"density\":750", "\"elasticity\":96", "\"friction\":12", "\"mass\":6",
+                             "\"activation\":5", "\"placedByPuzzle\":true", "\"pairs\": [",
+                             "\"list\":\"fixed\"", "\"hasBeltBit\":true", "Not kept: a part's gravity step"})
         EXPECT_NE(text.find(want), std::string::npos) << want << " in\n" << text;
+}
+
+// For every file of the level fuzz target's corpus, dump then build gives the bytes the library
+// saves after reading it: the source keeps all that a loaded level holds, whatever its file
+// stored (for the shipped levels and the demos, above, those bytes are the file's own). A
+// difference is shown as the two files' stored fields. The seeds below hold stored bytes the
+// source has no key for yet: they are dumped and built again, not compared.
+TEST_F(LevelCommand, DumpThenBuildGivesBackWhatTheLibraryReads) {
+    // Stored bytes no part uses that the library keeps: the places of anchors and a wheel a type has
+    // not, link slots no rope or pair fills, the anchor index of a rope end that is none.
+    const std::set<std::string> unkept = {"byte_background.lev", "current.lev",
+                                          "frame_past_the_animation.lev", "hints_after_goals.lev",
+                                          "oldest.lev"};
+    const std::string seeds = testenv::SourcePath("fuzz/seeds/level_file");
+    const std::vector<platform::DirectoryEntry> files = platform::ListDirectory(seeds + "/*.lev");
+    ASSERT_GE(files.size(), std::size(kHostileLevels));
+    for (const platform::DirectoryEntry& e : files) {
+        const std::string file = seeds + "/" + e.name;
+        gk::StoredLevel level;
+        std::string why;
+        ASSERT_TRUE(gk::ReadStoredLevel(file, level)) << errors;
+        ASSERT_TRUE(gk::PrepareLevelWorld(level, GK_PARTS_VOLUME, why)) << why;
+        ASSERT_TRUE(LoadLevelFile(file.c_str())) << file;
+        const std::string saved = WriteBytes("saved.lev", BuildLevelFile());
+        EmptyWorld();
+        const std::string again = BuildFile(Write("dumped.json", Dump(file)), dir + "/again.lev");
+        if (unkept.count(e.name) || ReadBytes(again) == ReadBytes(saved)) continue;
+        ADD_FAILURE() << e.name << " dumped as\n"
+                      << Read(dir + "/dumped.json") << "saved as\n"
+                      << RawDump(saved) << "built again as\n"
+                      << RawDump(again);
+    }
 }
 
 TEST_F(LevelCommand, RawDumpShowsTheFieldsAsStored) {

@@ -64,18 +64,35 @@ Part MadePart(int32_t type) {
     return made;
 }
 
+// A belt the source names: a belt part's own, running on two wheels.
+bool NamedBelt(const Part* p) {
+    const BeltLink* belt = p->belt;
+    return p->type == kBelt && belt && belt->beltPart == p && belt->wheelA && belt->wheelB;
+}
+
+// The has-belt bit a part gets from its type and from the belts the source names.
+bool GivenBeltBit(const Part* p) {
+    const BeltLink* belt = p->belt;
+    bool wheel = belt && belt->beltPart && belt->beltPart != p && NamedBelt(belt->beltPart) &&
+                 (belt->wheelA == p || belt->wheelB == p);
+    return wheel || (PartType(p->type).initShapeFlags & kShapeHasBelt);
+}
+
 Json PartSource(const Part* p) {
     const PartTypeRecord& type = PartType(p->type);
     Json j;
     j["name"] = NameOf(p);
     j["type"] = p->type;
     j["at"] = {p->startX, p->startY};
-    if (p->startFrame) j["frame"] = p->startFrame;
+    // A part stored in the other list than its type's keeps its place there.
+    if (bool(p->runFlags & kRunInFixed) != bool(p->runFlags & kRunBelongsFixed))
+        j["list"] = p->runFlags & kRunInFixed ? "fixed" : "moving";
+    const Part made = MadePart(p->type);
+    if (p->startFrame != made.startFrame) j["frame"] = p->startFrame;
     Json flips = Json::array();
     if (p->startShapeFlags & kShapeMirrorX) flips.push_back("x");
     if (p->startShapeFlags & kShapeMirrorY) flips.push_back("y");
     if (!flips.empty()) j["flip"] = flips;
-    const Part made = MadePart(p->type);
     if (p->width != made.width || p->height != made.height) j["size"] = {p->width, p->height};
     // A level file takes the anchor and wheel bits from the type and keeps their places: places of
     // the type's anchors and wheel that differ from a made part's came from the source.
@@ -91,6 +108,8 @@ Json PartSource(const Part* p) {
     if ((has & kShapeWheel) && (p->wheelCentreX != made.wheelCentreX ||
                                 p->wheelCentreY != made.wheelCentreY || p->wheelRadius != made.wheelRadius))
         j["wheel"] = {p->wheelCentreX, p->wheelCentreY, p->wheelRadius};
+    if (bool(p->startShapeFlags & kShapeHasBelt) != GivenBeltBit(p))
+        j["hasBeltBit"] = bool(p->startShapeFlags & kShapeHasBelt);
     if (p->playFlags & kPlayLocked) j["locked"] = true;
     if (p->playFlags & kPlayBuilderMark) j["spare"] = true;
     if (p->runFlags & kRunPlacedByPuzzle) j["placedByPuzzle"] = true;
@@ -124,7 +143,7 @@ void AddLinks(Json& root, const std::vector<Part*>& parts) {
             ropes.push_back(j);
         }
         const BeltLink* belt = p->belt;
-        if (p->type == kBelt && belt && belt->beltPart == p && belt->wheelA && belt->wheelB) {
+        if (NamedBelt(p)) {
             Json j;
             j["belt"] = NameOf(p);
             j["wheels"] = {NameOf(belt->wheelA), NameOf(belt->wheelB)};

@@ -193,11 +193,22 @@ bool ShapeKeepsPlaces(Part* p) {
     return places() == given;
 }
 
+// The list a part is stored in, where it is not its type's: "fixed" or "moving".
+bool ReadList(const JsonSource& s, const json& node, Part* p) {
+    const std::string* list = JsonSource::Text(node);
+    if (!list || (*list != "fixed" && *list != "moving"))
+        return !s.Error(node, "a list is \"fixed\" or \"moving\"");
+    UnlinkPart(p);
+    InsertPartSorted(p, *list == "fixed" ? FixedPartList() : MovingPartList(), 0);
+    return true;
+}
+
 bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, gk::MachineUse use,
               gk::Machine& m) {
-    if (!s.OnlyKeys(
-            node, {"name", "type", "at", "v", "frame", "flip", "size", "anchors", "wheel", "locked", "spare",
-                   "value", "activation", "placedByPuzzle", "density", "elasticity", "friction", "mass"}))
+    if (!s.OnlyKeys(node,
+                    {"name",       "type",           "at",      "v",          "list",     "frame", "flip",
+                     "size",       "anchors",        "wheel",   "hasBeltBit", "locked",   "spare", "value",
+                     "activation", "placedByPuzzle", "density", "elasticity", "friction", "mass"}))
         return false;
     for (const char* key : {"type", "at"})
         if (!node.contains(key))
@@ -275,6 +286,7 @@ bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, 
                         "a part of type " + std::to_string(type) +
                             " places its anchors and wheel itself: a level file does not keep these");
     MovePartToList(p);
+    if (node.contains("list") && !ReadList(s, node["list"], p)) return false;
     m.parts.push_back(p);
     m.speeds.push_back({v[0], v[1]});
     m.names.push_back(name);
@@ -396,6 +408,20 @@ bool ReadLinks(const JsonSource& s, const json& root, const gk::Machine& m) {
             PartType(host->type).RefreshShape(host);
             host->startFrame = host->prevFrame = host->frame;
         }
+    return true;
+}
+
+// A part's has-belt bit where it is not what its type and belts give it, set once the belts are
+// joined.
+bool ReadBeltBits(const JsonSource& s, const json& parts, const gk::Machine& m) {
+    for (size_t i = 0; i < m.parts.size(); ++i) {
+        bool on = false;
+        if (!parts[i].contains("hasBeltBit")) continue;
+        if (!ReadFlag(s, parts[i]["hasBeltBit"], on)) return false;
+        Part* p = m.parts[i];
+        p->shapeFlags = on ? (p->shapeFlags | kShapeHasBelt) : (p->shapeFlags & ~kShapeHasBelt);
+        p->startShapeFlags = p->shapeFlags;
+    }
     return true;
 }
 
@@ -571,7 +597,7 @@ bool gk::LoadMachine(const std::string& path, const std::string& parts, Machine&
     for (const json& node : root["parts"])
         if (!ReadPart(s, node, loaded, use, m)) return false;
     LoadEveryMachineType(loaded);
-    if (!ReadLinks(s, root, m)) return false;
+    if (!ReadLinks(s, root, m) || !ReadBeltBits(s, root["parts"], m)) return false;
     ClearGoals();
     if (root.contains("goals")) {
         if (!root["goals"].is_array()) return !s.Error(root["goals"], "expected a list of goals");
