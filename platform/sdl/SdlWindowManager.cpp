@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -68,6 +69,29 @@ bool XWindowOf(SDL_Window* window, void*& display, unsigned long& xwindow) {
     return true;
 }
 
+// A window's property as the display hands it out; type 0 when the window has none. False when
+// it cannot be read.
+struct Property {
+    Atom type = 0;
+    std::vector<unsigned long> items;  // of format 32, which the display hands out as longs
+};
+bool ReadProperty(void* display, unsigned long window, Atom name, long length, Property& out) {
+    const DisplayCalls& x = Calls();
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    out = {};
+    if (x.getWindowProperty(display, window, name, 0, length, 0, kAnyPropertyType, &out.type, &format, &count,
+                            &after, &data) != kSuccess)
+        return false;
+    if (data && format == 32) {
+        const auto* items = reinterpret_cast<const unsigned long*>(data);
+        out.items.assign(items, items + count);
+    }
+    if (data) x.free(data);
+    return true;
+}
+
 }  // namespace
 
 bool ReadManagedWindowState(SDL_Window* window, ManagedWindowState& state) {
@@ -76,34 +100,20 @@ bool ReadManagedWindowState(SDL_Window* window, ManagedWindowState& state) {
     if (!XWindowOf(window, display, xwindow)) return false;
     const DisplayCalls& x = Calls();
     const Atom netState = x.internAtom(display, "_NET_WM_STATE", 1);
-    if (!netState) return false;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (x.getWindowProperty(display, xwindow, netState, 0, 64, 0, kAnyPropertyType, &type, &format, &count,
-                            &after, &data) != kSuccess)
-        return false;
+    Property property;
     // No such property: nothing manages the window's state.
-    if (type == 0) {
-        if (data) x.free(data);
+    if (!netState || !ReadProperty(display, xwindow, netState, 64, property) || property.type == 0)
         return false;
-    }
     const Atom vertical = x.internAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", 1);
     const Atom horizontal = x.internAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", 1);
     const Atom hidden = x.internAtom(display, "_NET_WM_STATE_HIDDEN", 1);
     state = {};
     bool vert = false, horz = false;
-    if (data && format == 32) {
-        // Items of format 32 are handed out as longs.
-        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
-        for (unsigned long i = 0; i < count; ++i) {
-            vert |= atoms[i] == vertical;
-            horz |= atoms[i] == horizontal;
-            state.minimised |= atoms[i] == hidden;
-        }
+    for (unsigned long atom : property.items) {
+        vert |= atom == vertical;
+        horz |= atom == horizontal;
+        state.minimised |= atom == hidden;
     }
-    if (data) x.free(data);
     state.maximised = vert && horz;
     return true;
 }
@@ -133,15 +143,8 @@ bool WindowManagerRuns(SDL_Window* window) {
     // by one that is gone is taken for one that runs: the safe side).
     const Atom check = x.internAtom(display, "_NET_SUPPORTING_WM_CHECK", 1);
     if (!check) return false;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (x.getWindowProperty(display, x.defaultRootWindow(display), check, 0, 1, 0, kAnyPropertyType, &type,
-                            &format, &count, &after, &data) != kSuccess)
-        return true;
-    if (data) x.free(data);
-    return type != 0;
+    Property property;
+    return !ReadProperty(display, x.defaultRootWindow(display), check, 1, property) || property.type != 0;
 }
 
 }  // namespace platform
