@@ -1,8 +1,12 @@
 // The shipped data set holds what the playfield screens, the parts bin and the editor look up:
 // the screens' interfaces with their ids, classes, flags and sequences, the Locking dialog, the
-// bin's font and icons, the editor's sounds and texts.
+// bin's font and icons, the editor's sounds and texts, the cursors the puzzle loop asks for.
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/GKFileSource.h"
 #include "game/GameText.h"
@@ -12,6 +16,7 @@
 #include "graphics/GKAnim.h"
 #include "graphics/GKBitmap.h"
 #include "graphics/GKFont.h"
+#include "platform/CursorFile.h"
 #include "simulation/world/PartTypeLoad.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/game/GameTestFixture.h"
@@ -165,6 +170,70 @@ TEST_F(PlayfieldDataTest, TheEditorsSoundsAndTextsShip) {
                    Text{4, 7}, Text{4, 20}, Text{4, 21}, Text{5, 7}}) {
         const char* s = GameText::Get(t.section, t.item);
         EXPECT_TRUE(s && s[0]) << "(" << t.section << ", " << t.item << ")";
+    }
+}
+
+// The box of a cursor's shown pixels.
+struct Extent {
+    int left, top, right, bottom;  // right and bottom inclusive
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+
+Extent Shown(const platform::CursorArt& c) {
+    Extent e{c.width, c.height, -1, -1};
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            if (c.argb[size_t(y * c.width + x)] >> 24) {
+                e.left = std::min(e.left, x), e.top = std::min(e.top, y);
+                e.right = std::max(e.right, x), e.bottom = std::max(e.bottom, y);
+            }
+    return e;
+}
+
+TEST_F(PlayfieldDataTest, TheCursorsShowWhatTheEditorIsDoing) {
+    std::vector<platform::CursorArt> art;
+    std::string error;
+    ASSERT_TRUE(platform::LoadCursorFile(std::string(GK_BINARY_DIR) + "/app/" + platform::kProgramCursorFile,
+                                         art, error))
+        << error;
+    std::map<int, const platform::CursorArt*> byNumber;
+    for (const platform::CursorArt& c : art) byNumber[c.number] = &c;
+    for (int n = 1; n <= 10; ++n) {
+        ASSERT_TRUE(byNumber.count(n)) << "cursor " << n;
+        const platform::CursorArt& c = *byNumber[n];
+        EXPECT_TRUE(c.argb[size_t(c.hotY * c.width + c.hotX)] >> 24)
+            << "cursor " << n << ": the hot spot is on it";
+    }
+    // Carrying over the playfield: a rope, a line of type 76, a belt and any other part each
+    // have a look of their own; the rope's second number shows the same rope.
+    for (int a : {2, 3, 4, 5})
+        for (int b : {2, 3, 4, 5}) {
+            if (a < b) {
+                EXPECT_NE(byNumber[a]->argb, byNumber[b]->argb) << a << " and " << b;
+            }
+        }
+    EXPECT_EQ(byNumber[6]->argb, byNumber[2]->argb);
+    // Laying a rope, a line or a belt points at the anchor or wheel with the top-left tip.
+    for (int n : {2, 3, 4}) {
+        const platform::CursorArt& c = *byNumber[n];
+        const Extent e = Shown(c);
+        EXPECT_LE(c.hotX - e.left + c.hotY - e.top, 4) << "cursor " << n;
+    }
+    // Resizing: 7 by the top or bottom edge is tall, 8 by the left or right edge wide; both act
+    // at their middle.
+    struct Resize {
+        int number;
+        bool tall;
+    };
+    for (Resize r : {Resize{7, true}, Resize{8, false}}) {
+        SCOPED_TRACE(r.number);
+        const platform::CursorArt& c = *byNumber[r.number];
+        const Extent e = Shown(c);
+        EXPECT_EQ(2 * e.Height() > 3 * e.Width(), r.tall) << e.Width() << " x " << e.Height();
+        EXPECT_EQ(2 * e.Width() > 3 * e.Height(), !r.tall) << e.Width() << " x " << e.Height();
+        EXPECT_LE(std::abs(2 * c.hotX - (e.left + e.right)), 2);
+        EXPECT_LE(std::abs(2 * c.hotY - (e.top + e.bottom)), 2);
     }
 }
 
