@@ -17,10 +17,14 @@ struct HeadlessScreen {
     bool masks555 = false;
     std::vector<test::PresentRecord> log;
     test::Picture shown;
+    std::vector<uint64_t> captureTimes;  // clock readings at which `shown` is kept, soonest first
+    std::vector<test::Picture> captured;
 
     void Masks(uint32_t masks[3]) const;
     // Composites the pictures, bottom first, into `shown`.
     void Show(const std::vector<ScreenPlacement>& placements, Size logical);
+    // Keeps `shown` for every capture time the clock has reached.
+    void CaptureDue(uint64_t nowMs);
 };
 
 HeadlessScreen& TheHeadlessScreen();

@@ -121,6 +121,7 @@ public:
     Size ScreenSize() override { return screen; }
 
     void PollEvents(std::vector<InputEvent>& out) override {
+        display.CaptureDue(NowMs64());
         for (InputEvent& e : immediate) out.push_back(std::move(e));
         immediate.clear();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Clock.h"
 #include "platform/headless/HeadlessScreen.h"
 
 namespace platform {
@@ -23,6 +24,13 @@ void HeadlessScreen::Show(const std::vector<ScreenPlacement>& placements, Size l
             for (int x = x0; x < x1; ++x)
                 shown.pixels[size_t(y) * logical.w + x] =
                     pic.pixels[size_t(y - p.at.y) * pic.size.w + (x - p.at.x)];
+    }
+}
+
+void HeadlessScreen::CaptureDue(uint64_t nowMs) {
+    while (!captureTimes.empty() && captureTimes.front() <= nowMs) {
+        captured.push_back(shown);
+        captureTimes.erase(captureTimes.begin());
     }
 }
 
@@ -48,6 +56,13 @@ Picture WindowPicture(WindowId window) {
 }
 
 Picture ShownFrame() { return TheHeadlessScreen().shown; }
+
+void CaptureFrameAfter(uint32_t ms) {
+    std::vector<uint64_t>& times = TheHeadlessScreen().captureTimes;
+    const uint64_t at = NowMs64() + ms;
+    times.insert(std::upper_bound(times.begin(), times.end(), at), at);
+}
+const std::vector<Picture>& CapturedFrames() { return TheHeadlessScreen().captured; }
 
 }  // namespace test
 }  // namespace platform

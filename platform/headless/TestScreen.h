@@ -35,5 +35,10 @@ struct Picture {
 Picture WindowPicture(WindowId window);
 // The last frame shown: the pictures composited at the top-level window's client size.
 Picture ShownFrame();
+// Keeps the frame shown when the back-end first takes in input `ms` or more after now: a test
+// sees a frame of a loop that runs inside a call, such as a modal dialog's. CapturedFrames holds
+// them in the order of their times; the screen's reset empties both.
+void CaptureFrameAfter(uint32_t ms);
+const std::vector<Picture>& CapturedFrames();
 
 }  // namespace platform::test

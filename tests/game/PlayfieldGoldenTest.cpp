@@ -1,7 +1,10 @@
 // The playfield screens of the shipped data set as the main buffer (565) shows them: the puzzle
 // screen on the first puzzle, the builder with the small bin and with the large bin on R, a carried
-// part over a placed one, and a belt's drag line.
+// part over a placed one, a belt's drag line, and the builder's Locking dialog.
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/GKFileSource.h"
 #include "game/EditActions.h"
@@ -13,9 +16,12 @@
 #include "game/PlayerRecord.h"
 #include "game/ProgramLoop.h"
 #include "game/SimulationHooks.h"
+#include "game/screens/Locking.h"
 #include "game/screens/PlayfieldScreens.h"
+#include "graphics/GKMemoryBuffer.h"
 #include "graphics/GKPalette.h"
 #include "platform/headless/TestBackend.h"
+#include "platform/headless/TestScreen.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/Environment.h"
@@ -83,6 +89,15 @@ protected:
     }
 };
 
+// A frame the test back-end kept, as a 565 buffer.
+std::unique_ptr<GKMemoryBuffer> FrameBuffer(const platform::test::Picture& frame) {
+    auto buffer = std::make_unique<GKMemoryBuffer>(frame.size.w, frame.size.h, 16, GKPixelFormat565);
+    for (int y = 0; y < frame.size.h; ++y)
+        std::memcpy(buffer->Pixels() + size_t(y) * size_t(buffer->Stride()),
+                    &frame.pixels[size_t(y) * frame.size.w], size_t(frame.size.w) * 2);
+    return buffer;
+}
+
 TEST_F(PlayfieldGoldenTest, ThePuzzleScreenOnTheFirstPuzzle) {
     // From the main menu, as Play leads there.
     SetGameMode(kModeMenu);
@@ -126,6 +141,25 @@ TEST_F(PlayfieldGoldenTest, ABeltsDragLine) {
     MoveTo(CentreX(b), CentreY(b));
     Frames(1);
     ExpectGolden("playfield_belt_drag_line");
+}
+
+// The Locking dialog over the builder with the mouse on "lock all", whose partner shows
+// highlighted: a frame of the dialog's own loop, kept by the script while the dialog runs.
+TEST_F(PlayfieldGoldenTest, TheLockingDialog) {
+    Builder();
+    Part* part = Place(2, 40, 40);
+    InvalidateView(1);
+    Frames(1);
+    // The dialog (320 x 200) is centred in the 800 x 600 window: "lock all" at (24, 24), 120 x 36,
+    // Cancel at (100, 152), 120 x 28.
+    ASSERT_TRUE(platform::test::LoadInputScript(
+        "wait 200\nmove 324 242\nwait 400\nmove 400 366\npress left\nwait 60\nrelease left"));
+    platform::test::CaptureFrameAfter(500);
+    LockingRun();
+    const std::vector<platform::test::Picture>& frames = platform::test::CapturedFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(png::CompareWithGolden(*FrameBuffer(frames[0]), "playfield_locking"), "");
+    EXPECT_FALSE(part->playFlags & kPlayLocked) << "Cancel locks nothing";
 }
 
 }  // namespace

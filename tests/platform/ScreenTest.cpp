@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/FileChooser.h"
+#include "platform/MessageQueue.h"
 #include "platform/Screen.h"
 #include "platform/headless/TestScreen.h"
 #include "tests/platform/PlatformTestFixture.h"
@@ -132,6 +134,32 @@ TEST_F(ScreenTest, Pixels555AreConvertedAndScaledNearest) {
     EXPECT_EQ(p.At(1, 1), 0xf800);
     EXPECT_EQ(p.At(2, 0), 0x07e0);
     EXPECT_EQ(p.At(3, 1), 0x07e0);
+}
+
+// A capture keeps the frame shown when the intake first comes at or after its time, while the
+// frames go on: a test sees a frame of a loop that runs inside a call.
+TEST_F(ScreenTest, ACaptureKeepsTheFrameShownWhenItsTimeComes) {
+    WindowId top = MakeTop({0, 0, 4, 2});
+    const uint32_t start = TimeGetTime();
+    test::CaptureFrameAfter(20);
+    test::CaptureFrameAfter(10);
+    struct Frame {
+        uint16_t value;
+        uint32_t waitUntil;
+    };
+    for (Frame f : {Frame{0x1111, 10}, Frame{0x2222, 10}, Frame{0x3333, 20}}) {
+        BeginFrame();
+        Fill(top, 4, 2, f.value);
+        EndFrame();
+        WaitForMessage(start + f.waitUntil);
+    }
+    const std::vector<test::Picture>& captured = test::CapturedFrames();
+    ASSERT_EQ(captured.size(), 2u);
+    EXPECT_EQ(captured[0].size, (Size{4, 2}));
+    EXPECT_EQ(captured[0].At(3, 1), 0x1111);
+    EXPECT_EQ(captured[1].At(3, 1), 0x3333);
+    ResetScreenForTest();
+    EXPECT_TRUE(test::CapturedFrames().empty());
 }
 
 TEST_F(ScreenTest, PopupsSitAtTheirScreenPlace) {
