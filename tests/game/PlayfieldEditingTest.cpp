@@ -1,20 +1,30 @@
 // Editing the playfield with the mouse and keys, by scripted input through the message queue and
 // the latch, one frame of the puzzle loop at a time on the virtual clock.
+#include <cinttypes>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "core/GKRandom.h"
 
 #include "game/EditActions.h"
 #include "game/EditorState.h"
 #include "game/GenericBox.h"
+#include "game/LevelFile.h"
+#include "game/RunControl.h"
 #include "game/TwoPlayerState.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "simulation/edit/EditHandles.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PartReferences.h"
+#include "simulation/run/SimHash.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/game/PlayfieldTestFixture.h"
+#include "tests/support/TestEnv.h"
+#include "tools/gk/Command.h"
 #include "ui/GKIEditButton.h"
 #include "ui/GKUiState.h"
 
@@ -47,6 +57,15 @@ protected:
                        "01", "02", "03", "04", "05", "06", "07 No room for more parts"});
     }
     static constexpr const char* kDismiss = "\nwait 3000\ntext o";
+
+    // Runs gk with its printed output kept in toolOutput; its exit code.
+    int Tool(const std::vector<std::string>& args) {
+        testing::internal::CaptureStdout();
+        const int code = gk::RunTool(args);
+        toolOutput = testing::internal::GetCapturedStdout();
+        return code;
+    }
+    std::string toolOutput;
 };
 
 // Where a dropped part lands: on its type's grid, kept inside the playfield's limits (564 x 374).
@@ -413,6 +432,58 @@ TEST_F(PlayfieldEditingTest, TheTurnsEndDropsTheCarriedPart) {
     EXPECT_EQ(Sim().context.selectedPart, nullptr);
     EXPECT_EQ(Sim().editAction, 0);
     EXPECT_TRUE(InFixedList(gear));
+}
+
+// A belt and a rope laid with the mouse, then run as the Run button runs them, end as the same
+// machine run by gk from its level source: the saved file, printed as a source and built again.
+TEST_F(PlayfieldEditingTest, ALaidBeltAndRopeRunAsTheirLevelSourceRuns) {
+    // A ball knocks the creature wheel, whose belt turns the gear; a second ball lands in the
+    // basket, which hangs on a rope from the seesaw's end over the pulley.
+    Part* wheel = Place(kCreatureWheel, 100, 240);
+    Part* gear = Place(kLargeGear, 200, 240);
+    Place(kRollingBallA, 120, 180);
+    Part* seesaw = Place(kSeesaw, 300, 200);
+    Part* pulley = Place(kPulley, 400, 64);
+    Part* basket = Place(kBasket, 440, 200);
+    Place(kRollingBallA, 450, 120);
+    Part* belt = CarryNew(kBelt, 8, 8);
+    ClickAt(CentreX(wheel), CentreY(wheel));
+    ClickAt(CentreX(gear), CentreY(gear));
+    ASSERT_EQ(belt->belt->wheelB, gear);
+    Part* rope = CarryNew(kRopeA, 4, 4);
+    RopeLink* link = rope->rope[0];
+    const IntPoint anchorA = AnchorPoint(seesaw, 1);
+    ClickAt(anchorA.x, anchorA.y);
+    ClickAt(CentreX(pulley), CentreY(pulley));
+    const IntPoint anchorB = AnchorPoint(basket, 0);
+    ClickAt(anchorB.x, anchorB.y);
+    ASSERT_EQ(link->endB, basket);
+    ASSERT_EQ(Sim().editAction, 0);
+
+    const std::string folder = testenv::MakeTempDir("laid-machine");
+    ASSERT_EQ(SaveLevel((folder + "/laid.lev").c_str()), 1);
+
+    constexpr uint32_t kFrames = 150;
+    ASSERT_TRUE(platform::test::LoadInputScript("wait 1000000\nmove 1 1\n"));
+    Sim().context.runFrameLimit = kFrames;
+    GKGlobalRandom.Reset();
+    const int32_t basketY = basket->y;
+    RunUntilStopped();
+    EXPECT_NE(basket->y, basketY) << "the basket moved on its rope";
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "stopped frames=%u hash=%016" PRIx64 "\n",
+                  unsigned(Sim().context.runFrameCount), HashMachine());
+
+    // gk's own world from here on.
+    const std::string parts = GK_PARTS_VOLUME;
+    EXPECT_EQ(Tool({"level", "dump", folder + "/laid.lev", "--parts", parts}), 0);
+    EXPECT_NE(toolOutput.find("\"belts\""), std::string::npos) << toolOutput;
+    EXPECT_NE(toolOutput.find("\"ropes\""), std::string::npos) << toolOutput;
+    ASSERT_TRUE(platform::WriteFileAtomic(folder + "/laid.json", toolOutput.data(), toolOutput.size()));
+    ASSERT_EQ(Tool({"level", "build", folder + "/laid.json", folder + "/built.lev", "--parts", parts}), 0);
+    Tool({"level", "run", folder + "/built.lev", "--mode", "1", "--limit", std::to_string(kFrames), "--parts",
+          parts});
+    EXPECT_EQ(toolOutput, expected);
 }
 
 }  // namespace
