@@ -1,23 +1,64 @@
 #!/usr/bin/env bash
-# Sets up, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test; runs
-# the threaded sound tests under ThreadSanitizer.
-# Then builds the fuzz targets with clang, gives each its fixed pass over its seeds and shows that
-# the pass finds a fault planted in a reader.
+# The test command. Sets up and checks the house rules; builds the optimised program players get
+# (RelWithDebInfo) and its data, and runs every test in it; builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer (the data made by the optimised gk) and runs every test again; runs
+# the threaded sound tests under ThreadSanitizer; checks the game under Xvfb; gives each fuzz
+# target its fixed pass and shows that the pass finds a fault planted in a reader. Prints each
+# phase's time at the end, failed or not.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
-"$root/scripts/setup.sh"
-"$root/scripts/lint.sh"
-cmake -S "$root" -B "$root/build/test" -DCMAKE_BUILD_TYPE=Debug -DGK_SANITIZE=ON -DGK_WERROR=ON -DGK_BENCH=ON
-cmake --build "$root/build/test" -j"$jobs"
+names=() current="" since=0
+declare -A spent=()
+# Runs one step of the command, `phase NAME COMMAND...`, adding its time to the phase NAME.
+phase() {
+  current=$1 since=${EPOCHREALTIME/./}
+  shift
+  echo "test: $current: $*"
+  [ -n "${spent[$current]:-}" ] || names+=("$current")
+  spent[$current]=${spent[$current]:-0}
+  "$@"
+  spent[$current]=$((spent[$current] + ${EPOCHREALTIME/./} - since))
+  current=""
+}
+# The phases' times, the one that failed included.
+report() {
+  local status=$? name
+  [ -z "$current" ] || spent[$current]=$((spent[$current] + ${EPOCHREALTIME/./} - since))
+  echo "test: phase times in seconds, $jobs jobs"
+  for name in "${names[@]}"; do
+    printf '  %-16s %6d.%d%s\n' "$name" $((spent[$name] / 1000000)) $((spent[$name] / 100000 % 10)) \
+      "$([ "$name" = "$current" ] && echo "  (failed)")"
+  done
+  printf '  %-16s %6d\n' total "$SECONDS"
+  if [ "$status" -eq 0 ]; then echo "test: passed"; else echo "test: FAILED"; fi
+  exit "$status"
+}
+trap report EXIT
+# New build trees use Ninja where it is installed (existing ones keep their generator).
+if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then export CMAKE_GENERATOR=Ninja; fi
+configure() { cmake -S "$root" -B "$@" -DGK_WERROR=ON >/dev/null; }
+rel="$root/build/rel" test="$root/build/test" tsan="$root/build/tsan"
+phase setup "$root/scripts/setup.sh"
+phase lint "$root/scripts/lint.sh"
+# The optimised build first: its gk makes the data both builds use.
+phase "gk" configure "$rel" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGK_BENCH=OFF
+phase "gk" cmake --build "$rel" -j"$jobs" --target gk
+phase data cmake --build "$rel" -j"$jobs" --target fang_data
+phase "optimised build" cmake --build "$rel" -j"$jobs"
+phase "optimised tests" ctest --test-dir "$rel" --output-on-failure -j"$jobs"
+phase "sanitizer build" configure "$test" -DCMAKE_BUILD_TYPE=Debug -DGK_SANITIZE=ON -DGK_BENCH=ON \
+  -DGK_DATA_TOOL="$rel/tools/gk"
+phase data cmake --build "$test" -j"$jobs" --target fang_data
+phase "sanitizer build" cmake --build "$test" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$root/build/test" --output-on-failure -j"$jobs"
+phase "sanitizer tests" ctest --test-dir "$test" --output-on-failure -j"$jobs"
 # The threaded sound tests under ThreadSanitizer, in a small build of their own.
-cmake -S "$root" -B "$root/build/tsan" -DCMAKE_BUILD_TYPE=Debug -DGK_TSAN=ON -DGK_WERROR=ON -DGK_BENCH=OFF
-cmake --build "$root/build/tsan" -j"$jobs" --target sound_tsan_tests
-TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/sound_tsan_tests"
-"$root/scripts/xvfb-check.sh" "$root/build/test/app/fanglerators" "$root/build/test/xvfb-check"
-"$root/scripts/fuzz.sh" smoke
-# The smoke pass finds a fault planted in a reader.
-"$root/scripts/fuzz.sh" planted
+phase "tsan" configure "$tsan" -DCMAKE_BUILD_TYPE=Debug -DGK_TSAN=ON -DGK_BENCH=OFF
+phase "tsan" cmake --build "$tsan" -j"$jobs" --target sound_tsan_tests
+TSAN_OPTIONS=halt_on_error=1 phase "tsan" "$tsan/tests/sound_tsan_tests"
+phase "xvfb check" "$root/scripts/xvfb-check.sh" "$test/app/fanglerators" "$test/xvfb-check"
+phase "fuzz build" "$root/scripts/fuzz.sh" build
+phase "fuzz smoke" "$root/scripts/fuzz.sh" smoke
+phase "fuzz planted" "$root/scripts/fuzz.sh" planted
