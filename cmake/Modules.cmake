@@ -7,6 +7,20 @@ function(gk_add_warnings)
   endif()
 endfunction()
 
+# gk_headers_of(target imported): an interface library with the compile flags of the imported
+# library `imported` but not the library itself, for one that the code opens when it first needs it.
+function(gk_headers_of target imported)
+  add_library(${target} INTERFACE)
+  get_target_property(dirs ${imported} INTERFACE_INCLUDE_DIRECTORIES)
+  get_target_property(options ${imported} INTERFACE_COMPILE_OPTIONS)
+  if(dirs)
+    target_include_directories(${target} SYSTEM INTERFACE ${dirs})
+  endif()
+  if(options)
+    target_compile_options(${target} INTERFACE ${options})
+  endif()
+endfunction()
+
 # gk_module(target folder [EXCLUDE sub-folder...] [DEPENDS] deps...): one static library from
 # every .cpp under the folder (sub-folders included, except those named after EXCLUDE, which are
 # libraries of their own), or an interface library while the folder has no sources yet.

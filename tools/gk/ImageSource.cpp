@@ -8,10 +8,45 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/SharedLibrary.h"
 #include "tools/gk/Command.h"
 
 namespace gk {
 namespace {
+
+// The SVG renderer's functions (with the drawing library's and the object system's it uses),
+// bound when the first SVG is read, so that the commands that read none start without loading
+// the renderer and the libraries under it.
+// clang-format off
+#define GK_SVG_FUNCTIONS(X) \
+    X(rsvg_handle_new_from_file) X(rsvg_handle_get_intrinsic_size_in_pixels) X(rsvg_handle_render_document) \
+    X(g_error_free) X(g_object_unref) \
+    X(cairo_image_surface_create) X(cairo_create) X(cairo_destroy) X(cairo_surface_flush) \
+    X(cairo_image_surface_get_data) X(cairo_image_surface_get_stride) X(cairo_surface_destroy)
+// clang-format on
+
+struct SvgLibrary {
+#define GK_SVG_FIELD(name) decltype(&::name) name = nullptr;
+    GK_SVG_FUNCTIONS(GK_SVG_FIELD)
+#undef GK_SVG_FIELD
+};
+
+// The renderer's functions, loaded once; null, with the reason in `error`, when they cannot be had.
+const SvgLibrary* Svg(std::string* error) {
+    static std::string problem;
+    static const SvgLibrary* const svg = []() -> const SvgLibrary* {
+        static SvgLibrary functions;
+        void* library = platform::OpenSharedLibrary("librsvg-2.so.2", &problem);
+        bool bound = library != nullptr;
+#define GK_SVG_BIND(name) bound = bound && platform::BindFunction(library, #name, functions.name);
+        GK_SVG_FUNCTIONS(GK_SVG_BIND)
+#undef GK_SVG_BIND
+        if (library && !bound) problem = "the SVG renderer library lacks a function gk uses";
+        return bound ? &functions : nullptr;
+    }();
+    if (!svg) *error = "cannot draw SVG pictures: " + problem;
+    return svg;
+}
 
 bool EndsWithIgnoringCase(const std::string& text, const std::string& end) {
     if (text.size() < end.size()) return false;
@@ -22,37 +57,40 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& end) {
 }
 
 bool RasteriseSvg(const std::string& path, int width, int height, gkimage::Image* out, std::string* error) {
+    const SvgLibrary* svg = Svg(error);
+    if (!svg) return false;
+    const SvgLibrary& lib = *svg;
     GError* failure = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(path.c_str(), &failure);
+    RsvgHandle* handle = lib.rsvg_handle_new_from_file(path.c_str(), &failure);
     if (!handle) {
         *error = failure ? failure->message : "cannot read the SVG";
-        if (failure) g_error_free(failure);
+        if (failure) lib.g_error_free(failure);
         return false;
     }
     if (width == 0 || height == 0) {
         double w = 0, h = 0;
-        if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h) || w < 1 || h < 1) {
-            g_object_unref(handle);
+        if (!lib.rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h) || w < 1 || h < 1) {
+            lib.g_object_unref(handle);
             *error = "the SVG has no size of its own: give --size";
             return false;
         }
         width = int(std::ceil(w)), height = int(std::ceil(h));
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
+    cairo_surface_t* surface = lib.cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = lib.cairo_create(surface);
     const RsvgRectangle viewport = {0, 0, double(width), double(height)};
-    const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &failure);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
+    const bool drawn = lib.rsvg_handle_render_document(handle, cr, &viewport, &failure);
+    lib.cairo_destroy(cr);
+    lib.cairo_surface_flush(surface);
     if (!drawn) {
         *error = failure ? failure->message : "cannot draw the SVG";
-        if (failure) g_error_free(failure);
+        if (failure) lib.g_error_free(failure);
     } else {
         // Cairo's pixels are premultiplied native-endian ARGB words.
         out->width = width, out->height = height;
         out->rgba.assign(size_t(width) * size_t(height) * 4, 0);
-        const uint8_t* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
+        const uint8_t* data = lib.cairo_image_surface_get_data(surface);
+        const int stride = lib.cairo_image_surface_get_stride(surface);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const uint32_t argb = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[x];
@@ -66,8 +104,8 @@ bool RasteriseSvg(const std::string& path, int width, int height, gkimage::Image
                 o[2] = unmultiply(argb & 0xff), o[3] = uint8_t(a);
             }
     }
-    cairo_surface_destroy(surface);
-    g_object_unref(handle);
+    lib.cairo_surface_destroy(surface);
+    lib.g_object_unref(handle);
     return drawn;
 }
 

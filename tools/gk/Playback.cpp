@@ -4,6 +4,7 @@
 
 #include "platform/AudioOutput.h"
 #include "platform/Clock.h"
+#include "tools/gk/AudioDevice.h"
 #include "tools/gk/Command.h"
 
 namespace gk {
@@ -11,6 +12,7 @@ namespace gk {
 int RunPlayback(const std::string& what, const Playback& playback, const std::string& outPath,
                 double maxSeconds) {
     constexpr uint32_t kRate = 44100;
+    if (outPath.empty() && !HasAudioDevice()) return RunWithAudioDevice();
     if (!outPath.empty()) platform::UsePulledAudio(true, kRate);
     std::shared_ptr<platform::AudioMixer> output = platform::OpenAudioOutput();
     if (!output) return ToolError(what, "no audio device; give --out FILE.wav to write what would be heard");

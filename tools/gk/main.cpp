@@ -1,9 +1,10 @@
 // gk, the data tool: `gk <format> <action> ...`. Each format registers its own commands.
-#include "platform/sdl/SdlBackend.h"
-#include "tools/gk/Command.h"
+#include "platform/headless/TestBackend.h"
+#include "tools/gk/AudioDevice.h"
 
-// The real back-end: `gk ... play` sounds through the audio device.
+// The in-memory back-end, so that gk starts without the window system's and the sound servers'
+// libraries; the commands that play through the audio device hand over to gk-play.
 int main(int argc, char** argv) {
-    platform::UseSdlBackend();
-    return gk::RunTool(std::vector<std::string>(argv + 1, argv + argc));
+    platform::UseHeadlessBackend();
+    return gk::RunToolWithoutAudioDevice(std::vector<std::string>(argv + 1, argv + argc));
 }
