@@ -21,6 +21,19 @@ function(gk_headers_of target imported)
   endif()
 endfunction()
 
+# gk_precompile(target headers...): the target's files parse the named headers once, from a
+# precompiled header, instead of once each. Off with GK_PCH=OFF, and in a tree built through a
+# compiler launcher (a compiler cache), which would stop caching the files; a tree without it
+# also shows a file that leans on the precompiled header for an include of its own.
+function(gk_precompile target)
+  if(GK_PCH AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# The standard headers most of the library's files include.
+set(GK_COMMON_HEADERS <algorithm> <cstdint> <cstdio> <cstdlib> <cstring> <memory> <string> <vector>)
+
 # gk_module(target folder [EXCLUDE sub-folder...] [DEPENDS] deps...): one static library from
 # every .cpp under the folder (sub-folders included, except those named after EXCLUDE, which are
 # libraries of their own), or an interface library while the folder has no sources yet.
@@ -35,6 +48,7 @@ function(gk_module target folder)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${deps})
+    gk_precompile(${target} ${GK_COMMON_HEADERS})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})

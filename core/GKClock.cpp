@@ -11,45 +11,45 @@ struct ClockState {
     uint32_t offset = 0;  // game time = platform time - offset
 };
 
-ClockState clock;
+ClockState state;
 
 // Moves the time since the last reading out of game time.
 void Absorb() {
-    if (!clock.started) return;
+    if (!state.started) return;
     uint32_t now = platform::TimeGetTime();
-    clock.offset += now - clock.last;
-    clock.last = now;
+    state.offset += now - state.last;
+    state.last = now;
 }
 
 }  // namespace
 
 uint32_t GKClock::Update() {
     uint32_t now = platform::TimeGetTime();
-    if (!clock.started) {
-        clock.started = true;
-        clock.offset = now;
-        clock.last = now;
+    if (!state.started) {
+        state.started = true;
+        state.offset = now;
+        state.last = now;
     }
-    if (clock.pauseDepth != 0 || platform::TimeSince(now, clock.last) > kMaxGapMs)
-        clock.offset += now - clock.last;
-    clock.last = now;
-    return now - clock.offset;
+    if (state.pauseDepth != 0 || platform::TimeSince(now, state.last) > kMaxGapMs)
+        state.offset += now - state.last;
+    state.last = now;
+    return now - state.offset;
 }
 
-uint32_t GKClock::Now() { return clock.started ? clock.last - clock.offset : 0; }
+uint32_t GKClock::Now() { return state.started ? state.last - state.offset : 0; }
 
-bool GKClock::Started() { return clock.started; }
+bool GKClock::Started() { return state.started; }
 
 void GKClock::Pause() {
-    if (clock.pauseDepth == -1) Absorb();
-    ++clock.pauseDepth;
+    if (state.pauseDepth == -1) Absorb();
+    ++state.pauseDepth;
 }
 
 void GKClock::Resume() {
-    if (clock.pauseDepth == 1) Absorb();
-    --clock.pauseDepth;
+    if (state.pauseDepth == 1) Absorb();
+    --state.pauseDepth;
 }
 
-int32_t GKClock::PauseDepth() { return clock.pauseDepth; }
+int32_t GKClock::PauseDepth() { return state.pauseDepth; }
 
-void GKClock::Reset() { clock = ClockState{}; }
+void GKClock::Reset() { state = ClockState{}; }

@@ -7,8 +7,8 @@
 #   run NAME [SECONDS] fuzzes one target for longer, keeping what it finds in build/fuzz/corpus.
 #   planted            shows that the smoke pass finds a fault planted in a reader.
 # A crash, a leak or any undefined-behaviour report fails the run, with its log; the input that
-# failed is kept under build/fuzz/artifacts, never in the checkout. Every fuzzing process works in
-# a folder of its own that is removed after it.
+# failed is kept under the fuzz build's artifacts/, never in the checkout. Every fuzzing process
+# works in a folder of its own that is removed after it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 mode=${1:-smoke}
@@ -17,13 +17,18 @@ if ! command -v clang++ >/dev/null || [ -z "$(ls "$root"/fuzz/*.cpp 2>/dev/null)
   echo "fuzz: no clang or no targets; skipped"
   exit 0
 fi
-build="$root/build/fuzz"
+# The fuzz build: build/fuzz, or the clang tree configured with GK_FUZZ that GK_FUZZ_BUILD names
+# (the test command's sanitised tree, so that the targets share its libraries).
+build=${GK_FUZZ_BUILD:-$root/build/fuzz}
 jobs=${GK_FUZZ_JOBS:-$(nproc)}
-# Configures the fuzz build and builds the given targets in it, with `jobs` jobs.
+# Configures the fuzz build (unless it is one made elsewhere) and builds the given targets in it,
+# with `jobs` jobs.
 build_targets() {
   local targets=() name
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGK_FUZZ=ON \
-    -DGK_TESTS=OFF -DGK_BENCH=OFF >/dev/null
+  if [ -z "${GK_FUZZ_BUILD:-}" ]; then
+    CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGK_FUZZ=ON \
+      -DGK_TESTS=OFF -DGK_BENCH=OFF >/dev/null
+  fi
   for name in "$@"; do targets+=(--target "$name"); done
   cmake --build "$build" -j"$jobs" "${targets[@]}" >/dev/null
 }

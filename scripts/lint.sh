@@ -61,6 +61,6 @@ while read -r f; do
     echo "lint: $f has $n lines and no 'long-file:' reason in its first lines"; fail=1
   fi
 done < <(git ls-files '*.cpp' '*.h')
-unformatted=$(git ls-files '*.cpp' '*.h' | xargs -r clang-format-14 --dry-run -Werror 2>&1 | grep -o '^[^:]*:[0-9]*:[0-9]*: error' | cut -d: -f1 | sort -u)
+unformatted=$(git ls-files '*.cpp' '*.h' | xargs -r -P "$(nproc)" -n 40 clang-format-14 --dry-run -Werror 2>&1 | grep -o '^[^:]*:[0-9]*:[0-9]*: error' | cut -d: -f1 | sort -u)
 if [ -n "$unformatted" ]; then echo "lint: not formatted by clang-format-14 (run clang-format-14 -i FILE):"; echo "$unformatted"; fail=1; fi
 exit $fail

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The test command. Sets up and checks the house rules; builds the optimised program players get
-# (RelWithDebInfo) and its data, and runs every test in it; builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer (the data made by the optimised gk) and runs every test again; runs
-# the threaded sound tests under ThreadSanitizer; checks the game under Xvfb; gives each fuzz
-# target its fixed pass and shows that the pass finds a fault planted in a reader. Prints each
-# phase's time at the end, failed or not.
+# (RelWithDebInfo) with its data and runs every test in it; builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer (clang, the data made by the optimised gk, the fuzz targets in the same
+# tree) and runs every test again; runs the threaded sound tests under ThreadSanitizer; checks the
+# game under Xvfb; gives each fuzz target its fixed pass and shows that the pass finds a fault
+# planted in a reader. Prints each phase's time at the end, failed or not.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -35,30 +35,40 @@ report() {
   exit "$status"
 }
 trap report EXIT
-# New build trees use Ninja where it is installed (existing ones keep their generator).
+# New build trees use Ninja where it is installed (existing ones keep their generator), and lld.
 if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then export CMAKE_GENERATOR=Ninja; fi
-configure() { cmake -S "$root" -B "$@" -DGK_WERROR=ON >/dev/null; }
-rel="$root/build/rel" test="$root/build/test" tsan="$root/build/tsan"
+linker=()
+if command -v ld.lld >/dev/null; then
+  linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld)
+fi
+configure() { cmake -S "$root" -B "$@" -DGK_WERROR=ON "${linker[@]}" >/dev/null; }
+rel="$root/build/rel" san="$root/build/sanitize" tsan="$root/build/tsan"
 phase setup "$root/scripts/setup.sh"
 phase lint "$root/scripts/lint.sh"
-# The optimised build first: its gk makes the data both builds use.
-phase "gk" configure "$rel" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGK_BENCH=OFF
-phase "gk" cmake --build "$rel" -j"$jobs" --target gk
+# The optimised build first: its gk makes the data both builds use. The library, the game and the
+# tools are compiled as the players' build is (debug information does not change what the compiler
+# makes, so it keeps line tables only); the test programs' own files at -O1.
+phase gk configure "$rel" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGK_BENCH=ON -DGK_TEST_OPTIONS=-O1 \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+phase gk cmake --build "$rel" -j"$jobs" --target gk
 phase data cmake --build "$rel" -j"$jobs" --target fang_data
 phase "optimised build" cmake --build "$rel" -j"$jobs"
 phase "optimised tests" ctest --test-dir "$rel" --output-on-failure -j"$jobs"
-phase "sanitizer build" configure "$test" -DCMAKE_BUILD_TYPE=Debug -DGK_SANITIZE=ON -DGK_BENCH=ON \
-  -DGK_DATA_TOOL="$rel/tools/gk"
-phase data cmake --build "$test" -j"$jobs" --target fang_data
-phase "sanitizer build" cmake --build "$test" -j"$jobs"
+# The sanitised tree: clang, so that the fuzz targets link the same libraries the tests run; line
+# tables are all the sanitizers' reports need.
+CC=clang CXX=clang++ phase "sanitizer build" configure "$san" -DCMAKE_BUILD_TYPE=Debug -DGK_SANITIZE=ON \
+  -DGK_FUZZ=ON -DGK_BENCH=OFF -DGK_DATA_TOOL="$rel/tools/gk" \
+  -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only
+phase data cmake --build "$san" -j"$jobs" --target fang_data
+phase "sanitizer build" cmake --build "$san" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-phase "sanitizer tests" ctest --test-dir "$test" --output-on-failure -j"$jobs"
+phase "sanitizer tests" ctest --test-dir "$san" --output-on-failure -j"$jobs"
 # The threaded sound tests under ThreadSanitizer, in a small build of their own.
-phase "tsan" configure "$tsan" -DCMAKE_BUILD_TYPE=Debug -DGK_TSAN=ON -DGK_BENCH=OFF
-phase "tsan" cmake --build "$tsan" -j"$jobs" --target sound_tsan_tests
-TSAN_OPTIONS=halt_on_error=1 phase "tsan" "$tsan/tests/sound_tsan_tests"
-phase "xvfb check" "$root/scripts/xvfb-check.sh" "$test/app/fanglerators" "$test/xvfb-check"
-phase "fuzz build" "$root/scripts/fuzz.sh" build
+phase tsan configure "$tsan" -DCMAKE_BUILD_TYPE=Debug -DGK_TSAN=ON -DGK_BENCH=OFF
+phase tsan cmake --build "$tsan" -j"$jobs" --target sound_tsan_tests
+TSAN_OPTIONS=halt_on_error=1 phase tsan "$tsan/tests/sound_tsan_tests"
+phase "xvfb check" "$root/scripts/xvfb-check.sh" "$san/app/fanglerators" "$san/xvfb-check"
+export GK_FUZZ_BUILD="$san"
 phase "fuzz smoke" "$root/scripts/fuzz.sh" smoke
 phase "fuzz planted" "$root/scripts/fuzz.sh" planted
