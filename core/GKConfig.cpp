@@ -35,7 +35,11 @@ const char* StoreResult(const std::string& value) {
     return buffer;
 }
 
-std::string IniName() { return std::string(kProgramName) + ".INI"; }
+std::string IniName() {
+    std::string name = kProgramName;
+    name += ".INI";
+    return name;
+}
 
 // The section and file a call works on, locating the INI when either is left to the default.
 struct Target {

@@ -47,8 +47,11 @@ phase setup "$root/scripts/setup.sh"
 phase lint "$root/scripts/lint.sh"
 # The optimised build first: its gk makes the data both builds use. The library, the game and the
 # tools are compiled as the players' build is (debug information does not change what the compiler
-# makes, so it keeps line tables only); the test programs' own files at -O1.
+# makes, so it keeps line tables only); the test programs' own files at -O1. GCC 12 takes some
+# std::string concatenations it inlines there for writes out of bounds, which they are not: those
+# stay warnings (the sanitised tree checks every access).
 phase gk configure "$rel" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGK_BENCH=ON -DGK_TEST_OPTIONS=-O1 \
+  -DCMAKE_CXX_FLAGS=-Wno-error=array-bounds \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 phase gk cmake --build "$rel" -j"$jobs" --target gk
 phase data cmake --build "$rel" -j"$jobs" --target fang_data

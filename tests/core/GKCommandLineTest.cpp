@@ -51,7 +51,9 @@ TEST(GKCommandLine, OverLongCommandLines) {
     ASSERT_EQ(n, 100001);
     EXPECT_STREQ(GKArgv[0], "arg0");
     EXPECT_STREQ(GKArgv[99999], "arg99999");
-    EXPECT_EQ(std::string(GKArgv[100000]), std::string(300000, 'q') + " inside");
+    std::string last(300000, 'q');
+    last += " inside";
+    EXPECT_EQ(std::string(GKArgv[100000]), last);
     EXPECT_EQ(GKArgv[100001], nullptr);
     GKFreeArgv();
     EXPECT_EQ(GKArgv, nullptr);
