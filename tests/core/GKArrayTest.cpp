@@ -183,7 +183,8 @@ TEST(GKArray, SortAndCopy) {
     EXPECT_EQ(b.flags, GKArrayZeroSlots | GKArrayOwnsData);
     EXPECT_EQ(b.elementHook, nullptr);
     EXPECT_EQ(b.compare, nullptr);
-    b = b;
+    GKArray<int>& same = b;  // assigning an array to itself, through a second name
+    b = same;
     EXPECT_EQ(b.count, 8);
     GKArray<int> c(b);
     EXPECT_EQ(Items(c), Items(a));
