@@ -24,8 +24,8 @@ GKFont* MakeFont(const std::string& dir, uint32_t flags, std::vector<uint8_t> da
 TEST(GKFont, WidthsAndHeights) {
     GKFontGlyph g[256] = {};
     g[0].cellHeight = 2;
-    g['A'] = {0, 0, 0, 3, 2, 4, 2};
-    g['B'] = {0, 1, 0, 6, 1, 9, 5};
+    g[uint8_t('A')] = {0, 0, 0, 3, 2, 4, 2};
+    g[uint8_t('B')] = {0, 1, 0, 6, 1, 9, 5};
     GKFont* f = MakeFont(testenv::MakeTempDir("fw"), 0, std::vector<uint8_t>(8, 0), g);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->GetTextWidth("AB", 2, true), 4 + 7);
@@ -43,7 +43,7 @@ TEST(GKFont, WidthsAndHeights) {
 TEST(GKFont, HugeAdvancesDoNotOverflow) {
     GKFontGlyph g[256] = {};
     g[0].cellHeight = 1;
-    g['A'] = {0, 0, 0, 1, 1, 65535, 1};
+    g[uint8_t('A')] = {0, 0, 0, 1, 1, 65535, 1};
     GKFont* f = MakeFont(testenv::MakeTempDir("fh"), 0, std::vector<uint8_t>(4, 0xff), g);
     ASSERT_NE(f, nullptr);
     const std::string text(70000, 'A');
@@ -59,7 +59,7 @@ TEST(GKFont, HugeAdvancesDoNotOverflow) {
 TEST(GKFont, OneBitDrawWithClipAndTwoWordRows) {
     GKFontGlyph g[256] = {};
     g[0].cellHeight = 1;
-    g['W'] = {0, 0, 0, 40, 1, 41, 1};
+    g[uint8_t('W')] = {0, 0, 0, 40, 1, 41, 1};
     // Row: word 0 = all set, word 1 = the first 8 pixels set.
     std::vector<uint8_t> data = {0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0xff};
     GKFont* f = MakeFont(testenv::MakeTempDir("fd"), 0, data, g);
@@ -75,7 +75,7 @@ TEST(GKFont, OneBitDrawWithClipAndTwoWordRows) {
 TEST(GKFont, ReductionCountsBitsInPixelOrder) {
     GKFontGlyph g[256] = {};
     // 16x8 at 8x: one row of two coverage bytes; left block 16 bits set, right block full.
-    g['A'] = {0, 0, 0, 16, 8, 16, 8};
+    g[uint8_t('A')] = {0, 0, 0, 16, 8, 16, 8};
     std::vector<uint8_t> data;
     for (int row = 0; row < 8; ++row) {
         const uint32_t word = (row < 2 ? 0xff000000u : 0) | 0x00ff0000u;
@@ -93,7 +93,7 @@ TEST(GKFont, ReductionCountsBitsInPixelOrder) {
 TEST(GKFont, CoverageBlend16) {
     GKFontGlyph g[256] = {};
     g[0].cellHeight = 1;
-    g['A'] = {0, 0, 0, 2, 1, 2, 1};
+    g[uint8_t('A')] = {0, 0, 0, 2, 1, 2, 1};
     GKFont* f = MakeFont(testenv::MakeTempDir("fb"), GKFontCoverage, {255, 128}, g);
     ASSERT_NE(f, nullptr);
     for (int format : {555, 565}) {
@@ -109,10 +109,10 @@ TEST(GKFont, CoverageBlend16) {
 
 TEST(GKFont, MalformedFilesAreRefused) {
     GKFontGlyph g[256] = {};
-    g['A'] = {0, 0, 0, 8, 8, 8, 8};
+    g[uint8_t('A')] = {0, 0, 0, 8, 8, 8, 8};
     const std::string dir = testenv::MakeTempDir("fm");
     EXPECT_EQ(MakeFont(dir, GKFontCoverage, std::vector<uint8_t>(63), g), nullptr);
-    g['A'].offset = 0xffffffffu;
+    g[uint8_t('A')].offset = 0xffffffffu;
     EXPECT_EQ(MakeFont(dir, 0, std::vector<uint8_t>(64), g), nullptr);
     const uint8_t truncated[] = {0xea, 0x03, 'x'};
     EXPECT_EQ(GKFont::Parse(truncated, sizeof truncated), nullptr);
@@ -128,7 +128,7 @@ namespace {
 TEST(GKFont, RemoveClearsBufferFontAndDirtyIsTheUnion) {
     GKFontGlyph g[256] = {};
     g[0].cellHeight = 2;
-    g['A'] = {0, 0, 0, 1, 2, 3, 2};
+    g[uint8_t('A')] = {0, 0, 0, 1, 2, 3, 2};
     GKFont* f = MakeFont(testenv::MakeTempDir("fx"), 0, std::vector<uint8_t>(8, 0xff), g);
     ASSERT_NE(f, nullptr);
     auto b = gktest::MakeBuffer8(20, 4);
@@ -160,9 +160,9 @@ TEST(GKFont, RemoveClearsBufferFontAndDirtyIsTheUnion) {
 TEST(GKFont, CoverageMixesEveryChannel) {
     GKFontGlyph g[256] = {};
     g[0].cellHeight = 1;
-    g['A'] = {0, 0, 0, 1, 1, 1, 1};
-    g['B'] = {1, 0, 0, 1, 1, 1, 1};
-    g['C'] = {2, 0, 0, 1, 1, 1, 1};
+    g[uint8_t('A')] = {0, 0, 0, 1, 1, 1, 1};
+    g[uint8_t('B')] = {1, 0, 0, 1, 1, 1, 1};
+    g[uint8_t('C')] = {2, 0, 0, 1, 1, 1, 1};
     GKFont* f = MakeFont(testenv::MakeTempDir("fc"), GKFontCoverage, {128, 64, 200}, g);
     ASSERT_NE(f, nullptr);
     struct Row {
@@ -254,7 +254,7 @@ TEST(GKFont, PaletteChangeInvalidatesTheBlendCache) {
     GKFontResetBlendCache();
     GKFontGlyph g[256] = {};
     g[0].cellHeight = 1;
-    g['A'] = {0, 0, 0, 1, 1, 1, 1};
+    g[uint8_t('A')] = {0, 0, 0, 1, 1, 1, 1};
     GKFont* f = MakeFont(testenv::MakeTempDir("fi"), GKFontCoverage, {128}, g);
     ASSERT_NE(f, nullptr);
     auto b = gktest::MakeBuffer8(1, 1, 0);
@@ -274,7 +274,7 @@ TEST(GKFont, CoverageBlend8ThroughTheCache) {
     GKFontResetBlendCache();
     GKFontGlyph g[256] = {};
     g[0].cellHeight = 1;
-    g['A'] = {0, 0, 0, 2, 1, 2, 1};
+    g[uint8_t('A')] = {0, 0, 0, 2, 1, 2, 1};
     GKFont* f = MakeFont(testenv::MakeTempDir("f8"), GKFontCoverage, {255, 128}, g);
     ASSERT_NE(f, nullptr);
     auto b = gktest::MakeBuffer8(2, 1, 0);

@@ -31,7 +31,7 @@ inline GKFont* MakeFixtureFont(const std::string& name, int advance = 1, int cel
         g[c].height = 6;
         g[c].yOffset = 1;
     }
-    g['_'] = {6, 0, int16_t(cell - 1), uint16_t(advance), 1, uint16_t(advance), uint16_t(cell)};
+    g[uint8_t('_')] = {6, 0, int16_t(cell - 1), uint16_t(advance), 1, uint16_t(advance), uint16_t(cell)};
     const std::string path = testenv::MakeTempDir(name) + "/fixture.gkf";
     EXPECT_TRUE(GKWriteFont(path.c_str(), "Fixture", 0, g, data));
     return GKFont::Load(path.c_str());

@@ -268,7 +268,7 @@ TEST_F(FontCommand, SpecimenOfHugeMetricsIsRefused) {
         SCOPED_TRACE(c.what);
         GKFontGlyph glyphs[256] = {};
         for (GKFontGlyph& g : glyphs) g.advance = 8, g.cellHeight = 12;
-        glyphs['W'].advance = c.advance, glyphs['W'].cellHeight = c.cellHeight;
+        glyphs[uint8_t('W')].advance = c.advance, glyphs[uint8_t('W')].cellHeight = c.cellHeight;
         const std::string font = dir + "/huge.gkf", picture = dir + "/huge.png";
         ASSERT_TRUE(GKWriteFont(font.c_str(), "huge", 0, glyphs, {}));
         EXPECT_EQ(Run({"font", "specimen", font, picture}), 1);
