@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int32_t kCellShift = 5;
+constexpr int32_t kCellShift = 4;
 constexpr size_t kBucketCount = 4096;
 // A part or query spanning more cells than this is cheaper met by every query, or walked whole.
-constexpr int64_t kWideCells = 64;
+constexpr int64_t kWideCells = 256;
 
 CollisionGrid& Grid() { return Sim().grid; }
 
