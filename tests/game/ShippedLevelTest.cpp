@@ -19,6 +19,7 @@
 #include "simulation/world/PartTypeLoad.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/game/GameTestFixture.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ TEST_F(ShippedLevelTest, TheFirstPuzzleOpensFromTheMountedVolumeAndItsSolutionSo
     OpenMainWindow();
     LoadGameData();
     LoadEveryPartType();
-    ASSERT_EQ(Player.GetLevelCount(), 1u) << "the shipped level is found in the mounted volume";
+    const size_t sources = platform::ListDirectory(testenv::SourcePath("data/levels/*.json")).size();
+    ASSERT_EQ(Player.GetLevelCount(), sources) << "every shipped level is found in the mounted volume";
     ASSERT_STREQ(Player.NextLevel(-1), "Fngl0000.lev");
     SetGameMode(kModePuzzle);
     OpenNextLevel();
