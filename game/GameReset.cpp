@@ -3,6 +3,7 @@
 #include "core/GKCoreReset.h"
 #include "game/DataPaths.h"
 #include "game/EditorState.h"
+#include "game/FrontEndSteps.h"
 #include "game/GameExit.h"
 #include "game/GameText.h"
 #include "game/GenericBox.h"
@@ -14,6 +15,7 @@
 #include "game/ScratchFile.h"
 #include "game/Screens.h"
 #include "game/TwoPlayerState.h"
+#include "game/screens/FrontEndScreens.h"
 #include "game/screens/PlayfieldScreens.h"
 #include "graphics/GKGraphicsReset.h"
 #include "platform/PlatformReset.h"
@@ -35,6 +37,8 @@ void ResetGame() {
     ResetEditorState();
     PartsBin::ResetForTest();
     ResetPlayfieldScreens();
+    ResetFrontEndScreens();
+    ResetStepRequests();
     ResetTwoPlayerState();
     ResetSimWorld();
 }

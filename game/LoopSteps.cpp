@@ -1,10 +1,14 @@
 #include "game/LoopSteps.h"
 
+#include <string>
+
+#include "game/FrontEndSteps.h"
 #include "game/LevelState.h"
 #include "game/PartsBin.h"
 #include "game/PlayfieldEditing.h"
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
+#include "game/screens/MainMenu.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
 #include "simulation/physics/MachineReset.h"
@@ -38,7 +42,7 @@ bool HintMarkerEditingStep() { return false; }
 void PartInfoStep(Part*) {}
 void ProgrammablePartStep(Part*) {}
 void GoalEditorStep() {}
-void MainMenuStep() {}
+void MainMenuStep() { MainMenuRun(); }
 void HintPromptStep() {}
 void ProfessorHelpStep(uint32_t) {}
 void ProfessorIntroStep() {}
@@ -47,7 +51,7 @@ void TutorialSpeakStep() {}
 void TutorialHowToStep(int32_t) {}
 void SaveLoadStep() {}
 void PuzzleSelectStep() {}
-void PreferencesStep() {}
+void PreferencesStep() { RecordStepRequest("PreferencesRun"); }
 void EnvironmentStep() {}
 void TextShadowStep(uint32_t) {}
 int32_t PlayfieldCurrentPlayerStep() { return 0; }
@@ -61,7 +65,7 @@ void PuzzleEnterStep() {
     w.context.scrollY = -field.y;
     InvalidateView(1);
 }
-void MusicPlayTrackStep(int32_t) {}
+void MusicPlayTrackStep(int32_t track) { RecordStepRequest("PlayTrack " + std::to_string(track)); }
 void PartsBinRebuildStep(int32_t how) {
     if (Sim().hooks.rebuildPartsBin) Sim().hooks.rebuildPartsBin(how);
 }

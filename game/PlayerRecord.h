@@ -46,6 +46,9 @@ public:
     void SetOptions(uint16_t options) { options_ = options; }
     void SetProgressBits(uint32_t bits) { progressBits_ = bits; }
     bool Loaded() const { return loaded_; }
+    // The signed-in byte: a player has signed in this run.
+    bool IsSignedIn() const { return signedIn_ != 0; }
+    void SetSignedIn(bool on) { signedIn_ = on ? 1 : 0; }
 
 private:
     friend void ResetPlayerRecordForTest();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/GKCursor.h"
+#include "core/GKFileSource.h"
 #include "core/GKInputState.h"
 #include "core/GKString.h"
 #include "game/GenericBox.h"
@@ -210,6 +211,14 @@ bool RunModalDialog(const char* name, ScreenProcessLogic handler, ScreenInit ini
 }
 
 void SetDialogResult(int32_t, int32_t result) { DialogResult = result; }
+
+void SetMessageCallback(uint32_t id, GKHotspot::MessageFunction callback) {
+    if (GKHotspot* h = GKHotspotFind(id, 0)) h->messageCallback = callback;
+}
+
+void MountScreenVolume(const char* volume) {
+    if (Screens.mountedVolumes.insert(volume).second) GKAddSourceFile(volume, 1);
+}
 
 void DialogBackdropStack(intptr_t command) {
     GKBuffer* screen = ScreenBuffer();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct ScreenState {
     std::vector<GKBuffer*> dialogBackdrops;  // a copy of the screen per running dialog
     int32_t dragX = 0;                       // grab offset of a dialog being dragged
     int32_t dragY = 0;
+    std::set<std::string> mountedVolumes;  // screen volumes mounted this run
 };
 extern ScreenState Screens;
 inline ProgInterface*& CurrentInterface = Screens.currentInterface;
@@ -40,6 +42,10 @@ void SwitchInterface(const char* name, ScreenProcessLogic handler, ScreenInit in
 // to run (DialogResult is then unchanged), so that a caller waiting for a result stops.
 bool RunModalDialog(const char* name, ScreenProcessLogic handler, ScreenInit init, ProgramLoop* loop);
 void SetDialogResult(int32_t ignored, int32_t result);
+// Makes a function the message callback of hotspot id, keeping its other callbacks.
+void SetMessageCallback(uint32_t id, GKHotspot::MessageFunction callback);
+// Mounts a screen's or dialog's volume at priority 1 the first time it is asked for in a run.
+void MountScreenVolume(const char* volume);
 // -1 pushes a copy of the main buffer; 0 draws the top copy back over the clip rectangle and pops
 // it; any other value only draws it back.
 void DialogBackdropStack(intptr_t command);

@@ -6,8 +6,10 @@
 #include "core/GKFileSource.h"
 #include "game/DataPaths.h"
 #include "game/GenericBox.h"
+#include "game/OpenLevel.h"
 #include "game/PlayerRecord.h"
 #include "game/SimulationHooks.h"
+#include "game/screens/Amuzoria.h"
 #include "graphics/GKAnim.h"
 #include "graphics/GKBitmapTable.h"
 #include "graphics/GKCurrentBuffer.h"
@@ -54,9 +56,9 @@ void PlayerRecordStep() {
 }
 void PushQueueStep() { AllocPushQueue(kPushQueueNodes); }
 void StartValuesStep() {}
-void FirstScreenStep() {}
+void FirstScreenStep() { AmuzoriaRun(); }
 void CopyToSharedSaveStep() { CopyToSharedSave(); }
 void MusicSettingsStep(int32_t, uint32_t) {}
 uint32_t MusicDeviceStep(uint32_t current) { return current; }
-void OpenLevelStep(const char*, int32_t) {}
+void OpenLevelStep(const char* fileName, int32_t mode) { OpenLevel(fileName, mode); }
 void SolvedStateStep() {}

@@ -233,6 +233,8 @@ TEST_F(StartupScenarioTest, StartsInOrderAndEndsWhenTheQuitQuestionIsAnsweredYes
               "open kog.pal\n"
               "open Kog.pal\n"
               "global palette\n"
+              // The first screen, the publisher's showcase: this data set has no interface.
+              "open Amuzoria.gki\n"
               "exit 0\n");
     EXPECT_TRUE(test::MessageBoxes().empty()) << "the game's own box asked both times";
     EXPECT_FALSE(test::InputPending());

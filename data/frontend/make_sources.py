@@ -1,0 +1,468 @@
+#!/usr/bin/env python3
+"""Writes the front end's interface, animation and picture sources in this folder.
+
+Each screen or dialog is a volume of its own: an interface ("<Screen>.json" -> .gki), its
+animation ("<Screen>Anim.json" -> .gka) and the bitmap tables the animation draws from, each
+table packed from the pictures "<Table>-NN.svg" in name order. Most moving parts are drawn by the
+animation's own rectangle commands, so the pictures stay few. With --check the script compares
+the files instead of writing them and exits 1 when one differs.
+"""
+import json
+import math
+import pathlib
+import sys
+
+HERE = pathlib.Path(__file__).resolve().parent
+FONT = "DejaVu Sans"
+
+
+def rgb565(hex_colour):
+    v = int(hex_colour.lstrip("#"), 16)
+    r, g, b = v >> 16, (v >> 8) & 0xFF, v & 0xFF
+    return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)
+
+
+def fill565(hex_colour):
+    """A rectangle's fill: the word's top bit marks the fill, so the colour keeps 15 bits."""
+    c = rgb565(hex_colour)
+    assert c < 0x8000, hex_colour
+    return c
+
+
+def svg(body, w, h):
+    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s</svg>\n'
+            % (w, h, w, h, body))
+
+
+def text(x, y, words, size, fill="#ffffff", anchor="middle", weight="bold"):
+    return ('<text x="%g" y="%g" font-family="%s" font-weight="%s" font-size="%d" fill="%s" text-anchor="%s">%s</text>'
+            % (x, y, FONT, weight, size, fill, anchor, words))
+
+
+def gear_path(cx, cy, r_in, r_out, teeth, turn_deg):
+    """A gear's outline: `teeth` flat-topped teeth between the two radii."""
+    pts = []
+    for i in range(teeth * 4):
+        a = math.radians(turn_deg + i * 360.0 / (teeth * 4))
+        r = r_out if i % 4 in (1, 2) else r_in
+        pts.append("%.1f %.1f" % (cx + r * math.cos(a), cy + r * math.sin(a)))
+    return "M" + " L".join(pts) + " Z"
+
+
+class Art:
+    """The pictures of the bitmap tables, in the order they are packed."""
+
+    def __init__(self):
+        self.tables = {}  # table name -> [svg text]
+
+    def cel(self, table, body):
+        cels = self.tables.setdefault(table, [])
+        cels.append(body)
+        return len(cels) - 1
+
+    def files(self):
+        out = {}
+        for table, cels in self.tables.items():
+            for i, body in enumerate(cels):
+                out["%s-%02d.svg" % (table, i)] = body
+        return out
+
+
+class Animation:
+    """Frames and sequences in the order of their starts."""
+
+    def __init__(self, width, height, tags):
+        self.width, self.height, self.tags = width, height, tags
+        self.frames, self.sequences = [], []
+
+    def sequence(self, number, frames):
+        assert not self.sequences or number > 0
+        self.sequences.append({"id": number, "start": len(self.frames)})
+        self.frames.extend(frames)
+        return number
+
+    def source(self):
+        return {"width": self.width, "height": self.height, "tags": {str(k): v for k, v in self.tags.items()},
+                "frames": self.frames, "sequences": self.sequences}
+
+
+def frame(w, h, *commands, x=0, y=0):
+    return {"box": [x, y, w, h], "commands": list(commands)}
+
+
+def bitmap(tag, cel, at=(0, 0)):
+    return {"bitmap": tag, "cel": cel, "at": list(at)}
+
+
+def rect(x, y, w, h, outline, fill=None):
+    c = {"rect": [x, y, w, h], "outline": outline}
+    if fill is not None:
+        c["fill"] = fill
+    return c
+
+
+def sound(number, priority=0, flags=0):
+    return {"sound": number, "priority": priority, "flags": flags}
+
+
+def button(id, kind, r, sequence=0, **more):
+    b = {"id": id, "type": kind, "rect": list(r), "sequence": sequence}
+    b.update(more)
+    return b
+
+
+def push(id, r, sequence, style=("HIGHLIGHT", "EVERYPRESS"), **more):
+    return button(id, "push", r, sequence, style=list(style), **more)
+
+
+# The front end's colours.
+NIGHT, DUSK, STEEL, BRASS, CREAM, EMBER = "#141c30", "#23304f", "#5a6e8c", "#e0b040", "#f4ecd8", "#e05a28"
+BACKGROUND = ('<defs><linearGradient id="sky" x1="0" y1="0" x2="0" y2="1">'
+              '<stop offset="0" stop-color="#1d2b53"/><stop offset="1" stop-color="#0c1224"/></linearGradient></defs>'
+              '<rect width="800" height="600" fill="url(#sky)"/>')
+
+
+# ---------------------------------------------------------------------------------------------
+# The publisher's showcase: the name uncovered from the middle outward by two sliding shutters,
+# a chime at the first frame.
+
+SHOWCASE_FRAMES = 24
+SHOWCASE_OPENING = 18
+
+
+def showcase(art):
+    a = Animation(800, 600, {1: "AmuzoriaShow.gkb"})
+    back = art.cel("AmuzoriaShow", svg(
+        '<rect width="800" height="600" fill="%s"/>' % NIGHT +
+        '<circle cx="400" cy="250" r="90" fill="none" stroke="%s" stroke-width="10"/>' % BRASS +
+        '<path d="%s" fill="%s"/>' % (gear_path(400, 250, 52, 70, 10, 0), BRASS) +
+        '<circle cx="400" cy="250" r="22" fill="%s"/>' % NIGHT +
+        text(400, 410, "AMUZORIA", 64, CREAM) + text(400, 450, "puzzles and playthings", 22, BRASS, weight="normal"),
+        800, 600))
+    shutter = fill565("#0a0e18")
+    frames = []
+    for k in range(SHOWCASE_FRAMES):
+        commands = [bitmap(1, back)]
+        if k == 0:
+            commands.append(sound(3400))
+        half = max(0, 400 - (400 * k) // SHOWCASE_OPENING)
+        if half:
+            commands.append(rect(0, 120, half, 360, shutter, shutter))
+            commands.append(rect(800 - half, 120, half, 360, shutter, shutter))
+        frames.append(frame(800, 600, *commands))
+    a.sequence(1, frames)
+    return a, [button(33000, "user", (0, 0, 800, 600), 1, flags=["TRACK"])]
+
+
+# ---------------------------------------------------------------------------------------------
+# The intro: a ball drops onto a piston that pumps five times; the title rises; the ball rolls
+# away, the lamps blink in turn and the great gear turns until the intro ends.
+
+INTRO_SEQUENCES = {
+    "backdrop": 1, "gear": 11, "title": 21, "ballDrop": 31, "ballBounce": 32, "ballRoll": 33,
+    "pistonRise": 41, "pistonPump": 42, "pistonRest": 43, "bigGear": 51, "lamp1": 61, "lamp2": 71, "lamp3": 81,
+}
+BALL_DROP, BALL_BOUNCE, BALL_ROLL = 10, 6, 16
+PISTON_RISE, PISTON_PUMP, PISTON_REST = 20, 6, 8
+TITLE_FRAMES = 6
+
+
+def intro(art):
+    s = INTRO_SEQUENCES
+    a = Animation(800, 600, {1: "IntroArt.gkb"})
+    floor = '<rect y="470" width="800" height="130" fill="#1a2236"/><rect y="470" width="800" height="4" fill="%s"/>' % STEEL
+    rails = ''.join('<rect x="%d" y="120" width="6" height="350" fill="#2c3a5c"/>' % x for x in (60, 740))
+    back0 = art.cel("IntroArt", svg(BACKGROUND + floor + rails, 800, 600))
+    title_svg = text(250, 70, "FANGLERATORS", 58, BRASS)
+    back1 = art.cel("IntroArt", svg(BACKGROUND + floor + rails + '<g transform="translate(150 40)">%s</g>' % title_svg +
+                                    text(400, 560, "Click to go on", 18, STEEL, weight="normal"), 800, 600))
+    gears = [art.cel("IntroArt", svg('<path d="%s" fill="%s"/><circle cx="48" cy="48" r="12" fill="%s"/>'
+                                     % (gear_path(48, 48, 34, 46, 8, 11.25 * i), STEEL, NIGHT), 96, 96)) for i in range(4)]
+    title = art.cel("IntroArt", svg(title_svg, 500, 90))
+    ball = art.cel("IntroArt", svg('<circle cx="16" cy="16" r="15" fill="%s"/><circle cx="11" cy="10" r="4" fill="#ffd0c0"/>'
+                                   % EMBER, 32, 32))
+    big = [art.cel("IntroArt", svg('<path d="%s" fill="%s"/><circle cx="80" cy="80" r="20" fill="%s"/>'
+                                   % (gear_path(80, 80, 58, 76, 12, 7.5 * i), BRASS, NIGHT), 160, 160)) for i in range(4)]
+    lamps = [art.cel("IntroArt", svg('<circle cx="16" cy="16" r="12" fill="%s" stroke="%s" stroke-width="3"/>'
+                                     % (colour, STEEL), 32, 32)) for colour in ("#303848", "#ffe070")]
+
+    a.sequence(s["backdrop"], [frame(800, 600, bitmap(1, back0)), frame(800, 600, bitmap(1, back1))])
+    a.sequence(s["gear"], [frame(96, 96, bitmap(1, g)) for g in gears])
+    a.sequence(s["title"], [frame(500, 90, bitmap(1, title, (0, 10 * (TITLE_FRAMES - 1 - k)))) for k in range(TITLE_FRAMES)])
+    # The ball's region is 500 x 260; it falls onto the piston's head at (40, 200).
+    a.sequence(s["ballDrop"], [frame(500, 260, bitmap(1, ball, (40, 20 * k))) for k in range(BALL_DROP)])
+    a.sequence(s["ballBounce"], [frame(500, 260, bitmap(1, ball, (40, y))) for y in (200, 188, 180, 178, 184, 196)])
+    a.sequence(s["ballRoll"], [frame(500, 260, bitmap(1, ball, (40 + 30 * k, 200))) for k in range(BALL_ROLL)])
+    # The piston (60 x 160) rises, pumps and settles.
+    body, edge = fill565("#3a4a6a"), rgb565(STEEL)
+
+    def piston(height):
+        return frame(60, 160, rect(10, 160 - height, 40, height, edge, body), rect(0, 160 - height, 60, 8, edge, body))
+
+    a.sequence(s["pistonRise"], [piston(8 + 3 * k) for k in range(PISTON_RISE)])
+    a.sequence(s["pistonPump"], [piston(h) for h in (68, 60, 52, 48, 56, 64)])
+    a.sequence(s["pistonRest"], [piston(68 - 7 * k) for k in range(PISTON_REST)])
+    a.sequence(s["bigGear"], [frame(160, 160, bitmap(1, g)) for g in big])
+    for name in ("lamp1", "lamp2", "lamp3"):
+        a.sequence(s[name], [frame(32, 32, bitmap(1, lamps[0])), frame(32, 32, bitmap(1, lamps[1]))])
+
+    hidden = {"flags": ["HIDDEN", "RESTOREBACK"]}
+    moving = {"flags": ["RESTOREBACK"]}
+    buttons = [
+        button(35000, "user", (0, 0, 800, 600), s["backdrop"]),
+        button(35001, "user", (80, 150, 96, 96), s["gear"], **moving),
+        button(35002, "user", (150, 40, 500, 90), s["title"], **moving),
+        button(35003, "user", (280, 170, 500, 260), s["ballDrop"], **moving),
+        button(35004, "user", (310, 310, 60, 160), s["pistonRise"], **moving),
+        button(35005, "user", (560, 290, 160, 160), s["bigGear"], **hidden),
+        button(35006, "user", (120, 420, 32, 32), s["lamp1"], **hidden),
+        button(35007, "user", (170, 420, 32, 32), s["lamp2"], **hidden),
+        button(35008, "user", (220, 420, 32, 32), s["lamp3"], **hidden),
+    ]
+    return a, buttons
+
+
+# ---------------------------------------------------------------------------------------------
+# Loading the parts: a runner moves along a filling bar; two lamps flicker.
+
+LOADING_RUNNER_FRAMES = 8
+LOADING_BAR = (40, 104, 400, 20)
+
+
+def loading(art):
+    a = Animation(480, 160, {1: "LoadingArt.gkb"})
+    bx, by, bw, bh = LOADING_BAR
+    panel = art.cel("LoadingArt", svg(
+        '<rect x="1" y="1" width="478" height="158" rx="10" fill="%s" stroke="%s" stroke-width="2"/>' % (DUSK, BRASS) +
+        text(240, 36, "Oiling the parts...", 20, CREAM) +
+        '<rect x="%d" y="%d" width="%d" height="%d" rx="3" fill="%s"/>' % (bx - 3, by - 3, bw + 6, bh + 6, NIGHT), 480, 160))
+    bar = art.cel("LoadingArt", svg(
+        '<defs><linearGradient id="b" x1="0" y1="0" x2="1" y2="0"><stop offset="0" stop-color="#b07020"/>'
+        '<stop offset="1" stop-color="%s"/></linearGradient></defs><rect width="%d" height="%d" fill="url(#b)"/>' % (BRASS, bw, bh),
+        bw, bh))
+    runner = []
+    for k in range(LOADING_RUNNER_FRAMES):
+        swing = 9 * math.sin(2 * math.pi * k / LOADING_RUNNER_FRAMES)
+        runner.append(art.cel("LoadingArt", svg(
+            '<circle cx="16" cy="8" r="6" fill="%s"/>' % CREAM +
+            '<path d="M16 14 V28 M16 28 L%.1f 40 M16 28 L%.1f 40 M16 18 L%.1f 26 M16 18 L%.1f 26" stroke="%s" '
+            'stroke-width="3" stroke-linecap="round"/>' % (16 + swing, 16 - swing, 16 - swing, 16 + swing, CREAM),
+            32, 42)))
+    lamps = [art.cel("LoadingArt", svg('<circle cx="8" cy="8" r="6" fill="%s"/>' % c, 16, 16)) for c in ("#ffe070", "#60e060", "#e05050")]
+    a.sequence(1, [frame(480, 160, bitmap(1, panel))])
+    a.sequence(2, [frame(bw, bh, bitmap(1, bar))])
+    a.sequence(3, [frame(32, 42, bitmap(1, r)) for r in runner])
+    for i, lamp in enumerate(lamps):
+        a.sequence(4 + i, [frame(16, 16, bitmap(1, lamp))])
+    buttons = [
+        button(9000, "user", (0, 0, 480, 160), 1),
+        button(9001, "user", LOADING_BAR, 2, image=[-bw, 0]),
+        button(9002, "user", (bx - 16, by - 46, 32, 42), 3, flags=["TRACK", "RESTOREBACK"]),
+        button(9003, "user", (420, 52, 16, 16), 4, flags=["RESTOREBACK"]),
+        button(9004, "user", (444, 52, 16, 16), 5, flags=["RESTOREBACK"]),
+        button(9005, "user", (444, 52, 16, 16), 6, flags=["HIDDEN", "RESTOREBACK"]),
+    ]
+    return a, buttons
+
+
+# ---------------------------------------------------------------------------------------------
+# The main menu: a dial of nine buttons over one picture (the hub and eight wedges), told apart
+# by the mask; a treadmill wheel whose speed drives two walkers; the professor's mouth; the
+# sign-in sign riding along its rail.
+
+DIAL_CENTRE, DIAL_RADIUS, HUB_RADIUS = (400, 330), 190, 62
+# Mask values 1 to 9 name these buttons; each wedge is centred on its angle (screen degrees,
+# clockwise from the right). The hub is Play.
+MENU = [
+    (1, 10005, "Play", None),
+    (2, 10006, "Build", 270),
+    (3, 10007, "How to", 315),
+    (4, 10008, "Two players", 0),
+    (5, 10009, "Web page", 180),
+    (6, 10010, "Settings", 45),
+    (7, 10011, "Quit", 90),
+    (8, 10014, "Hello again", 225),
+    (9, 10012, "Help", 135),
+]
+WALKER_FRAMES = {10001: 24, 10002: 12}
+WHEEL_FRAMES = 4
+MOUTH_FRAMES = 6
+SIGNIN_FRAMES = 16
+SIGNIN_RECT = (470, 8, 330, 56)
+SIGNIN_SIGN = (120, 40)
+
+
+def wedge_path(centre_deg, r_in, r_out):
+    cx, cy = DIAL_CENTRE
+    a0, a1 = math.radians(centre_deg - 22.5), math.radians(centre_deg + 22.5)
+    p = lambda r, a: "%.2f %.2f" % (cx + r * math.cos(a), cy + r * math.sin(a))
+    return ("M%s L%s A%d %d 0 0 1 %s L%s A%d %d 0 0 0 %s Z"
+            % (p(r_in, a0), p(r_out, a0), r_out, r_out, p(r_out, a1), p(r_in, a1), r_in, r_in, p(r_in, a0)))
+
+
+def menu_shape(angle):
+    cx, cy = DIAL_CENTRE
+    if angle is None:
+        return '<circle cx="%d" cy="%d" r="%d"/>' % (cx, cy, HUB_RADIUS)
+    return '<path d="%s"/>' % wedge_path(angle, HUB_RADIUS, DIAL_RADIUS)
+
+
+def menu_rect(angle):
+    """The bounding box of a button's shape, in whole pixels."""
+    cx, cy = DIAL_CENTRE
+    if angle is None:
+        return (cx - HUB_RADIUS, cy - HUB_RADIUS, 2 * HUB_RADIUS, 2 * HUB_RADIUS)
+    xs, ys = [], []
+    for r in (HUB_RADIUS, DIAL_RADIUS):
+        for i in range(91):
+            a = math.radians(angle - 22.5 + 45 * i / 90)
+            xs.append(cx + r * math.cos(a))
+            ys.append(cy + r * math.sin(a))
+    x0, y0, x1, y1 = math.floor(min(xs)), math.floor(min(ys)), math.ceil(max(xs)), math.ceil(max(ys))
+    return (x0, y0, x1 - x0, y1 - y0)
+
+
+def label_at(angle):
+    cx, cy = DIAL_CENTRE
+    if angle is None:
+        return cx, cy + 8
+    r = (HUB_RADIUS + DIAL_RADIUS) / 2
+    return cx + r * math.cos(math.radians(angle)), cy + r * math.sin(math.radians(angle)) + 6
+
+
+def menu_face(angle, label, fill, label_fill):
+    x, y = label_at(angle)
+    size = 24 if angle is None else 15
+    return '<g fill="%s" stroke="%s" stroke-width="2">%s</g>%s' % (fill, NIGHT, menu_shape(angle), text(x, y, label, size, label_fill))
+
+
+WALKER_STRIDES = 8
+
+
+def walker_cel(phase):
+    """A little tin walker standing (None) or at a phase of its stride."""
+    swing = 0 if phase is None else 10 * math.sin(2 * math.pi * phase / WALKER_STRIDES)
+    return svg('<rect x="10" y="6" width="24" height="22" rx="4" fill="%s" stroke="%s" stroke-width="2"/>' % (STEEL, CREAM) +
+               '<circle cx="18" cy="16" r="3" fill="%s"/><circle cx="28" cy="16" r="3" fill="%s"/>' % (BRASS, BRASS) +
+               '<path d="M22 28 V40 M22 40 L%.1f 58 M22 40 L%.1f 58" stroke="%s" stroke-width="4" stroke-linecap="round"/>'
+               % (22 + swing, 22 - swing, CREAM), 44, 60)
+
+
+def main_menu(art):
+    a = Animation(800, 600, {1: "MainMenuArt.gkb", 2: "MainMenuSigninN.gkb", 3: "MainMenuSigninR.gkb",
+                             4: "MainMenuSigninS.gkb"})
+    cx, cy = DIAL_CENTRE
+    faces = "".join(menu_face(angle, label, DUSK, CREAM) for _, _, label, angle in MENU)
+    rail = '<rect x="470" y="62" width="330" height="4" fill="%s"/>' % STEEL
+    professor = ('<g transform="translate(660 100)"><circle cx="50" cy="60" r="46" fill="#d7a37b"/>'
+                 '<path d="M10 40 Q50 -10 90 40 Z" fill="#dfdfe1"/><circle cx="34" cy="54" r="6" fill="%s"/>'
+                 '<circle cx="66" cy="54" r="6" fill="%s"/><path d="M0 140 Q50 90 100 140 Z" fill="#4343ff"/></g>'
+                 % (NIGHT, NIGHT))
+    floor = '<rect y="568" width="800" height="32" fill="#1a2236"/><rect y="566" width="800" height="3" fill="%s"/>' % STEEL
+    backdrop = art.cel("MainMenuArt", svg(
+        BACKGROUND + text(400, 112, "FANGLERATORS", 48, BRASS) + floor + rail + professor +
+        '<circle cx="%d" cy="%d" r="%d" fill="%s"/>' % (cx, cy, DIAL_RADIUS + 12, STEEL) + faces, 800, 600))
+    highlights = []
+    for _, _, label, angle in MENU:
+        x, y, w, h = menu_rect(angle)
+        highlights.append(art.cel("MainMenuArt", svg(
+            '<g transform="translate(%d %d)">%s</g>' % (-x, -y, menu_face(angle, label, BRASS, NIGHT)), w, h)))
+    wheel = [art.cel("MainMenuArt", svg(
+        '<circle cx="60" cy="60" r="54" fill="none" stroke="%s" stroke-width="8"/>' % BRASS +
+        '<g transform="rotate(%g 60 60)" stroke="%s" stroke-width="5">' % (11.25 * i, STEEL) +
+        "".join('<path d="M60 60 L%.1f %.1f"/>' % (60 + 54 * math.cos(math.radians(45 * s)), 60 + 54 * math.sin(math.radians(45 * s)))
+                for s in range(8)) + '</g><circle cx="60" cy="60" r="9" fill="%s"/>' % BRASS, 120, 120)) for i in range(WHEEL_FRAMES)]
+    lamp = [art.cel("MainMenuArt", svg('<circle cx="12" cy="12" r="9" fill="%s"/>' % c, 24, 24)) for c in ("#303848", "#70e7ff")]
+    # Both walkers stand for their first five frames, then stride.
+    standing = art.cel("MainMenuArt", walker_cel(None))
+    strides = [art.cel("MainMenuArt", walker_cel(k)) for k in range(WALKER_STRIDES)]
+    walkers = {id: [standing if k < 5 else strides[(k - 5) % WALKER_STRIDES] for k in range(n)]
+               for id, n in WALKER_FRAMES.items()}
+    sw, sh = SIGNIN_SIGN
+    signs = {}
+    for tag, table, face, word in ((2, "MainMenuSigninN", DUSK, CREAM), (3, "MainMenuSigninR", BRASS, NIGHT),
+                                   (4, "MainMenuSigninS", "#b07020", NIGHT)):
+        signs[tag] = art.cel(table, svg('<rect x="1" y="1" width="%d" height="%d" rx="8" fill="%s" stroke="%s" stroke-width="2"/>'
+                                        % (sw - 2, sh - 2, face, CREAM) + text(sw / 2, 27, "Sign in", 18, word), sw, sh))
+
+    a.sequence(1, [frame(800, 600, bitmap(1, backdrop))])
+    for i, (_, _, _, angle) in enumerate(MENU):
+        x, y, w, h = menu_rect(angle)
+        a.sequence(2 + i, [frame(w, h), frame(w, h, bitmap(1, highlights[i])), frame(w, h, bitmap(1, highlights[i], (1, 1)))])
+    a.sequence(11, [frame(120, 120, bitmap(1, c)) for c in wheel])
+    a.sequence(12, [frame(24, 24, bitmap(1, lamp[k % 2])) for k in range(4)])
+    a.sequence(13, [frame(44, 60, bitmap(1, c)) for c in walkers[10001]])
+    a.sequence(14, [frame(44, 60, bitmap(1, c)) for c in walkers[10002]])
+    # The mouth: offset 0 closed, wider at each offset.
+    lips, inside = rgb565("#7e2553"), fill565("#500818")
+    a.sequence(18, [frame(40, 16, rect(4, 8 - (1 + k), 32, 2 + 2 * k, lips, inside)) for k in range(MOUTH_FRAMES)])
+    # The sign rides to and fro along the rail; its box moves with it, so the mouse finds it.
+    travel = SIGNIN_RECT[2] - sw - 10
+    for number, tag in ((15, 2), (16, 3), (17, 4)):
+        frames = []
+        for k in range(SIGNIN_FRAMES):
+            bx = 5 + round(travel * (1 - math.cos(2 * math.pi * k / SIGNIN_FRAMES)) / 2)
+            frames.append(frame(sw, sh, bitmap(tag, signs[tag]), x=bx, y=8))
+        a.sequence(number, frames)
+
+    buttons = [button(10000, "user", (0, 0, 800, 600), 1, flags=["NOMESSAGE"])]
+    buttons.append(button(10001, "user", (378, 506, 44, 60), 13, flags=["TRACK", "RESTOREBACK"]))
+    buttons.append(button(10002, "user", (378, 506, 44, 60), 14, flags=["TRACK", "RESTOREBACK"]))
+    buttons.append(button(10003, "user", (40, 150, 120, 120), 11, flags=["TRACK", "RESTOREBACK"]))
+    buttons.append(button(10004, "user", (168, 150, 24, 24), 12, flags=["TRACK", "RESTOREBACK"]))
+    for i, (_, id, _, angle) in enumerate(MENU):
+        buttons.append(push(id, menu_rect(angle), 2 + i, flags=["RESTOREBACK"]))
+    buttons.append(button(10013, "user", (690, 172, 40, 16), 18, flags=["TRACK", "RESTOREBACK"]))
+    buttons.append(button(10015, "user", SIGNIN_RECT, 15, flags=["TRACK", "RESTOREBACK"]))
+    buttons.sort(key=lambda b: b["id"])
+    return a, buttons
+
+
+def menu_mask():
+    """The mask: each button's shape painted with the palette entry of its value, 0 elsewhere."""
+    # kog.pal's entries 1 to 9 (see data/CMakeLists.txt).
+    entries = {1: "#9f00ff", 2: "#00a300", 3: "#70e7ff", 4: "#a30000", 5: "#000000", 6: "#f3b300", 7: "#c3c3c3",
+               8: "#737373", 9: "#0000ef"}
+    shapes = "".join('<g fill="%s">%s</g>' % (entries[value], menu_shape(angle)) for value, _, _, angle in MENU)
+    return svg('<g shape-rendering="crispEdges">%s</g>' % shapes, 800, 600)
+
+
+def interface(animation, buttons):
+    return {"animation": animation, "buttons": buttons}
+
+
+def files():
+    art = Art()
+    out = {}
+    for name, make in (("Amuzoria", showcase), ("Intro", intro), ("LoadingParts", loading), ("MainMenu", main_menu)):
+        anim, buttons = make(art)
+        out[name + "Anim.json"] = anim.source()
+        out[name + ".json"] = interface(name + "Anim.gka", buttons)
+    text_files = {name: json.dumps(value, indent=1) + "\n" for name, value in out.items()}
+    text_files.update(art.files())
+    text_files["MainMenuMask.svg"] = menu_mask()
+    return text_files
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    differs = False
+    made = files()
+    for name, body in made.items():
+        path = HERE / name
+        if check:
+            if not path.exists() or path.read_text() != body:
+                print("%s: differs from what make_sources.py makes" % path, file=sys.stderr)
+                differs = True
+        else:
+            path.write_text(body)
+    # A picture the script no longer makes would still be packed by the build.
+    for path in HERE.glob("*-[0-9][0-9].svg"):
+        if path.name not in made:
+            print("%s: not made by make_sources.py" % path, file=sys.stderr)
+            differs = True
+    return 1 if differs else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

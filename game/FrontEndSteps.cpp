@@ -1,0 +1,76 @@
+#include "game/FrontEndSteps.h"
+
+#include "game/LoopSteps.h"
+#include "game/PlayerRecord.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/PlayfieldScreens.h"
+
+namespace {
+
+std::vector<std::string> requests;
+
+std::string Numbers(std::initializer_list<int64_t> values) {
+    std::string text;
+    for (int64_t v : values) text += " " + std::to_string(v);
+    return text;
+}
+
+}  // namespace
+
+void RecordStepRequest(const std::string& request) { requests.push_back(request); }
+
+std::vector<std::string> TakeStepRequests() {
+    std::vector<std::string> taken;
+    taken.swap(requests);
+    return taken;
+}
+
+void ResetStepRequests() { requests.clear(); }
+
+void SayVoiceLineStep(int32_t category, int32_t number, int32_t delayMs) {
+    RecordStepRequest("SayVoiceLine" + Numbers({category, number, delayMs}));
+}
+void ClearVoiceQueueStep() { RecordStepRequest("ClearVoiceQueue"); }
+int32_t VoiceLoudnessStep() { return -1; }
+void AddTextShadowStep(uint32_t id, uint32_t colour, int32_t dx, int32_t dy) {
+    RecordStepRequest("AddTextShadow" + Numbers({id, colour, dx, dy}));
+}
+void AttachCreditsStep(uint32_t scrollerId, uint32_t headingId, uint32_t panelId) {
+    RecordStepRequest("AttachCredits" + Numbers({scrollerId, headingId, panelId}));
+}
+bool StartCreditsStep() {
+    RecordStepRequest("StartCredits");
+    return true;
+}
+uint32_t AnimateProfessorMouthStep(uint32_t message) { return message & ~uint32_t(0x200); }
+int32_t ShowTypeSolvedStep() {
+    RecordStepRequest("ShowTypeSolved");
+    return AllCategoriesDone() ? 1 : 0;
+}
+void SignInStep(int32_t returnTo) {
+    RecordStepRequest("SignInRun" + Numbers({returnTo}));
+    Player.SetSignedIn(true);
+    switch (returnTo) {
+        case 3:
+            PreferencesStep();
+            break;
+        case 4:
+            PlayfieldFanglerRun();
+            break;
+        case 5:
+            PlayfieldBuildRun();
+            break;
+        case 6:
+            MainMenuRun();
+            SignIn2PlayGamesStep();
+            break;
+        case 7:
+            PlayfieldHowToRun();
+            break;
+        default:
+            MainMenuRun();
+            break;
+    }
+}
+void SignIn2PlayGamesStep() { RecordStepRequest("SignIn2PlayGamesRun"); }
+void Playfield2PlayStep() { RecordStepRequest("Playfield2PlayRun"); }

@@ -1,0 +1,13 @@
+#include "game/screens/FrontEndScreens.h"
+
+#include "game/screens/Amuzoria.h"
+#include "game/screens/Intro.h"
+#include "game/screens/LoadingParts.h"
+#include "game/screens/MainMenu.h"
+
+void ResetFrontEndScreens() {
+    ResetAmuzoria();
+    ResetIntro();
+    ResetLoadingParts();
+    ResetMainMenu();
+}

@@ -1,0 +1,150 @@
+// The shipped data set holds what the front end's screens look up: each interface with its ids,
+// classes, flags and sequences, the menu's mask with each button's value at its centre, the
+// sign's tables, the sounds, texts and help pages.
+#include <memory>
+#include <string>
+
+#include "core/GKFileSource.h"
+#include "game/GameText.h"
+#include "game/ProgInterface.h"
+#include "game/screens/MainMenu.h"
+#include "graphics/GKAnim.h"
+#include "graphics/GKBitmap.h"
+#include "graphics/GKBitmapTable.h"
+#include "platform/Files.h"
+#include "tests/game/GameTestFixture.h"
+#include "ui/GKIButton.h"
+#include "ui/GKIPushButton.h"
+
+namespace {
+
+class FrontEndDataTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ASSERT_TRUE(GKAddSourceFile(GK_SYSTEM_VOLUME, 0)) << "build the data set (fang_data) first";
+    }
+    void TearDown() override {
+        loaded.reset();
+        GameTest::TearDown();
+    }
+    // The interface of a volume loaded as a screen loads it.
+    ProgInterface* Load(const std::string& volume, const char* name) {
+        EXPECT_TRUE(GKAddSourceFile((std::string(GK_BINARY_DIR) + "/app/" + volume).c_str(), 0)) << volume;
+        loaded.reset(LoadProgInterface(name, 0, nullptr));
+        return loaded.get();
+    }
+    std::unique_ptr<ProgInterface> loaded;
+};
+
+GKIButton* Button(uint32_t id) {
+    GKIButton* b = GKFindButton(id);
+    EXPECT_NE(b, nullptr) << id;
+    return b;
+}
+
+// Whether frame `frame` of the animation plays sound `id`.
+bool FramePlays(GKAnim* anim, int32_t frame, uint16_t id) {
+    const GKAnimFrame* r = anim->FrameRecord(frame);
+    if (!r) return false;
+    for (const uint16_t* c = r->commands; *c > GKAnimEndData; c += GKAnimCommandWords(*c))
+        if ((*c == GKAnimSound || *c == GKAnimSoundPriority) && c[1] == id) return true;
+    return false;
+}
+
+TEST_F(FrontEndDataTest, TheShowcaseIsOneSequenceThatChimesAtItsStart) {
+    ASSERT_NE(Load("Amuzoria.gkv", "Amuzoria.gki"), nullptr);
+    GKIButton* show = Button(33000);
+    ASSERT_NE(show, nullptr);
+    EXPECT_GE(show->frameCount, 2u);
+    EXPECT_EQ(show->firstFrame + show->frameCount, uint32_t(show->OwnerAnim()->FrameCount()))
+        << "ends on the last frame";
+    EXPECT_TRUE(show->Flags() & GKHS_TRACK);
+    EXPECT_TRUE(FramePlays(show->OwnerAnim(), int32_t(show->firstFrame), 3400));
+}
+
+TEST_F(FrontEndDataTest, TheIntroHasItsMachine) {
+    ASSERT_NE(Load("Intro.gkv", "Intro.gki"), nullptr);
+    GKAnim* anim = loaded->anim;
+    ASSERT_NE(anim, nullptr);
+    EXPECT_GE(Button(35000)->frameCount, 2u);
+    for (uint32_t id = 35001; id <= 35008; ++id) {
+        GKIButton* b = Button(id);
+        ASSERT_NE(b, nullptr);
+        EXPECT_GT(b->sequence, 0u) << id;
+        EXPECT_GE(b->frameCount, 2u) << id;
+        EXPECT_EQ(bool(b->Flags() & GKHS_HIDDEN), id >= 35005) << id;
+    }
+    // The ball and the piston run three sequences each, one after the other.
+    for (uint32_t id : {35003u, 35004u}) {
+        GKIButton* b = Button(id);
+        const int32_t second = anim->GetSequenceAtFrame(int32_t(b->firstFrame + b->frameCount));
+        ASSERT_GT(second, 0) << id;
+        const int32_t third =
+            anim->GetSequenceAtFrame(anim->GetSequenceStart(second) + anim->GetSequenceLength(second));
+        EXPECT_GT(third, 0) << id;
+    }
+}
+
+TEST_F(FrontEndDataTest, TheLoadingDialogHasItsBarFigureAndLamps) {
+    ASSERT_NE(Load("LoadingParts.gkv", "LoadingParts.gki"), nullptr);
+    for (uint32_t id = 9000; id <= 9005; ++id) EXPECT_NE(GKFindButton(id), nullptr) << id;
+    EXPECT_GT(Button(9002)->frameCount, 1u);
+    EXPECT_TRUE(Button(9002)->Flags() & GKHS_TRACK) << "the step is its message callback";
+    EXPECT_EQ(Button(9001)->imageOffsetX, -Button(9001)->Bounds().w) << "the bar starts empty";
+    EXPECT_NE(Button(9004)->Flags() & GKHS_HIDDEN, Button(9005)->Flags() & GKHS_HIDDEN)
+        << "the lamps alternate";
+}
+
+TEST_F(FrontEndDataTest, TheMainMenuHasItsButtonsAndItsMaskNamesEachAtItsCentre) {
+    ASSERT_NE(Load("MainMenu.gkv", "MainMenu.gki"), nullptr);
+    EXPECT_GE(Button(10001)->frameCount, 19u);
+    EXPECT_GE(Button(10002)->frameCount, 6u);
+    EXPECT_GE(Button(10003)->frameCount, 2u);
+    EXPECT_EQ(Button(10013)->frameCount, 6u);
+    for (uint32_t id : {10001u, 10002u, 10003u, 10004u, 10013u, 10015u})
+        EXPECT_TRUE(Button(id)->Flags() & GKHS_TRACK) << id << ": its callback runs every frame";
+    for (uint32_t sequence : {15u, 16u, 17u})
+        EXPECT_GT(loaded->anim->GetSequenceLength(int32_t(sequence)), 1) << sequence;
+    for (const char* table : {"MainMenuSigninN.gkb", "MainMenuSigninR.gkb", "MainMenuSigninS.gkb"}) {
+        GKBitmapTable* t = GKBitmapTable::Load(table, 0x181);
+        ASSERT_NE(t, nullptr) << table;
+        EXPECT_NE(t->GetBitmap(0), nullptr) << table;
+        t->Remove();
+    }
+    GKBitmapTable* mask = GKBitmapTable::Load("MainMenuMask.gkb", 0x80);
+    ASSERT_NE(mask, nullptr);
+    GKBitmap* bm = mask->GetBitmap(0);
+    ASSERT_NE(bm, nullptr);
+    EXPECT_EQ(bm->bytesPerPixel, 1);
+    EXPECT_FALSE(GKBitmapIsRunEncoded(*bm)) << "stored raw";
+    EXPECT_EQ(bm->width, 800);
+    EXPECT_EQ(bm->height, 600);
+    for (uint8_t value = 1; value <= 9; ++value) {
+        const uint32_t id = kMenuButtons[value - 1];
+        auto* push = dynamic_cast<GKIPushButton*>(GKFindButton(id));
+        ASSERT_NE(push, nullptr) << id;
+        const GKRect r = push->Bounds();
+        const int32_t x = r.x + r.w / 2, y = r.y + r.h / 2;
+        EXPECT_EQ(bm->pixels[size_t(y) * size_t(bm->stride) + size_t(x)], value) << id << " at its centre";
+    }
+    EXPECT_EQ(bm->pixels[0], 0) << "no button in the corner";
+    mask->Remove();
+}
+
+TEST_F(FrontEndDataTest, TheSoundsTextsAndPagesShip) {
+    ASSERT_TRUE(GKAddSourceFile(GK_SOUNDS_VOLUME, 0));
+    for (int id : {3400, 3917, 3918, 3919, 3920, 3921, 3922, 3923, 3924, 3925, 3931}) {
+        const std::string name = "sx_" + std::to_string(id) + ".wav";
+        EXPECT_TRUE(GKFileExists(name.c_str(), false)) << name;
+    }
+    GameText::Load();
+    for (int item : {5, 6}) {
+        const char* s = GameText::Get(5, item);
+        EXPECT_TRUE(s && s[0]) << "(5, " << item << ")";
+    }
+    for (const char* page : {"66.html", "web.html"})
+        EXPECT_TRUE(platform::FileExists(std::string(GK_BINARY_DIR) + "/app/help/" + page)) << page;
+}
+
+}  // namespace
