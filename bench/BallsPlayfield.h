@@ -43,12 +43,12 @@ struct BallsPlayfield {
     BallsPlayfield& operator=(const BallsPlayfield&) = delete;
     // The world and the search path are left empty for the next benchmark.
     virtual ~BallsPlayfield() {
-        ResetSimWorld();
+        ResetSimWorld(Sim());
         GKResetFileSources();
     }
     // False when the machine does not load.
     virtual bool Load() {
-        if (!gk::LoadMachine(BallsMachineFile(), GK_PARTS_VOLUME, machine)) return false;
+        if (!gk::LoadMachine(Sim(), BallsMachineFile(), GK_PARTS_VOLUME, machine)) return false;
         for (int i = 0; i < 256; ++i)
             GKGlobalPalette.entries[i] = {uint8_t(i * 37), uint8_t(i * 91), uint8_t(i * 53), 0};
         GKGlobalPalette.BuildColorTable();

@@ -19,29 +19,29 @@ namespace bench {
 
 // A fresh world with a pool of `parts` and the shipped part types loaded as a level load has them.
 inline bool LoadShippedParts(int32_t parts) {
-    ResetSimWorld();
+    ResetSimWorld(Sim());
     GKResetFileSources();
-    if (!GKAddSourceFile(GK_PARTS_VOLUME, 0) || !AllocPartPool(parts)) return false;
-    LoadEveryPartType();
-    ComputeTypeGravity();
+    if (!GKAddSourceFile(GK_PARTS_VOLUME, 0) || !AllocPartPool(Sim(), parts)) return false;
+    LoadEveryPartType(Sim());
+    ComputeTypeGravity(Sim());
     return true;
 }
 
 // A part placed at (x, y) as its start, sized w by h when w is given, flipped by `flips`.
 inline Part* Put(int32_t type, int32_t x, int32_t y, int32_t w = 0, int32_t h = 0, uint32_t flips = 0) {
-    Part* p = CreatePart(type);
+    Part* p = CreatePart(Sim(), type);
     if (!p) return nullptr;
     PlaceAtStart(p, x, y);
     if (w) {
         p->width = w;
         p->height = h;
-        PartType(type).Resized(p);
+        PartType(Sim(), type).Resized(Sim(), p);
     }
     p->shapeFlags |= flips;
     p->startShapeFlags = p->shapeFlags;
-    PartType(type).RefreshShape(p);
-    UpdateBounds(p);
-    MovePartToList(p);
+    PartType(Sim(), type).RefreshShape(Sim(), p);
+    UpdateBounds(Sim(), p);
+    MovePartToList(Sim(), p);
     return p;
 }
 
@@ -50,8 +50,8 @@ inline Part* PutAtFrame(int32_t type, int32_t x, int32_t y, int32_t frame, uint3
     Part* p = Put(type, x, y, 0, 0, flips);
     if (!p) return nullptr;
     p->frame = p->startFrame = frame;
-    PartType(type).RefreshShape(p);
-    UpdateBounds(p);
+    PartType(Sim(), type).RefreshShape(Sim(), p);
+    UpdateBounds(Sim(), p);
     return p;
 }
 
@@ -63,7 +63,7 @@ inline void RunFrames(benchmark::State& state, bool built, int32_t frames) {
         return;
     }
     RunMachineFrames(state, MachineSettings{}, frames);
-    ResetSimWorld();
+    ResetSimWorld(Sim());
     GKResetFileSources();
 }
 

@@ -26,22 +26,22 @@ inline void PerFrame(benchmark::State& state, int32_t frames) {
 inline void RunMachineFrames(benchmark::State& state, const MachineSettings& settings, int32_t frames) {
     for (auto _ : state) {
         state.PauseTiming();
-        BeginMachineRun(settings);
+        BeginMachineRun(Sim(), settings);
         state.ResumeTiming();
         for (int32_t f = 0; f < frames; ++f) {
-            SimulateFrame();
-            SnapshotParts();
+            SimulateFrame(Sim());
+            SnapshotParts(Sim());
         }
     }
     PerFrame(state, frames);
-    BeginMachineRun(settings);
+    BeginMachineRun(Sim(), settings);
     Sim().segmentTests = 0;
     PartsInPlay end;
     int64_t inPlay = 0, inContact = 0;
     for (int32_t f = 0; f < frames; ++f) {
-        SimulateFrame();
-        SnapshotParts();
-        end = CountPartsInPlay();
+        SimulateFrame(Sim());
+        SnapshotParts(Sim());
+        end = CountPartsInPlay(Sim());
         inPlay += end.inPlay;
         inContact += end.inContact;
     }

@@ -47,9 +47,9 @@ void BeamPass(benchmark::State& state) {
         return;
     }
     for (auto _ : state)
-        for (Part* p : Parts(kListFixed))
-            if (IsBeamEmitter(p->type)) BeamTick(p);
-    ResetSimWorld();
+        for (Part* p : Parts(Sim(), kListFixed))
+            if (IsBeamEmitter(p->type)) BeamTick(Sim(), p);
+    ResetSimWorld(Sim());
     GKResetFileSources();
 }
 
@@ -60,7 +60,7 @@ void PlainIntersections(benchmark::State& state) {
         return;
     }
     std::vector<IntSegment> segments, edges;
-    for (Part* p : Parts(kListFixed | kListMoving)) {
+    for (Part* p : Parts(Sim(), kListFixed | kListMoving)) {
         if (LightPointBlock* b = IsBeamEmitter(p->type) ? BeamPoints(p) : nullptr) {
             for (int32_t k = 0; k < kBeamSegments; ++k)
                 segments.push_back({b->points[k].x, b->points[k].y, b->points[k + 1].x, b->points[k + 1].y});
@@ -77,7 +77,7 @@ void PlainIntersections(benchmark::State& state) {
                 benchmark::DoNotOptimize(SegmentIntersection(e, s, at));
                 benchmark::DoNotOptimize(at);
             }
-    ResetSimWorld();
+    ResetSimWorld(Sim());
     GKResetFileSources();
 }
 

@@ -30,22 +30,22 @@ class Playfield : public bench::BallsPlayfield {
 public:
     bool Load() override {
         if (!BallsPlayfield::Load()) return false;
-        JoinWalls(nullptr);
+        JoinWalls(Sim(), nullptr);
         // The last ball goes into the hand, as a part taken up from the playfield does.
-        for (Part* p : Parts(kListMoving)) held = p;
+        for (Part* p : Parts(Sim(), kListMoving)) held = p;
         if (!held) return false;
-        ReturnPartToBin(held);
+        ReturnPartToBin(Sim(), held);
         Sim().context.selectedPart = held;
         Sim().editAction = kEditActionCarry;
-        ClearEraseList();
-        DrawPlayfieldWhole();
+        ClearEraseList(Sim());
+        DrawPlayfieldWhole(Sim());
         GKBuffer::PresentWhole(&screen);
         screen.ClearDirty();
         return true;
     }
     int64_t Count() const {
         int64_t n = 0;
-        for (Part* p : Parts(kListFixed | kListMoving | kListBin)) n += p != nullptr;
+        for (Part* p : Parts(Sim(), kListFixed | kListMoving | kListBin)) n += p != nullptr;
         return n;
     }
 
@@ -55,13 +55,13 @@ public:
 // A frame of the carried part: it moves, the loop marks it, the playfield redraws what changed.
 void CarryFrame(Playfield& field, int32_t f) {
     Part* p = field.held;
-    InvalidatePart(p, 0);
+    InvalidatePart(Sim(), p, 0);
     p->x = 40 + (f * kStep) % 480;
     p->y = 120 + (f * kStep / 480) % 8 * 24;
-    UpdateBounds(p);
-    MarkPartMoved(p);
+    UpdateBounds(Sim(), p);
+    MarkPartMoved(Sim(), p);
     Sim().context.heldPartPlacement = 1;
-    RedrawPlayfield();
+    RedrawPlayfield(Sim());
     field.screen.FlushDirty(true);
 }
 
@@ -86,7 +86,7 @@ void BM_WholeRedraw(benchmark::State& state) {
     Playfield field;
     if (!field.LoadFor(state)) return;
     for (auto _ : state) {
-        DrawPlayfieldWhole();
+        DrawPlayfieldWhole(Sim());
         GKBuffer::PresentWhole(&field.screen);
         field.screen.ClearDirty();
         benchmark::ClobberMemory();

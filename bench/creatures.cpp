@@ -34,7 +34,7 @@ bool BuildMachine(bool strollers) {
     n += Put(1, 1088, 40, 16, 320) != nullptr;
     if (strollers) {
         // Placed on the pose before their first step, they walk from the start.
-        int32_t pose = KeyFrame(kCreature, 25);
+        int32_t pose = KeyFrame(Sim(), kCreature, 25);
         for (int32_t s = 0; s < kShelves; ++s) {
             int32_t y = 96 + s * 52;
             n += Put(1, 16, y, 528, 16) != nullptr;
@@ -52,7 +52,7 @@ bool BuildMachine(bool strollers) {
     }
     for (int32_t i = 0; n < kParts; ++i, ++n)
         if (!Put(0, kBayLeft + 8 + (i % 20) * 26, 20 + (i / 20) * 30)) return false;
-    JoinWalls(nullptr);
+    JoinWalls(Sim(), nullptr);
     return true;
 }
 

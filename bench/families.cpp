@@ -106,7 +106,7 @@ bool BuildMachine(Demo demo) {
         int32_t type = demo == Demo::FreeBalls ? 0 : kMaterials[i % 3];
         if (!Put(type, 24 + (i % 20) * 26, top + (i / 20) * rowStep)) return false;
     }
-    JoinWalls(nullptr);
+    JoinWalls(Sim(), nullptr);
     return true;
 }
 

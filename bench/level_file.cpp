@@ -46,7 +46,7 @@ struct BenchLevel {
         json += " ] }";
         dir = platform::CreateTempDirectory("bench-level");
         std::ofstream(dir + "/machine.json") << json;
-        if (!gk::LoadMachine(dir + "/machine.json", "", machine)) return;
+        if (!gk::LoadMachine(Sim(), dir + "/machine.json", "", machine)) return;
         path = dir + "/level.lev";
         if (SaveLevelFile(path.c_str()) != 1) path.clear();
     }
@@ -96,7 +96,7 @@ class Playfield {
 public:
     Playfield() : buffer_(640, 480, 16, GKPixelFormat565) {
         OpenLevel(Bench().path.c_str(), kModeBuilder);
-        init_er_rect(200);
+        init_er_rect(Sim(), 200);
         Sim().draw.playfield.Set(&buffer_, {0, 0, 640, 480});
     }
     ~Playfield() { Sim().draw.playfield.Set(nullptr, {}); }
@@ -112,9 +112,9 @@ void MachineRunFrame(benchmark::State& state) {
     Playfield playfield;
     for (auto _ : state) {
         state.PauseTiming();
-        BeginMachineRun(Bench().machine.settings);
+        BeginMachineRun(Sim(), Bench().machine.settings);
         state.ResumeTiming();
-        for (int32_t f = 0; f < kFrames; ++f) StepMachine();
+        for (int32_t f = 0; f < kFrames; ++f) StepMachine(Sim());
     }
     PerFrame(state);
 }
@@ -127,7 +127,7 @@ void RunLoopFrame(benchmark::State& state) {
     FrameRateCapOn = 0;    // pacing waits, it does no work
     for (auto _ : state) {
         state.PauseTiming();
-        BeginMachineRun(Bench().machine.settings);
+        BeginMachineRun(Sim(), Bench().machine.settings);
         PrepareRun();
         SetLoopMode(2);
         state.ResumeTiming();

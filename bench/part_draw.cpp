@@ -27,10 +27,10 @@ class Playfield : public bench::BallsPlayfield {
 public:
     // A run begun, its walls joined and the whole playfield drawn and shown.
     void Begin() {
-        BeginMachineRun(machine.settings);
-        JoinWalls(nullptr);
-        ClearEraseList();
-        DrawPlayfieldWhole();
+        BeginMachineRun(Sim(), machine.settings);
+        JoinWalls(Sim(), nullptr);
+        ClearEraseList(Sim());
+        DrawPlayfieldWhole(Sim());
         GKBuffer::PresentWhole(&screen);
         screen.ClearDirty();
     }
@@ -52,7 +52,7 @@ void BM_ComposedFrame(benchmark::State& state) {
         int64_t before = Sim().draw.merges;
         state.ResumeTiming();
         for (int32_t f = 0; f < kFrames; ++f) {
-            StepMachine();
+            StepMachine(Sim());
             field.screen.FlushDirty(true);
         }
         merges += Sim().draw.merges - before;
@@ -66,7 +66,7 @@ void BM_WholeRedraw(benchmark::State& state) {
     if (!field.LoadFor(state)) return;
     field.Begin();
     for (auto _ : state) {
-        DrawPlayfieldWhole();
+        DrawPlayfieldWhole(Sim());
         GKBuffer::PresentWhole(&field.screen);
         field.screen.ClearDirty();
         benchmark::ClobberMemory();

@@ -57,7 +57,7 @@ std::string MachineFile(int32_t balls) {
 // The machine of `balls` balls, loaded into the world.
 bool LoadPile(int32_t balls, gk::Machine& m) {
     std::string path = MachineFile(balls);
-    bool loaded = gk::LoadMachine(path, "", m);
+    bool loaded = gk::LoadMachine(Sim(), path, "", m);
     platform::DeleteFile(path);
     std::error_code ignored;
     std::filesystem::remove(std::filesystem::path(path).parent_path(), ignored);
@@ -65,7 +65,7 @@ bool LoadPile(int32_t balls, gk::Machine& m) {
 }
 
 void EndPile() {
-    ResetSimWorld();
+    ResetSimWorld(Sim());
     GKResetFileSources();
 }
 
@@ -90,9 +90,9 @@ constexpr float kFrameRate = 30.0f;
 // in the part's place, static for fixed parts; gravity the ball type's step (1/512 pixel per frame
 // squared), elasticity and friction the types' (1/256).
 void BuildPeer(b2World& world) {
-    const float g = PartType(kBall).gravityStep / 512.0f * kFrameRate * kFrameRate / kScale;
+    const float g = PartType(Sim(), kBall).gravityStep / 512.0f * kFrameRate * kFrameRate / kScale;
     world.SetGravity(b2Vec2(0.0f, g));
-    for (Part* p : Parts(kListFixed | kListMoving)) {
+    for (Part* p : Parts(Sim(), kListFixed | kListMoving)) {
         if (!p->outline || p->pointsPerFrame < 3 || p->pointsPerFrame > b2_maxPolygonVertices) continue;
         const float cx = p->width / 2.0f, cy = p->height / 2.0f;
         b2Vec2 points[b2_maxPolygonVertices];
@@ -106,8 +106,8 @@ void BuildPeer(b2World& world) {
         b2FixtureDef fixture;
         fixture.shape = &shape;
         fixture.density = 1.0f;
-        fixture.restitution = PartType(p->type).elasticity / 256.0f;
-        fixture.friction = PartType(p->type).friction / 256.0f;
+        fixture.restitution = PartType(Sim(), p->type).elasticity / 256.0f;
+        fixture.friction = PartType(Sim(), p->type).friction / 256.0f;
         world.CreateBody(&def)->CreateFixture(&fixture);
     }
 }

@@ -46,37 +46,38 @@ bool Ready() {
     platform::UseHeadlessBackend();
     platform::UseVirtualClock(true);
     const std::string parts = PartsVolume();
-    if (!AllocPartPool(kPool) || !AllocPushQueue(kPushQueueNodes) || !GKAddSource(parts.c_str(), 0)) {
+    if (!AllocPartPool(Sim(), kPool) || !AllocPushQueue(Sim(), kPushQueueNodes) ||
+        !GKAddSource(parts.c_str(), 0)) {
         std::fprintf(stderr, "level_file: cannot read the part types in %s (build fang_parts)\n",
                      parts.c_str());
         return false;
     }
-    LoadEveryPartType();
+    LoadEveryPartType(Sim());
     return true;
 }
 
 int32_t Placed() {
     int32_t n = 0;
-    for (Part* p : Parts(kListFixed | kListMoving)) n += p != nullptr;
+    for (Part* p : Parts(Sim(), kListFixed | kListMoving)) n += p != nullptr;
     return n;
 }
 
 int32_t Records() {
-    int32_t n = FreePartCount();
-    for (Part* p : Parts(kListFixed | kListMoving | kListBin)) n += p != nullptr;
+    int32_t n = FreePartCount(Sim());
+    for (Part* p : Parts(Sim(), kListFixed | kListMoving | kListBin)) n += p != nullptr;
     return n;
 }
 
 void Check() {
-    std::string problem = SimWorldProblem();
+    std::string problem = SimWorldProblem(Sim());
     if (problem.empty() && Records() == kPool) return;
     std::fprintf(stderr, "level_file: %s (%d pool records)\n", problem.c_str(), Records());
     __builtin_trap();
 }
 
 void Empty() {
-    ClearGoals();
-    FreeAllParts();
+    ClearGoals(Sim());
+    FreeAllParts(Sim());
     Level().hints.Clear();
 }
 
@@ -87,7 +88,7 @@ void OpenAndRun(const std::string& path, int32_t mode) {
     MachineSettings settings;
     settings.air = Sim().context.levelHeader.air;
     settings.gravity = Sim().context.levelHeader.gravity;
-    MachineRun(settings, kFrames, [](int32_t, int32_t) { Check(); });
+    MachineRun(Sim(), settings, kFrames, [](int32_t, int32_t) { Check(); });
     ResetPlayfield();
     Check();
 }
@@ -125,6 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t mode : kModes) OpenAndRun(path, mode);
     OpenAndRunWithoutAnimations(path);
     Empty();
-    if (FreePartCount() != kPool) __builtin_trap();
+    if (FreePartCount(Sim()) != kPool) __builtin_trap();
     return 0;
 }

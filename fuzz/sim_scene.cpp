@@ -63,40 +63,40 @@ void Type(int32_t type, int32_t w, int32_t h, std::initializer_list<std::pair<in
     c.frames.push_back(f);
     c.frameCount = 1;
     c.pointCount = static_cast<uint16_t>(f.points.size());
-    ApplyPartFile(type, c);
-    PartTypeRecord& r = PartType(type);
+    ApplyPartFile(Sim(), type, c);
+    PartTypeRecord& r = PartType(Sim(), type);
     r.initRunFlags = fixed ? (r.initRunFlags | kRunBelongsFixed) : (r.initRunFlags & ~kRunBelongsFixed);
 }
 
 void Place(int32_t type, Bytes& in) {
-    Part* p = CreatePart(type);
+    Part* p = CreatePart(Sim(), type);
     if (!p) return;
     if (type == kWall) {
         p->width = 16 + in.Next();
         p->height = 16 + (in.Next() & 63);
-        PartType(type).Resized(p);
-        PartType(type).RefreshShape(p);
+        PartType(Sim(), type).Resized(Sim(), p);
+        PartType(Sim(), type).RefreshShape(Sim(), p);
     }
     const int32_t x = in.Next() * 3 - 100;
     PlaceAtStart(p, x, in.Next() * 2 - 50);
     p->startShapeFlags = p->shapeFlags;
-    UpdateBounds(p);
-    MovePartToList(p);
+    UpdateBounds(Sim(), p);
+    MovePartToList(Sim(), p);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ResetSimWorld();
-    AllocPartPool(175);
-    AllocPushQueue(kPushQueueNodes);
+    ResetSimWorld(Sim());
+    AllocPartPool(Sim(), 175);
+    AllocPushQueue(Sim(), kPushQueueNodes);
     Bytes in(data, size);
     Sim().context.levelHeader.air = in.Next() & 127;
     Sim().context.levelHeader.gravity = in.Next() * 2;
     Type(kBox, 10, 10, {{0, 0}, {9, 0}, {9, 9}, {0, 9}}, false, in);
     Type(kBall, 12, 12, {{4, 0}, {8, 0}, {11, 4}, {11, 8}, {8, 11}, {4, 11}, {0, 8}, {0, 4}}, false, in);
     Type(kRamp, 48, 24, {{47, 0}, {47, 23}, {0, 23}}, true, in);
-    ComputeTypeGravity();
+    ComputeTypeGravity(Sim());
     int32_t parts = in.Next() % 60;
     for (int32_t i = 0; i < parts; ++i) {
         static constexpr int32_t kTypes[4] = {kBox, kBall, kRamp, kWall};
@@ -106,13 +106,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.air = Sim().context.levelHeader.air;
     settings.gravity = Sim().context.levelHeader.gravity;
     settings.launch = [&in] {
-        for (Part* p : Parts(kListMoving)) {
+        for (Part* p : Parts(Sim(), kListMoving)) {
             p->vx = in.Signed() * 40;
             p->vy = in.Signed() * 40;
         }
     };
-    MachineRun(settings, 300, [](int32_t, int32_t) {
-        if (!SimWorldProblem().empty()) __builtin_trap();
+    MachineRun(Sim(), settings, 300, [](int32_t, int32_t) {
+        if (!SimWorldProblem(Sim()).empty()) __builtin_trap();
     });
     return 0;
 }

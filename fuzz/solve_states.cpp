@@ -43,18 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool inOwnFolder = platform::SetCurrentDirectory(FuzzDirectory());
     if (!inOwnFolder) __builtin_trap();
     if (size < 2) return 0;
-    ResetSimWorld();
-    AllocPartPool(2);
+    ResetSimWorld(Sim());
+    AllocPartPool(Sim(), 2);
     KogAnim*& slot = Sim().partAnims[kType];
     slot = LoadKogAnim(AnimationFile().c_str());
-    Part* p = slot ? CreatePart(kType) : nullptr;
+    Part* p = slot ? CreatePart(Sim(), kType) : nullptr;
     if (!p) return 0;
-    MovePartToList(p);
+    MovePartToList(Sim(), p);
     p->frame = data[0] & 15;
-    PuzzleGoal& row = Sim().goals.rows[AddGoal(p) - 1];
+    PuzzleGoal& row = Sim().goals.rows[AddGoal(Sim(), p) - 1];
     row.lowState = row.highState = data[1] & 15;
     GKAddMemoryFile("solve.gkt", data + 2, size - 2, 0);
-    LoadSolveStates(p);
+    LoadSolveStates(Sim(), p);
     // The table is unloaded again, one without strings too.
     if (GKText::Find(kSolveTextBase) || GKResource::Find("solve.gkt")) __builtin_trap();
     return 0;

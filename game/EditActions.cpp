@@ -36,27 +36,27 @@ constexpr uint32_t kDuplicateShapeMask = 0xAFBD;
 void DropGoalRow(Part* part) {
     Part* selected = Sim().context.selectedPart;
     Sim().context.selectedPart = part;
-    RemoveGoal();
+    RemoveGoal(Sim());
     Sim().context.selectedPart = selected;
 }
 
 // Into the parts bin, then lets go of what was joined to it.
 void ToBin(Part* part) {
     Part* selected = Sim().context.selectedPart;
-    ReturnPartToBin(part);
+    ReturnPartToBin(Sim(), part);
     Sim().context.selectedPart = part;
-    DetachHeldPart();
+    DetachHeldPart(Sim());
     Sim().context.selectedPart = selected == part && !(part->runFlags & kRunInBin) ? nullptr : selected;
 }
 
 void Resized(Part* part) {
-    if (auto fn = PartType(part->type).Resized) fn(part);
+    if (auto fn = PartType(Sim(), part->type).Resized) fn(Sim(), part);
 }
 void RefreshShape(Part* part) {
-    if (auto fn = PartType(part->type).RefreshShape) fn(part);
+    if (auto fn = PartType(Sim(), part->type).RefreshShape) fn(Sim(), part);
 }
 void Flip(Part* part, int32_t code) {
-    if (auto fn = PartType(part->type).Flip) fn(part, code);
+    if (auto fn = PartType(Sim(), part->type).Flip) fn(Sim(), part, code);
     part->startShapeFlags = part->shapeFlags;
 }
 
@@ -79,7 +79,7 @@ void ApplyEdge(Part* part, const EdgeAxis& a, int32_t pos, int32_t size) {
     if (a.low) part->*a.start = pos;
     Resized(part);
     RefreshShape(part);
-    UpdateBounds(part);
+    UpdateBounds(Sim(), part);
 }
 
 // Moves one edge towards the mouse in whole grid steps, within the type's sizes, backing off while
@@ -93,7 +93,7 @@ bool MoveEdge(Part* part, const EdgeAxis& a) {
     if (newSize == size) return false;
     auto posFor = [&](int32_t s) { return a.low ? pos + size - s : pos; };
     ApplyEdge(part, a, posFor(newSize), newSize);
-    while (PartsOverlap(part)) {
+    while (PartsOverlap(Sim(), part)) {
         newSize -= kGridStep;
         if (newSize < a.min) {
             ApplyEdge(part, a, pos, size);
@@ -105,7 +105,7 @@ bool MoveEdge(Part* part, const EdgeAxis& a) {
 }
 
 bool MoveEdgeOfCode(Part* part, int32_t code) {
-    const PartTypeRecord& t = PartType(part->type);
+    const PartTypeRecord& t = PartType(Sim(), part->type);
     const EdgeAxis horizontal{&Part::x, &Part::width,        &Part::startX, t.minW,
                               t.maxW,   MouseInPlayfieldX(), true};
     const EdgeAxis vertical{&Part::y, &Part::height,       &Part::startY, t.minH,
@@ -117,7 +117,7 @@ bool MoveEdgeOfCode(Part* part, int32_t code) {
 
 // The copy takes the source's look, size and the settings a player gave it.
 void CopyLook(Part* copy, const Part* source) {
-    MovePartToList(copy);
+    MovePartToList(Sim(), copy);
     copy->playFlags &= ~kPlayLocked;
     copy->frame = source->frame;
     copy->shapeFlags = copy->startShapeFlags = source->shapeFlags & kDuplicateShapeMask;
@@ -125,7 +125,7 @@ void CopyLook(Part* copy, const Part* source) {
     copy->height = source->height;
     Resized(copy);
     copy->startFrame = copy->frame;
-    UpdateBounds(copy);
+    UpdateBounds(Sim(), copy);
     if (HasTrait(source->type, kTraitKeepsValue)) copy->value = source->value;
     if (source->type == kProgBall) {
         const PartPropertyBlock* from =
@@ -145,11 +145,11 @@ Part* DuplicateSource(int32_t type) {
             ShowEditMessage(5, 7);
             return nullptr;
         }
-        Part* part = CreatePart(type);
-        if (part) InsertPartSorted(part, BinPartList(), 0);
+        Part* part = CreatePart(Sim(), type);
+        if (part) InsertPartSorted(Sim(), part, BinPartList(Sim()), 0);
         return part;
     }
-    for (Part* p : Parts(kListBin))
+    for (Part* p : Parts(Sim(), kListBin))
         if (p->type == type) return CanTakePart() ? p : nullptr;
     return nullptr;
 }
@@ -162,7 +162,7 @@ void ShowEditMessage(int section, int item) {
     ShowMessage(GameText::Get(section, item), GameText::GetCommon(0), nullptr);
 }
 
-bool EnoughFreeRecords() { return FreePartCount() >= kFreeRecordsForNewPart; }
+bool EnoughFreeRecords() { return FreePartCount(Sim()) >= kFreeRecordsForNewPart; }
 
 bool IsPairType(int32_t type) { return type == kPlunger || type == kDoubleCharge; }
 int32_t PairPartnerType(int32_t type) { return type == kPlunger ? kDoubleCharge : kPlunger; }
@@ -174,13 +174,13 @@ void RemovePartToBin() {
     SimWorld& w = Sim();
     Part* part = w.context.selectedPart;
     if (!part) return;
-    MarkPartMoved(part);
+    MarkPartMoved(w, part);
     if (part->type == kBelt) {
-        DetachBelt(part);
-        DiscardPart(part);
+        DetachBelt(w, part);
+        DiscardPart(w, part);
     } else if (IsRopeType(part->type)) {
-        DetachRopeLinks(part, true);
-        DiscardPart(part);
+        DetachRopeLinks(w, part, true);
+        DiscardPart(w, part);
     } else {
         if (IsPairType(part->type)) {
             if (Part* partner = part->link[1].AsPart()) {
@@ -188,9 +188,9 @@ void RemovePartToBin() {
                 // pointing at a freed record, so in the play modes it names the 22 instead.
                 Part* first = part->type == kPlunger ? part : partner;
                 Part* second = part->type == kPlunger ? partner : part;
-                if (!w.context.InBuilderMode() && FindGoalRow(second) && !FindGoalRow(first))
-                    w.goals.rows[FindGoalRow(second) - 1].part = first;
-                MarkPartMoved(partner);
+                if (!w.context.InBuilderMode() && FindGoalRow(w, second) && !FindGoalRow(w, first))
+                    w.goals.rows[FindGoalRow(w, second) - 1].part = first;
+                MarkPartMoved(w, partner);
                 DropGoalRow(partner);
                 partner->link[1] = partner->startLink[1] = PartLink{};
                 ToBin(partner);
@@ -210,12 +210,12 @@ void PickUpPart() {
     EditorState& e = Editor();
     e.grabOffsetX = MouseInPlayfieldX() - part->x;
     e.grabOffsetY = MouseInPlayfieldY() - part->y;
-    InvalidateAttachments(part, 3);
-    InvalidatePart(part, 3);
+    InvalidateAttachments(w, part, 3);
+    InvalidatePart(w, part, 3);
     if (part->type == kBelt) {
         // The belt lifts off its second wheel and stays on its first while it is carried.
         Part* first = part->belt ? part->belt->wheelA : nullptr;
-        DetachBelt(part);
+        DetachBelt(w, part);
         if (first && part->belt) {
             part->belt->wheelA = first;
             first->belt = part->belt;
@@ -225,9 +225,9 @@ void PickUpPart() {
     } else if (IsRopeType(part->type)) {
         RopeLink* link = part->rope[0];
         e.ropeTip = link && link->endB ? link->endB->link[link->anchorB].AsPart() : nullptr;
-        DetachRopeLinks(part, false);
+        DetachRopeLinks(w, part, false);
     } else {
-        ReturnPartToBin(part);
+        ReturnPartToBin(w, part);
     }
     w.editAction = kEditActionCarry;
 }
@@ -236,14 +236,14 @@ void FlipPartX() {
     Part* part = Sim().context.selectedPart;
     if (!part) return;
     Flip(part, kFlipX);
-    UpdateBounds(part);
+    UpdateBounds(Sim(), part);
 }
 
 void FlipPartY() {
     Part* part = Sim().context.selectedPart;
     if (!part) return;
     Flip(part, kFlipY);
-    UpdateBounds(part);
+    UpdateBounds(Sim(), part);
 }
 
 void RotatePart() {
@@ -253,9 +253,9 @@ void RotatePart() {
     // none of them from turning for ever.
     for (int32_t k = 0; k < kMaxTurnTrials; ++k) {
         Flip(part, kFlipTurn);
-        if (!PartsOverlap(part) && (!part->belt || BeltInReach(part->belt))) break;
+        if (!PartsOverlap(Sim(), part) && (!part->belt || BeltInReach(Sim(), part->belt))) break;
     }
-    UpdateBounds(part);
+    UpdateBounds(Sim(), part);
 }
 
 void ResizeByHandle() {
@@ -271,10 +271,10 @@ void ResizeByHandle() {
     }
     if (MoveEdgeOfCode(part, w.editAction & ~kEditResizing)) {
         Resized(part);
-        UpdateBounds(part);
-        InvalidateAttachments(part, 3);
-        InvalidatePart(part, 3);
-        UpdateAttachments(part, 2);
+        UpdateBounds(w, part);
+        InvalidateAttachments(w, part, 3);
+        InvalidatePart(w, part, 3);
+        UpdateAttachments(w, part, 2);
     }
     if (!(GKInputState.left & GKButtonDown)) {
         w.editAction = 0;
@@ -294,7 +294,7 @@ bool DuplicatePart() {
     CopyLook(copy, source);
     w.context.selectedPart = copy;
     w.editAction = kEditActionCarry;
-    ReturnPartToBin(copy);
+    ReturnPartToBin(w, copy);
     PartsBinRebuildStep(0);
     NoteTakenPart(copy);
     return true;

@@ -40,7 +40,7 @@ void ResetGame() {
     ResetFrontEndScreens();
     ResetStepRequests();
     ResetTwoPlayerState();
-    ResetSimWorld();
+    ResetSimWorld(Sim());
 }
 
 void ResetAllLayers() {

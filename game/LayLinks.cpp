@@ -37,7 +37,7 @@ Part* WheelAtCursor(Part* held) {
     SimWorld& w = Sim();
     const int32_t saved = w.attachFilter;
     w.attachFilter = 2;
-    Part* part = PickPartAtCursor(held);
+    Part* part = PickPartAtCursor(w, held);
     w.attachFilter = saved;
     return part && (part->shapeFlags & kShapeWheel) && !part->belt ? part : nullptr;
 }
@@ -52,7 +52,7 @@ void ShowDragLine(IntPoint from, bool canJoin) {
 void Placed(Part* linkPart) {
     SimWorld& w = Sim();
     NotePlacedPart(linkPart);
-    MovePartToList(linkPart);
+    MovePartToList(w, linkPart);
     w.editAction = 0;
     w.context.selectedPart = nullptr;
 }
@@ -60,7 +60,7 @@ void Placed(Part* linkPart) {
 // The part under the mouse that the rope may go to next, with the anchor it would take.
 Part* RopeCandidate(Part* rope, const RopeLink* link, int32_t* anchor) {
     Part* tip = Editor().ropeTip;
-    Part* candidate = PickFreeAnchorAtCursor(anchor, rope);
+    Part* candidate = PickFreeAnchorAtCursor(Sim(), anchor, rope);
     if (!candidate || candidate == link->endA || (link->endA && candidate == tip)) return nullptr;
     const RopeLink* other = candidate->rope[1 - *anchor];
     // Both anchors of one part on the same rope would make a loop.
@@ -84,9 +84,9 @@ void TakeBackPulley(Part* rope, RopeLink* link) {
         int32_t slot = IsPulley(previous) ? 0 : link->anchorA;
         if (previous->link[slot].AsPart() == pulley) Name(previous, slot, nullptr);
     }
-    OrientPulleys(rope);
-    UpdateRopeGeometry(link);
-    UpdateAttachments(rope, 2);
+    OrientPulleys(Sim(), rope);
+    UpdateRopeGeometry(Sim(), link);
+    UpdateAttachments(Sim(), rope, 2);
 }
 
 // The rope goes on from the tip to the candidate: a pulley becomes the new tip, any other part
@@ -97,19 +97,19 @@ void ExtendRope(Part* rope, RopeLink* link, Part* candidate, int32_t anchor) {
     if (IsPulley(candidate)) {
         Name(candidate, 1, tip);
         candidate->rope[1] = link;
-        if (IsPulley(tip)) OrientPulley(tip);
+        if (IsPulley(tip)) OrientPulley(Sim(), tip);
         tip = candidate;
-        UpdateRopeGeometry(link);
-        UpdateAttachments(rope, 2);
+        UpdateRopeGeometry(Sim(), link);
+        UpdateAttachments(Sim(), rope, 2);
         return;
     }
     Name(candidate, anchor, tip);
     candidate->rope[anchor] = link;
     link->endB = link->savedEndB = candidate;
     link->anchorB = link->savedAnchorB = int8_t(anchor);
-    if (IsPulley(tip)) OrientPulley(tip);
-    UpdateRopeGeometry(link);
-    UpdateAttachments(rope, 2);
+    if (IsPulley(tip)) OrientPulley(Sim(), tip);
+    UpdateRopeGeometry(Sim(), link);
+    UpdateAttachments(Sim(), rope, 2);
     Placed(rope);
 }
 
@@ -122,11 +122,11 @@ void DropBelt() {
     if (!belt) return;
     if (!LeftPressed()) {
         if (Part* a = belt->wheelA)
-            ShowDragLine({a->x + a->wheelCentreX, a->y + a->wheelCentreY}, BeltInReach(belt));
+            ShowDragLine({a->x + a->wheelCentreX, a->y + a->wheelCentreY}, BeltInReach(w, belt));
         return;
     }
     PlayEditSound(kSoundPickDrop);
-    if (!BeltInReach(belt)) return;
+    if (!BeltInReach(w, belt)) return;
     Part* wheel = WheelAtCursor(beltPart);
     if (!wheel) return;
     wheel->shapeFlags |= kShapeHasBelt;
@@ -138,7 +138,7 @@ void DropBelt() {
     }
     belt->wheelB = wheel;
     UpdateBeltGeometry(belt);
-    UpdateAttachments(beltPart, 2);
+    UpdateAttachments(w, beltPart, 2);
     Placed(beltPart);
 }
 
@@ -152,7 +152,7 @@ void DropRope() {
     const bool clicked = LeftPressed();
     if (clicked && link->endA && IsPulley(tip)) {
         int32_t k = 0;
-        if (PickFreeAnchorAtCursor(&k, rope) == tip || PickPartAtCursor(rope) == tip) {
+        if (PickFreeAnchorAtCursor(w, &k, rope) == tip || PickPartAtCursor(w, rope) == tip) {
             PlayEditSound(kSoundPickDrop);
             TakeBackPulley(rope, link);
             return;
@@ -164,8 +164,9 @@ void DropRope() {
         if (IsPulley(tip)) {
             const int32_t frame = tip->frame;
             const int8_t ax = tip->anchorX[1], ay = tip->anchorY[1];
-            OrientPulley(tip);
-            if (tip->frame != frame || tip->anchorX[1] != ax || tip->anchorY[1] != ay) InvalidatePart(tip, 3);
+            OrientPulley(w, tip);
+            if (tip->frame != frame || tip->anchorX[1] != ax || tip->anchorY[1] != ay)
+                InvalidatePart(w, tip, 3);
         }
         ShowDragLine(TipAnchor(tip, link), candidate != nullptr);
         return;
@@ -181,7 +182,7 @@ void DropRope() {
     } else {
         ExtendRope(rope, link, candidate, anchor);
     }
-    if (auto fn = PartType(candidate->type).RefreshShape) fn(candidate);
-    InvalidatePart(candidate, 3);
-    UpdateAttachments(candidate, 2);
+    if (auto fn = PartType(w, candidate->type).RefreshShape) fn(w, candidate);
+    InvalidatePart(w, candidate, 3);
+    UpdateAttachments(w, candidate, 2);
 }

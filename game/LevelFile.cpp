@@ -78,7 +78,7 @@ void ReadBelt(const LevelPartRecord& r, Part* part) {
     belt->beltPart = part;
     part->belt = belt;
     for (int32_t k = 0; k < 2; ++k) {
-        Part* wheel = IndexToPart(r.wheels[k]);
+        Part* wheel = IndexToPart(Sim(), r.wheels[k]);
         if (!wheel || wheel == part || wheel->belt) continue;
         (k == 0 ? belt->wheelA : belt->wheelB) = wheel;
         wheel->belt = belt;
@@ -94,12 +94,12 @@ void ReadRope(const LevelRopeField& f, int32_t k, Part* part) {
     RopeLink* link = new RopeLink{};
     link->ropePart = part;
     part->rope[k] = link;
-    Part* endA = IndexToPart(f.endA);
+    Part* endA = IndexToPart(Sim(), f.endA);
     if (TakeRopeEnd(endA, f.anchorIndexA, link)) {
         link->endA = link->savedEndA = endA;
         link->anchorA = link->savedAnchorA = static_cast<int8_t>(f.anchorIndexA);
     }
-    Part* endB = IndexToPart(f.endB);
+    Part* endB = IndexToPart(Sim(), f.endB);
     if (TakeRopeEnd(endB, f.anchorIndexB, link)) {
         link->endB = link->savedEndB = endB;
         link->anchorB = link->savedAnchorB = static_cast<int8_t>(f.anchorIndexB);
@@ -174,7 +174,7 @@ void ApplyHeader(const LevelFileData& d) {
     std::memcpy(h.text, d.text, sizeof h.text);
     h.air = d.air;
     h.gravity = d.gravity;
-    ComputeTypeGravity();
+    ComputeTypeGravity(Sim());
     h.width = v <= 0x113 ? kOldPlayfieldW : d.width;
     h.height = v <= 0x113 ? kOldPlayfieldH : d.height;
     h.musicTrack = d.musicTrack < kFirstMusicTrack ? kDefaultMusicTrack : d.musicTrack;
@@ -182,8 +182,8 @@ void ApplyHeader(const LevelFileData& d) {
 
 void GiveBackLoadTable() {
     for (Part* p : Sim().loadTable)
-        if (p && !(p->runFlags & kRunListBits)) FreePart(p);
-    SetPartLoadTable(nullptr, 0);
+        if (p && !(p->runFlags & kRunListBits)) FreePart(Sim(), p);
+    SetPartLoadTable(Sim(), nullptr, 0);
 }
 
 }  // namespace
@@ -250,15 +250,15 @@ bool ParseLevelFile(GKByteSource& in, LevelFileData& d) {
 }
 
 bool AllocLoadTable(int32_t n) {
-    if (n < 0 || n > FreePartCount()) return false;
+    if (n < 0 || n > FreePartCount(Sim())) return false;
     std::vector<Part*> parts;
-    for (int32_t i = 0; i < n; ++i) parts.push_back(NewPart());
-    SetPartLoadTable(parts.data(), n);
+    for (int32_t i = 0; i < n; ++i) parts.push_back(NewPart(Sim()));
+    SetPartLoadTable(Sim(), parts.data(), n);
     return true;
 }
 
 void ReadPart(const LevelPartRecord& r, int32_t v, Part* part) {
-    const PartTypeRecord& type = PartType(r.type);
+    const PartTypeRecord& type = PartType(Sim(), r.type);
     part->type = r.type;
     part->runFlags = type.initRunFlags | (r.flags[0] & kTakenRunFlags);
     part->shapeFlags = type.initShapeFlags | (r.flags[1] & kTakenShapeFlags);
@@ -287,54 +287,54 @@ void ReadPart(const LevelPartRecord& r, int32_t v, Part* part) {
     for (int32_t k = 0; k < 2; ++k) ReadRope(r.anchors[k], k, part);
     for (int32_t k = 0; k < 2; ++k) {
         if (k == 0 && KeepsBlockInLink(r.type)) continue;
-        SetPartLink(part->link[k], IndexToPart(r.links[k]));
+        SetPartLink(part->link[k], IndexToPart(Sim(), r.links[k]));
         part->startLink[k] = part->link[k];
     }
     // Only hosts and guests are seated; other types use the seats for what they aim at in a run.
     if (v >= 0x101 && (part->playFlags & (kPlayHost | kPlayGuest)))
-        for (int32_t k = 0; k < 2; ++k) part->seat[k] = IndexToPart(r.seats[k]);
+        for (int32_t k = 0; k < 2; ++k) part->seat[k] = IndexToPart(Sim(), r.seats[k]);
     if (r.type == kPulley)
-        if (Part* owner = IndexToPart(r.ropeOwner))
+        if (Part* owner = IndexToPart(Sim(), r.ropeOwner))
             part->rope[1] = part->rope[1] ? part->rope[1] : owner->rope[0];
     if (HasTrait(r.type, kTraitSeatingHost)) {
         for (uint8_t k = 0; k < 2; ++k)
             if (part->seat[k]) part->seat[k]->seatIndex = k;
     } else if (r.type == kProgBall) {
         // A file older than the stored properties gives the type's, as a new ball has.
-        InitProgBallData(part);
+        InitProgBallData(Sim(), part);
         part->mass = type.mass;
         if (r.hasExtras) FillPropertyBlock(part, r);
     } else if (HasTrait(r.type, kTraitLamp) && type.SetUp) {
-        type.SetUp(part);
+        type.SetUp(Sim(), part);
     }
     part->pointsPerFrame = type.pointsPerFrame;
     part->shapeFlags = part->startShapeFlags;
     // A start frame the type's animation lacks would shrink the part to a point that collides with
     // nothing: it is read as the first frame, as a reference no part can take is read as none.
     part->frame = part->startFrame;
-    if (FrameBoxMissing(part)) part->startFrame = part->frame = 0;
+    if (FrameBoxMissing(Sim(), part)) part->startFrame = part->frame = 0;
     part->prevFrame = part->frame;
     part->activation = part->startActivation;
     part->x = part->prevX = part->startX;
     part->y = part->prevY = part->startY;
     part->fixX = part->x << kFix9Shift;
     part->fixY = part->y << kFix9Shift;
-    ResizedAsLoaded(part);
-    UpdateBounds(part);
+    ResizedAsLoaded(Sim(), part);
+    UpdateBounds(Sim(), part);
     if (part->pointsPerFrame != 0 && !type.outlines) {
         for (OutlinePoint& p : part->ownOutline) p = {};
         part->outline = part->ownOutline;
     }
-    type.RefreshShape(part);
+    type.RefreshShape(Sim(), part);
 }
 
 void ReadPartList(const LevelFileData& d, size_t& next, Part& list, int32_t count) {
     list.next = nullptr;
     for (int32_t i = 0; i < count; ++i, ++next) {
-        Part* part = IndexToPart(static_cast<int32_t>(next));
+        Part* part = IndexToPart(Sim(), static_cast<int32_t>(next));
         if (!part) continue;  // a record of an unknown type, dropped
         ReadPart(d.parts[next], d.version, part);
-        InsertPartSorted(part, list, 1);
+        InsertPartSorted(Sim(), part, list, 1);
     }
 }
 
@@ -423,7 +423,8 @@ bool LoadLevelFile(const char* path, std::vector<std::string>* refused) {
         return Refuse(GKErrBadFormat);
     }
     if (!AllocLoadTable(total)) {
-        GKReportError("level \"%s\": refused: %d parts, %d pool records free", path, total, FreePartCount());
+        GKReportError("level \"%s\": refused: %d parts, %d pool records free", path, total,
+                      FreePartCount(Sim()));
         return Refuse(GKErrBadFormat);
     }
     level.levelFileMagic = d.magic;
@@ -435,16 +436,16 @@ bool LoadLevelFile(const char* path, std::vector<std::string>* refused) {
     std::vector<Part*> table = Sim().loadTable;
     for (size_t i = 0; i < table.size(); ++i)
         if (d.parts[i].type >= kPartTypeCount) {
-            FreePart(table[i]);
+            FreePart(Sim(), table[i]);
             table[i] = nullptr;
         }
-    SetPartLoadTable(table.data(), total);
+    SetPartLoadTable(Sim(), table.data(), total);
     size_t next = 0;
-    ReadPartList(d, next, FixedPartList(), d.fixedCount);
-    ReadPartList(d, next, MovingPartList(), d.movingCount);
+    ReadPartList(d, next, FixedPartList(Sim()), d.fixedCount);
+    ReadPartList(d, next, MovingPartList(Sim()), d.movingCount);
     DropUntakeable(table, refused);
     MendRopes(table);
-    if (d.hasGoals && in.SeekTo(d.goalOffset)) ReadGoals(&in, d.version);
+    if (d.hasGoals && in.SeekTo(d.goalOffset)) ReadGoals(Sim(), &in, d.version);
     MendGoalRows(refused);
     GiveBackLoadTable();
     return true;
@@ -474,8 +475,8 @@ LevelPartRecord PartRecordOf(const Part* p) {
     r.wheelCentreY = p->wheelCentreY;
     r.wheelRadius = static_cast<int16_t>(p->wheelRadius);
     if (r.hasBelt && p->belt) {
-        r.wheels[0] = static_cast<int16_t>(PartToIndex(p->belt->wheelA));
-        r.wheels[1] = static_cast<int16_t>(PartToIndex(p->belt->wheelB));
+        r.wheels[0] = static_cast<int16_t>(PartToIndex(Sim(), p->belt->wheelA));
+        r.wheels[1] = static_cast<int16_t>(PartToIndex(Sim(), p->belt->wheelB));
     }
     for (int32_t k = 0; k < 2; ++k) {
         LevelRopeField& f = r.anchors[k];
@@ -484,16 +485,16 @@ LevelPartRecord PartRecordOf(const Part* p) {
         f.hasRope = k == 0 && OwnsRope(p->type);
         if (f.hasRope && p->rope[0]) {
             const RopeLink* link = p->rope[0];
-            f.endA = static_cast<int16_t>(PartToIndex(link->endA));
-            f.endB = static_cast<int16_t>(PartToIndex(link->endB));
+            f.endA = static_cast<int16_t>(PartToIndex(Sim(), link->endA));
+            f.endB = static_cast<int16_t>(PartToIndex(Sim(), link->endB));
             f.anchorIndexA = static_cast<uint8_t>(link->anchorA);
             f.anchorIndexB = static_cast<uint8_t>(link->anchorB);
         }
-        r.links[k] = static_cast<int16_t>(PartToIndex(p->link[k].AsPart()));
-        r.seats[k] = static_cast<int16_t>(PartToIndex(p->seat[k]));
+        r.links[k] = static_cast<int16_t>(PartToIndex(Sim(), p->link[k].AsPart()));
+        r.seats[k] = static_cast<int16_t>(PartToIndex(Sim(), p->seat[k]));
     }
     if (p->type == kPulley && p->rope[1])
-        r.ropeOwner = static_cast<int16_t>(PartToIndex(p->rope[1]->ropePart));
+        r.ropeOwner = static_cast<int16_t>(PartToIndex(Sim(), p->rope[1]->ropePart));
     r.hasExtras = p->type == kProgBall;
     if (r.hasExtras) {
         if (p->link[0].kind == PartLink::Kind::Properties) {
@@ -570,12 +571,12 @@ std::vector<uint8_t> BuildLevelFile() {
     out.String(text);
     level.hints.Write(out);
     for (int32_t f : {h.air, h.gravity, h.width, h.height, h.musicTrack}) out.S16(f);
-    WritePartCount(out, FixedPartList());
-    WritePartCount(out, MovingPartList());
+    WritePartCount(out, FixedPartList(Sim()));
+    WritePartCount(out, MovingPartList(Sim()));
     out.U16(0);
-    WritePartList(out, FixedPartList());
-    WritePartList(out, MovingPartList());
-    WriteGoals(&out);
+    WritePartList(out, FixedPartList(Sim()));
+    WritePartList(out, MovingPartList(Sim()));
+    WriteGoals(Sim(), &out);
     return out.Bytes();
 }
 

@@ -20,7 +20,7 @@
 void SpeechQueueStep() {}
 void EmptySpeechQueueStep() {}
 void MusicTickStep() {}
-void StaleLoopSoundStep() { StopStaleLoopSounds(); }
+void StaleLoopSoundStep() { StopStaleLoopSounds(Sim()); }
 void FrameKeyDispatchStep() { DispatchFrameKeys(); }
 void HotspotMouseStep(int priority) { GKHotspotProcessMouse(uint32_t(priority)); }
 // Hotspots below the newest interface get no mouse messages while its dialog runs.
@@ -55,15 +55,15 @@ void PreferencesStep() { RecordStepRequest("PreferencesRun"); }
 void EnvironmentStep() {}
 void TextShadowStep(uint32_t) {}
 int32_t PlayfieldCurrentPlayerStep() { return 0; }
-void PlayfieldDrawStep() { RedrawPlayfield(); }
-void SnapshotPartsStep() { SnapshotParts(); }
+void PlayfieldDrawStep() { RedrawPlayfield(Sim()); }
+void SnapshotPartsStep() { SnapshotParts(Sim()); }
 // The view starts at the playfield's top-left; the hint markers follow once they are drawn.
 void PuzzleEnterStep() {
     SimWorld& w = Sim();
     const GKRect& field = w.draw.playfield.Rect();
     w.context.scrollX = -field.x;
     w.context.scrollY = -field.y;
-    InvalidateView(1);
+    InvalidateView(w, 1);
 }
 void MusicPlayTrackStep(int32_t track) { RecordStepRequest("PlayTrack " + std::to_string(track)); }
 void PartsBinRebuildStep(int32_t how) {

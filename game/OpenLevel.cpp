@@ -29,7 +29,7 @@ constexpr int32_t kEditToBin = 8;
 constexpr uint8_t kNeverSet = 0xFF;  // second byte of a name or text never set
 
 bool OnPlayfield(const Part* part) {
-    for (Part* p : Parts(kListFixed | kListMoving))
+    for (Part* p : Parts(Sim(), kListFixed | kListMoving))
         if (p == part) return true;
     return false;
 }
@@ -63,19 +63,19 @@ void TakePulleyToBin(Part* pulley) {
 // A part goes back as the bin holds it: frame 0 (the programmable ball its look), unflipped, at its
 // default size, with its goal states for that look.
 void ResetToBinForm(Part* part) {
-    const PartTypeRecord& type = PartType(part->type);
+    const PartTypeRecord& type = PartType(Sim(), part->type);
     if (part->type == kProgBall)
-        InitProgBallData(part);
+        InitProgBallData(Sim(), part);
     else
         part->startFrame = part->frame = 0;
-    if (part->shapeFlags & kShapeMirrorX) type.Flip(part, kFlipX);
-    if (part->shapeFlags & kShapeMirrorY) type.Flip(part, kFlipY);
+    if (part->shapeFlags & kShapeMirrorX) type.Flip(Sim(), part, kFlipX);
+    if (part->shapeFlags & kShapeMirrorY) type.Flip(Sim(), part, kFlipY);
     part->startShapeFlags = part->shapeFlags;
-    SetDefaultSize(part);
-    type.Resized(part);
-    UpdateBounds(part);
-    type.RefreshShape(part);
-    LoadSolveStates(part);
+    SetDefaultSize(Sim(), part);
+    type.Resized(Sim(), part);
+    UpdateBounds(Sim(), part);
+    type.RefreshShape(Sim(), part);
+    LoadSolveStates(Sim(), part);
 }
 
 void ApplyHeaderAfterLoad(const char* path, int32_t mode) {
@@ -106,12 +106,12 @@ void ResetPlayfield() {
     const GKRect& area = w.draw.playfield.Rect();
     w.context.scrollX = -area.x;
     w.context.scrollY = -area.y;
-    ClearGoals();
-    FreeAllParts();
+    ClearGoals(w);
+    FreeAllParts(w);
     Level().hints.Clear();
     PuzzleModified = false;
     w.fixedList.next = w.movingList.next = w.binList.next = nullptr;
-    ResetEnvironment();
+    ResetEnvironment(w);
     LevelHeader& h = w.context.levelHeader;
     std::memset(h.name, 0, sizeof h.name);
     std::memset(h.text, 0, sizeof h.text);
@@ -129,7 +129,7 @@ void PreparePuzzleParts() {
         w.context.selectedPart = nullptr;
         return;
     }
-    FreeBinParts();
+    FreeBinParts(w);
     int32_t runState = w.runState, editAction = w.editAction;
     std::vector<Part*> parts;
     for (Part& list : {std::ref(w.movingList), std::ref(w.fixedList)})
@@ -159,12 +159,12 @@ void PreparePuzzleParts() {
 }
 
 void PrepareBuilderParts() {
-    for (Part* p : Parts(kListFixed | kListMoving)) {
+    for (Part* p : Parts(Sim(), kListFixed | kListMoving)) {
         p->runFlags &= ~kRunPlacedByPuzzle;
         if (p->playFlags & kPlayScenery) p->playFlags &= ~kPlayLocked;
         p->playFlags &= ~kPlayBuilderMark;
     }
-    FreeBinParts();
+    FreeBinParts(Sim());
     PartsBinRebuildStep(1);
 }
 
@@ -176,11 +176,11 @@ void OpenLevel(const char* path, int32_t mode) {
     ResetPlayfield();
     if (path) level.lastLevelPath = path;
     LoadLevelFile(level.lastLevelPath.c_str());
-    ResetMachine();
-    SnapshotParts();
-    SnapshotParts();
+    ResetMachine(Sim());
+    SnapshotParts(Sim());
+    SnapshotParts(Sim());
     ApplyHeaderAfterLoad(path, mode);
-    ComputeTypeGravity();
+    ComputeTypeGravity(Sim());
     SetGameMode(mode);
     if (Sim().context.InBuilderMode())
         PrepareBuilderParts();
@@ -192,8 +192,8 @@ void OpenLevel(const char* path, int32_t mode) {
         else
             level.hints.Hide();
     }
-    JoinWalls(nullptr);
-    Sim().draw.playfield.UpdateRefreshButton(IsPlayersSolvedLevel(path) ? 1 : 0);
+    JoinWalls(Sim(), nullptr);
+    Sim().draw.playfield.UpdateRefreshButton(Sim(), IsPlayersSolvedLevel(path) ? 1 : 0);
     PartsBinRebuildStep(1);
 }
 

@@ -6,6 +6,7 @@
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ constexpr uint32_t kInitScenery = 0x1000;
 constexpr uint32_t kInitScreenedScenery = 0x80;
 constexpr uint32_t kOptionAllScenery = 0x4;
 
-bool HasPlay(int32_t type, uint32_t bits) { return PartType(type).initPlayFlags & bits; }
-bool HasShape(int32_t type, uint32_t bits) { return PartType(type).initShapeFlags & bits; }
+bool HasPlay(int32_t type, uint32_t bits) { return PartType(Sim(), type).initPlayFlags & bits; }
+bool HasShape(int32_t type, uint32_t bits) { return PartType(Sim(), type).initShapeFlags & bits; }
 
 }  // namespace
 

@@ -145,7 +145,7 @@ void PartsBin::LayOut(int32_t panelWidth, int32_t flags) {
         for (int32_t type : PartDisplayOrder()) AddItem(type, 1, x, y, rowHeight, rowStart);
     } else {
         const Part* selected = Sim().context.selectedPart;
-        for (Part* p = BinPartList().next; p;) {
+        for (Part* p = BinPartList(Sim()).next; p;) {
             const int32_t type = p->type;
             int32_t count = 0;
             for (; p && p->type == type; p = p->next) count += p != selected;
@@ -199,8 +199,8 @@ void PartsBin::SelectCategory(int32_t newCategory) {
     SetOptionBit(kOptionForcedScenery,
                  category == kSceneryCategory || (Player.GetOptions() & kOptionForcedScenery));
     if (before != bool(GameOptions() & kOptionForcedScenery)) {
-        InvalidateView(3);
-        RedrawPlayfield();
+        InvalidateView(w, 3);
+        RedrawPlayfield(w);
     }
     Rebuild(1);
     if (GKIButton* button = GKFindButton(buttonId); button && button->notifyCallback)
@@ -240,7 +240,7 @@ void PartsBin::Draw(GKHotspot*) {
     b.PushClip();
     b.buffer->Clear(b.buffer->GetPixelFormat() == GKPixelFormat565 ? GKColor(0x1C6BA) : GKColor(0x1635A));
     b.buffer->ClearFlags(4);
-    const int32_t oldColour = SelectColour(kCountColour);
+    const int32_t oldColour = SelectColour(Sim(), kCountColour);
     GKFont* oldFont = b.buffer->SetFont(b.font);
     const bool counts = !Builder();
     for (int32_t i = 0; i < b.items.count; ++i) {
@@ -252,7 +252,7 @@ void PartsBin::Draw(GKHotspot*) {
         if (counts && b.font)
             b.buffer->DrawText(GKFormat("%d", item.count), x + item.w / 2 - 6, y + item.h - 3);
     }
-    SelectColour(oldColour);
+    SelectColour(Sim(), oldColour);
     b.buffer->SetFont(oldFont);
     b.PopClip();
     GKBuffer::SelectBuffer(previous);
@@ -272,13 +272,13 @@ bool PartsBin::TakePart(const PartsBinItem& item) {
     Part* part = nullptr;
     if (Builder()) {
         if (EnoughFreeRecords()) {
-            part = CreatePart(item.type);
-            if (part) InsertPartSorted(part, BinPartList(), 0);
+            part = CreatePart(w, item.type);
+            if (part) InsertPartSorted(w, part, BinPartList(w), 0);
         } else {
             ShowEditMessage(5, 7);
         }
     } else {
-        for (Part* p = BinPartList().next; p && !part; p = p->next)
+        for (Part* p = BinPartList(w).next; p && !part; p = p->next)
             if (p->type == item.type) part = p;
     }
     w.context.selectedPart = part;
@@ -286,7 +286,7 @@ bool PartsBin::TakePart(const PartsBinItem& item) {
     if (!part) return false;
     EditorState& e = Editor();
     GKRect frame;
-    KogAnim* anim = PartAnim(part->type);
+    KogAnim* anim = PartAnim(w, part->type);
     if (GrabbedByFrame(part->type) && anim && anim->GetFrameRect(part->frame, &frame)) {
         e.grabOffsetX = frame.x + frame.w / 2;
         e.grabOffsetY = frame.y + frame.h / 2;

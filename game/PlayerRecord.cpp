@@ -180,7 +180,7 @@ bool PlayerRecord::ReadFile(const std::string& path) {
     std::fill(std::begin(status_), std::end(status_), uint8_t{0});
     std::copy_n(f.statuses.begin(), levelCount_, status_);
     state.levelInCategory = CurrentLevelIndex - static_cast<int32_t>(CategoryStart[CategoryOfIndex(level_)]);
-    StorePlayerGoalFlag(goalFlag_);
+    StorePlayerGoalFlag(Sim(), goalFlag_);
     ApplySettings();
     return true;
 }

@@ -47,9 +47,9 @@ uint8_t UpperCharacter() {
 
 // The playfield cursor for a belt, a rope or a type 76 in the hand.
 void SetLinkCursor(const Part* part) {
-    if (part->type == kBelt) SetPlayfieldCursor(5);
-    if (part->type == kRopeA) SetPlayfieldCursor(6);
-    if (part->type == kRopeB) SetPlayfieldCursor(3);
+    if (part->type == kBelt) SetPlayfieldCursor(Sim(), 5);
+    if (part->type == kRopeA) SetPlayfieldCursor(Sim(), 6);
+    if (part->type == kRopeB) SetPlayfieldCursor(Sim(), 3);
 }
 
 // The editing keys of the frame: EditAction from Delete, X or Y on the hovered part. Returns
@@ -58,7 +58,7 @@ bool HandleEditKeys(Part* part) {
     const int32_t key = GKInputState.virtualKey;
     if (!key || LeftPressed() || TextFieldHasKeyboard()) return false;
     uint32_t& controls = Editor().partControls;
-    controls = GetPartControls(part);
+    controls = GetPartControls(Sim(), part);
     int32_t code = 0;
     if (key == platform::VK_DELETE && (controls & kControlToBin)) {
         code = kEditToBin;
@@ -78,9 +78,9 @@ bool HandleEditKeys(Part* part) {
 
 // The drawing order of the part among parts of its kind: in front or behind.
 void MoveInDrawingOrder(Part* part, bool inFront) {
-    Part& list = (part->runFlags & kRunBelongsFixed) ? FixedPartList() : MovingPartList();
-    UnlinkPart(part);
-    InsertPartSorted(part, list, inFront ? 1 : 0);
+    Part& list = (part->runFlags & kRunBelongsFixed) ? FixedPartList(Sim()) : MovingPartList(Sim());
+    UnlinkPart(Sim(), part);
+    InsertPartSorted(Sim(), part, list, inFront ? 1 : 0);
 }
 
 void ToggleLock(Part* part) {
@@ -104,7 +104,7 @@ void RunEditAction(Part* part, bool clicked) {
             if (code == kEditMirrorY) FlipPartY();
             if (code == kEditTurn) RotatePart();
             RecordTurnMove();
-            LoadSolveStates(part);
+            LoadSolveStates(w, part);
             return;
         case kEditResizeLeft:
         case kEditResizeRight:
@@ -143,7 +143,7 @@ void RunEditAction(Part* part, bool clicked) {
             hovered = 9;
             if (!clicked) return;
             PlayEditSound(kSoundPickDrop);
-            InvalidateView(1);
+            InvalidateView(w, 1);
             PartInfoStep(part);
             return;
         case kEditProgram:
@@ -207,16 +207,16 @@ void CarryOffField(Part* part) {
     if (w.editAction == kEditActionCarry) {
         held->x = OffFieldPosition(GKInputState.mouseX + w.context.scrollX);
         held->y = OffFieldPosition(GKInputState.mouseY + w.context.scrollY);
-        UpdateBounds(held);
-        InvalidateAttachments(held, 3);
+        UpdateBounds(w, held);
+        InvalidateAttachments(w, held, 3);
     }
-    InvalidatePart(held, 3);
+    InvalidatePart(w, held, 3);
 }
 
 // A dropped 22 or 55 brings its partner into the hand at the same place.
 bool TakePartnerIntoHand(Part* part) {
     if (!IsPairType(part->type) || part->link[1].AsPart()) return false;
-    Part* partner = CreatePart(PairPartnerType(part->type));
+    Part* partner = CreatePart(Sim(), PairPartnerType(part->type));
     if (!partner) return false;
     auto name = [](Part* p, Part* to) {
         p->link[1].kind = PartLink::Kind::Part;
@@ -225,10 +225,10 @@ bool TakePartnerIntoHand(Part* part) {
     };
     name(part, partner);
     name(partner, part);
-    InsertPartSorted(partner, BinPartList(), 0);
+    InsertPartSorted(Sim(), partner, BinPartList(Sim()), 0);
     partner->x = partner->startX = part->x;
     partner->y = partner->startY = part->y;
-    UpdateBounds(partner);
+    UpdateBounds(Sim(), partner);
     SimWorld& w = Sim();
     w.context.selectedPart = partner;
     w.editAction = kEditActionCarry;
@@ -265,7 +265,7 @@ void UpdateEditing() {
         DuplicatePart())
         carrying = true;
     if (!carrying) {
-        Part* part = PickPartAtCursor(w.context.selectedPart);
+        Part* part = PickPartAtCursor(w, w.context.selectedPart);
         w.context.selectedPart = part;
         if (!part || (part->runFlags & kRunPlacedByPuzzle)) {
             w.context.selectedPart = nullptr;
@@ -281,16 +281,16 @@ void UpdateEditing() {
             w.editAction = 0;
             return;
         }
-        if (part->playFlags & kPlayGuest) AttachHeldPartToHost();
+        if (part->playFlags & kPlayGuest) AttachHeldPartToHost(w);
     }
     Part* part = w.context.selectedPart;
     if (!part) return;
     if (w.editAction != kEditActionCarry) w.context.heldPartPlacement = 0;
-    if (!carrying) w.editAction = HitTestEditHandles(part);
+    if (!carrying) w.editAction = HitTestEditHandles(w, part);
     if (w.editAction == kEditActionCarry) SetLinkCursor(part);
     if (LeftPressed() && w.editAction != kEditRelease) {
         PuzzleModified = true;
-        w.draw.playfield.UpdateRefreshButton(0);
+        w.draw.playfield.UpdateRefreshButton(w, 0);
     }
     bool keyChose = !carrying && HandleEditKeys(part);
     const int32_t code = w.editAction;
@@ -325,7 +325,7 @@ void ResizeWhileCarrying() {
     const uint8_t c = UpperCharacter();
     if (!part || !c || TextFieldHasKeyboard()) return;
     if (c == '+' || c == '=' || c == '-') {
-        const PartTypeRecord& t = PartType(part->type);
+        const PartTypeRecord& t = PartType(w, part->type);
         const bool tall = part->height > part->width && !HasTrait(part->type, kTraitStretches);
         int32_t& size = tall ? part->height : part->width;
         const int32_t grab = tall ? Editor().grabOffsetY : Editor().grabOffsetX;
@@ -333,10 +333,10 @@ void ResizeWhileCarrying() {
         if (c != '-' && next > (tall ? t.maxH : t.maxW)) return;
         if (c == '-' && (next < (tall ? t.minH : t.minW) || grab >= next)) return;
         size = next;
-        if (auto fn = t.Resized) fn(part);
-        UpdateBounds(part);
-        UpdateAttachments(part, 2);
-        InvalidateAttachments(part, 3);
+        if (auto fn = t.Resized) fn(w, part);
+        UpdateBounds(w, part);
+        UpdateAttachments(w, part, 2);
+        InvalidateAttachments(w, part, 3);
         return;
     }
     if (c != 'X' && c != 'Y') return;
@@ -350,9 +350,9 @@ void ResizeWhileCarrying() {
     if ((c == 'X' && !mayX) || (c == 'Y' && !mayY)) return;
     PlayEditSound(kSoundFlip);
     if (mayX && mayY) {
-        if (auto fn = PartType(part->type).Flip) fn(part, kFlipTurn);
+        if (auto fn = PartType(w, part->type).Flip) fn(w, part, kFlipTurn);
         part->startShapeFlags = part->shapeFlags;
-        UpdateBounds(part);
+        UpdateBounds(w, part);
     } else if (c == 'X') {
         FlipPartX();
     } else {
@@ -364,7 +364,7 @@ void DropPart() {
     SimWorld& w = Sim();
     Part* part = w.context.selectedPart;
     ResizeWhileCarrying();
-    InvalidatePart(part, 0);
+    InvalidatePart(w, part, 0);
     const SimContext& c = w.context;
     const EditorState& e = Editor();
     const EditorGrid grid = EditorGridOf(part);
@@ -373,27 +373,27 @@ void DropPart() {
                          grid.offsetX);
     part->y = SnapOnAxis(c.scrollY - e.grabOffsetY + GKInputState.mouseY, part->boxH, limitY, grid.step,
                          grid.offsetY);
-    UpdateBounds(part);
-    OrientPulleys(part);
-    const bool beltOutOfReach = part->belt && !BeltInReach(part->belt);
-    if (part->playFlags & kPlayGuest) AttachHeldPartToHost();
-    if (part->playFlags & kPlayHost) DetachFromHost(part);
+    UpdateBounds(w, part);
+    OrientPulleys(w, part);
+    const bool beltOutOfReach = part->belt && !BeltInReach(w, part->belt);
+    if (part->playFlags & kPlayGuest) AttachHeldPartToHost(w);
+    if (part->playFlags & kPlayHost) DetachFromHost(w, part);
     const bool clicked = LeftPressed();
-    if (PartsOverlap(part)) {
+    if (PartsOverlap(w, part)) {
         w.context.heldPartPlacement = 2;
     } else if (clicked) {
         PlayEditSound(kSoundPickDrop);
-        InvalidateAttachments(part, 3);
+        InvalidateAttachments(w, part, 3);
         if (beltOutOfReach) {
             Part* beltPart = part->belt->beltPart;
-            DetachBelt(beltPart);
-            DiscardPart(beltPart);
+            DetachBelt(w, beltPart);
+            DiscardPart(w, beltPart);
         }
-        UpdateAttachments(part, 2);
+        UpdateAttachments(w, part, 2);
         part->startX = part->x;
         part->startY = part->y;
         NotePlacedPart(part);
-        MovePartToList(part);
+        MovePartToList(w, part);
         if (!TakePartnerIntoHand(part)) w.editAction = 0;
         PartsBinRebuildStep(0);
         GKHotspotDrawAll(kRedrawAllHotspots, 0);
@@ -401,8 +401,8 @@ void DropPart() {
         w.context.heldPartPlacement = 1;
     }
     if (!clicked) {
-        MarkPartMoved(part);
-        InvalidatePart(part, 0);
+        MarkPartMoved(w, part);
+        InvalidatePart(w, part, 0);
     }
 }
 
@@ -423,8 +423,8 @@ void UpdatePuzzleEditing() {
         if (Carrying(w.editAction)) UpdateEditing();
         Part* part = w.context.selectedPart;
         if (part && !e.leftPlayfield) {
-            InvalidatePart(part, 3);
-            InvalidateAttachments(part, 3);
+            InvalidatePart(w, part, 3);
+            InvalidateAttachments(w, part, 3);
             e.leftPlayfield = true;
             if (!Carrying(w.editAction)) w.context.selectedPart = nullptr;
         }
@@ -432,10 +432,10 @@ void UpdatePuzzleEditing() {
     Part* part = w.context.selectedPart;
     if ((before && (before->playFlags & kPlayJoiningWall)) ||
         (part && (part->playFlags & kPlayJoiningWall))) {
-        JoinWalls(nullptr);
-        if (part) JoinWalls(part);
+        JoinWalls(w, nullptr);
+        if (part) JoinWalls(w, part);
     }
-    if (part) InvalidatePart(part, 0);
+    if (part) InvalidatePart(w, part, 0);
     ExpireHeldPart();
     TwoPlayerTurnTimerStep();
     SetLoopCursor(w);

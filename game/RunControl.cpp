@@ -67,8 +67,8 @@ void RunInputTests() {
 void RedrawWholePlayfield() {
     GKBuffer* buffer = Sim().draw.playfield.Buffer();
     if (!buffer) return;
-    AddEraseRect(GKRect{0, 0, buffer->Width(), buffer->Height()}, 1);
-    RedrawPlayfield();
+    AddEraseRect(Sim(), GKRect{0, 0, buffer->Width(), buffer->Height()}, 1);
+    RedrawPlayfield(Sim());
 }
 
 // The solved dialog until it ends with neither a replay nor "ask again"; a replay is followed
@@ -95,30 +95,30 @@ void SolvedLoop() {
 
 void PrepareRun() {
     SimWorld& w = Sim();
-    ResetMachine();
-    JoinWalls(nullptr);
-    SetPlayfieldCursor(0);
+    ResetMachine(w);
+    JoinWalls(w, nullptr);
+    SetPlayfieldCursor(w, 0);
     w.context.selectedPart = nullptr;
-    ResetRunCounters();
+    ResetRunCounters(w);
 }
 
 void ResetRun() {
     LevelState& level = Level();
     if (level.hintsShownBeforeRun) level.hints.Show(2);
-    ClearPushQueue();
-    ResetMachine();
-    JoinWalls(nullptr);
-    SnapshotParts();
-    SnapshotParts();
+    ClearPushQueue(Sim());
+    ResetMachine(Sim());
+    JoinWalls(Sim(), nullptr);
+    SnapshotParts(Sim());
+    SnapshotParts(Sim());
     RedrawWholePlayfield();
-    ClearEraseList();
+    ClearEraseList(Sim());
 }
 
 void RunUntilStopped() {
     // Going back to the puzzle loop clears PuzzleModified; a run changes nothing to save.
     const bool modified = PuzzleModified;
     PrepareRun();
-    ResetGoalTestCount();
+    ResetGoalTestCount(Sim());
     LevelState& level = Level();
     level.hintsShownBeforeRun = level.hints.shown;
     level.hints.Hide();
@@ -143,7 +143,7 @@ void RunMachine() {
         if (TwoPlayerScoreStep()) return;
     } else if (w.context.InBuilderOrTrialRun()) {
         if (w.runState == kRunStateSolved) {
-            w.draw.playfield.UpdateRefreshButton(1);
+            w.draw.playfield.UpdateRefreshButton(w, 1);
             ShowMessage(GameText::Get(4, 9), GameText::GetCommon(0), nullptr);
         }
     } else if (w.runState == kRunStateSolved) {
@@ -155,7 +155,7 @@ void RunMachine() {
     if (solvedPath && !(CurrentPosition() == before)) {
         PartsBinRebuildStep(1);
         GKHotspotDrawAll(kInterfaceRedrawId, 0);
-        InvalidateView(1);
+        InvalidateView(w, 1);
         TitleCardStep();
     }
 }
@@ -163,14 +163,14 @@ void RunMachine() {
 void RunLoopUpdateStep() {
     MusicTickStep();
     GKSoundUpdate();
-    MachineFrameUpdate(PlayfieldTick);
+    MachineFrameUpdate(Sim(), PlayfieldTick);
     GKSetCursorShape(kRunCursor, 1);
 }
 
 void RunLoopDrawStep() {
     GKWinDDBuffer* main = MainWindow::MainBuffer();
     if (main) main->Prepare(0);
-    MachineFrameDraw(DrawInterface);
+    MachineFrameDraw(Sim(), DrawInterface);
     TwoPlayerTurnTimerStep();
     if (main) main->Unprepare(0);
 }
@@ -179,5 +179,5 @@ void RunLoopDrawStep() {
 // MachineFramePresent.
 void RunLoopPresentStep() {
     RunLoop.ProgramLoop::Present();
-    MachineFramePresent(RunInputTests);
+    MachineFramePresent(Sim(), RunInputTests);
 }

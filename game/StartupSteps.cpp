@@ -39,22 +39,22 @@ void MusicStartStep() {
 void MusicShutdownStep() {}
 void PartArtStep() {
     InstallSimulationHooks();
-    AllocPartPool(kGamePartPoolSize);
+    AllocPartPool(Sim(), kGamePartPoolSize);
     // The editor's art stays loaded for the whole run; a missing file leaves its marks undrawn.
     DrawState& draw = Sim().draw;
     draw.handleDashes = GKBitmapTable::Load(kHandleDashesFile, GKBitmapTable::GetDefaultFlags());
     draw.handleIcons = GKAnim::Load(kHandleIconsFile, nullptr);
 }
 void PartColourStep() {
-    if (GKCurrentBuffer) SelectColour(kStartColour);
+    if (GKCurrentBuffer) SelectColour(Sim(), kStartColour);
 }
-void EraseRectPoolStep() { init_er_rect(kEraseRectPoolSize); }
+void EraseRectPoolStep() { init_er_rect(Sim(), kEraseRectPoolSize); }
 void PlayerRecordStep() {
     Player.Reset(nullptr, nullptr);
     std::string last = GKGetProfileString("Database", "LastUser", "", nullptr);
     Player.Load(last.empty() ? kSharedSaveName : last.c_str());
 }
-void PushQueueStep() { AllocPushQueue(kPushQueueNodes); }
+void PushQueueStep() { AllocPushQueue(Sim(), kPushQueueNodes); }
 void StartValuesStep() {}
 void FirstScreenStep() { AmuzoriaRun(); }
 void CopyToSharedSaveStep() { CopyToSharedSave(); }

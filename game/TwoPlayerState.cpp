@@ -60,14 +60,14 @@ void ExpireHeldPart() {
     Part* part = w.context.selectedPart;
     if (!InMatch() || !part || int32_t(platform::TimeGetTime() - turn.deadline) < 0) return;
     const int32_t action = w.editAction;
-    if (action == kEditActionCarry && !GoesBackAtTurnEnd(part) && !PartsOverlap(part)) {
+    if (action == kEditActionCarry && !GoesBackAtTurnEnd(part) && !PartsOverlap(w, part)) {
         // Dropped where it is: the frame counts as a click.
         GKInputState.left = GKButtonPressed;
         CarryHeldPart();
     } else if (action == kEditActionCarry) {
         w.editAction = kEditToBin;
         RemovePartToBin();
-        DetachHeldPart();
+        DetachHeldPart(w);
         PartsBinRebuildStep(0);
         w.editAction = action;
     } else if (action & kEditResizing) {

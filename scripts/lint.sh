@@ -17,6 +17,10 @@ simties='simulation/physics/FrameStep.cpp:draw|simulation/physics/Hosts.cpp:draw
 upsim=$(git ls-files 'simulation/world/*' 'simulation/physics/*' | grep -E '\.(cpp|h)$' | xargs -r grep -H -o -E '#include *"simulation/(draw|edit|run)/' 2>/dev/null |
   sed -E 's|:#include *"simulation/([a-z]+)/|:\1|' | grep -v -x -E "$simties")
 if [ -n "$upsim" ]; then echo "lint: world/ or physics/ includes a simulation folder above it:"; echo "$upsim"; fail=1; fi
+# The simulation steps, draws and edits the world it is handed; only the game's world's own
+# files name the game's world.
+simglobal=$(git ls-files 'simulation/*.cpp' 'simulation/*.h' | grep -v -x -E 'simulation/world/SimWorld\.(h|cpp)' | xargs -r grep -n -H -E '\bSim\(\)' 2>/dev/null)
+if [ -n "$simglobal" ]; then echo "lint: the game's world reached inside the simulation:"; echo "$simglobal"; fail=1; fi
 inputties='simulation/physics/Links.cpp|simulation/draw/PlayfieldArea.cpp'
 input=$(git ls-files 'simulation/*.cpp' 'simulation/*.h' | grep -v '^simulation/edit/' | xargs -r grep -l -w 'GKInputState' 2>/dev/null | grep -v -x -E "$inputties")
 if [ -n "$input" ]; then echo "lint: the input state read outside simulation/edit/:"; echo "$input"; fail=1; fi

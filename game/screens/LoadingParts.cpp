@@ -34,12 +34,12 @@ void ToggleShown(uint32_t id) {
 
 void LoadItem(int32_t group, int32_t index) {
     if (group == 0) {
-        UnloadPartType(index);
-        LoadPartType(index);
+        UnloadPartType(Sim(), index);
+        LoadPartType(Sim(), index);
     } else if (group == 1) {
         GKSoundLoad(uint32_t(3000 + index));
-    } else if (PartType(index).SetUp) {
-        PartType(index).SetUp(nullptr);
+    } else if (PartType(Sim(), index).SetUp) {
+        PartType(Sim(), index).SetUp(Sim(), nullptr);
     }
 }
 

@@ -67,21 +67,21 @@ void ShowOneByOne(bool lock) {
     SimWorld& w = Sim();
     w.context.heldPartPlacement = 0;
     for (uint32_t list : {kListMoving, kListFixed})
-        for (Part* p : Parts(list)) {
+        for (Part* p : Parts(w, list)) {
             const bool locked = p->playFlags & kPlayLocked;
             if (lock ? (locked || (p->playFlags & kPlayScenery)) : !locked) continue;
             PuzzleModified = true;
             w.context.selectedPart = p;
             for (int step = 0; step < 2; ++step) {
                 if (step == 1) p->playFlags ^= kPlayLocked;
-                RedrawPlayfield();
+                RedrawPlayfield(w);
                 RepaintAllBuffers();
                 GKPumpMessages(kLockPace, false);
             }
         }
     w.context.selectedPart = nullptr;
     w.context.heldPartPlacement = -1;
-    InvalidateView(1);
+    InvalidateView(w, 1);
 }
 
 }  // namespace

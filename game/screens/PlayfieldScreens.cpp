@@ -84,7 +84,7 @@ void ShowHintButtonState() {
 
 // Asks whether unsaved changes may go; false when the player keeps them.
 bool MayDropChanges() {
-    bool anything = FixedPartList().next || MovingPartList().next;
+    bool anything = FixedPartList(Sim()).next || MovingPartList(Sim()).next;
     if (!PuzzleModified || !anything) return true;
     return ShowMessage(GameText::Get(4, 5), GameText::GetCommon(2), GameText::GetCommon(3)) != 0;
 }
@@ -140,17 +140,17 @@ void Reset() {
         PartsBin::Instance().Rebuild(1);
         GKHotspotDrawAll(kRedrawAllHotspots, 0);
         PuzzleModified = false;
-        Sim().draw.playfield.UpdateRefreshButton(0);
+        Sim().draw.playfield.UpdateRefreshButton(Sim(), 0);
         if (hints)
             Level().hints.Show(1);
         else
             Level().hints.Hide();
-        InvalidateView(1);
+        InvalidateView(Sim(), 1);
         return;
     }
     if (PuzzleModified &&
         ShowMessage(GameText::Get(4, 5), GameText::GetCommon(2), GameText::GetCommon(3)) == 0) {
-        InvalidateView(1);
+        InvalidateView(Sim(), 1);
         return;
     }
     ResetPlayfield();
@@ -159,7 +159,7 @@ void Reset() {
     Sim().context.levelHeader.name[0] = 0;
     Player.SetCategory(kHomeMadeCategory);
     RefreshPlayfieldCaption();
-    InvalidateView(1);
+    InvalidateView(Sim(), 1);
 }
 
 // Opens the scratch file in a mode, keeping the unsaved-changes flag across the load.
@@ -178,7 +178,7 @@ void StartTrialRun() {
         state.trialRunExplained = true;
         ShowEditMessage(4, 7);
     }
-    InvalidateView(3);
+    InvalidateView(Sim(), 3);
     OpenScratch(kModeTrialRun);
     SetupPartsBinView(kPfLargeBin, kPfLargeBinBar, 0);
     for (uint32_t id = kPfFirstTab; id <= kPfLastTab; ++id) Hide(id);
@@ -193,8 +193,8 @@ void EndTrialRun() {
         SetupPartsBinView(kPfLargeBin, kPfLargeBinBar, 0);
     else
         SetupPartsBinView(kPfSmallBin, kPfSmallBinBar, 0);
-    InvalidateView(3);
-    RedrawPlayfield();
+    InvalidateView(Sim(), 3);
+    RedrawPlayfield(Sim());
     if (large) {
         for (uint32_t id = kPfFirstTab; id <= kPfLastTab; ++id) Show(id);
         Show(kPfLargeFrameA);
@@ -318,11 +318,11 @@ uint32_t PlayfieldProcessLogic(uint32_t id, uint32_t flags) {
             break;
         case kPfPreferences:
             PreferencesStep();
-            InvalidateView(3);
+            InvalidateView(Sim(), 3);
             break;
         case kPfEnvironment:
             EnvironmentStep();
-            InvalidateView(3);
+            InvalidateView(Sim(), 3);
             break;
         case kPfCloseLargeBin:
             CloseLargeBin();
@@ -370,12 +370,12 @@ void PlayfieldInit(ProgInterface*, const char*) {
     if (Sim().context.InBuilderOrTrialRun())
         if (auto* name = dynamic_cast<GKIEditButton*>(GKFindButton(kPfName)))
             name->ModifyStyle(GKES_READONLY, 0);
-    Sim().draw.playfield.Attach(kPfPlayfield);
+    Sim().draw.playfield.Attach(Sim(), kPfPlayfield);
     SetupPartsBinView(kPfSmallBin, kPfSmallBinBar, state.savedBinCategory);
     UpdatePlayfieldCaption(kPfText, kPfName, true);
     TextShadowStep(kPfName);
     GKHotspotSetFlags(GKHS_RESTOREBACK, kPfRefresh, 0);
-    Sim().draw.playfield.UpdateRefreshButton(-1);
+    Sim().draw.playfield.UpdateRefreshButton(Sim(), -1);
     if (Sim().context.InBuilderMode()) Hide(kPfTitleCard);
     if (!Sim().context.InBuilderMode() && Mode() != kModeTwoPlayer) ShowHintButtonState();
     for (uint32_t id : kLargeBinGroup) Hide(id);

@@ -10,32 +10,31 @@ constexpr int32_t kPendingBits = 0x3F;
 
 }  // namespace
 
-void UpdateAttachments(Part* part, int32_t code) {
-    SimWorld& w = Sim();
-    if (w.trialFlip) return;
+void UpdateAttachments(SimWorld& world, Part* part, int32_t code) {
+    if (world.trialFlip) return;
     if (part->type != kRopeEnd) part->redrawCode = code;
     if (part->type != kPulley && part->belt && part->belt->beltPart) {
-        if (w.runState != kRunStateStopped) {
+        if (world.runState != kRunStateStopped) {
             part->belt->beltPart->redrawCode = code;
         } else {
             UpdateBeltGeometry(part->belt);
-            if (BeltInReach(part->belt)) part->belt->beltPart->redrawCode = code;
+            if (BeltInReach(world, part->belt)) part->belt->beltPart->redrawCode = code;
         }
     }
     // A pulley too: its second slot holds the rope that runs over it, whose points and (while
     // editing) rest lengths follow the pulley; its own link has no ends and stays as it is.
     for (RopeLink* rope : part->rope) {
         if (!rope || !rope->ropePart) continue;
-        if (w.runState == kRunStateRunning && (rope->ropePart->redrawCode & kPendingBits)) continue;
+        if (world.runState == kRunStateRunning && (rope->ropePart->redrawCode & kPendingBits)) continue;
         rope->ropePart->redrawCode = code;
-        UpdateRopeGeometry(rope);
+        UpdateRopeGeometry(world, rope);
     }
     if (part->type == kPulley && part->rope[1] && part->rope[1]->ropePart)
         part->rope[1]->ropePart->redrawCode = code;
 }
 
-void MarkPartMoved(Part* part) {
-    UpdateAttachments(part, 1);
-    InvalidateAttachments(part, 1);
-    if (part->type != kRopeEnd) InvalidatePart(part, 1);
+void MarkPartMoved(SimWorld& world, Part* part) {
+    UpdateAttachments(world, part, 1);
+    InvalidateAttachments(world, part, 1);
+    if (part->type != kRopeEnd) InvalidatePart(world, part, 1);
 }

@@ -3,17 +3,19 @@
 
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 // The redraw marks of a part and of the belt and ropes joined to it.
 
 // redrawCode = code (not for type 49), then the same code for the part's belt and rope parts.
-void UpdateAttachments(Part* part, int32_t code);
+void UpdateAttachments(SimWorld& world, Part* part, int32_t code);
 // UpdateAttachments(part, 1), InvalidateAttachments(part, 1) and InvalidatePart(part, 1).
-void MarkPartMoved(Part* part);
+void MarkPartMoved(SimWorld& world, Part* part);
 // Erase rectangles (count 1) for the part's belt and ropes: `which` as for InvalidatePart.
-void InvalidateAttachments(Part* part, int32_t which);
+void InvalidateAttachments(SimWorld& world, Part* part, int32_t which);
 // Erase rectangles (count 1) over the part: which 0 its extent, bits 1 or 2 its previous box,
 // bit 4 its current box; a belt or rope its lines. Nothing during a trial flip.
-void InvalidatePart(Part* part, int32_t which);
+void InvalidatePart(SimWorld& world, Part* part, int32_t which);
 // Erase rectangles along a rope's previous path (bits 1 or 2 of which); `stopped` takes the
 // whole path, running only its end segments.
-void InvalidateRope(Part* ropePart, int32_t which, bool stopped);
+void InvalidateRope(SimWorld& world, Part* ropePart, int32_t which, bool stopped);

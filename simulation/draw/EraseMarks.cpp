@@ -21,27 +21,28 @@ struct Box {
 
 // Whether `meets` holds for a node due in the coming pass.
 template <typename Meets>
-bool AnyDueNode(const Meets& meets) {
-    for (const EraseRect* n = Sim().draw.eraseList; n; n = n->next)
+bool AnyDueNode(SimWorld& world, const Meets& meets) {
+    for (const EraseRect* n = world.draw.eraseList; n; n = n->next)
         if (n->count == 1 && meets(*n)) return true;
     return false;
 }
 
 // A node due in the coming pass meets the box.
-bool MeetsDueNode(const Box& b) {
-    return AnyDueNode([&b](const EraseRect& n) {
+bool MeetsDueNode(SimWorld& world, const Box& b) {
+    return AnyDueNode(world, [&b](const EraseRect& n) {
         return n.x1 <= b.right && n.x2 >= b.left && n.y1 <= b.bottom && n.y2 >= b.top;
     });
 }
 
 // A joining wall's corners lie outside its box: a node due over one draws the wall again.
-bool JoinsMeetDueNode(const Part* p) {
+bool JoinsMeetDueNode(SimWorld& world, const Part* p) {
     if (!(p->playFlags & kPlayJoiningWall) || (!p->value && !p->value2)) return false;
-    return AnyDueNode([p](const EraseRect& n) { return WallJoinsMeetRect(p, &n) != 0; });
+    return AnyDueNode(world,
+                      [&world, p](const EraseRect& n) { return WallJoinsMeetRect(world, p, &n) != 0; });
 }
 
-Box ScreenBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    const SimContext& c = Sim().context;
+Box ScreenBox(SimWorld& world, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const SimContext& c = world.context;
     return {std::min(x1, x2) - c.scrollX, std::min(y1, y2) - c.scrollY, std::max(x1, x2) - c.scrollX,
             std::max(y1, y2) - c.scrollY};
 }
@@ -52,30 +53,30 @@ IntPoint RopePoint(const Part* part, int32_t anchor) {
 }
 
 // One segment of a rope's path, its box lowered by half a positive slack and widened across.
-bool SegmentMeetsDueNode(IntPoint a, IntPoint b, int32_t slack) {
-    Box box = ScreenBox(a.x, a.y, b.x, b.y);
+bool SegmentMeetsDueNode(SimWorld& world, IntPoint a, IntPoint b, int32_t slack) {
+    Box box = ScreenBox(world, a.x, a.y, b.x, b.y);
     if (slack > 0) box.bottom += slack >> 1;
     if (box.bottom - box.top > box.right - box.left) {
         --box.left, ++box.right;
     } else {
         --box.top, ++box.bottom;
     }
-    return MeetsDueNode(box);
+    return MeetsDueNode(world, box);
 }
 
-bool RopeUnderErase(const Part* rope) {
+bool RopeUnderErase(SimWorld& world, const Part* rope) {
     const RopeLink* link = rope->rope[0];
     if (!link || !link->endA || !link->endA->link[link->anchorA ? 1 : 0].AsPart()) return false;
     const Part* from = link->endA;
     IntPoint a = RopePoint(from, link->anchorA);
     Part* next = from->link[link->anchorA ? 1 : 0].AsPart();
-    int32_t limit = Sim().poolSize + 2;
+    int32_t limit = world.poolSize + 2;
     bool first = true;
     while (next && limit-- > 0) {
         bool atEnd = next->type != kPulley;
         IntPoint b = RopePoint(next, atEnd ? link->anchorB : 0);
         int32_t slack = first ? RopeSlack(link->endA, link, 3) : atEnd ? RopeSlack(from, link, 3) : 0;
-        if (SegmentMeetsDueNode(a, b, slack)) return true;
+        if (SegmentMeetsDueNode(world, a, b, slack)) return true;
         if (atEnd) break;
         a = RopePoint(next, 1);
         from = next;
@@ -85,58 +86,57 @@ bool RopeUnderErase(const Part* rope) {
     return false;
 }
 
-bool BeltUnderErase(const Part* belt) {
+bool BeltUnderErase(SimWorld& world, const Part* belt) {
     const BeltLink* b = belt->belt;
-    if (!b || !BeltInReach(b)) return false;
-    const SimWorld& w = Sim();
-    if (w.editAction == kEditActionCarry &&
-        (b->wheelA == w.context.selectedPart || b->wheelB == w.context.selectedPart) &&
-        !w.draw.playfield.ContainsMouse())
+    if (!b || !BeltInReach(world, b)) return false;
+    if (world.editAction == kEditActionCarry &&
+        (b->wheelA == world.context.selectedPart || b->wheelB == world.context.selectedPart) &&
+        !world.draw.playfield.ContainsMouse())
         return false;
     int32_t x1 = b->line1.x1 < b->line1.x2 ? b->line1.x1 : b->line1.x2;
     int32_t x2 = b->line1.x1 < b->line1.x2 ? b->line2.x2 : b->line2.x1;
     int32_t y1 = b->line1.y1 < b->line1.y2 ? b->line1.y1 : b->line1.y2;
     int32_t y2 = b->line1.y1 < b->line1.y2 ? b->line2.y2 : b->line2.y1;
-    return MeetsDueNode(ScreenBox(x1, y1, x2, y2));
+    return MeetsDueNode(world, ScreenBox(world, x1, y1, x2, y2));
 }
 
 // True when the part was marked.
-bool MarkIfUnderErase(Part* p) {
+bool MarkIfUnderErase(SimWorld& world, Part* p) {
     if (p->redrawCode == kEraseTwin) p->redrawCode = 0;
     if (p->redrawCode || (p->shapeFlags & kShapeHidden) || (p->playFlags & kPlayOutOfPlay) ||
         p->type == kRopeEnd)
         return false;
     if (IsRopeType(p->type)) {
-        if (!RopeUnderErase(p)) return false;
-        UpdateAttachments(p, 1);
+        if (!RopeUnderErase(world, p)) return false;
+        UpdateAttachments(world, p, 1);
         return true;
     }
-    bool hit = p->type == kBelt
-                   ? BeltUnderErase(p)
-                   : MeetsDueNode(ScreenBox(p->boxX, p->boxY, p->boxX + p->boxW, p->boxY + p->boxH)) ||
-                         JoinsMeetDueNode(p);
-    if (hit) UpdateAttachments(p, kUnderEraseCode);
+    bool hit =
+        p->type == kBelt
+            ? BeltUnderErase(world, p)
+            : MeetsDueNode(world, ScreenBox(world, p->boxX, p->boxY, p->boxX + p->boxW, p->boxY + p->boxH)) ||
+                  JoinsMeetDueNode(world, p);
+    if (hit) UpdateAttachments(world, p, kUnderEraseCode);
     return hit;
 }
 
 }  // namespace
 
-void MarkPartsUnderErase() {
-    SimWorld& w = Sim();
+void MarkPartsUnderErase(SimWorld& world) {
     // Marking can add rectangles (a rope following its part); the walk starts again until none
     // came, and a cap keeps a marking that always adds one from hanging the frame.
-    w.draw.redrawFlag = false;
+    world.draw.redrawFlag = false;
     int32_t rounds = 0;
     do {
-        w.draw.redrawFlag = false;
-        for (Part* p : Parts(kListFixed)) MarkIfUnderErase(p);
-        for (Part* p : Parts(kListMoving)) MarkIfUnderErase(p);
+        world.draw.redrawFlag = false;
+        for (Part* p : Parts(world, kListFixed)) MarkIfUnderErase(world, p);
+        for (Part* p : Parts(world, kListMoving)) MarkIfUnderErase(world, p);
         ++rounds;
-        assert(rounds <= w.poolSize + 4 && "erase marking does not settle");
-    } while (w.draw.redrawFlag && rounds <= w.poolSize + 4);
+        assert(rounds <= world.poolSize + 4 && "erase marking does not settle");
+    } while (world.draw.redrawFlag && rounds <= world.poolSize + 4);
 }
 
-void MarkPartsBehindFront() {
+void MarkPartsBehindFront(SimWorld& world) {
     static constexpr int32_t kFrontTypes[] = {kLiftCarrier, kBasket,       kElbowPipe, kTwoLayerScenery,
                                               kOneWayPipe,  kStraightPipe, kCrossPipe, kSupplyCarrier};
     auto isFront = [](int32_t type) {
@@ -147,13 +147,13 @@ void MarkPartsBehindFront() {
                b->boxY < a->boxY + a->boxH;
     };
     auto markBehind = [&](Part* front) {
-        for (Part* m : Parts(kListMoving)) {
+        for (Part* m : Parts(world, kListMoving)) {
             if (m == front || (m->shapeFlags & kShapeHidden) || (m->playFlags & kPlayOutOfPlay)) continue;
-            if (overlaps(front, m)) InvalidatePart(m, 4);
+            if (overlaps(front, m)) InvalidatePart(world, m, 4);
         }
     };
-    for (Part* p : Parts(kListMoving))
+    for (Part* p : Parts(world, kListMoving))
         if (isFront(p->type)) markBehind(p);
-    for (Part* p : Parts(kListFixed))
+    for (Part* p : Parts(world, kListFixed))
         if (isFront(p->type)) markBehind(p);
 }

@@ -13,33 +13,33 @@
 
 namespace {
 
-DrawState& State() { return Sim().draw; }
+DrawState& State(SimWorld& world) { return world.draw; }
 
-EraseRect* TakeNode() {
-    DrawState& s = State();
+EraseRect* TakeNode(SimWorld& world) {
+    DrawState& s = State(world);
     EraseRect* node = s.pool;
     s.pool = node->next;
     *node = {};
     return node;
 }
 
-void ReturnNode(EraseRect* node) {
-    DrawState& s = State();
+void ReturnNode(SimWorld& world, EraseRect* node) {
+    DrawState& s = State(world);
     node->next = s.pool;
     s.pool = node;
 }
 
-void ReturnList(EraseRect*& list) {
+void ReturnList(SimWorld& world, EraseRect*& list) {
     while (EraseRect* node = list) {
         list = node->next;
-        ReturnNode(node);
+        ReturnNode(world, node);
     }
 }
 
 // Merges the new node with every node of its count that it is cheap to join, walking round the
 // list until a whole round since the last merge found nothing more.
-void MergeIntoList(EraseRect* node) {
-    DrawState& s = State();
+void MergeIntoList(SimWorld& world, EraseRect* node) {
+    DrawState& s = State(world);
     int32_t remaining = EraseListLength(s.eraseList);
     int32_t sinceMerge = 0;
     bool merged = false;
@@ -59,7 +59,7 @@ void MergeIntoList(EraseRect* node) {
             uint32_t joined = EraseRectCost(x1, y1, x2, y2);
             if (joined <= cur->cost + node->cost + 20u) {
                 (prev ? prev->next : s.eraseList) = next;
-                ReturnNode(cur);
+                ReturnNode(world, cur);
                 node->x1 = x1, node->y1 = y1, node->x2 = x2, node->y2 = y2;
                 node->cost = joined;
                 ++s.merges;
@@ -78,7 +78,7 @@ void MergeIntoList(EraseRect* node) {
 
 IntPoint Midpoint(IntPoint a, IntPoint b) { return {(a.x + b.x) >> 1, (a.y + b.y) >> 1}; }
 
-void InvalidateLineAt(IntPoint p1, IntPoint p2, int32_t count, int32_t depth) {
+void InvalidateLineAt(SimWorld& world, IntPoint p1, IntPoint p2, int32_t count, int32_t depth) {
     int32_t x = std::min(p1.x, p2.x), y = std::min(p1.y, p2.y);
     int32_t w = std::abs(p1.x - p2.x) + 1, h = std::abs(p1.y - p2.y) + 1;
     if (w >= h) {
@@ -90,14 +90,14 @@ void InvalidateLineAt(IntPoint p1, IntPoint p2, int32_t count, int32_t depth) {
     }
     if (w > 16 && h > 16 && depth < 2) {
         IntPoint m = Midpoint(p1, p2);
-        InvalidateLineAt(p1, m, count, depth + 1);
-        InvalidateLineAt(m, p2, count, depth + 1);
+        InvalidateLineAt(world, p1, m, count, depth + 1);
+        InvalidateLineAt(world, m, p2, count, depth + 1);
         IntPoint q1{m.x + (p1.x - m.x) / 4, m.y + (p1.y - m.y) / 4};
         IntPoint q2{m.x + (p2.x - m.x) / 4, m.y + (p2.y - m.y) / 4};
-        InvalidateLineAt(q1, q2, count, depth + 1);
+        InvalidateLineAt(world, q1, q2, count, depth + 1);
         return;
     }
-    InvalidateBox({x, y}, {w, h}, count);
+    InvalidateBox(world, {x, y}, {w, h}, count);
 }
 
 }  // namespace
@@ -112,8 +112,8 @@ int32_t EraseListLength(const EraseRect* list) {
     return n;
 }
 
-void init_er_rect(int32_t n) {
-    DrawState& s = State();
+void init_er_rect(SimWorld& world, int32_t n) {
+    DrawState& s = State(world);
     if (s.pool || n <= 0) return;
     EraseRect* block = new (std::nothrow) EraseRect[static_cast<size_t>(n)]();
     if (!block) {
@@ -125,22 +125,22 @@ void init_er_rect(int32_t n) {
     s.poolBlocks.emplace_back(block);
 }
 
-void FreeEraseRectPool() {
-    DrawState& s = State();
+void FreeEraseRectPool(SimWorld& world) {
+    DrawState& s = State(world);
     s.pool = s.eraseList = s.screenCopyList = nullptr;
     s.poolBlocks.clear();
 }
 
-void ClearEraseList() { ReturnList(State().eraseList); }
-void ClearScreenCopyList() { ReturnList(State().screenCopyList); }
+void ClearEraseList(SimWorld& world) { ReturnList(world, State(world).eraseList); }
+void ClearScreenCopyList(SimWorld& world) { ReturnList(world, State(world).screenCopyList); }
 
-void AddEraseRect(const GKRect& rect, int32_t count) {
-    DrawState& s = State();
+void AddEraseRect(SimWorld& world, const GKRect& rect, int32_t count) {
+    DrawState& s = State(world);
     PlayfieldArea& area = s.playfield;
     if (!area.Buffer()) return;
-    if (!s.pool) init_er_rect(kEraseGrowth);
+    if (!s.pool) init_er_rect(world, kEraseGrowth);
     if (count < 1) return;
-    if (count == 1 || count == 2) AddEraseRect(rect, count + kEraseTwin);
+    if (count == 1 || count == 2) AddEraseRect(world, rect, count + kEraseTwin);
     int32_t x = rect.x, y = rect.y, w = rect.w, h = rect.h;
     if (w < 0) x += w, w = -w;
     if (h < 0) y += h, h = -h;
@@ -148,58 +148,60 @@ void AddEraseRect(const GKRect& rect, int32_t count) {
     GKRect clip;
     area.Buffer()->GetClipRect(&clip);
     area.PopClip();
-    EraseRect* node = TakeNode();
+    EraseRect* node = TakeNode(world);
     node->x1 = std::max(x, clip.x);
     node->y1 = std::max(y, clip.y);
     node->x2 = std::min(x + w - 1, clip.x + clip.w - 1);
     node->y2 = std::min(y + h - 1, clip.y + clip.h - 1);
     node->count = count;
     if (node->x1 > node->x2 || node->y1 > node->y2) {
-        ReturnNode(node);
+        ReturnNode(world, node);
         return;
     }
     s.redrawFlag = true;
     node->cost = EraseRectCost(node->x1, node->y1, node->x2, node->y2);
-    MergeIntoList(node);
+    MergeIntoList(world, node);
     node->next = s.eraseList;
     s.eraseList = node;
 }
 
-void InvalidateBox(IntPoint position, IntPoint size, int32_t count) {
-    const SimContext& c = Sim().context;
-    AddEraseRect({position.x - c.scrollX, position.y - c.scrollY, size.x, size.y}, count);
+void InvalidateBox(SimWorld& world, IntPoint position, IntPoint size, int32_t count) {
+    const SimContext& c = world.context;
+    AddEraseRect(world, {position.x - c.scrollX, position.y - c.scrollY, size.x, size.y}, count);
 }
 
-void InvalidateLine(IntPoint p1, IntPoint p2, int32_t count) { InvalidateLineAt(p1, p2, count, 0); }
+void InvalidateLine(SimWorld& world, IntPoint p1, IntPoint p2, int32_t count) {
+    InvalidateLineAt(world, p1, p2, count, 0);
+}
 
-void InvalidateCurve(IntPoint p1, IntPoint p2, int32_t count, int32_t sag) {
+void InvalidateCurve(SimWorld& world, IntPoint p1, IntPoint p2, int32_t count, int32_t sag) {
     if (sag < kStraightSag) {
-        InvalidateLine(p1, p2, count);
+        InvalidateLine(world, p1, p2, count);
         return;
     }
     WalkQuadCurve(kSagCurveLevel, p1, SagControlPoint(p1, p2, sag), p2,
-                  [count](IntPoint a, IntPoint b) { InvalidateLine(a, b, count); });
+                  [&world, count](IntPoint a, IntPoint b) { InvalidateLine(world, a, b, count); });
 }
 
-void InvalidateBelt(Part* beltPart, int32_t which) {
+void InvalidateBelt(SimWorld& world, Part* beltPart, int32_t which) {
     if (!(which & 3) || !beltPart->belt) return;
     for (const IntSegment& run : {beltPart->belt->prevLine1, beltPart->belt->prevLine2})
-        InvalidateLine({run.x1, run.y1}, {run.x2, run.y2}, 1);
+        InvalidateLine(world, {run.x1, run.y1}, {run.x2, run.y2}, 1);
 }
 
-void InvalidateView(int32_t which) {
-    GKBuffer* buffer = State().playfield.Buffer();
+void InvalidateView(SimWorld& world, int32_t which) {
+    GKBuffer* buffer = State(world).playfield.Buffer();
     if (!buffer) return;
     GKRect whole{0, 0, buffer->Width(), buffer->Height()};
-    if (which & 1) AddEraseRect(whole, 1);
-    if (which & 2) AddEraseRect(whole, 2);
+    if (which & 1) AddEraseRect(world, whole, 1);
+    if (which & 2) AddEraseRect(world, whole, 2);
 }
 
-void EraseBackground() {
-    DrawState& s = State();
+void EraseBackground(SimWorld& world) {
+    DrawState& s = State(world);
     GKBuffer* buffer = s.playfield.Buffer();
     if (!buffer) return;
-    GKColor oldColour = buffer->SetColor(Sim().context.levelHeader.background);
+    GKColor oldColour = buffer->SetColor(world.context.levelHeader.background);
     uint32_t oldFill = buffer->SetFlags(GKDrawFill);
     EraseRect** link = &s.eraseList;
     while (EraseRect* node = *link) {
@@ -221,10 +223,10 @@ void EraseBackground() {
     buffer->SetColor(oldColour);
 }
 
-void RedrawHotspotsUnderErase() {
-    DrawState& s = State();
+void RedrawHotspotsUnderErase(SimWorld& world) {
+    DrawState& s = State(world);
     GKBuffer* buffer = s.playfield.Buffer();
-    auto redraw = Sim().hooks.redrawHotspotsIn;
+    auto redraw = world.hooks.redrawHotspotsIn;
     if (!buffer || !redraw) return;
     GKRect saved;
     buffer->GetClipRect(&saved);

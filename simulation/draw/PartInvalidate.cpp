@@ -11,50 +11,50 @@
 namespace {
 constexpr int32_t kKnotBox = 16;
 
-void InvalidateKnot(IntPoint p) {
-    InvalidateBox({p.x - kKnotBox / 2, p.y - kKnotBox / 2}, {kKnotBox, kKnotBox}, 1);
+void InvalidateKnot(SimWorld& world, IntPoint p) {
+    InvalidateBox(world, {p.x - kKnotBox / 2, p.y - kKnotBox / 2}, {kKnotBox, kKnotBox}, 1);
 }
 
-void InvalidateBoxOf(const Part* part, int32_t x, int32_t y, int32_t w, int32_t h) {
+void InvalidateBoxOf(SimWorld& world, const Part* part, int32_t x, int32_t y, int32_t w, int32_t h) {
     if (part->type == kCreature) x -= 8, y -= 2, w += 16, h += 4;
-    InvalidateBox({x, y}, {w, h}, 1);
+    InvalidateBox(world, {x, y}, {w, h}, 1);
 }
 
 }  // namespace
 
-void InvalidatePart(Part* part, int32_t which) {
-    SimWorld& w = Sim();
-    if (w.trialFlip) return;
+void InvalidatePart(SimWorld& world, Part* part, int32_t which) {
+    if (world.trialFlip) return;
     if (part->type == kBelt) {
-        InvalidateBelt(part, which);
+        InvalidateBelt(world, part, which);
         return;
     }
     if (IsRopeType(part->type)) {
-        InvalidateRope(part, which, w.runState != kRunStateRunning);
+        InvalidateRope(world, part, which, world.runState != kRunStateRunning);
         return;
     }
-    if (which == 0) InvalidateBox({part->extentX, part->extentY}, {part->extentW, part->extentH}, 1);
-    if (which & 3) InvalidateBoxOf(part, part->prevBoxX, part->prevBoxY, part->prevBoxW, part->prevBoxH);
-    if (which & 4) InvalidateBoxOf(part, part->boxX, part->boxY, part->boxW, part->boxH);
+    if (which == 0) InvalidateBox(world, {part->extentX, part->extentY}, {part->extentW, part->extentH}, 1);
+    if (which & 3)
+        InvalidateBoxOf(world, part, part->prevBoxX, part->prevBoxY, part->prevBoxW, part->prevBoxH);
+    if (which & 4) InvalidateBoxOf(world, part, part->boxX, part->boxY, part->boxW, part->boxH);
 }
 
-void InvalidateAttachments(Part* part, int32_t which) {
-    SimWorld& w = Sim();
-    if (w.trialFlip) return;
-    bool stopped = w.runState != kRunStateRunning;
+void InvalidateAttachments(SimWorld& world, Part* part, int32_t which) {
+    if (world.trialFlip) return;
+    bool stopped = world.runState != kRunStateRunning;
     if (part->type == kPulley) {
-        if (part->rope[1] && part->rope[1]->ropePart) InvalidateRope(part->rope[1]->ropePart, which, stopped);
+        if (part->rope[1] && part->rope[1]->ropePart)
+            InvalidateRope(world, part->rope[1]->ropePart, which, stopped);
         return;
     }
     if (part->type == kBelt || IsRopeType(part->type)) return;
-    if (stopped && part->belt && part->belt->beltPart) InvalidateBelt(part->belt->beltPart, which);
+    if (stopped && part->belt && part->belt->beltPart) InvalidateBelt(world, part->belt->beltPart, which);
     for (RopeLink* rope : part->rope)
-        if (rope && rope->ropePart) InvalidateRope(rope->ropePart, which, stopped);
+        if (rope && rope->ropePart) InvalidateRope(world, rope->ropePart, which, stopped);
 }
 
 // Running, only the end segments move (the parts between pulleys hang still); stopped, the whole
 // path from end A as it was.
-void InvalidateRope(Part* ropePart, int32_t which, bool stopped) {
+void InvalidateRope(SimWorld& world, Part* ropePart, int32_t which, bool stopped) {
     RopeLink* link = ropePart->rope[0];
     if (!(which & 3) || !link) return;
     if (stopped && !link->endA) return;
@@ -64,8 +64,8 @@ void InvalidateRope(Part* ropePart, int32_t which, bool stopped) {
         bool endSegment = k == 0 || k == last;
         if (!stopped && !endSegment) continue;
         int32_t sag = stops[k].owner ? RopeSlack(stops[k].owner, link, 1) : 0;
-        InvalidateCurve(stops[k].out, stops[k + 1].in, 1, sag);
+        InvalidateCurve(world, stops[k].out, stops[k + 1].in, 1, sag);
     }
-    InvalidateKnot(link->prevPointA);
-    InvalidateKnot(link->prevPointB);
+    InvalidateKnot(world, link->prevPointA);
+    InvalidateKnot(world, link->prevPointB);
 }

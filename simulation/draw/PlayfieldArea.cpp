@@ -6,10 +6,10 @@
 #include "simulation/world/DrawState.h"
 #include "simulation/world/SimWorld.h"
 
-void PlayfieldArea::Attach(int32_t hotspotId) {
+void PlayfieldArea::Attach(SimWorld& world, int32_t hotspotId) {
     GKRect rect;
     GKBuffer* buffer = nullptr;
-    auto find = Sim().hooks.findHotspotArea;
+    auto find = world.hooks.findHotspotArea;
     clips_.Clear();
     if (!find || !find(hotspotId, &rect, &buffer)) {
         GKReportError("Unable to find playfield hotspot #%d", hotspotId);
@@ -55,7 +55,7 @@ bool PlayfieldArea::ContainsMouse() const {
            in.mouseY >= rect_.y && in.mouseY < rect_.y + rect_.h;
 }
 
-void PlayfieldArea::UpdateRefreshButton(int32_t state) {
+void PlayfieldArea::UpdateRefreshButton(SimWorld& world, int32_t state) {
     if (state != -1) refresh_ = state;
-    if (auto show = Sim().hooks.showRefreshState) show(refresh_);
+    if (auto show = world.hooks.showRefreshState) show(refresh_);
 }

@@ -25,8 +25,8 @@ TileRun TileRunOf(const KogAnim& anim, bool horizontal) {
     return run;
 }
 
-void DrawTiledPart(Part* part, int32_t) {
-    KogAnim* anim = PartAnim(part->type);
+void DrawTiledPart(SimWorld& world, Part* part, int32_t) {
+    KogAnim* anim = PartAnim(world, part->type);
     if (!anim) return;
     const bool horizontal = part->boxW >= part->boxH;
     const auto [first, length] = TileRunOf(*anim, horizontal);
@@ -36,14 +36,14 @@ void DrawTiledPart(Part* part, int32_t) {
     if (step < 1) return;
     const int32_t count = (horizontal ? part->boxW : part->boxH) / step;
     if (count < 1) return;
-    const SimContext& c = Sim().context;
+    const SimContext& c = world.context;
     int32_t x = part->x - c.scrollX, y = part->y - c.scrollY, orientation = 0;
     if (part->shapeFlags & kShapeFlipBits) {
         orientation = horizontal ? 2 : 1;
         if (!horizontal && part->type == kThickWall) x += tile.w - 16;
     }
     for (int32_t k = 0; k < count; ++k) {
-        anim->Draw(TileFrame(first, length, k, count), x, y, orientation);
+        anim->Draw(world, TileFrame(first, length, k, count), x, y, orientation);
         (horizontal ? x : y) += step;
     }
 }

@@ -3,9 +3,11 @@
 
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 // The Draw handler of resizable walls and pipes: a run of tiles along the part's long side, the
 // first and last frames of the run at the ends and its middle frames repeated between.
-void DrawTiledPart(Part* part, int32_t layer);
+void DrawTiledPart(SimWorld& world, Part* part, int32_t layer);
 class KogAnim;
 
 // A run of tile frames: across from frame 0 (the first sequence), down from the second

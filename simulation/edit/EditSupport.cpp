@@ -23,34 +23,37 @@ constexpr int32_t kInfoBoxSize = 40;
 bool IsLinkPart(const Part* p) { return HasTrait(p->type, kTraitLink); }
 
 // Does the part, as it now stands, overlap nothing and keep its belt in reach?
-bool FitsHere(const Part* part) { return !PartsOverlap(part) && (!part->belt || BeltInReach(part->belt)); }
+bool FitsHere(SimWorld& world, const Part* part) {
+    return !PartsOverlap(world, part) && (!part->belt || BeltInReach(world, part->belt));
+}
 
 // Flips for trying: the trial-flip flag is set and startShapeFlags follows each flip while the
 // object lives; afterwards both are as they were.
 class TrialFlips {
 public:
-    explicit TrialFlips(Part* part)
-        : part_(part),
-          flip_(PartType(part->type).Flip),
+    TrialFlips(SimWorld& world, Part* part)
+        : world_(world),
+          part_(part),
+          flip_(PartType(world, part->type).Flip),
           savedStart_(part->startShapeFlags),
-          savedTrial_(Sim().trialFlip) {
-        Sim().trialFlip = true;
+          savedTrial_(world.trialFlip) {
+        world_.trialFlip = true;
     }
     ~TrialFlips() {
         part_->startShapeFlags = savedStart_;
-        Sim().trialFlip = savedTrial_;
+        world_.trialFlip = savedTrial_;
     }
     TrialFlips(const TrialFlips&) = delete;
     TrialFlips& operator=(const TrialFlips&) = delete;
 
     void Flip(int32_t code) {
-        flip_(part_, code);
+        flip_(world_, part_, code);
         part_->startShapeFlags = part_->shapeFlags;
     }
     // Mirrors, looks and mirrors back.
     bool MirrorFits(int32_t code) {
         Flip(code);
-        bool fits = FitsHere(part_);
+        bool fits = FitsHere(world_, part_);
         Flip(code);
         return fits;
     }
@@ -63,7 +66,7 @@ public:
         for (int32_t k = 0; k < kMaxTurnTrials && !fits; ++k) {
             Flip(kFlipTurn);
             if (part_->frame == frame && part_->shapeFlags == shape) break;
-            fits = FitsHere(part_);
+            fits = FitsHere(world_, part_);
         }
         part_->frame = frame;
         part_->shapeFlags = shape;
@@ -72,20 +75,21 @@ public:
     }
 
 private:
+    SimWorld& world_;
     Part* part_;
     PartFlipFn flip_;
     uint32_t savedStart_;
     bool savedTrial_;
 };
 
-uint32_t FlipControls(Part* part) {
+uint32_t FlipControls(SimWorld& world, Part* part) {
     uint32_t may = part->runFlags & (kRunMayMirrorX | kRunMayMirrorY);
-    if (!may || !PartType(part->type).Flip) return 0;
+    if (!may || !PartType(world, part->type).Flip) return 0;
     uint32_t bits = may == kRunMayMirrorX   ? kControlMirrorX
                     : may == kRunMayMirrorY ? kControlMirrorY
                                             : kControlFlips;
-    if (Sim().editAction == kEditCarrying) return bits;
-    TrialFlips trial(part);
+    if (world.editAction == kEditCarrying) return bits;
+    TrialFlips trial(world, part);
     bool fits = bits == kControlFlips ? trial.SomeTurnFits()
                                       : trial.MirrorFits(bits == kControlMirrorX ? kFlipX : kFlipY);
     return fits ? bits : 0;
@@ -113,9 +117,9 @@ int32_t FlipCode(const Part* part) {
     return may ? kEditTurn : 0;
 }
 
-int32_t HitHandle(Part* part, uint32_t c, const GKRect& e, int32_t mx, int32_t my) {
+int32_t HitHandle(SimWorld& world, Part* part, uint32_t c, const GKRect& e, int32_t mx, int32_t my) {
     auto at = [&](HandleSlot slot) { return Contains(EditHandleBox(slot, e), mx, my); };
-    const DrawState& lock = Sim().draw;  // where the lock icon was last drawn
+    const DrawState& lock = world.draw;  // where the lock icon was last drawn
     if ((c & (kControlLock | kControlUnlock)) &&
         Contains({lock.lastIconX, lock.lastIconY, kEditHandleSize, kEditHandleSize}, mx, my))
         return kEditLock;
@@ -136,9 +140,9 @@ int32_t HitHandle(Part* part, uint32_t c, const GKRect& e, int32_t mx, int32_t m
     if ((c & kControlGoals) && at(HandleSlot::TopMiddle)) return kEditGoals;
     if ((c & kControlProgram) && at(HandleSlot::RightMiddle)) return kEditProgram;
     if ((c & kControlProgramLow) && at(HandleSlot::LowerLeft)) return kEditProgram;
-    if ((c & kControlPickUp) && Contains(e, mx, my) && Sim().pickHover == part) {
+    if ((c & kControlPickUp) && Contains(e, mx, my) && world.pickHover == part) {
         bool scenery = part->playFlags & kPlayScenery;
-        if (scenery || IsLinkPart(part) || CursorInOutline(part)) return kEditPickUp;
+        if (scenery || IsLinkPart(part) || CursorInOutline(world, part)) return kEditPickUp;
     }
     return kEditRelease;
 }
@@ -164,15 +168,15 @@ int32_t HandleCursorShape(int32_t code) {
 
 }  // namespace
 
-uint32_t GetPartControls(Part* part) {
-    bool builder = Sim().context.InBuilderMode();
+uint32_t GetPartControls(SimWorld& world, Part* part) {
+    bool builder = world.context.InBuilderMode();
     bool scenery = part->playFlags & kPlayScenery;
     bool locked = part->playFlags & kPlayLocked;
     uint32_t bits = 0;
     if (builder && !scenery) bits |= locked ? kControlUnlock : kControlLock;
     if (scenery) {
         bits |= kControlInFront | kControlBehind;
-    } else if (Sim().context.OffersPartInfo()) {
+    } else if (world.context.OffersPartInfo()) {
         bits |= kControlInfo;
     }
     if (locked) return bits;
@@ -180,15 +184,15 @@ uint32_t GetPartControls(Part* part) {
     if (IsLinkPart(part)) return bits;
     if (part->shapeFlags & kShapeResizeX) bits |= kControlResizeX;
     if (part->shapeFlags & kShapeResizeY) bits |= kControlResizeY;
-    bits |= FlipControls(part);
+    bits |= FlipControls(world, part);
     if (part->playFlags & kPlayProgrammable)
         bits |= bits & kControlResizeX ? kControlProgramLow : kControlProgram;
     if (builder && (part->playFlags & kPlayTakesGoals)) bits |= kControlGoals;
     return bits;
 }
 
-void GetExtentOnScreen(const Part* part, GKRect* rect) {
-    const SimContext& c = Sim().context;
+void GetExtentOnScreen(SimWorld& world, const Part* part, GKRect* rect) {
+    const SimContext& c = world.context;
     GKRect r{part->extentX, part->extentY, part->extentW, part->extentH};
     const BeltLink* belt = part->type == kBelt ? part->belt : nullptr;
     const RopeLink* rope = IsRopeType(part->type) ? part->rope[0] : nullptr;
@@ -207,25 +211,26 @@ void GetExtentOnScreen(const Part* part, GKRect* rect) {
     *rect = r;
 }
 
-int32_t HitTestEditHandles(Part* part) {
+int32_t HitTestEditHandles(SimWorld& world, Part* part) {
     GKRect extent;
-    GetExtentOnScreen(part, &extent);
-    int32_t code = HitHandle(part, GetPartControls(part), extent, GKInputState.mouseX, GKInputState.mouseY);
-    SetPlayfieldCursor(HandleCursorShape(code));
+    GetExtentOnScreen(world, part, &extent);
+    int32_t code = HitHandle(world, part, GetPartControls(world, part), extent, GKInputState.mouseX,
+                             GKInputState.mouseY);
+    SetPlayfieldCursor(world, HandleCursorShape(code));
     return code;
 }
 
-Part* PickFreeAnchorAtCursor(int32_t* anchor, Part* held) {
-    SimWorld& w = Sim();
+Part* PickFreeAnchorAtCursor(SimWorld& world, int32_t* anchor, Part* held) {
     *anchor = 0;
-    int32_t savedFilter = w.attachFilter;
-    w.attachFilter = 1;
-    Part* part = PickPartAtCursor(held);
-    w.attachFilter = savedFilter;
+    int32_t savedFilter = world.attachFilter;
+    world.attachFilter = 1;
+    Part* part = PickPartAtCursor(world, held);
+    world.attachFilter = savedFilter;
     if (!part) return nullptr;
     int32_t k = 0;
     if (part->shapeFlags & kShapeSecondAnchor) {
-        int32_t cx = GKInputState.mouseX + w.context.scrollX, cy = GKInputState.mouseY + w.context.scrollY;
+        int32_t cx = GKInputState.mouseX + world.context.scrollX,
+                cy = GKInputState.mouseY + world.context.scrollY;
         IntPoint a0 = AnchorPoint(part, 0), a1 = AnchorPoint(part, 1);
         int32_t d0 = std::abs(a0.x - cx) + std::abs(a0.y - cy),
                 d1 = std::abs(a1.x - cx) + std::abs(a1.y - cy);
@@ -241,12 +246,12 @@ Part* PickFreeAnchorAtCursor(int32_t* anchor, Part* held) {
 
 void SetStandardCursor() { GKSetCursorShape(GKCursorWait, -1); }
 
-void SetPlayfieldCursor(int32_t shape) {
-    Sim().playfieldCursor.wanted = shape;
+void SetPlayfieldCursor(SimWorld& world, int32_t shape) {
+    world.playfieldCursor.wanted = shape;
     GKSetCursorShape(shape, kPlayfieldCursorPriority);
 }
 
-void RememberPlayfieldCursor() {
-    PlayfieldCursorState& c = Sim().playfieldCursor;
+void RememberPlayfieldCursor(SimWorld& world) {
+    PlayfieldCursorState& c = world.playfieldCursor;
     if (c.wanted != kPlainPlayfieldCursor) c.remembered = c.wanted;
 }

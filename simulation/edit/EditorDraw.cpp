@@ -19,7 +19,7 @@ namespace {
 
 constexpr int32_t kCannotDrop = 2;
 
-DrawState& State() { return Sim().draw; }
+DrawState& State(SimWorld& world) { return world.draw; }
 
 // Repeats one dash bitmap from `from` while below `to`, along x or y.
 void DrawDashes(GKBitmap* dash, int32_t x, int32_t y, int32_t to, bool vertical) {
@@ -60,8 +60,8 @@ void AnimateHover(DrawState& s, GKAnim& icons) {
 
 }  // namespace
 
-void DrawSelectionRect(GKRect rect, int32_t mode) {
-    DrawState& s = State();
+void DrawSelectionRect(SimWorld& world, GKRect rect, int32_t mode) {
+    DrawState& s = State(world);
     GKBitmapTable* dashes = s.handleDashes;
     if (!s.playfield.Buffer()) return;
     int32_t left = rect.w < 0 ? rect.x + rect.w : rect.x, top = rect.h < 0 ? rect.y + rect.h : rect.y;
@@ -78,43 +78,41 @@ void DrawSelectionRect(GKRect rect, int32_t mode) {
     DrawDashes(horizontal, left - p, top, right, false);
     DrawDashes(vertical, right - 1, top - p, bottom, true);
     DrawDashes(horizontal, left - (4 - p), bottom - 1, right, false);
-    ClipToPlayfield();
+    ClipToPlayfield(world);
 }
 
-void DrawHeldPart() {
-    SimWorld& w = Sim();
-    Part* held = w.context.selectedPart;
-    if (!held || !w.hooks.partIcon) return;
-    GKBitmap* icon = w.hooks.partIcon(held->type);
+void DrawHeldPart(SimWorld& world) {
+    Part* held = world.context.selectedPart;
+    if (!held || !world.hooks.partIcon) return;
+    GKBitmap* icon = world.hooks.partIcon(held->type);
     if (!icon) return;
-    ClipToPlayfield();
+    ClipToPlayfield(world);
     int32_t x = GKInputState.mouseX - icon->width / 2, y = GKInputState.mouseY - icon->height / 2;
     GKCurrentBuffer->Draw(icon, x, y, 0);
-    AddEraseRect({x, y, icon->width, icon->height + 1}, 2);
+    AddEraseRect(world, {x, y, icon->width, icon->height + 1}, 2);
 }
 
-void DrawPartDecorations(Part* part, int32_t mode, int32_t handles) {
-    SimWorld& w = Sim();
+void DrawPartDecorations(SimWorld& world, Part* part, int32_t mode, int32_t handles) {
     GKRect e;
-    GetExtentOnScreen(part, &e);
+    GetExtentOnScreen(world, part, &e);
     if (mode == kCannotDrop) {
-        SelectColour(20);
+        SelectColour(world, 20);
         Line(e.x, e.y + 1, e.x + e.w - 1, e.y + e.h - 1);
         Line(e.x, e.y + e.h - 1, e.x + e.w - 1, e.y + 1);
-        SelectColour(12);
+        SelectColour(world, 12);
         Line(e.x, e.y, e.x + e.w - 1, e.y + e.h - 2);
         Line(e.x, e.y + e.h - 2, e.x + e.w - 1, e.y);
     }
-    DrawSelectionRect(e, mode);
-    if (handles && w.editAction != kEditCarrying && !(w.editAction & kEditResizing))
-        DrawEditHandles(GetPartControls(part), &e);
+    DrawSelectionRect(world, e, mode);
+    if (handles && world.editAction != kEditCarrying && !(world.editAction & kEditResizing))
+        DrawEditHandles(world, GetPartControls(world, part), &e);
     // A wall's corners lie outside its extent: they are drawn again after the marks are gone.
-    if (part->playFlags & kPlayJoiningWall) InvalidateWallJoins(part, 2);
-    AddEraseRect(e, 2);
+    if (part->playFlags & kPlayJoiningWall) InvalidateWallJoins(world, part, 2);
+    AddEraseRect(world, e, 2);
 }
 
-void DrawEditHandles(uint32_t controls, GKRect* rect) {
-    DrawState& s = State();
+void DrawEditHandles(SimWorld& world, uint32_t controls, GKRect* rect) {
+    DrawState& s = State(world);
     GKAnim* icons = s.handleIcons;
     if (!icons) return;
     if (!s.handlesLoaded) {

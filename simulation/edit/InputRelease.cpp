@@ -11,8 +11,8 @@ constexpr int32_t kReleasePumpRate = 20;
 
 }  // namespace
 
-void WaitForInputRelease() {
-    auto pump = Sim().hooks.pumpCurrentLoop;
+void WaitForInputRelease(SimWorld& world) {
+    auto pump = world.hooks.pumpCurrentLoop;
     if (!pump) return;
     auto down = [] {
         const GKInputStateRecord& in = GKInputState;

@@ -17,19 +17,18 @@ namespace {
 bool IsPipe(const Part* p) { return HasTrait(p->type, kTraitPipe); }
 bool IsLinkType(const Part* p) { return p && HasTrait(p->type, kTraitLink); }
 bool PlacedByPuzzle(const Part* p) { return p->runFlags & kRunPlacedByPuzzle; }
-bool CursorInside(const Part* p) { return p && p->outline && CursorInOutline(p); }
+bool CursorInside(SimWorld& world, const Part* p) { return p && p->outline && CursorInOutline(world, p); }
 
-bool Counts(const Part* part) {
-    const SimWorld& w = Sim();
-    if (w.pickFixedPartsOnly) {
+bool Counts(SimWorld& world, const Part* part) {
+    if (world.pickFixedPartsOnly) {
         if (!(part->playFlags & kPlayScenery)) return false;
-        if ((part->playFlags & kPlayFixedPickOnly) && !w.context.ShowsScenery()) return false;
+        if ((part->playFlags & kPlayFixedPickOnly) && !world.context.ShowsScenery()) return false;
     } else if (part->playFlags & kPlayScenery) {
         return false;
     }
     // A pulley takes ropes on its own two points, without the anchor flag.
-    if (w.attachFilter == 1 && !(part->shapeFlags & kShapeAnchor) && part->type != kPulley) return false;
-    if (w.attachFilter == 2 && !(part->shapeFlags & kShapeWheel)) return false;
+    if (world.attachFilter == 1 && !(part->shapeFlags & kShapeAnchor) && part->type != kPulley) return false;
+    if (world.attachFilter == 2 && !(part->shapeFlags & kShapeWheel)) return false;
     return true;
 }
 
@@ -39,8 +38,9 @@ constexpr int32_t kHeldMargin = 35;
 struct PickRect {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     // From (x, y) in the playfield, reaching the given distances left, up, right and down.
-    static PickRect Around(int32_t x, int32_t y, int32_t l, int32_t t, int32_t r, int32_t b) {
-        const SimContext& c = Sim().context;
+    static PickRect Around(SimWorld& world, int32_t x, int32_t y, int32_t l, int32_t t, int32_t r,
+                           int32_t b) {
+        const SimContext& c = world.context;
         x -= c.scrollX, y -= c.scrollY;
         return {x - l, y - t, x + r, y + b};
     }
@@ -61,28 +61,28 @@ Part* RopePartOn(const Part* part, int32_t anchor) {
 
 // Where the part is picked before its wheel and anchors: its extent on screen (a belt part the
 // square round its second wheel, a rope part the knot at its second end's anchor).
-PickRect PartPickRect(const Part* part) {
+PickRect PartPickRect(SimWorld& world, const Part* part) {
     GKRect r;
-    GetExtentOnScreen(part, &r);
+    GetExtentOnScreen(world, part, &r);
     return {r.x, r.y, r.x + r.w, r.y + r.h};
 }
 
 }  // namespace
 
-bool CursorInOutline(const Part* part) {
-    const SimWorld& w = Sim();
+bool CursorInOutline(SimWorld& world, const Part* part) {
     const GKInputStateRecord& in = GKInputState;
     if (!part->outline || part->type == kLeverHost) {
-        int32_t sx = part->x - w.context.scrollX, sy = part->y - w.context.scrollY;
+        int32_t sx = part->x - world.context.scrollX, sy = part->y - world.context.scrollY;
         bool inside = in.mouseX >= sx && in.mouseX < sx + part->imageW && in.mouseY >= sy &&
                       in.mouseY < sy + part->imageH;
-        if (inside) return PickTopmost(const_cast<Part*>(part), w.pickHover) == part;
+        if (inside) return PickTopmost(world, const_cast<Part*>(part), world.pickHover) == part;
         if (!part->outline) return false;
     }
-    return PointInOutline(IntPoint{in.mouseX + w.context.scrollX, in.mouseY + w.context.scrollY}, part);
+    return PointInOutline(IntPoint{in.mouseX + world.context.scrollX, in.mouseY + world.context.scrollY},
+                          part);
 }
 
-Part* PickTopmost(Part* a, Part* b) {
+Part* PickTopmost(SimWorld& world, Part* a, Part* b) {
     if (!a) return b;
     if (!b) return a;
     bool aFixed = a->runFlags & kRunBelongsFixed, bFixed = b->runFlags & kRunBelongsFixed;
@@ -91,7 +91,7 @@ Part* PickTopmost(Part* a, Part* b) {
         if (IsPipe(a)) return a;
         return aFixed ? b : a;
     }
-    const PartTypeRecord &ta = PartType(a->type), &tb = PartType(b->type);
+    const PartTypeRecord &ta = PartType(world, a->type), &tb = PartType(world, b->type);
     if (ta.layer[0] != tb.layer[0]) return ta.layer[0] < tb.layer[0] ? a : b;
     if (ta.mass != tb.mass) return ta.mass < tb.mass ? a : b;
     if (a->type == kLiftCarrier && b->type == kLiftCarrier) {
@@ -102,19 +102,18 @@ Part* PickTopmost(Part* a, Part* b) {
     return a->x > b->x ? a : b;
 }
 
-Part* PickHit(Part* held, Part* part) {
-    const SimWorld& w = Sim();
-    if (!Counts(part)) return nullptr;
-    PickRect r = PartPickRect(part);
+Part* PickHit(SimWorld& world, Part* held, Part* part) {
+    if (!Counts(world, part)) return nullptr;
+    PickRect r = PartPickRect(world, part);
     if (held && (held == part || held == BeltPartOf(part) || held == RopePartOn(part, 0) ||
                  held == RopePartOn(part, 1)))
         r.Grow(kHeldMargin, kHeldMargin);
     if (!r.HasCursor()) return nullptr;
-    if (w.editAction == kEditActionCarry) return part;
+    if (world.editAction == kEditActionCarry) return part;
     if (BeltLink* belt = WheelBelt(part)) {
         const int32_t radius = part->wheelRadius;
-        PickRect wheel = PickRect::Around(part->x + part->wheelCentreX, part->y + part->wheelCentreY, radius,
-                                          radius, radius, radius);
+        PickRect wheel = PickRect::Around(world, part->x + part->wheelCentreX, part->y + part->wheelCentreY,
+                                          radius, radius, radius, radius);
         if (held && held == belt->beltPart) wheel.Grow(kHeldMargin, 0);
         if (wheel.HasCursor()) {
             // The picked wheel becomes the belt's second, the end the editor moves.
@@ -127,56 +126,54 @@ Part* PickHit(Part* held, Part* part) {
         RopeLink* link = part->rope[anchor];
         if (!link || !link->ropePart) continue;
         IntPoint at = AnchorPoint(part, anchor);
-        PickRect box = PickRect::Around(at.x, at.y, 8, 4, 8, 4);
+        PickRect box = PickRect::Around(world, at.x, at.y, 8, 4, 8, 4);
         if (held && held == link->ropePart) box.Grow(kHeldMargin, 0);
         if (!box.HasCursor()) continue;
         // The picked end becomes the rope's second, the end the editor moves.
-        if (link->endA == part && link->anchorA == anchor) SwapRopeEnds(link);
+        if (link->endA == part && link->anchorA == anchor) SwapRopeEnds(world, link);
         return link->ropePart;
     }
     return part;
 }
 
-int64_t CursorDistance(const Part* part) {
-    const SimWorld& w = Sim();
-    int64_t dx = part->x + part->width / 2 - (GKInputState.mouseX + w.context.scrollX);
-    int64_t dy = part->y + part->height / 2 - (GKInputState.mouseY + w.context.scrollY);
+int64_t CursorDistance(SimWorld& world, const Part* part) {
+    int64_t dx = part->x + part->width / 2 - (GKInputState.mouseX + world.context.scrollX);
+    int64_t dy = part->y + part->height / 2 - (GKInputState.mouseY + world.context.scrollY);
     return dx * dx + dy * dy;
 }
 
-Part* PickPartAtCursor(Part* held) {
-    SimWorld& w = Sim();
-    Part* selected = w.context.selectedPart;
-    w.pickHover = nullptr;
+Part* PickPartAtCursor(SimWorld& world, Part* held) {
+    Part* selected = world.context.selectedPart;
+    world.pickHover = nullptr;
     Part* best = nullptr;
-    for (Part* part : Parts(kListFixed | kListMoving)) {
-        Part* h = PickHit(held, part);
+    for (Part* part : Parts(world, kListFixed | kListMoving)) {
+        Part* h = PickHit(world, held, part);
         if (!h) continue;
-        if (PlacedByPuzzle(part) && held && held != h && w.context.gameMode != kModeHelpPick) continue;
+        if (PlacedByPuzzle(part) && held && held != h && world.context.gameMode != kModeHelpPick) continue;
         if (best && !h->outline && !best->outline) {
-            bool nearer = CursorDistance(h) < CursorDistance(best);
+            bool nearer = CursorDistance(world, h) < CursorDistance(world, best);
             if (best == selected) {
-                if (nearer) w.pickHover = h;
+                if (nearer) world.pickHover = h;
             } else if (h == selected) {
                 best = h;
-                if (nearer) w.pickHover = h;
+                if (nearer) world.pickHover = h;
             } else if (nearer) {
-                best = w.pickHover = h;
+                best = world.pickHover = h;
             }
         } else if (best && best == selected) {
-            if (CursorInside(h)) w.pickHover = PickTopmost(w.pickHover, h);
+            if (CursorInside(world, h)) world.pickHover = PickTopmost(world, world.pickHover, h);
         } else if (h == selected) {
             Part* previous = best;
             best = h;
-            if (!CursorInside(previous)) w.pickHover = h;
+            if (!CursorInside(world, previous)) world.pickHover = h;
         } else if (!best || PlacedByPuzzle(h)) {
-            w.pickHover = h;
-            if (!(PlacedByPuzzle(h) && w.context.gameMode != kModeHelpPick && !IsLinkType(selected)))
-                best = PickTopmost(best, h);
-        } else if (!h->outline || CursorInside(h)) {
-            best = w.pickHover = h;
-        } else if (best->outline && !CursorInside(best)) {
-            best = w.pickHover = PickTopmost(best, h);
+            world.pickHover = h;
+            if (!(PlacedByPuzzle(h) && world.context.gameMode != kModeHelpPick && !IsLinkType(selected)))
+                best = PickTopmost(world, best, h);
+        } else if (!h->outline || CursorInside(world, h)) {
+            best = world.pickHover = h;
+        } else if (best->outline && !CursorInside(world, best)) {
+            best = world.pickHover = PickTopmost(world, best, h);
         }
     }
     return best;

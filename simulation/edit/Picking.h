@@ -3,15 +3,17 @@
 
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 // Which of two parts is drawn on top (a missing part loses; ties go to b).
-Part* PickTopmost(Part* a, Part* b);
+Part* PickTopmost(SimWorld& world, Part* a, Part* b);
 // What the cursor hits of one part: null, the part, or (once links exist) its belt or rope part.
 // Not a pure query: picking a belt's first wheel swaps the belt's wheels.
-Part* PickHit(Part* held, Part* part);
+Part* PickHit(SimWorld& world, Part* held, Part* part);
 // The part under the cursor; leaves the hovered part in PickHover.
-Part* PickPartAtCursor(Part* held);
+Part* PickPartAtCursor(SimWorld& world, Part* held);
 // Is the cursor inside the part's outline? A part without an outline (and type 21) answers by its
 // image rectangle, where it must also be the topmost of it and the hovered part.
-bool CursorInOutline(const Part* part);
+bool CursorInOutline(SimWorld& world, const Part* part);
 // Squared distance from the part's centre to the cursor in playfield pixels.
-int64_t CursorDistance(const Part* part);
+int64_t CursorDistance(SimWorld& world, const Part* part);

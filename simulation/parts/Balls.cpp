@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "core/GKRandom.h"
 #include "simulation/draw/Attachments.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
@@ -44,9 +43,9 @@ constexpr DispenserOrientation kOrientations[6] = {
 constexpr int32_t kTurnNext[6] = {1, 4, 0, 5, 3, 2};
 
 // The orientation whose start frame is `frame`; 0 when none is.
-int32_t OrientationAt(int32_t frame) {
+int32_t OrientationAt(SimWorld& world, int32_t frame) {
     for (int32_t k = 0; k < 6; ++k)
-        if (KeyFrame(kDispenser, kOrientations[k].start) == frame) return k;
+        if (KeyFrame(world, kDispenser, kOrientations[k].start) == frame) return k;
     return 0;
 }
 
@@ -98,44 +97,44 @@ constexpr PartTypeNeeds kDispenserNeeds{.sequences = kDispenserSequences,
 
 }  // namespace
 
-void BallShape(Part* part) {
-    OutlineTable* table = PartType(part->type).outlines;
+void BallShape(SimWorld& world, Part* part) {
+    OutlineTable* table = PartType(world, part->type).outlines;
     part->outline = table ? table->Frame(0) : nullptr;
     RefreshOutline(part);
     part->value = part->value2 = 0;
 }
 
-void RollFrame(Part* part) {
+void RollFrame(SimWorld&, Part* part) {
     RollStep(part, false);
     part->frame = RollCycleFrame(part) & (part->type == 9 ? 15 : 7);
 }
 
-void RollFrameDouble(Part* part) {
+void RollFrameDouble(SimWorld&, Part* part) {
     RollStep(part, true);
     part->frame = RollCycleFrame(part) & 7;
 }
 
-void ProgBallTick(Part* part) {
+void ProgBallTick(SimWorld&, Part* part) {
     if (part->frame < kProgBallRollFirst || part->frame > kProgBallRollLast) return;
     RollStep(part, true);
     part->frame = (RollCycleFrame(part) & 7) + part->startFrame;
 }
 
-void IdleBallTick(Part* part) {
-    if (!FullPartAnimations()) return;
+void IdleBallTick(SimWorld& world, Part* part) {
+    if (!FullPartAnimations(world)) return;
     if (part->frame == 0) {
-        int32_t& countdown = IdleCountdown(kIdleBall, kIdleStart);
+        int32_t& countdown = IdleCountdown(world, kIdleBall, kIdleStart);
         if (--countdown <= 0) {
             part->frame = 1;
-            countdown = static_cast<int32_t>(GKGlobalRandom.Raw() % 200) + 40;
+            countdown = static_cast<int32_t>(world.random->Raw() % 200) + 40;
         }
         return;
     }
-    if (++part->frame >= KeyFrameCount(part->type)) part->frame = 0;
+    if (++part->frame >= KeyFrameCount(world, part->type)) part->frame = 0;
 }
 
-void DriftTick(Part* part) {
-    if (Sim().context.levelHeader.gravity == 0) return;
+void DriftTick(SimWorld& world, Part* part) {
+    if (world.context.levelHeader.gravity == 0) return;
     for (Fix9* v : {&part->vx, &part->vy}) {
         *v -= *v >> 8;
         if (*v > 0) *v = *v > 8 ? *v - 8 : 0;
@@ -143,18 +142,17 @@ void DriftTick(Part* part) {
     }
 }
 
-void ProgBallShape(Part* part) {
-    SimWorld& w = Sim();
+void ProgBallShape(SimWorld& world, Part* part) {
     if (PartPropertyBlock* block = OwnBlock(part))
-        block->gravityStep = BuoyantGravity(block->density, w.mappedAir, w.mappedGravity);
-    OutlineTable* table = PartType(part->type).outlines;
+        block->gravityStep = BuoyantGravity(block->density, world.mappedAir, world.mappedGravity);
+    OutlineTable* table = PartType(world, part->type).outlines;
     part->outline = table ? table->Frame(0) : nullptr;
     RefreshOutline(part);
-    UpdateBounds(part);
+    UpdateBounds(world, part);
     part->value = part->value2 = 0;
 }
 
-int32_t InitProgBallData(Part* part) {
+int32_t InitProgBallData(SimWorld& world, Part* part) {
     if (!part) return 1;
     if (!OwnBlock(part)) {
         PartPropertyBlock* block = new (std::nothrow) PartPropertyBlock;
@@ -162,8 +160,8 @@ int32_t InitProgBallData(Part* part) {
         part->link[0].kind = part->startLink[0].kind = PartLink::Kind::Properties;
         part->link[0].properties = part->startLink[0].properties = block;
     }
-    part->frame = part->startFrame = KeyFrame(part->type, kProgBallLook);
-    const PartTypeRecord& r = PartType(part->type);
+    part->frame = part->startFrame = KeyFrame(world, part->type, kProgBallLook);
+    const PartTypeRecord& r = PartType(world, part->type);
     PartPropertyBlock* block = OwnBlock(part);
     block->density = r.density;
     block->elasticity = r.elasticity;
@@ -171,24 +169,24 @@ int32_t InitProgBallData(Part* part) {
     return 1;
 }
 
-void DispenserShape(Part* part) {
-    int32_t k = OrientationAt(part->frame);
-    OutlineTable* table = PartType(kDispenser).outlines;
+void DispenserShape(SimWorld& world, Part* part) {
+    int32_t k = OrientationAt(world, part->frame);
+    OutlineTable* table = PartType(world, kDispenser).outlines;
     part->outline = table ? table->Frame(k) : nullptr;
     part->sensorX = kOrientations[k].sensorX;
     part->sensorY = kOrientations[k].sensorY;
     RefreshOutline(part);
 }
 
-void DispenserTick(Part* part) {
+void DispenserTick(SimWorld& world, Part* part) {
     if (part->activation == 0 && part->value2 > 20) part->activation = 1;
     if (part->activation == 0) return;
-    const DispenserOrientation& o = kOrientations[OrientationAt(part->startFrame)];
-    if (part->frame == KeyFrame(kDispenser, o.end)) return;
+    const DispenserOrientation& o = kOrientations[OrientationAt(world, part->startFrame)];
+    if (part->frame == KeyFrame(world, kDispenser, o.end)) return;
     ++part->frame;
-    UpdateBounds(part);
-    if (part->frame != KeyFrame(kDispenser, o.launch)) return;
-    Part* ball = SpawnPart(kIdleBall);
+    UpdateBounds(world, part);
+    if (part->frame != KeyFrame(world, kDispenser, o.launch)) return;
+    Part* ball = SpawnPart(world, kIdleBall);
     if (!ball) return;  // the pool is used up: no ball this time
     ball->x = part->x + o.ballX;
     ball->y = part->y + o.ballY;
@@ -196,16 +194,17 @@ void DispenserTick(Part* part) {
     ball->prevY = ball->y + o.prevY;
     ball->vx = o.vx;
     ball->vy = o.vy;
-    ClampVelocity(ball);
+    ClampVelocity(world, ball);
     ball->fixX = ball->x << kFix9Shift;
     ball->fixY = ball->y << kFix9Shift;
-    UpdateBounds(ball);
+    UpdateBounds(world, ball);
 }
 
-void DispenserFlip(Part* part, int32_t code) {
+void DispenserFlip(SimWorld& world, Part* part, int32_t code) {
     if (code == kFlipTurn)
-        part->frame = KeyFrame(kDispenser, kOrientations[kTurnNext[OrientationAt(part->frame)]].start);
-    RefreshTurnedPart(part);
+        part->frame =
+            KeyFrame(world, kDispenser, kOrientations[kTurnNext[OrientationAt(world, part->frame)]].start);
+    RefreshTurnedPart(world, part);
 }
 
 namespace {

@@ -58,8 +58,8 @@ bool SkippedByLayout(int32_t type) {
 int32_t LampDirection(int32_t frame) { return frame >= 0 && frame < 4 ? frame : 0; }
 
 // The lamps' lit runs, found in type 91's animation: direction d runs from start(d) up to start(d + 1).
-int32_t LampRunStart(int32_t d) {
-    return d < 4 ? KeyFrame(kRedLamp, kLampRunSequences[d]) : KeyFrameCount(kRedLamp);
+int32_t LampRunStart(SimWorld& world, int32_t d) {
+    return d < 4 ? KeyFrame(world, kRedLamp, kLampRunSequences[d]) : KeyFrameCount(world, kRedLamp);
 }
 
 // The mixer's blocks: block 0 at frame 0, each further one at the next frame where a sequence starts.
@@ -75,46 +75,47 @@ constexpr auto MixerBlockTable(std::index_sequence<k...>) {
     return std::array<int32_t (*)(const KogAnim*), sizeof...(k)>{MixerBlockFrom<int32_t(k)>...};
 }
 constexpr auto kMixerBlockFns = MixerBlockTable(std::make_index_sequence<kMixerBlocks + 1>());
-int32_t MixerBlock(int32_t k) {
-    return KeyValue(kColourMixer, k, kMixerBlockFns[static_cast<size_t>(std::clamp(k, 0, kMixerBlocks))]);
+int32_t MixerBlock(SimWorld& world, int32_t k) {
+    return KeyValue(world, kColourMixer, k,
+                    kMixerBlockFns[static_cast<size_t>(std::clamp(k, 0, kMixerBlocks))]);
 }
 // Block 0 of direction d is its still frame; blocks 1-7 are its lit runs for these colour bits.
 constexpr int32_t kMixerBlockOfBits[8] = {0, 4, 3, 7, 2, 5, 6, 1};
 
-int32_t MixerDirection(int32_t frame) {
+int32_t MixerDirection(SimWorld& world, int32_t frame) {
     for (int32_t d = 0; d < 3; ++d)
-        if (frame == MixerBlock(8 * d)) return d;
+        if (frame == MixerBlock(world, 8 * d)) return d;
     return 3;
 }
 
-void PlayBeamSound(const Part* p) {
-    KogAnim* anim = PartAnim(p->type);
-    if (!anim) anim = PartAnim(kRedLamp);
-    if (anim) anim->PlayFrameSound(kBeamSound, 0, 0, 0, -1, 0);
+void PlayBeamSound(SimWorld& world, const Part* p) {
+    KogAnim* anim = PartAnim(world, p->type);
+    if (!anim) anim = PartAnim(world, kRedLamp);
+    if (anim) anim->PlayFrameSound(world, kBeamSound, 0, 0, 0, -1, 0);
 }
 
 // A lit emitter's frame in its run first .. end - 1: with full animations it plays the run, else
 // the run's last frame alternates with the frame `back` before it.
-void StepLitRun(Part* p, int32_t first, int32_t end, int32_t back) {
-    if (FullPartAnimations()) {
+void StepLitRun(SimWorld& world, Part* p, int32_t first, int32_t end, int32_t back) {
+    if (FullPartAnimations(world)) {
         if (p->frame < first || p->frame >= end)
             p->frame = first;
         else if (++p->frame >= end)
             p->frame = first;
     } else {
-        UpdateAttachments(p, 2);
+        UpdateAttachments(world, p, 2);
         int32_t last = std::max(end - 1, first);
         p->frame = p->frame == last ? std::max(last - back, first) : last;
     }
-    UpdateBounds(p);
+    UpdateBounds(world, p);
 }
 
 // A dark emitter that was lit a moment ago redraws its path and shows its still frame again.
-void GoDark(Part* p) {
+void GoDark(SimWorld& world, Part* p) {
     if (p->prevFrame == p->olderFrame) return;
-    InvalidateBeam(p);
+    InvalidateBeam(world, p);
     p->frame = p->startFrame;
-    UpdateBounds(p);
+    UpdateBounds(world, p);
 }
 
 // The end of the emitter's segment k as drawn this frame.
@@ -131,12 +132,12 @@ LightPointBlock* BeamPoints(const Part* part) {
     return part->link[0].kind == PartLink::Kind::Points ? part->link[0].points : nullptr;
 }
 
-int32_t LightSetUp(Part* part) {
+int32_t LightSetUp(SimWorld& world, Part* part) {
     if (!part) {
-        const PartTypeRecord& red = PartType(kRedLamp);
+        const PartTypeRecord& red = PartType(world, kRedLamp);
         for (int32_t type : {kGreenLamp, kBlueLamp}) {
-            PartType(type).outlines = red.outlines;
-            PartType(type).pointsPerFrame = red.pointsPerFrame;
+            PartType(world, type).outlines = red.outlines;
+            PartType(world, type).pointsPerFrame = red.pointsPerFrame;
         }
         return 1;
     }
@@ -160,16 +161,16 @@ GKColor BeamColour(const Part* part) {
     }
 }
 
-void InvalidateBeam(Part* part) {
+void InvalidateBeam(SimWorld& world, Part* part) {
     LightPointBlock* b = BeamPoints(part);
     if (!b) return;
     for (int32_t k = 0; k < std::min(part->value2, kBeamSegments); ++k) {
-        InvalidateLine(b->points[k], b->points[k + 1], 1);
-        InvalidateLine(b->points[k], b->points[k + 1], 2);
+        InvalidateLine(world, b->points[k], b->points[k + 1], 1);
+        InvalidateLine(world, b->points[k], b->points[k + 1], 2);
     }
 }
 
-int32_t StartBeam(Part* part, int32_t direction) {
+int32_t StartBeam(SimWorld& world, Part* part, int32_t direction) {
     LightPointBlock* b = BeamPoints(part);
     if (!b) return part->value2 = 0;
     int32_t d = LampDirection(direction);
@@ -181,7 +182,7 @@ int32_t StartBeam(Part* part, int32_t direction) {
     while (n < kBeamSegments) {
         Part* found = nullptr;
         int32_t edge = 0;
-        for (Part* p : Parts(kListFixed)) {
+        for (Part* p : Parts(world, kListFixed)) {
             if (SkippedByLayout(p->type)) continue;
             int32_t e = 0;
             if (BeamHitsPart(p, pts[n - 1], pts[n], e)) found = p, edge = e;
@@ -223,33 +224,33 @@ int32_t BeamHitsPart(const Part* part, IntPoint start, IntPoint& end, int32_t& e
     return hit;
 }
 
-void BeamTick(Part* part) {
+void BeamTick(SimWorld& world, Part* part) {
     if (part->activation == 0) return;
     IntPoint end{};
     int32_t result = 0;
-    int32_t k = TraceBeam(part, end, result);
+    int32_t k = TraceBeam(world, part, end, result);
     part->value = k;
     if (k > 0) {
         part->vx = end.x;
         part->vy = end.y;
-        if (result) InvalidateBeam(part);
+        if (result) InvalidateBeam(world, part);
     } else {
         part->vx = kBeamFullLength;
         part->value = part->value2;
     }
-    LightPartsOnBeam(part);
+    LightPartsOnBeam(world, part);
 }
 
-int32_t TraceBeam(Part* emitter, IntPoint& end, int32_t& result) {
+int32_t TraceBeam(SimWorld& world, Part* emitter, IntPoint& end, int32_t& result) {
     result = 0;
     LightPointBlock* b = BeamPoints(emitter);
     if (!b) return 0;
     const IntPoint* pts = b->points;
     // The parts a beam can meet and their boxes, gathered once for the whole path: each segment
     // scans this compact array rather than walking the part lists again.
-    std::vector<BeamTarget>& targets = Sim().beamTargets;
+    std::vector<BeamTarget>& targets = world.beamTargets;
     targets.clear();
-    for (Part* p : Parts(kListFixed | kListMoving))
+    for (Part* p : Parts(world, kListFixed | kListMoving))
         if (!IsHidden(p)) targets.push_back({p, p->x, p->y, p->x + p->width, p->y + p->height});
     for (int32_t k = 0; k < std::min(emitter->value2, kBeamSegments); ++k) {
         const IntPoint start = pts[k];
@@ -297,14 +298,14 @@ int32_t BeamHitFilter(Part* emitter, Part* hit, int32_t edge) {
     }
 }
 
-void LightPartsOnBeam(Part* part) {
+void LightPartsOnBeam(SimWorld& world, Part* part) {
     LightPointBlock* b = BeamPoints(part);
     if (!b) return;
     for (int32_t k = 0; k < std::min(part->value, kBeamSegments); ++k) {
         IntPoint a = b->points[k], c = DrawnEnd(part, *b, k);
         int32_t x1 = std::min(a.x, c.x), x2 = std::max(a.x, c.x);
         int32_t y1 = std::min(a.y, c.y), y2 = std::max(a.y, c.y);
-        for (Part* p : Parts(kListFixed | kListMoving)) {
+        for (Part* p : Parts(world, kListFixed | kListMoving)) {
             if (!(p->playFlags & kPlaySensorLive) || p->activation != 0) continue;
             int32_t sx = p->x + p->sensorX, sy = p->y + p->sensorY;
             bool beside = x1 == x2 ? y1 <= sy && sy <= y2 && std::abs(sx - x1) < kSensorReach
@@ -314,12 +315,12 @@ void LightPartsOnBeam(Part* part) {
     }
 }
 
-void DrawBeam(Part* part, int32_t layer) {
-    DefaultDraw(part, layer);
+void DrawBeam(SimWorld& world, Part* part, int32_t layer) {
+    DefaultDraw(world, part, layer);
     LightPointBlock* b = BeamPoints(part);
     if (part->activation == 0 || !b || !GKCurrentBuffer) return;
-    SelectColour(static_cast<int32_t>(BeamColour(part)));
-    const SimContext& c = Sim().context;
+    SelectColour(world, static_cast<int32_t>(BeamColour(part)));
+    const SimContext& c = world.context;
     for (int32_t k = 0; k < std::min(part->value, kBeamSegments); ++k) {
         IntPoint a = b->points[k], e = DrawnEnd(part, *b, k);
         const int line[4] = {a.x - c.scrollX, a.y - c.scrollY, e.x - c.scrollX, e.y - c.scrollY};
@@ -327,78 +328,78 @@ void DrawBeam(Part* part, int32_t layer) {
     }
 }
 
-void LightShape(Part* part) {
+void LightShape(SimWorld& world, Part* part) {
     int32_t d = LampDirection(part->frame);
-    const PartTypeRecord& red = PartType(kRedLamp);
+    const PartTypeRecord& red = PartType(world, kRedLamp);
     part->pointsPerFrame = red.pointsPerFrame;
     part->outline = red.outlines ? red.outlines->Frame(d) : nullptr;
     RefreshOutline(part);
-    StartBeam(part, d);
+    StartBeam(world, part, d);
 }
 
-void LightFlip(Part* part, int32_t code) {
+void LightFlip(SimWorld& world, Part* part, int32_t code) {
     if (code == kFlipTurn) part->frame = part->frame >= 3 ? 0 : part->frame + 1;
-    RefreshTurnedPart(part);
+    RefreshTurnedPart(world, part);
 }
 
-void LightTick(Part* part) {
+void LightTick(SimWorld& world, Part* part) {
     if (part->activation == 0) {
-        GoDark(part);
+        GoDark(world, part);
         return;
     }
-    PlayBeamSound(part);
+    PlayBeamSound(world, part);
     int32_t d = LampDirection(part->startFrame);
-    StepLitRun(part, LampRunStart(d), LampRunStart(d + 1), 5);
+    StepLitRun(world, part, LampRunStart(world, d), LampRunStart(world, d + 1), 5);
 }
 
-void CombinerShape(Part* part) {
+void CombinerShape(SimWorld& world, Part* part) {
     part->activation = 0;
     part->wheelRadius = 0;
-    int32_t d = MixerDirection(part->frame);
-    UseOutlineFrame(part, d);
-    StartBeam(part, d);
+    int32_t d = MixerDirection(world, part->frame);
+    UseOutlineFrame(world, part, d);
+    StartBeam(world, part, d);
 }
 
-void CombinerFlip(Part* part, int32_t code) {
+void CombinerFlip(SimWorld& world, Part* part, int32_t code) {
     if (code == kFlipTurn) {
-        int32_t d = MixerDirection(part->frame);
-        bool still = part->frame == MixerBlock(8 * d);
-        part->frame = MixerBlock(still ? 8 * ((d + 1) % 4) : 0);
+        int32_t d = MixerDirection(world, part->frame);
+        bool still = part->frame == MixerBlock(world, 8 * d);
+        part->frame = MixerBlock(world, still ? 8 * ((d + 1) % 4) : 0);
     }
-    RefreshTurnedPart(part);
+    RefreshTurnedPart(world, part);
 }
 
-void CombinerTick(Part* part) {
+void CombinerTick(SimWorld& world, Part* part) {
     part->activation = part->wheelRadius & 7;
     part->wheelRadius = 0;
     if (part->activation == 0) {
-        GoDark(part);
+        GoDark(world, part);
         return;
     }
-    PlayBeamSound(part);
-    int32_t block = 8 * MixerDirection(part->startFrame) + kMixerBlockOfBits[part->activation];
-    StepLitRun(part, MixerBlock(block), MixerBlock(block + 1), 3);
+    PlayBeamSound(world, part);
+    int32_t block = 8 * MixerDirection(world, part->startFrame) + kMixerBlockOfBits[part->activation];
+    StepLitRun(world, part, MixerBlock(world, block), MixerBlock(world, block + 1), 3);
 }
 
-void FilterShape(Part* part) {
-    UseOutlineFrame(part, 0);
+void FilterShape(SimWorld& world, Part* part) {
+    UseOutlineFrame(world, part, 0);
     int32_t code = ((part->frame % 7) + 7) % 7;
     part->frame = code + (part->seat[0] ? 7 : 0) + (part->seat[1] ? 14 : 0);
 }
 
-void FilterTick(Part* part) {
+void FilterTick(SimWorld&, Part* part) {
     PowerGuests(part, part->activation);
     part->activation = 0;
 }
 
-void GlowShape(Part* part) {
+void GlowShape(SimWorld& world, Part* part) {
     part->activation = 0;
-    UseOutlineFrame(part, 0);
+    UseOutlineFrame(world, part, 0);
 }
 
-void GlowTick(Part* part) {
-    int32_t s3 = KeyFrame(kGlowPart, kGlowLit), s4 = KeyFrame(kGlowPart, kGlowDark);
-    int32_t s5 = KeyFrame(kGlowPart, kGlowRelit), n = KeyFrameCount(kGlowPart);
+void GlowTick(SimWorld& world, Part* part) {
+    int32_t s3 = KeyFrame(world, kGlowPart, kGlowLit), s4 = KeyFrame(world, kGlowPart, kGlowDark);
+    int32_t s5 = KeyFrame(world, kGlowPart, kGlowRelit), n = KeyFrameCount(world, kGlowPart);
     int32_t& f = part->frame;
     if (part->activation != 0) {
         f = f < s4 || f >= s5 ? f + 1 : s5;
@@ -409,17 +410,17 @@ void GlowTick(Part* part) {
         if (f == s5) f = s4;
     }
     part->activation = 0;
-    if (f != part->prevFrame) UpdateBounds(part);
+    if (f != part->prevFrame) UpdateBounds(world, part);
 }
 
-void TurnablePieceShape(Part* part) { UseOutlineFrame(part, part->frame); }
+void TurnablePieceShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, part->frame); }
 
-void TurnablePieceFlip(Part* part, int32_t code) {
+void TurnablePieceFlip(SimWorld& world, Part* part, int32_t code) {
     if (code == kFlipTurn) part->frame = part->frame >= 3 ? 0 : part->frame + 1;
     part->startFrame = part->frame;
-    TurnablePieceShape(part);
-    InvalidatePart(part, 3);
-    UpdateAttachments(part, 2);
+    TurnablePieceShape(world, part);
+    InvalidatePart(world, part, 3);
+    UpdateAttachments(world, part, 2);
 }
 
 namespace {

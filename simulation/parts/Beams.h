@@ -6,6 +6,8 @@
 #include "simulation/world/FixMath.h"
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 // Light beams: the red, green and blue lamps 91-93 and the colour mixer 95 throw beams that turn at
 // the mirror 94 and stop at the first part in their way; the colour filter 96 passes matching light
 // to its guests, the light-sensitive part 148 glows, and live sensors near a beam count its frames.
@@ -37,30 +39,30 @@ bool IsBeamEmitter(int32_t type);
 // The emitter's point block, or null.
 LightPointBlock* BeamPoints(const Part* part);
 
-int32_t LightSetUp(Part* part);
+int32_t LightSetUp(SimWorld& world, Part* part);
 GKColor BeamColour(const Part* part);
-void InvalidateBeam(Part* part);
-int32_t StartBeam(Part* part, int32_t direction);
-void BeamTick(Part* part);
-int32_t TraceBeam(Part* emitter, IntPoint& end, int32_t& result);
+void InvalidateBeam(SimWorld& world, Part* part);
+int32_t StartBeam(SimWorld& world, Part* part, int32_t direction);
+void BeamTick(SimWorld& world, Part* part);
+int32_t TraceBeam(SimWorld& world, Part* emitter, IntPoint& end, int32_t& result);
 int32_t BeamHitsPart(const Part* part, IntPoint start, IntPoint& end, int32_t& edge);
 int32_t BeamHitFilter(Part* emitter, Part* hit, int32_t edge);
-void LightPartsOnBeam(Part* part);
-void DrawBeam(Part* part, int32_t layer);
+void LightPartsOnBeam(SimWorld& world, Part* part);
+void DrawBeam(SimWorld& world, Part* part, int32_t layer);
 
-void LightShape(Part* part);
-void LightFlip(Part* part, int32_t code);
-void LightTick(Part* part);
+void LightShape(SimWorld& world, Part* part);
+void LightFlip(SimWorld& world, Part* part, int32_t code);
+void LightTick(SimWorld& world, Part* part);
 
-void CombinerShape(Part* part);
-void CombinerFlip(Part* part, int32_t code);
-void CombinerTick(Part* part);
+void CombinerShape(SimWorld& world, Part* part);
+void CombinerFlip(SimWorld& world, Part* part, int32_t code);
+void CombinerTick(SimWorld& world, Part* part);
 
-void FilterShape(Part* part);
-void FilterTick(Part* part);
+void FilterShape(SimWorld& world, Part* part);
+void FilterTick(SimWorld& world, Part* part);
 
-void GlowShape(Part* part);
-void GlowTick(Part* part);
+void GlowShape(SimWorld& world, Part* part);
+void GlowTick(SimWorld& world, Part* part);
 
-void TurnablePieceShape(Part* part);
-void TurnablePieceFlip(Part* part, int32_t code);
+void TurnablePieceShape(SimWorld& world, Part* part);
+void TurnablePieceFlip(SimWorld& world, Part* part, int32_t code);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/GKRandom.h"
 #include "simulation/draw/Attachments.h"
 #include "simulation/parts/Gears.h"
 #include "simulation/parts/PartRoutines.h"
@@ -17,6 +16,7 @@
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 
 namespace {
 
@@ -43,17 +43,17 @@ int32_t SwitchedRunStart(const KogAnim* anim) { return SequenceStartFrom(anim, 3
 
 // During its three release frames the flinger throws what lies in its bucket: up, and away from the
 // side it winds on, by the mass of each part.
-void FlingerRelease(Part* part, int32_t step) {
+void FlingerRelease(SimWorld& world, Part* part, int32_t step) {
     static constexpr int32_t kTop[3] = {-21, -34, -59};
     bool m = IsMirrored(part);
     int32_t x1 = m ? part->imageW - 32 : 0, x2 = x1 + 32;
-    if (!FindPartsInRelRect(part, kListMoving, x1, x2, kTop[step], 0)) return;
-    PokePartsInArea(part, 0, x1, x2 - 1, kTop[step], 0);
+    if (!FindPartsInRelRect(world, part, kListMoving, x1, x2, kTop[step], 0)) return;
+    PokePartsInArea(world, part, 0, x1, x2 - 1, kTop[step], 0);
     for (Part* q = part->chainNext; q; q = q->chainNext) {
         Fix9 speed = SpeedByMass(kThrowSpeeds, q->mass);
         q->vx = m ? speed : -speed;
         q->vy = -speed;
-        RaiseToFrameFloor(q);
+        RaiseToFrameFloor(world, q);
     }
 }
 
@@ -61,31 +61,31 @@ constexpr int32_t kHoppers[] = {kHoppingCreature};
 constexpr TypeSearch kHopperSearch{.lists = kListMoving, .types = kHoppers};
 
 // Is a hopping creature (type 12) within 16 pixels to the left or right?
-bool HopperBeside(Part* part) {
+bool HopperBeside(SimWorld& world, Part* part) {
     constexpr QueryLimits kBeside{.minRight = -16, .minBottom = 0, .maxLeft = 16, .maxTop = 0};
-    for (Part* q = FindPartsNear(part, kHopperSearch.lists, kBeside); q; q = q->chainNext)
+    for (Part* q = FindPartsNear(world, part, kHopperSearch.lists, kBeside); q; q = q->chainNext)
         if (kHopperSearch.Seeks(q->type)) return true;
     return false;
 }
 
-void PlayLoopSound(const Part* p) {
-    if (KogAnim* anim = PartAnim(p->type))
-        anim->PlayFrameSound(static_cast<uint32_t>(p->type), 0, 0, 0, -1, 0);
+void PlayLoopSound(SimWorld& world, const Part* p) {
+    if (KogAnim* anim = PartAnim(world, p->type))
+        anim->PlayFrameSound(world, static_cast<uint32_t>(p->type), 0, 0, 0, -1, 0);
 }
 
 }  // namespace
 
-void IdleTick(Part* p, int32_t idleEnd) { IdleTickFrom(p, 0, idleEnd); }
+void IdleTick(SimWorld& world, Part* p, int32_t idleEnd) { IdleTickFrom(world, p, 0, idleEnd); }
 
-void IdleTickFrom(Part* p, int32_t rest, int32_t idleEnd) {
-    if (!FullPartAnimations()) return;
+void IdleTickFrom(SimWorld& world, Part* p, int32_t rest, int32_t idleEnd) {
+    if (!FullPartAnimations(world)) return;
     if (p->frame > rest && p->frame < idleEnd) {
         if (++p->frame >= idleEnd) p->frame = rest;
         return;
     }
-    int32_t& countdown = IdleCountdown(p->type, 120);
+    int32_t& countdown = IdleCountdown(world, p->type, 120);
     if (--countdown > 0) return;
-    countdown = static_cast<int32_t>(GKGlobalRandom.Raw() % 200) + 40;
+    countdown = static_cast<int32_t>(world.random->Raw() % 200) + 40;
     if (idleEnd > rest + 1) p->frame = rest + 1;
 }
 
@@ -98,10 +98,10 @@ bool BeltDriverStopped(const Part* part) {
     return !w || w->prevFrame == w->olderFrame;
 }
 
-int32_t StepRun(int32_t frame, int32_t first, int32_t last, int32_t d) {
+int32_t StepRun(SimWorld& world, int32_t frame, int32_t first, int32_t last, int32_t d) {
     if (last <= first) return first;
     if (frame < first || frame > last) return d >= 0 ? first : last;
-    bool full = FullPartAnimations();
+    bool full = FullPartAnimations(world);
     if (d >= 0) return frame < last ? frame + 1 : full ? first : frame - 1;
     return frame > first ? frame - 1 : full ? last : frame + 1;
 }
@@ -112,44 +112,44 @@ void SetBeltPoint(Part* part, int32_t x, int32_t mirroredX, int32_t y, int32_t r
     part->wheelRadius = radius;
 }
 
-void MirrorFlip(Part* part, int32_t code) { MirrorFlipBy(part, code, kShapeMirrorX); }
+void MirrorFlip(SimWorld& world, Part* part, int32_t code) { MirrorFlipBy(world, part, code, kShapeMirrorX); }
 
-void MirrorFlipBy(Part* part, int32_t code, uint32_t bit) {
+void MirrorFlipBy(SimWorld& world, Part* part, int32_t code, uint32_t bit) {
     if (code != 0) part->shapeFlags ^= bit;
-    PartType(part->type).RefreshShape(part);
-    InvalidateAttachments(part, 3);
-    InvalidatePart(part, 3);
-    UpdateAttachments(part, 2);
+    PartType(world, part->type).RefreshShape(world, part);
+    InvalidateAttachments(world, part, 3);
+    InvalidatePart(world, part, 3);
+    UpdateAttachments(world, part, 2);
 }
 
-void ConveyorShape(Part* part) {
+void ConveyorShape(SimWorld& world, Part* part) {
     struct BeltPoint {
         int32_t x, y, r;
     };
     static constexpr BeltPoint kBySize[kConveyorSizes] = {
         {16, 8, 7}, {23, 9, 6}, {32, 9, 6}, {41, 8, 7}, {47, 9, 6}};
     int32_t k = ConveyorSize(part);
-    part->frame = part->startFrame = KeyEntry(kConveyor, k);
+    part->frame = part->startFrame = KeyEntry(world, kConveyor, k);
     SetBeltPoint(part, kBySize[k].x, kBySize[k].x, kBySize[k].y, kBySize[k].r);
-    UseOutlineFrame(part, k);
+    UseOutlineFrame(world, part, k);
     part->activation = 0;
 }
 
-void ConveyorResized(Part* part) {
+void ConveyorResized(SimWorld& world, Part* part) {
     part->boxW = part->width;
     part->boxH = part->height;
-    ConveyorShape(part);
+    ConveyorShape(world, part);
 }
 
-void ConveyorTick(Part* part) {
+void ConveyorTick(SimWorld& world, Part* part) {
     if (BeltDriverStopped(part)) part->activation = 0;
     if (part->activation == 0) return;
     int32_t k = ConveyorSize(part);
-    part->frame =
-        StepRun(part->frame, KeyEntry(kConveyor, k), KeyEntry(kConveyor, k + 1) - 1, part->activation);
+    part->frame = StepRun(world, part->frame, KeyEntry(world, kConveyor, k),
+                          KeyEntry(world, kConveyor, k + 1) - 1, part->activation);
 }
 
-int32_t ConveyorCollide(Part* mover) {
+int32_t ConveyorCollide(SimWorld&, Part* mover) {
     const Part* belt = mover->contact;
     int32_t d = belt->activation;
     if (d == 0) return 1;
@@ -169,54 +169,54 @@ void CreatureStart(Part* part) {
     part->value = kCreatureRunFrames;
 }
 
-void CreatureShape(Part* part) {
+void CreatureShape(SimWorld& world, Part* part) {
     SetBeltPoint(part, 37, 11, 11, 6);
-    UseOutlineFrame(part, 0);
+    UseOutlineFrame(world, part, 0);
 }
 
-void CreatureTick(Part* part) {
-    int32_t run = KeyFrame(kCreatureWheel, kCreatureRunSequence);
-    if (part->activation == 0 && HopperBeside(part)) CreatureStart(part);
+void CreatureTick(SimWorld& world, Part* part) {
+    int32_t run = KeyFrame(world, kCreatureWheel, kCreatureRunSequence);
+    if (part->activation == 0 && HopperBeside(world, part)) CreatureStart(part);
     if (part->activation == 0) {
-        IdleTick(part, run);
+        IdleTick(world, part, run);
         return;
     }
     DriveBeltWheel(part, 2 * part->activation);
-    part->frame = StepRun(part->frame, run, KeyFrameCount(kCreatureWheel) - 1, 1);
+    part->frame = StepRun(world, part->frame, run, KeyFrameCount(world, kCreatureWheel) - 1, 1);
     if (--part->value <= 1) {
         part->activation = 0;
         part->frame = 0;
     }
-    UpdateBounds(part);
+    UpdateBounds(world, part);
 }
 
-int32_t CreatureCollide(Part* mover) {
+int32_t CreatureCollide(SimWorld&, Part* mover) {
     CreatureStart(mover->contact);
     return 1;
 }
 
-bool CreatureUsesSizeBox(const Part* part) {
-    return part->frame < KeyFrame(kCreatureWheel, kCreatureRunSequence);
+bool CreatureUsesSizeBox(SimWorld& world, const Part* part) {
+    return part->frame < KeyFrame(world, kCreatureWheel, kCreatureRunSequence);
 }
 
-void PokeType6(Part* part, int32_t) { CreatureStart(part); }
+void PokeType6(SimWorld&, Part* part, int32_t) { CreatureStart(part); }
 
-bool SizeBoxType6(const Part* part) { return CreatureUsesSizeBox(part); }
+bool SizeBoxType6(SimWorld& world, const Part* part) { return CreatureUsesSizeBox(world, part); }
 
-void FlingerShape(Part* part) {
+void FlingerShape(SimWorld& world, Part* part) {
     SetBeltPoint(part, 16, 15, 20, 7);
-    UseOutlineFrame(part, 0);
+    UseOutlineFrame(world, part, 0);
 }
 
-void FlingerTick(Part* part) {
-    int32_t wind = KeyFrame(kFlinger, kFlingerWindSequence);
-    int32_t release = KeyFrame(kFlinger, kFlingerReleaseSequence);
-    int32_t end = KeyFrame(kFlinger, kFlingerEndSequence);
+void FlingerTick(SimWorld& world, Part* part) {
+    int32_t wind = KeyFrame(world, kFlinger, kFlingerWindSequence);
+    int32_t release = KeyFrame(world, kFlinger, kFlingerReleaseSequence);
+    int32_t end = KeyFrame(world, kFlinger, kFlingerEndSequence);
     if (part->frame >= release) {
         int32_t step = part->frame - release;
-        if (step < 3) FlingerRelease(part, step);
+        if (step < 3) FlingerRelease(world, part, step);
         part->frame = part->frame < end ? part->frame + 1 : 0;
-        UpdateBounds(part);
+        UpdateBounds(world, part);
         return;
     }
     if (part->activation != 0 && BeltDriverStopped(part)) part->activation = 0;
@@ -235,16 +235,16 @@ void FlingerTick(Part* part) {
         f = release;
         part->value = 0;
     }
-    UpdateBounds(part);
+    UpdateBounds(world, part);
 }
 
-void SeatWheelShape(Part* part) {
+void SeatWheelShape(SimWorld& world, Part* part) {
     SetBeltPoint(part, 74, 74, 18, 7);
-    UseOutlineFrame(part, 0);
+    UseOutlineFrame(world, part, 0);
     part->frame = SeatBits(part);
 }
 
-void SeatWheelTick(Part* part) {
+void SeatWheelTick(SimWorld& world, Part* part) {
     part->shapeFlags |= kShapeTicked;
     if (part->activation != 0 && BeltDriverStopped(part)) part->activation = 0;
     int32_t seats = SeatBits(part);
@@ -253,48 +253,48 @@ void SeatWheelTick(Part* part) {
     } else {
         static constexpr int32_t (*kRuns[5])(const KogAnim*) = {
             SeatRunStart<0>, SeatRunStart<1>, SeatRunStart<2>, SeatRunStart<3>, SeatRunStart<4>};
-        int32_t first = KeyValue(kSeatWheel, seats, kRuns[seats]);
-        int32_t last = KeyValue(kSeatWheel, seats + 1, kRuns[seats + 1]) - 1;
-        if (!FullPartAnimations()) last = std::min(last, first + 2);
-        part->frame = StepRun(part->frame, first, last, part->activation);
-        PlayLoopSound(part);
+        int32_t first = KeyValue(world, kSeatWheel, seats, kRuns[seats]);
+        int32_t last = KeyValue(world, kSeatWheel, seats + 1, kRuns[seats + 1]) - 1;
+        if (!FullPartAnimations(world)) last = std::min(last, first + 2);
+        part->frame = StepRun(world, part->frame, first, last, part->activation);
+        PlayLoopSound(world, part);
     }
     // Its guests run while it turns, as a host powers its seats.
     for (Part* guest : part->seat)
         if (guest) guest->activation = part->activation != 0 ? 1 : 0;
 }
 
-void TimedMotorShape(Part* part) {
+void TimedMotorShape(SimWorld& world, Part* part) {
     SetBeltPoint(part, 23, 26, 29, 3);
-    UseOutlineFrame(part, 0);
+    UseOutlineFrame(world, part, 0);
 }
 
-void TimedMotorTick(Part* part) {
+void TimedMotorTick(SimWorld& world, Part* part) {
     if (part->value2 > 1) {
         --part->value2;
         DriveBeltWheel(part, IsMirrored(part) ? -2 : 2);
-        part->frame = StepRun(part->frame, 1, KeyFrameCount(kTimedMotor) - 1, 1);
+        part->frame = StepRun(world, part->frame, 1, KeyFrameCount(world, kTimedMotor) - 1, 1);
     } else {
         part->frame = 0;
     }
-    UpdateBounds(part);
+    UpdateBounds(world, part);
 }
 
-void SwitchedMotorShape(Part* part) {
+void SwitchedMotorShape(SimWorld& world, Part* part) {
     SetBeltPoint(part, 9, 56, 29, 7);
-    UseOutlineFrame(part, 0, IsMirrored(part));
+    UseOutlineFrame(world, part, 0, IsMirrored(part));
 }
 
-void SwitchedMotorTick(Part* part) {
+void SwitchedMotorTick(SimWorld& world, Part* part) {
     if (part->activation == 0) {
         part->frame = 0;
     } else {
         DriveBeltWheel(part, IsMirrored(part) ? -2 : 2);
-        PlayLoopSound(part);
-        int32_t first = KeyValue(kSwitchedMotor, 0, SwitchedRunStart);
-        part->frame = StepRun(part->frame, first, KeyFrameCount(kSwitchedMotor) - 1, 1);
+        PlayLoopSound(world, part);
+        int32_t first = KeyValue(world, kSwitchedMotor, 0, SwitchedRunStart);
+        part->frame = StepRun(world, part->frame, first, KeyFrameCount(world, kSwitchedMotor) - 1, 1);
     }
-    UpdateBounds(part);
+    UpdateBounds(world, part);
 }
 
 namespace {

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "core/GKRandom.h"
 #include "simulation/draw/Attachments.h"
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/PartTypeNeeds.h"
@@ -20,6 +19,7 @@
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 #include "sound/GKSoundDevice.h"
 
 namespace {
@@ -53,8 +53,8 @@ constexpr TypeSearch kCatchSearch{.lists = kListMoving, .types = kCaught};
 
 bool RunningConveyor(const Part* p) { return p && p->type == kConveyor && p->activation != 0; }
 
-void LoadStrollerSounds() {
-    bool& loaded = PartTypeState::Of(kCreature).soundsLoaded;
+void LoadStrollerSounds(SimWorld& world) {
+    bool& loaded = PartTypeState::Of(world, kCreature).soundsLoaded;
     if (loaded) return;
     loaded = true;
     for (int32_t id : kStrollerSounds) GKSoundLoad(static_cast<uint32_t>(id));
@@ -84,9 +84,9 @@ void CountFall(Part* c, const StrollerFrames& k) {
     }
 }
 
-bool NothingBelow(Part* c) {
+bool NothingBelow(SimWorld& world, Part* c) {
     c->y += kGapProbe;
-    bool ground = PartsOverlap(c);
+    bool ground = PartsOverlap(world, c);
     c->y -= kGapProbe;
     return !ground;
 }
@@ -115,25 +115,25 @@ void Walk(Part* c, const StrollerFrames& k) {
     if (second && c->frame == k.tumble) c->frame = k.secondWalk;
 }
 
-bool DrawOdd() { return GKGlobalRandom.Raw() & 1; }
+bool DrawOdd(SimWorld& world) { return world.random->Raw() & 1; }
 
-void Idle(Part* c, const StrollerFrames& k) {
+void Idle(SimWorld& world, Part* c, const StrollerFrames& k) {
     ++c->frame;
-    if (c->frame == k.idleTurn && DrawOdd()) c->frame = 0;
-    if (c->frame == k.idleEnd) c->frame = DrawOdd() ? k.idleTurn : 0;
+    if (c->frame == k.idleTurn && DrawOdd(world)) c->frame = 0;
+    if (c->frame == k.idleEnd) c->frame = DrawOdd(world) ? k.idleTurn : 0;
 }
 
-void StandingTick(Part* c, const StrollerFrames& k) {
+void StandingTick(SimWorld& world, Part* c, const StrollerFrames& k) {
     CountFall(c, k);
-    if ((c->frame == k.walkPose || c->frame == k.idleEnd) && NothingBelow(c)) Tumble(c, k);
+    if ((c->frame == k.walkPose || c->frame == k.idleEnd) && NothingBelow(world, c)) Tumble(c, k);
     if (c->frame == k.tumble) {
         // Tumbles from the next frame on.
     } else if (c->value != 0) {
         Walk(c, k);
-    } else if (FullPartAnimations()) {
-        Idle(c, k);
+    } else if (FullPartAnimations(world)) {
+        Idle(world, c, k);
     }
-    UpdateBounds(c);
+    UpdateBounds(world, c);
 }
 
 void Land(Part* c, const Part* other, int16_t angle, int32_t landed) {
@@ -153,41 +153,50 @@ void Land(Part* c, const Part* other, int16_t angle, int32_t landed) {
 struct TrapFrames {
     int32_t open, closed, openLoop, closedLoop, count;
 };
-TrapFrames TrapKeys() {
-    return {KeyFrame(kCreatureTrap, 4), KeyFrame(kCreatureTrap, 14), KeyFrame(kCreatureTrap, 8),
-            KeyFrame(kCreatureTrap, 13), KeyFrameCount(kCreatureTrap)};
+TrapFrames TrapKeys(SimWorld& world) {
+    return {KeyFrame(world, kCreatureTrap, 4), KeyFrame(world, kCreatureTrap, 14),
+            KeyFrame(world, kCreatureTrap, 8), KeyFrame(world, kCreatureTrap, 13),
+            KeyFrameCount(world, kCreatureTrap)};
 }
 
 // The kicking animal's key frames by variant: rest R, idle end Y, eating E, kicking K, variant end V.
 struct AnimalFrames {
     int32_t rest, idleEnd, eat, kick, end;
 };
-int32_t FedFrom() { return KeyFrame(kKickingAnimal, 5); }
-AnimalFrames AnimalKeys(bool fed) {
-    auto f = [](int32_t id) { return KeyFrame(kKickingAnimal, id); };
-    if (fed) return {f(6), f(10), f(11), f(13), KeyFrameCount(kKickingAnimal)};
+int32_t FedFrom(SimWorld& world) { return KeyFrame(world, kKickingAnimal, 5); }
+AnimalFrames AnimalKeys(SimWorld& world, bool fed) {
+    auto f = [&world](int32_t id) { return KeyFrame(world, kKickingAnimal, id); };
+    if (fed) return {f(6), f(10), f(11), f(13), KeyFrameCount(world, kKickingAnimal)};
     return {f(1), f(8), f(4), f(12), f(5)};
 }
 
-void EatCreature(Part* animal, Part* creature, const AnimalFrames& k) {
+void EatCreature(SimWorld& world, Part* animal, Part* creature, const AnimalFrames& k) {
     animal->frame = k.eat;
-    UpdateBounds(animal);
-    HidePart(creature);
+    UpdateBounds(world, animal);
+    HidePart(world, creature);
 }
 
 // The fixed parts at its head are poked from the frame after it eats or kicks.
-void PokeAtHead(Part* animal) {
+void PokeAtHead(SimWorld& world, Part* animal) {
     int32_t x1 = IsMirrored(animal) ? 64 : 0;
-    FindPartsInRelRect(animal, kListFixed, x1, x1 + 16, -17, 0);
-    PokePartsInArea(animal, 0, x1, x1 + 16, -17, 0);
+    FindPartsInRelRect(world, animal, kListFixed, x1, x1 + 16, -17, 0);
+    PokePartsInArea(world, animal, 0, x1, x1 + 16, -17, 0);
 }
 
 }  // namespace
 
-StrollerFrames StrollerKeys() {
-    auto f = [](int32_t id) { return KeyFrame(kCreature, id); };
-    return {f(3),  f(8),  f(kLandedSequence),      f(11), f(15), f(16), f(20),
-            f(25), f(51), KeyFrameCount(kCreature)};
+StrollerFrames StrollerKeys(SimWorld& world) {
+    auto f = [&world](int32_t id) { return KeyFrame(world, kCreature, id); };
+    return {f(3),
+            f(8),
+            f(kLandedSequence),
+            f(11),
+            f(15),
+            f(16),
+            f(20),
+            f(25),
+            f(51),
+            KeyFrameCount(world, kCreature)};
 }
 
 int32_t StrollerStep(const StrollerFrames& k, int32_t frame, bool second) {
@@ -196,65 +205,65 @@ int32_t StrollerStep(const StrollerFrames& k, int32_t frame, bool second) {
     return i >= 0 && i < int32_t(std::size(kFirstCycleSteps)) ? kFirstCycleSteps[i] : 0;
 }
 
-int32_t StrollerSetUp(Part*) {
-    LoadStrollerSounds();
+int32_t StrollerSetUp(SimWorld& world, Part*) {
+    LoadStrollerSounds(world);
     return 1;
 }
 
-void StrollerShape(Part* part) {
-    StrollerFrames k = StrollerKeys();
+void StrollerShape(SimWorld& world, Part* part) {
+    StrollerFrames k = StrollerKeys(world);
     part->value = part->frame;
     part->activation = 0;
-    UseOutlineFrame(part, part->frame == k.count ? 1 : 0);
+    UseOutlineFrame(world, part, part->frame == k.count ? 1 : 0);
 }
 
-int32_t StrollerCollide(Part* mover) {
+int32_t StrollerCollide(SimWorld& world, Part* mover) {
     bool own = mover->type == kCreature;
     Part* c = own ? mover : mover->contact;
     if (!c || c->type != kCreature) return 1;
     Part* other = own ? mover->contact : mover;
     if (!own) c->value = 1;
     // Touches come several a frame: only the keys a touch looks at are read.
-    int32_t tumble = CreatureFrameFloor(), landed = KeyFrame(kCreature, kLandedSequence);
+    int32_t tumble = CreatureFrameFloor(world), landed = KeyFrame(world, kCreature, kLandedSequence);
     int16_t a = static_cast<int16_t>(mover->contactAngle);
     if (c->frame < tumble || c->frame >= landed) {
-        if (c->frame == KeyFrameCount(kCreature)) return 1;
+        if (c->frame == KeyFrameCount(world, kCreature)) return 1;
         if (IsMirrored(c) ? a < -kSteepAngle : a > kSteepAngle) {
             c->shapeFlags ^= kShapeMirrorX;
-            UpdateBounds(c);
+            UpdateBounds(world, c);
         }
         return 1;
     }
     bool facesAway = !(static_cast<uint16_t>(a - 0x4000) & 0x8000);
     if (!(other && other->type == kSpringPad) && !facesAway) Land(c, other, a, landed);
-    UpdateBounds(c);
+    UpdateBounds(world, c);
     return 1;
 }
 
-void StrollerTick(Part* part) {
-    StrollerFrames k = StrollerKeys();
+void StrollerTick(SimWorld& world, Part* part) {
+    StrollerFrames k = StrollerKeys(world);
     // The state past the last frame comes from nothing here; a creature put there holds it.
     if (part->frame >= k.count) return;
     if (part->frame < k.tumble) {
-        StandingTick(part, k);
+        StandingTick(world, part, k);
         return;
     }
     if (part->frame < k.landed) {
         part->value = 1;
         if (++part->frame >= k.landed) part->frame = k.tumble + 1;
-        UpdateBounds(part);
+        UpdateBounds(world, part);
         return;
     }
     ++part->frame;
     if (part->frame == k.getUp && part->value2 == 0) part->frame = part->startFrame + 1;
     if (part->frame == k.count) part->frame = k.lying;
-    UpdateBounds(part);
-    if (part->frame == k.count) StrollerShape(part);
+    UpdateBounds(world, part);
+    if (part->frame == k.count) StrollerShape(world, part);
 }
 
-void StrollerPipeExit(Part* part, int32_t direction) {
+void StrollerPipeExit(SimWorld& world, Part* part, int32_t direction) {
     if (part->type != kCreature) return;
-    StrollerFrames k = StrollerKeys();
+    StrollerFrames k = StrollerKeys(world);
     if (part->frame == k.landed) part->frame = part->prevFrame;
     if (direction == kPipeRight || direction == kPipeLeft) {
         if (part->frame >= k.idleEnd && part->frame < k.tumble)
@@ -266,16 +275,16 @@ void StrollerPipeExit(Part* part, int32_t direction) {
     } else if (part->frame < k.getUp) {
         part->frame = k.tumble + 1;
     }
-    UpdateBounds(part);
+    UpdateBounds(world, part);
 }
 
-int32_t TrapSetUp(Part*) {
-    TrapKeys();
+int32_t TrapSetUp(SimWorld& world, Part*) {
+    TrapKeys(world);
     return 1;
 }
 
-void TrapTick(Part* trap) {
-    TrapFrames k = TrapKeys();
+void TrapTick(SimWorld& world, Part* trap) {
+    TrapFrames k = TrapKeys(world);
     auto closeEarly = [&] {
         if (trap->frame > k.open && trap->frame < k.closed) {
             trap->frame = k.closed;
@@ -284,12 +293,13 @@ void TrapTick(Part* trap) {
         return false;
     };
     if (trap->frame == trap->startFrame || trap->startFrame == k.open) {
-        int32_t floor = CreatureFrameFloor();
-        for (Part* q = FindPartsInRelRect(trap, kTrapSearch.lists, 18, 20, 40, 50); q; q = q->chainNext) {
+        int32_t floor = CreatureFrameFloor(world);
+        for (Part* q = FindPartsInRelRect(world, trap, kTrapSearch.lists, 18, 20, 40, 50); q;
+             q = q->chainNext) {
             if (!kTrapSearch.Seeks(q->type) || q->frame >= floor) continue;
             trap->activation = 1;
             closeEarly();
-            HidePart(q);
+            HidePart(world, q);
         }
     }
     if (trap->activation == 0) return;
@@ -303,61 +313,62 @@ void TrapTick(Part* trap) {
         else if (trap->frame == k.closed || trap->frame == k.count)
             trap->frame = k.closedLoop;
     }
-    UpdateBounds(trap);
+    UpdateBounds(world, trap);
 }
 
-void AnimalShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
+void AnimalShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, 0, IsMirrored(part)); }
 
-int32_t AnimalCollide(Part* mover) {
+int32_t AnimalCollide(SimWorld& world, Part* mover) {
     Part* animal = mover->contact;
     if (!animal) return 1;
     int32_t e = mover->contactEdge;
-    if (IsMirrored(animal)) e = MirrorMappedEdge(e, PartType(animal->type).pointsPerFrame);
-    AnimalFrames k = AnimalKeys(animal->frame >= FedFrom());
+    if (IsMirrored(animal)) e = MirrorMappedEdge(e, PartType(world, animal->type).pointsPerFrame);
+    AnimalFrames k = AnimalKeys(world, animal->frame >= FedFrom(world));
     if ((e == 0 || e == 4) && (mover->type == kFleeingCreature || mover->type == kCreature)) {
-        EatCreature(animal, mover, k);
+        EatCreature(world, animal, mover, k);
         return 0;
     }
     if (e == 0 && !(mover->shapeFlags & kShapeCornerContact)) {
         animal->frame = k.kick;
-        UpdateBounds(animal);
+        UpdateBounds(world, animal);
         mover->vx += IsMirrored(animal) ? -kKickVx : kKickVx;
         mover->vy = kKickVy;
-        ClampVelocity(mover);
+        ClampVelocity(world, mover);
         return 0;
     }
     if (e == 3 && animal->frame >= k.rest && animal->frame < k.eat && mover->vy < kRisingIntoHead) {
         animal->frame = k.kick;
-        UpdateBounds(animal);
+        UpdateBounds(world, animal);
     }
     return 1;
 }
 
-void AnimalTick(Part* animal) {
-    int32_t fedFrom = FedFrom();
-    AnimalFrames k = AnimalKeys(animal->frame >= fedFrom);
-    if (FullPartAnimations() || animal->frame != k.rest) ++animal->frame;
+void AnimalTick(SimWorld& world, Part* animal) {
+    int32_t fedFrom = FedFrom(world);
+    AnimalFrames k = AnimalKeys(world, animal->frame >= fedFrom);
+    if (FullPartAnimations(world) || animal->frame != k.rest) ++animal->frame;
     if (animal->frame == k.idleEnd || animal->frame == k.end)
         animal->frame = k.rest;
     else if (animal->frame == k.kick)
         animal->frame = fedFrom;
-    UpdateBounds(animal);
-    if (animal->frame == k.eat + 1 || animal->frame == k.kick + 1) PokeAtHead(animal);
+    UpdateBounds(world, animal);
+    if (animal->frame == k.eat + 1 || animal->frame == k.kick + 1) PokeAtHead(world, animal);
 }
 
-void FleeingCatcherShape(Part* part) { part->activation = 0; }
+void FleeingCatcherShape(SimWorld&, Part* part) { part->activation = 0; }
 
-void CatcherTick(Part* catcher) {
-    for (Part* q = FindPartsInRelRect(catcher, kCatchSearch.lists, 7, 10, 6, 11); q; q = q->chainNext) {
+void CatcherTick(SimWorld& world, Part* catcher) {
+    for (Part* q = FindPartsInRelRect(world, catcher, kCatchSearch.lists, 7, 10, 6, 11); q;
+         q = q->chainNext) {
         if (!kCatchSearch.Seeks(q->type) || std::abs(q->x - catcher->x) > kCatchReach) continue;
-        HidePart(q);
+        HidePart(world, q);
         catcher->activation = 1;
         catcher->frame = 0;
     }
     if (catcher->activation == 0) return;
-    if (++catcher->frame >= KeyFrameCount(catcher->type)) {
+    if (++catcher->frame >= KeyFrameCount(world, catcher->type)) {
         catcher->activation = 0;
-        catcher->frame = std::max(KeyFrameCount(catcher->type) - 1, 0);
+        catcher->frame = std::max(KeyFrameCount(world, catcher->type) - 1, 0);
     }
 }
 

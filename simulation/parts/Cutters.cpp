@@ -24,9 +24,10 @@ namespace {
 struct CutterFrames {
     int32_t cut, stop, extra;
 };
-CutterFrames CutterKeys(int32_t type) {
-    if (type == kIdleCutter) return {KeyFrame(type, 3), KeyFrame(type, 4), KeyFrame(type, 11)};
-    return {KeyFrame(type, 6), KeyFrame(type, 3), KeyFrame(type, 5)};
+CutterFrames CutterKeys(SimWorld& world, int32_t type) {
+    if (type == kIdleCutter)
+        return {KeyFrame(world, type, 3), KeyFrame(world, type, 4), KeyFrame(world, type, 11)};
+    return {KeyFrame(world, type, 6), KeyFrame(world, type, 3), KeyFrame(world, type, 5)};
 }
 
 bool Waiting(const Part* p, const CutterFrames& k) {
@@ -43,31 +44,35 @@ PartLink LinkTo(Part* part) {
 // Ropes and their erase marks are measured as while stopped: whole paths, rest lengths taken.
 class StoppedForCut {
 public:
-    StoppedForCut() : saved_(Sim().runState) { Sim().runState = kRunStateStopped; }
-    ~StoppedForCut() { Sim().runState = saved_; }
+    explicit StoppedForCut(SimWorld& world) : world_(world), saved_(world.runState) {
+        world_.runState = kRunStateStopped;
+    }
+    ~StoppedForCut() { world_.runState = saved_; }
     StoppedForCut(const StoppedForCut&) = delete;
     StoppedForCut& operator=(const StoppedForCut&) = delete;
 
 private:
+    SimWorld& world_;
     int32_t saved_;
 };
 
-void SettleRope(RopeLink* link) {
-    UpdateRopeGeometry(link);
+void SettleRope(SimWorld& world, RopeLink* link) {
+    UpdateRopeGeometry(world, link);
     link->prevPointA = link->pointA;
     link->prevPointB = link->pointB;
 }
 
-void PlaceRopeEnd(Part* end, IntPoint at) {
+void PlaceRopeEnd(SimWorld& world, Part* end, IntPoint at) {
     end->runFlags |= kRunMadeInRun;
     PlaceAtStart(end, at.x, at.y);
-    UpdateBounds(end);
-    InsertPartSorted(end, MovingPartList(), 0);
+    UpdateBounds(world, end);
+    InsertPartSorted(world, end, MovingPartList(world), 0);
 }
 
 // Rewires the rope between prev and next at c: link keeps end A .. prev, then e1; the new rope
 // part's link runs from e2 over next and the pulleys after it to the old end B.
-void HangHalves(RopeLink* link, Part* prev, Part* next, Part* e1, Part* e2, Part* half, IntPoint c) {
+void HangHalves(SimWorld& world, RopeLink* link, Part* prev, Part* next, Part* e1, Part* e2, Part* half,
+                IntPoint c) {
     RopeLink* second = half->rope[0];
     Part* endB = link->endB;
     int32_t anchorB = link->anchorB ? 1 : 0;
@@ -96,30 +101,30 @@ void HangHalves(RopeLink* link, Part* prev, Part* next, Part* e1, Part* e2, Part
         prev->link[link->anchorA ? 1 : 0] = LinkTo(e1);
 
     half->runFlags |= kRunMadeInRun;
-    InsertPartSorted(half, FixedPartList(), 0);
-    PlaceRopeEnd(e1, c);
-    PlaceRopeEnd(e2, c);
+    InsertPartSorted(world, half, FixedPartList(world), 0);
+    PlaceRopeEnd(world, e1, c);
+    PlaceRopeEnd(world, e2, c);
 }
 
 // Cuts the rope between prev and next at c, when the two rope ends and the rope part can be made.
-bool CutBetween(Part* ropePart, Part* prev, Part* next, IntPoint c) {
+bool CutBetween(SimWorld& world, Part* ropePart, Part* prev, Part* next, IntPoint c) {
     RopeLink* link = ropePart->rope[0];
     {
-        StoppedForCut stopped;
-        InvalidateRope(ropePart, 3, true);
+        StoppedForCut stopped(world);
+        InvalidateRope(world, ropePart, 3, true);
     }
-    Part* e1 = CreateOrReusePart(kRopeEnd);
-    Part* e2 = CreateOrReusePart(kRopeEnd);
-    Part* half = CreatePart(ropePart->type);
+    Part* e1 = CreateOrReusePart(world, kRopeEnd);
+    Part* e2 = CreateOrReusePart(world, kRopeEnd);
+    Part* half = CreatePart(world, ropePart->type);
     if (!e1 || !e2 || !half || !half->rope[0]) {
         for (Part* p : {e1, e2, half})
-            if (p) FreePart(p);
+            if (p) FreePart(world, p);
         return false;
     }
-    HangHalves(link, prev, next, e1, e2, half, c);
-    StoppedForCut stopped;
-    SettleRope(link);
-    SettleRope(half->rope[0]);
+    HangHalves(world, link, prev, next, e1, e2, half, c);
+    StoppedForCut stopped(world);
+    SettleRope(world, link);
+    SettleRope(world, half->rope[0]);
     return true;
 }
 
@@ -137,8 +142,8 @@ IntSegment CutterBlade(const Part* cutter) {
     return m ? IntSegment{x - 2, y + 15, x + 6, y + 15} : IntSegment{x + 49, y + 15, x + 57, y + 15};
 }
 
-bool CutRope(Part* cutter, const IntSegment& blade) {
-    for (Part* rope : Parts(kListFixed)) {
+bool CutRope(SimWorld& world, Part* cutter, const IntSegment& blade) {
+    for (Part* rope : Parts(world, kListFixed)) {
         RopeLink* link = rope->rope[0];
         if (!CutsType(cutter, rope->type) || !link || link->ropePart != rope || !link->endA || !link->endB)
             continue;
@@ -149,61 +154,61 @@ bool CutRope(Part* cutter, const IntSegment& blade) {
             if (!SegmentIntersection(blade, segment, c)) continue;
             Part* prev = const_cast<Part*>(path[k].owner);
             Part* next = path[k + 1].owner ? const_cast<Part*>(path[k + 1].owner) : link->endB;
-            return CutBetween(rope, prev, next, c);
+            return CutBetween(world, rope, prev, next, c);
         }
     }
     return false;
 }
 
-void CutterShape(Part* part) {
-    CutterFrames k = CutterKeys(part->type);
+void CutterShape(SimWorld& world, Part* part) {
+    CutterFrames k = CutterKeys(world, part->type);
     bool cutting = part->type == kIdleCutter ? part->frame > k.extra : part->frame != 0;
-    UseOutlineFrame(part, cutting ? 1 : 0, IsMirrored(part));
+    UseOutlineFrame(world, part, cutting ? 1 : 0, IsMirrored(part));
 }
 
-void CutterFlip(Part* part, int32_t code) { MirrorFlip(part, code); }
+void CutterFlip(SimWorld& world, Part* part, int32_t code) { MirrorFlip(world, part, code); }
 
-void CutterDraw(Part* part, int32_t layer) {
-    if (layer != PartType(part->type).layer[1]) {
-        DefaultDraw(part, layer);
+void CutterDraw(SimWorld& world, Part* part, int32_t layer) {
+    if (layer != PartType(world, part->type).layer[1]) {
+        DefaultDraw(world, part, layer);
         return;
     }
-    CutterFrames k = CutterKeys(part->type);
+    CutterFrames k = CutterKeys(world, part->type);
     if (!Waiting(part, k)) return;
     int32_t own = part->frame;
     part->frame = k.extra;
-    DefaultDraw(part, layer);
+    DefaultDraw(world, part, layer);
     part->frame = own;
 }
 
-int32_t CutterCollide(Part* mover) {
+int32_t CutterCollide(SimWorld& world, Part* mover) {
     Part* cutter = mover->contact;
-    if (!Waiting(cutter, CutterKeys(cutter->type))) return 1;
+    if (!Waiting(cutter, CutterKeys(world, cutter->type))) return 1;
     int32_t edge = mover->contactEdge;
-    if (IsMirrored(cutter)) edge = MirrorMappedEdge(edge, PartType(cutter->type).pointsPerFrame);
+    if (IsMirrored(cutter)) edge = MirrorMappedEdge(edge, PartType(world, cutter->type).pointsPerFrame);
     if (edge == 0 || edge == 1 || edge == 5 || edge == 6) cutter->activation = 1;
     if (edge == 3) SetOff(mover);
     return 1;
 }
 
-void CutterTick(Part* part) {
-    CutterFrames k = CutterKeys(part->type);
+void CutterTick(SimWorld& world, Part* part) {
+    CutterFrames k = CutterKeys(world, part->type);
     if (part->activation != 0) {
         if (part->frame < k.cut) {
-            CutRope(part, CutterBlade(part));
+            CutRope(world, part, CutterBlade(part));
             part->frame = k.cut;
-            CutterShape(part);
-            UpdateBounds(part);
+            CutterShape(world, part);
+            UpdateBounds(world, part);
         } else if (part->frame != k.stop) {
-            if (SequenceBeginsAt(part->type, ++part->frame)) part->frame = k.stop;
-            UpdateBounds(part);
+            if (SequenceBeginsAt(world, part->type, ++part->frame)) part->frame = k.stop;
+            UpdateBounds(world, part);
         }
         return;
     }
     if (part->type != kIdleCutter) return;
     int32_t was = part->frame;
-    IdleTick(part, k.extra);
-    if (part->frame != was) UpdateBounds(part);
+    IdleTick(world, part, k.extra);
+    if (part->frame != was) UpdateBounds(world, part);
 }
 
 namespace {

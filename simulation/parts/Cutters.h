@@ -5,6 +5,8 @@
 #include "simulation/world/FixMath.h"
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 // The rope cutters: 37 (with an idle run) and 77. A touch on a trigger edge or a poke starts a
 // cutter; its first active step cuts the first rope whose path crosses its blade, then it plays
 // its cutting run to its stop frame. 37 cuts ropes of type 10, 77 those of types 10 and 76.
@@ -20,10 +22,10 @@ IntSegment CutterBlade(const Part* cutter);
 // rope part holds the half to end B from a second new end. Every part the cut needs is made
 // first; when one cannot be made (the pool used up) the others are freed and the rope stays
 // whole. True when a rope was cut.
-bool CutRope(Part* cutter, const IntSegment& blade);
+bool CutRope(SimWorld& world, Part* cutter, const IntSegment& blade);
 
-void CutterShape(Part* part);
-void CutterFlip(Part* part, int32_t code);
-void CutterDraw(Part* part, int32_t layer);
-int32_t CutterCollide(Part* mover);
-void CutterTick(Part* part);
+void CutterShape(SimWorld& world, Part* part);
+void CutterFlip(SimWorld& world, Part* part, int32_t code);
+void CutterDraw(SimWorld& world, Part* part, int32_t layer);
+int32_t CutterCollide(SimWorld& world, Part* mover);
+void CutterTick(SimWorld& world, Part* part);

@@ -9,18 +9,18 @@
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
-int32_t DefaultCollide(Part*) { return 1; }
+int32_t DefaultCollide(SimWorld&, Part*) { return 1; }
 
-void DefaultTick(Part*) {}
+void DefaultTick(SimWorld&, Part*) {}
 
-void DefaultRefreshShape(Part* part) {
-    OutlineTable* table = PartType(part->type).outlines;
+void DefaultRefreshShape(SimWorld& world, Part* part) {
+    OutlineTable* table = PartType(world, part->type).outlines;
     if (!table) return;
     part->outline = table->Frame(0);
     RefreshOutline(part);
 }
 
-void DefaultFlip(Part* part, int32_t code) {
+void DefaultFlip(SimWorld& world, Part* part, int32_t code) {
     uint32_t flips = part->shapeFlags & kShapeFlipBits;
     if (code == kFlipX) flips ^= kShapeMirrorX;
     if (code == kFlipY) flips ^= kShapeMirrorY;
@@ -30,26 +30,25 @@ void DefaultFlip(Part* part, int32_t code) {
         flips = kTurnNext[flips >> 4];
     }
     part->shapeFlags = (part->shapeFlags & ~kShapeFlipBits) | flips;
-    PartType(part->type).RefreshShape(part);
-    UpdateBounds(part);
-    InvalidateAttachments(part, 3);
-    InvalidatePart(part, 3);
-    UpdateAttachments(part, 2);
+    PartType(world, part->type).RefreshShape(world, part);
+    UpdateBounds(world, part);
+    InvalidateAttachments(world, part, 3);
+    InvalidatePart(world, part, 3);
+    UpdateAttachments(world, part, 2);
 }
 
-void DefaultResized(Part*) {}
+void DefaultResized(SimWorld&, Part*) {}
 
-int32_t DefaultPulled(Part*, Part*, int32_t, uint32_t, int32_t, int32_t) { return 0; }
+int32_t DefaultPulled(SimWorld&, Part*, Part*, int32_t, uint32_t, int32_t, int32_t) { return 0; }
 
-void DefaultDraw(Part* part, int32_t layer) {
-    SimWorld& w = Sim();
-    const PartTypeRecord& type = PartType(part->type);
-    KogAnim* anim = PartAnim(part->type);
+void DefaultDraw(SimWorld& world, Part* part, int32_t layer) {
+    const PartTypeRecord& type = PartType(world, part->type);
+    KogAnim* anim = PartAnim(world, part->type);
     if (!anim) return;
-    if (layer != type.layer[0] && layer != type.layer[1] && part != w.context.selectedPart) return;
+    if (layer != type.layer[0] && layer != type.layer[1] && part != world.context.selectedPart) return;
     GKRect frame0;
     if (!anim->GetFrameRect(0, &frame0)) return;
-    int32_t x = part->x - w.context.scrollX, y = part->y - w.context.scrollY, orientation = 0;
+    int32_t x = part->x - world.context.scrollX, y = part->y - world.context.scrollY, orientation = 0;
     if (part->shapeFlags & kShapeMirrorX) {
         x += part->imageW - frame0.w;
         orientation |= 1;
@@ -61,16 +60,16 @@ void DefaultDraw(Part* part, int32_t layer) {
     bool clipped =
         (part->type == 36 || part->type == 45 || part->type == 70) && (part->playFlags & kPlayRiding);
     if (!clipped) {
-        anim->Draw(part->frame, x, y, orientation);
+        anim->Draw(world, part->frame, x, y, orientation);
         return;
     }
     GKRect saved;
     GKCurrentBuffer->GetClipRect(&saved);
     GKRect clip = saved;
-    clip.h = part->value - w.context.scrollY - saved.y + 1;
+    clip.h = part->value - world.context.scrollY - saved.y + 1;
     if (clip.h < 1) clip.h = 1;
     if (clip.h > saved.h) clip.h = saved.h;
     GKCurrentBuffer->SetClipRect(&clip);
-    anim->Draw(part->frame, x, y, orientation);
+    anim->Draw(world, part->frame, x, y, orientation);
     GKCurrentBuffer->SetClipRect(&saved);
 }

@@ -39,15 +39,15 @@ constexpr int32_t kImpactBurstSequence = 3;
 constexpr int32_t kWalkerDying = 2, kWalkerTurn = 3, kWalkerTurnBack = 4, kWalkerFalling = 5,
                   kWalkerFallLoop = 6;
 
-int32_t LastFrame(int32_t type) { return std::max(KeyFrameCount(type) - 1, 0); }
+int32_t LastFrame(SimWorld& world, int32_t type) { return std::max(KeyFrameCount(world, type) - 1, 0); }
 void Play(uint32_t id) { GKSoundPlay(id, 0, 0, 0, -1, 0); }
 
-void SpawnExplosion(int32_t x, int32_t y) { SpawnPartAt(kExplosion, x, y); }
+void SpawnExplosion(SimWorld& world, int32_t x, int32_t y) { SpawnPartAt(world, kExplosion, x, y); }
 
 // The frame advances while the part burns; true once it has burnt past its last frame.
-bool BurnsOut(Part* part) {
-    if (++part->frame >= KeyFrameCount(part->type)) return true;
-    UpdateBounds(part);
+bool BurnsOut(SimWorld& world, Part* part) {
+    if (++part->frame >= KeyFrameCount(world, part->type)) return true;
+    UpdateBounds(world, part);
     return false;
 }
 
@@ -68,7 +68,7 @@ bool IsDestructibleWall(int32_t type) {
 }
 
 // The wall covers from .. to along its length: position, size, outline and box.
-void SetWallSpan(Part* wall, bool alongY, int32_t from, int32_t to) {
+void SetWallSpan(SimWorld& world, Part* wall, bool alongY, int32_t from, int32_t to) {
     if (alongY) {
         wall->y = from;
         wall->fixY = from << kFix9Shift;
@@ -78,8 +78,8 @@ void SetWallSpan(Part* wall, bool alongY, int32_t from, int32_t to) {
         wall->fixX = from << kFix9Shift;
         wall->width = to - from;
     }
-    PartType(wall->type).Resized(wall);
-    UpdateBounds(wall);
+    PartType(world, wall->type).Resized(world, wall);
+    UpdateBounds(world, wall);
 }
 
 // The size the machine reset gives back, kept before the run first changes it.
@@ -89,28 +89,28 @@ void KeepStartSize(Part* wall) {
     wall->startH = wall->height;
 }
 
-void BlastFixedPart(Part* q, const Part* explosion) {
+void BlastFixedPart(SimWorld& world, Part* q, const Part* explosion) {
     if (IsDestructibleWall(q->type)) {
-        BlastWall(q, explosion);
+        BlastWall(world, q, explosion);
     } else if (q->type == kCreatureWheel) {
         CreatureStart(q);
     } else if (q->type == 15) {
-        PokePart(q, 0);  // the popper's set-off
+        PokePart(world, q, 0);  // the popper's set-off
     } else if (q->type == kDoubleCharge) {
-        BurstDoubleCharge(q);
+        BurstDoubleCharge(world, q);
     }
 }
 
-void BlastMovingPart(Part* q, const Part* explosion) {
+void BlastMovingPart(SimWorld& world, Part* q, const Part* explosion) {
     switch (q->type) {
         case 4:
             q->activation = 1;
             return;
         case kFusedCharge:
-            Explode(q);
+            Explode(world, q);
             return;
         case kImpactCharge:
-            BurstImpactCharge(q);
+            BurstImpactCharge(world, q);
             return;
         case 79:
         case kWalker:
@@ -118,7 +118,7 @@ void BlastMovingPart(Part* q, const Part* explosion) {
             return;
         default:
             SetVelocityPolar(q, PartAngle(explosion, q), SpeedByMass(kThrowSpeeds, q->mass));
-            RaiseToFrameFloor(q);
+            RaiseToFrameFloor(world, q);
             return;
     }
 }
@@ -135,9 +135,9 @@ struct Area {
 struct RocketFrames {
     int32_t base, ignition, loop, end;
 };
-RocketFrames RocketKeys(int32_t d) {
-    return {KeyEntry(kRocket, 5 * d), KeyEntry(kRocket, 5 * d + 2), KeyEntry(kRocket, 5 * d + 3),
-            KeyEntry(kRocket, 5 * d + 4)};
+RocketFrames RocketKeys(SimWorld& world, int32_t d) {
+    return {KeyEntry(world, kRocket, 5 * d), KeyEntry(world, kRocket, 5 * d + 2),
+            KeyEntry(world, kRocket, 5 * d + 3), KeyEntry(world, kRocket, 5 * d + 4)};
 }
 
 // clang-format off
@@ -151,20 +151,20 @@ constexpr Offset kRocketBursts[3][4] = {{{-15, -10}, {15, -10}, {0, -30}, {0, 10
 struct WalkerFrames {
     int32_t dying, turn, turnBack, falling, fallLoop, count;
 };
-WalkerFrames WalkerKeys() {
-    return {KeyFrame(kWalker, kWalkerDying),    KeyFrame(kWalker, kWalkerTurn),
-            KeyFrame(kWalker, kWalkerTurnBack), KeyFrame(kWalker, kWalkerFalling),
-            KeyFrame(kWalker, kWalkerFallLoop), KeyFrameCount(kWalker)};
+WalkerFrames WalkerKeys(SimWorld& world) {
+    return {KeyFrame(world, kWalker, kWalkerDying),    KeyFrame(world, kWalker, kWalkerTurn),
+            KeyFrame(world, kWalker, kWalkerTurnBack), KeyFrame(world, kWalker, kWalkerFalling),
+            KeyFrame(world, kWalker, kWalkerFallLoop), KeyFrameCount(world, kWalker)};
 }
 
-void WalkerStep(Part* p, const WalkerFrames& k) {
+void WalkerStep(SimWorld& world, Part* p, const WalkerFrames& k) {
     switch (p->activation) {
         case 1:
             p->frame = k.dying;
             p->outline = nullptr;
             return;
         case 2:
-            SpawnExplosion(p->x - 10, p->y - 12);
+            SpawnExplosion(world, p->x - 10, p->y - 12);
             p->outline = nullptr;
             p->frame = k.falling;
             return;
@@ -192,28 +192,28 @@ void WalkerStep(Part* p, const WalkerFrames& k) {
     if (p->frame == k.turnBack || p->frame == k.dying) {
         p->shapeFlags ^= kShapeMirrorX;
         p->frame = 0;
-        WalkerShape(p);
+        WalkerShape(world, p);
     }
 }
 
-void WalkerFall(Part* p, const WalkerFrames& k) {
+void WalkerFall(SimWorld& world, Part* p, const WalkerFrames& k) {
     p->vy = std::min(p->vy + kFallStep, kFallSpeed);
     if (p->frame != k.falling - 1 && ++p->frame >= k.count) p->frame = k.fallLoop;
-    if (p->frame >= k.fallLoop) TriggerPartsInArea(p, 0, p->boxW, 0, p->boxH);
-    if (p->y > kPlayfieldBottom) HidePart(p);
+    if (p->frame >= k.fallLoop) TriggerPartsInArea(world, p, 0, p->boxW, 0, p->boxH);
+    if (p->y > kPlayfieldBottom) HidePart(world, p);
 }
 
 }  // namespace
 
-void Explode(Part* part) {
+void Explode(SimWorld& world, Part* part) {
     if (IsHidden(part)) return;
-    SpawnExplosion(part->x - 15, part->y - 19);
-    HidePart(part);
-    part->frame = LastFrame(kFusedCharge);
+    SpawnExplosion(world, part->x - 15, part->y - 19);
+    HidePart(world, part);
+    part->frame = LastFrame(world, kFusedCharge);
 }
 
-void BlastWall(Part* wall, const Part* explosion) {
-    InvalidatePart(wall, 3);
+void BlastWall(SimWorld& world, Part* wall, const Part* explosion) {
+    InvalidatePart(world, wall, 3);
     bool alongY = wall->width <= wall->height;
     int32_t centre = alongY ? explosion->boxY + explosion->boxH / 2 : explosion->boxX + explosion->boxW / 2;
     int32_t a = Snap16(centre - 64), b = Snap16(centre + (alongY ? 8 : 24));
@@ -221,9 +221,9 @@ void BlastWall(Part* wall, const Part* explosion) {
     int32_t e = s + (alongY ? wall->height : wall->width);
     if (a <= s) {
         if (b < e) {
-            if (b > s) KeepStartSize(wall), SetWallSpan(wall, alongY, b, e);
+            if (b > s) KeepStartSize(wall), SetWallSpan(world, wall, alongY, b, e);
         } else if (b > s && a < e) {
-            HidePart(wall);
+            HidePart(world, wall);
         }
         return;
     }
@@ -231,48 +231,48 @@ void BlastWall(Part* wall, const Part* explosion) {
     KeepStartSize(wall);
     if (b < e) {
         // The far piece is a run-made copy; with the pool used up the wall only keeps its near piece.
-        if (Part* piece = ClonePart(wall)) {
+        if (Part* piece = ClonePart(world, wall)) {
             piece->x = piece->startX = wall->x;
             piece->y = piece->startY = wall->y;
             piece->fixX = piece->x << kFix9Shift;
             piece->fixY = piece->y << kFix9Shift;
             piece->runFlags |= kRunMadeInRun;
-            SetWallSpan(piece, alongY, b, e);
-            InsertPartSorted(piece, FixedPartList(), 0);
+            SetWallSpan(world, piece, alongY, b, e);
+            InsertPartSorted(world, piece, FixedPartList(world), 0);
         }
     }
-    SetWallSpan(wall, alongY, s, a);
+    SetWallSpan(world, wall, alongY, s, a);
 }
 
-void ExplosionTick(Part* part) {
+void ExplosionTick(SimWorld& world, Part* part) {
     part->activation = 1;
-    if (++part->frame >= KeyFrameCount(kExplosion)) {
+    if (++part->frame >= KeyFrameCount(world, kExplosion)) {
         --part->frame;
-        HidePart(part);
+        HidePart(world, part);
     } else {
-        UpdateBounds(part);
+        UpdateBounds(world, part);
     }
     if (part->frame != 1) return;
     part->boxW = kReachBoxW;
     part->boxH = kReachBoxH;
-    Part* found = FindPartsNear(part, kListFixed | kListMoving, kBlastReach);
+    Part* found = FindPartsNear(world, part, kListFixed | kListMoving, kBlastReach);
     part->boxW = kBlastBoxW;
     part->boxH = kBlastBoxH;
     for (Part* q = found; q;) {
         Part* next = q->chainNext;
         if (InFixedList(q))
-            BlastFixedPart(q, part);
+            BlastFixedPart(world, q, part);
         else
-            BlastMovingPart(q, part);
+            BlastMovingPart(world, q, part);
         q = next;
     }
-    UpdateBounds(part);
-    JoinWalls(nullptr);
+    UpdateBounds(world, part);
+    JoinWalls(world, nullptr);
 }
 
-void ShotShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
+void ShotShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, 0, IsMirrored(part)); }
 
-void ShotTick(Part* part) {
+void ShotTick(SimWorld& world, Part* part) {
     if (part->frame == 0) {
         if (part->vx == kShotSpeed) {
             part->shapeFlags &= ~kShapeMirrorX;
@@ -283,33 +283,33 @@ void ShotTick(Part* part) {
             part->pointsPerFrame = 0;
             part->vx = part->vy = 0;
             part->frame = 1;
-            UpdateBounds(part);
+            UpdateBounds(world, part);
         }
-        TriggerPartsInArea(part, 0, 24, 0, 12);
+        TriggerPartsInArea(world, part, 0, 24, 0, 12);
         return;
     }
-    if (SequenceBeginsAt(kShot, part->frame + 1)) {
-        HidePart(part);
+    if (SequenceBeginsAt(world, kShot, part->frame + 1)) {
+        HidePart(world, part);
         return;
     }
     ++part->frame;
-    UpdateBounds(part);
+    UpdateBounds(world, part);
 }
 
-int32_t ShotCollide(Part* mover) {
+int32_t ShotCollide(SimWorld& world, Part* mover) {
     Part* shot = mover->contact;
     switch (mover->type) {
         case 4:
             mover->activation = 1;
             break;
         case kFusedCharge:
-            Explode(mover);
+            Explode(world, mover);
             break;
         case 21:
             shot->vx -= 1;
             break;
         case kDoubleCharge:
-            BurstDoubleCharge(mover);
+            BurstDoubleCharge(world, mover);
             break;
         case 79:
         case kWalker:
@@ -321,100 +321,102 @@ int32_t ShotCollide(Part* mover) {
     return 1;
 }
 
-void FusedChargeShape(Part* part) {
+void FusedChargeShape(SimWorld& world, Part* part) {
     bool m = IsMirrored(part);
-    UseOutlineFrame(part, 0, m);
+    UseOutlineFrame(world, part, 0, m);
     part->sensorX = static_cast<int8_t>(m ? 52 : 1);
     part->sensorY = 5;
 }
 
-void FusedChargeTick(Part* part) {
+void FusedChargeTick(SimWorld& world, Part* part) {
     LightBySensor(part);
-    if (part->activation != 0 && BurnsOut(part)) Explode(part);
+    if (part->activation != 0 && BurnsOut(world, part)) Explode(world, part);
 }
 
-int32_t FusedChargeCollide(Part* mover) {
-    if (mover->type == kShot) Explode(mover->contact);
+int32_t FusedChargeCollide(SimWorld& world, Part* mover) {
+    if (mover->type == kShot) Explode(world, mover->contact);
     return 1;
 }
 
-void DoubleChargeTick(Part* part) {
-    if (part->activation != 0 && BurnsOut(part)) BurstDoubleCharge(part);
+void DoubleChargeTick(SimWorld& world, Part* part) {
+    if (part->activation != 0 && BurnsOut(world, part)) BurstDoubleCharge(world, part);
 }
 
-int32_t DoubleChargeCollide(Part* mover) {
-    if (mover->type == kShot) BurstDoubleCharge(mover->contact);
+int32_t DoubleChargeCollide(SimWorld& world, Part* mover) {
+    if (mover->type == kShot) BurstDoubleCharge(world, mover->contact);
     return 1;
 }
 
-void BurstDoubleCharge(Part* part) {
+void BurstDoubleCharge(SimWorld& world, Part* part) {
     if (IsHidden(part)) return;
-    SpawnExplosion(part->x, part->y + 20);
-    SpawnExplosion(part->x, part->y - 10);
-    HidePart(part);
-    part->frame = LastFrame(kDoubleCharge);
+    SpawnExplosion(world, part->x, part->y + 20);
+    SpawnExplosion(world, part->x, part->y - 10);
+    HidePart(world, part);
+    part->frame = LastFrame(world, kDoubleCharge);
 }
 
-void ImpactChargeTick(Part* part) {
+void ImpactChargeTick(SimWorld& world, Part* part) {
     if (part->contact && std::abs(part->vx) + std::abs(part->vy) > 0x200) {
-        BurstImpactCharge(part);
+        BurstImpactCharge(world, part);
         return;
     }
-    if (IsHidden(part) || !FullPartAnimations()) return;
-    if (SequenceBeginsAt(kImpactCharge, ++part->frame)) part->frame = 1;
-    UpdateBounds(part);
+    if (IsHidden(part) || !FullPartAnimations(world)) return;
+    if (SequenceBeginsAt(world, kImpactCharge, ++part->frame)) part->frame = 1;
+    UpdateBounds(world, part);
 }
 
-int32_t ImpactChargeCollide(Part* mover) {
-    BurstImpactCharge(mover->contact);
+int32_t ImpactChargeCollide(SimWorld& world, Part* mover) {
+    BurstImpactCharge(world, mover->contact);
     return 1;
 }
 
-void BurstImpactCharge(Part* part) {
+void BurstImpactCharge(SimWorld& world, Part* part) {
     if (IsHidden(part)) return;
-    SpawnExplosion(part->x - 36, part->y - 14);
-    HidePart(part);
-    part->frame = KeyFrame(kImpactCharge, kImpactBurstSequence);
+    SpawnExplosion(world, part->x - 36, part->y - 14);
+    HidePart(world, part);
+    part->frame = KeyFrame(world, kImpactCharge, kImpactBurstSequence);
 }
 
-void TriggerType74(Part* part) { BurstImpactCharge(part); }
+void TriggerType74(SimWorld& world, Part* part) { BurstImpactCharge(world, part); }
 
-int32_t RocketDirection(const Part* part) {
-    return (part->startFrame >= RocketKeys(1).base ? 1 : 0) +
-           (part->startFrame >= RocketKeys(2).base ? 1 : 0);
+int32_t RocketDirection(SimWorld& world, const Part* part) {
+    return (part->startFrame >= RocketKeys(world, 1).base ? 1 : 0) +
+           (part->startFrame >= RocketKeys(world, 2).base ? 1 : 0);
 }
 
-int32_t RocketIgnitionFrame(int32_t d) { return RocketKeys(std::clamp(d, 0, 2)).ignition; }
+int32_t RocketIgnitionFrame(SimWorld& world, int32_t d) {
+    return RocketKeys(world, std::clamp(d, 0, 2)).ignition;
+}
 
-void RocketShape(Part* part) {
-    int32_t d = RocketDirection(part);
+void RocketShape(SimWorld& world, Part* part) {
+    int32_t d = RocketDirection(world, part);
     part->sensorX = static_cast<int8_t>(kRocketSensors[d].x);
     part->sensorY = static_cast<int8_t>(kRocketSensors[d].y);
-    UseOutlineFrame(part, d);
+    UseOutlineFrame(world, part, d);
 }
 
-void RocketFlip(Part* part, int32_t code) {
-    if (code == kFlipTurn) part->frame = RocketKeys((RocketDirection(part) + 1) % 3).base;
-    RefreshTurnedPart(part);
+void RocketFlip(SimWorld& world, Part* part, int32_t code) {
+    if (code == kFlipTurn) part->frame = RocketKeys(world, (RocketDirection(world, part) + 1) % 3).base;
+    RefreshTurnedPart(world, part);
 }
 
-void RocketTick(Part* part) {
+void RocketTick(SimWorld& world, Part* part) {
     if (part->activation == 0 && part->value2 > kLitFrames) {
         part->activation = 1;
         Play(kRocketLitSound);
     }
     if (part->activation == 0) return;
-    int32_t d = RocketDirection(part);
-    RocketFrames k = RocketKeys(d);
+    int32_t d = RocketDirection(world, part);
+    RocketFrames k = RocketKeys(world, d);
     if (part->frame == k.end) {
-        HidePart(part);
+        HidePart(world, part);
         return;
     }
     if (++part->frame >= k.end) part->frame = k.loop;
     if (part->activation > 1) {
         --part->activation;  // just out of a pipe: a few steps without bursting
     } else if (part->frame >= k.loop && part->contact && !(part->runFlags & kRunResting)) {
-        BurstRocket(part);
+        BurstRocket(world, part);
         return;
     }
     if (part->frame >= k.ignition) {
@@ -425,41 +427,41 @@ void RocketTick(Part* part) {
         } else {
             part->vx += d == 1 ? kThrust : -kThrust;
         }
-        ClampVelocity(part);
+        ClampVelocity(world, part);
     }
-    UpdateBounds(part);
+    UpdateBounds(world, part);
     if (part->frame >= k.ignition) {
         const Area& a = kRocketAreas[d];
-        TriggerPartsInArea(part, a.x1, a.x2, a.y1, a.y2);
+        TriggerPartsInArea(world, part, a.x1, a.x2, a.y1, a.y2);
     }
 }
 
-int32_t RocketCollide(Part* mover) {
+int32_t RocketCollide(SimWorld& world, Part* mover) {
     Part* rocket = mover->contact;
-    if (rocket->frame >= RocketKeys(RocketDirection(rocket)).loop) BurstRocket(rocket);
+    if (rocket->frame >= RocketKeys(world, RocketDirection(world, rocket)).loop) BurstRocket(world, rocket);
     return 1;
 }
 
-void BurstRocket(Part* part) {
+void BurstRocket(SimWorld& world, Part* part) {
     if (IsHidden(part)) return;
-    int32_t d = RocketDirection(part);
-    for (const Offset& o : kRocketBursts[d]) SpawnExplosion(part->x + o.x, part->y + o.y);
-    HidePart(part);
-    part->frame = RocketKeys(d).end;
+    int32_t d = RocketDirection(world, part);
+    for (const Offset& o : kRocketBursts[d]) SpawnExplosion(world, part->x + o.x, part->y + o.y);
+    HidePart(world, part);
+    part->frame = RocketKeys(world, d).end;
 }
 
-void WalkerShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
+void WalkerShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, 0, IsMirrored(part)); }
 
-void WalkerTick(Part* part) {
-    WalkerFrames k = WalkerKeys();
+void WalkerTick(SimWorld& world, Part* part) {
+    WalkerFrames k = WalkerKeys(world);
     if (part->frame < k.dying)
-        WalkerStep(part, k);
+        WalkerStep(world, part, k);
     else
-        WalkerFall(part, k);
-    if (part->frame != part->prevFrame) UpdateBounds(part);
+        WalkerFall(world, part, k);
+    if (part->frame != part->prevFrame) UpdateBounds(world, part);
 }
 
-int32_t WalkerCollide(Part* mover) {
+int32_t WalkerCollide(SimWorld&, Part* mover) {
     if (mover->type == kWalker) {
         // Its own touch turns it round, unless a hit has already set it off this frame.
         if (mover->activation == 0) mover->activation = IsMirrored(mover) ? 3 : 4;
@@ -469,17 +471,17 @@ int32_t WalkerCollide(Part* mover) {
     return 1;
 }
 
-void ExplosivePipeExit(Part* part, int32_t direction) {
+void ExplosivePipeExit(SimWorld& world, Part* part, int32_t direction) {
     if (part->type == kRocket && part->activation != 0) {
         part->activation = 4;
         part->contact = nullptr;
     }
     if (part->type != kWalker) return;
-    WalkerFrames k = WalkerKeys();
+    WalkerFrames k = WalkerKeys(world);
     if (part->frame >= k.turn && part->frame < k.dying) part->frame = part->prevFrame;
     if (direction == 0) part->shapeFlags |= kShapeMirrorX;
     if (direction == 1) part->shapeFlags &= ~kShapeMirrorX;
-    WalkerShape(part);
+    WalkerShape(world, part);
 }
 
 namespace {

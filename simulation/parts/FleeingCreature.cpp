@@ -25,22 +25,25 @@ constexpr int32_t kIdleStart = 140, kIdleReload = 120;
 struct CreatureFrames {
     int32_t rest, walk, walkOn, idle, end;
 };
-int32_t FedFrom() { return KeyFrame(kFleeingCreature, kFedSequence); }
-CreatureFrames CreatureKeys(bool fed) {
+int32_t FedFrom(SimWorld& world) { return KeyFrame(world, kFleeingCreature, kFedSequence); }
+CreatureFrames CreatureKeys(SimWorld& world, bool fed) {
     int32_t t = kFleeingCreature;
-    if (fed) return {KeyFrame(t, 11), KeyFrame(t, 12), KeyFrame(t, 13), KeyFrame(t, 14), KeyFrameCount(t)};
-    return {KeyFrame(t, 1), KeyFrame(t, 7), KeyFrame(t, 8), KeyFrame(t, 9), FedFrom()};
+    if (fed)
+        return {KeyFrame(world, t, 11), KeyFrame(world, t, 12), KeyFrame(world, t, 13),
+                KeyFrame(world, t, 14), KeyFrameCount(world, t)};
+    return {KeyFrame(world, t, 1), KeyFrame(world, t, 7), KeyFrame(world, t, 8), KeyFrame(world, t, 9),
+            FedFrom(world)};
 }
-CreatureFrames KeysAt(int32_t frame) { return CreatureKeys(frame >= FedFrom()); }
+CreatureFrames KeysAt(SimWorld& world, int32_t frame) { return CreatureKeys(world, frame >= FedFrom(world)); }
 
-bool Walking(int32_t frame) {
-    CreatureFrames k = KeysAt(frame);
+bool Walking(SimWorld& world, int32_t frame) {
+    CreatureFrames k = KeysAt(world, frame);
     return frame >= k.walk && frame < k.end;
 }
 
 // One frame on: a stride's step moves it; any other run ends at the next sequence start in rest.
 // True when it stepped.
-bool Advance(Part* p, const CreatureFrames& k) {
+bool Advance(SimWorld& world, Part* p, const CreatureFrames& k) {
     if (p->frame >= k.walk && p->frame < k.end) {
         int32_t f = p->frame + 1;
         int32_t step = StrideStep(f - k.walk);
@@ -48,28 +51,28 @@ bool Advance(Part* p, const CreatureFrames& k) {
         p->frame = f == k.end ? k.rest : f;
         return true;
     }
-    if (SequenceBeginsAt(kFleeingCreature, ++p->frame)) {
+    if (SequenceBeginsAt(world, kFleeingCreature, ++p->frame)) {
         p->frame = k.rest;
-        UpdateBounds(p);
+        UpdateBounds(world, p);
     }
     return false;
 }
 
 // Faces the creature the way asked; when the turned shape would overlap a part it turns back.
 // True when it faces that way.
-bool FaceWay(Part* p, bool mirrored) {
+bool FaceWay(SimWorld& world, Part* p, bool mirrored) {
     if (IsMirrored(p) == mirrored) return true;
     p->shapeFlags ^= kShapeMirrorX;
-    FleeingCreatureShape(p);
-    if (!PartsOverlap(p)) return true;
+    FleeingCreatureShape(world, p);
+    if (!PartsOverlap(world, p)) return true;
     p->shapeFlags ^= kShapeMirrorX;
-    FleeingCreatureShape(p);
+    FleeingCreatureShape(world, p);
     return false;
 }
 
-void IdleStep(Part* p, const CreatureFrames& started) {
-    if (!FullPartAnimations()) return;
-    int32_t& countdown = IdleCountdown(kFleeingCreature, kIdleStart);
+void IdleStep(SimWorld& world, Part* p, const CreatureFrames& started) {
+    if (!FullPartAnimations(world)) return;
+    int32_t& countdown = IdleCountdown(world, kFleeingCreature, kIdleStart);
     if (--countdown > 0) return;
     p->frame = started.idle;
     countdown = kIdleReload;
@@ -83,11 +86,11 @@ struct Sighting {
 constexpr int32_t kSighted[] = {kHoppingCreature, kFood};
 constexpr TypeSearch kSightSearch{.lists = kListMoving, .types = kSighted};
 
-Sighting LookAround(Part* p, int32_t reach) {
+Sighting LookAround(SimWorld& world, Part* p, int32_t reach) {
     constexpr QueryLimits kAround{.minRight = -256, .minBottom = -8, .maxLeft = 256, .maxTop = 8};
-    bool feeding = p->frame >= FedFrom() && p->frame < CreatureKeys(true).rest;
+    bool feeding = p->frame >= FedFrom(world) && p->frame < CreatureKeys(world, true).rest;
     Sighting s;
-    for (Part* q = FindPartsNear(p, kSightSearch.lists, kAround); q; q = q->chainNext) {
+    for (Part* q = FindPartsNear(world, p, kSightSearch.lists, kAround); q; q = q->chainNext) {
         int32_t d = std::abs(q->overlapX);
         if (q->type == kHoppingCreature) {
             if (d <= reach && d < std::abs(s.hunter)) s.hunter = q->overlapX;
@@ -104,21 +107,21 @@ Sighting LookAround(Part* p, int32_t reach) {
 }
 
 // Reacts to what is near a resting creature; false when it goes on to its idle step.
-bool React(Part* p, bool moved) {
-    Sighting s = LookAround(p, moved ? 160 : 64);
+bool React(SimWorld& world, Part* p, bool moved) {
+    Sighting s = LookAround(world, p, moved ? 160 : 64);
     if (s.hunter == kNone) {
         if (s.food == kNone) return false;
         if (s.side != 0) {
-            p->frame = FedFrom();
-            FaceWay(p, s.side == 2);
+            p->frame = FedFrom(world);
+            FaceWay(world, p, s.side == 2);
             return false;
         }
         s.hunter = -s.food;  // towards the food, as if fleeing from its far side
     }
     int32_t frame = p->frame;
-    CreatureFrames k = KeysAt(p->frame);
+    CreatureFrames k = KeysAt(world, p->frame);
     p->frame = moved ? k.walkOn : k.walk;
-    if (FaceWay(p, s.hunter >= 0)) return true;
+    if (FaceWay(world, p, s.hunter >= 0)) return true;
     p->frame = frame;
     return false;
 }
@@ -127,23 +130,26 @@ bool React(Part* p, bool moved) {
 
 int32_t StrideStep(int32_t k) { return k >= 1 && k <= 7 ? kStride[k - 1] : 0; }
 
-void FleeingCreatureShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
+void FleeingCreatureShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, 0, IsMirrored(part)); }
 
-int32_t FleeingCreatureCollide(Part*) { return 1; }
+int32_t FleeingCreatureCollide(SimWorld&, Part*) { return 1; }
 
-void FleeingCreatureTick(Part* p) {
+void FleeingCreatureTick(SimWorld& world, Part* p) {
     int32_t x0 = p->x;
-    CreatureFrames started = KeysAt(p->frame);
+    CreatureFrames started = KeysAt(world, p->frame);
     bool moved = false;
-    if (p->frame != CreatureKeys(false).rest && p->frame != CreatureKeys(true).rest)
-        moved = Advance(p, started);
-    if (!Walking(p->frame) && (p->runFlags & kRunResting) && !React(p, moved)) IdleStep(p, started);
+    if (p->frame != CreatureKeys(world, false).rest && p->frame != CreatureKeys(world, true).rest)
+        moved = Advance(world, p, started);
+    if (!Walking(world, p->frame) && (p->runFlags & kRunResting) && !React(world, p, moved))
+        IdleStep(world, p, started);
     if (p->frame == p->prevFrame) return;
     if (p->x != x0) p->fixX = p->x << kFix9Shift;
-    UpdateBounds(p);
+    UpdateBounds(world, p);
 }
 
-bool SizeBoxType42(const Part* part) { return part->frame >= KeysAt(part->frame).idle; }
+bool SizeBoxType42(SimWorld& world, const Part* part) {
+    return part->frame >= KeysAt(world, part->frame).idle;
+}
 
 namespace {
 

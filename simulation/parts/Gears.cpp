@@ -45,10 +45,10 @@ void ForEachDriven(Part* gear, Body body) {
     if (Part* w = OtherWheel(gear)) body(w, kTurnByBelt);
 }
 
-void StepGearFrame(Part* gear, int32_t d) {
+void StepGearFrame(SimWorld& world, Part* gear, int32_t d) {
     if (d == 0) return;
     int32_t& f = gear->frame;
-    if (!FullPartAnimations())
+    if (!FullPartAnimations(world))
         f = f == 1 ? 2 : 1;
     else if (d > 0)
         f = f >= 3 || f < 0 ? 1 : f + 1;
@@ -63,14 +63,14 @@ Part* GearPartner(const Part* gear, int32_t slot) {
     return l.AsPart();
 }
 
-void GearShape(Part* gear) {
+void GearShape(SimWorld& world, Part* gear) {
     bool small = IsSmall(gear);
     gear->wheelCentreX = small ? 6 : 15;
     gear->wheelCentreY = small ? 7 : 16;
     gear->wheelRadius = small ? 1 : 3;
-    UseOutlineFrame(gear, 0);
+    UseOutlineFrame(world, gear, 0);
     for (int32_t slot = 0; slot < kGearSlots; ++slot) Slot(gear, slot) = PartLink{};
-    for (Part* p = FixedPartList().next; p; p = p->next) {
+    for (Part* p = FixedPartList(world).next; p; p = p->next) {
         if (p == gear || !HasTrait(p->type, kTraitGear)) continue;
         int32_t dx = p->startX - gear->startX, dy = p->startY - gear->startY;
         const MeshStep* steps = kMeshSteps[small][IsSmall(p)];
@@ -83,7 +83,7 @@ void GearShape(Part* gear) {
     }
 }
 
-void GearTick(Part* gear) {
+void GearTick(SimWorld& world, Part* gear) {
     // A gear no turn reached this frame is still: nothing is thrown along its rim.
     if (gear->activation == 0) {
         gear->value2 = 0;
@@ -93,7 +93,7 @@ void GearTick(Part* gear) {
     bool jammed = false;
     for (int32_t slot = 0; slot < kGearSlots; ++slot)
         if (Part* p = GearPartner(gear, slot)) jammed |= PropagateGearTurn(gear, p, kTurnByMesh);
-    AdvanceGearFrame(gear, jammed);
+    AdvanceGearFrame(world, gear, jammed);
 }
 
 bool PropagateGearTurn(Part* from, Part* to, int32_t mode) {
@@ -117,15 +117,15 @@ bool PropagateGearTurn(Part* from, Part* to, int32_t mode) {
     return jammed;
 }
 
-void AdvanceGearFrame(Part* gear, bool jammed) {
+void AdvanceGearFrame(SimWorld& world, Part* gear, bool jammed) {
     int32_t d = jammed ? 0 : gear->activation;
-    StepGearFrame(gear, d);
+    StepGearFrame(world, gear, d);
     gear->value2 = d;
     gear->activation = 0;
     ForEachDriven(gear, [&](Part* p, int32_t) {
         if (EarlyTicker(p) || p->activation == 0) return;
         if (jammed) p->activation = 0;
-        if (HasTrait(p->type, kTraitGear)) AdvanceGearFrame(p, jammed);
+        if (HasTrait(p->type, kTraitGear)) AdvanceGearFrame(world, p, jammed);
     });
 }
 
@@ -138,7 +138,7 @@ void PushMover(Part* mover, int32_t right, int32_t down) {
     push(mover->vy, down);
 }
 
-int32_t GearCollide(Part* mover) {
+int32_t GearCollide(SimWorld&, Part* mover) {
     const Part* gear = mover->contact;
     if (gear->value2 == 0) return 1;
     if (SetOff(mover)) return 1;

@@ -4,6 +4,8 @@
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 // Hosts and the guests seated in them. Every host tick writes a power state into both guests'
 // activation; a guest animates and acts only while powered. Hosts: always on 120, the lever 21,
 // the watcher 38. Guests: the loops 107 and 34, the one-shot 67, the blower 24, the suction head
@@ -15,31 +17,31 @@ PartFamily HostFamily();
 // The common host step: the host has ticked this frame, and both guests get the power state.
 void PowerGuests(Part* host, int32_t power);
 
-void AlwaysOnShape(Part* part);
-void AlwaysOnTick(Part* part);
+void AlwaysOnShape(SimWorld& world, Part* part);
+void AlwaysOnTick(SimWorld& world, Part* part);
 
-void LeverShape(Part* part);
-void LeverTick(Part* part);
-void LeverFlip(Part* part, int32_t code);
-int32_t LeverCollide(Part* mover);
+void LeverShape(SimWorld& world, Part* part);
+void LeverTick(SimWorld& world, Part* part);
+void LeverFlip(SimWorld& world, Part* part, int32_t code);
+int32_t LeverCollide(SimWorld& world, Part* mover);
 
 // Does the watcher count this active part as something happening?
-bool WatcherSees(const Part* part);
-void WatcherShape(Part* part);
-void WatcherTick(Part* part);
+bool WatcherSees(SimWorld& world, const Part* part);
+void WatcherShape(SimWorld& world, Part* part);
+void WatcherTick(SimWorld& world, Part* part);
 
-void LoopGuestTick(Part* part);
-void LoopFromOneTick(Part* part);
-void OneShotTick(Part* part);
+void LoopGuestTick(SimWorld& world, Part* part);
+void LoopFromOneTick(SimWorld& world, Part* part);
+void OneShotTick(SimWorld& world, Part* part);
 
-void BlowerShape(Part* part);
-void BlowerTick(Part* part);
+void BlowerShape(SimWorld& world, Part* part);
+void BlowerTick(SimWorld& world, Part* part);
 
-void SuctionShape(Part* part);
-void SuctionTick(Part* part);
-int32_t SuctionCollide(Part* mover);
+void SuctionShape(SimWorld& world, Part* part);
+void SuctionTick(SimWorld& world, Part* part);
+int32_t SuctionCollide(SimWorld& world, Part* mover);
 
-void LauncherShape(Part* part);
-void LauncherFlip(Part* part, int32_t code);
-void LauncherTick(Part* part);
-int32_t LauncherCollide(Part* mover);
+void LauncherShape(SimWorld& world, Part* part);
+void LauncherFlip(SimWorld& world, Part* part, int32_t code);
+void LauncherTick(SimWorld& world, Part* part);
+int32_t LauncherCollide(SimWorld& world, Part* mover);

@@ -38,10 +38,10 @@ const MassSpeedTable kPullFactors{kPull};
 const MassSpeedTable kPunchSpeeds{kPunch};
 const MassSpeedTable kSeesawSpeeds{kSeesawSteps};
 
-bool FullPartAnimations() { return Sim().context.FullAnimations(); }
+bool FullPartAnimations(SimWorld& world) { return world.context.FullAnimations(); }
 
-void UseOutlineFrame(Part* part, int32_t frame, bool mirrored) {
-    OutlineTable* table = PartType(part->type).outlines;
+void UseOutlineFrame(SimWorld& world, Part* part, int32_t frame, bool mirrored) {
+    OutlineTable* table = PartType(world, part->type).outlines;
     if (table && mirrored && table->variants > 1 && frame >= 0 && frame < table->frames)
         frame += table->frames;
     part->outline = table ? table->Frame(frame) : nullptr;
@@ -60,11 +60,11 @@ int32_t SpeedByMass(MassSpeedTable table, int32_t mass) {
     return table.empty() ? 0 : table.back().speed;
 }
 
-int32_t CreatureFrameFloor() { return KeyFrame(kCreature, kFrameFloorSequence); }
+int32_t CreatureFrameFloor(SimWorld& world) { return KeyFrame(world, kCreature, kFrameFloorSequence); }
 
-bool RaiseToFrameFloor(Part* part) {
+bool RaiseToFrameFloor(SimWorld& world, Part* part) {
     if (part->type != kCreature) return false;
-    int32_t floor = CreatureFrameFloor();
+    int32_t floor = CreatureFrameFloor(world);
     if (part->frame >= floor) return false;
     part->frame = floor;
     return true;
@@ -102,32 +102,32 @@ bool SetOff(Part* part) {
 
 int32_t SeatBits(const Part* host) { return (host->seat[0] ? 1 : 0) | (host->seat[1] ? 2 : 0); }
 
-void HidePart(Part* part) {
-    InvalidatePart(part, 3);
+void HidePart(SimWorld& world, Part* part) {
+    InvalidatePart(world, part, 3);
     part->shapeFlags |= kShapeHidden;
 }
 
-int32_t ContactEdgeOn(const Part* part, const Part* mover) {
+int32_t ContactEdgeOn(SimWorld& world, const Part* part, const Part* mover) {
     int32_t e = mover->contactEdge;
-    return IsMirrored(part) ? MirrorMappedEdge(e, PartType(part->type).pointsPerFrame) : e;
+    return IsMirrored(part) ? MirrorMappedEdge(e, PartType(world, part->type).pointsPerFrame) : e;
 }
 
-void RefreshTurnedPart(Part* part) {
+void RefreshTurnedPart(SimWorld& world, Part* part) {
     part->startFrame = part->frame;
-    PartType(part->type).RefreshShape(part);
-    UpdateBounds(part);
-    InvalidatePart(part, 3);
-    UpdateAttachments(part, 2);
+    PartType(world, part->type).RefreshShape(world, part);
+    UpdateBounds(world, part);
+    InvalidatePart(world, part, 3);
+    UpdateAttachments(world, part, 2);
 }
 
-Part* SpawnPartAt(int32_t type, int32_t x, int32_t y) {
-    Part* part = CreateOrReusePart(type);
+Part* SpawnPartAt(SimWorld& world, int32_t type, int32_t x, int32_t y) {
+    Part* part = CreateOrReusePart(world, type);
     if (!part) return nullptr;
     PlaceAtStart(part, x, y);
-    UpdateBounds(part);
+    UpdateBounds(world, part);
     part->prevBoxX = part->boxX;
     part->prevBoxY = part->boxY;
-    MovePartToList(part);
+    MovePartToList(world, part);
     return part;
 }
 
@@ -140,14 +140,14 @@ int32_t SequenceStartFrom(const KogAnim* anim, int32_t from) {
     return best;
 }
 
-bool SequenceBeginsAt(int32_t type, int32_t frame) {
-    const KogAnim* anim = PartAnim(type);
+bool SequenceBeginsAt(SimWorld& world, int32_t type, int32_t frame) {
+    const KogAnim* anim = PartAnim(world, type);
     return !anim || anim->GetSequenceAtFrame(frame) != 0;
 }
 
-Part* SpawnPart(int32_t type) {
-    Part* part = CreateOrReusePart(type);
+Part* SpawnPart(SimWorld& world, int32_t type) {
+    Part* part = CreateOrReusePart(world, type);
     if (!part) return nullptr;
-    MovePartToList(part);
+    MovePartToList(world, part);
     return part;
 }

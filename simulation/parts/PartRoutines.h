@@ -6,25 +6,27 @@
 #include "simulation/world/Part.h"
 #include "simulation/world/PartTypeIds.h"
 
+struct SimWorld;
+
 class KogAnim;
 
 // Routines every part family shares. One place for each rule, so that families agree.
 
-// The editor's resize actions (Sim().editAction) by the edge dragged.
+// The editor's resize actions (the world's editAction) by the edge dragged.
 constexpr int32_t kResizeLeft = 0x8003, kResizeRight = 0x8004, kResizeTop = 0x8005, kResizeBottom = 0x8006;
 
 // GameOptions bit 0x1: parts play their whole animations (else two frames alternate, no idles).
-bool FullPartAnimations();
+bool FullPartAnimations(SimWorld& world);
 
 // outline = frame `frame` of the type's outline table (its first variant, the mirrored copy, when
 // `mirrored` and the table has one), then its edge directions; none outside the table.
-void UseOutlineFrame(Part* part, int32_t frame, bool mirrored = false);
+void UseOutlineFrame(SimWorld& world, Part* part, int32_t frame, bool mirrored = false);
 
 // The edge of a left-right mirrored outline that corresponds to `edge` of the unmirrored one:
 // mirroring reverses the point order, so edge e becomes p - e - 2 (mod p) of p points.
 int32_t MirrorMappedEdge(int32_t edge, int32_t points);
 // The mover's contact edge on the part, counted as on the part's unmirrored outline.
-int32_t ContactEdgeOn(const Part* part, const Part* mover);
+int32_t ContactEdgeOn(SimWorld& world, const Part* part, const Part* mover);
 
 // A speed by the mass of the part it acts on: the speed of the first step whose bound the mass
 // lies below; the last step has no bound.
@@ -47,9 +49,9 @@ extern const MassSpeedTable kPunchSpeeds;
 extern const MassSpeedTable kSeesawSpeeds;
 // The creature's frame floor: its tumbling frames start at its sequence 8. Whatever throws,
 // launches or pushes a creature standing below the floor raises its frame to it. True when raised.
-bool RaiseToFrameFloor(Part* part);
+bool RaiseToFrameFloor(SimWorld& world, Part* part);
 // The floor's frame: the creature's first tumbling frame.
-int32_t CreatureFrameFloor();
+int32_t CreatureFrameFloor(SimWorld& world);
 
 // Puts out a burning part (types 45, 78, 138): value2, activation and frame 0. True when it was one.
 bool PutOut(Part* part);
@@ -68,19 +70,19 @@ bool SetOff(Part* part);
 int32_t SeatBits(const Part* host);
 
 // Hides the part: marked for redraw where it was, then hidden (shapeFlags 0x2000).
-void HidePart(Part* part);
+void HidePart(SimWorld& world, Part* part);
 
 // After a turn that chose a new frame: the frame becomes the start, the shape and bounds follow it,
 // and the part and what is attached to it are redrawn.
-void RefreshTurnedPart(Part* part);
+void RefreshTurnedPart(SimWorld& world, Part* part);
 
 // A part made during the run: a reused hidden one of the type or a new one, marked made in the
 // run and put in the list its type belongs to (moving parts in the moving list). Null when the pool is used
 // up: the caller skips what it would do.
-Part* SpawnPart(int32_t type);
+Part* SpawnPart(SimWorld& world, int32_t type);
 // SpawnPart placed at (x, y) before it is sorted into its list: previous and start position the
 // same, fixed-point position and bounds set. Null when the pool is used up.
-Part* SpawnPartAt(int32_t type, int32_t x, int32_t y);
+Part* SpawnPartAt(SimWorld& world, int32_t type, int32_t x, int32_t y);
 
 // The first sequence start of the animation at or after frame `from` (its frame count when there
 // is none; 0 without an animation, as a type whose animation is not loaded has no frames).
@@ -88,4 +90,4 @@ int32_t SequenceStartFrom(const KogAnim* anim, int32_t from);
 
 // Does a sequence of the type's animation begin at the frame, or is the frame past its last one
 // (or the type without an animation)? Runs played "until the next sequence" stop there.
-bool SequenceBeginsAt(int32_t type, int32_t frame);
+bool SequenceBeginsAt(SimWorld& world, int32_t type, int32_t frame);

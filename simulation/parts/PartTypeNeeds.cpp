@@ -57,12 +57,11 @@ void CheckAnimation(const PartTypeNeeds& n, const KogAnim& anim, std::vector<std
     }
 }
 
-void CheckOutlines(int32_t type, const PartTypeNeeds& n, const PartTypeRecord& r,
+void CheckOutlines(SimWorld& world, int32_t type, const PartTypeNeeds& n, const PartTypeRecord& r,
                    std::vector<std::string>& out, const std::string& at) {
     if (n.outlineFrames == 0) {
         // The type's own table (a borrower points at another's once set up).
-        SimWorld& w = Sim();
-        if (w.outlineTables[w.recordOf[type]].FrameCount() > 0)
+        if (world.outlineTables[world.recordOf[type]].FrameCount() > 0)
             out.push_back(at +
                           "the property file has points, but the type keeps no outline table of its own");
         return;
@@ -104,18 +103,18 @@ int32_t StandInAnimationFrames(int32_t type, int32_t outlineFrames) {
     return std::max({outlineFrames, n ? n->frames : 0, 1});
 }
 
-std::vector<std::string> CheckPartTypeNeeds(int32_t type, bool (*soundExists)(int32_t id)) {
+std::vector<std::string> CheckPartTypeNeeds(SimWorld& world, int32_t type, bool (*soundExists)(int32_t id)) {
     std::vector<std::string> out;
     const PartTypeNeeds* n = PartTypeNeedsOf(type);
     if (!n) return out;
     std::string at = GKFormat("type %d: ", type);
-    const KogAnim* anim = PartAnim(type);
+    const KogAnim* anim = PartAnim(world, type);
     if (anim)
         CheckAnimation(*n, *anim, out, at);
     else if (AsksOfAnimation(*n))
         out.push_back(at + "no animation");
     // A tiled part repeats the middle frames of its runs: each run needs one.
-    if (anim && PartType(type).Draw == DrawTiledPart)
+    if (anim && PartType(world, type).Draw == DrawTiledPart)
         for (bool across : {true, false}) {
             int32_t length = TileRunOf(*anim, across).length;
             if (length < kMinTileRun)
@@ -123,35 +122,35 @@ std::vector<std::string> CheckPartTypeNeeds(int32_t type, bool (*soundExists)(in
                                             across ? "across" : "down", length, kMinTileRun));
         }
     // Ids sharing a record take the owner's outlines: only the owner's file is checked.
-    if (HasOwnPartRecord(type)) CheckOutlines(type, *n, PartType(type), out, at);
+    if (HasOwnPartRecord(type)) CheckOutlines(world, type, *n, PartType(world, type), out, at);
     if (soundExists)
         for (int32_t id : n->sounds)
             if (!soundExists(id)) out.push_back(at + GKFormat("no sound %d", id));
     return out;
 }
 
-std::vector<std::string> CheckShippedPartTypes(bool (*soundExists)(int32_t id)) {
+std::vector<std::string> CheckShippedPartTypes(SimWorld& world, bool (*soundExists)(int32_t id)) {
     std::vector<std::string> out;
     for (int32_t id = 0; id < kPartTypeCount; ++id) {
-        if (!PartAnim(id) && !GKFileExists(PartFileName(id).c_str(), false)) continue;
-        for (std::string& fault : CheckPartTypeNeeds(id, soundExists)) out.push_back(std::move(fault));
+        if (!PartAnim(world, id) && !GKFileExists(PartFileName(id).c_str(), false)) continue;
+        for (std::string& fault : CheckPartTypeNeeds(world, id, soundExists)) out.push_back(std::move(fault));
     }
     return out;
 }
 
-std::vector<std::string> CheckPartTypeTable(bool (*soundExists)(int32_t id)) {
+std::vector<std::string> CheckPartTypeTable(SimWorld& world, bool (*soundExists)(int32_t id)) {
     std::vector<std::string> out;
     for (int32_t id = 0; id < kPartTypeCount; ++id) {
-        const PartTypeRecord& r = PartType(id);
+        const PartTypeRecord& r = PartType(world, id);
         std::string at = GKFormat("type %d: ", id);
         if (!(r.Collide && r.Tick && r.RefreshShape && r.Flip && r.Resized && r.Pulled))
             out.push_back(at + "a handler is missing");
-        if (r.Draw && !PartAnim(id)) out.push_back(at + "drawn, but no animation");
+        if (r.Draw && !PartAnim(world, id)) out.push_back(at + "drawn, but no animation");
         if (!PartTypeNeedsOf(id)) out.push_back(at + "no data contract");
         if (!HasOwnPartRecord(id) && GKFileExists(PartFileName(id).c_str(), false))
             out.push_back(at + "shares another type's record, but ships a property file");
     }
-    for (std::string& fault : CheckShippedPartTypes(soundExists)) out.push_back(std::move(fault));
+    for (std::string& fault : CheckShippedPartTypes(world, soundExists)) out.push_back(std::move(fault));
     return out;
 }
 

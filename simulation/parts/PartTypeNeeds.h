@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+struct SimWorld;
+
 // A sequence whose start frame must lie on a stride: first + step k, k >= 0.
 struct SequenceStride {
     int32_t id = 0;
@@ -54,13 +56,13 @@ int32_t StandInAnimationFrames(int32_t type, int32_t outlineFrames);
 
 // Checks the loaded type (its record and animation) against its contract; one line per broken
 // rule, naming the type. `soundExists` may be null: sounds are then not checked.
-std::vector<std::string> CheckPartTypeNeeds(int32_t type, bool (*soundExists)(int32_t id));
+std::vector<std::string> CheckPartTypeNeeds(SimWorld& world, int32_t type, bool (*soundExists)(int32_t id));
 // The same for every type id that ships data (its animation loaded, or its property file on the
 // search path), after LoadEveryPartType.
-std::vector<std::string> CheckShippedPartTypes(bool (*soundExists)(int32_t id));
+std::vector<std::string> CheckShippedPartTypes(SimWorld& world, bool (*soundExists)(int32_t id));
 // The whole type table as the loading screen leaves it, after LoadEveryPartType: every id has its
 // six handlers, a contract and, when it is drawn, an animation; ids sharing a record have no
 // property file of their own; then every contract, as CheckShippedPartTypes.
-std::vector<std::string> CheckPartTypeTable(bool (*soundExists)(int32_t id));
+std::vector<std::string> CheckPartTypeTable(SimWorld& world, bool (*soundExists)(int32_t id));
 // Is the effect's wave file ("sx_<id>.wav") on the search path?
 bool SoundFileOnPath(int32_t id);

@@ -2,6 +2,8 @@
 #include <climits>
 #include <cstdint>
 
+struct SimWorld;
+
 class KogAnim;
 
 // What a part type keeps for the program's life: the key frames its handlers look up in its
@@ -24,21 +26,21 @@ struct PartTypeState {
     void ForgetKeyFrames();
 
     // Every type back to its state at program start (tests, a fresh world).
-    static void ResetAll();
+    static void ResetAll(SimWorld& world);
     // The type's key frames are looked up again on next use (its animation was reloaded).
-    static void Invalidate(int32_t type);
+    static void Invalidate(SimWorld& world, int32_t type);
     // The state of a type id; ids outside 0..280 share one scratch state.
-    static PartTypeState& Of(int32_t type);
+    static PartTypeState& Of(SimWorld& world, int32_t type);
 };
 
 // The first frame of the type's sequence `id` (0 when the sequence or the animation is missing),
 // looked up once.
-int32_t KeyFrame(int32_t type, int32_t sequenceId);
+int32_t KeyFrame(SimWorld& world, int32_t type, int32_t sequenceId);
 // The start frame of entry `index` of the type's sequence list (0 when there is none), looked up once.
-int32_t KeyEntry(int32_t type, int32_t index);
+int32_t KeyEntry(SimWorld& world, int32_t type, int32_t index);
 // A value the family computes from the type's animation (null when it has none), once per slot.
-int32_t KeyValue(int32_t type, int32_t slot, int32_t (*compute)(const KogAnim* anim));
+int32_t KeyValue(SimWorld& world, int32_t type, int32_t slot, int32_t (*compute)(const KogAnim* anim));
 // The type's animation's frame count (0 without one); not cached, the animation holds it.
-int32_t KeyFrameCount(int32_t type);
+int32_t KeyFrameCount(SimWorld& world, int32_t type);
 // The type's shared idle countdown, `start` when first asked for. Every ticking part counts it.
-int32_t& IdleCountdown(int32_t type, int32_t start);
+int32_t& IdleCountdown(SimWorld& world, int32_t type, int32_t start);

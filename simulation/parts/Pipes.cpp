@@ -53,22 +53,22 @@ int32_t ElbowFrame(const Part* pipe) { return std::clamp(pipe->frame, 0, 3); }
 bool IsVertical(const Part* pipe) { return pipe->boxW <= pipe->boxH; }
 
 // The one-way pipe's horizontal still frame: frames before it are the vertical orientation.
-int32_t OneWayKey() { return KeyFrame(kOneWayPipe, kHorizontalKeySequence); }
+int32_t OneWayKey(SimWorld& world) { return KeyFrame(world, kOneWayPipe, kHorizontalKeySequence); }
 
 IntPoint Offset(const Part* pipe, IntPoint p) { return {pipe->x + p.x, pipe->y + p.y}; }
 
 // Runs the trip when the edge the mover touched is one of the pipe's mouths (entering in the
 // direction given); 0 then, as no slide or bounce follows, else 1.
-int32_t EnterAtMouth(Part* mover, int32_t direction) {
+int32_t EnterAtMouth(SimWorld& world, Part* mover, int32_t direction) {
     if (direction < 0) return 1;
-    TravelPipes(mover, mover->contact, direction);
+    TravelPipes(world, mover, mover->contact, direction);
     return 0;
 }
 
-void ChangedShape(Part* pipe) {
-    UpdateBounds(pipe);
-    InvalidatePart(pipe, 3);
-    UpdateAttachments(pipe, 2);
+void ChangedShape(SimWorld& world, Part* pipe) {
+    UpdateBounds(world, pipe);
+    InvalidatePart(world, pipe, 3);
+    UpdateAttachments(world, pipe, 2);
 }
 
 }  // namespace
@@ -112,13 +112,13 @@ int32_t PipeEnds(const Part* pipe, int32_t direction, IntPoint& entry, IntPoint&
     return direction;
 }
 
-int32_t OneWayDirection(const Part* pipe) {
-    if (pipe->frame >= OneWayKey()) return (pipe->shapeFlags & kShapeMirrorX) ? kPipeLeft : kPipeRight;
+int32_t OneWayDirection(SimWorld& world, const Part* pipe) {
+    if (pipe->frame >= OneWayKey(world)) return (pipe->shapeFlags & kShapeMirrorX) ? kPipeLeft : kPipeRight;
     return (pipe->shapeFlags & kShapeMirrorY) ? kPipeUp : kPipeDown;
 }
 
-Part* FindConnectedPipe(const Part* pipe, int32_t& direction, IntPoint point) {
-    for (Part* p = FixedPartList().next; p; p = p->next) {
+Part* FindConnectedPipe(SimWorld& world, const Part* pipe, int32_t& direction, IntPoint point) {
+    for (Part* p = FixedPartList(world).next; p; p = p->next) {
         if (p == pipe || !HasTrait(p->type, kTraitPipe)) continue;
         IntPoint entry{}, exit{};
         int32_t out = PipeEnds(p, direction, entry, exit);
@@ -130,14 +130,14 @@ Part* FindConnectedPipe(const Part* pipe, int32_t& direction, IntPoint point) {
     return nullptr;
 }
 
-void TravelPipes(Part* part, Part* pipe, int32_t direction) {
+void TravelPipes(SimWorld& world, Part* part, Part* pipe, int32_t direction) {
     if ((part->shapeFlags & kShapeAnchor) && part->rope[0]) return;
     int32_t trip = 0, changes = 0, pieces = 0;
     bool passedOneWay = false, passedElbow = false;
     // A one-way piece turns the part to its own direction; each turn against the travel counts.
     auto meetOneWay = [&](const Part* piece) {
         passedOneWay = true;
-        int32_t own = OneWayDirection(piece);
+        int32_t own = OneWayDirection(world, piece);
         if (own != direction) direction = own, ++changes;
     };
     if (pipe->type == kOneWayPipe) meetOneWay(pipe);
@@ -150,30 +150,30 @@ void TravelPipes(Part* part, Part* pipe, int32_t direction) {
         direction = PipeEnds(piece, direction, entry, exit);
         // The search reports the next piece's own way out; the walk asks the piece itself.
         int32_t into = direction;
-        Part* next = FindConnectedPipe(piece, into, exit);
+        Part* next = FindConnectedPipe(world, piece, into, exit);
         if (next && next->type == kOneWayPipe) {
             meetOneWay(next);
             if (changes > 1) next = nullptr;
         }
         if (++pieces >= kPieceLimit) {
-            HidePart(part);
+            HidePart(world, part);
             return;
         }
         piece = next;
     }
-    InvalidatePart(part, 3);
+    InvalidatePart(world, part, 3);
     bool tooLarge = part->width > kElbowPassLimit || part->height > kElbowPassLimit;
     if ((passedElbow && tooLarge) || changes > 1) {
-        HidePart(part);
+        HidePart(world, part);
         return;
     }
     part->value2 = trip;
     part->playFlags |= kPlayOutOfPlay;
-    ExitPipe(last, part, direction, exit, passedOneWay, passedElbow);
+    ExitPipe(world, last, part, direction, exit, passedOneWay, passedElbow);
 }
 
-void ExitPipe(const Part* pipe, Part* part, int32_t direction, IntPoint exit, bool passedOneWay,
-              bool passedElbow) {
+void ExitPipe(SimWorld& world, const Part* pipe, Part* part, int32_t direction, IntPoint exit,
+              bool passedOneWay, bool passedElbow) {
     Fix9 speed = part->type == kShot ? kBombExitSpeed
                  : passedOneWay      ? kOneWayExitSpeed
                                      : (std::abs(part->vx) + std::abs(part->vy)) >> 2;
@@ -193,51 +193,53 @@ void ExitPipe(const Part* pipe, Part* part, int32_t direction, IntPoint exit, bo
         int32_t inside = std::min(part->height, margin);
         part->y = forward ? exit.y - inside : exit.y - part->height + inside;
     }
-    StrollerPipeExit(part, direction);
+    StrollerPipeExit(world, part, direction);
     part->prevX = part->x;
     part->prevY = part->y;
-    UpdateBounds(part);
+    UpdateBounds(world, part);
     part->prevBoxX = part->boxX;
     part->prevBoxY = part->boxY;
     part->fixX = part->x << kFix9Shift;
     part->fixY = part->y << kFix9Shift;
-    ExplosivePipeExit(part, direction);
+    ExplosivePipeExit(world, part, direction);
 }
 
-int32_t ElbowCollide(Part* mover) {
+int32_t ElbowCollide(SimWorld& world, Part* mover) {
     int32_t edge = mover->contactEdge;
     if ((edge != 0 && edge != 7) || (mover->shapeFlags & kShapeCornerContact)) return 1;
-    return EnterAtMouth(mover, kElbowEntry[edge == 0 ? 0 : 1][ElbowFrame(mover->contact)]);
+    return EnterAtMouth(world, mover, kElbowEntry[edge == 0 ? 0 : 1][ElbowFrame(mover->contact)]);
 }
 
-void ElbowShape(Part* pipe) { UseOutlineFrame(pipe, pipe->frame); }
+void ElbowShape(SimWorld& world, Part* pipe) { UseOutlineFrame(world, pipe, pipe->frame); }
 
-void ElbowFlip(Part* pipe, int32_t code) {
+void ElbowFlip(SimWorld& world, Part* pipe, int32_t code) {
     if (code != kFlipTurn) return;
     static constexpr int32_t kNext[4] = {2, 0, 3, 1};  // 0 -> 2 -> 3 -> 1 -> 0
     pipe->frame = pipe->startFrame = kNext[ElbowFrame(pipe)];
-    ElbowShape(pipe);
-    ChangedShape(pipe);
+    ElbowShape(world, pipe);
+    ChangedShape(world, pipe);
 }
 
-int32_t OneWayCollide(Part* mover) {
+int32_t OneWayCollide(SimWorld& world, Part* mover) {
     int32_t edge = mover->contactEdge;
-    return EnterAtMouth(mover, edge == 0 || edge == 4 ? OneWayDirection(mover->contact) : -1);
+    return EnterAtMouth(world, mover, edge == 0 || edge == 4 ? OneWayDirection(world, mover->contact) : -1);
 }
 
-void OneWayTick(Part* pipe) {
-    if (!FullPartAnimations()) return;
-    int32_t key = OneWayKey();
+void OneWayTick(SimWorld& world, Part* pipe) {
+    if (!FullPartAnimations(world)) return;
+    int32_t key = OneWayKey(world);
     ++pipe->frame;
     if (pipe->frame == key) pipe->frame = 1;
-    if (pipe->frame >= KeyFrameCount(kOneWayPipe)) pipe->frame = key + 1;
+    if (pipe->frame >= KeyFrameCount(world, kOneWayPipe)) pipe->frame = key + 1;
 }
 
-void OneWayShape(Part* pipe) { UseOutlineFrame(pipe, pipe->frame >= OneWayKey() ? 1 : 0); }
+void OneWayShape(SimWorld& world, Part* pipe) {
+    UseOutlineFrame(world, pipe, pipe->frame >= OneWayKey(world) ? 1 : 0);
+}
 
-void OneWayFlip(Part* pipe, int32_t code) {
+void OneWayFlip(SimWorld& world, Part* pipe, int32_t code) {
     if (code != kFlipTurn) return;
-    int32_t key = OneWayKey();
+    int32_t key = OneWayKey(world);
     // Clockwise: right -> down -> left -> up -> right.
     if (pipe->frame >= key) {
         pipe->frame = 0;
@@ -249,20 +251,20 @@ void OneWayFlip(Part* pipe, int32_t code) {
         pipe->shapeFlags &= ~kShapeMirrorY;
     }
     pipe->startFrame = pipe->frame;
-    OneWayShape(pipe);
-    ChangedShape(pipe);
+    OneWayShape(world, pipe);
+    ChangedShape(world, pipe);
 }
 
-int32_t StraightPipeCollide(Part* mover) {
+int32_t StraightPipeCollide(SimWorld& world, Part* mover) {
     int32_t edge = mover->contactEdge;
     bool vertical = IsVertical(mover->contact);
     int32_t direction = -1;
     if (edge == 0) direction = vertical ? kPipeDown : kPipeRight;
     if (edge == 4) direction = vertical ? kPipeUp : kPipeLeft;
-    return EnterAtMouth(mover, direction);
+    return EnterAtMouth(world, mover, direction);
 }
 
-void StraightPipeShape(Part* pipe) {
+void StraightPipeShape(SimWorld&, Part* pipe) {
     int32_t w = pipe->boxW, h = pipe->boxH;
     // The mouths are edges 0 and 4, 32 pixels inside each end.
     // clang-format off
@@ -278,8 +280,8 @@ void StraightPipeShape(Part* pipe) {
     RefreshOutline(pipe);
 }
 
-void StraightPipeResized(Part* pipe) {
-    int32_t action = Sim().editAction;
+void StraightPipeResized(SimWorld& world, Part* pipe) {
+    int32_t action = world.editAction;
     if (action == kResizeLeft || action == kResizeRight) {
         pipe->height = kPipeThickness;
         pipe->width &= ~15;
@@ -290,17 +292,17 @@ void StraightPipeResized(Part* pipe) {
     }
     pipe->boxW = pipe->width;
     pipe->boxH = pipe->height;
-    StraightPipeShape(pipe);
+    StraightPipeShape(world, pipe);
 }
 
-int32_t CrossPipeCollide(Part* mover) {
+int32_t CrossPipeCollide(SimWorld& world, Part* mover) {
     static constexpr int32_t kByEdge[15] = {kPipeDown, -1, -1,      -1, -1, kPipeLeft, -1,        -1,
                                             -1,        -1, kPipeUp, -1, -1, -1,        kPipeRight};
     int32_t edge = mover->contactEdge;
-    return EnterAtMouth(mover, edge >= 0 && edge < 15 ? kByEdge[edge] : -1);
+    return EnterAtMouth(world, mover, edge >= 0 && edge < 15 ? kByEdge[edge] : -1);
 }
 
-void CrossPipeShape(Part* pipe) { UseOutlineFrame(pipe, 0); }
+void CrossPipeShape(SimWorld& world, Part* pipe) { UseOutlineFrame(world, pipe, 0); }
 
 namespace {
 

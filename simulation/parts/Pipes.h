@@ -5,6 +5,8 @@
 #include "simulation/world/FixMath.h"
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 // Pipes: elbow 57, one-way pipe 88, straight pipe 97, cross 98. A part touching a mouth is walked
 // through the whole connected run at once, taken out of play for the run's length and put at the
 // far end.
@@ -23,26 +25,26 @@ PartFamily PipeFamily();
 // the piece, which matches nothing.
 int32_t PipeEnds(const Part* pipe, int32_t direction, IntPoint& entry, IntPoint& exit);
 // The one-way pipe's direction from its frame and mirroring.
-int32_t OneWayDirection(const Part* pipe);
+int32_t OneWayDirection(SimWorld& world, const Part* pipe);
 // The first other pipe of the fixed list whose entry point in `direction` is `point`, or null;
 // `direction` becomes that piece's direction out.
-Part* FindConnectedPipe(const Part* pipe, int32_t& direction, IntPoint point);
+Part* FindConnectedPipe(SimWorld& world, const Part* pipe, int32_t& direction, IntPoint point);
 // Walks the run from the piece the part entered, then hides it or sends it to the exit.
-void TravelPipes(Part* part, Part* pipe, int32_t direction);
+void TravelPipes(SimWorld& world, Part* part, Part* pipe, int32_t direction);
 // Places the part at the exit of the run's last piece, with its exit speed.
-void ExitPipe(const Part* pipe, Part* part, int32_t direction, IntPoint exit, bool passedOneWay,
-              bool passedElbow);
+void ExitPipe(SimWorld& world, const Part* pipe, Part* part, int32_t direction, IntPoint exit,
+              bool passedOneWay, bool passedElbow);
 
 // Handlers.
-int32_t ElbowCollide(Part* mover);
-void ElbowShape(Part* pipe);
-void ElbowFlip(Part* pipe, int32_t code);
-int32_t OneWayCollide(Part* mover);
-void OneWayTick(Part* pipe);
-void OneWayShape(Part* pipe);
-void OneWayFlip(Part* pipe, int32_t code);
-int32_t StraightPipeCollide(Part* mover);
-void StraightPipeShape(Part* pipe);
-void StraightPipeResized(Part* pipe);
-int32_t CrossPipeCollide(Part* mover);
-void CrossPipeShape(Part* pipe);
+int32_t ElbowCollide(SimWorld& world, Part* mover);
+void ElbowShape(SimWorld& world, Part* pipe);
+void ElbowFlip(SimWorld& world, Part* pipe, int32_t code);
+int32_t OneWayCollide(SimWorld& world, Part* mover);
+void OneWayTick(SimWorld& world, Part* pipe);
+void OneWayShape(SimWorld& world, Part* pipe);
+void OneWayFlip(SimWorld& world, Part* pipe, int32_t code);
+int32_t StraightPipeCollide(SimWorld& world, Part* mover);
+void StraightPipeShape(SimWorld& world, Part* pipe);
+void StraightPipeResized(SimWorld& world, Part* pipe);
+int32_t CrossPipeCollide(SimWorld& world, Part* mover);
+void CrossPipeShape(SimWorld& world, Part* pipe);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/GKRandom.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "simulation/draw/Attachments.h"
@@ -27,12 +26,12 @@
 
 namespace {
 
-int32_t Raw() { return static_cast<int32_t>(GKGlobalRandom.Raw()); }
+int32_t Raw(SimWorld& world) { return static_cast<int32_t>(world.random->Raw()); }
 
 // The touched part's edge as its unmirrored outline numbers it.
-int32_t TouchedEdge(const Part* mover, const Part* touched) {
+int32_t TouchedEdge(SimWorld& world, const Part* mover, const Part* touched) {
     int32_t edge = mover->contactEdge;
-    if (IsMirrored(touched)) edge = MirrorMappedEdge(edge, PartType(touched->type).pointsPerFrame);
+    if (IsMirrored(touched)) edge = MirrorMappedEdge(edge, PartType(world, touched->type).pointsPerFrame);
     return edge;
 }
 
@@ -42,8 +41,8 @@ void LightBySensor(Part* part) {
 }
 
 // The frame after `frame`, back to `loop` past the type's last frame.
-int32_t NextLooping(int32_t type, int32_t frame, int32_t loop) {
-    return frame + 1 >= KeyFrameCount(type) ? loop : frame + 1;
+int32_t NextLooping(SimWorld& world, int32_t type, int32_t frame, int32_t loop) {
+    return frame + 1 >= KeyFrameCount(world, type) ? loop : frame + 1;
 }
 
 void SetSensor(Part* part, int32_t x, int32_t y) {
@@ -58,14 +57,14 @@ bool IsHeatSource(int32_t type) {
 }
 
 // The extra condition a burning source must meet to power the lamp.
-bool SourcePowers(const Part* q, const Part* lamp) {
+bool SourcePowers(SimWorld& world, const Part* q, const Part* lamp) {
     switch (q->type) {
         case kTriggerPlate:
             return IsMirrored(q) == IsMirrored(lamp);
         case 75:
-            return q->frame >= KeyFrame(75, 2);
+            return q->frame >= KeyFrame(world, 75, 2);
         case 78:
-            return q->frame >= KeyFrame(78, 7);
+            return q->frame >= KeyFrame(world, 78, 7);
         case 79:
             return q->activation == 1;
         default:
@@ -87,20 +86,21 @@ bool InHeatReach(const Part* lamp, const Part* q) {
 
 // The spring punch's last frame of its strike: the first sequence start from frame 3 on.
 int32_t PunchEnd(const KogAnim* anim) { return SequenceStartFrom(anim, 3); }
-int32_t PunchEndFrame() { return KeyValue(kSpringPunch, 0, PunchEnd); }
+int32_t PunchEndFrame(SimWorld& world) { return KeyValue(world, kSpringPunch, 0, PunchEnd); }
 
-void PunchStrike(Part* punch) {
+void PunchStrike(SimWorld& world, Part* punch) {
     bool m = IsMirrored(punch), far = punch->frame == 5;
     int32_t x1 = m ? 48 : (far ? -82 : -32), x2 = m ? (far ? 130 : 80) : 0;
-    for (Part* q = FindPartsInRelRect(punch, kListFixed | kListMoving, x1, x2, 0, 31); q; q = q->chainNext) {
+    for (Part* q = FindPartsInRelRect(world, punch, kListFixed | kListMoving, x1, x2, 0, 31); q;
+         q = q->chainNext) {
         if (InMovingList(q)) {
             int32_t speed = SpeedByMass(kPunchSpeeds, q->mass);
             q->vx = m ? speed : -speed;
-            RaiseToFrameFloor(q);
+            RaiseToFrameFloor(world, q);
         } else if (q->type == kCreatureWheel) {
             CreatureStart(q);
         } else if (q->type == 15) {
-            PokePart(q, 0);  // the popper's set-off
+            PokePart(world, q, 0);  // the popper's set-off
         } else if (q->type == 78) {
             q->activation = 1;
         }
@@ -111,13 +111,13 @@ void PunchStrike(Part* punch) {
 struct SmallRocketFrames {
     int32_t base, idleEnd, thrust, loop, end;
 };
-SmallRocketFrames SmallRocketKeys(int32_t d) {
+SmallRocketFrames SmallRocketKeys(SimWorld& world, int32_t d) {
     static constexpr int32_t kBase[3] = {2, 12, 25}, kIdleEnd[3] = {17, 18, 21}, kThrust[3] = {9, 14, 23},
                              kLoop[3] = {8, 15, 24};
     int32_t t = kSmallRocket;
-    int32_t end = d < 2 ? KeyFrame(t, kBase[d + 1]) : KeyFrameCount(t);
-    return {KeyFrame(t, kBase[d]), KeyFrame(t, kIdleEnd[d]), KeyFrame(t, kThrust[d]), KeyFrame(t, kLoop[d]),
-            end};
+    int32_t end = d < 2 ? KeyFrame(world, t, kBase[d + 1]) : KeyFrameCount(world, t);
+    return {KeyFrame(world, t, kBase[d]), KeyFrame(world, t, kIdleEnd[d]), KeyFrame(world, t, kThrust[d]),
+            KeyFrame(world, t, kLoop[d]), end};
 }
 
 struct Offset {
@@ -132,50 +132,50 @@ constexpr Area kSmallRocketAreas[3] = {{34, 49, 60, 96}, {-10, 23, 35, 50}, {60,
 // clang-format on
 constexpr Fix9 kSmallRocketThrust = 1024;
 
-void SmallRocketThrust(Part* part, int32_t d) {
+void SmallRocketThrust(SimWorld& world, Part* part, int32_t d) {
     if (d == 0) {
         part->contact = nullptr;
         part->vy -= kSmallRocketThrust;
     } else {
         part->vx += d == 1 ? kSmallRocketThrust : -kSmallRocketThrust;
     }
-    ClampVelocity(part);
+    ClampVelocity(world, part);
 }
 
 }  // namespace
 
-void MirrorFlipBounded(Part* part, int32_t code) {
+void MirrorFlipBounded(SimWorld& world, Part* part, int32_t code) {
     if (code != 0) part->shapeFlags ^= kShapeMirrorX;
-    PartType(part->type).RefreshShape(part);
-    UpdateBounds(part);
-    InvalidateAttachments(part, 3);
-    InvalidatePart(part, 3);
-    UpdateAttachments(part, 2);
+    PartType(world, part->type).RefreshShape(world, part);
+    UpdateBounds(world, part);
+    InvalidateAttachments(world, part, 3);
+    InvalidatePart(world, part, 3);
+    UpdateAttachments(world, part, 2);
 }
 
-void TriggerPlateShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
+void TriggerPlateShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, 0, IsMirrored(part)); }
 
-int32_t TriggerPlateCollide(Part* mover) {
+int32_t TriggerPlateCollide(SimWorld& world, Part* mover) {
     Part* plate = mover->contact;
-    if (TouchedEdge(mover, plate) == 0) plate->activation = 1;
+    if (TouchedEdge(world, mover, plate) == 0) plate->activation = 1;
     return 1;
 }
 
-void TriggerPlateTick(Part* part) {
+void TriggerPlateTick(SimWorld& world, Part* part) {
     if (part->activation == 0 || part->frame == 2) return;
     ++part->frame;
-    UpdateBounds(part);
+    UpdateBounds(world, part);
 }
 
-void HeatLampTick(Part* lamp) {
+void HeatLampTick(SimWorld& world, Part* lamp) {
     constexpr QueryLimits kBesideLamp{.minRight = -32, .minBottom = 0, .maxLeft = 32, .maxTop = 0};
     bool powered = false, locked = false, m = IsMirrored(lamp);
     Part* target = nullptr;
     int32_t best = 400;
-    for (Part* q = FindPartsNear(lamp, kListFixed | kListMoving, kBesideLamp); q; q = q->chainNext) {
+    for (Part* q = FindPartsNear(world, lamp, kListFixed | kListMoving, kBesideLamp); q; q = q->chainNext) {
         if (IsHeatSource(q->type) && q->frame != 0) {
             bool behind = m ? q->overlapX > 0 : q->overlapX < 0;
-            if (!powered && behind && SourcePowers(q, lamp)) powered = true;
+            if (!powered && behind && SourcePowers(world, q, lamp)) powered = true;
         } else if ((q->playFlags & kPlaySensorLive) && q->activation == 0 && !locked &&
                    InHeatReach(lamp, q)) {
             // Last frame's target keeps the heat while it stays a candidate; else the nearest wins.
@@ -192,21 +192,21 @@ void HeatLampTick(Part* lamp) {
     lamp->seat[0] = powered ? target : nullptr;
     if (!lamp->seat[0]) return;
     ++lamp->seat[0]->value2;
-    MarkPartMoved(lamp);
+    MarkPartMoved(world, lamp);
 }
 
-void HeatLampFlip(Part* part, int32_t code) {
+void HeatLampFlip(SimWorld& world, Part* part, int32_t code) {
     if (code != 0) part->shapeFlags ^= kShapeMirrorX;
-    UpdateBounds(part);
-    InvalidatePart(part, 3);
-    UpdateAttachments(part, 2);
+    UpdateBounds(world, part);
+    InvalidatePart(world, part, 3);
+    UpdateAttachments(world, part, 2);
 }
 
-void HeatLampDraw(Part* part, int32_t layer) {
-    DefaultDraw(part, layer);
+void HeatLampDraw(SimWorld& world, Part* part, int32_t layer) {
+    DefaultDraw(world, part, layer);
     const Part* target = part->seat[0];
-    if (!target || Sim().runState != kRunStateRunning) return;
-    const SimContext& c = Sim().context;
+    if (!target || world.runState != kRunStateRunning) return;
+    const SimContext& c = world.context;
     IntPoint s = SensorPoint(target);
     bool m = IsMirrored(part);
     int32_t fx = part->x + (m ? -1 : 18);
@@ -217,38 +217,38 @@ void HeatLampDraw(Part* part, int32_t layer) {
         p.x -= c.scrollX;
         p.y -= c.scrollY;
     }
-    SelectColour(14);
+    SelectColour(world, 14);
     FillTriangle(points, static_cast<uint16_t>(GKCurrentBuffer->Color()));
-    InvalidateBox({x1, y1}, {x2 - x1 + 1, y2 - y1 + 1}, 2);
+    InvalidateBox(world, {x1, y1}, {x2 - x1 + 1, y2 - y1 + 1}, 2);
 }
 
-void FlyerShape(Part* part) {
+void FlyerShape(SimWorld& world, Part* part) {
     if (part->frame == 0)
-        UseOutlineFrame(part, 0);
+        UseOutlineFrame(world, part, 0);
     else
         part->outline = nullptr;  // in flight it passes through everything
 }
 
-int32_t FlyerCollide(Part* mover) {
+int32_t FlyerCollide(SimWorld&, Part* mover) {
     mover->contact->activation = 1;
     return 1;
 }
 
-void FlyerTick(Part* part) {
+void FlyerTick(SimWorld& world, Part* part) {
     if (part->activation == 0) return;
-    part->frame = NextLooping(kFlyer, part->frame, 1);
+    part->frame = NextLooping(world, kFlyer, part->frame, 1);
     if (--part->value < 1) {
-        part->value = Raw() % 200 + 20;
-        part->vx = (Raw() & 0x3FF) - 512;
-        part->vy = (Raw() & 0x3FF) - 512;
+        part->value = Raw(world) % 200 + 20;
+        part->vx = (Raw(world) & 0x3FF) - 512;
+        part->vy = (Raw(world) & 0x3FF) - 512;
     }
-    FlyerShape(part);
-    UpdateBounds(part);
+    FlyerShape(world, part);
+    UpdateBounds(world, part);
 }
 
-void SmallWalkerShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
+void SmallWalkerShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, 0, IsMirrored(part)); }
 
-int32_t SmallWalkerCollide(Part* mover) {
+int32_t SmallWalkerCollide(SimWorld& world, Part* mover) {
     Part* walker = mover;
     Part* other = mover->contact;
     uint16_t angle = mover->contactAngle;
@@ -263,80 +263,81 @@ int32_t SmallWalkerCollide(Part* mover) {
     bool ahead = (angle & 0x8000) ? !IsMirrored(walker) : IsMirrored(walker);
     if (walker == mover) {
         walker->shapeFlags ^= kShapeMirrorX;
-        SmallWalkerShape(walker);
+        SmallWalkerShape(world, walker);
     }
     if (other && ahead) SetOff(other);
     return 1;
 }
 
-void SmallWalkerTick(Part* part) {
+void SmallWalkerTick(SimWorld& world, Part* part) {
     part->vx = IsMirrored(part) ? 512 : -512;
-    part->frame = NextLooping(kSmallWalker, part->frame, 0);
-    UpdateBounds(part);
+    part->frame = NextLooping(world, kSmallWalker, part->frame, 0);
+    UpdateBounds(world, part);
 }
 
-void SpringPunchShape(Part* part) {
-    UseOutlineFrame(part, part->frame == PunchEndFrame() ? 1 : 0, IsMirrored(part));
+void SpringPunchShape(SimWorld& world, Part* part) {
+    UseOutlineFrame(world, part, part->frame == PunchEndFrame(world) ? 1 : 0, IsMirrored(part));
 }
 
-int32_t SpringPunchCollide(Part* mover) {
+int32_t SpringPunchCollide(SimWorld&, Part* mover) {
     Part* punch = mover->contact;
     if (mover->contactAngle == (IsMirrored(punch) ? 0x4000 : 0xC000)) punch->activation = 1;
     return 1;
 }
 
-void SpringPunchTick(Part* part) {
-    if (part->activation != 0 && part->frame != PunchEndFrame()) {
+void SpringPunchTick(SimWorld& world, Part* part) {
+    if (part->activation != 0 && part->frame != PunchEndFrame(world)) {
         ++part->frame;
-        SpringPunchShape(part);
-        UpdateBounds(part);
+        SpringPunchShape(world, part);
+        UpdateBounds(world, part);
     }
-    if (part->frame == 4 || part->frame == 5) PunchStrike(part);
+    if (part->frame == 4 || part->frame == 5) PunchStrike(world, part);
 }
 
-int32_t SmallRocketDirection(const Part* part) {
-    return (part->startFrame >= SmallRocketKeys(1).base ? 1 : 0) +
-           (part->startFrame >= SmallRocketKeys(2).base ? 1 : 0);
+int32_t SmallRocketDirection(SimWorld& world, const Part* part) {
+    return (part->startFrame >= SmallRocketKeys(world, 1).base ? 1 : 0) +
+           (part->startFrame >= SmallRocketKeys(world, 2).base ? 1 : 0);
 }
 
-void SmallRocketShape(Part* part) {
-    int32_t d = SmallRocketDirection(part);
+void SmallRocketShape(SimWorld& world, Part* part) {
+    int32_t d = SmallRocketDirection(world, part);
     SetSensor(part, kSmallRocketSensors[d].x, kSmallRocketSensors[d].y);
-    UseOutlineFrame(part, d);
+    UseOutlineFrame(world, part, d);
 }
 
-void SmallRocketFlip(Part* part, int32_t code) {
+void SmallRocketFlip(SimWorld& world, Part* part, int32_t code) {
     if (code == kFlipTurn) {
-        int32_t b0 = SmallRocketKeys(0).base, b1 = SmallRocketKeys(1).base, b2 = SmallRocketKeys(2).base;
+        int32_t b0 = SmallRocketKeys(world, 0).base, b1 = SmallRocketKeys(world, 1).base,
+                b2 = SmallRocketKeys(world, 2).base;
         part->frame = part->frame == b0 ? b1 : part->frame == b1 ? b2 : b0;
     }
-    RefreshTurnedPart(part);
+    RefreshTurnedPart(world, part);
 }
 
-void SmallRocketTick(Part* part) {
+void SmallRocketTick(SimWorld& world, Part* part) {
     LightBySensor(part);
-    int32_t d = SmallRocketDirection(part);
-    SmallRocketFrames k = SmallRocketKeys(d);
+    int32_t d = SmallRocketDirection(world, part);
+    SmallRocketFrames k = SmallRocketKeys(world, d);
     if (part->activation == 0) {
-        IdleTickFrom(part, k.base, k.idleEnd);
+        IdleTickFrom(world, part, k.base, k.idleEnd);
         return;
     }
     if (part->frame < k.idleEnd)
         part->frame = k.idleEnd;
     else
         ++part->frame;
-    if (part->frame >= k.end) part->frame = FullPartAnimations() ? k.loop : k.end - 2;
-    if (part->frame >= k.thrust) SmallRocketThrust(part, d);
-    UpdateBounds(part);
+    if (part->frame >= k.end) part->frame = FullPartAnimations(world) ? k.loop : k.end - 2;
+    if (part->frame >= k.thrust) SmallRocketThrust(world, part, d);
+    UpdateBounds(world, part);
     if (part->frame >= k.thrust) {
         const Area& a = kSmallRocketAreas[d];
-        TriggerPartsInArea(part, a.x1, a.x2, a.y1, a.y2);
+        TriggerPartsInArea(world, part, a.x1, a.x2, a.y1, a.y2);
     }
 }
 
-void SpringPadShape(Part* part) { UseOutlineFrame(part, 0); }
+void SpringPadShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, 0); }
 
-int32_t SpringPadCollide(Part* mover) {
+int32_t SpringPadCollide(SimWorld& world, Part* mover) {
     Part* pad = mover->contact;
     if (mover->contactEdge != 0 || (mover->shapeFlags & kShapeCornerContact)) return 1;
     pad->activation = 1;
@@ -345,55 +346,55 @@ int32_t SpringPadCollide(Part* mover) {
     mover->runFlags &= ~kRunResting;
     mover->fixY = mover->y << kFix9Shift;
     mover->vy = -2048 - std::abs(mover->vy);
-    ClampVelocity(mover);
+    ClampVelocity(world, mover);
     return 0;
 }
 
-void SpringPadTick(Part* part) {
-    int32_t top = KeyFrame(kSpringPad, 4);
+void SpringPadTick(SimWorld& world, Part* part) {
+    int32_t top = KeyFrame(world, kSpringPad, 4);
     if (part->activation == 0 || part->frame == top) return;
     if (++part->frame == top) part->activation = 0;
-    UpdateBounds(part);
+    UpdateBounds(world, part);
 }
 
-void BurnerShape(Part* part) {
+void BurnerShape(SimWorld& world, Part* part) {
     bool m = IsMirrored(part);
     SetSensor(part, m ? 4 : 48, 3);
-    UseOutlineFrame(part, 0, m);
+    UseOutlineFrame(world, part, 0, m);
 }
 
-void BurnerTick(Part* part) {
+void BurnerTick(SimWorld& world, Part* part) {
     LightBySensor(part);
-    int32_t burning = KeyFrame(kBurner, 2);
+    int32_t burning = KeyFrame(world, kBurner, 2);
     if (part->activation == 0) {
-        IdleTick(part, burning);
-        UpdateBounds(part);
+        IdleTick(world, part, burning);
+        UpdateBounds(world, part);
         return;
     }
-    if (!FullPartAnimations())
+    if (!FullPartAnimations(world))
         part->frame = part->frame == 4 ? 6 : 4;
     else if (part->frame < burning)
         part->frame = burning;
     else
-        part->frame = NextLooping(kBurner, part->frame, burning);
-    UpdateBounds(part);
+        part->frame = NextLooping(world, kBurner, part->frame, burning);
+    UpdateBounds(world, part);
     if (IsMirrored(part))
-        TriggerPartsInArea(part, -5, 10, -24, 5);
+        TriggerPartsInArea(world, part, -5, 10, -24, 5);
     else
-        TriggerPartsInArea(part, 40, 55, -24, 5);
+        TriggerPartsInArea(world, part, 40, 55, -24, 5);
 }
 
-void TurnableBlockShape(Part* part) { UseOutlineFrame(part, part->frame); }
+void TurnableBlockShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, part->frame); }
 
-void TurnableBlockFlip(Part* part, int32_t code) {
+void TurnableBlockFlip(SimWorld& world, Part* part, int32_t code) {
     static constexpr int32_t kTurned[4] = {2, 0, 3, 1};  // 0 -> 2 -> 3 -> 1 -> 0
     if (code == kFlipTurn && part->frame >= 0 && part->frame < 4) part->frame = kTurned[part->frame];
     part->startFrame = part->frame;
-    TurnableBlockShape(part);
+    TurnableBlockShape(world, part);
     // A turned block is another frame of another shape: its box follows.
-    UpdateBounds(part);
-    InvalidatePart(part, 3);
-    UpdateAttachments(part, 2);
+    UpdateBounds(world, part);
+    InvalidatePart(world, part, 3);
+    UpdateAttachments(world, part, 2);
 }
 
 namespace {

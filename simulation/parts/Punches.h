@@ -4,6 +4,8 @@
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 // Small reactive parts: the trigger plate 25, the heat lamp 30, the flyer 32, the walker 33, the
 // spring punch 35, the small rocket 36, the spring pad 39, the burner 45 and the turnable block 47.
 
@@ -11,41 +13,41 @@
 PartFamily PunchFamily();
 
 // Any non-zero code mirrors left-right; then the shape, the bounds and the redraw marks.
-void MirrorFlipBounded(Part* part, int32_t code);
+void MirrorFlipBounded(SimWorld& world, Part* part, int32_t code);
 
-void TriggerPlateShape(Part* part);
-int32_t TriggerPlateCollide(Part* mover);
-void TriggerPlateTick(Part* part);
+void TriggerPlateShape(SimWorld& world, Part* part);
+int32_t TriggerPlateCollide(SimWorld& world, Part* mover);
+void TriggerPlateTick(SimWorld& world, Part* part);
 
 // The lamp's target: its first seat, chosen by its tick (null while it has none).
-void HeatLampTick(Part* part);
-void HeatLampFlip(Part* part, int32_t code);
-void HeatLampDraw(Part* part, int32_t layer);
+void HeatLampTick(SimWorld& world, Part* part);
+void HeatLampFlip(SimWorld& world, Part* part, int32_t code);
+void HeatLampDraw(SimWorld& world, Part* part, int32_t layer);
 
-void FlyerShape(Part* part);
-int32_t FlyerCollide(Part* mover);
-void FlyerTick(Part* part);
+void FlyerShape(SimWorld& world, Part* part);
+int32_t FlyerCollide(SimWorld& world, Part* mover);
+void FlyerTick(SimWorld& world, Part* part);
 
-void SmallWalkerShape(Part* part);
-int32_t SmallWalkerCollide(Part* mover);
-void SmallWalkerTick(Part* part);
+void SmallWalkerShape(SimWorld& world, Part* part);
+int32_t SmallWalkerCollide(SimWorld& world, Part* mover);
+void SmallWalkerTick(SimWorld& world, Part* part);
 
-void SpringPunchShape(Part* part);
-int32_t SpringPunchCollide(Part* mover);
-void SpringPunchTick(Part* part);
+void SpringPunchShape(SimWorld& world, Part* part);
+int32_t SpringPunchCollide(SimWorld& world, Part* mover);
+void SpringPunchTick(SimWorld& world, Part* part);
 
 // The small rocket's orientation: 0 up, 1 right, 2 left, from its start frame.
-int32_t SmallRocketDirection(const Part* part);
-void SmallRocketShape(Part* part);
-void SmallRocketFlip(Part* part, int32_t code);
-void SmallRocketTick(Part* part);
+int32_t SmallRocketDirection(SimWorld& world, const Part* part);
+void SmallRocketShape(SimWorld& world, Part* part);
+void SmallRocketFlip(SimWorld& world, Part* part, int32_t code);
+void SmallRocketTick(SimWorld& world, Part* part);
 
-void SpringPadShape(Part* part);
-int32_t SpringPadCollide(Part* mover);
-void SpringPadTick(Part* part);
+void SpringPadShape(SimWorld& world, Part* part);
+int32_t SpringPadCollide(SimWorld& world, Part* mover);
+void SpringPadTick(SimWorld& world, Part* part);
 
-void BurnerShape(Part* part);
-void BurnerTick(Part* part);
+void BurnerShape(SimWorld& world, Part* part);
+void BurnerTick(SimWorld& world, Part* part);
 
-void TurnableBlockShape(Part* part);
-void TurnableBlockFlip(Part* part, int32_t code);
+void TurnableBlockShape(SimWorld& world, Part* part);
+void TurnableBlockFlip(SimWorld& world, Part* part, int32_t code);

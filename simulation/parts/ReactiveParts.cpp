@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/GKRandom.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKFont.h"
@@ -44,18 +43,18 @@ constexpr TypeSearch kPuffSearch{.lists = kListFixed | kListMoving, .types = kDr
 void Play(uint32_t id) { GKSoundPlay(id, 0, 0, 0, -1, 0); }
 
 // The end of every flip: the shape, bounds and redraw marks of the part and what is joined to it.
-void Reshape(Part* part) {
-    PartType(part->type).RefreshShape(part);
-    UpdateBounds(part);
-    InvalidatePart(part, 3);
-    UpdateAttachments(part, 2);
+void Reshape(SimWorld& world, Part* part) {
+    PartType(world, part->type).RefreshShape(world, part);
+    UpdateBounds(world, part);
+    InvalidatePart(world, part, 3);
+    UpdateAttachments(world, part, 2);
 }
 
 // Moves the part by dx with its bounds; true when it then overlaps another part.
-bool ShiftOverlaps(Part* part, int32_t dx) {
+bool ShiftOverlaps(SimWorld& world, Part* part, int32_t dx) {
     part->x += dx;
-    UpdateBounds(part);
-    return PartsOverlap(part);
+    UpdateBounds(world, part);
+    return PartsOverlap(world, part);
 }
 
 struct Offset {
@@ -103,74 +102,74 @@ bool CutRay(const Part* part, IntPoint muzzle, IntPoint& far, Angle16 rayAngle) 
 struct HopperFrames {
     int32_t rest, idle[3], startle, hop, end;
 };
-HopperFrames HopperKeys(int32_t frame) {
+HopperFrames HopperKeys(SimWorld& world, int32_t frame) {
     constexpr int32_t t = kHoppingCreature;
-    int32_t fedRest = KeyFrame(t, 9);
+    int32_t fedRest = KeyFrame(world, t, 9);
     if (frame < fedRest)
-        return {KeyFrame(t, 1),
-                {KeyFrame(t, 8), KeyFrame(t, 7), KeyFrame(t, 6)},
-                KeyFrame(t, 4),
-                KeyFrame(t, 5),
+        return {KeyFrame(world, t, 1),
+                {KeyFrame(world, t, 8), KeyFrame(world, t, 7), KeyFrame(world, t, 6)},
+                KeyFrame(world, t, 4),
+                KeyFrame(world, t, 5),
                 fedRest};
     return {fedRest,
-            {KeyFrame(t, 11), KeyFrame(t, 12), KeyFrame(t, 13)},
-            KeyFrame(t, 14),
-            KeyFrame(t, 10),
-            KeyFrameCount(t)};
+            {KeyFrame(world, t, 11), KeyFrame(world, t, 12), KeyFrame(world, t, 13)},
+            KeyFrame(world, t, 14),
+            KeyFrame(world, t, 10),
+            KeyFrameCount(world, t)};
 }
 
 bool Startled(const Part* p, const HopperFrames& k) { return p->frame >= k.startle && p->frame < k.hop; }
 
 // A hop of 44 pixels ahead. Overlapping a part there, a creature that may turn tries as far the
 // other way and turns when free there; otherwise it stays where it stood and shows frame 0.
-void Hop(Part* c, bool mayTurn) {
+void Hop(SimWorld& world, Part* c, bool mayTurn) {
     int32_t ahead = IsMirrored(c) ? -kHop : kHop;
     int32_t from = c->x;
     c->value = 0;
-    if (!ShiftOverlaps(c, ahead)) {
-        c->frame = HopperKeys(c->frame).hop;
-    } else if (mayTurn && !ShiftOverlaps(c, -2 * ahead)) {
+    if (!ShiftOverlaps(world, c, ahead)) {
+        c->frame = HopperKeys(world, c->frame).hop;
+    } else if (mayTurn && !ShiftOverlaps(world, c, -2 * ahead)) {
         c->shapeFlags ^= kShapeMirrorX;
-        PartType(c->type).RefreshShape(c);  // the outline follows the turn
-        c->frame = HopperKeys(c->frame).hop;
+        PartType(world, c->type).RefreshShape(world, c);  // the outline follows the turn
+        c->frame = HopperKeys(world, c->frame).hop;
     } else {
         c->x = from;
-        UpdateBounds(c);
+        UpdateBounds(world, c);
         c->frame = 0;
     }
     c->fixX = c->x << kFix9Shift;
 }
 
 // The creature eats the part: it is hidden, and a plain creature becomes fed.
-void Eat(Part* c, Part* food) {
-    HidePart(food);
-    int32_t fedRest = KeyFrame(kHoppingCreature, 9);
+void Eat(SimWorld& world, Part* c, Part* food) {
+    HidePart(world, food);
+    int32_t fedRest = KeyFrame(world, kHoppingCreature, 9);
     if (c->frame >= fedRest) return;
-    c->frame += fedRest - KeyFrame(kHoppingCreature, 1);
-    if (c->frame >= KeyFrameCount(kHoppingCreature)) c->frame = fedRest;
+    c->frame += fedRest - KeyFrame(world, kHoppingCreature, 1);
+    if (c->frame >= KeyFrameCount(world, kHoppingCreature)) c->frame = fedRest;
 }
 
 // The popper's key frames: S1, the first sequence start from frame 1 on, and S2, the next one.
 int32_t PopperS1(const KogAnim* anim) { return SequenceStartFrom(anim, 1); }
 int32_t PopperS2(const KogAnim* anim) { return SequenceStartFrom(anim, PopperS1(anim) + 1); }
-int32_t PopperSetOffFrame() { return KeyValue(kPopper, 0, PopperS1); }
+int32_t PopperSetOffFrame(SimWorld& world) { return KeyValue(world, kPopper, 0, PopperS1); }
 
 // How near a part must come before the creature looking ahead hops away from it; 0: it never
 // does. A fleeing creature within reach of its mouth is eaten instead.
-int32_t HopReach(Part* c, Part* q, bool inHop) {
+int32_t HopReach(SimWorld& world, Part* c, Part* q, bool inHop) {
     switch (q->type) {
         case kPopper:
-            return q->frame < PopperSetOffFrame() ? 96 : 292;
+            return q->frame < PopperSetOffFrame(world) ? 96 : 292;
         case kOneShotGuest:
-            return q->frame == KeyFrameCount(kOneShotGuest) - 1 ? 224 : 0;
+            return q->frame == KeyFrameCount(world, kOneShotGuest) - 1 ? 224 : 0;
         case kFleeingCreature: {
-            bool late = c->frame >= HopperKeys(c->frame).end - 1;
+            bool late = c->frame >= HopperKeys(world, c->frame).end - 1;
             bool m = IsMirrored(c);
             int32_t lo = m ? (late ? -30 : -4) : 34, hi = m ? 54 : (late ? 86 : 54);
             int32_t dx = q->x - c->x + 16, dy = q->y - c->y;
             if (dy <= 10) return 0;
             if (dx > lo && dx < hi && dy < 40) {
-                Eat(c, q);
+                Eat(world, c, q);
                 return 0;
             }
             return inHop ? 400 : 340;
@@ -181,13 +180,13 @@ int32_t HopReach(Part* c, Part* q, bool inHop) {
 }
 
 // Resting on a surface, the creature looks 400 pixels ahead and hops away from what it fears.
-void LookAhead(Part* c, bool inHop) {
+void LookAhead(SimWorld& world, Part* c, bool inHop) {
     QueryLimits ahead{.minRight = 0, .minBottom = 0, .maxLeft = 400, .maxTop = 0};
     if (IsMirrored(c)) ahead = {.minRight = -400, .minBottom = 0, .maxLeft = 0, .maxTop = 0};
-    for (Part* q = FindPartsNear(c, kListFixed | kListMoving, ahead); q; q = q->chainNext) {
-        int32_t reach = HopReach(c, q, inHop);
-        if (std::abs(q->overlapX) < reach && c->frame < HopperKeys(c->frame).startle) {
-            Hop(c, false);
+    for (Part* q = FindPartsNear(world, c, kListFixed | kListMoving, ahead); q; q = q->chainNext) {
+        int32_t reach = HopReach(world, c, q, inHop);
+        if (std::abs(q->overlapX) < reach && c->frame < HopperKeys(world, c->frame).startle) {
+            Hop(world, c, false);
             return;
         }
     }
@@ -197,23 +196,25 @@ void LookAhead(Part* c, bool inHop) {
 struct RamFrames {
     int32_t stroke, strike, end;
 };
-RamFrames RamKeys() {
-    return {KeyFrame(kCountdownRam, 35), KeyFrame(kCountdownRam, 19) + 1, KeyFrame(kCountdownRam, 20)};
+RamFrames RamKeys(SimWorld& world) {
+    return {KeyFrame(world, kCountdownRam, 35), KeyFrame(world, kCountdownRam, 19) + 1,
+            KeyFrame(world, kCountdownRam, 20)};
 }
 
-void RamStrike(Part* ram, int32_t i) {
+void RamStrike(SimWorld& world, Part* ram, int32_t i) {
     static constexpr int32_t kReach[3] = {13, 34, 55};
     bool m = IsMirrored(ram);
     int32_t x1 = m ? -kReach[i] : 48, x2 = m ? 0 : 48 + kReach[i];
-    for (Part* q = FindPartsInRelRect(ram, kListFixed | kListMoving, x1, x2, 16, 36); q; q = q->chainNext) {
+    for (Part* q = FindPartsInRelRect(world, ram, kListFixed | kListMoving, x1, x2, 16, 36); q;
+         q = q->chainNext) {
         if (InMovingList(q)) {
             int32_t speed = SpeedByMass(kThrowSpeeds, q->mass);
             q->vx = m ? -speed : speed;
-            RaiseToFrameFloor(q);
+            RaiseToFrameFloor(world, q);
         } else if (q->type == kCreatureWheel) {
             CreatureStart(q);
         } else if (q->type == kPopper) {
-            PopperSetOff(q);
+            PopperSetOff(world, q);
         } else if (q->type == 78) {
             q->activation = 1;
         }
@@ -222,14 +223,14 @@ void RamStrike(Part* ram, int32_t i) {
 
 }  // namespace
 
-void MirrorFlipAndBounds(Part* part, int32_t code) {
+void MirrorFlipAndBounds(SimWorld& world, Part* part, int32_t code) {
     if (code != 0) part->shapeFlags ^= kShapeMirrorX;
-    Reshape(part);
+    Reshape(world, part);
 }
 
-void SpringboardShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
+void SpringboardShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, 0, IsMirrored(part)); }
 
-void SpringboardThrow(const Part* board, Part* part) {
+void SpringboardThrow(SimWorld& world, const Part* board, Part* part) {
     int32_t cb = board->x + (board->boxW >> 1);
     int32_t cp = part->x + (part->boxW >> 1);
     int32_t d = IsMirrored(board) ? (cp - cb) >> 1 : (cb - cp) >> 1;
@@ -237,54 +238,54 @@ void SpringboardThrow(const Part* board, Part* part) {
     part->vy = std::abs(v - 4096) - 10240;
     part->vx = IsMirrored(board) ? v : -v;
     // The steepest throws pass the terminal speed; no moving part may move faster.
-    ClampVelocity(part);
-    if (RaiseToFrameFloor(part)) UpdateBounds(part);
+    ClampVelocity(world, part);
+    if (RaiseToFrameFloor(world, part)) UpdateBounds(world, part);
 }
 
-int32_t SpringboardCollide(Part* mover) {
+int32_t SpringboardCollide(SimWorld& world, Part* mover) {
     Part* board = mover->contact;
-    if (ContactEdgeOn(board, mover) != 0) return 1;
+    if (ContactEdgeOn(world, board, mover) != 0) return 1;
     board->activation = 1;
-    SpringboardThrow(board, mover);
+    SpringboardThrow(world, board, mover);
     // What lies on the board above its diagonal is thrown too; the rest there is poked.
     bool m = IsMirrored(board);
     int32_t x1 = m ? 11 : 0, x2 = m ? 44 : 33;
-    FindPartsInRelRect(board, kListFixed | kListMoving, x1, x2, 0, 33);
-    SetPokeArea(board, x1, x2, 0, 33);
+    FindPartsInRelRect(world, board, kListFixed | kListMoving, x1, x2, 0, 33);
+    SetPokeArea(world, board, x1, x2, 0, 33);
     for (Part* q = board->chainNext; q; q = q->chainNext) {
         if (q == mover) continue;
         int32_t dy = q->y - board->y;
         int32_t dx = m ? q->x - board->x - 11 : board->x - q->x + 33;
         if (InMovingList(q) && (dy <= 0 || (dx >= 0 && dx > dy)))
-            SpringboardThrow(board, q);
+            SpringboardThrow(world, board, q);
         else
-            PokePart(q, 0);
+            PokePart(world, q, 0);
     }
     return 0;
 }
 
-void SpringboardTick(Part* part) {
+void SpringboardTick(SimWorld& world, Part* part) {
     if (part->activation == 0) {
         if (part->frame != 0) {
             part->frame = 0;
-            UpdateBounds(part);
+            UpdateBounds(world, part);
         }
         return;
     }
-    if (part->frame < 2 && ++part->frame == 1) UpdateBounds(part);
+    if (part->frame < 2 && ++part->frame == 1) UpdateBounds(world, part);
     if (part->activation++ > 2) part->activation = 0;
 }
 
-void PusherShape(Part* part) { UseOutlineFrame(part, part->frame / kPusherFrames); }
+void PusherShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, part->frame / kPusherFrames); }
 
-void PusherFlip(Part* part, int32_t code) {
+void PusherFlip(SimWorld& world, Part* part, int32_t code) {
     constexpr int32_t kAll = 8 * kPusherFrames;
     if (code == kFlipTurn) part->frame = (part->frame + kPusherFrames) % kAll;
     part->startFrame = part->frame;
-    Reshape(part);
+    Reshape(world, part);
 }
 
-int32_t PusherCollide(Part* mover) {
+int32_t PusherCollide(SimWorld&, Part* mover) {
     Part* pusher = mover->contact;
     int32_t step = pusher->frame % kPusherFrames;
     if (step != 0 && step != kPusherFrames - 1) return 1;
@@ -297,78 +298,78 @@ int32_t PusherCollide(Part* mover) {
     return 1;
 }
 
-void PusherTick(Part* part) {
+void PusherTick(SimWorld& world, Part* part) {
     if (part->activation == 0) return;
     if (part->frame % kPusherFrames == kPusherFrames - 1) {
         part->activation = 0;
         return;
     }
-    if (++part->frame % kPusherFrames == 3) PusherStrike(part);
-    UpdateBounds(part);
+    if (++part->frame % kPusherFrames == 3) PusherStrike(world, part);
+    UpdateBounds(world, part);
 }
 
-void PusherStrike(Part* pusher) {
+void PusherStrike(SimWorld& world, Part* pusher) {
     const StrikeRay& r = kStrikeRays[std::clamp(pusher->frame / kPusherFrames, 0, 7)];
     IntPoint muzzle{pusher->x + r.muzzle.x, pusher->y + r.muzzle.y};
-    for (Part* p : Parts(kListMoving)) {
+    for (Part* p : Parts(world, kListMoving)) {
         if (p->shapeFlags & kShapeHidden) continue;
         IntPoint hit{pusher->x + r.far.x, pusher->y + r.far.y};
         if (!CutRay(p, muzzle, hit, r.angle)) continue;
         int32_t cx = p->x + (p->boxW >> 1), cy = p->y + (p->boxH >> 1);
         if (p->type == kDriftingBall) ++cx, --cy;  // struck from one pixel right of and above its centre
         SetVelocityPolar(p, VectorAngle(hit.x - cx, cy - hit.y), kStrikeSpeed);
-        RaiseToFrameFloor(p);
+        RaiseToFrameFloor(world, p);
     }
 }
 
-void CatcherShape(Part* part) { UseOutlineFrame(part, part->frame % 8); }
+void CatcherShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, part->frame % 8); }
 
-void CatcherFlip(Part* part, int32_t code) {
+void CatcherFlip(SimWorld& world, Part* part, int32_t code) {
     // A turn steps the orientation; a full catcher stays full.
     if (code == kFlipTurn) part->frame = (part->frame & 8) | ((part->frame + 1) & 7);
     part->startFrame = part->frame;
-    Reshape(part);
+    Reshape(world, part);
 }
 
-int32_t CatcherCollide(Part* mover) {
+int32_t CatcherCollide(SimWorld& world, Part* mover) {
     Part* catcher = mover->contact;
     if (mover->contactEdge == 0) {
-        HidePart(mover);
+        HidePart(world, mover);
         if (catcher->frame < 8) catcher->frame += 8;
     }
     return 1;
 }
 
-void HopperShape(Part* part) {
-    HopperKeys(part->frame);
-    UseOutlineFrame(part, 0, IsMirrored(part));
+void HopperShape(SimWorld& world, Part* part) {
+    HopperKeys(world, part->frame);
+    UseOutlineFrame(world, part, 0, IsMirrored(part));
 }
 
-bool SizeBoxType12(const Part* part) {
-    HopperFrames k = HopperKeys(part->frame);
+bool SizeBoxType12(SimWorld& world, const Part* part) {
+    HopperFrames k = HopperKeys(world, part->frame);
     return part->frame == k.rest || (part->frame >= k.idle[0] && part->frame < k.hop);
 }
 
-void StartleHopper(Part* part) {
-    int32_t startle = HopperKeys(part->frame).startle;
+void StartleHopper(SimWorld& world, Part* part) {
+    int32_t startle = HopperKeys(world, part->frame).startle;
     if (part->frame >= startle) return;
     part->frame = startle;
     part->value = 0;
-    UpdateBounds(part);
+    UpdateBounds(world, part);
 }
 
-void TriggerType12(Part* part) { StartleHopper(part); }
+void TriggerType12(SimWorld& world, Part* part) { StartleHopper(world, part); }
 
-int32_t HopperCollide(Part* mover) {
-    if (mover->type != kLiftCarrier) StartleHopper(mover->contact);
+int32_t HopperCollide(SimWorld& world, Part* mover) {
+    if (mover->type != kLiftCarrier) StartleHopper(world, mover->contact);
     return 1;
 }
 
 namespace {
 
 // The creature's tick but for its bounds; each branch that returns ends the tick's work.
-void HopperStep(Part* c) {
-    HopperFrames k = HopperKeys(c->frame);
+void HopperStep(SimWorld& world, Part* c) {
+    HopperFrames k = HopperKeys(world, c->frame);
     if (c->shapeFlags & kFallingMark) {
         if (c->runFlags & kRunTouchingFixed) {
             c->frame = 0;
@@ -379,15 +380,15 @@ void HopperStep(Part* c) {
         return;
     }
     if (c->frame == k.rest) {
-        if (FullPartAnimations()) {
-            int32_t& countdown = IdleCountdown(kHoppingCreature, 120);
+        if (FullPartAnimations(world)) {
+            int32_t& countdown = IdleCountdown(world, kHoppingCreature, 120);
             if (--countdown <= 0) {
-                countdown = static_cast<int32_t>(GKGlobalRandom.Raw() % 140) + 80;
-                c->frame = k.idle[GKGlobalRandom.Raw() % 3];
+                countdown = static_cast<int32_t>(world.random->Raw() % 140) + 80;
+                c->frame = k.idle[world.random->Raw() % 3];
             }
         }
     } else if (c->frame != 0 && c->frame < k.startle) {
-        if (SequenceBeginsAt(kHoppingCreature, ++c->frame)) c->frame = k.rest;
+        if (SequenceBeginsAt(world, kHoppingCreature, ++c->frame)) c->frame = k.rest;
     }
     bool still = std::abs(c->y - c->prevY) <= 1;
     if (!still && c->frame < k.hop) {
@@ -403,33 +404,33 @@ void HopperStep(Part* c) {
     }
     if (Startled(c, k)) {
         if (++c->frame == k.hop) c->frame = k.startle + 1;
-        if (++c->value > 12) Hop(c, true);
+        if (++c->value > 12) Hop(world, c, true);
         return;
     }
     bool inHop = c->frame >= k.hop;
     if (inHop && ++c->frame >= k.end) c->frame = k.rest;
-    if ((c->runFlags & kRunResting) && !Startled(c, HopperKeys(c->frame))) LookAhead(c, inHop);
+    if ((c->runFlags & kRunResting) && !Startled(c, HopperKeys(world, c->frame))) LookAhead(world, c, inHop);
 }
 
 }  // namespace
 
-void HopperTick(Part* c) {
-    HopperStep(c);
-    if (c->frame != c->prevFrame) UpdateBounds(c);
+void HopperTick(SimWorld& world, Part* c) {
+    HopperStep(world, c);
+    if (c->frame != c->prevFrame) UpdateBounds(world, c);
 }
 
-int32_t LetterSetUp(Part* part) {
+int32_t LetterSetUp(SimWorld& world, Part* part) {
     if (part) {
         part->value = 'A';
         return 1;
     }
-    if (!Sim().letterFont) Sim().letterFont = GKFont::Load(kLetterFontName);
+    if (!world.letterFont) world.letterFont = GKFont::Load(kLetterFontName);
     return 1;
 }
 
-void LetterShape(Part* part) { UseOutlineFrame(part, 0); }
+void LetterShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, 0); }
 
-int32_t LetterCollide(Part* mover) {
+int32_t LetterCollide(SimWorld&, Part* mover) {
     Part* block = mover->contact;
     if (mover->contactEdge == 0 && block->activation == 0) {
         Play(kLetterSound);
@@ -440,38 +441,38 @@ int32_t LetterCollide(Part* mover) {
     return 1;
 }
 
-void LetterDraw(Part* part, int32_t layer) {
-    DefaultDraw(part, layer);
-    GKFont* font = Sim().letterFont;
+void LetterDraw(SimWorld& world, Part* part, int32_t layer) {
+    DefaultDraw(world, part, layer);
+    GKFont* font = world.letterFont;
     if (part->activation == 0 || !font) return;
     const char text[2] = {static_cast<char>(part->value & 0xFF), 0};
-    SelectColour(0x01FFFFFF);
+    SelectColour(world, 0x01FFFFFF);
     int32_t w = font->GetTextWidth(text, -1, true), h = font->GetTextHeight(text, -1);
-    const SimContext& view = Sim().context;
+    const SimContext& view = world.context;
     font->DrawText(GKCurrentBuffer, text, part->x - w / 2 - view.scrollX + 24,
                    part->y - h / 2 - view.scrollY + 14, -1);
 }
 
-void RamShape(Part* part) {
-    RamKeys();
-    UseOutlineFrame(part, part->activation != 0 ? 1 : 0, IsMirrored(part));
+void RamShape(SimWorld& world, Part* part) {
+    RamKeys(world);
+    UseOutlineFrame(world, part, part->activation != 0 ? 1 : 0, IsMirrored(part));
 }
 
-int32_t RamCollide(Part* mover) {
+int32_t RamCollide(SimWorld& world, Part* mover) {
     Part* ram = mover->contact;
     if (ram->activation != 0) return 1;
-    int32_t e = ContactEdgeOn(ram, mover);
+    int32_t e = ContactEdgeOn(world, ram, mover);
     if (e == 0 || (e == 8 && mover->contactAngle == 0)) {
         ram->activation = 1;
-        PartType(ram->type).RefreshShape(ram);
+        PartType(world, ram->type).RefreshShape(world, ram);
         Play(kRamStartSound);
     }
     return 1;
 }
 
-void RamTick(Part* part) {
+void RamTick(SimWorld& world, Part* part) {
     if (part->activation == 0) return;
-    RamFrames k = RamKeys();
+    RamFrames k = RamKeys(world);
     if (part->activation <= 2) {
         part->value = kRamCount;
         ++part->frame;
@@ -484,74 +485,74 @@ void RamTick(Part* part) {
         }
     } else if (part->frame != k.end) {
         int32_t i = ++part->frame - k.strike;
-        if (i >= 0 && i < 3) RamStrike(part, i);
+        if (i >= 0 && i < 3) RamStrike(world, part, i);
     }
-    if (part->frame != part->prevFrame) UpdateBounds(part);
+    if (part->frame != part->prevFrame) UpdateBounds(world, part);
 }
 
-void FlameShape(Part* part) {
-    KeyFrame(kFlame, 2);
+void FlameShape(SimWorld& world, Part* part) {
+    KeyFrame(world, kFlame, 2);
     part->sensorX = 12;
     part->sensorY = 1;
-    UseOutlineFrame(part, 0);
+    UseOutlineFrame(world, part, 0);
 }
 
-void FlameTick(Part* part) {
+void FlameTick(SimWorld& world, Part* part) {
     if (part->activation == 0 && part->value2 > kLitFrames) part->activation = 1;
     if (part->activation == 0) return;
-    int32_t burning = KeyFrame(kFlame, 2);
-    if (!FullPartAnimations())
+    int32_t burning = KeyFrame(world, kFlame, 2);
+    if (!FullPartAnimations(world))
         part->frame = part->frame == 3 ? 5 : 3;
-    else if (part->frame < burning || ++part->frame >= KeyFrameCount(kFlame))
+    else if (part->frame < burning || ++part->frame >= KeyFrameCount(world, kFlame))
         part->frame = burning;
-    UpdateBounds(part);
-    TriggerPartsInArea(part, 6, 17, -16, 4);
+    UpdateBounds(world, part);
+    TriggerPartsInArea(world, part, 6, 17, -16, 4);
 }
 
-void PopperShape(Part* part) {
-    PopperSetOffFrame();
-    UseOutlineFrame(part, 0);
+void PopperShape(SimWorld& world, Part* part) {
+    PopperSetOffFrame(world);
+    UseOutlineFrame(world, part, 0);
 }
 
-void PopperSetOff(Part* part) {
-    int32_t s1 = PopperSetOffFrame();
+void PopperSetOff(SimWorld& world, Part* part) {
+    int32_t s1 = PopperSetOffFrame(world);
     if (part->frame >= s1) return;
     part->frame = s1;
     part->outline = nullptr;
-    UpdateBounds(part);
+    UpdateBounds(world, part);
 }
 
-void PokeType15(Part* part, int32_t) { PopperSetOff(part); }
+void PokeType15(SimWorld& world, Part* part, int32_t) { PopperSetOff(world, part); }
 
-int32_t PopperCollide(Part* mover) {
+int32_t PopperCollide(SimWorld& world, Part* mover) {
     Part* popper = mover->contact;
-    if (popper->frame >= PopperSetOffFrame()) return 1;
-    PopperSetOff(popper);
+    if (popper->frame >= PopperSetOffFrame(world)) return 1;
+    PopperSetOff(world, popper);
     return 0;
 }
 
-void PopperTick(Part* part) {
-    int32_t s1 = PopperSetOffFrame(), s2 = KeyValue(kPopper, 1, PopperS2);
+void PopperTick(SimWorld& world, Part* part) {
+    int32_t s1 = PopperSetOffFrame(world), s2 = KeyValue(world, kPopper, 1, PopperS2);
     if (part->frame < s1) {
-        if (FullPartAnimations() && ++part->frame >= s1) part->frame = 0;
+        if (FullPartAnimations(world) && ++part->frame >= s1) part->frame = 0;
     } else if (part->frame != s2) {
         // The first step after the set-off waits.
         if (part->value2 != 0) ++part->frame;
         part->value2 = 1;
     }
-    if (part->frame != part->prevFrame) UpdateBounds(part);
+    if (part->frame != part->prevFrame) UpdateBounds(world, part);
 }
 
-void PufferShape(Part* part) { UseOutlineFrame(part, part->frame, IsMirrored(part)); }
+void PufferShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, part->frame, IsMirrored(part)); }
 
-int32_t PufferCollide(Part* mover) {
+int32_t PufferCollide(SimWorld& world, Part* mover) {
     Part* puffer = mover->contact;
-    int32_t e = ContactEdgeOn(puffer, mover);
+    int32_t e = ContactEdgeOn(world, puffer, mover);
     if (e == 0 || e == 2) puffer->activation = 1;
     return 1;
 }
 
-void PufferTick(Part* part) {
+void PufferTick(SimWorld& world, Part* part) {
     part->shapeFlags |= kShapeTicked;
     if (part->activation == 1 && part->frame != 2) {
         ++part->frame;
@@ -559,18 +560,18 @@ void PufferTick(Part* part) {
         int32_t h = part->boxH >> 1;
         int32_t x1 = m ? -kPuffReach : part->boxW, x2 = m ? 0 : part->boxW + kPuffReach;
         Fix9 force = m ? -kPuffForce : kPuffForce;
-        for (Part* q = FindPartsInRelRect(part, kPuffSearch.lists, x1, x2, h - 6, h + 10); q;
+        for (Part* q = FindPartsInRelRect(world, part, kPuffSearch.lists, x1, x2, h - 6, h + 10); q;
              q = q->chainNext) {
             DraughtReaches(q, true);
             if (!InMovingList(q)) continue;
             // A part of mass 0 (a hostile level file) is pushed as one of mass 1.
             q->vx += (FixMul(force, 256 - std::abs(q->overlapX)) >> 7) / DivisorMass(q->mass);
-            ClampVelocity(q);
+            ClampVelocity(world, q);
         }
     }
     if (part->frame != part->prevFrame) {
-        PartType(part->type).RefreshShape(part);
-        UpdateBounds(part);
+        PartType(world, part->type).RefreshShape(world, part);
+        UpdateBounds(world, part);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/GKRandom.h"
 #include "simulation/draw/Attachments.h"
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/DefaultHandlers.h"
@@ -19,6 +18,7 @@
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 
 namespace {
 
@@ -39,10 +39,10 @@ void SetAnchor(Part* part, int32_t x, int32_t y) {
 
 // Draws the frame of the layer the part is drawn on: `second` on its type's second layer, `first`
 // on the other. The part's own frame is left as it was.
-void DrawLayerFrame(Part* part, int32_t layer, int32_t first, int32_t second) {
+void DrawLayerFrame(SimWorld& world, Part* part, int32_t layer, int32_t first, int32_t second) {
     int32_t own = part->frame;
-    part->frame = layer == PartType(part->type).layer[1] ? second : first;
-    DefaultDraw(part, layer);
+    part->frame = layer == PartType(world, part->type).layer[1] ? second : first;
+    DefaultDraw(world, part, layer);
     part->frame = own;
 }
 
@@ -69,18 +69,18 @@ void GunAnchor(Part* part) {
         SetAnchor(part, frame1 ? 24 : 27, 32);
 }
 
-void FireShot(const Part* gun) {
+void FireShot(SimWorld& world, const Part* gun) {
     bool m = IsMirrored(gun);
-    Part* shot = SpawnPartAt(kShot, gun->x + (m ? -26 : 66), gun->y + 13);
+    Part* shot = SpawnPartAt(world, kShot, gun->x + (m ? -26 : 66), gun->y + 13);
     if (!shot) return;  // the pool is used up: no shot this time
     shot->prevX = gun->x + (m ? -2 : 42);
     shot->vx = m ? -kShotSpeed : kShotSpeed;
     if (m) {
         shot->shapeFlags |= kShapeMirrorX;
-        PartType(kShot).RefreshShape(shot);
+        PartType(world, kShot).RefreshShape(world, shot);
     }
-    ClampVelocity(shot);
-    UpdateBounds(shot);
+    ClampVelocity(world, shot);
+    UpdateBounds(world, shot);
 }
 
 constexpr int32_t kLoopSequence = 3;
@@ -114,8 +114,8 @@ int32_t FireByDirection(Part* part, uint32_t bits, uint32_t sense, uint32_t bloc
     return 0;
 }
 
-Part* HandOverRope(Part* from, int32_t type, int32_t x, int32_t y) {
-    Part* part = SpawnPartAt(type, x, y);
+Part* HandOverRope(SimWorld& world, Part* from, int32_t type, int32_t x, int32_t y) {
+    Part* part = SpawnPartAt(world, type, x, y);
     if (!part) return nullptr;
     RopeLink* link = from->rope[0];
     if (!link) return part;
@@ -136,47 +136,50 @@ Part* HandOverRope(Part* from, int32_t type, int32_t x, int32_t y) {
     return part;
 }
 
-void DropRope(Part* from) {
+void DropRope(SimWorld& world, Part* from) {
     RopeLink* link = from->rope[0];
     if (!link) return;
     IntPoint end = link->endA == from && link->anchorA == 0 ? link->pointA : link->pointB;
-    HandOverRope(from, kRopeEnd, end.x, end.y);
+    HandOverRope(world, from, kRopeEnd, end.x, end.y);
 }
 
-int32_t ResistingPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t,
+int32_t ResistingPulled(SimWorld&, Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t,
                         int32_t momentum) {
     if (CountPull(receiver, anchor, bits)) return 0;
     return PullResisted(sender, receiver, momentum) ? 1 : 0;
 }
 
-void SupplyShape(Part* part) {
+void SupplyShape(SimWorld& world, Part* part) {
     if (part->frame == 0) part->frame = part->startFrame = 1;
     for (int32_t k = 0; k < 6; ++k)
-        if (part->frame == KeyFrame(kSupplyCarrier, kSupplyFirstSequence + k))
+        if (part->frame == KeyFrame(world, kSupplyCarrier, kSupplyFirstSequence + k))
             part->value2 = kSupplyAmounts[k];
     SetAnchor(part, 16, 1);
-    UseOutlineFrame(part, 0);
+    UseOutlineFrame(world, part, 0);
 }
 
-void SupplyTick(Part* part) {
-    if (part->frame == KeyFrame(kSupplyCarrier, kSupplyFirstSequence)) return;
+void SupplyTick(SimWorld& world, Part* part) {
+    if (part->frame == KeyFrame(world, kSupplyCarrier, kSupplyFirstSequence)) return;
     ++part->frame;
-    if (SequenceBeginsAt(kSupplyCarrier, part->frame))
-        part->frame = KeyFrame(kSupplyCarrier, SupplySequenceFor(part->value2));
+    if (SequenceBeginsAt(world, kSupplyCarrier, part->frame))
+        part->frame = KeyFrame(world, kSupplyCarrier, SupplySequenceFor(part->value2));
     part->value2 = std::max(part->value2 - 1, 0);
-    UpdateBounds(part);
+    UpdateBounds(world, part);
 }
 
-void SupplyDraw(Part* part, int32_t layer) { DrawLayerFrame(part, layer, part->frame, kSupplyFrontFrame); }
+void SupplyDraw(SimWorld& world, Part* part, int32_t layer) {
+    DrawLayerFrame(world, part, layer, part->frame, kSupplyFrontFrame);
+}
 
-void LiftShape(Part* part) {
+void LiftShape(SimWorld& world, Part* part) {
     SetAnchor(part, 31, 2);
-    UseOutlineFrame(part, 0);
+    UseOutlineFrame(world, part, 0);
 }
 
-void LiftDraw(Part* part, int32_t layer) { DrawLayerFrame(part, layer, 1, 0); }
+void LiftDraw(SimWorld& world, Part* part, int32_t layer) { DrawLayerFrame(world, part, layer, 1, 0); }
 
-int32_t LiftPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t, int32_t momentum) {
+int32_t LiftPulled(SimWorld& world, Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t,
+                   int32_t momentum) {
     if (CountPull(receiver, anchor, bits)) return 0;
     if (PullResisted(sender, receiver, momentum)) return 1;
     if (bits == kPullUp) {
@@ -184,37 +187,37 @@ int32_t LiftPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, 
         // The fixed-point position moves with it, or the next move would put the part back.
         receiver->y -= kLift;
         receiver->fixY -= kLift << kFix9Shift;
-        UpdateBounds(receiver);
+        UpdateBounds(world, receiver);
     }
     return 0;
 }
 
-void BasketShape(Part* part) {
+void BasketShape(SimWorld& world, Part* part) {
     SetAnchor(part, 18, 1);
-    UseOutlineFrame(part, 0);
+    UseOutlineFrame(world, part, 0);
 }
 
-void BasketDraw(Part* part, int32_t layer) { DrawLayerFrame(part, layer, 0, 1); }
+void BasketDraw(SimWorld& world, Part* part, int32_t layer) { DrawLayerFrame(world, part, layer, 0, 1); }
 
-int32_t PlungerCollide(Part* mover) {
+int32_t PlungerCollide(SimWorld&, Part* mover) {
     Part* plunger = mover->contact;
     if (plunger->activation == 0 && mover->contactAngle == 0) plunger->activation = 1;
     return 1;
 }
 
-void PlungerShape(Part* part) {
+void PlungerShape(SimWorld& world, Part* part) {
     static constexpr int32_t kAnchorY[5] = {5, 5, 7, 10, 14};
     int32_t k = std::clamp(part->frame, 0, 4);
-    UseOutlineFrame(part, part->frame == 0 ? 0 : 1);
+    UseOutlineFrame(world, part, part->frame == 0 ? 0 : 1);
     SetAnchor(part, 18, kAnchorY[k]);
 }
 
-void PlungerTick(Part* part) {
+void PlungerTick(SimWorld& world, Part* part) {
     if (part->activation == 0) return;
-    if (part->frame + 1 < KeyFrameCount(kPlunger)) {
+    if (part->frame + 1 < KeyFrameCount(world, kPlunger)) {
         ++part->frame;
-        PlungerShape(part);
-        UpdateBounds(part);
+        PlungerShape(world, part);
+        UpdateBounds(world, part);
         return;
     }
     if (part->activation == 2) return;
@@ -223,188 +226,189 @@ void PlungerTick(Part* part) {
     if (Part* partner = part->link[1].AsPart()) partner->activation = 1;
 }
 
-int32_t PlungerPulled(Part*, Part* receiver, int32_t anchor, uint32_t bits, int32_t, int32_t) {
+int32_t PlungerPulled(SimWorld&, Part*, Part* receiver, int32_t anchor, uint32_t bits, int32_t, int32_t) {
     if (CountPull(receiver, anchor, bits)) return 0;
     return FireByDirection(receiver, bits, kUpDown, kPullUp, kPullDown, receiver->frame != 0);
 }
 
-void HangerShape(Part* part) { SetAnchor(part, 14, part->shapeFlags & kShapeMirrorY ? 8 : 7); }
+void HangerShape(SimWorld&, Part* part) { SetAnchor(part, 14, part->shapeFlags & kShapeMirrorY ? 8 : 7); }
 
-void HangerTick(Part* part) {
-    if (!FullPartAnimations()) return;
+void HangerTick(SimWorld& world, Part* part) {
+    if (!FullPartAnimations(world)) return;
     if (part->frame == 0) {
-        int32_t& countdown = IdleCountdown(kHangingCreature, kHangerCountdownStart);
+        int32_t& countdown = IdleCountdown(world, kHangingCreature, kHangerCountdownStart);
         if (--countdown >= 0) return;
-        countdown = static_cast<int32_t>(GKGlobalRandom.Raw() % 100) + 20;
+        countdown = static_cast<int32_t>(world.random->Raw() % 100) + 20;
         part->frame = 1;
-    } else if (++part->frame >= KeyFrameCount(kHangingCreature)) {
+    } else if (++part->frame >= KeyFrameCount(world, kHangingCreature)) {
         part->frame = 0;
     }
-    UpdateBounds(part);
+    UpdateBounds(world, part);
 }
 
-void HangerFlip(Part* part, int32_t code) { MirrorFlipBy(part, code, kShapeMirrorY); }
+void HangerFlip(SimWorld& world, Part* part, int32_t code) { MirrorFlipBy(world, part, code, kShapeMirrorY); }
 
-int32_t GunSetUp(Part* part) {
+int32_t GunSetUp(SimWorld& world, Part* part) {
     if (!part) {
-        KeyFrame(kGun, kGunFireSequence);
-        KeyFrame(kGun, kGunEndSequence);
+        KeyFrame(world, kGun, kGunFireSequence);
+        KeyFrame(world, kGun, kGunEndSequence);
         return 1;
     }
     part->value = 1;
     return 1;
 }
 
-void GunShape(Part* part) {
+void GunShape(SimWorld& world, Part* part) {
     part->value2 = part->value;
     GunAnchor(part);
-    UseOutlineFrame(part, 0, IsMirrored(part));
+    UseOutlineFrame(world, part, 0, IsMirrored(part));
 }
 
-void GunFlip(Part* part, int32_t code) {
-    MirrorFlip(part, code);
-    UpdateBounds(part);
+void GunFlip(SimWorld& world, Part* part, int32_t code) {
+    MirrorFlip(world, part, code);
+    UpdateBounds(world, part);
 }
 
-void GunTick(Part* part) {
+void GunTick(SimWorld& world, Part* part) {
     if (part->activation == 0 || part->value2 == 0) return;
-    if (part->frame == KeyFrame(kGun, kGunEndSequence)) {
+    if (part->frame == KeyFrame(world, kGun, kGunEndSequence)) {
         --part->value2;
         part->frame = 0;
         part->activation = 0;
         GunAnchor(part);
-        UpdateBounds(part);
+        UpdateBounds(world, part);
         return;
     }
     ++part->frame;
-    UpdateBounds(part);
+    UpdateBounds(world, part);
     GunAnchor(part);
-    if (part->frame == KeyFrame(kGun, kGunFireSequence)) FireShot(part);
+    if (part->frame == KeyFrame(world, kGun, kGunFireSequence)) FireShot(world, part);
 }
 
-int32_t GunPulled(Part*, Part* receiver, int32_t anchor, uint32_t bits, int32_t, int32_t) {
+int32_t GunPulled(SimWorld&, Part*, Part* receiver, int32_t anchor, uint32_t bits, int32_t, int32_t) {
     if (CountPull(receiver, anchor, bits)) return 0;
     bool m = IsMirrored(receiver);
     return FireByDirection(receiver, bits, kSides, m ? kPullH8 : kPullH16, m ? kPullH16 : kPullH8,
                            receiver->activation != 0);
 }
 
-void LoopShape(Part* part) {
-    bool starting = part->frame >= 1 && part->frame < KeyFrame(kLoopStarter, kLoopSequence);
+void LoopShape(SimWorld& world, Part* part) {
+    bool starting = part->frame >= 1 && part->frame < KeyFrame(world, kLoopStarter, kLoopSequence);
     SetAnchor(part, starting ? 20 : 21, starting ? 77 : 63);
-    UseOutlineFrame(part, 0);
+    UseOutlineFrame(world, part, 0);
 }
 
-void LoopTick(Part* part) {
+void LoopTick(SimWorld& world, Part* part) {
     if (part->activation == 0) return;
-    if (++part->frame >= KeyFrameCount(kLoopStarter)) part->frame = KeyFrame(kLoopStarter, kLoopSequence);
-    LoopShape(part);
-    UpdateBounds(part);
+    if (++part->frame >= KeyFrameCount(world, kLoopStarter))
+        part->frame = KeyFrame(world, kLoopStarter, kLoopSequence);
+    LoopShape(world, part);
+    UpdateBounds(world, part);
 }
 
-int32_t BagCollide(Part* mover) {
+int32_t BagCollide(SimWorld&, Part* mover) {
     if (mover->type == kShot) SetOff(mover->contact);
     return 1;
 }
 
-void BagShape(Part* part) {
+void BagShape(SimWorld& world, Part* part) {
     static constexpr int32_t kAnchors[4][2] = {{16, 45}, {21, 46}, {22, 46}, {17, 35}};
     int32_t k = 3;
     if (part->frame == 0)
         k = 0;
-    else if (part->frame == KeyFrame(kBag, kBagBroken))
+    else if (part->frame == KeyFrame(world, kBag, kBagBroken))
         k = 1;
-    else if (part->frame == KeyFrame(kBag, kBagOpen))
+    else if (part->frame == KeyFrame(world, kBag, kBagOpen))
         k = 2;
     SetAnchor(part, kAnchors[k][0], kAnchors[k][1]);
-    UseOutlineFrame(part, k);
+    UseOutlineFrame(world, part, k);
 }
 
-void BagTick(Part* part) {
+void BagTick(SimWorld& world, Part* part) {
     if (part->activation == 0) return;
     part->shapeFlags |= kShapeTicked;
     // The first step leaves the start frame whatever follows it; later ones stop before the
     // next run and the bag is gone.
     bool first = part->frame == part->startFrame;
     ++part->frame;
-    if (!first && SequenceBeginsAt(kBag, part->frame)) {
+    if (!first && SequenceBeginsAt(world, kBag, part->frame)) {
         --part->frame;
-        HidePart(part);
+        HidePart(world, part);
     }
-    if (!(part->shapeFlags & kShapeHidden) && part->activation == 1) DropRope(part);
-    UpdateBounds(part);
+    if (!(part->shapeFlags & kShapeHidden) && part->activation == 1) DropRope(world, part);
+    UpdateBounds(world, part);
 }
 
-void PieceShape(Part* part) {
+void PieceShape(SimWorld& world, Part* part) {
     static constexpr int32_t kAnchors[5][2] = {{13, 7}, {13, 6}, {13, 5}, {12, 5}, {11, 5}};
     static constexpr int32_t kMirrored[5][2] = {{2, 7}, {2, 6}, {2, 5}, {3, 5}, {4, 5}};
-    KeyValue(kDroppedPiece, 0, LastPieceFrame);
+    KeyValue(world, kDroppedPiece, 0, LastPieceFrame);
     int32_t k = std::clamp(part->frame, 0, 4);
     const int32_t* a = IsMirrored(part) ? kMirrored[k] : kAnchors[k];
     SetAnchor(part, a[0], a[1]);
 }
 
-void PieceTick(Part* part) {
-    if (part->frame < KeyValue(kDroppedPiece, 0, LastPieceFrame)) ++part->frame;
-    UpdateBounds(part);
-    PieceShape(part);
+void PieceTick(SimWorld& world, Part* part) {
+    if (part->frame < KeyValue(world, kDroppedPiece, 0, LastPieceFrame)) ++part->frame;
+    UpdateBounds(world, part);
+    PieceShape(world, part);
 }
 
-void DropperShape(Part* part) {
+void DropperShape(SimWorld&, Part* part) {
     static constexpr int32_t kX[5] = {34, 35, 37, 39, 41}, kMirroredX[5] = {2, 1, -1, -3, -5};
     int32_t k = std::clamp(part->frame / 2, 0, 4);
     SetAnchor(part, IsMirrored(part) ? kMirroredX[k] : kX[k], 7);
 }
 
-void DropperTick(Part* part) {
+void DropperTick(SimWorld& world, Part* part) {
     if (part->activation == 0) return;
     part->shapeFlags |= kShapeTicked;
-    int32_t burn = KeyFrame(kDropper, kBurnSequence), drop = KeyFrame(kDropper, kDropSequence);
+    int32_t burn = KeyFrame(world, kDropper, kBurnSequence), drop = KeyFrame(world, kDropper, kDropSequence);
     bool m = IsMirrored(part);
-    if (part->frame >= burn && !FullPartAnimations())
+    if (part->frame >= burn && !FullPartAnimations(world))
         part->frame = part->frame == kBurnFrameA ? kBurnFrameB : kBurnFrameA;
     else
         ++part->frame;
-    if (part->frame < drop) DropperShape(part);
+    if (part->frame < drop) DropperShape(world, part);
     if (part->frame == drop) {
-        if (Part* piece = HandOverRope(part, kDroppedPiece, part->x + (m ? -6 : 28), part->y)) {
+        if (Part* piece = HandOverRope(world, part, kDroppedPiece, part->x + (m ? -6 : 28), part->y)) {
             if (m) piece->shapeFlags |= kShapeMirrorX;
-            PartType(kDroppedPiece).RefreshShape(piece);
-            UpdateBounds(piece);
+            PartType(world, kDroppedPiece).RefreshShape(world, piece);
+            UpdateBounds(world, piece);
         }
     }
-    if (part->frame >= KeyFrameCount(kDropper)) part->frame = burn;
-    if (part->frame >= burn) TriggerPartsInArea(part, m ? 25 : -5, m ? 40 : 10, -32, -2);
-    UpdateBounds(part);
+    if (part->frame >= KeyFrameCount(world, kDropper)) part->frame = burn;
+    if (part->frame >= burn) TriggerPartsInArea(world, part, m ? 25 : -5, m ? 40 : 10, -32, -2);
+    UpdateBounds(world, part);
 }
 
-void DropperFlip(Part* part, int32_t code) {
-    MirrorFlip(part, code);
-    UpdateBounds(part);
+void DropperFlip(SimWorld& world, Part* part, int32_t code) {
+    MirrorFlip(world, part, code);
+    UpdateBounds(world, part);
 }
 
-int32_t DropperPulled(Part*, Part* receiver, int32_t anchor, uint32_t bits, int32_t, int32_t) {
+int32_t DropperPulled(SimWorld&, Part*, Part* receiver, int32_t anchor, uint32_t bits, int32_t, int32_t) {
     if (CountPull(receiver, anchor, bits)) return 0;
     bool m = IsMirrored(receiver);
     return FireByDirection(receiver, bits, kSides, m ? kPullH16 : kPullH8, m ? kPullH8 : kPullH16,
                            receiver->activation != 0);
 }
 
-int32_t BalloonCollide(Part* mover) {
+int32_t BalloonCollide(SimWorld&, Part* mover) {
     if (mover->type == kShot) SetOff(mover->contact);
     return 1;
 }
 
-void BalloonShape(Part* part) {
+void BalloonShape(SimWorld& world, Part* part) {
     part->sensorX = 17;
     part->sensorY = 59;
     SetAnchor(part, 17, 82);
-    UseOutlineFrame(part, 0);
+    UseOutlineFrame(world, part, 0);
 }
 
-void BalloonTick(Part* part) {
+void BalloonTick(SimWorld& world, Part* part) {
     if (part->activation == 0 && part->value2 > kBalloonLit) part->activation = 1;
-    int32_t burst = KeyFrame(kBalloon, kBurstSequence);
+    int32_t burst = KeyFrame(world, kBalloon, kBurstSequence);
     if (part->activation == 2) {
         part->vy = std::min(part->vy + kBurstFall, kBurstFallMax);
         if (part->frame < burst) {
@@ -412,24 +416,25 @@ void BalloonTick(Part* part) {
             part->outline = nullptr;
             RefreshOutline(part);
             part->frame = burst;
-            DropRope(part);
+            DropRope(world, part);
         } else {
             ++part->frame;
         }
-        if (part->frame >= KeyFrameCount(kBalloon)) part->frame = KeyFrame(kBalloon, kFallSequence);
-        if (part->y > kBalloonGone) HidePart(part);
-        UpdateBounds(part);
+        if (part->frame >= KeyFrameCount(world, kBalloon))
+            part->frame = KeyFrame(world, kBalloon, kFallSequence);
+        if (part->y > kBalloonGone) HidePart(world, part);
+        UpdateBounds(world, part);
         return;
     }
     if (part->activation != 1) return;
     ++part->frame;
-    if (part->frame >= burst) part->frame = FullPartAnimations() ? 1 : part->frame - 2;
-    UpdateBounds(part);
+    if (part->frame >= burst) part->frame = FullPartAnimations(world) ? 1 : part->frame - 2;
+    UpdateBounds(world, part);
     if (part->vy > -kRiseMax) part->vy -= kRise;
-    TriggerPartsInArea(part, 13, 21, 49, 62);
+    TriggerPartsInArea(world, part, 13, 21, 49, 62);
 }
 
-int32_t BalloonPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t,
+int32_t BalloonPulled(SimWorld&, Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t,
                       int32_t momentum) {
     if (CountPull(receiver, anchor, bits)) return 0;
     if (receiver->activation != 0) return 1;

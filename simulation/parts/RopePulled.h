@@ -4,6 +4,8 @@
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 // Parts that hang on a rope (anchor 0) and answer its pulls, or are set off and then hand their
 // rope on: supply carrier 108, lifting carrier 11, basket 17, plunger 22, hanging creature 23,
 // gun 27, loop starter 29, bag 4, dropped piece 72, dropper 75 and balloon 79.
@@ -24,62 +26,62 @@ int32_t FireByDirection(Part* part, uint32_t bits, uint32_t sense, uint32_t bloc
 // A new part of the type, made in the run at (x, y), takes over the part's rope on its first
 // anchor (the rope's end, its pulley chain) when it holds one; the part is left without rope or
 // link. Null when the pool is used up: then the rope stays where it is.
-Part* HandOverRope(Part* from, int32_t type, int32_t x, int32_t y);
+Part* HandOverRope(SimWorld& world, Part* from, int32_t type, int32_t x, int32_t y);
 // HandOverRope to a new rope end (type 49) at the rope's end point, when the part holds a rope.
-void DropRope(Part* from);
+void DropRope(SimWorld& world, Part* from);
 
-void SupplyShape(Part* part);
-void SupplyTick(Part* part);
-void SupplyDraw(Part* part, int32_t layer);
+void SupplyShape(SimWorld& world, Part* part);
+void SupplyTick(SimWorld& world, Part* part);
+void SupplyDraw(SimWorld& world, Part* part, int32_t layer);
 
-void LiftShape(Part* part);
-void LiftDraw(Part* part, int32_t layer);
-int32_t LiftPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
+void LiftShape(SimWorld& world, Part* part);
+void LiftDraw(SimWorld& world, Part* part, int32_t layer);
+int32_t LiftPulled(SimWorld& world, Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
                    int32_t momentum);
 
-void BasketShape(Part* part);
-void BasketDraw(Part* part, int32_t layer);
+void BasketShape(SimWorld& world, Part* part);
+void BasketDraw(SimWorld& world, Part* part, int32_t layer);
 
 // Pulled of 108, 17, 4 and 72: the counting pull and the momentum resistance.
-int32_t ResistingPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
-                        int32_t momentum);
+int32_t ResistingPulled(SimWorld& world, Part* sender, Part* receiver, int32_t anchor, uint32_t bits,
+                        int32_t mass, int32_t momentum);
 
-int32_t PlungerCollide(Part* mover);
-void PlungerShape(Part* part);
-void PlungerTick(Part* part);
+int32_t PlungerCollide(SimWorld& world, Part* mover);
+void PlungerShape(SimWorld& world, Part* part);
+void PlungerTick(SimWorld& world, Part* part);
 // Pulled of 22 and 29: an upward pull is refused, a downward one fires an idle part at frame 0.
-int32_t PlungerPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
-                      int32_t momentum);
+int32_t PlungerPulled(SimWorld& world, Part* sender, Part* receiver, int32_t anchor, uint32_t bits,
+                      int32_t mass, int32_t momentum);
 
-void HangerShape(Part* part);
-void HangerTick(Part* part);
-void HangerFlip(Part* part, int32_t code);
+void HangerShape(SimWorld& world, Part* part);
+void HangerTick(SimWorld& world, Part* part);
+void HangerFlip(SimWorld& world, Part* part, int32_t code);
 
-int32_t GunSetUp(Part* part);
-void GunShape(Part* part);
-void GunFlip(Part* part, int32_t code);
-void GunTick(Part* part);
-int32_t GunPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
+int32_t GunSetUp(SimWorld& world, Part* part);
+void GunShape(SimWorld& world, Part* part);
+void GunFlip(SimWorld& world, Part* part, int32_t code);
+void GunTick(SimWorld& world, Part* part);
+int32_t GunPulled(SimWorld& world, Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
                   int32_t momentum);
 
-void LoopShape(Part* part);
-void LoopTick(Part* part);
+void LoopShape(SimWorld& world, Part* part);
+void LoopTick(SimWorld& world, Part* part);
 
-int32_t BagCollide(Part* mover);
-void BagShape(Part* part);
-void BagTick(Part* part);
+int32_t BagCollide(SimWorld& world, Part* mover);
+void BagShape(SimWorld& world, Part* part);
+void BagTick(SimWorld& world, Part* part);
 
-void PieceShape(Part* part);
-void PieceTick(Part* part);
+void PieceShape(SimWorld& world, Part* part);
+void PieceTick(SimWorld& world, Part* part);
 
-void DropperShape(Part* part);
-void DropperTick(Part* part);
-void DropperFlip(Part* part, int32_t code);
-int32_t DropperPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
-                      int32_t momentum);
+void DropperShape(SimWorld& world, Part* part);
+void DropperTick(SimWorld& world, Part* part);
+void DropperFlip(SimWorld& world, Part* part, int32_t code);
+int32_t DropperPulled(SimWorld& world, Part* sender, Part* receiver, int32_t anchor, uint32_t bits,
+                      int32_t mass, int32_t momentum);
 
-int32_t BalloonCollide(Part* mover);
-void BalloonShape(Part* part);
-void BalloonTick(Part* part);
-int32_t BalloonPulled(Part* sender, Part* receiver, int32_t anchor, uint32_t bits, int32_t mass,
-                      int32_t momentum);
+int32_t BalloonCollide(SimWorld& world, Part* mover);
+void BalloonShape(SimWorld& world, Part* part);
+void BalloonTick(SimWorld& world, Part* part);
+int32_t BalloonPulled(SimWorld& world, Part* sender, Part* receiver, int32_t anchor, uint32_t bits,
+                      int32_t mass, int32_t momentum);

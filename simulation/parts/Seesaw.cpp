@@ -66,18 +66,23 @@ int32_t SideOf(const RopeLink* link, const Part* seesaw, int32_t k) {
 // A ring of seesaws roped to each other would pass one pull round for ever: no chain of them can
 // be longer than the pool, so a deeper pass is a ring, and it refuses.
 struct PassDepth {
-    PassDepth() { ++Sim().seesawPassDepth; }
-    ~PassDepth() { --Sim().seesawPassDepth; }
-    bool Ring() const { return Sim().seesawPassDepth > std::max(Sim().poolSize, 1); }
+    explicit PassDepth(SimWorld& world) : world_(world) { ++world_.seesawPassDepth; }
+    ~PassDepth() { --world_.seesawPassDepth; }
+    PassDepth(const PassDepth&) = delete;
+    PassDepth& operator=(const PassDepth&) = delete;
+    bool Ring() const { return world_.seesawPassDepth > std::max(world_.poolSize, 1); }
+
+private:
+    SimWorld& world_;
 };
 
 // Settles a thrown part on the plank by two collision tests, from kSettle pixels above and below,
 // the plank present in the test from the plank's side.
-void SettleOnPlank(Part* seesaw, Part* part, bool upward) {
+void SettleOnPlank(SimWorld& world, Part* seesaw, Part* part, bool upward) {
     auto test = [&](int32_t from, bool plank) {
         part->prevY = part->y + from;
         if (!plank) seesaw->shapeFlags |= kShapeHidden;
-        CollidePart(part);
+        CollidePart(world, part);
         if (!plank) seesaw->shapeFlags &= ~kShapeHidden;
     };
     if (upward) {
@@ -93,36 +98,37 @@ void SettleOnPlank(Part* seesaw, Part* part, bool upward) {
 }
 
 // Throws every moving part lying across the plank of the new frame, away from the end that rises.
-void ThrowRiders(Part* seesaw) {
+void ThrowRiders(SimWorld& world, Part* seesaw) {
     int32_t tilt = seesaw->activation;
     int32_t centre = seesaw->x + seesaw->boxW / 2;
-    for (Part* q = FindOverlappingOutlines(seesaw, kListMoving, FrameRow(seesaw->frame).plank); q;
+    for (Part* q = FindOverlappingOutlines(world, seesaw, kListMoving, FrameRow(seesaw->frame).plank); q;
          q = q->chainNext) {
         int32_t s = ThrowSpeed(q);
         bool left = q->x + q->boxW / 2 < centre;
         bool upward = left ? tilt > 0 : tilt < 0;
         q->vy = upward ? -s : s;
         q->vx = left ? -(s >> 2) : s >> 2;
-        InvalidatePart(q, 3);
-        SettleOnPlank(seesaw, q, upward);
-        RaiseToFrameFloor(q);
+        InvalidatePart(world, q, 3);
+        SettleOnPlank(world, seesaw, q, upward);
+        RaiseToFrameFloor(world, q);
     }
 }
 
-void PokeEnds(Part* seesaw) {
+void PokeEnds(SimWorld& world, Part* seesaw) {
     for (const EndPoke& row : kEndPokes) {
         if (row.from != seesaw->prevFrame || row.to != seesaw->frame) continue;
         for (const EndPoke::Area& a : {row.first, row.second})
-            PokeEndArea(seesaw, a.direction, a.x1, a.x2, a.y1, a.y2);
+            PokeEndArea(world, seesaw, a.direction, a.x1, a.x2, a.y1, a.y2);
         return;
     }
 }
 
 }  // namespace
 
-int32_t PassPullToEnds(Part* except, Part* seesaw, uint32_t extraBits, int32_t mass, int32_t momentum) {
+int32_t PassPullToEnds(SimWorld& world, Part* except, Part* seesaw, uint32_t extraBits, int32_t mass,
+                       int32_t momentum) {
     if (Blocked(seesaw)) return 1;
-    PassDepth depth;
+    PassDepth depth(world);
     if (depth.Ring()) return 1;
     int32_t refused = 0;
     for (int32_t k = 0; k < 2 && !refused; ++k) {
@@ -134,19 +140,21 @@ int32_t PassPullToEnds(Part* except, Part* seesaw, uint32_t extraBits, int32_t m
         int32_t otherAnchor = side == 0 ? link->anchorB : link->anchorA;
         int32_t moving = seesaw->activation > 0 ? own != 0 : own == 0;
         uint32_t bits = RopePullDirection(link, side, moving) | extraBits;
-        refused = PartType(other->type).Pulled(seesaw, other, otherAnchor, bits, mass, momentum);
+        refused =
+            PartType(world, other->type).Pulled(world, seesaw, other, otherAnchor, bits, mass, momentum);
     }
     return refused;
 }
 
 int32_t ThrowSpeed(const Part* part) { return SpeedByMass(kSeesawSpeeds, part->mass); }
 
-void PokeEndArea(Part* seesaw, int32_t direction, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
-    FindPartsInRelRect(seesaw, kListFixed, x1, x2, y1, y2);
-    PokePartsInArea(seesaw, direction, x1, x2, y1, y2);
+void PokeEndArea(SimWorld& world, Part* seesaw, int32_t direction, int32_t x1, int32_t x2, int32_t y1,
+                 int32_t y2) {
+    FindPartsInRelRect(world, seesaw, kListFixed, x1, x2, y1, y2);
+    PokePartsInArea(world, seesaw, direction, x1, x2, y1, y2);
 }
 
-int32_t SeesawCollide(Part* mover) {
+int32_t SeesawCollide(SimWorld& world, Part* mover) {
     Part* seesaw = mover->contact;
     if (Blocked(seesaw)) return 1;
     int32_t edge = mover->contactEdge;
@@ -162,58 +170,58 @@ int32_t SeesawCollide(Part* mover) {
     int32_t tilt = 0;
     if (edge == kLeftEdge && seesaw->frame != 0) tilt = -1;
     if (edge == kRightEdge && seesaw->frame != 2) tilt = 1;
-    if (tilt == 0 || !QueuePush(mover, seesaw)) return 1;
+    if (tilt == 0 || !QueuePush(world, mover, seesaw)) return 1;
     seesaw->activation = tilt;
     seesaw->momentum = mover->momentum;
     mover->contact = nullptr;
     return 0;
 }
 
-void SeesawShape(Part* part) {
+void SeesawShape(SimWorld& world, Part* part) {
     const SeesawFrame& row = FrameRow(part->frame);
     for (int32_t k = 0; k < 2; ++k) {
         part->anchorX[k] = static_cast<int8_t>(row.anchor[k][0]);
         part->anchorY[k] = static_cast<int8_t>(row.anchor[k][1]);
     }
-    UseOutlineFrame(part, part->frame);
+    UseOutlineFrame(world, part, part->frame);
 }
 
-void SeesawFlip(Part* part, int32_t code) {
+void SeesawFlip(SimWorld& world, Part* part, int32_t code) {
     if (code != 0) part->frame = part->frame > 0 ? 0 : 2;
     part->startFrame = part->frame;
-    SeesawShape(part);
-    UpdateBounds(part);
-    InvalidateAttachments(part, 3);
-    InvalidatePart(part, 3);
-    UpdateAttachments(part, 2);
+    SeesawShape(world, part);
+    UpdateBounds(world, part);
+    InvalidateAttachments(world, part, 3);
+    InvalidatePart(world, part, 3);
+    UpdateAttachments(world, part, 2);
 }
 
-void SeesawTick(Part* part) {
+void SeesawTick(SimWorld& world, Part* part) {
     bool refused = false;
     if (part->activation != 0) {
         part->shapeFlags |= kShapeTicked;
         if (part->shapeFlags & kSeesawPulled) {
             part->frame += part->activation;
-        } else if (PassPullToEnds(nullptr, part, kPullProbe, 1000, part->momentum)) {
+        } else if (PassPullToEnds(world, nullptr, part, kPullProbe, 1000, part->momentum)) {
             part->shapeFlags |= kSeesawBlocked;
             refused = true;
         } else {
-            PassPullToEnds(nullptr, part, 0, 1000, part->momentum);
+            PassPullToEnds(world, nullptr, part, 0, 1000, part->momentum);
             part->frame += part->activation;
         }
     }
     if (part->frame != part->prevFrame) {
-        SeesawShape(part);
+        SeesawShape(world, part);
         if (part->prevFrame == 0 || part->prevFrame == 2) GKSoundPlay(kSeesawSound, 0, 0, 0, -1, 0);
-        UpdateBounds(part);
-        if (part->activation != 0) ThrowRiders(part);
+        UpdateBounds(world, part);
+        if (part->activation != 0) ThrowRiders(world, part);
     }
     // A refused tilt is asked for again next frame.
     if (!refused) part->activation = part->momentum = 0;
-    if (part->frame != part->prevFrame) PokeEnds(part);
+    if (part->frame != part->prevFrame) PokeEnds(world, part);
 }
 
-int32_t SeesawPulled(Part* sender, Part* seesaw, int32_t anchor, uint32_t bits, int32_t mass,
+int32_t SeesawPulled(SimWorld& world, Part* sender, Part* seesaw, int32_t anchor, uint32_t bits, int32_t mass,
                      int32_t momentum) {
     RopeLink* rope = seesaw->rope[anchor ? 1 : 0];
     uint32_t b = bits & 7;
@@ -237,7 +245,7 @@ int32_t SeesawPulled(Part* sender, Part* seesaw, int32_t anchor, uint32_t bits, 
     }
     int32_t old = seesaw->activation;
     seesaw->activation = tilt;
-    int32_t refused = PassPullToEnds(sender, seesaw, bits & kPullProbe, mass, momentum);
+    int32_t refused = PassPullToEnds(world, sender, seesaw, bits & kPullProbe, mass, momentum);
     if (bits & kPullProbe)
         seesaw->activation = old;
     else

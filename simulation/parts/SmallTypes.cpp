@@ -67,29 +67,29 @@ constexpr TypeSearch kJetSearch{.lists = kListFixed | kListMoving, .types = kJet
 constexpr Fix9 kFireworkThrust = 2048, kFireworkTopSpeed = -8192;
 
 // The shared left-right flip, then the box of the shape it took.
-void FlipAndBound(Part* part, int32_t code) {
-    MirrorFlip(part, code);
-    UpdateBounds(part);
+void FlipAndBound(SimWorld& world, Part* part, int32_t code) {
+    MirrorFlip(world, part, code);
+    UpdateBounds(world, part);
 }
 
-void SetFrame(Part* p, int32_t frame) {
+void SetFrame(SimWorld& world, Part* p, int32_t frame) {
     if (p->frame == frame) return;
     p->frame = frame;
-    UpdateBounds(p);
+    UpdateBounds(world, p);
 }
 
-int32_t FireworkLook(int32_t frame) {
+int32_t FireworkLook(SimWorld& world, int32_t frame) {
     int32_t k = 0;
-    while (k < 2 && frame >= KeyFrame(kFirework, kFireworkLooks[k])) ++k;
+    while (k < 2 && frame >= KeyFrame(world, kFirework, kFireworkLooks[k])) ++k;
     return k;
 }
-int32_t FireworkEnd(int32_t look) {
-    return look < 2 ? KeyFrame(kFirework, kFireworkLooks[look]) : KeyFrameCount(kFirework);
+int32_t FireworkEnd(SimWorld& world, int32_t look) {
+    return look < 2 ? KeyFrame(world, kFirework, kFireworkLooks[look]) : KeyFrameCount(world, kFirework);
 }
 
 // A flying firework rises, faster up to its top speed, and bursts after its flight or at once at
 // the top of the playfield; its flame sets off what lies below it.
-void FireworkFly(Part* p, int32_t look) {
+void FireworkFly(SimWorld& world, Part* p, int32_t look) {
     p->contact = nullptr;
     p->vy = std::max(p->vy - kFireworkThrust, kFireworkTopSpeed);
     if (p->y < kFireworkTop) {
@@ -97,32 +97,32 @@ void FireworkFly(Part* p, int32_t look) {
         p->fixY = p->y << kFix9Shift;
         p->activation = kFireworkTop;
     }
-    if (++p->activation > kFireworkFlightFrames) p->frame = KeyFrame(kFirework, kFireworkBurst[look]);
-    TriggerPartsInArea(p, 5, 21, 56, 94);
+    if (++p->activation > kFireworkFlightFrames) p->frame = KeyFrame(world, kFirework, kFireworkBurst[look]);
+    TriggerPartsInArea(world, p, 5, 21, 56, 94);
 }
 
 // A burst starts the creature wheels it reaches and holds the firework still; at the look's end it
 // hides for the rest of the run. True when it hid.
-bool FireworkBurst(Part* p, int32_t look) {
-    UpdateBounds(p);
-    for (Part* q = FindPartsNear(p, kFireworkBurstSearch.lists, Within(10)); q; q = q->chainNext)
+bool FireworkBurst(SimWorld& world, Part* p, int32_t look) {
+    UpdateBounds(world, p);
+    for (Part* q = FindPartsNear(world, p, kFireworkBurstSearch.lists, Within(10)); q; q = q->chainNext)
         if (kFireworkBurstSearch.Seeks(q->type)) CreatureStart(q);
     p->vx = p->vy = 0;
-    if (p->frame < FireworkEnd(look)) return false;
+    if (p->frame < FireworkEnd(world, look)) return false;
     --p->frame;
-    HidePart(p);
-    UpdateBounds(p);
+    HidePart(world, p);
+    UpdateBounds(world, p);
     return true;
 }
 
 // The jet's blast on one part in its area.
-void JetBlows(Part* q, bool mirrored) {
+void JetBlows(SimWorld& world, Part* q, bool mirrored) {
     if (InMovingList(q)) {
         Fix9 push = q->mass < kJetLightBelow ? kJetPushLight : kJetPushHeavy;
         if (!mirrored && q->vx > -kJetPushLimit) q->vx -= push;
         if (mirrored && q->vx < kJetPushLimit) q->vx += push;
         if (q->vy > -kJetPushLimit) q->vy -= push;
-        ClampVelocity(q);
+        ClampVelocity(world, q);
     } else if (q->type == kCreatureWheel) {
         CreatureStart(q);
     }
@@ -131,48 +131,51 @@ void JetBlows(Part* q, bool mirrored) {
 
 }  // namespace
 
-int32_t SpikeOrientation(int32_t frame) {
+int32_t SpikeOrientation(SimWorld& world, int32_t frame) {
     int32_t o = 0;
-    while (o < 3 && frame >= KeyFrame(kSpike, kSpikeRuns[o + 1])) ++o;
+    while (o < 3 && frame >= KeyFrame(world, kSpike, kSpikeRuns[o + 1])) ++o;
     return o;
 }
 
-void SpikeShape(Part* part) { UseOutlineFrame(part, SpikeOrientation(part->frame)); }
-
-void SpikeFlip(Part* part, int32_t code) {
-    // A turn goes round the orientations 0 -> 3 -> 1 -> 2 -> 0.
-    static constexpr int32_t kTurnTo[4] = {3, 2, 0, 1};
-    if (code == kFlipTurn) part->frame = KeyFrame(kSpike, kSpikeRuns[kTurnTo[SpikeOrientation(part->frame)]]);
-    part->startFrame = part->frame;
-    SpikeShape(part);
-    InvalidatePart(part, 3);
-    UpdateAttachments(part, 2);
+void SpikeShape(SimWorld& world, Part* part) {
+    UseOutlineFrame(world, part, SpikeOrientation(world, part->frame));
 }
 
-int32_t SpikeCollide(Part* mover) {
+void SpikeFlip(SimWorld& world, Part* part, int32_t code) {
+    // A turn goes round the orientations 0 -> 3 -> 1 -> 2 -> 0.
+    static constexpr int32_t kTurnTo[4] = {3, 2, 0, 1};
+    if (code == kFlipTurn)
+        part->frame = KeyFrame(world, kSpike, kSpikeRuns[kTurnTo[SpikeOrientation(world, part->frame)]]);
+    part->startFrame = part->frame;
+    SpikeShape(world, part);
+    InvalidatePart(world, part, 3);
+    UpdateAttachments(world, part, 2);
+}
+
+int32_t SpikeCollide(SimWorld& world, Part* mover) {
     const Part* spike = mover->contact;
     if (!spike || !IsTypeOneOf(mover->type, {kBag, kBalloon, kWalker})) return 1;
-    uint16_t facing = kSpikePointAngles[SpikeOrientation(spike->frame)];
+    uint16_t facing = kSpikePointAngles[SpikeOrientation(world, spike->frame)];
     bool intoPoint = !(static_cast<uint16_t>(facing + mover->contactAngle) & 0x8000);
     if (intoPoint && mover->contactEdge == kSpikePointEdge && (mover->shapeFlags & kShapeCornerContact))
         SetOff(mover);
     return 1;
 }
 
-void SquashShape(Part* part) { UseOutlineFrame(part, 0); }
+void SquashShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, 0); }
 
-int32_t SquashCollide(Part* mover) {
+int32_t SquashCollide(SimWorld& world, Part* mover) {
     if (mover->type != kSquashBall) return 1;  // another part touching the ball
     switch (mover->contactAngle) {
         case 0x0000:
         case 0x8000:
             mover->frame = 2;
-            UpdateBounds(mover);
+            UpdateBounds(world, mover);
             break;
         case 0x4000:
         case 0xC000:
             mover->frame = 1;
-            UpdateBounds(mover);
+            UpdateBounds(world, mover);
             break;
         default:
             break;
@@ -180,14 +183,15 @@ int32_t SquashCollide(Part* mover) {
     return 1;
 }
 
-void SquashTick(Part* part) { SetFrame(part, 0); }
+void SquashTick(SimWorld& world, Part* part) { SetFrame(world, part, 0); }
 
-void JetShape(Part* part) { UseOutlineFrame(part, 0, IsMirrored(part)); }
+void JetShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, 0, IsMirrored(part)); }
 
-void JetFlip(Part* part, int32_t code) { FlipAndBound(part, code); }
+void JetFlip(SimWorld& world, Part* part, int32_t code) { FlipAndBound(world, part, code); }
 
-void JetTick(Part* part) {
-    int32_t s3 = KeyFrame(kJet, kJetCharging), s4 = KeyFrame(kJet, kJetBlowing), n = KeyFrameCount(kJet);
+void JetTick(SimWorld& world, Part* part) {
+    int32_t s3 = KeyFrame(world, kJet, kJetCharging), s4 = KeyFrame(world, kJet, kJetBlowing),
+            n = KeyFrameCount(world, kJet);
     int32_t& f = part->frame;
     int32_t& pressure = part->value2;
     if (part->activation != 0) {
@@ -201,8 +205,8 @@ void JetTick(Part* part) {
             pressure = kJetFullPressure;
             if (f < s4) f = s4 - 1;
         }
-        if (pressure == kJetFullPressure && ++f >= n) f = FullPartAnimations() ? s4 : n - 2;
-        UpdateBounds(part);
+        if (pressure == kJetFullPressure && ++f >= n) f = FullPartAnimations(world) ? s4 : n - 2;
+        UpdateBounds(world, part);
         part->activation = 0;
     } else {
         // Left alone: the pressure falls by one a frame and the run it is in keeps playing.
@@ -214,7 +218,7 @@ void JetTick(Part* part) {
         } else if (++f >= s4) {
             f = s3;
         }
-        UpdateBounds(part);
+        UpdateBounds(world, part);
     }
     if (f < s4) return;
     bool mirrored = IsMirrored(part);
@@ -223,30 +227,30 @@ void JetTick(Part* part) {
     } else if (part->vx < kJetDriveLimit) {
         part->vx += kJetDrive;
     }
-    Part* found = mirrored ? FindPartsInRelRect(part, kJetSearch.lists, 30, 75, -35, 0)
-                           : FindPartsInRelRect(part, kJetSearch.lists, -45, 0, -35, 0);
-    for (Part* q = found; q; q = q->chainNext) JetBlows(q, mirrored);
+    Part* found = mirrored ? FindPartsInRelRect(world, part, kJetSearch.lists, 30, 75, -35, 0)
+                           : FindPartsInRelRect(world, part, kJetSearch.lists, -45, 0, -35, 0);
+    for (Part* q = found; q; q = q->chainNext) JetBlows(world, q, mirrored);
 }
 
-int32_t BumperCollide(Part* mover) {
+int32_t BumperCollide(SimWorld& world, Part* mover) {
     Part* bumper = mover->contact;
     if (!bumper) return 0;
     SetVelocityPolar(mover, PartAngle(bumper, mover), kBumperSpeed);
-    RaiseToFrameFloor(mover);
+    RaiseToFrameFloor(world, mover);
     bumper->activation = 1;
     return 0;
 }
 
-void BumperTick(Part* part) {
+void BumperTick(SimWorld& world, Part* part) {
     if (part->activation == 0) {
-        SetFrame(part, 0);
+        SetFrame(world, part, 0);
         return;
     }
-    if (part->frame < kBumperLastFrame && ++part->frame == 1) UpdateBounds(part);
+    if (part->frame < kBumperLastFrame && ++part->frame == 1) UpdateBounds(world, part);
     part->activation = part->activation > 2 ? 0 : part->activation + 1;
 }
 
-int32_t FourTimesCollide(Part* mover) {
+int32_t FourTimesCollide(SimWorld&, Part* mover) {
     if (Part* animator = mover->contact) {
         animator->activation = 1;
         animator->value2 = kFourTimesCycles;
@@ -254,19 +258,19 @@ int32_t FourTimesCollide(Part* mover) {
     return 1;
 }
 
-void FourTimesTick(Part* part) {
+void FourTimesTick(SimWorld& world, Part* part) {
     if (part->activation == 0) return;
-    if (++part->frame >= KeyFrameCount(kFourTimes)) {
+    if (++part->frame >= KeyFrameCount(world, kFourTimes)) {
         part->frame = 0;
         if (part->value2-- == 1) part->activation = 0;
     }
-    UpdateBounds(part);
+    UpdateBounds(world, part);
 }
 
-void LiftColumnTick(Part* part) {
+void LiftColumnTick(SimWorld& world, Part* part) {
     bool lifting = false;
     int32_t centre = part->x + (part->width >> 1);
-    for (Part* q = FindPartsInRelRect(part, kListMoving, 0, 31, -kLiftReach, 1); q; q = q->chainNext) {
+    for (Part* q = FindPartsInRelRect(world, part, kListMoving, 0, 31, -kLiftReach, 1); q; q = q->chainNext) {
         int32_t d = std::abs(centre - (q->x + (q->width >> 1)));
         if (d <= (part->width >> 1) || d <= (q->width >> 1)) {
             q->playFlags |= kPlayGravityReversed;
@@ -277,95 +281,99 @@ void LiftColumnTick(Part* part) {
         part->frame = 0;
         return;
     }
-    if (KogAnim* anim = PartAnim(kLiftColumn)) anim->PlayFrameSound(kLiftColumn, 0, 0, 0, -1, 0);
-    if (++part->frame >= KeyFrameCount(kLiftColumn)) part->frame = FullPartAnimations() ? 1 : part->frame - 2;
+    if (KogAnim* anim = PartAnim(world, kLiftColumn))
+        anim->PlayFrameSound(world, kLiftColumn, 0, 0, 0, -1, 0);
+    if (++part->frame >= KeyFrameCount(world, kLiftColumn))
+        part->frame = FullPartAnimations(world) ? 1 : part->frame - 2;
 }
 
-void TwoLayerShape(Part* part) { UseOutlineFrame(part, part->frame); }
+void TwoLayerShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, part->frame); }
 
-void TwoLayerDraw(Part* part, int32_t layer) {
-    if (layer != PartType(part->type).layer[0]) {
-        DefaultDraw(part, layer);
+void TwoLayerDraw(SimWorld& world, Part* part, int32_t layer) {
+    if (layer != PartType(world, part->type).layer[0]) {
+        DefaultDraw(world, part, layer);
         return;
     }
     int32_t kept = part->frame;
     part->frame += kBackLayerFrames;
-    DefaultDraw(part, layer);
+    DefaultDraw(world, part, layer);
     part->frame = kept;
 }
 
-void PressShape(Part* part) { UseOutlineFrame(part, part->frame != 0 ? 1 : 0, IsMirrored(part)); }
+void PressShape(SimWorld& world, Part* part) {
+    UseOutlineFrame(world, part, part->frame != 0 ? 1 : 0, IsMirrored(part));
+}
 
-void PressFlip(Part* part, int32_t code) { FlipAndBound(part, code); }
+void PressFlip(SimWorld& world, Part* part, int32_t code) { FlipAndBound(world, part, code); }
 
-int32_t PressCollide(Part* mover) {
+int32_t PressCollide(SimWorld& world, Part* mover) {
     Part* press = mover->contact;
     if (!press || mover->mass <= kPressHeavierThan || press->frame != 0) return 1;
     int32_t edge = mover->contactEdge;
-    if (IsMirrored(press)) edge = MirrorMappedEdge(edge, PartType(press->type).pointsPerFrame);
+    if (IsMirrored(press)) edge = MirrorMappedEdge(edge, PartType(world, press->type).pointsPerFrame);
     if (edge == 0) press->activation = 1;
     return 1;
 }
 
-void PressTick(Part* part) {
+void PressTick(SimWorld& world, Part* part) {
     part->shapeFlags |= kShapeTicked;
-    if (part->activation == 0 || part->frame == KeyFrame(kWeightPress, kPressDown)) return;
+    if (part->activation == 0 || part->frame == KeyFrame(world, kWeightPress, kPressDown)) return;
     if (++part->frame == kPressingFrame) {
         constexpr QueryLimits kBelow{.minRight = 0, .minBottom = 0, .maxLeft = 0, .maxTop = kPressReach};
-        for (Part* q = FindPartsNear(part, kPressSearch.lists, kBelow); q; q = q->chainNext) {
+        for (Part* q = FindPartsNear(world, part, kPressSearch.lists, kBelow); q; q = q->chainNext) {
             q->vy += kPressPush;
-            ClampVelocity(q);
+            ClampVelocity(world, q);
             if (kPressSearch.Seeks(q->type)) q->value = 1;
         }
     }
-    PressShape(part);
-    UpdateBounds(part);
+    PressShape(world, part);
+    UpdateBounds(world, part);
 }
 
-void StrikerShape(Part* part) { UseOutlineFrame(part, part->frame != 0 ? 1 : 0); }
+void StrikerShape(SimWorld& world, Part* part) { UseOutlineFrame(world, part, part->frame != 0 ? 1 : 0); }
 
-int32_t StrikerCollide(Part* mover) {
+int32_t StrikerCollide(SimWorld&, Part* mover) {
     Part* striker = mover->contact;
     if (striker && (mover->contactEdge == 0 || mover->contactEdge == 3)) striker->activation = 1;
     return 1;
 }
 
-void StrikerTick(Part* part) {
+void StrikerTick(SimWorld& world, Part* part) {
     if (part->activation == 0) return;
     part->shapeFlags |= kShapeTicked;
     if (part->frame == 0) {
         // It takes the burning outline before its first burning frame.
         part->frame = 1;
-        StrikerShape(part);
+        StrikerShape(world, part);
         part->frame = 0;
     }
-    int32_t burning = KeyFrame(kStriker, kStrikerBurning);
-    if (part->frame >= burning && !FullPartAnimations())
+    int32_t burning = KeyFrame(world, kStriker, kStrikerBurning);
+    if (part->frame >= burning && !FullPartAnimations(world))
         part->frame = part->frame == kStrikerFlameA ? kStrikerFlameB : kStrikerFlameA;
-    else if (++part->frame >= KeyFrameCount(kStriker))
+    else if (++part->frame >= KeyFrameCount(world, kStriker))
         part->frame = burning;
-    if (part->frame >= burning) TriggerPartsInArea(part, 16, 30, -12, 19);
-    UpdateBounds(part);
+    if (part->frame >= burning) TriggerPartsInArea(world, part, 16, 30, -12, 19);
+    UpdateBounds(world, part);
 }
 
-void FireworkShape(Part* part) {
+void FireworkShape(SimWorld& world, Part* part) {
     part->sensorX = kFireworkSensorX;
     part->sensorY = kFireworkSensorY;
-    UseOutlineFrame(part, 0);
+    UseOutlineFrame(world, part, 0);
 }
 
-void FireworkTick(Part* part) {
+void FireworkTick(SimWorld& world, Part* part) {
     if (part->activation == 0 && part->value2 > kFireworkLitAbove) part->activation = 1;
     if (part->activation == 0) return;
-    int32_t look = FireworkLook(part->frame);
-    if (++part->frame == KeyFrame(kFirework, kFireworkBurst[look]))
-        part->frame = KeyFrame(kFirework, kFireworkLoop[look]);
-    if (part->frame >= KeyFrame(kFirework, kFireworkBurst[look])) {
-        if (FireworkBurst(part, look)) return;
-    } else if (part->frame >= KeyFrame(kFirework, kFireworkFlight[look])) {
-        FireworkFly(part, look);
+    int32_t look = FireworkLook(world, part->frame);
+    if (++part->frame == KeyFrame(world, kFirework, kFireworkBurst[look]))
+        part->frame = KeyFrame(world, kFirework, kFireworkLoop[look]);
+    if (part->frame >= KeyFrame(world, kFirework, kFireworkBurst[look])) {
+        if (FireworkBurst(world, part, look)) return;
+    } else if (part->frame >= KeyFrame(world, kFirework, kFireworkFlight[look])) {
+        FireworkFly(world, part, look);
     }
-    UpdateBounds(part);
+    UpdateBounds(world, part);
 }
 
 namespace {

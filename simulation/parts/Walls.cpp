@@ -43,12 +43,12 @@ int32_t FindCornerStart(const KogAnim* anim) {
 struct Corner {
     int32_t frame, x, y, orientation;
 };
-bool PlaceCorner(const Part* part, int32_t code, bool forRect, Corner& out) {
+bool PlaceCorner(SimWorld& world, const Part* part, int32_t code, bool forRect, Corner& out) {
     if (code == 0) return false;
-    const SimContext& c = Sim().context;
+    const SimContext& c = world.context;
     int32_t px = part->x - c.scrollX, py = part->y - c.scrollY, w = part->boxW, h = part->boxH;
     if (part->type == kThickWall) {
-        int32_t k = KeyFrame(kThickWall, kThickCornerSequence), extra = forRect ? 0 : 16;
+        int32_t k = KeyFrame(world, kThickWall, kThickCornerSequence), extra = forRect ? 0 : 16;
         // clang-format off
         switch (code) {
             case 1: out = {k, px - 32, py, 0}; return true;
@@ -63,7 +63,7 @@ bool PlaceCorner(const Part* part, int32_t code, bool forRect, Corner& out) {
         }
         // clang-format on
     }
-    out.frame = KeyValue(part->type, kCornerSlot, FindCornerStart) + code - 1;
+    out.frame = KeyValue(world, part->type, kCornerSlot, FindCornerStart) + code - 1;
     out.orientation = 0;
     if (code == 1 || code == 3 || code == 5)
         out.x = px - 16, out.y = py;
@@ -79,11 +79,11 @@ bool PlaceCorner(const Part* part, int32_t code, bool forRect, Corner& out) {
 }
 
 // The rectangle of a corner of the part: its frame's box where it lies. False when it has none.
-bool CornerRect(const Part* part, int32_t code, GKRect& out) {
+bool CornerRect(SimWorld& world, const Part* part, int32_t code, GKRect& out) {
     Corner corner;
-    const KogAnim* anim = PartAnim(part->type);
+    const KogAnim* anim = PartAnim(world, part->type);
     GKRect box;
-    if (!anim || !PlaceCorner(part, code, true, corner) || !anim->GetFrameRect(corner.frame, &box))
+    if (!anim || !PlaceCorner(world, part, code, true, corner) || !anim->GetFrameRect(corner.frame, &box))
         return false;
     out = {corner.x, corner.y, box.w, box.h};
     return true;
@@ -97,22 +97,22 @@ bool Inside(const EraseRect& node, const GKRect& r) {
     return node.x1 <= r.x && node.x2 >= r.x + r.w - 1 && node.y1 <= r.y && node.y2 >= r.y + r.h - 1;
 }
 
-void InvalidateCorners(Part* part, int32_t count) {
+void InvalidateCorners(SimWorld& world, Part* part, int32_t count) {
     for (int32_t code : {part->value, part->value2}) {
         GKRect r;
-        if (CornerRect(part, code, r)) AddEraseRect(r, count);
+        if (CornerRect(world, part, code, r)) AddEraseRect(world, r, count);
     }
 }
 
 // Stores a new pair of join codes, marking the old and the new corners for redrawing.
-int32_t StoreJoins(Part* wall, int32_t first, int32_t second) {
+int32_t StoreJoins(SimWorld& world, Part* wall, int32_t first, int32_t second) {
     if (first != wall->value || second != wall->value2) {
-        InvalidateWallJoins(wall, 1);
-        InvalidateWallJoins(wall, 2);
+        InvalidateWallJoins(world, wall, 1);
+        InvalidateWallJoins(world, wall, 2);
         wall->value = first;
         wall->value2 = second;
-        InvalidateWallJoins(wall, 1);
-        InvalidateWallJoins(wall, 2);
+        InvalidateWallJoins(world, wall, 1);
+        InvalidateWallJoins(world, wall, 2);
     }
     return first != 0 || second != 0;
 }
@@ -120,9 +120,9 @@ int32_t StoreJoins(Part* wall, int32_t first, int32_t second) {
 bool IsHorizontalWall(const Part* p) { return p->boxH == kWallThickness; }
 
 // The code of one end: the first wall of the other direction found there, by which sides are level.
-int32_t EndCode(Part* wall, int32_t x1, int32_t x2, int32_t y1, int32_t y2, bool horizontal,
+int32_t EndCode(SimWorld& world, Part* wall, int32_t x1, int32_t x2, int32_t y1, int32_t y2, bool horizontal,
                 int32_t codes[3]) {
-    for (Part* q = FindWallsInRelRect(wall, kListFixed, x1, x2, y1, y2); q; q = q->chainNext) {
+    for (Part* q = FindWallsInRelRect(world, wall, kListFixed, x1, x2, y1, y2); q; q = q->chainNext) {
         if (!IsWallType(q) || IsHorizontalWall(q) == horizontal) continue;
         if (horizontal) {
             if (q->y == wall->y) return codes[0];
@@ -138,9 +138,9 @@ int32_t EndCode(Part* wall, int32_t x1, int32_t x2, int32_t y1, int32_t y2, bool
 
 // A thick wall meeting this one edge to edge at one end: the first found with the given size,
 // position and mirroring.
-Part* ThickNeighbour(Part* wall, int32_t x1, int32_t x2, int32_t y1, int32_t y2, bool vertical, int32_t at,
-                     bool mirrored) {
-    for (Part* q = FindWallsInRelRect(wall, kListFixed, x1, x2, y1, y2); q; q = q->chainNext) {
+Part* ThickNeighbour(SimWorld& world, Part* wall, int32_t x1, int32_t x2, int32_t y1, int32_t y2,
+                     bool vertical, int32_t at, bool mirrored) {
+    for (Part* q = FindWallsInRelRect(world, wall, kListFixed, x1, x2, y1, y2); q; q = q->chainNext) {
         if (q->type != kThickWall || Mirrored(q) != mirrored) continue;
         if (vertical ? (q->boxH == kThickWallThickness && q->y == at)
                      : (q->boxW == kThickWallThickness && q->x == at))
@@ -171,11 +171,12 @@ bool IsWallType(const Part* part) {
                        {kWallA, kWallB, kWallC, kWallD, kWallE, kWallF, kWallG, kWallH, kWallI, kWallJ});
 }
 
-Part* FindWallsInRelRect(Part* part, uint32_t mask, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
+Part* FindWallsInRelRect(SimWorld& world, Part* part, uint32_t mask, int32_t x1, int32_t x2, int32_t y1,
+                         int32_t y2) {
     int32_t left = part->boxX + x1, right = part->boxX + x2, top = part->boxY + y1, bottom = part->boxY + y2;
     Part* head = nullptr;
     Part** tail = &head;
-    for (Part* q : Parts(mask)) {
+    for (Part* q : Parts(world, mask)) {
         if (q == part || !(q->playFlags & kPlayJoiningWall) || IsHidden(q) || (q->playFlags & kPlayOutOfPlay))
             continue;
         if (q->boxX >= right || q->boxX + q->boxW <= left || q->boxY >= bottom || q->boxY + q->boxH <= top)
@@ -187,101 +188,103 @@ Part* FindWallsInRelRect(Part* part, uint32_t mask, int32_t x1, int32_t x2, int3
     return head;
 }
 
-int32_t ComputeWallJoins(Part* wall) {
+int32_t ComputeWallJoins(SimWorld& world, Part* wall) {
     int32_t w = wall->boxW, h = wall->boxH, first, second;
     if (IsHorizontalWall(wall)) {
         int32_t left[3] = {1, 3, 5}, right[3] = {2, 4, 6};
-        first = EndCode(wall, -16, 0, 0, 16, true, left);
-        second = EndCode(wall, w, w + 16, 0, 16, true, right);
+        first = EndCode(world, wall, -16, 0, 0, 16, true, left);
+        second = EndCode(world, wall, w, w + 16, 0, 16, true, right);
     } else {
         int32_t top[3] = {7, 8, 9}, bottom[3] = {10, 11, 12};
-        first = EndCode(wall, 0, 16, -16, 0, false, top);
-        second = EndCode(wall, 0, 16, h, h + 16, false, bottom);
+        first = EndCode(world, wall, 0, 16, -16, 0, false, top);
+        second = EndCode(world, wall, 0, 16, h, h + 16, false, bottom);
     }
-    return StoreJoins(wall, first, second);
+    return StoreJoins(world, wall, first, second);
 }
 
-int32_t ComputeThickWallJoins(Part* wall) {
+int32_t ComputeThickWallJoins(SimWorld& world, Part* wall) {
     bool m = Mirrored(wall);
     int32_t w = wall->boxW, h = wall->boxH, first = 0, second = 0;
     if (w == kThickWallThickness) {
-        if (Part* q = ThickNeighbour(wall, 0, 16, -16, 0, true, wall->y - 32, false)) {
+        if (Part* q = ThickNeighbour(world, wall, 0, 16, -16, 0, true, wall->y - 32, false)) {
             if (m && q->x + q->boxW == wall->x + w) first = 9;
             if (!m && q->x == wall->x) first = 7;
         }
-        if (Part* q = ThickNeighbour(wall, 0, 16, h, h + 16, true, wall->y + h, true)) {
+        if (Part* q = ThickNeighbour(world, wall, 0, 16, h, h + 16, true, wall->y + h, true)) {
             if (m && q->x + q->boxW == wall->x + w) second = 12;
             if (!m && q->x == wall->x) second = 10;
         }
     } else if (h == kThickWallThickness) {
-        if (Part* q = ThickNeighbour(wall, -16, 0, 0, 16, false, wall->x - 32, false)) {
+        if (Part* q = ThickNeighbour(world, wall, -16, 0, 0, 16, false, wall->x - 32, false)) {
             if (m && q->y + q->boxH == wall->y + h) first = 5;
             if (!m && q->y == wall->y) first = 1;
         }
-        if (Part* q = ThickNeighbour(wall, w, w + 16, 0, 16, false, wall->x + w, true)) {
+        if (Part* q = ThickNeighbour(world, wall, w, w + 16, 0, 16, false, wall->x + w, true)) {
             if (m && q->y + q->boxH == wall->y + h) second = 6;
             if (!m && q->y == wall->y) second = 2;
         }
     }
-    return StoreJoins(wall, first, second);
+    return StoreJoins(world, wall, first, second);
 }
 
-int32_t JoinWalls(Part* part) {
+int32_t JoinWalls(SimWorld& world, Part* part) {
     if (!part) {
         int32_t joined = 0;
-        for (Part* p : Parts(kListFixed))
-            if (p->playFlags & kPlayJoiningWall) joined |= JoinWalls(p);
+        for (Part* p : Parts(world, kListFixed))
+            if (p->playFlags & kPlayJoiningWall) joined |= JoinWalls(world, p);
         return joined;
     }
     if (!(part->playFlags & kPlayJoiningWall)) return 0;
-    return part->type == kThickWall ? ComputeThickWallJoins(part) : ComputeWallJoins(part);
+    return part->type == kThickWall ? ComputeThickWallJoins(world, part) : ComputeWallJoins(world, part);
 }
 
-void DrawJoinFrame(KogAnim* anim, int32_t frame, int32_t x, int32_t y, int32_t orientation) {
+void DrawJoinFrame(SimWorld& world, KogAnim* anim, int32_t frame, int32_t x, int32_t y, int32_t orientation) {
     GKRect box;
     if (!anim || !anim->GetFrameRect(frame, &box) || !GKCurrentBuffer) return;
-    PlayfieldArea& area = Sim().draw.playfield;
+    PlayfieldArea& area = world.draw.playfield;
     GKRect at{x, y, box.w, box.h};
-    const EraseRect* copies = Sim().draw.screenCopyList;
+    const EraseRect* copies = world.draw.screenCopyList;
     for (const EraseRect* n = copies; n; n = n->next)
         if (Inside(*n, at)) {
             area.Clip(false);
-            anim->Draw(frame, x, y, orientation);
+            anim->Draw(world, frame, x, y, orientation);
             return;
         }
     for (const EraseRect* n = copies; n; n = n->next) {
         if (!Meets(*n, at)) continue;
         GKRect clip{n->x1, n->y1, n->x2 - n->x1 + 1, n->y2 - n->y1 + 1};
         GKCurrentBuffer->SetClipRect(&clip);
-        anim->Draw(frame, x, y, orientation);
+        anim->Draw(world, frame, x, y, orientation);
     }
     area.Clip(false);
 }
 
-void DrawWallJoins(Part* part) {
-    KogAnim* anim = PartAnim(part->type);
+void DrawWallJoins(SimWorld& world, Part* part) {
+    KogAnim* anim = PartAnim(world, part->type);
     if (!anim) return;
     for (int32_t code : {part->value, part->value2}) {
         Corner corner;
-        if (PlaceCorner(part, code, false, corner))
-            DrawJoinFrame(anim, corner.frame, corner.x, corner.y, corner.orientation);
+        if (PlaceCorner(world, part, code, false, corner))
+            DrawJoinFrame(world, anim, corner.frame, corner.x, corner.y, corner.orientation);
     }
 }
 
-void InvalidateWallJoins(Part* part, int32_t count) { InvalidateCorners(part, count); }
+void InvalidateWallJoins(SimWorld& world, Part* part, int32_t count) {
+    InvalidateCorners(world, part, count);
+}
 
-int32_t WallJoinsMeetRect(const Part* part, const EraseRect* node) {
+int32_t WallJoinsMeetRect(SimWorld& world, const Part* part, const EraseRect* node) {
     EraseRect n = *node;
     if (n.x2 < n.x1) std::swap(n.x1, n.x2);
     if (n.y2 < n.y1) std::swap(n.y1, n.y2);
     for (int32_t code : {part->value, part->value2}) {
         GKRect r;
-        if (CornerRect(part, code, r) && Meets(n, r)) return 1;
+        if (CornerRect(world, part, code, r) && Meets(n, r)) return 1;
     }
     return 0;
 }
 
-void WallShape(Part* part) {
+void WallShape(SimWorld&, Part* part) {
     part->outline = part->ownOutline;
     part->pointsPerFrame = 4;
     int32_t w = part->boxW, h = part->boxH;
@@ -292,7 +295,7 @@ void WallShape(Part* part) {
     RefreshOutline(part);
 }
 
-void ThickWallShape(Part* part) {
+void ThickWallShape(SimWorld&, Part* part) {
     part->outline = part->ownOutline;
     part->pointsPerFrame = 4;
     int32_t w = part->boxW, h = part->boxH;
@@ -313,9 +316,9 @@ void ThickWallShape(Part* part) {
     RefreshOutline(part);
 }
 
-void WallResized(Part* part) {
+void WallResized(SimWorld& world, Part* part) {
     int32_t thickness = part->type == kThickWall ? kThickWallThickness : kWallThickness;
-    int32_t action = Sim().editAction;
+    int32_t action = world.editAction;
     if (action == kResizeLeft || action == kResizeRight) part->height = thickness;
     if (action == kResizeTop || action == kResizeBottom) part->width = thickness;
     // A wall is drawn one tile thick: a size no drag made (a level file's) that is thicker both
@@ -334,51 +337,51 @@ void WallResized(Part* part) {
     part->outline[2].y = part->outline[3].y = part->boxH - 1;
 }
 
-int32_t StretchSetUp(Part* part) {
+int32_t StretchSetUp(SimWorld& world, Part* part) {
     if (part) {
         part->frame = part->startFrame = 1;
         return 1;
     }
-    const PartTypeRecord& owner = PartType(kStretchA);
+    const PartTypeRecord& owner = PartType(world, kStretchA);
     for (int32_t type : {99, 100, 101, 102, 126}) {
-        PartTypeRecord& r = PartType(type);
+        PartTypeRecord& r = PartType(world, type);
         r.outlines = owner.outlines;
         r.pointsPerFrame = owner.pointsPerFrame;
     }
     return 1;
 }
 
-void StretchShape(Part* part) {
-    OutlineTable* table = PartType(kStretchA).outlines;
+void StretchShape(SimWorld& world, Part* part) {
+    OutlineTable* table = PartType(world, kStretchA).outlines;
     bool lengthKnown = part->frame >= 0 && part->frame < kStretchLengths;
     int32_t frame = part->frame + ((part->shapeFlags & kShapeMirrorX) ? kStretchLengths : 0);
     part->outline = table && lengthKnown ? table->Frame(frame) : nullptr;
     RefreshOutline(part);
 }
 
-void StretchResized(Part* part) {
+void StretchResized(SimWorld& world, Part* part) {
     part->boxW = part->width;
     part->boxH = part->height;
     // A width from a level file may lie outside the four lengths: the nearest one is taken.
     part->frame = part->startFrame = std::clamp(part->width / 16 - 1, 0, kStretchLengths - 1);
-    StretchShape(part);
+    StretchShape(world, part);
 }
 
-void StretchFlip(Part* part, int32_t code) {
+void StretchFlip(SimWorld& world, Part* part, int32_t code) {
     if (code != 0) part->shapeFlags ^= kShapeMirrorX;
-    StretchShape(part);
-    InvalidatePart(part, 3);
-    UpdateAttachments(part, 2);
+    StretchShape(world, part);
+    InvalidatePart(world, part, 3);
+    UpdateAttachments(world, part, 2);
 }
 
-void SceneryResized(Part* part) { UpdateBounds(part); }
+void SceneryResized(SimWorld& world, Part* part) { UpdateBounds(world, part); }
 
-void DrawTiledScenery(Part* part, int32_t) {
-    if (!Sim().context.ShowsScenery() || !GKCurrentBuffer) return;
-    KogAnim* anim = PartAnim(part->type);
+void DrawTiledScenery(SimWorld& world, Part* part, int32_t) {
+    if (!world.context.ShowsScenery() || !GKCurrentBuffer) return;
+    KogAnim* anim = PartAnim(world, part->type);
     GKRect tile;
     if (!anim || !anim->GetFrameRect(0, &tile) || tile.w <= 0 || tile.h <= 0) return;
-    const SimContext& c = Sim().context;
+    const SimContext& c = world.context;
     GKRect saved;
     GKCurrentBuffer->GetClipRect(&saved);
     int32_t left = std::max(part->x - c.scrollX, saved.x), top = std::max(part->y - c.scrollY, saved.y);
@@ -389,20 +392,20 @@ void DrawTiledScenery(Part* part, int32_t) {
     GKCurrentBuffer->SetClipRect(&clip);
     // The grid is fixed to the buffer, so moving the part only moves where the pattern is cut.
     for (int32_t y = (top / tile.h) * tile.h; y < bottom; y += tile.h)
-        for (int32_t x = (left / tile.w) * tile.w; x < right; x += tile.w) anim->Draw(0, x, y, 0);
+        for (int32_t x = (left / tile.w) * tile.w; x < right; x += tile.w) anim->Draw(world, 0, x, y, 0);
     GKCurrentBuffer->SetClipRect(&saved);
 }
 
-void DrawColourBlock(Part* part, int32_t) {
+void DrawColourBlock(SimWorld& world, Part* part, int32_t) {
     if (part->value == 0) part->value = kDefaultBlockColour;
-    if (!Sim().context.ShowsScenery() || !GKCurrentBuffer) return;
-    const SimContext& c = Sim().context;
+    if (!world.context.ShowsScenery() || !GKCurrentBuffer) return;
+    const SimContext& c = world.context;
     GKRect r{part->x - c.scrollX, part->y - c.scrollY, part->boxW, part->boxH};
     GKCurrentBuffer->SetColor(GetPartColourRGB(part, -1));
     GKCurrentBuffer->DrawRect(&r);
 }
 
-void ColourBlockResized(Part* part) {
+void ColourBlockResized(SimWorld&, Part* part) {
     part->boxW = part->width;
     part->boxH = part->height;
 }

@@ -4,6 +4,8 @@
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 class KogAnim;
 struct EraseRect;
 
@@ -15,40 +17,41 @@ PartFamily WallFamily();
 // end in value2; 0 is no corner.
 bool IsWallType(const Part* part);
 // Recomputes the part's corners (non-zero when it has one); with no part, every joining wall's.
-int32_t JoinWalls(Part* part);
-int32_t ComputeWallJoins(Part* wall);
-int32_t ComputeThickWallJoins(Part* wall);
+int32_t JoinWalls(SimWorld& world, Part* part);
+int32_t ComputeWallJoins(SimWorld& world, Part* wall);
+int32_t ComputeThickWallJoins(SimWorld& world, Part* wall);
 // The other joining walls of the mask's lists in play whose box overlaps the rectangle from
 // (boxX + x1, boxY + y1) to (boxX + x2, boxY + y2), right and bottom excluded, chained through
 // chainNext.
-Part* FindWallsInRelRect(Part* part, uint32_t mask, int32_t x1, int32_t x2, int32_t y1, int32_t y2);
+Part* FindWallsInRelRect(SimWorld& world, Part* part, uint32_t mask, int32_t x1, int32_t x2, int32_t y1,
+                         int32_t y2);
 // Draws the part's corners; after its draw layer.
-void DrawWallJoins(Part* part);
+void DrawWallJoins(SimWorld& world, Part* part);
 // Erase rectangles over the part's corners, counted down over `count` frames.
-void InvalidateWallJoins(Part* part, int32_t count);
+void InvalidateWallJoins(SimWorld& world, Part* part, int32_t count);
 // Non-zero when a corner's rectangle meets the node (a turned node is taken from its other side).
-int32_t WallJoinsMeetRect(const Part* part, const EraseRect* node);
+int32_t WallJoinsMeetRect(SimWorld& world, const Part* part, const EraseRect* node);
 // Draws a frame where the screen is restored this frame: once, clipped to the playfield, when a
 // copy rectangle holds it whole, else once clipped to each copy rectangle it meets.
-void DrawJoinFrame(KogAnim* anim, int32_t frame, int32_t x, int32_t y, int32_t orientation);
+void DrawJoinFrame(SimWorld& world, KogAnim* anim, int32_t frame, int32_t x, int32_t y, int32_t orientation);
 
 // Walls keep an outline of their own: the rectangle of their box.
-void WallShape(Part* part);
+void WallShape(SimWorld& world, Part* part);
 // The thick wall's rectangle, inset 3 pixels on the side its top-bottom mirroring chooses.
-void ThickWallShape(Part* part);
+void ThickWallShape(SimWorld& world, Part* part);
 // Keeps the thickness while the editor drags an end, then fits the box and the outline.
-void WallResized(Part* part);
+void WallResized(SimWorld& world, Part* part);
 
 // The four-length parts: frame 0-3 is the length (16 to 64 wide); their outlines are type 2's.
-int32_t StretchSetUp(Part* part);
-void StretchShape(Part* part);
-void StretchResized(Part* part);
-void StretchFlip(Part* part, int32_t code);
+int32_t StretchSetUp(SimWorld& world, Part* part);
+void StretchShape(SimWorld& world, Part* part);
+void StretchResized(SimWorld& world, Part* part);
+void StretchFlip(SimWorld& world, Part* part, int32_t code);
 
 // Scenery draws only while the game shows scenery (option 0x4). Tiled scenery repeats its frame 0
 // on a grid fixed to the buffer; the colour block fills its box with its palette colour (value,
 // 0 meaning 5).
-void SceneryResized(Part* part);
-void DrawTiledScenery(Part* part, int32_t layer);
-void DrawColourBlock(Part* part, int32_t layer);
-void ColourBlockResized(Part* part);
+void SceneryResized(SimWorld& world, Part* part);
+void DrawTiledScenery(SimWorld& world, Part* part, int32_t layer);
+void DrawColourBlock(SimWorld& world, Part* part, int32_t layer);
+void ColourBlockResized(SimWorld& world, Part* part);

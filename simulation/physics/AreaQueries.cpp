@@ -52,19 +52,19 @@ bool CrossesOutline(const Part* q, int32_t dx, int32_t dy, const IntSegment& seg
 
 }  // namespace
 
-bool UsesSizeBox(const Part* part) {
+bool UsesSizeBox(SimWorld& world, const Part* part) {
     PartSizeBoxFn test = PartAreaRow(part->type).UsesSizeBox;
-    return test && test(part);
+    return test && test(world, part);
 }
 
-Part* FindPartsInRect(Part* asker, uint32_t mask, int32_t x, int32_t y, int32_t w, int32_t h,
+Part* FindPartsInRect(SimWorld& world, Part* asker, uint32_t mask, int32_t x, int32_t y, int32_t w, int32_t h,
                       const QueryLimits& limits) {
     Chain chain(asker);
     bool strict = limits == kStrictOverlap;
-    for (Part* p : Parts(mask & kPlacedLists)) {
+    for (Part* p : Parts(world, mask & kPlacedLists)) {
         if (p == asker || (p->shapeFlags & kShapeHidden)) continue;
         if (p->playFlags & (kPlayScenery | kPlayOutOfPlay)) continue;
-        Box b = strict || UsesSizeBox(p) ? SizeBox(p) : FrameBox(p);
+        Box b = strict || UsesSizeBox(world, p) ? SizeBox(p) : FrameBox(p);
         int32_t right = b.x + b.w - x, left = b.x - (x + w);
         int32_t bottom = b.y + b.h - y, top = b.y - (y + h);
         if (right < limits.minRight || left > limits.maxLeft) continue;
@@ -76,18 +76,19 @@ Part* FindPartsInRect(Part* asker, uint32_t mask, int32_t x, int32_t y, int32_t 
     return chain.Head();
 }
 
-Part* FindPartsNear(Part* part, uint32_t mask, const QueryLimits& limits) {
-    Box b = UsesSizeBox(part) ? SizeBox(part) : FrameBox(part);
-    return FindPartsInRect(part, mask, b.x, b.y, b.w, b.h, limits);
+Part* FindPartsNear(SimWorld& world, Part* part, uint32_t mask, const QueryLimits& limits) {
+    Box b = UsesSizeBox(world, part) ? SizeBox(part) : FrameBox(part);
+    return FindPartsInRect(world, part, mask, b.x, b.y, b.w, b.h, limits);
 }
 
-Part* FindPartsInRelRect(Part* part, uint32_t mask, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
-    return FindPartsInRect(part, mask, part->x + x1, part->y + y1, x2 - x1, y2 - y1, kStrictOverlap);
+Part* FindPartsInRelRect(SimWorld& world, Part* part, uint32_t mask, int32_t x1, int32_t x2, int32_t y1,
+                         int32_t y2) {
+    return FindPartsInRect(world, part, mask, part->x + x1, part->y + y1, x2 - x1, y2 - y1, kStrictOverlap);
 }
 
-Part* FindOverlappingOutlines(Part* part, uint32_t mask, const IntSegment& segment) {
+Part* FindOverlappingOutlines(SimWorld& world, Part* part, uint32_t mask, const IntSegment& segment) {
     Chain chain(part);
-    for (Part* q : Parts(mask & kPlacedLists)) {
+    for (Part* q : Parts(world, mask & kPlacedLists)) {
         // The asker never goes on its own chain: the chain would point at itself.
         if (q == part) continue;
         if (CrossesOutline(q, q->x - part->x, q->y - part->y, segment)) chain.Push(q);
@@ -95,9 +96,9 @@ Part* FindOverlappingOutlines(Part* part, uint32_t mask, const IntSegment& segme
     return chain.Head();
 }
 
-Part* FindSensorsInRect(Part* part, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
+Part* FindSensorsInRect(SimWorld& world, Part* part, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
     Chain chain(part);
-    for (Part* q : Parts(kPlacedLists)) {
+    for (Part* q : Parts(world, kPlacedLists)) {
         if (q == part || !(q->playFlags & kPlaySensorLive)) continue;
         if ((q->shapeFlags & kShapeHidden) || (q->playFlags & kPlayOutOfPlay)) continue;
         int32_t sx = q->x + q->sensorX, sy = q->y + q->sensorY;

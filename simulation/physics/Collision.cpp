@@ -14,7 +14,7 @@ namespace {
 
 constexpr int32_t kQuadrantOffset[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};
 
-CollisionContext& Ctx() { return Sim().collision; }
+CollisionContext& Ctx(SimWorld& world) { return world.collision; }
 
 void ComputeMotion(CollisionContext& c) {
     Part* m = c.mover;
@@ -56,8 +56,8 @@ IntSegment Shifted(const IntSegment& edge, int32_t quadrant, int32_t sign) {
 
 // The corner's path meets the edge short of its extended end, at `at`. Most corners near a long
 // edge are nowhere near it: the ranges are compared before the intersection is worked out.
-bool PathCrossesEdge(const IntSegment& path, const IntSegment& edge, IntPoint& at) {
-    ++Sim().segmentTests;
+bool PathCrossesEdge(SimWorld& world, const IntSegment& path, const IntSegment& edge, IntPoint& at) {
+    ++world.segmentTests;
     if (!SegmentRangesMeet(path, edge) || !SegmentIntersection(path, edge, at)) return false;
     return at.x != edge.x2 || at.y != edge.y2;
 }
@@ -107,9 +107,9 @@ void MoveBack(Part* m) {
 }
 
 // After a correction: bounds, the context's rectangles and motion, and the contact's kind.
-void RecordContact(CollisionContext& c, bool corner) {
+void RecordContact(SimWorld& world, CollisionContext& c, bool corner) {
     Part *m = c.mover, *o = c.other;
-    UpdateBounds(m);
+    UpdateBounds(world, m);
     ComputeMotion(c);
     m->runFlags &= ~(kRunTouchingFixed | kRunTouchingMoving);
     if (corner)
@@ -128,11 +128,11 @@ bool Testable(const Part* part, const Part* other) {
            !IsRider(part, other);
 }
 
-void CollidePair(CollisionContext& c, Part* other) {
+void CollidePair(SimWorld& world, CollisionContext& c, Part* other) {
     c.other = other;
     if (!SweptOverlaps(c, other)) return;
-    if (CollideEdges(false)) ComputeMotionAngle(c);
-    if (SweptOverlaps(c, other) && CollideEdgesReverse(false)) ComputeMotionAngle(c);
+    if (CollideEdges(world, false)) ComputeMotionAngle(c);
+    if (SweptOverlaps(c, other) && CollideEdgesReverse(world, false)) ComputeMotionAngle(c);
 }
 
 GridRect SweptRect(const CollisionContext& c) { return {c.left, c.top, c.right, c.bottom}; }
@@ -149,19 +149,19 @@ GridRect Union(const GridRect& a, const GridRect& b) {
 // Every other part in walk order, as far as the grid leaves it a chance of meeting the swept
 // rectangle. A contact can move the rectangle beyond what was asked for: then the parts after the
 // last one tested are asked for again with the larger rectangle, so none is missed.
-void CollideWithOthers(CollisionContext& c, Part* part, const Part* previous) {
+void CollideWithOthers(SimWorld& world, CollisionContext& c, Part* part, const Part* previous) {
     GridRect asked = SweptRect(c);
     int32_t after = -1;
     for (bool again = true; again;) {
         again = false;
-        for (const GridHit& hit : QueryCollisionGrid(asked, after)) {
+        for (const GridHit& hit : QueryCollisionGrid(world, asked, after)) {
             after = hit.slot;
             Part* other = hit.part;
             // The cheapest refusal first; none of these has a side effect.
             if (!SweptOverlaps(c, other) || other == part || other == previous || !Testable(part, other))
                 continue;
             if (MayOverlap(part->type, other->type)) continue;
-            CollidePair(c, other);
+            CollidePair(world, c, other);
             if (!Contains(asked, SweptRect(c))) {
                 asked = Union(asked, SweptRect(c));
                 again = true;
@@ -180,8 +180,8 @@ int32_t EdgeQuadrant(uint32_t angle) {
     return ((a + 0x2000) >> 14) & 3;
 }
 
-bool AngleRests(uint32_t angle) {
-    const CollisionContext& c = Ctx();
+bool AngleRests(SimWorld& world, uint32_t angle) {
+    const CollisionContext& c = Ctx(world);
     uint16_t a = u16(angle);
     if (!c.previous) return false;
     if ((a >= 0x2001 && a <= 0x5FFF) || (a >= 0xA001 && a <= 0xDFFF)) return false;
@@ -207,8 +207,8 @@ void ContactSide(const IntSegment& edge, int32_t centreX, uint8_t sides[2]) {
     }
 }
 
-bool CollideEdges(bool testOnly) {
-    CollisionContext& c = Ctx();
+bool CollideEdges(SimWorld& world, bool testOnly) {
+    CollisionContext& c = Ctx(world);
     Part *m = c.mover, *o = c.other;
     const int32_t no = o->pointsPerFrame, nm = m->pointsPerFrame;
     const OutlinePoint *edges = o->outline, *corners = m->outline;
@@ -235,10 +235,10 @@ bool CollideEdges(bool testOnly) {
             path.x2 = path.x1 + c.dx;
             path.y2 = path.y1 + c.dy;
             IntPoint at;
-            if (!PathCrossesEdge(path, edge, at)) continue;
+            if (!PathCrossesEdge(world, path, edge, at)) continue;
             if (testOnly) return true;
             IntSegment shifted = Shifted(edge, quadrant, 1);
-            if (AngleRests(e)) {
+            if (AngleRests(world, e)) {
                 if (shifted.x1 != shifted.x2)
                     m->y += static_cast<int32_t>(EdgeYAt(shifted, path.x2) - path.y2);
                 else
@@ -249,7 +249,7 @@ bool CollideEdges(bool testOnly) {
             } else {
                 MoveBack(m);
             }
-            RecordContact(c, false);
+            RecordContact(world, c, false);
             m->contactAngle = u16(e);
             m->contactEdge = k;
             ContactSide(shifted, c.centreX - ex, m->contactSide);
@@ -259,8 +259,8 @@ bool CollideEdges(bool testOnly) {
     return hit;
 }
 
-bool CollideEdgesReverse(bool testOnly) {
-    CollisionContext& c = Ctx();
+bool CollideEdgesReverse(SimWorld& world, bool testOnly) {
+    CollisionContext& c = Ctx(world);
     Part *m = c.mover, *o = c.other;
     const int32_t nm = m->pointsPerFrame, no = o->pointsPerFrame;
     const OutlinePoint *edges = m->outline, *corners = o->outline;
@@ -289,10 +289,10 @@ bool CollideEdgesReverse(bool testOnly) {
             path.x1 = path.x2 + c.dx;
             path.y1 = path.y2 + c.dy;
             IntPoint at;
-            if (!PathCrossesEdge(path, edge, at)) continue;
+            if (!PathCrossesEdge(world, path, edge, at)) continue;
             if (testOnly) return true;
             IntSegment shifted = Shifted(edge, quadrant, -1);
-            if (AngleRests(facing)) {
+            if (AngleRests(world, facing)) {
                 if (shifted.x1 != shifted.x2)
                     m->y += static_cast<int32_t>(path.y2 - EdgeYAt(shifted, path.x2));
                 else
@@ -303,7 +303,7 @@ bool CollideEdgesReverse(bool testOnly) {
             } else {
                 MoveBack(m);
             }
-            RecordContact(c, true);
+            RecordContact(world, c, true);
             m->contactAngle = u16(facing);
             m->contactEdge = v == 0 ? no - 1 : v - 1;
             int32_t centre = c.centreX - ex;
@@ -318,9 +318,9 @@ bool CollideEdgesReverse(bool testOnly) {
     return hit;
 }
 
-bool CollidePart(Part* part) {
+bool CollidePart(SimWorld& world, Part* part) {
     if (!part->outline) return false;
-    CollisionContext& c = Ctx();
+    CollisionContext& c = Ctx(world);
     c = CollisionContext{};
     c.mover = part;
     c.previous = part->contact;
@@ -333,12 +333,12 @@ bool CollidePart(Part* part) {
     ComputeMotion(c);
     if (c.dx == 0 && c.dy == 0) return false;
     Part* previous = c.previous;
-    if (previous && previous != part && Testable(part, previous)) CollidePair(c, previous);
-    CollideWithOthers(c, part, previous);
+    if (previous && previous != part && Testable(part, previous)) CollidePair(world, c, previous);
+    CollideWithOthers(world, c, part, previous);
     if (!c.hit) {
         part->contact = nullptr;
         return false;
     }
-    if (AngleRests(part->contactAngle)) part->runFlags |= kRunResting;
+    if (AngleRests(world, part->contactAngle)) part->runFlags |= kRunResting;
     return true;
 }

@@ -4,21 +4,23 @@
 #include "simulation/world/FixMath.h"
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 // Collision of a moving part with every other part that has an outline: each corner of one
 // outline swept along the frame's motion against the other's edges, both ways round. A hit
 // pushes the part back onto the surface, one pixel outside it, and records the contact.
 
 // True when the part touched something this frame (contact, contactAngle, contactEdge,
 // contactSide and runFlags 0x1, 0x2, 0x4 say what); a part that did not move never collides.
-bool CollidePart(Part* part);
+bool CollidePart(SimWorld& world, Part* part);
 // The mover's corners against the other part's edges, and the other's corners against the
 // mover's edges with the motion reversed, for the pair in the collision context. With testOnly
 // they only answer whether there is a hit.
-bool CollideEdges(bool testOnly);
-bool CollideEdgesReverse(bool testOnly);
+bool CollideEdges(SimWorld& world, bool testOnly);
+bool CollideEdgesReverse(SimWorld& world, bool testOnly);
 // 0 floor (near 0), 1 near 0x4000, 2 near 0x8000, 3 near 0xC000; 0x2000 is 0 and 0xA000 is 2.
 int32_t EdgeQuadrant(uint32_t angle);
 // Does a contact at this surface angle continue the previous contact as a resting one?
-bool AngleRests(uint32_t angle);
+bool AngleRests(SimWorld& world, uint32_t angle);
 // Which sides of the edge the centre x (relative to the edge's start) lies on.
 void ContactSide(const IntSegment& edge, int32_t centreX, uint8_t sides[2]);

@@ -14,7 +14,7 @@ constexpr size_t kBucketCount = 4096;
 // A part or query spanning more cells than this is cheaper met by every query, or walked whole.
 constexpr int64_t kWideCells = 256;
 
-CollisionGrid& Grid() { return Sim().grid; }
+CollisionGrid& Grid(SimWorld& world) { return world.grid; }
 
 int32_t Cell(int64_t v) {
     return static_cast<int32_t>(std::clamp<int64_t>(v >> kCellShift, INT32_MIN, INT32_MAX));
@@ -88,17 +88,17 @@ void ClearFiling(CollisionGrid& g) {
 }
 
 // The walk's parts into the slots, in order; each part learns its position.
-void TakeWalk(CollisionGrid& g) {
+void TakeWalk(SimWorld& world, CollisionGrid& g) {
     ClearFiling(g);
     g.slots.clear();
-    for (Part* p : Parts(kListFixed | kListMoving)) {
+    for (Part* p : Parts(world, kListFixed | kListMoving)) {
         p->gridSlot = static_cast<int32_t>(g.slots.size());
         g.slots.push_back({p});
     }
 }
 
-void Build(CollisionGrid& g) {
-    TakeWalk(g);
+void Build(SimWorld& world, CollisionGrid& g) {
+    TakeWalk(world, g);
     const int32_t words = static_cast<int32_t>((g.slots.size() + 63) / 64);
     if (words != g.words || g.buckets.empty()) {
         // Every bucket is empty here (ClearFiling), so a new width starts from zeros.
@@ -151,18 +151,18 @@ void TakeSet(const CollisionGrid& g, uint64_t* set, int32_t after, std::vector<G
 
 }  // namespace
 
-void BeginCollisionGrid() {
-    CollisionGrid& g = Grid();
+void BeginCollisionGrid(SimWorld& world) {
+    CollisionGrid& g = Grid(world);
     ClearFiling(g);
     g.active = true;
 }
 
-void EndCollisionGrid() { Grid().active = false; }
+void EndCollisionGrid(SimWorld& world) { Grid(world).active = false; }
 
-void InvalidateCollisionGrid() { ClearFiling(Grid()); }
+void InvalidateCollisionGrid(SimWorld& world) { ClearFiling(Grid(world)); }
 
-void RefileInCollisionGrid(Part* part) {
-    CollisionGrid& g = Grid();
+void RefileInCollisionGrid(SimWorld& world, Part* part) {
+    CollisionGrid& g = Grid(world);
     if (!g.active || !g.built) return;
     int32_t slot = part->gridSlot;
     if (slot < 0 || slot >= static_cast<int32_t>(g.slots.size()) || g.slots[slot].part != part) return;
@@ -174,16 +174,16 @@ void RefileInCollisionGrid(Part* part) {
     File(g, slot);
 }
 
-const std::vector<GridHit>& QueryCollisionGrid(const GridRect& r, int32_t after) {
-    CollisionGrid& g = Grid();
+const std::vector<GridHit>& QueryCollisionGrid(SimWorld& world, const GridRect& r, int32_t after) {
+    CollisionGrid& g = Grid(world);
     std::vector<GridHit>& out = g.answer;
     out.clear();
     if (!g.active) {
-        TakeWalk(g);
+        TakeWalk(world, g);
         AllAfter(g, after, out);
         return out;
     }
-    if (!g.built) Build(g);
+    if (!g.built) Build(world, g);
     if (g.slots.empty()) return out;
     CheckFiled(g);
     CollisionGrid::Slot q;

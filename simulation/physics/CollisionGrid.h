@@ -4,6 +4,8 @@
 
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 // The broad phase of collision: a spatial hash of the fixed and moving parts' rectangles (x, y,
 // width, height), filed in 32-pixel cells. It answers which parts a mover's swept rectangle may
 // meet, in the order of the list walk (fixed list, then moving list), so that collisions resolve
@@ -42,14 +44,14 @@ struct CollisionGrid {
 };
 
 // From here the move passes' collisions ask the grid (built at the first query).
-void BeginCollisionGrid();
+void BeginCollisionGrid(SimWorld& world);
 // Back to the whole walk.
-void EndCollisionGrid();
+void EndCollisionGrid(SimWorld& world);
 // The lists changed: the walk is taken again at the next query.
-void InvalidateCollisionGrid();
+void InvalidateCollisionGrid(SimWorld& world);
 // After the part's x, y, width or height changed.
-void RefileInCollisionGrid(Part* part);
+void RefileInCollisionGrid(SimWorld& world, Part* part);
 // The parts after walk position `after` (-1: from the start) that may meet r, in walk order. The
 // answer includes every part whose rectangle meets r; it may include others. It is kept until
 // the next query.
-const std::vector<GridHit>& QueryCollisionGrid(const GridRect& r, int32_t after);
+const std::vector<GridHit>& QueryCollisionGrid(SimWorld& world, const GridRect& r, int32_t after);

@@ -31,19 +31,19 @@ uint16_t ContactSlope(const Part* part, bool tip) {
 }
 
 // After a response the part sits at its pixel, at the end of it the speed points to.
-void SettleFixed(Part* part, bool x) {
+void SettleFixed(SimWorld& world, Part* part, bool x) {
     if (x) part->fixX = (part->x << kFix9Shift) + (part->vx >= 0 ? 511 : 0);
-    part->fixY = (part->y << kFix9Shift) + (GravityStep(part) >= 0 ? 511 : 0);
+    part->fixY = (part->y << kFix9Shift) + (GravityStep(world, part) >= 0 ? 511 : 0);
 }
 
 }  // namespace
 
-void SlideOnContact(Part* part) {
+void SlideOnContact(SimWorld& world, Part* part) {
     Part* other = part->contact;
     int32_t e = 0, f = 0, oe = 0, of = 0;
-    ElasticityFriction(part, e, f);
-    ElasticityFriction(other, oe, of);
-    int32_t g = GravityStep(part);
+    ElasticityFriction(world, part, e, f);
+    ElasticityFriction(world, other, oe, of);
+    int32_t g = GravityStep(world, part);
     uint16_t a = ContactSlope(part, std::abs(part->vx) < 1024);
     int32_t r = (other->type == kConveyor && other->activation != 0) ? 256
                 : part->type == kProgBall                            ? f
@@ -59,15 +59,15 @@ void SlideOnContact(Part* part) {
     part->vx = v < 0 ? std::min(v + drag, 0) : std::max(v - drag, 0);
     int32_t across = (u16(a + 0x4000) & 0x8000) ? -part->vx : part->vx;
     part->vy = MulShift14(FixSin(-a), across);
-    ClampVelocity(part);
-    SettleFixed(part, part->fixX != (part->x << kFix9Shift));
+    ClampVelocity(world, part);
+    SettleFixed(world, part, part->fixX != (part->x << kFix9Shift));
 }
 
-void BounceOffContact(Part* part) {
+void BounceOffContact(SimWorld& world, Part* part) {
     Part* other = part->contact;
     int32_t e = 0, f = 0, oe = 0, of = 0;
-    ElasticityFriction(part, e, f);
-    ElasticityFriction(other, oe, of);
+    ElasticityFriction(world, part, e, f);
+    ElasticityFriction(world, other, oe, of);
     uint16_t a = ContactSlope(part, true);
     int32_t u = part->vx, w = part->vy;
     RotatePoint(u, w, a);  // w: the speed into the surface
@@ -82,11 +82,11 @@ void BounceOffContact(Part* part) {
     RotatePoint(u, w, -a);
     part->vx = u;
     part->vy = w;
-    ClampVelocity(part);
-    SettleFixed(part, true);
+    ClampVelocity(world, part);
+    SettleFixed(world, part, true);
 }
 
-void ImpactParts(Part* a) {
+void ImpactParts(SimWorld& world, Part* a) {
     Part* b = a->contact;
     if (a->type == kDriftingBall && b->type == kDriftingBall) GKSoundPlay(kKnockSound, 0, 0, 0, -1, 0);
     Part *carrier = nullptr, *rider = nullptr;
@@ -135,7 +135,7 @@ void ImpactParts(Part* a) {
         }
     }
     for (Part* p : {a, b}) {
-        ClampVelocity(p);
-        SettleFixed(p, true);
+        ClampVelocity(world, p);
+        SettleFixed(world, p, true);
     }
 }

@@ -19,72 +19,72 @@ bool Ticked(const Part* p) { return p->shapeFlags & kShapeTicked; }
 // Marks the tick handlers set during a frame; cleared at its start.
 constexpr uint32_t kShapeFrameMarks = 0x200 | 0x400;
 
-void Tick(Part* p) { PartType(p->type).Tick(p); }
+void Tick(SimWorld& world, Part* p) { PartType(world, p->type).Tick(world, p); }
 
 // Runs the pass over the list's parts that pass the filter, then checks the world.
 template <typename Filter, typename Body>
-void Pass(uint32_t list, Filter filter, Body body) {
-    for (Part* p : Parts(list))
-        if (filter(p)) body(p);
-    CheckSimWorld();
+void Pass(SimWorld& world, uint32_t list, Filter filter, Body body) {
+    for (Part* p : Parts(world, list))
+        if (filter(p)) body(world, p);
+    CheckSimWorld(world);
 }
 
 }  // namespace
 
-void SimulateFrame() {
-    SimWorld& w = Sim();
-    for (Part* p : Parts(kListFixed)) p->shapeFlags &= ~(kShapeTicked | kShapeFrameMarks);
-    for (PushNode* n = w.pushHead; n; n = n->next)
-        if (!Ticked(n->part)) Tick(n->part);
-    ClearPushQueue();
-    CheckSimWorld();
+void SimulateFrame(SimWorld& world) {
+    for (Part* p : Parts(world, kListFixed)) p->shapeFlags &= ~(kShapeTicked | kShapeFrameMarks);
+    for (PushNode* n = world.pushHead; n; n = n->next)
+        if (!Ticked(n->part)) Tick(world, n->part);
+    ClearPushQueue(world);
+    CheckSimWorld(world);
 
     auto early = [](const Part* p) { return p->shapeFlags & kShapeEarlyTick; };
     Pass(
-        kListFixed, [&](Part* p) { return early(p) && !IsHidden(p) && !Ticked(p); }, Tick);
+        world, kListFixed, [&](Part* p) { return early(p) && !IsHidden(p) && !Ticked(p); }, Tick);
     Pass(
-        kListFixed, [](Part* p) { return HasTrait(p->type, kTraitGear) && !IsHidden(p) && !Ticked(p); },
-        Tick);
+        world, kListFixed,
+        [](Part* p) { return HasTrait(p->type, kTraitGear) && !IsHidden(p) && !Ticked(p); }, Tick);
     Pass(
-        kListFixed, [&](Part* p) { return !early(p) && !IsHidden(p) && !Ticked(p); }, Tick);
+        world, kListFixed, [&](Part* p) { return !early(p) && !IsHidden(p) && !Ticked(p); }, Tick);
     Pass(
-        kListMoving, [](Part* p) { return HasTrait(p->type, kTraitTicksInOwnPass); }, Tick);
+        world, kListMoving, [](Part* p) { return HasTrait(p->type, kTraitTicksInOwnPass); }, Tick);
 
-    for (Part* p : Parts(kListMoving)) {
-        if (InPlay(p)) ApplyGravity(p);
+    for (Part* p : Parts(world, kListMoving)) {
+        if (InPlay(p)) ApplyGravity(world, p);
         p->runFlags &= ~(kRunContactResolved | kRunMoved);
         p->playFlags &= ~kPlayRiding;
     }
-    CheckSimWorld();
+    CheckSimWorld(world);
 
     auto carrier = [](Part* p) { return IsCarrier(p->type) && InPlay(p); };
     // A part moved ahead of its turn, out of another's way, has had its move for this frame.
     auto unmoved = [](const Part* p) { return !(p->runFlags & kRunMoved); };
-    BeginCollisionGrid();
+    BeginCollisionGrid(world);
     Pass(
-        kListMoving, [&](Part* p) { return !IsCarrier(p->type) && InPlay(p) && unmoved(p); }, MovePart);
-    Pass(kListMoving, carrier, [](Part* p) {
-        p->mass = PartType(p->type).mass;
-        GatherRiders(p);
+        world, kListMoving, [&](Part* p) { return !IsCarrier(p->type) && InPlay(p) && unmoved(p); },
+        MovePart);
+    Pass(world, kListMoving, carrier, [](SimWorld& world, Part* p) {
+        p->mass = PartType(world, p->type).mass;
+        GatherRiders(world, p);
         AddStackLoad(p);
     });
-    Pass(kListMoving, carrier, [](Part* p) {
-        GatherRiders(p);
-        MovePart(p);
+    Pass(world, kListMoving, carrier, [](SimWorld& world, Part* p) {
+        GatherRiders(world, p);
+        MovePart(world, p);
     });
-    Pass(kListMoving, carrier, [](Part* p) {
-        GatherRiders(p);
-        MoveRiders(p);
+    Pass(world, kListMoving, carrier, [](SimWorld& world, Part* p) {
+        GatherRiders(world, p);
+        MoveRiders(world, p);
     });
-    EndCollisionGrid();
+    EndCollisionGrid(world);
     Pass(
-        kListMoving, [](Part* p) { return !(p->runFlags & kRunContactResolved); }, ResolveContact);
+        world, kListMoving, [](Part* p) { return !(p->runFlags & kRunContactResolved); }, ResolveContact);
     Pass(
-        kListFixed, [](Part* p) { return IsBeamEmitter(p->type); }, BeamTick);
+        world, kListFixed, [](Part* p) { return IsBeamEmitter(p->type); }, BeamTick);
 
     auto changed = [](Part* p) {
         return !IsHidden(p) && !(p->playFlags & (kPlayScenery | kPlayOutOfPlay)) &&
                (p->x != p->prevX || p->y != p->prevY || p->frame != p->prevFrame);
     };
-    Pass(kListFixed | kListMoving, changed, MarkPartMoved);
+    Pass(world, kListFixed | kListMoving, changed, MarkPartMoved);
 }

@@ -17,12 +17,12 @@ constexpr int32_t kSeatReach = 8;
 
 bool InBin(const Part* p) { return p->runFlags & kRunInBin; }
 
-void Refresh(Part* p) { PartType(p->type).RefreshShape(p); }
+void Refresh(SimWorld& world, Part* p) { PartType(world, p->type).RefreshShape(world, p); }
 
-void RefreshHost(Part* host) {
-    Refresh(host);
+void RefreshHost(SimWorld& world, Part* host) {
+    Refresh(world, host);
     host->startFrame = host->frame;
-    InvalidatePart(host, 3);
+    InvalidatePart(world, host, 3);
 }
 
 void ClearLinkTo(Part* p, const Part* to) {
@@ -40,14 +40,14 @@ void Unhang(Part* end, RopeLink* link) {
 
 }  // namespace
 
-void AttachHeldPartToHost() {
-    Part* guest = Sim().context.selectedPart;
+void AttachHeldPartToHost(SimWorld& world) {
+    Part* guest = world.context.selectedPart;
     if (!guest) return;
     Part* old = guest->seat[0];
     guest->seat[0] = nullptr;
     Part* host = nullptr;
     int32_t seat = 0;
-    for (Part* p = FindPartsNear(guest, kListFixed, Within(kSeatReach)); p; p = p->chainNext) {
+    for (Part* p = FindPartsNear(world, guest, kListFixed, Within(kSeatReach)); p; p = p->chainNext) {
         if (p == old) {
             host = p, seat = guest->seatIndex;
             break;
@@ -59,23 +59,23 @@ void AttachHeldPartToHost() {
     }
     if (old && old != host) {
         if (old->seat[guest->seatIndex & 1] == guest) old->seat[guest->seatIndex & 1] = nullptr;
-        RefreshHost(old);
+        RefreshHost(world, old);
     }
     if (!host) return;
     host->seat[seat] = guest;
     guest->seat[0] = host;
     guest->seatIndex = static_cast<uint8_t>(seat);
-    RefreshHost(host);
+    RefreshHost(world, host);
 }
 
-void DetachFromHost(Part* part) {
+void DetachFromHost(SimWorld& world, Part* part) {
     if (part->playFlags & kPlayGuest) {
         Part* host = part->seat[0];
         if (!host) return;
         if (host->seat[part->seatIndex & 1] == part) host->seat[part->seatIndex & 1] = nullptr;
         part->seat[0] = nullptr;
-        Refresh(part);
-        RefreshHost(host);
+        Refresh(world, part);
+        RefreshHost(world, host);
         return;
     }
     if (!(part->playFlags & kPlayHost)) return;
@@ -85,13 +85,13 @@ void DetachFromHost(Part* part) {
         if (!guest) continue;
         slot = nullptr;
         if (guest->seat[0] == part) guest->seat[0] = nullptr;
-        Refresh(guest);
+        Refresh(world, guest);
     }
-    Refresh(part);
+    Refresh(world, part);
     part->startFrame = part->frame;
 }
 
-void DetachBelt(Part* beltPart) {
+void DetachBelt(SimWorld& world, Part* beltPart) {
     BeltLink* belt = beltPart ? beltPart->belt : nullptr;
     if (!belt) return;
     for (Part* w : {belt->wheelA, belt->wheelB}) {
@@ -101,10 +101,10 @@ void DetachBelt(Part* beltPart) {
         w->startShapeFlags = w->shapeFlags;
     }
     belt->wheelA = belt->wheelB = nullptr;
-    if (!InBin(beltPart)) ReturnPartToBin(beltPart);
+    if (!InBin(beltPart)) ReturnPartToBin(world, beltPart);
 }
 
-void DetachRopeLinks(Part* ropePart, bool both) {
+void DetachRopeLinks(SimWorld& world, Part* ropePart, bool both) {
     RopeLink* link = ropePart ? ropePart->rope[0] : nullptr;
     if (!link) return;
     if (both && link->endA) {
@@ -121,27 +121,27 @@ void DetachRopeLinks(Part* ropePart, bool both) {
         if (!both && neighbour) ClearLinkTo(neighbour, end);
         link->endB = link->savedEndB = nullptr;
     }
-    if (!InBin(ropePart)) ReturnPartToBin(ropePart);
+    if (!InBin(ropePart)) ReturnPartToBin(world, ropePart);
 }
 
-void DiscardPart(Part* part) {
-    if (!Sim().context.InBuilderMode() && part->type != kDoubleCharge) return;
-    UnlinkPart(part);
-    FreePart(part);
-    if (Sim().context.selectedPart == part) Sim().context.selectedPart = nullptr;
+void DiscardPart(SimWorld& world, Part* part) {
+    if (!world.context.InBuilderMode() && part->type != kDoubleCharge) return;
+    UnlinkPart(world, part);
+    FreePart(world, part);
+    if (world.context.selectedPart == part) world.context.selectedPart = nullptr;
 }
 
-void DetachHeldPart() {
-    Part* part = Sim().context.selectedPart;
+void DetachHeldPart(SimWorld& world) {
+    Part* part = world.context.selectedPart;
     if (!part || !(part->runFlags & kRunInBin)) return;
     if (part->playFlags & (kPlayGuest | kPlayHost)) {
-        DetachFromHost(part);
+        DetachFromHost(world, part);
         return;
     }
     if ((part->shapeFlags & kShapeWheel) && part->belt) {
         Part* beltPart = part->belt->beltPart;
-        DetachBelt(beltPart);
-        DiscardPart(beltPart);
+        DetachBelt(world, beltPart);
+        DiscardPart(world, beltPart);
         return;
     }
     if (part->type == kPulley) {
@@ -154,33 +154,32 @@ void DetachHeldPart() {
         }
         for (Part* n : {a, b})
             if (n && n->type == kPulley) {
-                OrientPulley(n);
-                InvalidatePart(n, 3);
+                OrientPulley(world, n);
+                InvalidatePart(world, n, 3);
             }
         if (part->rope[1] && part->rope[1]->ropePart) part->rope[1]->ropePart->redrawCode = 2;
         part->link[0] = part->link[1] = part->startLink[0] = part->startLink[1] = PartLink{};
         part->rope[1] = nullptr;
-        DiscardPart(part);
+        DiscardPart(world, part);
         return;
     }
     if (IsRopeType(part->type)) {
-        DiscardPart(part);
+        DiscardPart(world, part);
         return;
     }
     for (RopeLink* rope : part->rope) {
         if (!rope || !rope->ropePart) continue;
         Part* ropePart = rope->ropePart;
-        DetachRopeLinks(ropePart, true);
-        DiscardPart(ropePart);
+        DetachRopeLinks(world, ropePart, true);
+        DiscardPart(world, ropePart);
     }
-    DiscardPart(part);
+    DiscardPart(world, part);
 }
 
-void DetachForBin(Part* part) {
-    SimWorld& w = Sim();
-    if ((w.editAction == 7 || w.editAction == 8) && w.runState == kRunStateStopped) return;
-    if (part->belt && part->belt->beltPart != part) DetachBelt(part->belt->beltPart);
+void DetachForBin(SimWorld& world, Part* part) {
+    if ((world.editAction == 7 || world.editAction == 8) && world.runState == kRunStateStopped) return;
+    if (part->belt && part->belt->beltPart != part) DetachBelt(world, part->belt->beltPart);
     if (part->type == kPulley || IsRopeType(part->type)) return;
     for (RopeLink* rope : part->rope)
-        if (rope && rope->ropePart) DetachRopeLinks(rope->ropePart, true);
+        if (rope && rope->ropePart) DetachRopeLinks(world, rope->ropePart, true);
 }

@@ -61,26 +61,26 @@ void SetLink(Part* part, int32_t slot, Part* to) {
 
 bool IsRopeType(int32_t type) { return type == kRopeA || type == kRopeB; }
 
-int32_t RopeSetUp(Part* part) {
+int32_t RopeSetUp(SimWorld&, Part* part) {
     if (!part) return 1;
     part->rope[0] = NewRopeLink(part);
     return part->rope[0] ? 1 : 0;
 }
 
-int32_t PulleySetUp(Part* part) {
+int32_t PulleySetUp(SimWorld& world, Part* part) {
     if (!part) return 1;
     part->anchorX[0] = 0, part->anchorY[0] = 8;
     part->anchorX[1] = 15, part->anchorY[1] = 8;
-    return RopeSetUp(part);
+    return RopeSetUp(world, part);
 }
 
-int32_t RopeEndSetUp(Part* part) {
+int32_t RopeEndSetUp(SimWorld&, Part* part) {
     if (!part) return 1;
     part->anchorX[0] = part->anchorY[0] = 0;
     return 1;
 }
 
-int32_t BeltSetUp(Part* part) {
+int32_t BeltSetUp(SimWorld&, Part* part) {
     if (!part) return 1;
     part->belt = new (std::nothrow) BeltLink;
     if (!part->belt) return 0;
@@ -214,10 +214,10 @@ void SetVelocityPolar(Part* part, int32_t angle, int32_t speed) {
     part->vy = static_cast<int32_t>((int64_t(speed) * FixCos(angle)) >> 14);
 }
 
-void VelocityFromMotion(Part* part, int32_t shiftX, int32_t shiftY, int32_t axes) {
+void VelocityFromMotion(SimWorld& world, Part* part, int32_t shiftX, int32_t shiftY, int32_t axes) {
     if (axes & 1) part->vx = (part->x - part->prevX) * (1 << (kFix9Shift - shiftX));
     if (axes & 2) part->vy = (part->y - part->prevY) * (1 << (kFix9Shift - shiftY));
-    ClampVelocity(part);
+    ClampVelocity(world, part);
 }
 
 void UpdateBeltGeometry(BeltLink* belt) {
@@ -240,7 +240,7 @@ void UpdateBeltGeometry(BeltLink* belt) {
     }
 }
 
-void UpdateRopeGeometry(RopeLink* link) {
+void UpdateRopeGeometry(SimWorld& world, RopeLink* link) {
     if (!link || !link->endA || !link->endB) return;
     link->pointA = AnchorPoint(link->endA, link->anchorA);
     link->pointB = AnchorPoint(link->endB, link->anchorB);
@@ -249,7 +249,7 @@ void UpdateRopeGeometry(RopeLink* link) {
         p->rope[0]->pointA = AnchorPoint(p, 0);
         p->rope[0]->pointB = AnchorPoint(p, 1);
     }
-    if (Sim().runState == kRunStateRunning || !link->ropePart) return;
+    if (world.runState == kRunStateRunning || !link->ropePart) return;
     link->ropePart->value = RopeSideLength(link, 0, 0);
     link->ropePart->value2 = RopeSideLength(link, 0, 1);
 }
@@ -266,22 +266,21 @@ bool FreeWheel(const Part* p) { return p && (p->shapeFlags & kShapeWheel) && !p-
 
 }  // namespace
 
-bool BeltInReach(const BeltLink* belt) {
+bool BeltInReach(SimWorld& world, const BeltLink* belt) {
     if (!belt) return false;
     if (belt->wheelA && belt->wheelB) return WheelsInReach(belt->wheelA, belt->wheelB);
-    SimWorld& w = Sim();
-    int32_t saved = w.attachFilter;
-    w.attachFilter = 2;
-    Part* under = PickPartAtCursor(w.context.selectedPart);
-    w.attachFilter = saved;
+    int32_t saved = world.attachFilter;
+    world.attachFilter = 2;
+    Part* under = PickPartAtCursor(world, world.context.selectedPart);
+    world.attachFilter = saved;
     if (!FreeWheel(under)) return false;
     return !belt->wheelA || WheelsInReach(belt->wheelA, under);
 }
 
-Angle16 AngleToAnchor(const Part* pulley, const Part* neighbour) {
+Angle16 AngleToAnchor(SimWorld& world, const Part* pulley, const Part* neighbour) {
     IntPoint point;
     if (!neighbour) {
-        const SimContext& c = Sim().context;
+        const SimContext& c = world.context;
         point = {GKInputState.mouseX + c.scrollX, GKInputState.mouseY + c.scrollY};
     } else if (IsPulley(neighbour)) {
         point = {neighbour->x, neighbour->y};
@@ -292,11 +291,11 @@ Angle16 AngleToAnchor(const Part* pulley, const Part* neighbour) {
     return VectorAngle(pulley->x - point.x, pulley->y - point.y);
 }
 
-void OrientPulley(Part* pulley) {
+void OrientPulley(SimWorld& world, Part* pulley) {
     const Part* second = pulley->link[1].AsPart();
     if (!second) return;
-    uint16_t a1 = u16(AngleToAnchor(pulley, second) + 0x2000);
-    uint16_t a0 = u16(AngleToAnchor(pulley, pulley->link[0].AsPart()) + 0x2000);
+    uint16_t a1 = u16(AngleToAnchor(world, pulley, second) + 0x2000);
+    uint16_t a0 = u16(AngleToAnchor(world, pulley, pulley->link[0].AsPart()) + 0x2000);
     uint16_t d = u16(a0 - a1);
     uint16_t m = d < 0x8000 ? u16(a1 + d / 2) : u16(a0 + u16(a1 - a0) / 2);
     int32_t q = m >> 14;
@@ -312,18 +311,18 @@ void OrientPulley(Part* pulley) {
     pulley->anchorY[0] = r.y0, pulley->anchorY[1] = r.y1;
 }
 
-void OrientPulleys(Part* part) {
-    if (IsPulley(part)) OrientPulley(part);
+void OrientPulleys(SimWorld& world, Part* part) {
+    if (IsPulley(part)) OrientPulley(world, part);
     for (const PartLink& l : part->link) {
         Part* n = l.AsPart();
         if (!IsPulley(n) || n == part) continue;
-        OrientPulley(n);
-        InvalidatePart(n, 3);
-        UpdateAttachments(n, 2);
+        OrientPulley(world, n);
+        InvalidatePart(world, n, 3);
+        UpdateAttachments(world, n, 2);
     }
 }
 
-void SwapRopeEnds(RopeLink* link) {
+void SwapRopeEnds(SimWorld& world, RopeLink* link) {
     if (!link) return;
     for (Part* p : RopePulleys(link)) {
         std::swap(p->link[0], p->link[1]);
@@ -341,7 +340,7 @@ void SwapRopeEnds(RopeLink* link) {
     std::swap(link->anchorA, link->anchorB);
     link->savedEndA = link->endA, link->savedEndB = link->endB;
     link->savedAnchorA = link->anchorA, link->savedAnchorB = link->anchorB;
-    if (link->ropePart) InvalidatePart(link->ropePart, 3);
+    if (link->ropePart) InvalidatePart(world, link->ropePart, 3);
 }
 
 bool JoinBelt(Part* beltPart, Part* wheelA, Part* wheelB) {
@@ -358,8 +357,8 @@ bool JoinBelt(Part* beltPart, Part* wheelA, Part* wheelB) {
     return true;
 }
 
-bool JoinRope(Part* ropePart, Part* endA, int32_t anchorA, const std::vector<Part*>& pulleys, Part* endB,
-              int32_t anchorB) {
+bool JoinRope(SimWorld& world, Part* ropePart, Part* endA, int32_t anchorA, const std::vector<Part*>& pulleys,
+              Part* endB, int32_t anchorB) {
     RopeLink* link = ropePart ? ropePart->rope[0] : nullptr;
     auto anchorFree = [](const Part* p, int32_t k) {
         uint32_t bit = k == 0 ? kShapeAnchor : kShapeSecondAnchor;
@@ -387,12 +386,12 @@ bool JoinRope(Part* ropePart, Part* endA, int32_t anchorA, const std::vector<Par
         }
         previous = next;
     }
-    for (Part* p : pulleys) OrientPulley(p);
-    UpdateRopeGeometry(link);
+    for (Part* p : pulleys) OrientPulley(world, p);
+    UpdateRopeGeometry(world, link);
     return true;
 }
 
-void RehangLinks(Part* part) {
+void RehangLinks(SimWorld& world, Part* part) {
     if (part->type == kBelt) UpdateBeltGeometry(part->belt);
     RopeLink* link = part->rope[0];
     if (!IsRopeType(part->type) || !link) return;
@@ -404,17 +403,17 @@ void RehangLinks(Part* part) {
     link->endA->rope[link->anchorA] = link;
     link->endB->rope[link->anchorB] = link;
     for (Part* p : RopePulleys(link)) p->rope[1] = link;
-    int32_t state = Sim().runState;
-    Sim().runState = kRunStateStopped;
-    UpdateRopeGeometry(link);
-    Sim().runState = state;
+    int32_t state = world.runState;
+    world.runState = kRunStateStopped;
+    UpdateRopeGeometry(world, link);
+    world.runState = state;
     part->prevValue = part->value;
     part->prevValue2 = part->value2;
     link->runValue = link->prevRunValue = 0;
 }
 
-void SnapshotLinks(Part* part) {
-    if (part->type == kBelt && part->belt && Sim().runState == kRunStateStopped) {
+void SnapshotLinks(SimWorld& world, Part* part) {
+    if (part->type == kBelt && part->belt && world.runState == kRunStateStopped) {
         part->belt->prevLine1 = part->belt->line1;
         part->belt->prevLine2 = part->belt->line2;
     }

@@ -5,6 +5,8 @@
 #include "simulation/world/FixMath.h"
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 // Ropes, belts and pulleys. A rope runs from an anchor of one part over pulleys (type 7) to an
 // anchor of another: the end part's link slot of its anchor names the first pulley (or the other
 // end), each pulley's first link slot names its neighbour towards end B and its second the one
@@ -38,10 +40,10 @@ struct BeltLink {
 bool IsRopeType(int32_t type);  // 10 and 76
 
 // The set-ups: the link records (none with a null part, the type-wide call).
-int32_t RopeSetUp(Part* part);
-int32_t PulleySetUp(Part* part);
-int32_t RopeEndSetUp(Part* part);
-int32_t BeltSetUp(Part* part);
+int32_t RopeSetUp(SimWorld& world, Part* part);
+int32_t PulleySetUp(SimWorld& world, Part* part);
+int32_t RopeEndSetUp(SimWorld& world, Part* part);
+int32_t BeltSetUp(SimWorld& world, Part* part);
 // Frees the links the part owns (rope, pulley and belt parts).
 void ReleaseLinks(Part* part);
 // Frees the belt the part owns, or takes the part off the belt it runs on.
@@ -64,23 +66,23 @@ int32_t EndSegmentLength(const RopeLink* link, const Part* part, int32_t& dx, in
 // Rest length minus current length of the part's segment (previous rests for modes 1 and 2).
 int32_t RopeSlack(const Part* part, const RopeLink* link, int32_t mode);
 void SetVelocityPolar(Part* part, int32_t angle, int32_t speed);
-void VelocityFromMotion(Part* part, int32_t shiftX, int32_t shiftY, int32_t axes);
+void VelocityFromMotion(SimWorld& world, Part* part, int32_t shiftX, int32_t shiftY, int32_t axes);
 
 void UpdateBeltGeometry(BeltLink* belt);
-void UpdateRopeGeometry(RopeLink* link);
-bool BeltInReach(const BeltLink* belt);
-Angle16 AngleToAnchor(const Part* pulley, const Part* neighbour);
-void OrientPulley(Part* pulley);
-void OrientPulleys(Part* part);
-void SwapRopeEnds(RopeLink* link);
+void UpdateRopeGeometry(SimWorld& world, RopeLink* link);
+bool BeltInReach(SimWorld& world, const BeltLink* belt);
+Angle16 AngleToAnchor(SimWorld& world, const Part* pulley, const Part* neighbour);
+void OrientPulley(SimWorld& world, Part* pulley);
+void OrientPulleys(SimWorld& world, Part* part);
+void SwapRopeEnds(SimWorld& world, RopeLink* link);
 
 // Joins a belt over two wheels, or a rope from an anchor of one part over pulleys to an anchor of
 // another, as the level reader and the editor leave them (start copies set). False when a part
 // cannot take it (not a wheel, a wheel with a belt, no such anchor, a pulley already on a rope).
 bool JoinBelt(Part* beltPart, Part* wheelA, Part* wheelB);
-bool JoinRope(Part* ropePart, Part* endA, int32_t anchorA, const std::vector<Part*>& pulleys, Part* endB,
-              int32_t anchorB);
+bool JoinRope(SimWorld& world, Part* ropePart, Part* endA, int32_t anchorA, const std::vector<Part*>& pulleys,
+              Part* endB, int32_t anchorB);
 // ResetMachine's walk: belts recompute, ropes hang again on their saved ends.
-void RehangLinks(Part* part);
+void RehangLinks(SimWorld& world, Part* part);
 // The link fields SnapshotPart copies.
-void SnapshotLinks(Part* part);
+void SnapshotLinks(SimWorld& world, Part* part);

@@ -9,7 +9,7 @@
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
-void SnapshotPart(Part* part) {
+void SnapshotPart(SimWorld& world, Part* part) {
     part->prevX = part->x;
     part->prevY = part->y;
     part->prevBoxX = part->boxX;
@@ -20,19 +20,19 @@ void SnapshotPart(Part* part) {
     part->prevFrame = part->frame;
     part->prevValue = part->value;
     part->prevValue2 = part->value2;
-    SnapshotLinks(part);
+    SnapshotLinks(world, part);
 }
 
-void SnapshotParts() {
-    Part* selected = Sim().context.selectedPart;
-    if (selected) SnapshotPart(selected);
-    for (Part* p : Parts(kListFixed | kListMoving))
-        if (p != selected) SnapshotPart(p);
+void SnapshotParts(SimWorld& world) {
+    Part* selected = world.context.selectedPart;
+    if (selected) SnapshotPart(world, selected);
+    for (Part* p : Parts(world, kListFixed | kListMoving))
+        if (p != selected) SnapshotPart(world, p);
 }
 
 namespace {
 
-void RestoreStart(Part* p) {
+void RestoreStart(SimWorld& world, Part* p) {
     p->shapeFlags = p->startShapeFlags;
     p->playFlags &= ~(kPlayOutOfPlay | kPlayRiding);
     p->runFlags &= ~0xFu;
@@ -45,14 +45,14 @@ void RestoreStart(Part* p) {
         p->width = p->startW;
         p->height = p->startH;
         p->startW = p->startH = 0;
-        PartType(p->type).Resized(p);
+        PartType(world, p->type).Resized(world, p);
     }
-    UpdateBounds(p);
+    UpdateBounds(world, p);
     p->prevBoxX = p->boxX;
     p->prevBoxY = p->boxY;
     p->prevBoxW = p->boxW;
     p->prevBoxH = p->boxH;
-    if (p->type != kProgBall) p->mass = PartType(p->type).mass;
+    if (p->type != kProgBall) p->mass = PartType(world, p->type).mass;
     p->contact = nullptr;
     p->activation = p->startActivation;
     p->vx = p->vy = 0;
@@ -63,26 +63,26 @@ void RestoreStart(Part* p) {
         p->link[0] = p->startLink[0];
         p->link[1] = p->startLink[1];
     }
-    PartType(p->type).RefreshShape(p);
+    PartType(world, p->type).RefreshShape(world, p);
     p->startFrame = p->frame;
 }
 
 }  // namespace
 
-void ResetMachine() {
-    for (Part* p : Parts(kListFixed | kListMoving)) {
+void ResetMachine(SimWorld& world) {
+    for (Part* p : Parts(world, kListFixed | kListMoving)) {
         if (p->runFlags & kRunMadeInRun) {
-            UnlinkPart(p);
-            FreePart(p);
+            UnlinkPart(world, p);
+            FreePart(world, p);
             continue;
         }
-        RestoreStart(p);
+        RestoreStart(world, p);
     }
-    for (Part* p : Parts(kListFixed | kListMoving)) RehangLinks(p);
+    for (Part* p : Parts(world, kListFixed | kListMoving)) RehangLinks(world, p);
 }
 
-Part* ClonePart(const Part* part) {
-    Part* c = NewPart();
+Part* ClonePart(SimWorld& world, const Part* part) {
+    Part* c = NewPart(world);
     if (!c) return nullptr;
     c->type = part->type;
     c->runFlags = part->runFlags;
@@ -119,12 +119,12 @@ Part* ClonePart(const Part* part) {
         c->link[0].properties = new PartPropertyBlock(*part->link[0].properties);
     }
     bool made = true;
-    if (part->type == kBelt) made = BeltSetUp(c);
-    if (IsRopeType(part->type) || part->type == kPulley) made = RopeSetUp(c);
+    if (part->type == kBelt) made = BeltSetUp(world, c);
+    if (IsRopeType(part->type) || part->type == kPulley) made = RopeSetUp(world, c);
     if (!made) {
-        FreePart(c);
+        FreePart(world, c);
         return nullptr;
     }
-    PartType(c->type).RefreshShape(c);
+    PartType(world, c->type).RefreshShape(world, c);
     return c;
 }

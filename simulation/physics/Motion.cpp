@@ -39,7 +39,7 @@ MoveSaved SaveMove(const Part* p) {
             p->contactAngle, p->contactEdge};
 }
 
-void RestoreMove(Part* p, const MoveSaved& s) {
+void RestoreMove(SimWorld& world, Part* p, const MoveSaved& s) {
     p->runFlags = s.runFlags;
     p->playFlags = s.playFlags;
     p->fixX = s.fixX;
@@ -53,13 +53,13 @@ void RestoreMove(Part* p, const MoveSaved& s) {
     p->y = p->prevY;
     p->boxX = p->prevBoxX;
     p->boxY = p->prevBoxY;
-    RefileInCollisionGrid(p);
+    RefileInCollisionGrid(world, p);
 }
 
-void MoveAndCollide(Part* p) {
-    IntegratePosition(p);
+void MoveAndCollide(SimWorld& world, Part* p) {
+    IntegratePosition(world, p);
     p->runFlags &= ~0xFu;
-    CollidePart(p);
+    CollidePart(world, p);
 }
 
 bool OutOfAction(const Part* p) { return (p->shapeFlags & kShapeHidden) || (p->playFlags & kPlayOutOfPlay); }
@@ -73,44 +73,44 @@ int32_t BallClass(const Part* part) {
 
 bool IsCarrier(int32_t type) { return HasTrait(type, kTraitCarrier); }
 
-int32_t GravityStep(const Part* part) {
+int32_t GravityStep(SimWorld& world, const Part* part) {
     if (const PartPropertyBlock* own = OwnProperties(part)) return own->gravityStep;
-    return PartType(part->type).gravityStep;
+    return PartType(world, part->type).gravityStep;
 }
 
-void ElasticityFriction(const Part* part, int32_t& elasticity, int32_t& friction) {
+void ElasticityFriction(SimWorld& world, const Part* part, int32_t& elasticity, int32_t& friction) {
     if (const PartPropertyBlock* own = OwnProperties(part)) {
         elasticity = own->elasticity;
         friction = own->friction;
         return;
     }
-    const PartTypeRecord& r = PartType(part->type);
+    const PartTypeRecord& r = PartType(world, part->type);
     elasticity = r.elasticity;
     friction = r.friction;
 }
 
 int32_t DivisorMass(int32_t mass) { return mass < 1 ? 1 : mass; }
 
-void ClampVelocity(Part* part) {
-    int32_t limit = PartType(part->type).terminalSpeed;
+void ClampVelocity(SimWorld& world, Part* part) {
+    int32_t limit = PartType(world, part->type).terminalSpeed;
     part->vy = Clamp(part->vy, limit);
     part->vx = Clamp(part->vx, limit);
 }
 
-void ApplyGravity(Part* part) {
-    int32_t g = GravityStep(part);
+void ApplyGravity(SimWorld& world, Part* part) {
+    int32_t g = GravityStep(world, part);
     part->vy += (part->playFlags & kPlayGravityReversed) ? -g : g;
-    ClampVelocity(part);
+    ClampVelocity(world, part);
     // Saturated: a heavy part at terminal speed would pass the 32-bit range.
     int64_t momentum = (int64_t(std::abs(part->vx)) + std::abs(part->vy)) * part->mass;
     part->momentum = static_cast<int32_t>(std::clamp<int64_t>(momentum, INT32_MIN, INT32_MAX));
 }
 
-void IntegratePosition(Part* part) {
+void IntegratePosition(SimWorld& world, Part* part) {
     part->fixX += part->vx;
     part->fixY += part->vy;
     if ((part->runFlags & kRunResting) && !(part->shapeFlags & kShapeAnchor)) {
-        int32_t g = GravityStep(part);
+        int32_t g = GravityStep(world, part);
         if (part->playFlags & kPlayGravityReversed) g = -g;
         part->fixY += g > 0 ? kRestSink : -kRestSink;
     }
@@ -119,43 +119,44 @@ void IntegratePosition(Part* part) {
     part->y = part->fixY >> kFix9Shift;
     if (part->x < kWorldLow || part->x > kWorldHigh || part->y < kWorldLow || part->y > kWorldHigh)
         part->shapeFlags |= kShapeHidden;
-    UpdateBounds(part);
+    UpdateBounds(world, part);
 }
 
-void MovePart(Part* part) {
+void MovePart(SimWorld& world, Part* part) {
     part->runFlags |= kRunMoved;
     if (OutOfAction(part)) return;
-    if (!HasTrait(part->type, kTraitTicksInOwnPass) && BallClass(part) == 0) PartType(part->type).Tick(part);
+    if (!HasTrait(part->type, kTraitTicksInOwnPass) && BallClass(part) == 0)
+        PartType(world, part->type).Tick(world, part);
     MoveSaved saved = SaveMove(part);
-    MoveAndCollide(part);
+    MoveAndCollide(world, part);
     Part* other = part->contact;
     if (other && (other->runFlags & kRunInMoving) && !(other->runFlags & kRunMoved) &&
         !IsCarrier(other->type)) {
-        RestoreMove(part, saved);
-        MovePart(other);
-        MoveAndCollide(part);
+        RestoreMove(world, part, saved);
+        MovePart(world, other);
+        MoveAndCollide(world, part);
     }
     if (!part->rope[0]) return;
-    if (PropagateRopePull(part)) {
+    if (PropagateRopePull(world, part)) {
         part->runFlags &= ~0xFu;
-        CollidePart(part);
+        CollidePart(world, part);
         return;
     }
     Part* kept = part->contact;
     uint8_t sides[2] = {part->contactSide[0], part->contactSide[1]};
     part->contact = nullptr;
-    if (!CollidePart(part)) {
+    if (!CollidePart(world, part)) {
         part->contact = kept;
         part->contactSide[0] = sides[0];
         part->contactSide[1] = sides[1];
     }
 }
 
-void ResolveContact(Part* part) {
+void ResolveContact(SimWorld& world, Part* part) {
     part->runFlags |= kRunContactResolved;
     Part* other = part->contact;
     if ((part->runFlags & kRunTouchingMoving) && other && !(other->runFlags & kRunContactResolved))
-        ResolveContact(other);
+        ResolveContact(world, other);
     if (part->playFlags & kPlayOutOfPlay) {
         // A countdown that starts at 0 or below ends at once rather than never.
         if (--part->value2 <= 0) part->playFlags &= ~kPlayOutOfPlay;
@@ -164,17 +165,19 @@ void ResolveContact(Part* part) {
     if (!(part->shapeFlags & kShapeHidden)) {
         bool touching = part->runFlags & (kRunTouchingFixed | kRunTouchingMoving);
         // These types also hear of every touch themselves; the partner's response follows.
-        if (HasTrait(part->type, kTraitHearsOwnTouches) && touching) PartType(part->type).Collide(part);
+        if (HasTrait(part->type, kTraitHearsOwnTouches) && touching)
+            PartType(world, part->type).Collide(world, part);
         if ((part->runFlags & kRunTouchingFixed) && other) {
-            if (PartType(other->type).Collide(part)) {
+            if (PartType(world, other->type).Collide(world, part)) {
                 if (part->runFlags & kRunResting)
-                    SlideOnContact(part);
+                    SlideOnContact(world, part);
                 else
-                    BounceOffContact(part);
+                    BounceOffContact(world, part);
             }
         } else if ((part->runFlags & kRunTouchingMoving) && other) {
-            if (PartType(other->type).Collide(part)) ImpactParts(part);
+            if (PartType(world, other->type).Collide(world, part)) ImpactParts(world, part);
         }
     }
-    if (!(part->playFlags & kPlayOutOfPlay) && BallClass(part) != 0) PartType(part->type).Tick(part);
+    if (!(part->playFlags & kPlayOutOfPlay) && BallClass(part) != 0)
+        PartType(world, part->type).Tick(world, part);
 }

@@ -3,6 +3,8 @@
 
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 // Gravity, motion and the contact responses of one frame. Positions and speeds are Fix9; every
 // change of speed is clamped to the type's terminal speed.
 
@@ -11,23 +13,23 @@
 int32_t BallClass(const Part* part);
 bool IsCarrier(int32_t type);  // the types with the carrier trait
 // The gravity step, elasticity and friction of the part: its type's, or the programmable ball's own.
-int32_t GravityStep(const Part* part);
-void ElasticityFriction(const Part* part, int32_t& elasticity, int32_t& friction);
+int32_t GravityStep(SimWorld& world, const Part* part);
+void ElasticityFriction(SimWorld& world, const Part* part, int32_t& elasticity, int32_t& friction);
 // The mass a division or a ratio uses: below 1 counts as 1.
 int32_t DivisorMass(int32_t mass);
 
-void ClampVelocity(Part* part);
+void ClampVelocity(SimWorld& world, Part* part);
 // vy by the gravity step (up while playFlags 0x800 reverses it), clamped; then the momentum.
-void ApplyGravity(Part* part);
+void ApplyGravity(SimWorld& world, Part* part);
 // Adds the speed to the Fix9 position (a resting part sinks two pixels back into its support),
 // then the pixel position and bounds; outside -1000..2000 the part is hidden.
-void IntegratePosition(Part* part);
+void IntegratePosition(SimWorld& world, Part* part);
 // Ticks (non-balls), moves and collides the part; a moving part in the way that has not moved yet
 // moves first, then this one again. Ropes on the first anchor pull afterwards.
-void MovePart(Part* part);
+void MovePart(SimWorld& world, Part* part);
 // The response to this frame's contact: the partner's Collide, then slide, bounce or impact.
-void ResolveContact(Part* part);
+void ResolveContact(SimWorld& world, Part* part);
 
-void SlideOnContact(Part* part);
-void BounceOffContact(Part* part);
-void ImpactParts(Part* part);
+void SlideOnContact(SimWorld& world, Part* part);
+void BounceOffContact(SimWorld& world, Part* part);
+void ImpactParts(SimWorld& world, Part* part);

@@ -34,10 +34,10 @@ bool MayOverlap(int32_t typeA, int32_t typeB) {
     return false;
 }
 
-bool PartsOverlap(const Part* part) {
+bool PartsOverlap(SimWorld& world, const Part* part) {
     if (part->playFlags & kPlayScenery) return false;
     int32_t right = part->x + part->width, bottom = part->y + part->height;
-    for (Part* other : Parts(kRunInFixed | kRunInMoving)) {
+    for (Part* other : Parts(world, kRunInFixed | kRunInMoving)) {
         if (other == part || MayOverlap(part->type, other->type)) continue;
         if (other->shapeFlags & kShapeHidden) continue;
         if (other->playFlags & (kPlayScenery | kPlayOutOfPlay)) continue;

@@ -4,6 +4,8 @@
 #include "simulation/world/FixMath.h"
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 // Writes each edge's direction into its start point of the part's current outline (shared with
 // every part of the type when it comes from the type's table).
 void RefreshOutline(Part* part);
@@ -14,7 +16,7 @@ Angle16 PartAngle(const Part* a, const Part* b);
 // Pairs of types that never block each other.
 bool MayOverlap(int32_t typeA, int32_t typeB);
 // Does the part overlap a placed part of the fixed or moving list?
-bool PartsOverlap(const Part* part);
+bool PartsOverlap(SimWorld& world, const Part* part);
 // Does an edge of a cross an edge of b, other than at the end of a's edge?
 bool OutlinesIntersect(const Part* a, const Part* b);
 // Is a's image centre inside b's outline? Four-direction test, exact for convex outlines.

@@ -54,8 +54,8 @@ BoundsRule RuleOf(int32_t type) {
     return kRules[type];
 }
 
-bool FrameBox(const Part* part, int32_t frame, GKRect& box) {
-    KogAnim* anim = PartAnim(part->type);
+bool FrameBox(SimWorld& world, const Part* part, int32_t frame, GKRect& box) {
+    KogAnim* anim = PartAnim(world, part->type);
     return anim && anim->GetFrameRect(frame, &box);
 }
 
@@ -81,17 +81,17 @@ void Type54Box(int32_t frame, int32_t& w, int32_t& h) {
     h = kStrollerBoxes[row][1];
 }
 
-bool FrameBoxMissing(const Part* part) {
+bool FrameBoxMissing(SimWorld& world, const Part* part) {
     // A type loaded without its animation has no frames to lack: that is the allowed missing-data
     // case, not a part that stepped past its animation's end.
-    if (!PartAnim(part->type)) return false;
+    if (!PartAnim(world, part->type)) return false;
     GKRect box;
     switch (RuleOf(part->type).image) {
         case ImageRule::FrameSized:
         case ImageRule::General:
-            return !FrameBox(part, part->frame, box);
+            return !FrameBox(world, part, part->frame, box);
         case ImageRule::Union71:
-            return !FrameBox(part, part->frame, box) || !FrameBox(part, part->frame + 5, box);
+            return !FrameBox(world, part, part->frame, box) || !FrameBox(world, part, part->frame + 5, box);
         case ImageRule::SizeIsImage:
         case ImageRule::Link:
             break;
@@ -99,11 +99,11 @@ bool FrameBoxMissing(const Part* part) {
     return false;
 }
 
-void UpdateImageBox(Part* part) {
-    const PartTypeRecord& type = PartType(part->type);
+void UpdateImageBox(SimWorld& world, Part* part) {
+    const PartTypeRecord& type = PartType(world, part->type);
     BoundsRule rule = RuleOf(part->type);
     GKRect box;
-    bool haveBox = FrameBox(part, part->frame, box);
+    bool haveBox = FrameBox(world, part, part->frame, box);
     switch (rule.image) {
         case ImageRule::SizeIsImage:
             part->imageW = part->boxW = part->width;
@@ -120,7 +120,7 @@ void UpdateImageBox(Part* part) {
             break;
         case ImageRule::Union71: {
             GKRect second;
-            if (haveBox && FrameBox(part, part->frame + 5, second)) {
+            if (haveBox && FrameBox(world, part, part->frame + 5, second)) {
                 int32_t l = std::min(box.x, second.x), t = std::min(box.y, second.y);
                 int32_t r = std::max(box.x + box.w, second.x + second.w),
                         b = std::max(box.y + box.h, second.y + second.h);
@@ -168,12 +168,12 @@ void PlaceAtStart(Part* part, int32_t x, int32_t y) {
     part->fixY = y << kFix9Shift;
 }
 
-void UpdateBounds(Part* part) {
+void UpdateBounds(SimWorld& world, Part* part) {
     part->boxX = part->x;
     part->boxY = part->y;
-    UpdateImageBox(part);
+    UpdateImageBox(world, part);
     GKRect box;
-    if (FrameBox(part, part->type == kTwoLayerScenery ? part->frame + 5 : part->frame, box))
+    if (FrameBox(world, part, part->type == kTwoLayerScenery ? part->frame + 5 : part->frame, box))
         PlaceBox(part, box, part->boxW, part->boxH, part->boxX, part->boxY);
-    RefileInCollisionGrid(part);
+    RefileInCollisionGrid(world, part);
 }

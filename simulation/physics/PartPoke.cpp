@@ -25,12 +25,12 @@ bool AnyInRange(const Spots& spots, int32_t origin, int32_t a, int32_t b) {
     return false;
 }
 
-bool HitsX(const Part* p, const Spots& spots) {
-    const PokeArea& area = Sim().pokeArea;
+bool HitsX(SimWorld& world, const Part* p, const Spots& spots) {
+    const PokeArea& area = world.pokeArea;
     return AnyInRange(spots, p->x, area.x1, area.x2);
 }
-bool HitsY(const Part* p, const Spots& spots) {
-    const PokeArea& area = Sim().pokeArea;
+bool HitsY(SimWorld& world, const Part* p, const Spots& spots) {
+    const PokeArea& area = world.pokeArea;
     return AnyInRange(spots, p->y, area.y1, area.y2);
 }
 
@@ -54,49 +54,49 @@ constexpr HotSpotRow kHotSpotRows[] = {
 };
 // clang-format on
 
-void PokeHotSpots(Part* part, int32_t direction) {
+void PokeHotSpots(SimWorld& world, Part* part, int32_t direction) {
     for (const HotSpotRow& row : kHotSpotRows) {
         if (row.type != part->type) continue;
         if (part->activation != 0 || (row.fromDirection1Only && direction != 1)) return;
-        if (!HitsX(part, part->shapeFlags & kShapeMirrorX ? row.xMirrored : row.x)) return;
-        if (row.y.count && !HitsY(part, row.y)) return;
+        if (!HitsX(world, part, part->shapeFlags & kShapeMirrorX ? row.xMirrored : row.x)) return;
+        if (row.y.count && !HitsY(world, part, row.y)) return;
         part->activation = 1;
         return;
     }
 }
 
 // A two-way switch: up (frames below 4) from direction 1, down from direction 0.
-void PokeToggle(Part* part, int32_t direction) {
+void PokeToggle(SimWorld& world, Part* part, int32_t direction) {
     bool up = part->frame < 4;
     if (direction != (up ? 1 : 0)) return;
-    if (!HitsX(part, {2, {4, 12}}) || !HitsY(part, {1, {up ? 7 : 25}})) return;
+    if (!HitsX(world, part, {2, {4, 12}}) || !HitsY(world, part, {1, {up ? 7 : 25}})) return;
     part->frame += up ? 4 : -4;
-    PartType(part->type).RefreshShape(part);
+    PartType(world, part->type).RefreshShape(world, part);
     GKSoundPlay(kSwitchSound, 0, 0, 0, -1, 0);
     part->activation = part->frame != part->startFrame ? 1 : 0;
 }
 
 // A three-position lever: the frame and the poke's direction choose which hot-spot pairs count and
 // the activation they give.
-void PokeLever(Part* part, int32_t direction) {
+void PokeLever(SimWorld& world, Part* part, int32_t direction) {
     constexpr Spots kLeft{2, {0, 22}}, kRight{2, {52, 79}};
     constexpr Spots kTop{2, {0, 14}}, kMiddle{2, {16, 23}}, kBottom{2, {27, 38}};
     bool fromOne = direction == 1;
     switch (part->frame) {
         case 0:
-            if (fromOne ? HitsX(part, kRight) && HitsY(part, kTop)
-                        : HitsX(part, kLeft) && HitsY(part, kBottom))
+            if (fromOne ? HitsX(world, part, kRight) && HitsY(world, part, kTop)
+                        : HitsX(world, part, kLeft) && HitsY(world, part, kBottom))
                 part->activation = 1;
             return;
         case 1:
-            if (!HitsY(part, kMiddle)) return;
+            if (!HitsY(world, part, kMiddle)) return;
             // The left end is tested last, so it wins when both ends are in the area.
-            if (HitsX(part, kRight)) part->activation = fromOne ? 1 : -1;
-            if (HitsX(part, kLeft)) part->activation = fromOne ? -1 : 1;
+            if (HitsX(world, part, kRight)) part->activation = fromOne ? 1 : -1;
+            if (HitsX(world, part, kLeft)) part->activation = fromOne ? -1 : 1;
             return;
         case 2:
-            if (fromOne ? HitsX(part, kLeft) && HitsY(part, kTop)
-                        : HitsX(part, kRight) && HitsY(part, kBottom))
+            if (fromOne ? HitsX(world, part, kLeft) && HitsY(world, part, kTop)
+                        : HitsX(world, part, kRight) && HitsY(world, part, kBottom))
                 part->activation = -1;
             return;
         default:
@@ -104,8 +104,8 @@ void PokeLever(Part* part, int32_t direction) {
     }
 }
 
-void Activate(Part* part) { part->activation = 1; }
-void ActivateTwice(Part* part) { part->activation = 2; }
+void Activate(SimWorld&, Part* part) { part->activation = 1; }
+void ActivateTwice(SimWorld&, Part* part) { part->activation = 2; }
 
 struct AreaRow {
     int32_t type;
@@ -151,22 +151,23 @@ const PartAreaHandlers& PartAreaRow(int32_t type) {
     return table[static_cast<size_t>(known ? type : kPartTypeCount)];
 }
 
-void SetPokeArea(const Part* part, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
-    Sim().pokeArea = {part->x + x1, part->x + x2, part->y + y1, part->y + y2};
+void SetPokeArea(SimWorld& world, const Part* part, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
+    world.pokeArea = {part->x + x1, part->x + x2, part->y + y1, part->y + y2};
 }
 
-void PokePartsInArea(Part* part, int32_t direction, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
-    SetPokeArea(part, x1, x2, y1, y2);
-    for (Part* q = part->chainNext; q; q = q->chainNext) PokePart(q, direction);
+void PokePartsInArea(SimWorld& world, Part* part, int32_t direction, int32_t x1, int32_t x2, int32_t y1,
+                     int32_t y2) {
+    SetPokeArea(world, part, x1, x2, y1, y2);
+    for (Part* q = part->chainNext; q; q = q->chainNext) PokePart(world, q, direction);
 }
 
-void PokePart(Part* part, int32_t direction) {
-    if (PartPokeFn poke = PartAreaRow(part->type).Poke) poke(part, direction);
+void PokePart(SimWorld& world, Part* part, int32_t direction) {
+    if (PartPokeFn poke = PartAreaRow(part->type).Poke) poke(world, part, direction);
 }
 
-void TriggerPartsInArea(Part* part, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
-    for (Part* q = FindSensorsInRect(part, x1, x2, y1, y2); q; q = q->chainNext)
+void TriggerPartsInArea(SimWorld& world, Part* part, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
+    for (Part* q = FindSensorsInRect(world, part, x1, x2, y1, y2); q; q = q->chainNext)
         if (q->activation == 0) q->activation = 1;
-    for (Part* q = FindPartsInRelRect(part, kListMoving, x1, x2, y1, y2); q; q = q->chainNext)
-        if (PartTriggerFn trigger = PartAreaRow(q->type).Trigger) trigger(q);
+    for (Part* q = FindPartsInRelRect(world, part, kListMoving, x1, x2, y1, y2); q; q = q->chainNext)
+        if (PartTriggerFn trigger = PartAreaRow(q->type).Trigger) trigger(world, q);
 }

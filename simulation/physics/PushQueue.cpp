@@ -3,44 +3,41 @@
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 
-bool AllocPushQueue(int32_t nodes) {
+bool AllocPushQueue(SimWorld& world, int32_t nodes) {
     if (nodes < 1) return false;
-    SimWorld& w = Sim();
-    w.pushNodes.assign(static_cast<size_t>(nodes), PushNode{});
-    w.pushHead = nullptr;
-    w.pushFree = nullptr;
-    for (PushNode& node : w.pushNodes) {
-        node.next = w.pushFree;
-        w.pushFree = &node;
+    world.pushNodes.assign(static_cast<size_t>(nodes), PushNode{});
+    world.pushHead = nullptr;
+    world.pushFree = nullptr;
+    for (PushNode& node : world.pushNodes) {
+        node.next = world.pushFree;
+        world.pushFree = &node;
     }
     return true;
 }
 
-void ClearPushQueue() {
-    SimWorld& w = Sim();
-    while (PushNode* node = w.pushHead) {
-        w.pushHead = node->next;
-        *node = {w.pushFree, nullptr, 0};
-        w.pushFree = node;
+void ClearPushQueue(SimWorld& world) {
+    while (PushNode* node = world.pushHead) {
+        world.pushHead = node->next;
+        *node = {world.pushFree, nullptr, 0};
+        world.pushFree = node;
     }
 }
 
-bool QueuePush(const Part* pusher, Part* pushed) {
-    SimWorld& w = Sim();
+bool QueuePush(SimWorld& world, const Part* pusher, Part* pushed) {
     int32_t key = pusher->momentum;
-    for (PushNode* n = w.pushHead; n; n = n->next)
+    for (PushNode* n = world.pushHead; n; n = n->next)
         if (n->part == pushed && n->key >= key) return false;
-    PushNode* node = w.pushFree;
+    PushNode* node = world.pushFree;
     if (!node) return false;
-    w.pushFree = node->next;
+    world.pushFree = node->next;
     node->part = pushed;
     node->key = key;
-    if (!w.pushHead || key > w.pushHead->key) {
-        node->next = w.pushHead;
-        w.pushHead = node;
+    if (!world.pushHead || key > world.pushHead->key) {
+        node->next = world.pushHead;
+        world.pushHead = node;
         return true;
     }
-    PushNode* at = w.pushHead;
+    PushNode* at = world.pushHead;
     while (at->next && at->next->key > key) at = at->next;
     node->next = at->next;
     at->next = node;

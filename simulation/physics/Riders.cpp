@@ -28,12 +28,12 @@ void FootPoint(const Part* p, int32_t& x, int32_t& y) {
 
 }  // namespace
 
-void GatherRiders(Part* carrier) {
+void GatherRiders(SimWorld& world, Part* carrier) {
     if (!IsCarrier(carrier->type)) return;
     carrier->chainNext = nullptr;
     Part** tail = &carrier->chainNext;
     int32_t cx = carrier->prevX, cy = carrier->prevY;
-    for (Part* o : Parts(kListMoving)) {
+    for (Part* o : Parts(world, kListMoving)) {
         if (o == carrier || (o->shapeFlags & kShapeHidden) || (o->playFlags & kPlayOutOfPlay) ||
             o->type == kLiftCarrier)
             continue;
@@ -53,7 +53,7 @@ void GatherRiders(Part* carrier) {
     }
 }
 
-void MoveRiders(Part* carrier) {
+void MoveRiders(SimWorld& world, Part* carrier) {
     int32_t dx = carrier->x - carrier->prevX, dy = carrier->y - carrier->prevY;
     if (dx == 0 && dy == 0) return;
     // A rider already made its own move this frame, with the carrier's velocity it was given:
@@ -61,7 +61,7 @@ void MoveRiders(Part* carrier) {
     for (Part* r = carrier->chainNext; r; r = r->chainNext) {
         r->x = r->prevX + dx;
         r->y = r->prevY + dy;
-        UpdateBounds(r);
+        UpdateBounds(world, r);
         r->fixX = r->x << kFix9Shift;
         r->fixY = r->y << kFix9Shift;
     }

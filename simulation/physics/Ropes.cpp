@@ -36,12 +36,12 @@ IntPoint PointOf(const RopeLink* link, int32_t side) { return side == 0 ? link->
 // The rope comes off the pulley next to the rope end: the end and the pulley's far neighbour name
 // each other, the pulley is left empty. Nor does it keep the rope in its rope slot: the rope's
 // release no longer finds it along the chain (a reset hangs it again).
-void TakeOffPulley(RopeLink* link, Part* end, int32_t endAnchor) {
+void TakeOffPulley(SimWorld& world, RopeLink* link, Part* end, int32_t endAnchor) {
     Part* pulley = end->link[endAnchor].AsPart();
     if (!pulley || pulley->type != kPulley) return;
     int32_t nearSlot = SlotIndexOf(end, pulley);
     Part* far = pulley->link[nearSlot == 0 ? 1 : 0].AsPart();
-    InvalidateRope(link->ropePart, 3, true);
+    InvalidateRope(world, link->ropePart, 3, true);
     end->link[endAnchor] = pulley->link[nearSlot == 0 ? 1 : 0];
     if (far) {
         int32_t slot = SlotIndexOf(pulley, far);
@@ -74,7 +74,7 @@ uint32_t RopePullDirection(const RopeLink* link, int32_t s, int32_t moving) {
     return other.y <= qPoint.y ? h + 4 : h + 2;
 }
 
-int32_t PropagateRopePull(Part* part) {
+int32_t PropagateRopePull(SimWorld& world, Part* part) {
     RopeLink* link = part->rope[0];
     Part* other = OtherEnd(part, link);
     if (!link || !other || !link->ropePart) return 0;
@@ -113,9 +113,9 @@ int32_t PropagateRopePull(Part* part) {
             // The other end is pulled through its first rope slot; tied by its second anchor, it
             // has none, and is not pulled on.
             if (other->rope[0]) {
-                PropagateRopePull(other);
+                PropagateRopePull(world, other);
                 other->runFlags &= ~0xFu;
-                CollidePart(other);
+                CollidePart(world, other);
             }
             int32_t gap = SegmentLength(link, other) - Rest(link, otherSide);
             Rest(link, otherSide) += gap;
@@ -131,7 +131,7 @@ int32_t PropagateRopePull(Part* part) {
         int32_t gain = stretch;
         if (Rest(link, otherSide) < 0) {
             int32_t shortfall = -Rest(link, otherSide);
-            TakeOffPulley(link, other, otherSide == 0 ? link->anchorA : link->anchorB);
+            TakeOffPulley(world, link, other, otherSide == 0 ? link->anchorA : link->anchorB);
             Rest(link, otherSide) = RopeSideLength(link, 3, otherSide);
             gain -= shortfall;
         }
@@ -147,8 +147,8 @@ int32_t PropagateRopePull(Part* part) {
     }
     part->fixX = part->x << kFix9Shift;
     part->fixY = part->y << kFix9Shift;
-    UpdateBounds(part);
-    VelocityFromMotion(part, 0, 0, 1);
+    UpdateBounds(world, part);
+    VelocityFromMotion(world, part, 0, 0, 1);
     // Held by the rope: no vertical speed when it hangs straight (x kept) or the rope holds it at
     // its height or above; a part that sways would otherwise gather gravity to its terminal speed
     // while it hangs still, and with it a momentum the pull rules weigh.
@@ -156,10 +156,10 @@ int32_t PropagateRopePull(Part* part) {
     if (part->type == kRopeEnd || dirY == -1) return 1;
     uint32_t bits = RopePullDirection(link, side, dirY == 1 ? 1 : 0);
     if (!IsSeesaw(other->type)) {
-        PartType(other->type).Pulled(part, other, 0, bits, part->mass, part->momentum);
+        PartType(world, other->type).Pulled(world, part, other, 0, bits, part->mass, part->momentum);
         return 1;
     }
-    if (QueuePush(part, other)) {
+    if (QueuePush(world, part, other)) {
         bool a = side == 0;
         int32_t activation = 0;
         if (bits & kPullDown) {

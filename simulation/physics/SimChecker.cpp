@@ -15,18 +15,19 @@ namespace {
 std::string Name(const Part* p) { return GKFormat("part of type %d at (%d, %d)", p->type, p->x, p->y); }
 
 // Walks one list: membership bits, back links, order; counts its parts.
-std::string CheckList(Part& head, uint32_t bit, bool sorted, int32_t limit, int32_t& count) {
+std::string CheckList(SimWorld& world, Part& head, uint32_t bit, bool sorted, int32_t limit, int32_t& count) {
     const Part* before = &head;
     for (Part* p = head.next; p; before = p, p = p->next) {
         if (++count > limit) return "a list holds more parts than the pool";
         if (p->prev != before) return Name(p) + ": its back link is wrong";
         if ((p->runFlags & kRunListBits) != bit) return Name(p) + ": its list bits name another list";
-        if (sorted && before != &head && GoesBefore(p, before, 1)) return Name(p) + ": out of list order";
+        if (sorted && before != &head && GoesBefore(world, p, before, 1))
+            return Name(p) + ": out of list order";
         // A part that collides by an outline but whose frame has no box has shrunk to a point.
-        if (bit != kRunInBin && InPlay(p) && p->outline && p->pointsPerFrame > 0 && FrameBoxMissing(p))
+        if (bit != kRunInBin && InPlay(p) && p->outline && p->pointsPerFrame > 0 && FrameBoxMissing(world, p))
             return Name(p) + GKFormat(": its frame %d has no box", p->frame);
         if (bit == kRunInMoving) {
-            int32_t top = PartType(p->type).terminalSpeed;
+            int32_t top = PartType(world, p->type).terminalSpeed;
             if (p->vx < -top || p->vx > top || p->vy < -top || p->vy > top)
                 return Name(p) + ": faster than its terminal speed";
         }
@@ -38,41 +39,40 @@ std::string CheckList(Part& head, uint32_t bit, bool sorted, int32_t limit, int3
 
 }  // namespace
 
-std::string SimWorldProblem() {
-    SimWorld& w = Sim();
+std::string SimWorldProblem(SimWorld& world) {
     int32_t count = 0;
-    for (const Part* p = w.freeParts; p; p = p->next)
-        if (++count > w.poolSize) return "the free list holds more records than the pool";
+    for (const Part* p = world.freeParts; p; p = p->next)
+        if (++count > world.poolSize) return "the free list holds more records than the pool";
     struct List {
         Part* head;
         uint32_t bit;
         bool sorted;
     };
-    for (List l : {List{&w.fixedList, kRunInFixed, true},
-                   {&w.movingList, kRunInMoving, true},
-                   {&w.binList, kRunInBin, false}}) {
-        std::string problem = CheckList(*l.head, l.bit, l.sorted, w.poolSize, count);
+    for (List l : {List{&world.fixedList, kRunInFixed, true},
+                   {&world.movingList, kRunInMoving, true},
+                   {&world.binList, kRunInBin, false}}) {
+        std::string problem = CheckList(world, *l.head, l.bit, l.sorted, world.poolSize, count);
         if (!problem.empty()) return problem;
     }
-    if (count > w.poolSize) return "more parts in the lists and the free list than the pool holds";
+    if (count > world.poolSize) return "more parts in the lists and the free list than the pool holds";
     return {};
 }
 
-PartsInPlay CountPartsInPlay() {
+PartsInPlay CountPartsInPlay(SimWorld& world) {
     PartsInPlay n;
-    for (const Part* p : Parts(kListFixed | kListMoving)) {
+    for (const Part* p : Parts(world, kListFixed | kListMoving)) {
         ++n.parts;
         n.outOfPlay += !IsHidden(p) && (p->playFlags & kPlayOutOfPlay);
-        if (!InPlay(p) || FrameBoxMissing(p)) continue;
+        if (!InPlay(p) || FrameBoxMissing(world, p)) continue;
         ++n.inPlay;
         n.inContact += p->contact != nullptr;
     }
     return n;
 }
 
-void CheckSimWorld() {
+void CheckSimWorld([[maybe_unused]] SimWorld& world) {
 #ifndef NDEBUG
-    std::string problem = SimWorldProblem();
+    std::string problem = SimWorldProblem(world);
     if (problem.empty()) return;
     std::fprintf(stderr, "simulation check failed: %s\n", problem.c_str());
     std::abort();

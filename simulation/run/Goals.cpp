@@ -12,12 +12,12 @@ namespace {
 
 constexpr int32_t kFieldW = 640, kFieldH = 400;
 
-GoalTable& Goals() { return Sim().goals; }
+GoalTable& Goals(SimWorld& world) { return world.goals; }
 
 // Row n (1-8) closes its gap: the rows behind move up and the last is cleared; without row 1 the
 // table has no goals.
-void RemoveRow(int32_t n) {
-    GoalTable& t = Goals();
+void RemoveRow(SimWorld& world, int32_t n) {
+    GoalTable& t = Goals(world);
     for (int32_t i = n - 1; i + 1 < kGoalRows; ++i) t.rows[i] = t.rows[i + 1];
     t.rows[kGoalRows - 1] = {};
     if (!t.rows[0].part) {
@@ -36,8 +36,8 @@ bool MeetsGoal(const PuzzleGoal& row, const Part* q, bool movingList) {
 }
 
 // Does the goal of the row hold, for the part p of the list?
-bool GoalHolds(const PuzzleGoal& row, const Part* p, Part& list) {
-    bool moving = &list == &Sim().movingList;
+bool GoalHolds(SimWorld& world, const PuzzleGoal& row, const Part* p, Part& list) {
+    bool moving = &list == &world.movingList;
     if (row.order == 0) return MeetsGoal(row, p, moving);
     int32_t count = 0;
     for (const Part* q = list.next; q; q = q->next)
@@ -48,22 +48,22 @@ bool GoalHolds(const PuzzleGoal& row, const Part* p, Part& list) {
 // The goal of a plunger is written for its charge, where the goal editor keeps it; a play mode
 // moves the row to the plunger when the charge is freed. Such a row is judged on the charge the
 // plunger names; a plunger without one is judged itself.
-bool RowHolds(const PuzzleGoal& row, const Part* p, Part& list) {
+bool RowHolds(SimWorld& world, const PuzzleGoal& row, const Part* p, Part& list) {
     const Part* charge = p->type == kPlunger ? p->link[1].AsPart() : nullptr;
-    if (!charge || charge->type != kDoubleCharge) return GoalHolds(row, p, list);
-    if (charge->runFlags & kRunInMoving) return GoalHolds(row, charge, Sim().movingList);
-    if (charge->runFlags & kRunInFixed) return GoalHolds(row, charge, Sim().fixedList);
+    if (!charge || charge->type != kDoubleCharge) return GoalHolds(world, row, p, list);
+    if (charge->runFlags & kRunInMoving) return GoalHolds(world, row, charge, world.movingList);
+    if (charge->runFlags & kRunInFixed) return GoalHolds(world, row, charge, world.fixedList);
     return false;
 }
 
-int32_t Scan() {
-    if (!Goals().hasGoals) return kNoGoals;
+int32_t Scan(SimWorld& world) {
+    if (!Goals(world).hasGoals) return kNoGoals;
     int32_t result = kNotSolved;
-    for (Part* list : {&Sim().movingList, &Sim().fixedList}) {
+    for (Part* list : {&world.movingList, &world.fixedList}) {
         for (const Part* p = list->next; p; p = p->next) {
-            int32_t n = FindGoalRow(p);
+            int32_t n = FindGoalRow(world, p);
             if (n == 0) continue;
-            if (!RowHolds(Goals().rows[n - 1], p, *list)) return kNotSolved;
+            if (!RowHolds(world, Goals(world).rows[n - 1], p, *list)) return kNotSolved;
             result = kSolved;
         }
     }
@@ -94,15 +94,15 @@ constexpr RenumberPair kRenumber15[] = {{334, 299}, {303, 255}, {-1, -1}};
 
 }  // namespace
 
-void ClearGoals() {
-    GoalTable& t = Goals();
+void ClearGoals(SimWorld& world) {
+    GoalTable& t = Goals(world);
     t.hasGoals = 0;
     t.minTestCount = 0;
     for (PuzzleGoal& row : t.rows) row = {};
 }
 
-int32_t AddGoal(Part* part) {
-    GoalTable& t = Goals();
+int32_t AddGoal(SimWorld& world, Part* part) {
+    GoalTable& t = Goals(world);
     for (int32_t i = 0; i < kGoalRows; ++i) {
         if (t.rows[i].part && t.rows[i].part != part) continue;
         t.rows[i].part = part;
@@ -112,31 +112,31 @@ int32_t AddGoal(Part* part) {
     return 0;
 }
 
-int32_t FindGoalRow(const Part* part) {
-    const GoalTable& t = Goals();
+int32_t FindGoalRow(SimWorld& world, const Part* part) {
+    const GoalTable& t = Goals(world);
     for (int32_t i = 0; i < kGoalRows && t.rows[i].part; ++i)
         if (t.rows[i].part == part) return i + 1;
     return 0;
 }
 
-void RemoveGoal() {
-    GoalTable& t = Goals();
-    SimContext& c = Sim().context;
+void RemoveGoal(SimWorld& world) {
+    GoalTable& t = Goals(world);
+    SimContext& c = world.context;
     if (c.selectedPart) t.editPart = c.selectedPart;
     if (!c.InBuilderMode()) return;
-    if (int32_t n = t.editPart ? FindGoalRow(t.editPart) : 0) RemoveRow(n);
+    if (int32_t n = t.editPart ? FindGoalRow(world, t.editPart) : 0) RemoveRow(world, n);
 }
 
-int32_t PuzzleHasGoals() { return Goals().hasGoals; }
+int32_t PuzzleHasGoals(SimWorld& world) { return Goals(world).hasGoals; }
 
-void ResetGoalTestCount() { Goals().testCount = 0; }
+void ResetGoalTestCount(SimWorld& world) { Goals(world).testCount = 0; }
 
-int32_t IsPuzzleSolved() {
-    GoalTable& t = Goals();
+int32_t IsPuzzleSolved(SimWorld& world) {
+    GoalTable& t = Goals(world);
     if (t.hasGoals)
-        for (const Part* p = Sim().binList.next; p; p = p->next)
-            if (FindGoalRow(p)) return kNotSolved;
-    int32_t result = Scan();
+        for (const Part* p = world.binList.next; p; p = p->next)
+            if (FindGoalRow(world, p)) return kNotSolved;
+    int32_t result = Scan(world);
     ++t.testCount;
     if (result == kSolved && t.testCount < t.minTestCount) result = kNotSolved;
     return result;
@@ -153,15 +153,15 @@ int32_t RenumberState(int32_t type, int32_t state) {
     return state;
 }
 
-bool ReadGoals(GKFile* file, int32_t version) {
-    GoalTable& t = Goals();
+bool ReadGoals(SimWorld& world, GKFile* file, int32_t version) {
+    GoalTable& t = Goals(world);
     int32_t v = 0;
     if (!ReadS16(file, v)) return false;
     t.hasGoals = v & 0xFFFF;
     for (PuzzleGoal& row : t.rows) {
         int32_t ref = 0;
         if (!ReadS16(file, ref) || !ReadS16(file, row.lowState)) return false;
-        row.part = IndexToPart(ref);
+        row.part = IndexToPart(world, ref);
         row.highState = row.lowState;
         if (version > 0x109 && !ReadS16(file, row.highState)) return false;
         for (int32_t* field : {&row.order, &row.x, &row.y, &row.w, &row.h})
@@ -176,18 +176,18 @@ bool ReadGoals(GKFile* file, int32_t version) {
     return true;
 }
 
-bool WriteGoals(GKFile* file) {
-    GoalTable& t = Goals();
+bool WriteGoals(SimWorld& world, GKFile* file) {
+    GoalTable& t = Goals(world);
     bool ok = WriteS16(file, t.hasGoals);
     for (int32_t i = 0; i < kGoalRows; ++i) {
-        while (t.rows[i].part && PartToIndex(t.rows[i].part) < 0) RemoveRow(i + 1);
+        while (t.rows[i].part && PartToIndex(world, t.rows[i].part) < 0) RemoveRow(world, i + 1);
         const PuzzleGoal& row = t.rows[i];
-        ok = ok && WriteS16(file, row.part ? PartToIndex(row.part) : -1);
+        ok = ok && WriteS16(file, row.part ? PartToIndex(world, row.part) : -1);
         for (int32_t field : {row.lowState, row.highState, row.order, row.x, row.y, row.w, row.h})
             ok = ok && WriteS16(file, field);
     }
     return ok && WriteS16(file, t.minTestCount);
 }
 
-void StorePlayerGoalFlag(int32_t value) { Goals().playerGoalFlag = value; }
-int32_t GetPlayerGoalFlag() { return Goals().playerGoalFlag; }
+void StorePlayerGoalFlag(SimWorld& world, int32_t value) { Goals(world).playerGoalFlag = value; }
+int32_t GetPlayerGoalFlag(SimWorld& world) { return Goals(world).playerGoalFlag; }

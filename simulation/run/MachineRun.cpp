@@ -1,6 +1,5 @@
 #include "simulation/run/MachineRun.h"
 
-#include "core/GKRandom.h"
 #include "graphics/GKBuffer.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
@@ -18,8 +17,8 @@ namespace {
 
 // The drawing counts every pending redraw mark down once a frame (bit 0x40 stays); without a
 // drawing the stepper does it, so that ropes and belts follow their parts as in the game.
-void CountDownRedrawCodes() {
-    for (Part* p : Parts(kListMoving | kListFixed))
+void CountDownRedrawCodes(SimWorld& world) {
+    for (Part* p : Parts(world, kListMoving | kListFixed))
         if (p->redrawCode & 0x3F) --p->redrawCode;
 }
 
@@ -37,99 +36,96 @@ private:
 
 }  // namespace
 
-void ResetRunCounters() {
-    SimContext& c = Sim().context;
+void ResetRunCounters(SimWorld& world) {
+    SimContext& c = world.context;
     c.runFrameCount = 0;
     c.solvedSettleCount = 0;
 }
 
-void MachineFrameUpdate(void (*tick)()) {
-    StopStaleLoopSounds();
+void MachineFrameUpdate(SimWorld& world, void (*tick)()) {
+    StopStaleLoopSounds(world);
     if (tick) tick();
-    SimulateFrame();
-    GKBuffer* buffer = Sim().draw.playfield.Buffer();
+    SimulateFrame(world);
+    GKBuffer* buffer = world.draw.playfield.Buffer();
     if (!buffer) return;
     PlayfieldBufferSelected selected(buffer);
-    MarkPartsBehindFront();
-    MarkPartsUnderErase();
-    EraseBackground();
+    MarkPartsBehindFront(world);
+    MarkPartsUnderErase(world);
+    EraseBackground(world);
 }
 
-void MachineFrameDraw(void (*drawInterface)()) {
-    PlayfieldArea& playfield = Sim().draw.playfield;
+void MachineFrameDraw(SimWorld& world, void (*drawInterface)()) {
+    PlayfieldArea& playfield = world.draw.playfield;
     if (playfield.Buffer()) {
         PlayfieldBufferSelected selected(playfield.Buffer());
         playfield.Clip(true);
-        DrawAllParts(0);
+        DrawAllParts(world, 0);
         playfield.PopClip();
     } else {
-        CountDownRedrawCodes();
+        CountDownRedrawCodes(world);
     }
     if (drawInterface) drawInterface();
-    ClearScreenCopyList();
+    ClearScreenCopyList(world);
 }
 
-int32_t MachineFramePresent(void (*inputTests)()) {
-    SimWorld& w = Sim();
-    SimContext& c = w.context;
-    SnapshotParts();
-    int32_t answer = IsPuzzleSolved();
+int32_t MachineFramePresent(SimWorld& world, void (*inputTests)()) {
+    SimContext& c = world.context;
+    SnapshotParts(world);
+    int32_t answer = IsPuzzleSolved(world);
     if (answer != kNoGoals && (answer == kSolved || c.solvedSettleCount != 0)) {
         if (c.solvedSettleCount < kSettleFrames) {
             ++c.solvedSettleCount;
-            w.runState = kRunStateRunning;
+            world.runState = kRunStateRunning;
         } else {
-            w.runState = kRunStateSolved;
+            world.runState = kRunStateSolved;
         }
     }
     if (inputTests) inputTests();
-    if (++c.runFrameCount > c.runFrameLimit) w.runState = kRunStateStopped;
+    if (++c.runFrameCount > c.runFrameLimit) world.runState = kRunStateStopped;
     return answer;
 }
 
-void BeginMachineRun(const MachineSettings& settings) {
-    SimWorld& w = Sim();
-    w.context.levelHeader.air = settings.air;
-    w.context.levelHeader.gravity = settings.gravity;
-    w.context.gameOptions = settings.gameOptions;
-    ComputeTypeGravity();
-    GKGlobalRandom.Reset();
-    GKGlobalRandom.Discard(settings.seed);
-    w.runState = kRunStateStopped;
-    ClearPushQueue();
-    ResetMachine();
-    JoinWalls(nullptr);
-    SnapshotParts();
-    SnapshotParts();
-    ResetGoalTestCount();
-    ResetRunCounters();
+void BeginMachineRun(SimWorld& world, const MachineSettings& settings) {
+    world.context.levelHeader.air = settings.air;
+    world.context.levelHeader.gravity = settings.gravity;
+    world.context.gameOptions = settings.gameOptions;
+    ComputeTypeGravity(world);
+    world.random->Reset();
+    world.random->Discard(settings.seed);
+    world.runState = kRunStateStopped;
+    ClearPushQueue(world);
+    ResetMachine(world);
+    JoinWalls(world, nullptr);
+    SnapshotParts(world);
+    SnapshotParts(world);
+    ResetGoalTestCount(world);
+    ResetRunCounters(world);
     if (settings.launch) settings.launch();
-    w.runState = kRunStateRunning;
+    world.runState = kRunStateRunning;
 }
 
-int32_t StepMachine() {
-    MachineFrameUpdate();
-    MachineFrameDraw();
-    return MachineFramePresent();
+int32_t StepMachine(SimWorld& world) {
+    MachineFrameUpdate(world);
+    MachineFrameDraw(world);
+    return MachineFramePresent(world);
 }
 
-MachineRunResult MachineRun(const MachineSettings& settings, int32_t frames,
+MachineRunResult MachineRun(SimWorld& world, const MachineSettings& settings, int32_t frames,
                             const std::function<void(int32_t frame, int32_t answer)>& onFrame) {
-    SimWorld& w = Sim();
-    BeginMachineRun(settings);
+    BeginMachineRun(world, settings);
     MachineRunResult result;
     if (frames <= 0) {
-        w.runState = kRunStateStopped;
+        world.runState = kRunStateStopped;
         return result;
     }
-    const uint32_t limit = w.context.runFrameLimit;
-    w.context.runFrameLimit = static_cast<uint32_t>(frames - 1);
-    while (w.runState == kRunStateRunning) {
-        result.answer = StepMachine();
+    const uint32_t limit = world.context.runFrameLimit;
+    world.context.runFrameLimit = static_cast<uint32_t>(frames - 1);
+    while (world.runState == kRunStateRunning) {
+        result.answer = StepMachine(world);
         ++result.frames;
         if (result.answer == kSolved && result.solvedFrame < 0) result.solvedFrame = result.frames;
         if (onFrame) onFrame(result.frames, result.answer);
     }
-    w.context.runFrameLimit = limit;
+    world.context.runFrameLimit = limit;
     return result;
 }

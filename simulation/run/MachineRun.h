@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <functional>
 
+struct SimWorld;
+
 // A running machine's frame, in the three halves the game's run loop and the headless stepper
 // share: Update (the frame step and the erase passes), Draw (the parts) and Present (the snapshot
 // and the end-of-run tests). Tests, the gk tool and the benchmarks step machines with the same
@@ -12,7 +14,7 @@ struct MachineSettings {
     int32_t air = 67;
     int32_t gravity = 272;
     uint32_t gameOptions = 0;
-    uint32_t seed = 0;             // values the global random generator drops after its reset
+    uint32_t seed = 0;             // values the world's random generator drops after its reset
     std::function<void()> launch;  // after the reset: gives parts their starting speeds
 };
 
@@ -25,29 +27,29 @@ struct MachineRunResult {
 constexpr int32_t kSettleFrames = 60;  // a solved machine runs on this long
 
 // Frame count and settle count back to 0: a run starts.
-void ResetRunCounters();
+void ResetRunCounters(SimWorld& world);
 
 // Loop sounds no frame asked for stop; `tick` (when given) runs next; then SimulateFrame and, with
 // a playfield buffer, the erase passes.
-void MachineFrameUpdate(void (*tick)() = nullptr);
+void MachineFrameUpdate(SimWorld& world, void (*tick)() = nullptr);
 // With a playfield buffer the parts are drawn clipped to the playfield; without one the pending
 // redraw marks count down as the drawing would count them. Then `drawInterface` (when given) and
 // the screen-copy list emptied.
-void MachineFrameDraw(void (*drawInterface)() = nullptr);
+void MachineFrameDraw(SimWorld& world, void (*drawInterface)() = nullptr);
 // The snapshot, then the end-of-run tests in their order, each overwriting the run state: the
 // solved test (once it passed the run goes on kSettleFrames frames, then ends solved), then
 // `inputTests` (when given), then the frame count against the context's frame limit. Returns the
 // solved test's answer.
-int32_t MachineFramePresent(void (*inputTests)() = nullptr);
+int32_t MachineFramePresent(SimWorld& world, void (*inputTests)() = nullptr);
 
 // Pins the settings, empties the push queue, resets the machine, joins the walls (as opening a
 // level and the Run button do), snapshots it twice, restarts the goal test count and the run
 // counters and sets the run state to running.
-void BeginMachineRun(const MachineSettings& settings);
+void BeginMachineRun(SimWorld& world, const MachineSettings& settings);
 // One frame, Update, Draw and Present without the game's steps; the solved test's answer.
-int32_t StepMachine();
+int32_t StepMachine(SimWorld& world);
 // Begins, then steps until the run state is no longer running, at most `frames` frames (the
 // frame limit is restored afterwards); onFrame (when given) sees each frame's number from 1 and
 // its answer. The machine stays as the last frame left it, the run state solved or stopped.
-MachineRunResult MachineRun(const MachineSettings& settings, int32_t frames,
+MachineRunResult MachineRun(SimWorld& world, const MachineSettings& settings, int32_t frames,
                             const std::function<void(int32_t frame, int32_t answer)>& onFrame = {});

@@ -23,11 +23,11 @@ private:
 
 }  // namespace
 
-uint64_t HashMachine() {
+uint64_t HashMachine(SimWorld& world) {
     Fnv h;
     // The marks a frame sets on its way (moved, contact resolved) are cleared before they are read.
     constexpr uint32_t kFrameMarks = kRunMoved | kRunContactResolved;
-    for (Part* p : Parts(kListFixed | kListMoving)) {
+    for (Part* p : Parts(world, kListFixed | kListMoving)) {
         for (int64_t v : {int64_t(p->type),       int64_t(p->runFlags & ~kFrameMarks),
                           int64_t(p->shapeFlags), int64_t(p->playFlags),
                           int64_t(p->frame),      int64_t(p->prevFrame),
@@ -55,10 +55,10 @@ uint64_t HashMachine() {
     return h.Value();
 }
 
-std::string TraceMachine() {
+std::string TraceMachine(SimWorld& world) {
     std::string out;
-    for (Part* p : Parts(kListFixed | kListMoving))
+    for (Part* p : Parts(world, kListFixed | kListMoving))
         out += GKFormat("%d %d %d %d %d %d %d %d\n", p->type, p->x, p->y, p->vx, p->vy, p->frame,
-                        p->activation, p->contact ? PartToIndex(p->contact) : -1);
+                        p->activation, p->contact ? PartToIndex(world, p->contact) : -1);
     return out;
 }

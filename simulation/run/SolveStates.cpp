@@ -23,8 +23,8 @@ SolveWord WordAt(uint32_t nameLine, int32_t offset, size_t column) {
     return column < words.size() ? ParseSolveWord(words[column]) : SolveWord{};
 }
 
-void Derive(Part* part, PuzzleGoal& row, GoalTable& t) {
-    KogAnim* anim = PartAnim(part->type);
+void Derive(SimWorld& world, Part* part, PuzzleGoal& row, GoalTable& t) {
+    KogAnim* anim = PartAnim(world, part->type);
     uint32_t nameLine = GKText::FindSection(kSolveTextBase, '!', part->type + 1);
     if (!anim || nameLine == 0) return;
     const char* first = GKText::GetString(nameLine + 1);
@@ -91,13 +91,13 @@ SolveWord ParseSolveWord(std::string_view word) {
     return s;
 }
 
-void LoadSolveStates(Part* part) {
+void LoadSolveStates(SimWorld& world, Part* part) {
     if (!part || !GKText::Load(kSolveTextBase, "solve.gkt", 0)) return;
-    GoalTable& t = Sim().goals;
+    GoalTable& t = world.goals;
     Part* saved = t.editPart;
     t.editPart = part;
-    t.editRow = FindGoalRow(part);
-    if (t.editRow) Derive(part, t.rows[t.editRow - 1], t);
+    t.editRow = FindGoalRow(world, part);
+    if (t.editRow) Derive(world, part, t.rows[t.editRow - 1], t);
     t.editPart = saved;
     GKText::Unload(kSolveTextBase);
 }

@@ -6,6 +6,8 @@
 #include "core/GKArray.h"
 #include "graphics/GKRect.h"
 
+struct SimWorld;
+
 class GKAnim;
 class GKBitmapTable;
 class GKBuffer;
@@ -27,7 +29,7 @@ public:
 
     // Takes the rectangle and buffer of the interface hotspot (through the game's hook); reports
     // "Unable to find playfield hotspot #id" when there is none. The clip stack is emptied.
-    void Attach(int32_t hotspotId);
+    void Attach(SimWorld& world, int32_t hotspotId);
     // Sets both directly; what Attach does once it found the hotspot.
     void Set(GKBuffer* buffer, const GKRect& rect);
     // The clip rectangle becomes the playfield; with save the current clip is pushed first and
@@ -38,7 +40,7 @@ public:
     // The mouse is over the area's buffer and inside its rectangle.
     bool ContainsMouse() const;
     // -1 keeps the stored state; the game's refresh button shows it.
-    void UpdateRefreshButton(int32_t state);
+    void UpdateRefreshButton(SimWorld& world, int32_t state);
 
     GKBuffer* Buffer() const { return buffer_; }
     const GKRect& Rect() const { return rect_; }

@@ -1,20 +1,30 @@
 #include "simulation/world/KogAnim.h"
 
+#include <utility>
+
 #include "simulation/world/Part.h"
 #include "simulation/world/SimWorld.h"
 
+bool KogAnim::Draw(SimWorld& world, int32_t frame, int32_t x, int32_t y, int32_t orientFlags) {
+    SimWorld* outer = std::exchange(drawing_, &world);
+    bool drawn = GKAnim::Draw(frame, x, y, orientFlags);
+    drawing_ = outer;
+    return drawn;
+}
+
 GKSoundHandle KogAnim::PlaySound(uint32_t id, int32_t priority, uint32_t flags, int32_t pan, int32_t volume,
                                  int32_t frequency) {
-    if (Sim().draw.muteFrameSounds) return 0;
-    return PlayFrameSound(id, priority, flags, pan, volume, frequency);
+    if (!drawing_) return GKAnim::PlaySound(id, priority, flags, pan, volume, frequency);
+    if (drawing_->draw.muteFrameSounds) return 0;
+    return PlayFrameSound(*drawing_, id, priority, flags, pan, volume, frequency);
 }
 
 void KogAnim::StopSound(uint32_t id) {
-    if (!Sim().draw.muteFrameSounds) GKAnim::StopSound(id);
+    if (!drawing_ || !drawing_->draw.muteFrameSounds) GKAnim::StopSound(id);
 }
 
-GKSoundHandle KogAnim::PlayFrameSound(uint32_t id, int32_t priority, uint32_t flags, int32_t pan,
-                                      int32_t volume, int32_t frequency) {
+GKSoundHandle KogAnim::PlayFrameSound(SimWorld& world, uint32_t id, int32_t priority, uint32_t flags,
+                                      int32_t pan, int32_t volume, int32_t frequency) {
     if (id < kPartSoundLimit) {
         id += kPartLoopSoundBase;
         flags = GKSoundNoStealEqual | GKSoundLoop | GKSoundNotIfPlaying;
@@ -22,7 +32,7 @@ GKSoundHandle KogAnim::PlayFrameSound(uint32_t id, int32_t priority, uint32_t fl
     GKSoundHandle handle = GKSoundPlay(id, priority, flags, pan, volume, frequency);
     if (!(flags & GKSoundLoop)) return handle;
     if (handle == 0 && !GKSoundIsPlaying(id)) return handle;
-    GKArray<LoopSoundRow>& rows = Sim().loopSounds;
+    GKArray<LoopSoundRow>& rows = world.loopSounds;
     for (int32_t i = 0; i < rows.count; ++i) {
         if (rows.data[i].id == id) {
             rows.data[i].keepAlive = 1;
@@ -44,9 +54,9 @@ KogAnim* LoadKogAnim(const char* name) {
     return nullptr;
 }
 
-KogAnim* PartAnim(int32_t type) {
+KogAnim* PartAnim(SimWorld& world, int32_t type) {
     if (type < 0 || type >= kPartTypeCount) return nullptr;
-    return Sim().partAnims[type];
+    return world.partAnims[type];
 }
 
 void ReleasePartAnims(SimWorld& world) {
@@ -56,8 +66,8 @@ void ReleasePartAnims(SimWorld& world) {
     }
 }
 
-void StopStaleLoopSounds() {
-    GKArray<LoopSoundRow>& rows = Sim().loopSounds;
+void StopStaleLoopSounds(SimWorld& world) {
+    GKArray<LoopSoundRow>& rows = world.loopSounds;
     for (int32_t i = 0; i < rows.count;) {
         if (rows.data[i].keepAlive == 0) {
             GKSoundStop(rows.data[i].id);

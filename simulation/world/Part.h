@@ -177,16 +177,17 @@ inline bool InPlay(const Part* part) { return !IsHidden(part) && !(part->playFla
 // Is the part mirrored left-right?
 inline bool IsMirrored(const Part* part) { return part->shapeFlags & kShapeMirrorX; }
 
-// Handler slots, in order. The part is the first argument.
-using PartCollideFn = int32_t (*)(Part* mover);
-using PartTickFn = void (*)(Part* part);
-using PartRefreshShapeFn = void (*)(Part* part);
-using PartFlipFn = void (*)(Part* part, int32_t code);
-using PartResizedFn = void (*)(Part* part);
-using PartPulledFn = int32_t (*)(Part* sender, Part* receiver, int32_t anchor, uint32_t direction,
-                                 int32_t mass, int32_t momentum);
-using PartDrawFn = void (*)(Part* part, int32_t layer);
-using PartSetUpFn = int32_t (*)(Part* part);  // part may be null: the type-wide set-up
+// Handler slots, in order. The world the part is in comes first, then the part.
+struct SimWorld;
+using PartCollideFn = int32_t (*)(SimWorld& world, Part* mover);
+using PartTickFn = void (*)(SimWorld& world, Part* part);
+using PartRefreshShapeFn = void (*)(SimWorld& world, Part* part);
+using PartFlipFn = void (*)(SimWorld& world, Part* part, int32_t code);
+using PartResizedFn = void (*)(SimWorld& world, Part* part);
+using PartPulledFn = int32_t (*)(SimWorld& world, Part* sender, Part* receiver, int32_t anchor,
+                                 uint32_t direction, int32_t mass, int32_t momentum);
+using PartDrawFn = void (*)(SimWorld& world, Part* part, int32_t layer);
+using PartSetUpFn = int32_t (*)(SimWorld& world, Part* part);  // part may be null: the type-wide set-up
 
 constexpr uint8_t kNoLayer = 255;
 

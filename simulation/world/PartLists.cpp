@@ -6,12 +6,12 @@
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
-Part& FixedPartList() { return Sim().fixedList; }
-Part& MovingPartList() { return Sim().movingList; }
-Part& BinPartList() { return Sim().binList; }
+Part& FixedPartList(SimWorld& world) { return world.fixedList; }
+Part& MovingPartList(SimWorld& world) { return world.movingList; }
+Part& BinPartList(SimWorld& world) { return world.binList; }
 
-void UnlinkPart(Part* part) {
-    InvalidateCollisionGrid();
+void UnlinkPart(SimWorld& world, Part* part) {
+    InvalidateCollisionGrid(world);
     if (part->prev) part->prev->next = part->next;
     if (part->next) part->next->prev = part->prev;
     // Cleared so that a second unlink of the same part cannot write into its old neighbours.
@@ -19,11 +19,11 @@ void UnlinkPart(Part* part) {
     part->prev = nullptr;
 }
 
-bool GoesBefore(const Part* part, const Part* q, int32_t append) {
+bool GoesBefore(SimWorld& world, const Part* part, const Part* q, int32_t append) {
     bool scenery = part->playFlags & kPlayScenery, qScenery = q->playFlags & kPlayScenery;
     if (scenery) return !append && qScenery;
     if (qScenery) return true;
-    int32_t mass = PartType(part->type).mass, qMass = PartType(q->type).mass;
+    int32_t mass = PartType(world, part->type).mass, qMass = PartType(world, q->type).mass;
     if (mass != qMass) return mass < qMass;
     if (part->type == kLiftCarrier && q->type == kLiftCarrier)
         return q->startY > part->startY || (q->startY == part->startY && q->startX < part->startX);
@@ -32,52 +32,53 @@ bool GoesBefore(const Part* part, const Part* q, int32_t append) {
 
 namespace {
 
-bool GoesBeforeInBin(const Part* part, const Part* q) {
-    const auto& hooks = Sim().hooks;
+bool GoesBeforeInBin(SimWorld& world, const Part* part, const Part* q) {
+    const auto& hooks = world.hooks;
     int32_t first = hooks.firstInDisplayOrder ? hooks.firstInDisplayOrder(q->type, part->type) : q->type;
     return first == part->type;
 }
 
 }  // namespace
 
-void InsertPartSorted(Part* part, Part& head, int32_t append) {
-    InvalidateCollisionGrid();
-    bool bin = &head == &Sim().binList;
+void InsertPartSorted(SimWorld& world, Part* part, Part& head, int32_t append) {
+    InvalidateCollisionGrid(world);
+    bool bin = &head == &world.binList;
     Part* at = &head;
-    while (at->next && !(bin ? GoesBeforeInBin(part, at->next) : GoesBefore(part, at->next, append)))
+    while (at->next &&
+           !(bin ? GoesBeforeInBin(world, part, at->next) : GoesBefore(world, part, at->next, append)))
         at = at->next;
     part->next = at->next;
     part->prev = at;
     if (at->next) at->next->prev = part;
     at->next = part;
-    uint32_t bit = bin ? kListBin : &head == &Sim().fixedList ? kListFixed : kListMoving;
+    uint32_t bit = bin ? kListBin : &head == &world.fixedList ? kListFixed : kListMoving;
     part->runFlags = (part->runFlags & ~kRunListBits) | bit;
 }
 
-void MovePartToList(Part* part) {
-    UnlinkPart(part);
-    InsertPartSorted(part, (part->runFlags & kRunBelongsFixed) ? FixedPartList() : MovingPartList(), 0);
+void MovePartToList(SimWorld& world, Part* part) {
+    UnlinkPart(world, part);
+    InsertPartSorted(world, part,
+                     (part->runFlags & kRunBelongsFixed) ? FixedPartList(world) : MovingPartList(world), 0);
 }
 
-void ReturnPartToBin(Part* part) {
-    DetachForBin(part);
+void ReturnPartToBin(SimWorld& world, Part* part) {
+    DetachForBin(world, part);
     part->playFlags &= ~kPlayLocked;
     part->runFlags &= ~kRunPlacedByPuzzle;
-    UnlinkPart(part);
-    InsertPartSorted(part, BinPartList(), 0);
+    UnlinkPart(world, part);
+    InsertPartSorted(world, part, BinPartList(world), 0);
 }
 
-Part* FirstPart(uint32_t mask) {
-    SimWorld& w = Sim();
-    if ((mask & kListFixed) && w.fixedList.next) return w.fixedList.next;
-    if ((mask & kListMoving) && w.movingList.next) return w.movingList.next;
-    if ((mask & kListBin) && w.binList.next) return w.binList.next;
+Part* FirstPart(SimWorld& world, uint32_t mask) {
+    if ((mask & kListFixed) && world.fixedList.next) return world.fixedList.next;
+    if ((mask & kListMoving) && world.movingList.next) return world.movingList.next;
+    if ((mask & kListBin) && world.binList.next) return world.binList.next;
     return nullptr;
 }
 
-Part* NextPart(const Part* part, uint32_t mask) {
+Part* NextPart(SimWorld& world, const Part* part, uint32_t mask) {
     if (part->next) return part->next;
-    if (part->runFlags & kRunInFixed) return FirstPart(mask);
-    if (part->runFlags & kRunInMoving) return (mask & kListBin) ? Sim().binList.next : nullptr;
+    if (part->runFlags & kRunInFixed) return FirstPart(world, mask);
+    if (part->runFlags & kRunInMoving) return (mask & kListBin) ? world.binList.next : nullptr;
     return nullptr;
 }

@@ -9,24 +9,22 @@
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
-bool AllocPartPool(int32_t n) {
+bool AllocPartPool(SimWorld& world, int32_t n) {
     if (n < 1) return false;
-    SimWorld& w = Sim();
     std::unique_ptr<Part[]> block(new (std::nothrow) Part[static_cast<size_t>(n)]());
     if (!block) return false;
     for (int32_t i = 0; i + 1 < n; ++i) block[i].next = &block[i + 1];
-    block[n - 1].next = w.freeParts;
-    w.freeParts = &block[0];
-    w.poolBlocks.push_back(std::move(block));
-    w.poolSize += n;
+    block[n - 1].next = world.freeParts;
+    world.freeParts = &block[0];
+    world.poolBlocks.push_back(std::move(block));
+    world.poolSize += n;
     return true;
 }
 
-Part* NewPart() {
-    SimWorld& w = Sim();
-    Part* part = w.freeParts;
+Part* NewPart(SimWorld& world) {
+    Part* part = world.freeParts;
     if (!part) return nullptr;
-    w.freeParts = part->next;
+    world.freeParts = part->next;
     *part = Part{};
     return part;
 }
@@ -56,15 +54,14 @@ void ReleasePartBlocks(Part* part) {
     }
 }
 
-void FreePart(Part* part) {
+void FreePart(SimWorld& world, Part* part) {
     ReleasePartBlocks(part);
-    SimWorld& w = Sim();
-    part->next = w.freeParts;
-    w.freeParts = part;
+    part->next = world.freeParts;
+    world.freeParts = part;
 }
 
-bool InitPartOfType(Part* part, int32_t type) {
-    const PartTypeRecord& record = PartType(type);
+bool InitPartOfType(SimWorld& world, Part* part, int32_t type) {
+    const PartTypeRecord& record = PartType(world, type);
     part->type = type;
     part->runFlags = record.initRunFlags;
     part->shapeFlags = record.initShapeFlags;
@@ -74,67 +71,67 @@ bool InitPartOfType(Part* part, int32_t type) {
     part->pointsPerFrame = record.pointsPerFrame;
     part->mass = record.mass;
     part->startX = part->startY = -1;
-    if (record.SetUp && !record.SetUp(part)) return false;
-    record.RefreshShape(part);
+    if (record.SetUp && !record.SetUp(world, part)) return false;
+    record.RefreshShape(world, part);
     part->startShapeFlags = part->shapeFlags;
-    UpdateBounds(part);
+    UpdateBounds(world, part);
     return true;
 }
 
-Part* CreatePart(int32_t type) {
-    Part* part = NewPart();
+Part* CreatePart(SimWorld& world, int32_t type) {
+    Part* part = NewPart(world);
     if (!part) return nullptr;
-    if (!InitPartOfType(part, type)) {
-        FreePart(part);
+    if (!InitPartOfType(world, part, type)) {
+        FreePart(world, part);
         return nullptr;
     }
     return part;
 }
 
-Part* CreateOrReusePart(int32_t type) {
-    for (Part* p : Parts(kListFixed | kListMoving)) {
+Part* CreateOrReusePart(SimWorld& world, int32_t type) {
+    for (Part* p : Parts(world, kListFixed | kListMoving)) {
         if (p->type != type || !(p->shapeFlags & kShapeHidden) || !(p->runFlags & kRunMadeInRun)) continue;
-        UnlinkPart(p);
+        UnlinkPart(world, p);
         ReleasePartBlocks(p);
         *p = Part{};
-        if (InitPartOfType(p, type)) {
+        if (InitPartOfType(world, p, type)) {
             p->runFlags |= kRunMadeInRun;
             return p;
         }
-        FreePart(p);
+        FreePart(world, p);
         break;
     }
-    Part* part = CreatePart(type);
+    Part* part = CreatePart(world, type);
     if (part) part->runFlags |= kRunMadeInRun;
     return part;
 }
 
-void FreePartList(Part& head) {
+void FreePartList(SimWorld& world, Part& head) {
     for (Part* p = head.next; p;) {
         Part* next = p->next;
-        FreePart(p);
+        FreePart(world, p);
         p = next;
     }
     head.next = head.prev = nullptr;
 }
 
-void FreeBinParts() { FreePartList(BinPartList()); }
+void FreeBinParts(SimWorld& world) { FreePartList(world, BinPartList(world)); }
 
-void FreeAllParts() {
-    FreePartList(BinPartList());
-    FreePartList(FixedPartList());
-    FreePartList(MovingPartList());
-    Sim().context.selectedPart = nullptr;
+void FreeAllParts(SimWorld& world) {
+    FreePartList(world, BinPartList(world));
+    FreePartList(world, FixedPartList(world));
+    FreePartList(world, MovingPartList(world));
+    world.context.selectedPart = nullptr;
 }
 
-void SetDefaultSize(Part* part) {
-    const PartTypeRecord& record = PartType(part->type);
+void SetDefaultSize(SimWorld& world, Part* part) {
+    const PartTypeRecord& record = PartType(world, part->type);
     part->width = record.defaultW;
     part->height = record.defaultH;
 }
 
-int32_t FreePartCount() {
+int32_t FreePartCount(SimWorld& world) {
     int32_t n = 0;
-    for (Part* p = Sim().freeParts; p; p = p->next) ++n;
+    for (Part* p = world.freeParts; p; p = p->next) ++n;
     return n;
 }

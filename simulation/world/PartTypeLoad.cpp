@@ -26,8 +26,9 @@ bool BorrowsOutlines(int32_t type) {
 
 bool MirrorsInFrameBox(int32_t type) { return HasTrait(type, kTraitStretches); }
 
-void MirrorShape(int32_t type, const OutlinePoint* source, OutlinePoint* destination, int32_t mode) {
-    const PartTypeRecord& r = PartType(type);
+void MirrorShape(SimWorld& world, int32_t type, const OutlinePoint* source, OutlinePoint* destination,
+                 int32_t mode) {
+    const PartTypeRecord& r = PartType(world, type);
     int32_t n = r.pointsPerFrame;
     if (!source || !destination || mode == 0 || n == 0) return;
     bool reverse = mode == 1 || mode == 2;
@@ -39,9 +40,8 @@ void MirrorShape(int32_t type, const OutlinePoint* source, OutlinePoint* destina
     }
 }
 
-void ApplyPartFile(int32_t type, const PartFileContent& c) {
-    SimWorld& w = Sim();
-    PartTypeRecord& r = PartType(type);
+void ApplyPartFile(SimWorld& world, int32_t type, const PartFileContent& c) {
+    PartTypeRecord& r = PartType(world, type);
     r.density = c.density;
     r.mass = c.mass == 0 ? 1000 : c.mass;
     r.elasticity = c.elasticity;
@@ -58,16 +58,16 @@ void ApplyPartFile(int32_t type, const PartFileContent& c) {
     bool vx = c.variantFlags & kPartVariantX, vy = c.variantFlags & kPartVariantY;
     int32_t variants = 1 + vx + vy + (vx && vy);
     int32_t frames = c.frameCount, perFrame = c.pointCount / c.frameCount;
-    size_t index = w.recordOf[type];
-    std::vector<OutlinePoint>& store = w.outlineStore[index];
+    size_t index = world.recordOf[type];
+    std::vector<OutlinePoint>& store = world.outlineStore[index];
     try {
         store.assign(static_cast<size_t>(variants) * frames * perFrame, OutlinePoint{});
     } catch (const std::bad_alloc&) {
         // Without memory for a type's outlines the program cannot go on.
-        if (w.hooks.gameExit) w.hooks.gameExit(1);
+        if (world.hooks.gameExit) world.hooks.gameExit(1);
         std::abort();
     }
-    OutlineTable& table = w.outlineTables[index];
+    OutlineTable& table = world.outlineTables[index];
     table = {frames, variants, perFrame, store.data()};
     for (int32_t k = 0; k < frames; ++k)
         for (int32_t i = 0; i < perFrame; ++i)
@@ -76,35 +76,34 @@ void ApplyPartFile(int32_t type, const PartFileContent& c) {
     r.pointsPerFrame = perFrame;
     int32_t next = 1;
     if (vx) {
-        KogAnim* anim = PartAnim(type);
+        KogAnim* anim = PartAnim(world, type);
         for (int32_t k = 0; k < frames; ++k) {
             GKRect box;
             if (MirrorsInFrameBox(type) && anim && anim->GetFrameRect(k, &box)) {
                 r.imageW = box.w;
                 r.imageH = box.h;
             }
-            MirrorShape(type, table.Frame(k), table.Frame(next * frames + k), 2);
+            MirrorShape(world, type, table.Frame(k), table.Frame(next * frames + k), 2);
         }
         ++next;
     }
     if (vy) {
         for (int32_t k = 0; k < frames; ++k)
-            MirrorShape(type, table.Frame(k), table.Frame(next * frames + k), 1);
+            MirrorShape(world, type, table.Frame(k), table.Frame(next * frames + k), 1);
         ++next;
     }
     if (vx && vy)
         for (int32_t k = 0; k < frames; ++k)
-            MirrorShape(type, table.Frame(k), table.Frame(next * frames + k), 3);
+            MirrorShape(world, type, table.Frame(k), table.Frame(next * frames + k), 3);
     // The directions depend only on the points: computed once here for every frame.
     for (int32_t k = 0; k < table.FrameCount(); ++k) RefreshOutlinePoints(table.Frame(k), perFrame);
 }
 
-bool LoadPartType(int32_t type) {
+bool LoadPartType(SimWorld& world, int32_t type) {
     if (type < 0 || type >= kPartTypeCount) return false;
-    SimWorld& w = Sim();
-    if (w.partAnims[type]) w.partAnims[type]->Remove();
-    w.partAnims[type] = LoadKogAnim(GKFormat("PART%d.gka", type));
-    PartTypeState::Invalidate(type);
+    if (world.partAnims[type]) world.partAnims[type]->Remove();
+    world.partAnims[type] = LoadKogAnim(GKFormat("PART%d.gka", type));
+    PartTypeState::Invalidate(world, type);
     if (!HasOwnPartRecord(type)) return false;
     std::string name = PartFileName(type), error;
     PartFileContent content;
@@ -112,35 +111,34 @@ bool LoadPartType(int32_t type) {
         GKReportError("LoadPartType: %s", error.c_str());
         return false;
     }
-    ApplyPartFile(type, content);
+    ApplyPartFile(world, type, content);
     return true;
 }
 
-void LoadEveryPartType() {
+void LoadEveryPartType(SimWorld& world) {
     for (int32_t id = 0; id < kPartTypeCount; ++id) {
-        UnloadPartType(id);
-        LoadPartType(id);
+        UnloadPartType(world, id);
+        LoadPartType(world, id);
     }
     for (int32_t id = 0; id < kPartTypeCount; ++id)
-        if (PartType(id).SetUp) PartType(id).SetUp(nullptr);
+        if (PartType(world, id).SetUp) PartType(world, id).SetUp(world, nullptr);
 }
 
-void UnloadPartType(int32_t type) {
+void UnloadPartType(SimWorld& world, int32_t type) {
     if (type < 0 || type >= kPartTypeCount) return;
-    SimWorld& w = Sim();
     if (HasOwnPartRecord(type) && !BorrowsOutlines(type)) {
-        PartTypeRecord& r = PartType(type);
+        PartTypeRecord& r = PartType(world, type);
         if (r.outlines) {
-            size_t index = w.recordOf[type];
-            w.outlineStore[index].clear();
-            w.outlineStore[index].shrink_to_fit();
+            size_t index = world.recordOf[type];
+            world.outlineStore[index].clear();
+            world.outlineStore[index].shrink_to_fit();
             // The table object stays where borrowers point; it now has no frames.
-            w.outlineTables[index] = {};
+            world.outlineTables[index] = {};
             r.outlines = nullptr;
             r.pointsPerFrame = 0;
         }
     }
-    if (w.partAnims[type]) w.partAnims[type]->Remove();
-    w.partAnims[type] = nullptr;
-    PartTypeState::Invalidate(type);
+    if (world.partAnims[type]) world.partAnims[type]->Remove();
+    world.partAnims[type] = nullptr;
+    PartTypeState::Invalidate(world, type);
 }

@@ -3,21 +3,24 @@
 
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 struct PartFileContent;
 
 // Loads the type's animation "PART%d.gka" and property file "Part%d.par". A missing or refused
 // property file leaves the record as it was. An id sharing another's record loads only its
 // animation. True when the property file was taken.
-bool LoadPartType(int32_t type);
+bool LoadPartType(SimWorld& world, int32_t type);
 // Puts a read property file into the type's record and builds its outline table and variants.
-void ApplyPartFile(int32_t type, const PartFileContent& content);
+void ApplyPartFile(SimWorld& world, int32_t type, const PartFileContent& content);
 // Loads every type id as the loading screen does: each id unloaded and loaded in order, then
 // every type-wide set-up.
-void LoadEveryPartType();
+void LoadEveryPartType(SimWorld& world);
 // Frees the type's outline table (unless it borrows another type's) and its animation.
-void UnloadPartType(int32_t type);
+void UnloadPartType(SimWorld& world, int32_t type);
 // Types whose frames differ in size: each frame mirrors inside its own animation box.
 bool MirrorsInFrameBox(int32_t type);
 // Mirrors the type's pointsPerFrame points inside its image: mode 2 left-right, 1 top-bottom, 3
 // both. One axis reverses the point order, so the outline stays clockwise.
-void MirrorShape(int32_t type, const OutlinePoint* source, OutlinePoint* destination, int32_t mode);
+void MirrorShape(SimWorld& world, int32_t type, const OutlinePoint* source, OutlinePoint* destination,
+                 int32_t mode);

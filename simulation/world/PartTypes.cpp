@@ -45,10 +45,9 @@ int32_t PartRecordOwner(int32_t type) {
     return kPlainScenery;
 }
 
-PartTypeRecord& PartType(int32_t type) {
-    SimWorld& w = Sim();
+PartTypeRecord& PartType(SimWorld& world, int32_t type) {
     int32_t owner = type >= 0 && type < kPartTypeCount ? type : kPlainScenery;
-    return w.records[w.recordOf[owner]];
+    return world.records[world.recordOf[owner]];
 }
 
 PartTypeRecord StaticPartType(int32_t type) {
@@ -66,9 +65,8 @@ PartTypeRecord StaticPartType(int32_t type) {
     return r;
 }
 
-void ResizedAsLoaded(Part* part) {
-    SimWorld& w = Sim();
-    int32_t action = std::exchange(w.editAction, 0);
-    PartType(part->type).Resized(part);
-    w.editAction = action;
+void ResizedAsLoaded(SimWorld& world, Part* part) {
+    int32_t action = std::exchange(world.editAction, 0);
+    PartType(world, part->type).Resized(world, part);
+    world.editAction = action;
 }

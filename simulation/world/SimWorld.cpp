@@ -9,7 +9,7 @@
 
 namespace {
 
-SimWorld world;
+SimWorld gameWorld(&GKGlobalRandom);
 
 void SetUpTypeTable(SimWorld& w) {
     w.records.clear();
@@ -26,54 +26,56 @@ void SetUpTypeTable(SimWorld& w) {
 
 }  // namespace
 
-SimWorld::SimWorld() : loopSounds(5, GKArrayZeroSlots) { SetUpTypeTable(*this); }
+SimWorld::SimWorld(GKRandomAdditive* shared) : loopSounds(5, GKArrayZeroSlots) {
+    if (shared) random = shared;
+    SetUpTypeTable(*this);
+}
 
 // The animations are released by ResetSimWorld: at exit the resource list may be gone already.
 SimWorld::~SimWorld() = default;
 
-SimWorld& Sim() { return world; }
+SimWorld& Sim() { return gameWorld; }
 
-void ResetSimWorld() {
-    SimWorld& w = world;
-    ReleasePartAnims(w);
-    if (w.letterFont) w.letterFont->Remove();
-    w.letterFont = nullptr;
+void ResetSimWorld(SimWorld& world) {
+    ReleasePartAnims(world);
+    if (world.letterFont) world.letterFont->Remove();
+    world.letterFont = nullptr;
     // What placed parts own (property blocks, links) goes with them; the records go with the pool.
-    for (Part* head : {&w.fixedList, &w.movingList, &w.binList})
+    for (Part* head : {&world.fixedList, &world.movingList, &world.binList})
         for (Part* p = head->next; p; p = p->next) ReleasePartBlocks(p);
-    w.fixedList = {};
-    w.movingList = {};
-    w.binList = {};
-    w.poolBlocks.clear();
-    w.freeParts = nullptr;
-    w.poolSize = 0;
-    w.pushNodes.clear();
-    w.pushFree = nullptr;
-    w.pushHead = nullptr;
-    SetUpTypeTable(w);
-    PartTypeState::ResetAll();
-    w.loopSounds.Reset();
-    w.loopSounds.blockSize = 5;
-    w.loopSounds.flags = GKArrayZeroSlots;
-    w.loadTable.clear();
-    w.beamTargets.clear();
-    w.mappedAir = 33;
-    w.mappedGravity = 272;
-    w.pickHover = nullptr;
-    w.pickFixedPartsOnly = false;
-    w.attachFilter = 0;
-    w.editAction = 0;
-    w.runState = kRunStateStopped;
-    w.trialFlip = false;
-    w.pokeArea = {};
-    w.playfieldCursor = {};
-    w.collision = {};
-    w.grid = {};
-    w.segmentTests = 0;
-    w.goals = {};
-    w.context = {};
+    world.fixedList = {};
+    world.movingList = {};
+    world.binList = {};
+    world.poolBlocks.clear();
+    world.freeParts = nullptr;
+    world.poolSize = 0;
+    world.pushNodes.clear();
+    world.pushFree = nullptr;
+    world.pushHead = nullptr;
+    SetUpTypeTable(world);
+    PartTypeState::ResetAll(world);
+    world.loopSounds.Reset();
+    world.loopSounds.blockSize = 5;
+    world.loopSounds.flags = GKArrayZeroSlots;
+    world.loadTable.clear();
+    world.beamTargets.clear();
+    world.mappedAir = 33;
+    world.mappedGravity = 272;
+    world.pickHover = nullptr;
+    world.pickFixedPartsOnly = false;
+    world.attachFilter = 0;
+    world.editAction = 0;
+    world.runState = kRunStateStopped;
+    world.trialFlip = false;
+    world.pokeArea = {};
+    world.playfieldCursor = {};
+    world.collision = {};
+    world.grid = {};
+    world.segmentTests = 0;
+    world.goals = {};
+    world.context = {};
     // The editor's art is the world's to release, like the part animations.
-    if (w.draw.handleDashes) w.draw.handleDashes->Remove();
-    if (w.draw.handleIcons) w.draw.handleIcons->Remove();
-    w.draw = DrawState();
+    if (world.draw.handleDashes) world.draw.handleDashes->Remove();
+    if (world.draw.handleIcons) world.draw.handleIcons->Remove();
+    world.draw = DrawState();
 }

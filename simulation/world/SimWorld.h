@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "core/GKArray.h"
+#include "core/GKRandom.h"
 #include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/CollisionGrid.h"
 #include "simulation/world/DrawState.h"
 #include "simulation/world/GoalTable.h"
 #include "simulation/world/Part.h"
 #include "simulation/world/SimContext.h"
+
+struct SimWorld;
 
 struct GKBitmap;
 class GKBuffer;
@@ -77,7 +80,9 @@ struct BeamTarget {
 
 // Every piece of the simulation's state, in one place with one reset.
 struct SimWorld {
-    SimWorld();
+    // A world draws its parts' chances from a generator of its own, or from `shared` (the game's
+    // world draws from the program's global generator, which the game stirs between runs).
+    explicit SimWorld(GKRandomAdditive* shared = nullptr);
     ~SimWorld();
     SimWorld(const SimWorld&) = delete;
     SimWorld& operator=(const SimWorld&) = delete;
@@ -128,6 +133,9 @@ struct SimWorld {
     SimContext context;
     SimHooks hooks;
     DrawState draw;
+
+    GKRandomAdditive ownRandom;
+    GKRandomAdditive* random = &ownRandom;  // the generator the parts draw from
 };
 
 constexpr int32_t kEditActionCarry = 9;  // editAction while a part is carried
@@ -136,8 +144,9 @@ constexpr int32_t kRunStateStopped = 4096;
 constexpr int32_t kRunStateRunning = 8192;
 constexpr int32_t kRunStateSolved = 512;
 
-// The one world.
+// The game's world: the one its screens, the tools and most tests play in. The simulation itself
+// works only on the world it is handed.
 SimWorld& Sim();
-// Puts the whole simulation back to its start: parts, pool, push queue, loaded types, animations,
-// loop sounds and context. The hooks are kept (the game fills them once).
-void ResetSimWorld();
+// Puts the world back to its start: parts, pool, push queue, loaded types, animations, loop sounds
+// and context. The hooks (the game fills them once) and the generator are kept.
+void ResetSimWorld(SimWorld& world);

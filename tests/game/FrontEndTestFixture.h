@@ -45,10 +45,10 @@ protected:
         for (const char* volume : {"Parts.gkv", "Levels.gkv", "PartIcons.gkv"})
             ASSERT_TRUE(GKAddSourceFile(volume, 1)) << volume;
         InstallSimulationHooks();
-        init_er_rect(200);
-        ASSERT_TRUE(AllocPartPool(175));
-        LoadEveryPartType();
-        ComputeTypeGravity();
+        init_er_rect(Sim(), 200);
+        ASSERT_TRUE(AllocPartPool(Sim(), 175));
+        LoadEveryPartType(Sim());
+        ComputeTypeGravity(Sim());
     }
 
     void Input(const std::string& script, int frames = 1) {

@@ -30,15 +30,15 @@ class HostileLevelTest : public GameTest, public ::testing::WithParamInterface<H
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        ASSERT_TRUE(AllocPartPool(kPool));
-        ASSERT_TRUE(AllocPushQueue(kPushQueueNodes));
+        ASSERT_TRUE(AllocPartPool(Sim(), kPool));
+        ASSERT_TRUE(AllocPushQueue(Sim(), kPushQueueNodes));
         ASSERT_TRUE(GKAddSource(GK_PARTS_VOLUME, 0)) << "build the data set (fang_data) first";
-        LoadEveryPartType();
+        LoadEveryPartType(Sim());
         path = testenv::SourcePath(std::string("fuzz/seeds/level_file/") + GetParam().seed + ".lev");
     }
     static int32_t Records() {
-        int32_t n = FreePartCount();
-        for (Part* p : Parts(kListFixed | kListMoving | kListBin)) n += p != nullptr;
+        int32_t n = FreePartCount(Sim());
+        for (Part* p : Parts(Sim(), kListFixed | kListMoving | kListBin)) n += p != nullptr;
         return n;
     }
     std::string path;
@@ -49,15 +49,15 @@ TEST_P(HostileLevelTest, OpensInEveryModeAndRunsWithThePoolWhole) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         OpenLevel(path.c_str(), mode);
         ASSERT_EQ(Level().levelFileMagic, kLevelFileMagic);
-        EXPECT_EQ(SimWorldProblem(), "");
+        EXPECT_EQ(SimWorldProblem(Sim()), "");
         EXPECT_EQ(Records(), kPool);
         MachineSettings settings;
-        MachineRun(settings, 3, [](int32_t frame, int32_t) {
-            EXPECT_EQ(SimWorldProblem(), "") << "frame " << frame;
+        MachineRun(Sim(), settings, 3, [](int32_t frame, int32_t) {
+            EXPECT_EQ(SimWorldProblem(Sim()), "") << "frame " << frame;
             EXPECT_EQ(Records(), kPool) << "frame " << frame;
         });
         ResetPlayfield();
-        EXPECT_EQ(FreePartCount(), kPool);
+        EXPECT_EQ(FreePartCount(Sim()), kPool);
     }
 }
 
@@ -66,10 +66,10 @@ TEST_P(HostileLevelTest, TheReaderNamesWhatItReadAsNone) {
     ASSERT_TRUE(LoadLevelFile(path.c_str(), &refused));
     ASSERT_FALSE(refused.empty());
     EXPECT_EQ(refused.front(), GetParam().refused);
-    EXPECT_EQ(SimWorldProblem(), "");
-    for (Part* p : Parts(kListFixed | kListMoving)) EXPECT_TRUE(ReferenceFaults(p).empty()) << p->type;
+    EXPECT_EQ(SimWorldProblem(Sim()), "");
+    for (Part* p : Parts(Sim(), kListFixed | kListMoving)) EXPECT_TRUE(ReferenceFaults(p).empty()) << p->type;
     ResetPlayfield();
-    EXPECT_EQ(FreePartCount(), kPool);
+    EXPECT_EQ(FreePartCount(Sim()), kPool);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HostileLevelTest, ::testing::ValuesIn(kHostileLevels),

@@ -36,7 +36,7 @@ class LevelFile : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        ASSERT_TRUE(AllocPartPool(kPool));
+        ASSERT_TRUE(AllocPartPool(Sim(), kPool));
         box = TypeBuilder(40).Box(10, 10).Moving().Build();
         wall = TypeBuilder(41).Box(20, 10).Fixed().Build();
         TypeBuilder(kBall).Round(16, 8).Moving().Build();
@@ -44,7 +44,7 @@ protected:
         TypeBuilder(kGuest).Box(10, 10).Moving().Build();
         // A file keeps no anchor bits: rope ends take them from their type.
         TypeBuilder(kEnd).Box(10, 10).Moving().Build();
-        PartType(kEnd).initShapeFlags |= kShapeAnchor | kShapeSecondAnchor;
+        PartType(Sim(), kEnd).initShapeFlags |= kShapeAnchor | kShapeSecondAnchor;
     }
     Part* Place(int32_t type, int32_t x, int32_t y) { return PlaceTestPart(type, x, y); }
     Part* Wheel(int32_t x, int32_t y) {
@@ -62,8 +62,8 @@ protected:
     }
     // Empties the playfield as the loader's caller does.
     static void Empty() {
-        ClearGoals();
-        FreeAllParts();
+        ClearGoals(Sim());
+        FreeAllParts(Sim());
         Level().hints.Clear();
     }
     // Loads bytes through a memory file of that name.
@@ -74,12 +74,12 @@ protected:
     }
     static int32_t Placed() {
         int32_t n = 0;
-        for (Part* p : Parts(kListFixed | kListMoving)) n += p != nullptr;
+        for (Part* p : Parts(Sim(), kListFixed | kListMoving)) n += p != nullptr;
         return n;
     }
     static int32_t PoolRecords() {
-        int32_t n = FreePartCount();
-        for (Part* p : Parts(kListFixed | kListMoving | kListBin)) n += p != nullptr;
+        int32_t n = FreePartCount(Sim());
+        for (Part* p : Parts(Sim(), kListFixed | kListMoving | kListBin)) n += p != nullptr;
         return n;
     }
     int32_t box = 0, wall = 0;
@@ -225,14 +225,14 @@ TEST_F(LevelFile, AMachineReadsBackAsItWasWritten) {
     Part* p1 = Place(kPulley, 40, 20);
     Part* p2 = Place(kPulley, 120, 30);
     Part* b = End(160, 180);
-    ASSERT_TRUE(JoinRope(rope, a, 0, {p1, p2}, b, 1));
+    ASSERT_TRUE(JoinRope(Sim(), rope, a, 0, {p1, p2}, b, 1));
     Part* host = Place(kHost, 200, 300);
     Part* guest = Place(kGuest, 205, 290);
     host->seat[1] = guest;
     guest->seat[0] = host;
     guest->seatIndex = 1;
     Part* ball = Place(kBall, 300, 50);
-    ASSERT_EQ(InitProgBallData(ball), 1);
+    ASSERT_EQ(InitProgBallData(Sim(), ball), 1);
     ASSERT_EQ(ball->link[0].kind, PartLink::Kind::Properties);
     *ball->link[0].properties = {1500, 144, 24, 0};
     ball->mass = 21;
@@ -240,8 +240,8 @@ TEST_F(LevelFile, AMachineReadsBackAsItWasWritten) {
     scenery->playFlags |= kPlayScenery;
     scenery->runFlags |= 0x4;          // not a bit the file keeps
     scenery->startShapeFlags |= 0x10;  // a mirror flip: kept
-    ASSERT_EQ(AddGoal(ball), 1);
-    ASSERT_EQ(AddGoal(a), 2);
+    ASSERT_EQ(AddGoal(Sim(), ball), 1);
+    ASSERT_EQ(AddGoal(Sim(), a), 2);
     Sim().goals.rows[0].order = 2;
     Sim().goals.rows[0].x = 10, Sim().goals.rows[0].y = 20, Sim().goals.rows[0].w = 30,
     Sim().goals.rows[0].h = 40;
@@ -270,7 +270,7 @@ TEST_F(LevelFile, AMachineReadsBackAsItWasWritten) {
     EXPECT_EQ(Placed(), 12);
 
     std::vector<Part*> all;
-    for (Part* p : Parts(kListFixed | kListMoving)) all.push_back(p);
+    for (Part* p : Parts(Sim(), kListFixed | kListMoving)) all.push_back(p);
     auto find = [&](int32_t type, int32_t x) -> Part* {
         for (Part* p : all)
             if (p->type == type && p->startX == x) return p;
@@ -322,7 +322,7 @@ TEST_F(LevelFile, AWallStoredThickerThanATileLoadsOneTileThick) {
         Part* wall = Place(1, 96, 104);
         wall->width = r.w, wall->height = r.h;
         Load(BuildLevelFile());
-        Part* loaded = FirstPart(kListFixed);
+        Part* loaded = FirstPart(Sim(), kListFixed);
         ASSERT_NE(loaded, nullptr);
         EXPECT_EQ(std::pair(loaded->width, loaded->height), std::pair(r.loadedW, r.loadedH))
             << r.w << " x " << r.h;
@@ -335,9 +335,9 @@ TEST_F(LevelFile, FlagWordsKeepOnlyTheirFileBits) {
     FileBytes f(0x115);
     f.Header().Counts(0, 1).Part(static_cast<uint16_t>(box), 5, 6).Tail(-1);
     Load(f.Bytes());
-    Part* p = MovingPartList().next;
+    Part* p = MovingPartList(Sim()).next;
     ASSERT_NE(p, nullptr);
-    const PartTypeRecord& t = PartType(box);
+    const PartTypeRecord& t = PartType(Sim(), box);
     EXPECT_EQ(p->runFlags & ~kRunListBits, t.initRunFlags | 0x8000);
     EXPECT_EQ(p->shapeFlags, t.initShapeFlags | 0x32);
     EXPECT_EQ(p->playFlags, t.initPlayFlags | 0x140);
@@ -376,7 +376,7 @@ TEST_F(LevelFile, EveryVersionReadsItsOwnLayout) {
         Load(f.Bytes());
         SCOPED_TRACE(r.version);
         ASSERT_EQ(Level().levelFileMagic, kLevelFileMagic);
-        Part* p = MovingPartList().next;
+        Part* p = MovingPartList(Sim()).next;
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->wheelRadius, r.radius);
         EXPECT_EQ(p->wheelCentreX, r.version <= 0x108 ? 2 + 4 : 2);
@@ -467,7 +467,7 @@ TEST_F(LevelFile, HostileFilesLoadSafely) {
         f.Part(static_cast<uint16_t>(box), 2, 2, 0, -7).Tail(250, 1, 1);
         Load(f.Bytes());
         EXPECT_EQ(Placed(), 3);
-        for (Part* p : Parts(kListMoving)) {
+        for (Part* p : Parts(Sim(), kListMoving)) {
             EXPECT_EQ(p->link[0].AsPart() != nullptr, p->startX == 0) << p->startX;
         }
         EXPECT_EQ(Sim().goals.rows[0].part, nullptr);
@@ -478,7 +478,7 @@ TEST_F(LevelFile, HostileFilesLoadSafely) {
         f.Header().Counts(0, 1).Part(kPulley, 0, 0, 0, 0, 0).Tail(-1);
         Load(f.Bytes());
         ASSERT_EQ(Placed(), 1);
-        Part* p = MovingPartList().next ? MovingPartList().next : FixedPartList().next;
+        Part* p = MovingPartList(Sim()).next ? MovingPartList(Sim()).next : FixedPartList(Sim()).next;
         EXPECT_NE(p->rope[0], nullptr);
         EXPECT_EQ(p->rope[1], nullptr) << "a rope is held in one slot of its owner";
         Empty();
@@ -500,7 +500,7 @@ TEST_F(LevelFile, HostileFilesLoadSafely) {
         f.Header().Counts(0, 2).Part(300, 0, 0).Part(static_cast<uint16_t>(box), 1, 1, 0, 0).Tail(0, 0, 0);
         Load(f.Bytes());
         EXPECT_EQ(Placed(), 1);
-        EXPECT_EQ(MovingPartList().next->link[0].AsPart(), nullptr);
+        EXPECT_EQ(MovingPartList(Sim()).next->link[0].AsPart(), nullptr);
         EXPECT_EQ(Sim().goals.rows[0].part, nullptr);
         EXPECT_EQ(PoolRecords(), kPool);
     }
@@ -602,7 +602,7 @@ TEST_F(LevelFile, PartsWhoseAnimationIsNotLoadedLoadSafely) {
         ASSERT_TRUE(in) << r.seed;
         Load({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
         ASSERT_EQ(Placed(), 1) << r.seed;
-        Part* p = FixedPartList().next ? FixedPartList().next : MovingPartList().next;
+        Part* p = FixedPartList(Sim()).next ? FixedPartList(Sim()).next : MovingPartList(Sim()).next;
         EXPECT_EQ(p->type, r.type) << r.seed;
         Empty();
         EXPECT_EQ(PoolRecords(), kPool) << r.seed;
@@ -629,7 +629,7 @@ TEST_F(LevelFile, AProgrammableBallsStoredBlockIsKeptInRange) {
         }
         (void)ball;
         Load(bytes);
-        Part* p = MovingPartList().next;
+        Part* p = MovingPartList(Sim()).next;
         ASSERT_NE(p, nullptr);
         ASSERT_EQ(p->link[0].kind, PartLink::Kind::Properties);
         EXPECT_EQ(p->link[0].properties->density, r.wantDensity);
@@ -672,7 +672,7 @@ TEST_F(LevelFile, AFailedSaveKeepsTheOldFile) {
 TEST_F(LevelFile, SizesAreClampedToTheTypesLimitsOnLoad) {
     constexpr int32_t kSized = 46;  // a type whose size is its image's, as stored
     TypeBuilder(kSized).Box(10, 10).Moving().Build();
-    PartTypeRecord& t = PartType(kSized);
+    PartTypeRecord& t = PartType(Sim(), kSized);
     t.Resized = DefaultResized;  // no resize rule of its own: only the limits act on the size
     t.minW = 8, t.maxW = 40, t.minH = 0, t.maxH = 20;
     struct Case {
@@ -691,7 +691,7 @@ TEST_F(LevelFile, SizesAreClampedToTheTypesLimitsOnLoad) {
         p->width = c.w, p->height = c.h;
         Load(BuildLevelFile());
         ASSERT_EQ(Placed(), 1) << c.name;
-        Part* read = FixedPartList().next ? FixedPartList().next : MovingPartList().next;
+        Part* read = FixedPartList(Sim()).next ? FixedPartList(Sim()).next : MovingPartList(Sim()).next;
         EXPECT_EQ(read->width, c.expectW) << c.name;
         EXPECT_EQ(read->height, c.expectH) << c.name;
     }
@@ -700,7 +700,8 @@ TEST_F(LevelFile, SizesAreClampedToTheTypesLimitsOnLoad) {
     Place(kSized, 16, 16)->width = 900;
     Load(BuildLevelFile());
     ASSERT_EQ(Placed(), 1);
-    EXPECT_EQ((FixedPartList().next ? FixedPartList().next : MovingPartList().next)->width, 900)
+    EXPECT_EQ((FixedPartList(Sim()).next ? FixedPartList(Sim()).next : MovingPartList(Sim()).next)->width,
+              900)
         << "no limits";
 }
 

@@ -28,7 +28,7 @@ class OpenLevelTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        ASSERT_TRUE(AllocPartPool(kPool));
+        ASSERT_TRUE(AllocPartPool(Sim(), kPool));
         rebuilds = 0;
         Sim().hooks.rebuildPartsBin = [](int32_t) { ++rebuilds; };
         box = TypeBuilder(40).Box(10, 10).Frames(3).Variants(0x18).Moving().Build();
@@ -40,11 +40,11 @@ protected:
         GameTest::TearDown();
     }
     Part* Place(int32_t type, int32_t x, int32_t y, uint32_t play = 0) {
-        Part* p = CreatePart(type);
+        Part* p = CreatePart(Sim(), type);
         p->x = p->startX = x;
         p->y = p->startY = y;
         p->playFlags |= play;
-        MovePartToList(p);
+        MovePartToList(Sim(), p);
         return p;
     }
     // Saves what is placed and empties the world again.
@@ -66,8 +66,8 @@ protected:
         return v;
     }
     static int32_t PoolRecords() {
-        int32_t n = FreePartCount();
-        for (Part* p : Parts(kListFixed | kListMoving | kListBin)) n += p != nullptr;
+        int32_t n = FreePartCount(Sim());
+        for (Part* p : Parts(Sim(), kListFixed | kListMoving | kListBin)) n += p != nullptr;
         return n;
     }
     static inline int32_t rebuilds = 0;
@@ -92,19 +92,19 @@ TEST_F(OpenLevelTest, TheGameModeStartsAtStartUpUntilALevelIsOpened) {
 TEST_F(OpenLevelTest, InThePuzzleModeUnlockedPartsStartInTheBinAsItHoldsThem) {
     Part* moved = Place(box, 40, 50, 0);
     moved->frame = moved->startFrame = 2;
-    PartType(box).Flip(moved, kFlipX);
+    PartType(Sim(), box).Flip(Sim(), moved, kFlipX);
     moved->startShapeFlags = moved->shapeFlags;
     moved->width = 30;
     Place(box, 80, 50, 0);
     Place(wall, 0, 300, kPlayLocked);
-    ASSERT_EQ(AddGoal(moved), 1);
+    ASSERT_EQ(AddGoal(Sim(), moved), 1);
     Save();
     OpenLevel(path.c_str(), kModePuzzle);
     EXPECT_EQ(GameMode(), kModePuzzle);
-    Part* fresh = CreatePart(box);
+    Part* fresh = CreatePart(Sim(), box);
     const int32_t defaultW = fresh->width;
-    FreePart(fresh);
-    std::vector<Part*> bin = List(BinPartList());
+    FreePart(Sim(), fresh);
+    std::vector<Part*> bin = List(BinPartList(Sim()));
     ASSERT_EQ(bin.size(), 2u);
     for (Part* p : bin) {
         EXPECT_EQ(p->frame, 0);
@@ -113,10 +113,10 @@ TEST_F(OpenLevelTest, InThePuzzleModeUnlockedPartsStartInTheBinAsItHoldsThem) {
         EXPECT_EQ(p->width, defaultW);
         EXPECT_EQ(p->playFlags & kPlayLocked, 0u);
     }
-    std::vector<Part*> fixed = List(FixedPartList());
+    std::vector<Part*> fixed = List(FixedPartList(Sim()));
     ASSERT_EQ(fixed.size(), 1u);
     EXPECT_TRUE(fixed[0]->runFlags & kRunPlacedByPuzzle);
-    EXPECT_EQ(List(MovingPartList()).size(), 0u);
+    EXPECT_EQ(List(MovingPartList(Sim())).size(), 0u);
     EXPECT_NE(Sim().goals.rows[0].part, nullptr) << "the goal survives";
     EXPECT_TRUE(Sim().goals.rows[0].part->runFlags & kRunInBin);
     EXPECT_EQ(Sim().context.selectedPart, nullptr);
@@ -131,31 +131,31 @@ TEST_F(OpenLevelTest, TheReloadModeLeavesThePlayersPartsPlaced) {
     Place(box, 120, 50, kPlayBuilderMark | kPlayLocked);
     Save();
     OpenLevel(path.c_str(), kModeReload);
-    std::vector<Part*> moving = List(MovingPartList());
+    std::vector<Part*> moving = List(MovingPartList(Sim()));
     ASSERT_EQ(moving.size(), 2u);
     for (Part* p : moving) {
         bool locked = p->playFlags & kPlayLocked;
         EXPECT_EQ((p->runFlags & kRunPlacedByPuzzle) != 0, locked) << p->startX;
     }
-    ASSERT_EQ(List(BinPartList()).size(), 1u);
-    EXPECT_EQ(BinPartList().next->startX, 80);
+    ASSERT_EQ(List(BinPartList(Sim())).size(), 1u);
+    EXPECT_EQ(BinPartList(Sim()).next->startX, 80);
 }
 
 TEST_F(OpenLevelTest, TheBuilderUnlocksSceneryAndDropsTheMarks) {
-    PartType(wall).initPlayFlags |= kPlayScenery;
+    PartType(Sim(), wall).initPlayFlags |= kPlayScenery;
     Place(wall, 0, 300, kPlayLocked);
     Place(box, 80, 50, kPlayBuilderMark | kPlayLocked);
     Save();
     OpenLevel(path.c_str(), kModeBuilder);
-    std::vector<Part*> all = List(FixedPartList());
-    for (Part* p : List(MovingPartList())) all.push_back(p);
+    std::vector<Part*> all = List(FixedPartList(Sim()));
+    for (Part* p : List(MovingPartList(Sim()))) all.push_back(p);
     ASSERT_EQ(all.size(), 2u);
     for (Part* p : all) {
         EXPECT_EQ(p->runFlags & kRunPlacedByPuzzle, 0u);
         EXPECT_EQ(p->playFlags & kPlayBuilderMark, 0u);
         EXPECT_EQ((p->playFlags & kPlayLocked) != 0, p->type == box) << "scenery is unlocked";
     }
-    EXPECT_EQ(List(BinPartList()).size(), 0u);
+    EXPECT_EQ(List(BinPartList(Sim())).size(), 0u);
 }
 
 TEST_F(OpenLevelTest, AReloadWithoutAPathKeepsTheSettingsOrTheMusic) {
@@ -191,8 +191,8 @@ TEST_F(OpenLevelTest, AWrongMagicLeavesAnEmptyDefaultPlayfield) {
     rebuilds = 0;
     OpenLevel(path.c_str(), kModeTwoPlayer);
     EXPECT_EQ(GameMode(), kModeTwoPlayer);
-    EXPECT_EQ(FixedPartList().next, nullptr);
-    EXPECT_EQ(MovingPartList().next, nullptr);
+    EXPECT_EQ(FixedPartList(Sim()).next, nullptr);
+    EXPECT_EQ(MovingPartList(Sim()).next, nullptr);
     EXPECT_EQ(Sim().context.levelHeader.air, 67);
     EXPECT_EQ(static_cast<uint8_t>(Sim().context.levelHeader.name[1]), 0xFF);
     EXPECT_GE(rebuilds, 1);
@@ -202,16 +202,16 @@ TEST_F(OpenLevelTest, AWrongMagicLeavesAnEmptyDefaultPlayfield) {
 // Two unlocked pulleys on a rope between locked ends leave with the rope: no link is left dangling.
 TEST_F(OpenLevelTest, UnlockedPulleysTakeTheirRopeAlong) {
     // A file keeps no anchor bits: the ends' type has them.
-    PartType(box).initShapeFlags |= kShapeAnchor | kShapeSecondAnchor;
+    PartType(Sim(), box).initShapeFlags |= kShapeAnchor | kShapeSecondAnchor;
     Part* a = Place(box, 0, 200, kPlayLocked);
     Part* b = Place(box, 160, 180, kPlayLocked);
     Part* rope = Place(10, 0, 0, kPlayLocked);
     Part* p1 = Place(kPulley, 40, 20);
     Part* p2 = Place(kPulley, 120, 30);
-    ASSERT_TRUE(JoinRope(rope, a, 0, {p1, p2}, b, 1));
+    ASSERT_TRUE(JoinRope(Sim(), rope, a, 0, {p1, p2}, b, 1));
     Save();
     OpenLevel(path.c_str(), kModePuzzle);
-    for (Part* p : Parts(kListFixed | kListMoving)) {
+    for (Part* p : Parts(Sim(), kListFixed | kListMoving)) {
         EXPECT_NE(p->type, kPulley);
         for (int k = 0; k < 2; ++k) {
             EXPECT_EQ(p->rope[k] == nullptr || p->rope[k]->ropePart == p, true) << p->type;
@@ -220,7 +220,7 @@ TEST_F(OpenLevelTest, UnlockedPulleysTakeTheirRopeAlong) {
         }
     }
     int32_t pulleys = 0, ropes = 0;
-    for (Part* p : List(BinPartList())) {
+    for (Part* p : List(BinPartList(Sim()))) {
         pulleys += p->type == kPulley;
         ropes += IsRopeType(p->type);
     }
@@ -259,7 +259,7 @@ TEST_F(OpenLevelTest, TheRefreshButtonShowsWhetherThePlayersCurrentLevelIsSolved
     for (const Case& c : cases) {
         Player.SetStatus(1, c.status);
         Player.SetStatus(0, 1);
-        Sim().draw.playfield.UpdateRefreshButton(1 - c.shown);
+        Sim().draw.playfield.UpdateRefreshButton(Sim(), 1 - c.shown);
         OpenLevel(c.open, kModePuzzle);
         EXPECT_EQ(Sim().draw.playfield.RefreshState(), c.shown) << c.name;
         EXPECT_EQ(Level().levelFileMagic, kLevelFileMagic) << c.name;
@@ -277,8 +277,8 @@ TEST_F(OpenLevelTest, GoalRowsNamingA55MoveToTheirOwn22) {
     Part* b55 = Place(second, 160, 50);
     JoinPair(a22, a55);
     JoinPair(b22, b55);
-    ASSERT_EQ(AddGoal(a55), 1);
-    ASSERT_EQ(AddGoal(b55), 2);
+    ASSERT_EQ(AddGoal(Sim(), a55), 1);
+    ASSERT_EQ(AddGoal(Sim(), b55), 2);
     Save();
     OpenLevel(path.c_str(), kModePuzzle);
     const int32_t expectedX[] = {40, 140};
@@ -289,7 +289,8 @@ TEST_F(OpenLevelTest, GoalRowsNamingA55MoveToTheirOwn22) {
         EXPECT_EQ(p->startX, expectedX[row]) << "row " << row + 1 << " names its own pair's 22";
         EXPECT_TRUE(p->runFlags & kRunInBin) << row;
     }
-    for (Part* p : List(BinPartList())) EXPECT_NE(p->type, second) << "a 55 is freed on its way to the bin";
+    for (Part* p : List(BinPartList(Sim())))
+        EXPECT_NE(p->type, second) << "a 55 is freed on its way to the bin";
     EXPECT_EQ(PoolRecords(), kPool);
 }
 
@@ -300,15 +301,15 @@ TEST_F(OpenLevelTest, AGoalMovedToA22IsJudgedOnItsNew55) {
     const int32_t second = TypeBuilder(55).Box(10, 10).Frames(4).Moving().Build();
     Part* stored = Place(second, 60, 50);
     JoinPair(Place(first, 40, 50), stored);
-    ASSERT_EQ(AddGoal(stored), 1);
+    ASSERT_EQ(AddGoal(Sim(), stored), 1);
     Save();
     OpenLevel(path.c_str(), kModePuzzle);
     PuzzleGoal& row = Sim().goals.rows[0];
     ASSERT_NE(row.part, nullptr);
     ASSERT_EQ(row.part->type, first);
     Part* plunger = row.part;
-    UnlinkPart(plunger);
-    MovePartToList(plunger);
+    UnlinkPart(Sim(), plunger);
+    MovePartToList(Sim(), plunger);
     Part* charge = Place(second, 60, 50);
     JoinPair(plunger, charge);
     row.lowState = row.highState = 2;
@@ -323,25 +324,25 @@ TEST_F(OpenLevelTest, AGoalMovedToA22IsJudgedOnItsNew55) {
     for (const Case& c : cases) {
         plunger->frame = c.plungerFrame;
         charge->frame = c.chargeFrame;
-        ResetGoalTestCount();
-        EXPECT_EQ(IsPuzzleSolved(), c.expected) << c.name;
+        ResetGoalTestCount(Sim());
+        EXPECT_EQ(IsPuzzleSolved(Sim()), c.expected) << c.name;
     }
 }
 
 // A locked rope tied to an unlocked part leaves the playfield with it: nothing placed keeps a rope
 // slot or link to what went to the bin.
 TEST_F(OpenLevelTest, ALockedRopeOnAnUnlockedPartGoesToTheBin) {
-    PartType(box).initShapeFlags |= kShapeAnchor | kShapeSecondAnchor;
+    PartType(Sim(), box).initShapeFlags |= kShapeAnchor | kShapeSecondAnchor;
     Part* loose = Place(box, 0, 200, 0);
     Part* fixed = Place(box, 160, 180, kPlayLocked);
     Part* rope = Place(10, 0, 0, kPlayLocked);
-    ASSERT_TRUE(JoinRope(rope, loose, 0, {}, fixed, 1));
+    ASSERT_TRUE(JoinRope(Sim(), rope, loose, 0, {}, fixed, 1));
     Save();
     OpenLevel(path.c_str(), kModePuzzle);
     int32_t ropesInBin = 0, placed = 0;
-    for (Part* p : List(BinPartList())) ropesInBin += IsRopeType(p->type);
+    for (Part* p : List(BinPartList(Sim()))) ropesInBin += IsRopeType(p->type);
     EXPECT_EQ(ropesInBin, 1);
-    for (Part* p : Parts(kListFixed | kListMoving)) {
+    for (Part* p : Parts(Sim(), kListFixed | kListMoving)) {
         ++placed;
         EXPECT_FALSE(IsRopeType(p->type));
         for (int k = 0; k < 2; ++k) {
@@ -359,29 +360,30 @@ TEST_F(OpenLevelTest, ALockedRopeOnAnUnlockedPartGoesToTheBin) {
 TEST_F(OpenLevelTest, PulleysStoredBeforeTheirRopeCarryItOnceOpened) {
     // A file keeps no anchor bits: the ends' type has them.
     const int32_t weight = TypeBuilder(42).Box(10, 10).Moving().Build();
-    PartType(weight).initShapeFlags |= kShapeAnchor | kShapeSecondAnchor;
+    PartType(Sim(), weight).initShapeFlags |= kShapeAnchor | kShapeSecondAnchor;
     Part* a = Place(weight, 0, 200, kPlayLocked);
     Part* b = Place(weight, 160, 180, kPlayLocked);
     Part* rope = Place(10, 0, 0, kPlayLocked);
     Part* p1 = Place(kPulley, 40, 20, kPlayLocked);
     Part* p2 = Place(kPulley, 120, 30, kPlayLocked);
-    ASSERT_TRUE(JoinRope(rope, a, 0, {p1, p2}, b, 1));
+    ASSERT_TRUE(JoinRope(Sim(), rope, a, 0, {p1, p2}, b, 1));
     const std::vector<uint8_t> saved = BuildLevelFile();
     Save();
     auto pulleys = [] {
         std::vector<Part*> found;
-        for (Part* p : Parts(kListFixed | kListMoving))
+        for (Part* p : Parts(Sim(), kListFixed | kListMoving))
             if (p->type == kPulley) found.push_back(p);
         return found;
     };
     auto ropeLink = [] {
-        for (Part* p : Parts(kListFixed | kListMoving))
+        for (Part* p : Parts(Sim(), kListFixed | kListMoving))
             if (IsRopeType(p->type)) return p->rope[0];
         return static_cast<RopeLink*>(nullptr);
     };
     LoadLevelFile(path.c_str());
     ASSERT_EQ(pulleys().size(), 2u);
-    ASSERT_LT(PartToIndex(pulleys()[0]), PartToIndex(ropeLink()->ropePart)) << "the rope comes later";
+    ASSERT_LT(PartToIndex(Sim(), pulleys()[0]), PartToIndex(Sim(), ropeLink()->ropePart))
+        << "the rope comes later";
     for (Part* p : pulleys()) EXPECT_EQ(p->rope[1], nullptr);
     ResetPlayfield();
     OpenLevel(path.c_str(), kModeBuilder);
@@ -411,7 +413,7 @@ TEST_F(OpenLevelTest, AGoalRowFollowsItsPartToTheBinsFrame) {
     ASSERT_TRUE(GKAddMemoryFile("solve.gkt", table.data(), table.size(), 0));
     Part* lever = Place(kLever, 40, 50);
     lever->frame = lever->startFrame = 4;
-    ASSERT_EQ(AddGoal(lever), 1);
+    ASSERT_EQ(AddGoal(Sim(), lever), 1);
     Sim().goals.rows[0].lowState = 6;
     Sim().goals.rows[0].highState = 7;
     Save();

@@ -102,7 +102,7 @@ TEST_F(PartsBinTest, ThePlayBinCountsEachRunOfOneType) {
     EXPECT_EQ(Shown(), (Items{{14, 2}}));
     Sim().context.selectedPart = nullptr;
     // Inserted each at the head: 9, 14, 9.
-    FreeAllParts();
+    FreeAllParts(Sim());
     Sim().hooks.firstInDisplayOrder = [](int32_t, int32_t b) { return b; };
     InBin(9), InBin(14), InBin(9);
     Bin().Rebuild(0);
@@ -116,7 +116,7 @@ TEST_F(PartsBinTest, TheScrollBarTakesItsRoomOnlyWhenTheRowsDoNotFit) {
     for (int i = 0; i < 20; ++i) InBin(i % 2 ? 9 : 14);
     Sim().hooks.firstInDisplayOrder = [](int32_t, int32_t b) { return b; };
     Bind();
-    FreeAllParts();
+    FreeAllParts(Sim());
     for (int i = 0; i < 22; ++i) InBin(i % 2 ? 9 : 14);
     Bin().Rebuild(1);
     EXPECT_EQ(Bin().width, 568) << "two rows of eleven: the content is " << Bin().contentHeight;
@@ -229,17 +229,17 @@ TEST_F(PartsBinTest, AClickOnAnIconTakesAPart) {
     EXPECT_EQ(Editor().grabOffsetX, gear->boxW / 2);
     EXPECT_EQ(Shown(), (Items{})) << "the one gear is in the hand";
 
-    FreeAllParts();
+    FreeAllParts(Sim());
     ResetEditorState();
     Sim().editAction = 0;
     Sim().context.selectedPart = nullptr;
     SetGameMode(kModeBuilder);
     Bin().Rebuild(1);
-    const int32_t before = FreePartCount();
+    const int32_t before = FreePartCount(Sim());
     ClickWindowAt(IconAt(0));
     ASSERT_NE(Sim().context.selectedPart, nullptr);
     EXPECT_EQ(Sim().context.selectedPart->type, Bin().items.data[0].type);
-    EXPECT_EQ(FreePartCount(), before - 1);
+    EXPECT_EQ(FreePartCount(Sim()), before - 1);
 }
 
 }  // namespace

@@ -83,12 +83,12 @@ TEST_F(PlayerRecordTest, TheAnnSaveLoadsAndIsWrittenBackByteForByte) {
 // tells it them.
 TEST_F(PlayerRecordTest, TheLoadedOptionsReachTheSimulation) {
     MakeLevels({3});
-    ASSERT_TRUE(AllocPartPool(4));
-    Part* scenery = NewPart();
+    ASSERT_TRUE(AllocPartPool(Sim(), 4));
+    Part* scenery = NewPart(Sim());
     ASSERT_NE(scenery, nullptr);
     scenery->type = kTiledScenery;
     scenery->playFlags = kPlayScenery;
-    PartType(kTiledScenery).Draw = [](Part*, int32_t) { ++drawn; };
+    PartType(Sim(), kTiledScenery).Draw = [](SimWorld&, Part*, int32_t) { ++drawn; };
     struct Case {
         uint16_t options;
         bool sceneryDrawn;
@@ -102,11 +102,11 @@ TEST_F(PlayerRecordTest, TheLoadedOptionsReachTheSimulation) {
         Player.Load("Fanglerators03.sav");
         EXPECT_EQ(GameOptions(), c.options);
         drawn = 0;
-        DrawPartSlot(scenery, scenery->layer);
+        DrawPartSlot(Sim(), scenery, scenery->layer);
         EXPECT_EQ(drawn, c.sceneryDrawn ? 1 : 0) << c.options;
-        EXPECT_EQ(FullPartAnimations(), c.fullAnimations) << c.options;
+        EXPECT_EQ(FullPartAnimations(Sim()), c.fullAnimations) << c.options;
     }
-    FreePart(scenery);
+    FreePart(Sim(), scenery);
 }
 
 TEST_F(PlayerRecordTest, AcceptanceNeedsTheSignatureAndOneOfTheTwoCheckSums) {

@@ -147,7 +147,7 @@ TEST_F(PlayfieldDataTest, TheBinHasItsFontAndAnIconOfEachType) {
     font->Remove();
     Mount("PartIcons.gkv");
     ASSERT_TRUE(GKAddSourceFile(GK_PARTS_VOLUME, 0));
-    LoadEveryPartType();
+    LoadEveryPartType(Sim());
     for (int32_t type = 0; type < kPartTypeCount; ++type) {
         GKBitmap* icon = GetPartIcon(type);
         ASSERT_NE(icon, nullptr) << type;

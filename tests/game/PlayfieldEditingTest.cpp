@@ -35,14 +35,14 @@ protected:
     // The part in the hand as the parts bin leaves it after a click on its icon, held at (gx, gy)
     // from its top-left.
     void Carry(Part* part, int32_t gx, int32_t gy) {
-        ReturnPartToBin(part);
+        ReturnPartToBin(Sim(), part);
         Sim().context.selectedPart = part;
         Sim().editAction = kEditActionCarry;
         Editor().grabOffsetX = gx;
         Editor().grabOffsetY = gy;
     }
     Part* CarryNew(int32_t type, int32_t gx, int32_t gy) {
-        Part* p = CreatePart(type);
+        Part* p = CreatePart(Sim(), type);
         if (p) Carry(p, gx, gy);
         return p;
     }
@@ -101,7 +101,7 @@ TEST_F(PlayfieldEditingTest, ADroppedPartSnapsToItsTypesGridWithinTheLimits) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* p = CarryNew(c.type, c.gx, c.gy);
         ASSERT_NE(p, nullptr) << c.name;
         ClickAt(c.px + c.gx, c.py + c.gy);
@@ -135,7 +135,7 @@ TEST_F(PlayfieldEditingTest, HoldingTheButtonHalfASecondDropsOnRelease) {
         bool dropped;
     };
     for (Case c : {Case{8, false}, Case{12, true}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* gear = Place(14, 200, 160);
         MoveTo(CentreX(gear), CentreY(gear));
         Input(Button("press", "left"));
@@ -184,7 +184,7 @@ TEST_F(PlayfieldEditingTest, DeleteXAndYActOnTheHoveredPart) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* p = Place(14, 200, 160);
         p->runFlags = (p->runFlags & ~kBoth) | c.mayFlip;
         p->shapeFlags = (p->shapeFlags & ~kShapeFlipBits) | c.before;
@@ -208,14 +208,14 @@ TEST_F(PlayfieldEditingTest, TheUprightThickWallSwapsXAndY) {
     };
     for (Case c : {Case{32, 96, "x", true}, Case{32, 96, "y", false}, Case{96, 32, "y", true},
                    Case{96, 32, "x", false}}) {
-        FreeAllParts();
-        Part* wall = CreatePart(118);
+        FreeAllParts(Sim());
+        Part* wall = CreatePart(Sim(), 118);
         ASSERT_NE(wall, nullptr);
         wall->width = c.w, wall->height = c.h;
-        PartType(118).Resized(wall);
+        PartType(Sim(), 118).Resized(Sim(), wall);
         PlaceAtStart(wall, 200, 120);
-        UpdateBounds(wall);
-        MovePartToList(wall);
+        UpdateBounds(Sim(), wall);
+        MovePartToList(Sim(), wall);
         const uint32_t before = wall->shapeFlags;
         MoveTo(CentreX(wall), CentreY(wall));
         Key(c.key);
@@ -234,7 +234,7 @@ TEST_F(PlayfieldEditingTest, KeysTypedIntoATextFieldDoNotEditThePlayfield) {
     };
     for (Case c : {Case{"an editable field", true, 0, false},
                    Case{"a read-only field", true, GKES_READONLY, true}, Case{"no field", false, 0, true}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* p = Place(14, 200, 160);
         p->runFlags = (p->runFlags & ~kRunMayMirrorY) | kRunMayMirrorX;
         MoveTo(CentreX(p), CentreY(p));
@@ -270,7 +270,7 @@ TEST_F(PlayfieldEditingTest, AResizeHandleMovesItsEdgeInStepsWithinTheSizes) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* wall = Place(118, 160, 160);
         ASSERT_NE(wall, nullptr);
         ASSERT_EQ(wall->width, 32);
@@ -286,7 +286,7 @@ TEST_F(PlayfieldEditingTest, AResizeHandleMovesItsEdgeInStepsWithinTheSizes) {
         EXPECT_EQ(Sim().editAction, 0) << c.name;
         EXPECT_EQ(wall->x, 160) << c.name;
         EXPECT_EQ(wall->width, c.width) << c.name;
-        EXPECT_FALSE(PartsOverlap(wall)) << c.name;
+        EXPECT_FALSE(PartsOverlap(Sim(), wall)) << c.name;
     }
 }
 
@@ -294,14 +294,14 @@ TEST_F(PlayfieldEditingTest, AResizeHandleMovesItsEdgeInStepsWithinTheSizes) {
 TEST_F(PlayfieldEditingTest, DuplicatingInTheBuilderNeedsTwentySixFreeRecords) {
     AllowMessages();
     for (int32_t free : {26, 25}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Sim().editAction = 0;
         Sim().context.selectedPart = nullptr;
         Part* source = Place(14, 200, 160);
         source->shapeFlags |= kShapeMirrorX;
         std::vector<Part*> fill;
-        while (FreePartCount() > free) fill.push_back(InBin(9));
-        ASSERT_EQ(FreePartCount(), free);
+        while (FreePartCount(Sim()) > free) fill.push_back(InBin(9));
+        ASSERT_EQ(FreePartCount(Sim()), free);
         MoveTo(CentreX(source), CentreY(source));
         Input(Button("press", "right") + "\nwait 5\n" + Button("release", "right") +
                   (free == 25 ? kDismiss : ""),
@@ -315,11 +315,11 @@ TEST_F(PlayfieldEditingTest, DuplicatingInTheBuilderNeedsTwentySixFreeRecords) {
             EXPECT_TRUE(held->runFlags & kRunInBin);
             EXPECT_EQ(held->shapeFlags & kShapeMirrorX, kShapeMirrorX) << "it looks like its source";
             EXPECT_EQ(Editor().grabOffsetX, source->boxW / 2);
-            EXPECT_EQ(FreePartCount(), 25);
+            EXPECT_EQ(FreePartCount(Sim()), 25);
         } else {
             EXPECT_FALSE(platform::test::InputPending()) << "the message took its key";
             EXPECT_NE(Sim().editAction, kEditActionCarry);
-            EXPECT_EQ(FreePartCount(), 25) << "nothing was made";
+            EXPECT_EQ(FreePartCount(Sim()), 25) << "nothing was made";
         }
     }
 }
@@ -472,7 +472,7 @@ TEST_F(PlayfieldEditingTest, ALaidBeltAndRopeRunAsTheirLevelSourceRuns) {
     EXPECT_NE(basket->y, basketY) << "the basket moved on its rope";
     char expected[64];
     std::snprintf(expected, sizeof expected, "stopped frames=%u hash=%016" PRIx64 "\n",
-                  unsigned(Sim().context.runFrameCount), HashMachine());
+                  unsigned(Sim().context.runFrameCount), HashMachine(Sim()));
 
     // gk's own world from here on.
     const std::string parts = GK_PARTS_VOLUME;

@@ -50,8 +50,8 @@ protected:
         GKGlobalPalette.AddSystemColors();
         GameText::Load();
         Player.Reset(nullptr, nullptr);
-        LoadEveryPartType();
-        ComputeTypeGravity();
+        LoadEveryPartType(Sim());
+        ComputeTypeGravity(Sim());
         Input("focus");
     }
     // The screen's playfield is where its interface puts it.
@@ -124,7 +124,7 @@ TEST_F(PlayfieldGoldenTest, TheBuilderWithTheLargeBinOnR) {
 TEST_F(PlayfieldGoldenTest, ACarriedPartOverAPlacedOne) {
     Builder();
     Place(2, 200, 200);
-    InvalidateView(1);
+    InvalidateView(Sim(), 1);
     TakeFromBin(2);
     MoveTo(210, 205);
     Frames(1);
@@ -135,7 +135,7 @@ TEST_F(PlayfieldGoldenTest, ABeltsDragLine) {
     Builder();
     Part* a = Place(14, 100, 160);
     Part* b = Place(14, 260, 180);
-    InvalidateView(1);
+    InvalidateView(Sim(), 1);
     TakeFromBin(8);
     ClickAt(CentreX(a), CentreY(a));
     MoveTo(CentreX(b), CentreY(b));
@@ -148,7 +148,7 @@ TEST_F(PlayfieldGoldenTest, ABeltsDragLine) {
 TEST_F(PlayfieldGoldenTest, TheLockingDialog) {
     Builder();
     Part* part = Place(2, 40, 40);
-    InvalidateView(1);
+    InvalidateView(Sim(), 1);
     Frames(1);
     // The dialog (320 x 200) is centred in the 800 x 600 window: "lock all" at (24, 24), 120 x 36,
     // Cancel at (100, 152), 120 x 28.

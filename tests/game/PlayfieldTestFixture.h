@@ -26,8 +26,8 @@ protected:
         OpenMainWindow();
         ASSERT_NE(MainWindow::MainBuffer(), nullptr);
         InstallSimulationHooks();
-        init_er_rect(200);
-        ASSERT_TRUE(AllocPartPool(175));
+        init_er_rect(Sim(), 200);
+        ASSERT_TRUE(AllocPartPool(Sim(), 175));
     }
 
     // The script, then as many frames of the puzzle loop.
@@ -65,8 +65,8 @@ protected:
     Part* Place(int32_t type, int32_t x, int32_t y) { return PlaceTestPart(type, x, y); }
     // A new part of the type in the parts bin.
     Part* InBin(int32_t type) {
-        Part* p = CreatePart(type);
-        if (p) InsertPartSorted(p, BinPartList(), 0);
+        Part* p = CreatePart(Sim(), type);
+        if (p) InsertPartSorted(Sim(), p, BinPartList(Sim()), 0);
         return p;
     }
 
@@ -91,14 +91,14 @@ protected:
         OpenPlayfieldWorld();
         ASSERT_TRUE(GKAddSourceFile(GK_PARTS_VOLUME, 0)) << "build the data set (fang_data) first";
         ASSERT_TRUE(GKAddSourceFile(GK_BINARY_DIR "/app/PartIcons.gkv", kIconsPriority));
-        LoadEveryPartType();
-        ComputeTypeGravity();
+        LoadEveryPartType(Sim());
+        ComputeTypeGravity(Sim());
         origin = {kLeft, kTop};
         field.id = kPlayfieldId;
         field.buffer = MainWindow::MainBuffer();
         field.SetRect({kLeft, kTop, 568, 378});
         GKHotspotAdd(&field);
-        Sim().draw.playfield.Attach(kPlayfieldId);
+        Sim().draw.playfield.Attach(Sim(), kPlayfieldId);
         SetGameMode(kModeBuilder);
         SetLoopMode(1);
         // The window has the focus, so the game clock runs.

@@ -45,7 +45,7 @@ protected:
         field.SetRect({16, 16, 568, 378});
         field.notifyCallback = &Tick;
         GKHotspotAdd(&field);
-        Sim().draw.playfield.Attach(kPlayfieldId);
+        Sim().draw.playfield.Attach(Sim(), kPlayfieldId);
         onTick = nullptr;
         ticks = 0;
     }
@@ -85,7 +85,7 @@ protected:
     // first in frame `frame`.
     PuzzleGoal& GoalFirstPassingIn(int32_t frame) {
         goalPart = Place(wall, 60, 300);
-        int32_t row = AddGoal(goalPart);
+        int32_t row = AddGoal(Sim(), goalPart);
         EXPECT_EQ(row, 1);
         Sim().goals.minTestCount = frame;
         return Sim().goals.rows[row - 1];
@@ -160,19 +160,19 @@ TEST_F(RunControlTest, AfterEachRunThePlayfieldIsAsBefore) {
         SetGameMode(kModePuzzle);
         SetLoopMode(1);
         PuzzleModified = c.modified;
-        ResetMachine();
-        SnapshotParts();
-        const uint64_t start = HashMachine();
+        ResetMachine(Sim());
+        SnapshotParts(Sim());
+        const uint64_t start = HashMachine(Sim());
         bool hiddenDuringRun = true, moved = false;
         onTick = [&](uint32_t now) {
             hiddenDuringRun = hiddenDuringRun && !Level().hints.shown;
-            moved = moved || HashMachine() != start;
+            moved = moved || HashMachine(Sim()) != start;
             ClickIn(now, 30);
         };
         RunMachine();
         EXPECT_TRUE(moved) << "the box fell during the run";
         EXPECT_TRUE(hiddenDuringRun);
-        EXPECT_EQ(HashMachine(), start);
+        EXPECT_EQ(HashMachine(Sim()), start);
         EXPECT_EQ(Level().hints.shown, c.hintsShown);
         EXPECT_EQ(PuzzleModified, c.modified);
         EXPECT_EQ(GetLoopMode(), 1);

@@ -47,7 +47,7 @@ protected:
 TEST_F(ShippedLevelTest, TheFirstPuzzleOpensFromTheMountedVolumeAndItsSolutionSolvesIt) {
     OpenMainWindow();
     LoadGameData();
-    LoadEveryPartType();
+    LoadEveryPartType(Sim());
     const size_t sources = platform::ListDirectory(testenv::SourcePath("data/levels/*.json")).size();
     ASSERT_EQ(Player.GetLevelCount(), sources) << "every shipped level is found in the mounted volume";
     ASSERT_STREQ(Player.NextLevel(-1), "Fngl0000.lev");
@@ -55,28 +55,29 @@ TEST_F(ShippedLevelTest, TheFirstPuzzleOpensFromTheMountedVolumeAndItsSolutionSo
     OpenNextLevel();
     EXPECT_EQ(Level().levelFileMagic, kLevelFileMagic);
     EXPECT_STREQ(Sim().context.levelHeader.name, "First Steps");
-    EXPECT_EQ(Count(FixedPartList()) + Count(MovingPartList()), 3) << "the floor, the box wall, the ball";
-    ASSERT_EQ(Count(BinPartList()), 1);
-    EXPECT_EQ(BinPartList().next->type, 2) << "the ramp";
+    EXPECT_EQ(Count(FixedPartList(Sim())) + Count(MovingPartList(Sim())), 3)
+        << "the floor, the box wall, the ball";
+    ASSERT_EQ(Count(BinPartList(Sim())), 1);
+    EXPECT_EQ(BinPartList(Sim()).next->type, 2) << "the ramp";
     ASSERT_NE(Sim().goals.rows[0].part, nullptr);
 
     ASSERT_TRUE(platform::test::LoadInputScript("wait 1000000\nmove 1 1\n"));
     OpenLevel(nullptr, kModeReload);
-    ASSERT_EQ(Count(BinPartList()), 0);
+    ASSERT_EQ(Count(BinPartList(Sim())), 0);
     GKGlobalRandom.Reset();
     RunUntilStopped();
     ASSERT_EQ(Sim().runState, kRunStateSolved);
     const int32_t frames = static_cast<int32_t>(Sim().context.runFrameCount);
-    const uint64_t hash = HashMachine();
+    const uint64_t hash = HashMachine(Sim());
 
     OpenLevel(nullptr, kModeReload);
     MachineSettings settings;
     settings.air = Sim().context.levelHeader.air;
     settings.gravity = Sim().context.levelHeader.gravity;
-    MachineRunResult stepped = MachineRun(settings, 2000);
+    MachineRunResult stepped = MachineRun(Sim(), settings, 2000);
     EXPECT_EQ(stepped.frames, frames);
     EXPECT_EQ(Sim().runState, kRunStateSolved);
-    EXPECT_EQ(HashMachine(), hash);
+    EXPECT_EQ(HashMachine(Sim()), hash);
 }
 
 }  // namespace

@@ -52,11 +52,11 @@ TEST_F(SimulationHooksTest, TheRefreshButtonShowsTheStateAsItsFrame) {
         else
             button->RemoveFlags(GKHS_HIDDEN);
         button->redrawCount = 0;
-        Sim().draw.playfield.UpdateRefreshButton(c.state);
+        Sim().draw.playfield.UpdateRefreshButton(Sim(), c.state);
         EXPECT_EQ(button->currentFrame - button->firstFrame, c.frameIndex) << c.name;
         EXPECT_EQ(button->redrawCount, c.redrawCount) << c.name;
     }
     itf.Unload();
-    Sim().draw.playfield.UpdateRefreshButton(0);
+    Sim().draw.playfield.UpdateRefreshButton(Sim(), 0);
     GKResource::ResetList();
 }

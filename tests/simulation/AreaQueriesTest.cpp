@@ -43,10 +43,10 @@ TEST_F(AreaQueries, NearFindsAPartEightPixelsAwayButNotNine) {
                   {100, 71, false},
                   {128, 128, true},  // diagonal: each axis within 8
                   {110, 110, true}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* asker = Place(box, 100, 100);
         Part* other = Place(wall, r.x, r.y);
-        Part* head = FindPartsNear(asker, kListFixed | kListMoving, Within(8));
+        Part* head = FindPartsNear(Sim(), asker, kListFixed | kListMoving, Within(8));
         EXPECT_EQ(head == other, r.found) << r.x << "," << r.y;
         EXPECT_EQ(Chain(asker).size(), r.found ? 1u : 0u);
     }
@@ -64,10 +64,10 @@ TEST_F(AreaQueries, OverlapSignsPointToTheNearerSide) {
                   {110, kStrictOverlap, -1},    // inside, equally near: -1
                   {145, Within(8), 5},          // beyond the right edge by 5
                   {72, Within(8), -8}}) {       // beyond the left edge by 8
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* asker = Place(box, 0, 0);
         Part* p = Place(box, r.x, 110);
-        ASSERT_EQ(FindPartsInRect(asker, kListMoving, 100, 100, 40, 40, r.limits), p) << r.x;
+        ASSERT_EQ(FindPartsInRect(Sim(), asker, kListMoving, 100, 100, 40, 40, r.limits), p) << r.x;
         EXPECT_EQ(p->overlapX, r.overlapX) << r.x;
         EXPECT_EQ(p->overlapY, -1) << r.x;
     }
@@ -81,26 +81,27 @@ TEST_F(AreaQueries, TheChainSkipsTheAskerHiddenSceneryOutOfPlayAndTheBin) {
     Place(box, 100, 105)->shapeFlags |= kShapeHidden;
     Place(box, 100, 105)->playFlags |= kPlayScenery;
     Place(box, 100, 105)->playFlags |= kPlayOutOfPlay;
-    ReturnPartToBin(Place(box, 100, 100));
+    ReturnPartToBin(Sim(), Place(box, 100, 100));
     asker->chainNext = asker;  // an old chain is dropped
-    FindPartsNear(asker, kListFixed | kListMoving | kListBin, Within(0));
+    FindPartsNear(Sim(), asker, kListFixed | kListMoving | kListBin, Within(0));
     std::vector<Part*> walked;
-    for (Part* p : Parts(kListFixed | kListMoving))
+    for (Part* p : Parts(Sim(), kListFixed | kListMoving))
         if (p == first || p == second || p == third) walked.push_back(p);
     std::vector<Part*> expected(walked.rbegin(), walked.rend());  // each found part goes first
     EXPECT_EQ(Chain(asker), expected);
-    EXPECT_EQ(FindPartsNear(asker, kListFixed, Within(0)), second) << "the mask names the lists";
+    EXPECT_EQ(FindPartsNear(Sim(), asker, kListFixed, Within(0)), second) << "the mask names the lists";
     EXPECT_EQ(second->chainNext, nullptr);
 }
 
 TEST_F(AreaQueries, StrictLimitsMeasureTheSizeRectangleOthersTheFrameBox) {
     Part* asker = Place(box, 0, 0);
     Part* p = Place(inset, 100, 100);  // size 100..119, frame box 105..114
-    EXPECT_EQ(FindPartsInRect(asker, kListMoving, 96, 96, 6, 6, kStrictOverlap), p);
-    EXPECT_EQ(FindPartsInRect(asker, kListMoving, 96, 96, 6, 6, Within(0)), nullptr);
-    EXPECT_EQ(FindPartsInRect(asker, kListMoving, 96, 96, 9, 9, Within(0)), p) << "touching at 105";
-    EXPECT_EQ(FindPartsInRelRect(asker, kListMoving, 96, 102, 96, 102), p);
-    EXPECT_EQ(FindPartsInRelRect(asker, kListMoving, 90, 100, 90, 100), nullptr) << "far edges exclusive";
+    EXPECT_EQ(FindPartsInRect(Sim(), asker, kListMoving, 96, 96, 6, 6, kStrictOverlap), p);
+    EXPECT_EQ(FindPartsInRect(Sim(), asker, kListMoving, 96, 96, 6, 6, Within(0)), nullptr);
+    EXPECT_EQ(FindPartsInRect(Sim(), asker, kListMoving, 96, 96, 9, 9, Within(0)), p) << "touching at 105";
+    EXPECT_EQ(FindPartsInRelRect(Sim(), asker, kListMoving, 96, 102, 96, 102), p);
+    EXPECT_EQ(FindPartsInRelRect(Sim(), asker, kListMoving, 90, 100, 90, 100), nullptr)
+        << "far edges exclusive";
 }
 
 TEST_F(AreaQueries, OverlappingOutlinesLeaveTheAskerOut) {
@@ -110,7 +111,7 @@ TEST_F(AreaQueries, OverlappingOutlinesLeaveTheAskerOut) {
     hidden->shapeFlags |= kShapeHidden;
     Place(box, 100, 140);  // below the segment
     // From the asker's middle to the right through both other parts' outlines.
-    Part* head = FindOverlappingOutlines(asker, kListFixed | kListMoving, {10, 10, 90, 10});
+    Part* head = FindOverlappingOutlines(Sim(), asker, kListFixed | kListMoving, {10, 10, 90, 10});
     ASSERT_NE(head, nullptr);
     std::vector<Part*> found = Chain(asker);
     EXPECT_EQ(found.size(), 2u);
@@ -134,7 +135,7 @@ TEST_F(AreaQueries, SensorsAreFoundByTheirPointInclusively) {
                   {20, kShapeHidden, kPlaySensorLive, false},
                   {20, 0, kPlaySensorLive | kPlayOutOfPlay, false},
                   {20, 0, kPlaySensorLive | kPlayScenery, true}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* asker = Place(box, 100, 100);
         asker->playFlags |= kPlaySensorLive;  // never finds itself
         Part* s = Place(wall, 100, 100);
@@ -142,7 +143,7 @@ TEST_F(AreaQueries, SensorsAreFoundByTheirPointInclusively) {
         s->sensorY = 5;
         s->shapeFlags |= r.shapeFlags;
         s->playFlags |= r.playFlags;
-        EXPECT_EQ(FindSensorsInRect(asker, 10, 30, 0, 5) == s, r.found) << r.sensorX;
+        EXPECT_EQ(FindSensorsInRect(Sim(), asker, 10, 30, 0, 5) == s, r.found) << r.sensorX;
         EXPECT_EQ(Chain(asker).size(), r.found ? 1u : 0u) << r.sensorX;
     }
 }

@@ -18,7 +18,7 @@ using Balls = SimTest;
 
 int32_t CountOfType(uint32_t list, int32_t type) {
     int32_t n = 0;
-    for (Part* p : Parts(list))
+    for (Part* p : Parts(Sim(), list))
         if (p->type == type) ++n;
     return n;
 }
@@ -49,7 +49,7 @@ TEST_F(Balls, DistanceRolledTurnsIntoFrames) {
         for (int32_t d : c.steps) {
             ball.prevX = ball.x;
             ball.x += d;
-            PartType(c.type).Tick(&ball);
+            PartType(Sim(), c.type).Tick(Sim(), &ball);
         }
         EXPECT_EQ(ball.frame, c.frame) << c.name;
     }
@@ -66,10 +66,10 @@ TEST_F(Balls, TouchingAFixedPartRollsBySpeedAndTheAirKeepsTheLastStep) {
         ball.type = c.type;
         ball.runFlags = kRunTouchingFixed;
         ball.vx = 12 << 9;
-        PartType(c.type).Tick(&ball);
+        PartType(Sim(), c.type).Tick(Sim(), &ball);
         EXPECT_EQ(ball.value2, c.step) << c.type;
         ball.runFlags = 0;
-        PartType(c.type).Tick(&ball);
+        PartType(Sim(), c.type).Tick(Sim(), &ball);
         EXPECT_EQ(ball.value, 12 + c.step) << c.type;
         EXPECT_EQ(ball.frame, c.frameAfterTwo) << c.type;
     }
@@ -88,14 +88,14 @@ TEST_F(Balls, TheProgrammableBallRollsOnlyInItsRollingLooks) {
     EXPECT_EQ(BallClass(ball), 3);
     ball->runFlags = kRunResting;
     ball->x += 3;
-    PartType(87).Tick(ball);
+    PartType(Sim(), 87).Tick(Sim(), ball);
     EXPECT_EQ(ball->frame, 6) << "three pixels count double";
     for (int32_t look : {0, 4, 21}) {
         ball->frame = ball->startFrame = look;
         ball->value = 0;
         ball->prevX = ball->x;
         ball->x += 6;
-        PartType(87).Tick(ball);
+        PartType(Sim(), 87).Tick(Sim(), ball);
         EXPECT_EQ(ball->frame, look) << look;
         EXPECT_EQ(ball->value, 0) << look;
         EXPECT_EQ(BallClass(ball), 0) << look;
@@ -113,7 +113,7 @@ TEST_F(Balls, TheDriftingBallComesToRestUnlessTheLevelHasNoGravity) {
         Part ball;
         ball.type = 63;
         ball.vx = 100;
-        for (int32_t i = 0; i < c.frames; ++i) PartType(63).Tick(&ball);
+        for (int32_t i = 0; i < c.frames; ++i) PartType(Sim(), 63).Tick(Sim(), &ball);
         EXPECT_EQ(ball.vx, c.vx) << c.gravity << " after " << c.frames;
         EXPECT_EQ(ball.vy, 0);
     }
@@ -121,21 +121,21 @@ TEST_F(Balls, TheDriftingBallComesToRestUnlessTheLevelHasNoGravity) {
     down.type = 63;
     down.vy = -3;
     Sim().context.levelHeader.gravity = 272;
-    PartType(63).Tick(&down);
+    PartType(Sim(), 63).Tick(Sim(), &down);
     EXPECT_EQ(down.vy, 0) << "a speed moves to 0 without crossing it";
 }
 
 TEST_F(Balls, TheIdleBallIdlesAtTick120OnlyWithAnimationsOn) {
     TypeBuilder(43).Round(16, 8).AnimFrames(4).Moving().Build();
     for (uint32_t options : {0u, 1u}) {
-        PartTypeState::ResetAll();
+        PartTypeState::ResetAll(Sim());
         GKGlobalRandom.Reset();
         Sim().context.gameOptions = options;
         Part ball;
         ball.type = 43;
         std::vector<int32_t> frames;
         for (int32_t tick = 1; tick <= 124; ++tick) {
-            PartType(43).Tick(&ball);
+            PartType(Sim(), 43).Tick(Sim(), &ball);
             frames.push_back(ball.frame);
         }
         if (options == 0) {
@@ -147,7 +147,7 @@ TEST_F(Balls, TheIdleBallIdlesAtTick120OnlyWithAnimationsOn) {
                   (std::vector<int32_t>{1, 2, 3, 0, 0}));
         GKGlobalRandom.Reset();
         // Restarted from the draw, then counted once at frame 0 again.
-        EXPECT_EQ(IdleCountdown(43, 120), int32_t(GKGlobalRandom.Raw() % 200) + 40 - 1);
+        EXPECT_EQ(IdleCountdown(Sim(), 43, 120), int32_t(GKGlobalRandom.Raw() % 200) + 40 - 1);
     }
 }
 
@@ -186,18 +186,18 @@ TEST_F(Dispenser, EachOrientationFiresOneBallFromItsMuzzle) {
         Part* d = Place(18, 200, 100);
         ASSERT_NE(d, nullptr);
         d->frame = d->startFrame = 6 * c.orientation;
-        PartType(18).RefreshShape(d);
-        EXPECT_EQ(d->outline, PartType(18).outlines->Frame(c.orientation));
+        PartType(Sim(), 18).RefreshShape(Sim(), d);
+        EXPECT_EQ(d->outline, PartType(Sim(), 18).outlines->Frame(c.orientation));
         EXPECT_EQ(d->sensorX, c.sensorX);
         EXPECT_EQ(d->sensorY, c.sensorY);
         d->value2 = 20;
-        PartType(18).Tick(d);
+        PartType(Sim(), 18).Tick(Sim(), d);
         EXPECT_EQ(d->activation, 0) << "lit for 20 frames is not enough";
         d->value2 = 21;
-        for (int32_t i = 0; i < 10; ++i) PartType(18).Tick(d);
+        for (int32_t i = 0; i < 10; ++i) PartType(Sim(), 18).Tick(Sim(), d);
         EXPECT_EQ(d->frame, 6 * c.orientation + 5) << "it rests on its end frame";
         ASSERT_EQ(CountOfType(kListMoving, 43), 1) << c.orientation;
-        Part* ball = MovingPartList().next;
+        Part* ball = MovingPartList(Sim()).next;
         EXPECT_EQ(ball->x, c.x);
         EXPECT_EQ(ball->y, c.y);
         EXPECT_EQ(ball->vx, c.vx);
@@ -206,20 +206,20 @@ TEST_F(Dispenser, EachOrientationFiresOneBallFromItsMuzzle) {
         EXPECT_EQ(ball->prevY, c.prevY);
         EXPECT_EQ(ball->fixX, c.x << 9);
         EXPECT_TRUE(ball->runFlags & kRunMadeInRun);
-        ResetMachine();
+        ResetMachine(Sim());
         EXPECT_EQ(CountOfType(kListMoving, 43), 0) << "the ball goes with the reset";
         EXPECT_EQ(d->frame, 6 * c.orientation);
-        UnlinkPart(d);
-        FreePart(d);
+        UnlinkPart(Sim(), d);
+        FreePart(Sim(), d);
     }
 }
 
 TEST_F(Dispenser, WithThePoolUsedUpItFiresNothing) {
     Part* d = Place(18, 200, 100);
-    while (CreatePart(0)) {
+    while (CreatePart(Sim(), 0)) {
     }
     d->value2 = 21;
-    for (int32_t i = 0; i < 10; ++i) PartType(18).Tick(d);
+    for (int32_t i = 0; i < 10; ++i) PartType(Sim(), 18).Tick(Sim(), d);
     EXPECT_EQ(d->frame, 5);
     EXPECT_EQ(CountOfType(kListMoving, 43), 0);
 }
@@ -227,15 +227,15 @@ TEST_F(Dispenser, WithThePoolUsedUpItFiresNothing) {
 TEST_F(Dispenser, SixQuarterTurnsBringItBack) {
     Part* d = Place(18, 200, 100);
     d->frame = d->startFrame = 12;  // orientation 2
-    PartType(18).RefreshShape(d);
+    PartType(Sim(), 18).RefreshShape(Sim(), d);
     std::vector<int32_t> frames;
     for (int32_t i = 0; i < 6; ++i) {
-        PartType(18).Flip(d, kFlipTurn);
+        PartType(Sim(), 18).Flip(Sim(), d, kFlipTurn);
         frames.push_back(d->frame);
         EXPECT_EQ(d->startFrame, d->frame);
     }
     EXPECT_EQ(frames, (std::vector<int32_t>{0, 6, 24, 18, 30, 12}));
-    PartType(18).Flip(d, kFlipX);
+    PartType(Sim(), 18).Flip(Sim(), d, kFlipX);
     EXPECT_EQ(d->frame, 12) << "only code 15 turns it";
 }
 

@@ -23,13 +23,13 @@ protected:
         ball = TypeBuilder(9).Round(12, 8).Moving().Build();
     }
     void TearDown() override {
-        EndCollisionGrid();
+        EndCollisionGrid(Sim());
         SimTest::TearDown();
     }
     // The walk's parts whose rectangle meets r as the swept test compares them.
     static std::vector<Part*> Meeting(const GridRect& r) {
         std::vector<Part*> out;
-        for (Part* o : Parts(kListFixed | kListMoving))
+        for (Part* o : Parts(Sim(), kListFixed | kListMoving))
             if (r.left < o->x + o->width && r.right > o->x && r.top < o->y + o->height && r.bottom > o->y)
                 out.push_back(o);
         return out;
@@ -37,7 +37,7 @@ protected:
     static std::vector<Part*> Answer(const GridRect& r, int32_t after = -1) {
         std::vector<Part*> out;
         int32_t last = after;
-        for (const GridHit& h : QueryCollisionGrid(r, after)) {
+        for (const GridHit& h : QueryCollisionGrid(Sim(), r, after)) {
             EXPECT_GT(h.slot, last) << "in walk order";
             last = h.slot;
             out.push_back(h.part);
@@ -64,7 +64,7 @@ TEST_F(CollisionGridTest, AnswersCoverEveryMeetingPartInWalkOrder) {
     Part* wide = Place(wedge, 0, 200);
     wide->width = 3000;  // filed outside the buckets: every query meets it
     for (int32_t i = 0; i < 30; ++i) Place(i % 2 ? box : ball, (i * 37) % 250, (i * 53) % 250);
-    BeginCollisionGrid();
+    BeginCollisionGrid(Sim());
     const GridRect rows[] = {
         {0, 0, 12, 12},
         {30, 30, 33, 33},
@@ -80,7 +80,7 @@ TEST_F(CollisionGridTest, AnswersCoverEveryMeetingPartInWalkOrder) {
     for (const GridRect& r : rows) ExpectCovers(r);
     std::vector<Part*> all = Answer({-2000, -2000, 2000, 2000});
     std::vector<Part*> walk;
-    for (Part* p : Parts(kListFixed | kListMoving)) walk.push_back(p);
+    for (Part* p : Parts(Sim(), kListFixed | kListMoving)) walk.push_back(p);
     EXPECT_EQ(all, walk) << "a query wider than the grid gives the whole walk";
     std::vector<Part*> after = Answer({-2000, -2000, 2000, 2000}, 5);
     EXPECT_EQ(after, std::vector<Part*>(walk.begin() + 6, walk.end()));
@@ -89,11 +89,11 @@ TEST_F(CollisionGridTest, AnswersCoverEveryMeetingPartInWalkOrder) {
 TEST_F(CollisionGridTest, APartMovedThroughUpdateBoundsIsFoundWhereItNowIs) {
     Part* p = Place(box, 10, 10);
     Place(box, 500, 500);
-    BeginCollisionGrid();
+    BeginCollisionGrid(Sim());
     EXPECT_EQ(Answer({505, 505, 508, 508}).size(), 1u);
     p->x = 503;
     p->y = 502;
-    UpdateBounds(p);
+    UpdateBounds(Sim(), p);
     std::vector<Part*> there = Answer({505, 505, 508, 508});
     EXPECT_EQ(there.size(), 2u);
     EXPECT_NE(std::find(there.begin(), there.end(), p), there.end());
@@ -105,7 +105,7 @@ TEST_F(CollisionGridTest, APartMovedThroughUpdateBoundsIsFoundWhereItNowIs) {
 #ifndef NDEBUG
 TEST_F(CollisionGridTest, DebugBuildsStopOnAPartMovedBehindTheGridsBack) {
     Part* p = Place(box, 10, 10);
-    BeginCollisionGrid();
+    BeginCollisionGrid(Sim());
     Answer({0, 0, 20, 20});
     p->x = 400;
     EXPECT_DEATH(Answer({0, 0, 20, 20}), "moved without UpdateBounds");
@@ -131,20 +131,20 @@ TEST_F(CollisionGridTest, CollisionsThroughTheGridMatchTheWholeWalk) {
     for (Part* m : movers) {
         m->x += in(-12, 12);
         m->y += in(-12, 12);
-        UpdateBounds(m);
+        UpdateBounds(Sim(), m);
     }
     {
         for (Part* m : movers) {
             const Part before = *m;
             int64_t tests = Sim().segmentTests;
-            bool walked = CollidePart(m);
+            bool walked = CollidePart(Sim(), m);
             const Part byWalk = *m;
             int64_t walkTests = Sim().segmentTests - tests;
             *m = before;
-            BeginCollisionGrid();
+            BeginCollisionGrid(Sim());
             tests = Sim().segmentTests;
-            bool gridded = CollidePart(m);
-            EndCollisionGrid();
+            bool gridded = CollidePart(Sim(), m);
+            EndCollisionGrid(Sim());
             ASSERT_EQ(gridded, walked);
             EXPECT_EQ(Sim().segmentTests - tests, walkTests);
             EXPECT_EQ(m->x, byWalk.x);
@@ -161,7 +161,7 @@ TEST_F(CollisionGridTest, CollisionsThroughTheGridMatchTheWholeWalk) {
         }
     }
     EXPECT_GT(hits, 30) << "the scenes collide";
-    const PartsInPlay end = CountPartsInPlay();
+    const PartsInPlay end = CountPartsInPlay(Sim());
     EXPECT_EQ(end.inPlay, end.parts) << "every part collides with its shape";
 }
 

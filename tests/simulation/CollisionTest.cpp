@@ -24,7 +24,7 @@ protected:
         p->prevY = p->y;
         p->x += dx;
         p->y += dy;
-        UpdateBounds(p);
+        UpdateBounds(Sim(), p);
     }
     int32_t box = 0, wall = 0;
 };
@@ -32,7 +32,7 @@ protected:
 TEST_F(Collisions, AnUnmovedPartNeverCollides) {
     Place(wall, 0, 100);
     Part* b = Place(box, 5, 95);  // overlapping the wall, but still
-    EXPECT_FALSE(CollidePart(b));
+    EXPECT_FALSE(CollidePart(Sim(), b));
     EXPECT_EQ(b->contact, nullptr);
     EXPECT_EQ(b->y, 95);
 }
@@ -41,7 +41,7 @@ TEST_F(Collisions, ABoxDroppedOnAWallTouchesThenRests) {
     Part* w = Place(wall, 0, 100);
     Part* b = Place(box, 5, 85);
     Move(b, 0, 10);
-    ASSERT_TRUE(CollidePart(b));
+    ASSERT_TRUE(CollidePart(Sim(), b));
     EXPECT_EQ(b->contact, w);
     EXPECT_EQ(b->contactAngle, 0);
     EXPECT_EQ(b->runFlags & 0x7, kRunTouchingFixed) << "the first contact does not rest";
@@ -49,14 +49,14 @@ TEST_F(Collisions, ABoxDroppedOnAWallTouchesThenRests) {
     EXPECT_EQ(b->contactSide[0] + b->contactSide[1], 2);
 
     Move(b, 0, 6);
-    ASSERT_TRUE(CollidePart(b));
+    ASSERT_TRUE(CollidePart(Sim(), b));
     EXPECT_EQ(b->runFlags & 0x7, kRunTouchingFixed | kRunResting);
     EXPECT_EQ(b->y, 90);
 
     // Sliding along the floor it keeps resting: the contact angle repeats.
     b->runFlags &= ~0x7u;
     Move(b, 3, 2);
-    ASSERT_TRUE(CollidePart(b));
+    ASSERT_TRUE(CollidePart(Sim(), b));
     EXPECT_EQ(b->runFlags & kRunResting, kRunResting);
     EXPECT_EQ(b->x, 8);
     EXPECT_EQ(b->y, 90);
@@ -68,11 +68,11 @@ TEST_F(Collisions, TheExtendedEndOfAnEdgeMisses) {
         bool hit;
     };
     for (Row r : {Row{39, true}, {40, false}, {-9, true}, {-10, false}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Place(wall, 0, 100);
         Part* b = Place(box, r.x, 85);
         Move(b, 0, 6);  // the bottom corners reach the wall's top line exactly
-        EXPECT_EQ(CollidePart(b), r.hit) << r.x;
+        EXPECT_EQ(CollidePart(Sim(), b), r.hit) << r.x;
     }
 }
 
@@ -83,12 +83,12 @@ TEST_F(Collisions, ContactsWithCountsFixedPartsAreFixedContacts) {
         uint32_t expected;
     };
     for (Row r : {Row{0, kRunTouchingMoving}, {kShapeCountsFixed, kRunTouchingFixed}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* p = Place(platform, 0, 100);
         p->shapeFlags |= r.platformShape;
         Part* b = Place(box, 5, 85);
         Move(b, 0, 10);
-        ASSERT_TRUE(CollidePart(b));
+        ASSERT_TRUE(CollidePart(Sim(), b));
         EXPECT_EQ(b->runFlags & (kRunTouchingFixed | kRunTouchingMoving), r.expected);
     }
 }
@@ -99,7 +99,7 @@ TEST_F(Collisions, PairsThatMayOverlapPassThrough) {
     Place(42, 0, 100);
     Part* b = Place(12, 5, 85);
     Move(b, 0, 10);
-    EXPECT_FALSE(CollidePart(b));
+    EXPECT_FALSE(CollidePart(Sim(), b));
     EXPECT_EQ(b->y, 95);
 }
 
@@ -110,7 +110,7 @@ TEST_F(Collisions, AFallingCornerHitsAWallCornerTheOtherWayRound) {
     Part* wallPart = Place(wall, 0, 100);
     Part* w = Place(wedge, 25, 78);
     Move(w, 0, 10);
-    ASSERT_TRUE(CollidePart(w));
+    ASSERT_TRUE(CollidePart(Sim(), w));
     EXPECT_EQ(w->contact, wallPart);
     EXPECT_EQ(w->shapeFlags & kShapeCornerContact, kShapeCornerContact);
     EXPECT_EQ(w->contactAngle, 0xE000);
@@ -138,10 +138,10 @@ TEST(AngleRestsTable, Rows) {
         c.previous = &partner;
         c.previousAngle = static_cast<uint16_t>(r.previous);
         c.previousQuadrant = EdgeQuadrant(r.previous);
-        EXPECT_EQ(AngleRests(r.angle), r.rests) << std::hex << r.angle << " after " << r.previous;
+        EXPECT_EQ(AngleRests(Sim(), r.angle), r.rests) << std::hex << r.angle << " after " << r.previous;
     }
     Sim().collision = {};
-    EXPECT_FALSE(AngleRests(0)) << "no previous contact";
+    EXPECT_FALSE(AngleRests(Sim(), 0)) << "no previous contact";
 }
 
 TEST(EdgeQuadrantTable, Rows) {
@@ -187,22 +187,22 @@ TEST(ContactSideTable, Rows) {
 std::vector<uint64_t> DropTrace(int32_t frames) {
     std::vector<uint64_t> trace;
     for (int32_t f = 0; f < frames; ++f) {
-        SnapshotParts();
-        for (Part* p : Parts(kListMoving)) {
+        SnapshotParts(Sim());
+        for (Part* p : Parts(Sim(), kListMoving)) {
             p->vy += 272;
             p->fixX += p->vx;
             p->fixY += p->vy;
             p->x = p->fixX >> kFix9Shift;
             p->y = p->fixY >> kFix9Shift;
-            UpdateBounds(p);
-            if (CollidePart(p)) {
+            UpdateBounds(Sim(), p);
+            if (CollidePart(Sim(), p)) {
                 p->fixX = p->x << kFix9Shift;
                 p->fixY = p->y << kFix9Shift;
                 p->vy = 0;
                 p->vx = 200;
             }
         }
-        trace.push_back(HashMachine());
+        trace.push_back(HashMachine(Sim()));
     }
     return trace;
 }
@@ -213,14 +213,14 @@ TEST_F(Collisions, TheSameMachineGivesTheSameTrace) {
     Place(ramp, 20, 130);
     Place(box, 60, 40);
     Place(box, 10, 20);
-    ResetMachine();
+    ResetMachine(Sim());
     std::vector<uint64_t> first = DropTrace(80);
-    ResetMachine();
-    ResetMachine();
+    ResetMachine(Sim());
+    ResetMachine(Sim());
     std::vector<uint64_t> second = DropTrace(80);
     EXPECT_EQ(first, second);
     bool touched = false;
-    for (Part* p : Parts(kListMoving)) touched |= p->contact != nullptr;
+    for (Part* p : Parts(Sim(), kListMoving)) touched |= p->contact != nullptr;
     EXPECT_TRUE(touched);
 }
 

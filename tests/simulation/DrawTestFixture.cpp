@@ -18,7 +18,7 @@ void DrawTest::SetUp() {
 
 void DrawTest::TearDown() {
     GKResetCurrentBuffer();
-    ResetSimWorld();
+    ResetSimWorld(Sim());
     screen.reset();
     SimTest::TearDown();
 }

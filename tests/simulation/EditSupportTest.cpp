@@ -17,8 +17,8 @@
 namespace {
 
 // The outline variant that matches the part's mirror bits (as loaded, left-right, top-bottom, both).
-void VariantShape(Part* p) {
-    OutlineTable* t = PartType(p->type).outlines;
+void VariantShape(SimWorld&, Part* p) {
+    OutlineTable* t = PartType(Sim(), p->type).outlines;
     bool x = p->shapeFlags & kShapeMirrorX, y = p->shapeFlags & kShapeMirrorY;
     int32_t v = x && y ? 3 : y ? 2 : x ? 1 : 0;
     if (v >= t->variants) v = 0;
@@ -39,16 +39,16 @@ protected:
         p->runFlags = (p->runFlags & kRunListBits) | run;
         p->shapeFlags = p->startShapeFlags = shape;
         p->playFlags = play;
-        PartType(type).RefreshShape(p);
-        UpdateBounds(p);
+        PartType(Sim(), type).RefreshShape(Sim(), p);
+        UpdateBounds(Sim(), p);
         return p;
     }
     // A 20 x 20 wedge filling its lower right half, with mirrored outlines; its Flip is the
     // default one (turns step none, X, X+Y, Y).
     int32_t Wedge(uint16_t variants) {
         int32_t t = TypeBuilder(104).Wedge(20, 20).Variants(variants).Moving().Build();
-        PartType(t).RefreshShape = VariantShape;
-        PartType(t).Flip = DefaultFlip;
+        PartType(Sim(), t).RefreshShape = VariantShape;
+        PartType(Sim(), t).Flip = DefaultFlip;
         return t;
     }
     void Point(int32_t x, int32_t y) { GKInputState.mouseX = x, GKInputState.mouseY = y; }
@@ -79,11 +79,11 @@ TEST_F(EditSupport, ControlsByModeAndFlags) {
     };
     // clang-format on
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Sim().context.gameMode = r.mode;
         Sim().context.gameOptions = r.options;
         Part* p = PlaceWith(static_cast<int32_t>(r.type), 100, 100, 0, r.shape, r.play);
-        EXPECT_EQ(GetPartControls(p), r.controls) << r.name;
+        EXPECT_EQ(GetPartControls(Sim(), p), r.controls) << r.name;
     }
 }
 
@@ -91,13 +91,13 @@ TEST_F(EditSupport, AFlipThatWouldOverlapOffersNoFlipHandle) {
     int32_t wedge = Wedge(kPartVariantX);
     Part* p = PlaceWith(wedge, 100, 100, kRunMayMirrorX, 0, 0);
     Part* b = PlaceWith(block, 102, 110, 0, 0, 0);  // in the lower left: only the mirrored wedge meets it
-    ASSERT_FALSE(PartsOverlap(p));
+    ASSERT_FALSE(PartsOverlap(Sim(), p));
     const OutlinePoint* outline = p->outline;
     p->startShapeFlags = 0x4000;  // a start state of its own, kept apart from the trial flips
-    EXPECT_EQ(GetPartControls(p) & kControlFlips, 0u);
+    EXPECT_EQ(GetPartControls(Sim(), p) & kControlFlips, 0u);
     b->x = 300;
-    UpdateBounds(b);
-    EXPECT_EQ(GetPartControls(p) & kControlFlips, kControlMirrorX);
+    UpdateBounds(Sim(), b);
+    EXPECT_EQ(GetPartControls(Sim(), p) & kControlFlips, kControlMirrorX);
     EXPECT_EQ(p->shapeFlags & kShapeFlipBits, 0u) << "the trial flip is undone";
     EXPECT_EQ(p->outline, outline);
     EXPECT_EQ(p->startShapeFlags, 0x4000u);
@@ -116,37 +116,37 @@ TEST_F(EditSupport, TheQuarterTurnIsOfferedWhenSomeTurnFits) {
     const Row rows[] = {{"the third turn fits", {{2, 10}}, kControlFlips},
                         {"no turn fits before the start comes round", {{2, 10}, {10, 2}}, 0}};
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* p =
             PlaceWith(Wedge(kPartVariantX | kPartVariantY), 100, 100, kRunMayMirrorX | kRunMayMirrorY, 0, 0);
         for (auto [dx, dy] : r.blocks) PlaceWith(block, 100 + dx, 100 + dy, 0, 0, 0);
-        EXPECT_EQ(GetPartControls(p) & kControlFlips, r.flips) << r.name;
+        EXPECT_EQ(GetPartControls(Sim(), p) & kControlFlips, r.flips) << r.name;
         EXPECT_EQ(p->shapeFlags & kShapeFlipBits, 0u) << r.name;
-        EXPECT_FALSE(PartsOverlap(p)) << r.name;
+        EXPECT_FALSE(PartsOverlap(Sim(), p)) << r.name;
     }
 }
 
 std::vector<int32_t> flipCodes;
 
 // A turn that never comes back to where it started.
-void EndlessTurn(Part* p, int32_t code) {
+void EndlessTurn(SimWorld&, Part* p, int32_t code) {
     flipCodes.push_back(code);
     if (code == kFlipTurn) ++p->frame;
 }
 
 TEST_F(EditSupport, AQuarterTurnThatNeverComesRoundStopsAfterSixteenTrials) {
-    PartType(box).Flip = EndlessTurn;
+    PartType(Sim(), box).Flip = EndlessTurn;
     Part* p = PlaceWith(box, 100, 100, kRunMayMirrorX | kRunMayMirrorY, 0, 0);
     PlaceWith(block, 110, 105, 0, 0, 0);  // every turn overlaps it
     p->frame = 2;
     flipCodes.clear();
-    EXPECT_EQ(GetPartControls(p) & kControlFlips, 0u);
+    EXPECT_EQ(GetPartControls(Sim(), p) & kControlFlips, 0u);
     ASSERT_EQ(flipCodes.size(), size_t(kMaxTurnTrials) + 1);
     EXPECT_EQ(flipCodes.back(), 0) << "the start state is put back and refreshed";
     EXPECT_EQ(p->frame, 2);
     flipCodes.clear();
     Sim().editAction = kEditCarrying;
-    EXPECT_EQ(GetPartControls(p) & kControlFlips, kControlFlips) << "offered untried while carrying";
+    EXPECT_EQ(GetPartControls(Sim(), p) & kControlFlips, kControlFlips) << "offered untried while carrying";
     EXPECT_TRUE(flipCodes.empty());
 }
 
@@ -154,7 +154,7 @@ TEST_F(EditSupport, TheHandleUnderTheMouseInTheirOrder) {
     Sim().context.gameMode = 1;
     // Extent 200..239 by 100..119; handles: resize top and bottom, goals, lock, bin, information.
     Part* p = PlaceWith(box, 200, 100, 0, kShapeResizeY, 0x8000);
-    ASSERT_EQ(GetPartControls(p), 0x372u);
+    ASSERT_EQ(GetPartControls(Sim(), p), 0x372u);
     Sim().draw.lastIconX = 240, Sim().draw.lastIconY = 64;
     Sim().pickHover = p;
     struct Row {
@@ -175,18 +175,18 @@ TEST_F(EditSupport, TheHandleUnderTheMouseInTheirOrder) {
     // clang-format on
     for (const Row& r : rows) {
         Point(r.x, r.y);
-        EXPECT_EQ(HitTestEditHandles(p), r.code) << r.name;
+        EXPECT_EQ(HitTestEditHandles(Sim(), p), r.code) << r.name;
         EXPECT_EQ(Sim().playfieldCursor.wanted, r.cursor) << r.name;
     }
     Point(210, 110);
     Sim().pickHover = nullptr;
-    EXPECT_EQ(HitTestEditHandles(p), kEditRelease) << "the part must be the hovered one";
+    EXPECT_EQ(HitTestEditHandles(Sim(), p), kEditRelease) << "the part must be the hovered one";
 }
 
 TEST_F(EditSupport, TheFlipIconComesBeforeTheLowerProgrammableIcon) {
     // Extent 200..239 by 100..119, resizable across, programmable, free to mirror.
     Part* p = PlaceWith(box, 200, 100, kRunMayMirrorX, kShapeResizeX, 0x400);
-    ASSERT_EQ(GetPartControls(p), 0x965u);
+    ASSERT_EQ(GetPartControls(Sim(), p), 0x965u);
     struct Row {
         int32_t x, y, code;
     };
@@ -198,7 +198,7 @@ TEST_F(EditSupport, TheFlipIconComesBeforeTheLowerProgrammableIcon) {
                   {170, 119, 10},
                   {239, 119, 10}}) {  // inside the part, which is not the hovered one
         Point(r.x, r.y);
-        EXPECT_EQ(HitTestEditHandles(p), r.code) << r.x << "," << r.y;
+        EXPECT_EQ(HitTestEditHandles(Sim(), p), r.code) << r.x << "," << r.y;
     }
 }
 
@@ -210,10 +210,10 @@ TEST_F(EditSupport, TheFlipIconGivesTheFlipThePartCanMake) {
     for (Row r : {Row{kRunMayMirrorX, kEditMirrorX},
                   {kRunMayMirrorY, kEditMirrorY},
                   {kRunMayMirrorX | kRunMayMirrorY, kEditTurn}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* p = PlaceWith(box, 200, 100, r.may, 0, 0);
         Point(190, 125);
-        EXPECT_EQ(HitTestEditHandles(p), r.code) << r.may;
+        EXPECT_EQ(HitTestEditHandles(Sim(), p), r.code) << r.may;
     }
 }
 
@@ -230,14 +230,14 @@ TEST_F(EditSupport, SceneryOffersTheDrawingOrderAndIsPickedWithoutItsOutline) {
                   {170, 70, kEditToBin},
                   {239, 119, kEditPickUp}}) {
         Point(r.x, r.y);
-        EXPECT_EQ(HitTestEditHandles(p), r.code) << r.x << "," << r.y;
+        EXPECT_EQ(HitTestEditHandles(Sim(), p), r.code) << r.x << "," << r.y;
     }
 }
 
 TEST_F(EditSupport, TheScreenExtentOfAPartABeltAndARope) {
     Sim().context.scrollX = 10, Sim().context.scrollY = 20;
     GKRect e;
-    GetExtentOnScreen(Place(box, 100, 100), &e);
+    GetExtentOnScreen(Sim(), Place(box, 100, 100), &e);
     EXPECT_EQ((std::vector<int32_t>{e.x, e.y, e.w, e.h}), (std::vector<int32_t>{90, 80, 40, 20}));
     auto wheel = [&](int32_t x, int32_t y) {
         Part* w = PlaceWith(block, x, y, 0, kShapeWheel, 0);
@@ -247,7 +247,7 @@ TEST_F(EditSupport, TheScreenExtentOfAPartABeltAndARope) {
     };
     Part* belt = Place(kBelt, 0, 0);
     ASSERT_TRUE(JoinBelt(belt, wheel(0, 100), wheel(60, 110)));
-    GetExtentOnScreen(belt, &e);
+    GetExtentOnScreen(Sim(), belt, &e);
     EXPECT_EQ((std::vector<int32_t>{e.x, e.y, e.w, e.h}), (std::vector<int32_t>{50, 90, 11, 11}))
         << "the square round the second wheel";
     auto end = [&](int32_t x, int32_t y) {
@@ -256,8 +256,8 @@ TEST_F(EditSupport, TheScreenExtentOfAPartABeltAndARope) {
         return p;
     };
     Part* rope = Place(10, 0, 0);
-    ASSERT_TRUE(JoinRope(rope, end(0, 200), 0, {}, end(160, 180), 1));
-    GetExtentOnScreen(rope, &e);
+    ASSERT_TRUE(JoinRope(Sim(), rope, end(0, 200), 0, {}, end(160, 180), 1));
+    GetExtentOnScreen(Sim(), rope, &e);
     EXPECT_EQ((std::vector<int32_t>{e.x, e.y, e.w, e.h}), (std::vector<int32_t>{172, 157, 16, 14}))
         << "the box round the second end's anchor";
 }
@@ -272,7 +272,7 @@ TEST_F(EditSupport, AFreeAnchorNearerTheCursorTiesGoingToAnchorOne) {
     for (Row r : {Row{120, 105, 1}, {119, 105, 0}, {121, 110, 1}, {104, 118, 0}}) {
         Point(r.x, r.y);
         int32_t anchor = -1;
-        EXPECT_EQ(PickFreeAnchorAtCursor(&anchor, nullptr), p) << r.x;
+        EXPECT_EQ(PickFreeAnchorAtCursor(Sim(), &anchor, nullptr), p) << r.x;
         EXPECT_EQ(anchor, r.anchor) << r.x;
         EXPECT_EQ(Sim().attachFilter, 0);
     }
@@ -280,10 +280,11 @@ TEST_F(EditSupport, AFreeAnchorNearerTheCursorTiesGoingToAnchorOne) {
     p->rope[1] = &taken;
     Point(125, 105);
     int32_t anchor = -1;
-    EXPECT_EQ(PickFreeAnchorAtCursor(&anchor, nullptr), nullptr) << "the nearer anchor holds a rope";
+    EXPECT_EQ(PickFreeAnchorAtCursor(Sim(), &anchor, nullptr), nullptr) << "the nearer anchor holds a rope";
     p->shapeFlags &= ~(kShapeAnchor | kShapeSecondAnchor);
     p->rope[1] = nullptr;
-    EXPECT_EQ(PickFreeAnchorAtCursor(&anchor, nullptr), nullptr) << "only parts with anchors are picked";
+    EXPECT_EQ(PickFreeAnchorAtCursor(Sim(), &anchor, nullptr), nullptr)
+        << "only parts with anchors are picked";
 }
 
 TEST_F(EditSupport, APulleyOnARopeOffersNoAnchor) {
@@ -291,18 +292,18 @@ TEST_F(EditSupport, APulleyOnARopeOffersNoAnchor) {
     Part* p = PlaceWith(pulley, 100, 100, kRunBelongsFixed, kShapeAnchor, 0);
     Point(110, 110);
     int32_t anchor = -1;
-    EXPECT_EQ(PickFreeAnchorAtCursor(&anchor, nullptr), p);
+    EXPECT_EQ(PickFreeAnchorAtCursor(Sim(), &anchor, nullptr), p);
     Part* neighbour = Place(box, 300, 300);
     p->link[0].kind = PartLink::Kind::Part;
     p->link[0].part = neighbour;
-    EXPECT_EQ(PickFreeAnchorAtCursor(&anchor, nullptr), nullptr);
+    EXPECT_EQ(PickFreeAnchorAtCursor(Sim(), &anchor, nullptr), nullptr);
 }
 
 TEST_F(EditSupport, ThePlayfieldCursorRemembersAllButThePlainShape) {
-    SetPlayfieldCursor(8);
-    RememberPlayfieldCursor();
-    SetPlayfieldCursor(1);
-    RememberPlayfieldCursor();
+    SetPlayfieldCursor(Sim(), 8);
+    RememberPlayfieldCursor(Sim());
+    SetPlayfieldCursor(Sim(), 1);
+    RememberPlayfieldCursor(Sim());
     EXPECT_EQ(Sim().playfieldCursor.wanted, 1);
     EXPECT_EQ(Sim().playfieldCursor.remembered, 8);
 }

@@ -22,7 +22,7 @@ protected:
         Sim().context.levelHeader.background = GKPixelColor(0x1234);
     }
     void TearDown() override {
-        ResetSimWorld();
+        ResetSimWorld(Sim());
         screen.reset();
         SimTest::TearDown();
     }
@@ -53,9 +53,9 @@ TEST_F(EraseRectsTest, MergesWhenTheUnionCostsLittleMore) {
     };
     // clang-format on
     for (const MergeCase& c : cases) {
-        ClearEraseList();
-        AddEraseRect(c.a, 3);
-        AddEraseRect(c.b, 3);
+        ClearEraseList(Sim());
+        AddEraseRect(Sim(), c.a, 3);
+        AddEraseRect(Sim(), c.b, 3);
         EXPECT_EQ(EraseListLength(Sim().draw.eraseList), c.nodes) << c.name;
     }
     EXPECT_EQ(EraseRectCost(100, 100, 139, 179), 316u);
@@ -64,8 +64,8 @@ TEST_F(EraseRectsTest, MergesWhenTheUnionCostsLittleMore) {
 }
 
 TEST_F(EraseRectsTest, CountOneAndTwoGetAnUnfilledTwin) {
-    AddEraseRect({100, 100, 40, 40}, 1);
-    AddEraseRect({100, 100, 40, 40}, 1);
+    AddEraseRect(Sim(), {100, 100, 40, 40}, 1);
+    AddEraseRect(Sim(), {100, 100, 40, 40}, 1);
     EXPECT_EQ(EraseListLength(Sim().draw.eraseList), 2);
     EXPECT_EQ(NodesOfCount(Sim().draw.eraseList, 1), 1);
     EXPECT_EQ(NodesOfCount(Sim().draw.eraseList, 65), 1);
@@ -73,14 +73,14 @@ TEST_F(EraseRectsTest, CountOneAndTwoGetAnUnfilledTwin) {
 
 TEST_F(EraseRectsTest, OutsideThePlayfieldAddsNothing) {
     const GKRect outside[] = {{0, 0, 16, 600}, {600, 100, 40, 40}, {100, 402, 40, 40}, {100, 100, 0, 10}};
-    for (const GKRect& r : outside) AddEraseRect(r, 3);
+    for (const GKRect& r : outside) AddEraseRect(Sim(), r, 3);
     EXPECT_EQ(Sim().draw.eraseList, nullptr);
-    AddEraseRect({100, 100, 40, 40}, 0);
+    AddEraseRect(Sim(), {100, 100, 40, 40}, 0);
     EXPECT_EQ(Sim().draw.eraseList, nullptr);
 }
 
 TEST_F(EraseRectsTest, AreCutToThePlayfield) {
-    AddEraseRect({0, 0, 40, 40}, 3);
+    AddEraseRect(Sim(), {0, 0, 40, 40}, 3);
     const EraseRect* n = Sim().draw.eraseList;
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->x1, 16);
@@ -91,15 +91,15 @@ TEST_F(EraseRectsTest, AreCutToThePlayfield) {
 
 TEST_F(EraseRectsTest, FallDueInTheirPassAndTheTwinMovesUnfilled) {
     screen->FillRaw(0xFFFF);
-    AddEraseRect({100, 100, 10, 10}, 1);
-    AddEraseRect({300, 100, 10, 10}, 2);
-    EraseBackground();
+    AddEraseRect(Sim(), {100, 100, 10, 10}, 1);
+    AddEraseRect(Sim(), {300, 100, 10, 10}, 2);
+    EraseBackground(Sim());
     EXPECT_EQ(screen->At(100, 100), 0x1234u);
     EXPECT_EQ(screen->At(300, 100), 0xFFFFu);
     EXPECT_EQ(NodesOfCount(Sim().draw.screenCopyList, 0), 1);
     EXPECT_EQ(NodesOfCount(Sim().draw.screenCopyList, 64), 1);
-    ClearScreenCopyList();
-    EraseBackground();
+    ClearScreenCopyList(Sim());
+    EraseBackground(Sim());
     EXPECT_EQ(screen->At(300, 100), 0x1234u);
     EXPECT_EQ(screen->At(299, 100), 0xFFFFu);
     EXPECT_EQ(EraseListLength(Sim().draw.screenCopyList), 2);
@@ -108,21 +108,21 @@ TEST_F(EraseRectsTest, FallDueInTheirPassAndTheTwinMovesUnfilled) {
 
 TEST_F(EraseRectsTest, AnEmptyPoolGrowsByFifty) {
     EXPECT_EQ(Sim().draw.pool, nullptr);
-    AddEraseRect({100, 100, 10, 10}, 3);
+    AddEraseRect(Sim(), {100, 100, 10, 10}, 3);
     EXPECT_EQ(EraseListLength(Sim().draw.pool), 49);
-    init_er_rect(180);  // not empty: nothing is allocated
+    init_er_rect(Sim(), 180);  // not empty: nothing is allocated
     EXPECT_EQ(Sim().draw.poolBlocks.size(), 1u);
-    ClearEraseList();
+    ClearEraseList(Sim());
     EXPECT_EQ(EraseListLength(Sim().draw.pool), 50);
 }
 
 TEST_F(EraseRectsTest, ALongLineIsSplitIntoPieces) {
-    InvalidateLine({0, 0}, {200, 200}, 3);
+    InvalidateLine(Sim(), {0, 0}, {200, 200}, 3);
     int32_t nodes = EraseListLength(Sim().draw.eraseList);
     EXPECT_GT(nodes, 1);
     for (const EraseRect* n = Sim().draw.eraseList; n; n = n->next) EXPECT_LT(n->x2 - n->x1, 120);
-    ClearEraseList();
-    InvalidateLine({0, 10}, {300, 12}, 3);  // flat: one box, a pixel above and below
+    ClearEraseList(Sim());
+    InvalidateLine(Sim(), {0, 10}, {300, 12}, 3);  // flat: one box, a pixel above and below
     const EraseRect* n = Sim().draw.eraseList;
     ASSERT_EQ(EraseListLength(n), 1);
     EXPECT_EQ(n->y1, 10 + 24 - 1);

@@ -21,7 +21,7 @@
 namespace {
 
 std::vector<Part*> ticks;
-void RecordTick(Part* p) {
+void RecordTick(SimWorld&, Part* p) {
     ticks.push_back(p);
     if (p->runFlags & kRunBelongsFixed) p->shapeFlags |= kShapeTicked;
 }
@@ -30,24 +30,24 @@ class FrameStep : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        ASSERT_TRUE(AllocPushQueue(kPushQueueNodes));
+        ASSERT_TRUE(AllocPushQueue(Sim(), kPushQueueNodes));
         ticks.clear();
         box = TypeBuilder(40).Box(10, 10).Moving().Build();
         wall = TypeBuilder(103).Box(80, 10).Fixed().Build();
     }
     // Begins a run, then gives the part its speed (the reset cleared it).
-    static void Begin() { BeginMachineRun(MachineSettings{}); }
+    static void Begin() { BeginMachineRun(Sim(), MachineSettings{}); }
     int32_t box = 0, wall = 0;
 };
 
 TEST_F(FrameStep, FreeFallIsExactToTheUnitUpToTerminalSpeed) {
     Part* p = Place(box, 100, -900);
     Begin();
-    const int32_t g = PartType(box).gravityStep, top = PartType(box).terminalSpeed;
+    const int32_t g = PartType(Sim(), box).gravityStep, top = PartType(Sim(), box).terminalSpeed;
     ASSERT_GT(g, 0);
     int64_t fixY = int64_t(-900) << kFix9Shift;
     for (int32_t n = 1; n <= 60; ++n) {
-        StepMachine();
+        StepMachine(Sim());
         int32_t vy = std::min(n * g, top);
         fixY += vy;
         ASSERT_EQ(p->vy, vy) << n;
@@ -62,11 +62,11 @@ TEST_F(FrameStep, APartThatFallsBelow2000IsHiddenAndStops) {
     Part* p = Place(box, 100, 1990);
     Begin();
     int32_t frame = 0;
-    while (!(p->shapeFlags & kShapeHidden) && frame < 100) StepMachine(), ++frame;
+    while (!(p->shapeFlags & kShapeHidden) && frame < 100) StepMachine(Sim()), ++frame;
     ASSERT_TRUE(p->shapeFlags & kShapeHidden);
     EXPECT_GT(p->y, 2000);
     int32_t y = p->y, vy = p->vy;
-    StepMachine();
+    StepMachine(Sim());
     EXPECT_EQ(p->y, y);
     EXPECT_EQ(p->vy, vy) << "no gravity for a hidden part";
 }
@@ -85,7 +85,7 @@ TEST_F(FrameStep, AFrictionlessBounceKeepsTheSpeed) {
         p->contactAngle = r.angle;
         p->vx = r.vx;
         p->vy = r.vy;
-        BounceOffContact(p);
+        BounceOffContact(Sim(), p);
         double before = std::hypot(r.vx, r.vy), after = std::hypot(p->vx, p->vy);
         EXPECT_NEAR(after, before, 3.0) << r.angle;
         if (r.angle == 0) {
@@ -104,11 +104,12 @@ TEST_F(FrameStep, AFrictionlessBoxDroppedOnAFloorComesBackUp) {
     bool rose = false;
     for (int32_t n = 0; n < 40 && !rose; ++n) {
         fastest = std::max(fastest, p->vy);
-        StepMachine();
+        StepMachine(Sim());
         rose = p->vy < 0;
     }
     ASSERT_TRUE(rose);
-    EXPECT_EQ(-p->vy, fastest + PartType(slick).gravityStep) << "the bounce negates the speed it hit with";
+    EXPECT_EQ(-p->vy, fastest + PartType(Sim(), slick).gravityStep)
+        << "the bounce negates the speed it hit with";
 }
 
 // uA' = (mA uA + mB uB + q(mB) uB - q(mB) uA) / (mA + mB) with q(m) = (m 192) >> 8, and the same
@@ -127,14 +128,14 @@ TEST_F(FrameStep, TwoBodyImpactFollowsTheFormula) {
     };
     // clang-format on
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* a = Place(r.type, 100, 100);
         Part* b = Place(r.type, 111, 100);  // to the right, on the line of centres
         a->mass = r.massA, b->mass = r.massB;
         a->vx = r.uA, b->vx = r.uB;
         a->vy = b->vy = 77;
         a->contact = b;
-        ImpactParts(a);
+        ImpactParts(Sim(), a);
         EXPECT_EQ(a->vx, r.outA) << r.uA << " " << r.uB;
         EXPECT_EQ(b->vx, r.outB) << r.uA << " " << r.uB;
         EXPECT_EQ(a->vy, 77) << "across the line of centres nothing changes";
@@ -148,11 +149,11 @@ TEST_F(FrameStep, APartRestingOverAFloorsEndTipsOff) {
         bool tips;
     };
     for (Row r : {Row{40, false}, {76, true}}) {  // the floor runs 0..79; the box is 10 wide
-        FreeAllParts();
+        FreeAllParts(Sim());
         Place(wall, 0, 100);
         Part* p = Place(box, r.x, 80);
         Begin();
-        for (int32_t n = 0; n < 90; ++n) StepMachine();
+        for (int32_t n = 0; n < 90; ++n) StepMachine(Sim());
         EXPECT_EQ(p->y > 100, r.tips) << r.x << " ended at " << p->x << "," << p->y;
         if (!r.tips) {
             EXPECT_EQ(p->y, 90);
@@ -161,32 +162,32 @@ TEST_F(FrameStep, APartRestingOverAFloorsEndTipsOff) {
 }
 
 TEST_F(FrameStep, APushedPartTicksFirstNextFrameAndOnce) {
-    PartType(wall).Tick = RecordTick;
+    PartType(Sim(), wall).Tick = RecordTick;
     Part* first = Place(wall, 0, 300);  // lower parts come first in a list
     Part* pushed = Place(wall, 0, 100);
     Part* pusher = Place(box, 0, 0);
-    ASSERT_EQ(FixedPartList().next, first);
+    ASSERT_EQ(FixedPartList(Sim()).next, first);
     Begin();
     pusher->momentum = 500;
-    ASSERT_TRUE(QueuePush(pusher, pushed));
-    SimulateFrame();
+    ASSERT_TRUE(QueuePush(Sim(), pusher, pushed));
+    SimulateFrame(Sim());
     EXPECT_EQ(ticks, (std::vector<Part*>{pushed, first}));
     ticks.clear();
-    SimulateFrame();
+    SimulateFrame(Sim());
     EXPECT_EQ(ticks, (std::vector<Part*>{first, pushed})) << "the queue was emptied";
 }
 
 TEST_F(FrameStep, APartBlockedByAnUnmovedPartMovesAfterIt) {
     int32_t light = TypeBuilder(47).Box(10, 10).Mass(10).Moving().Build();
-    PartType(light).Tick = RecordTick;
-    PartType(box).Tick = RecordTick;
+    PartType(Sim(), light).Tick = RecordTick;
+    PartType(Sim(), box).Tick = RecordTick;
     Part* upper = Place(light, 100, 88);
     Part* lower = Place(box, 100, 100);
-    ASSERT_EQ(MovingPartList().next, upper) << "the lighter part moves first";
+    ASSERT_EQ(MovingPartList(Sim()).next, upper) << "the lighter part moves first";
     Begin();
     upper->vy = 4 << kFix9Shift;
     lower->vy = 8 << kFix9Shift;
-    SimulateFrame();
+    SimulateFrame(Sim());
     EXPECT_EQ(ticks, (std::vector<Part*>{upper, lower}));
     EXPECT_EQ(lower->y, 108);
     EXPECT_EQ(upper->y, 92) << "moved freely once the lower part was gone";
@@ -195,14 +196,14 @@ TEST_F(FrameStep, APartBlockedByAnUnmovedPartMovesAfterIt) {
 
 TEST_F(FrameStep, CarriersMoveLastAndTakeTheirRiders) {
     int32_t cart = TypeBuilder(17).Box(36, 30).Mass(500).Moving().Build();
-    PartType(cart).Tick = RecordTick;
-    PartType(box).Tick = RecordTick;
+    PartType(Sim(), cart).Tick = RecordTick;
+    PartType(Sim(), box).Tick = RecordTick;
     Part* carrier = Place(cart, 100, 100);
     Part* rider = Place(box, 110, 115);  // its foot (115, 125) inside the carrier
     Part* other = Place(box, 300, 100);
     Begin();
     carrier->vx = 2 << kFix9Shift;
-    SimulateFrame();
+    SimulateFrame(Sim());
     ASSERT_EQ(ticks.size(), 3u);
     EXPECT_EQ(ticks.back(), carrier);
     EXPECT_TRUE(rider->playFlags & kPlayRiding);
@@ -210,7 +211,7 @@ TEST_F(FrameStep, CarriersMoveLastAndTakeTheirRiders) {
     EXPECT_EQ(carrier->x, 102);
     EXPECT_EQ(rider->x, 112) << "moved by the carrier's motion";
     EXPECT_EQ(other->x, 300);
-    EXPECT_EQ(carrier->mass, 500 + PartType(box).mass) << "the carrier bears its riders";
+    EXPECT_EQ(carrier->mass, 500 + PartType(Sim(), box).mass) << "the carrier bears its riders";
 }
 
 // A rider moves with its cart, not at twice its speed: frame after frame it keeps its place.
@@ -221,8 +222,8 @@ TEST_F(FrameStep, ARiderKeepsItsPlaceInAMovingCart) {
     Begin();
     carrier->vx = 2 << kFix9Shift;
     for (int32_t f = 0; f < 8; ++f) {
-        SimulateFrame();
-        SnapshotParts();
+        SimulateFrame(Sim());
+        SnapshotParts(Sim());
         ASSERT_EQ(carrier->chainNext, rider) << "frame " << f;
         EXPECT_EQ(rider->x - carrier->x, 10) << "frame " << f;
         EXPECT_EQ(rider->y - carrier->y, 15) << "frame " << f;
@@ -247,13 +248,13 @@ TEST_F(FrameStep, APartCrossesTheSeamOfTwoWallsSideBySide) {
         const int32_t floor = 100 + 80 * int32_t(i);
         Place(wall, 0, floor);
         rows[i].second = Place(wall, 80, floor);
-        rows[i].part = Place(rows[i].type, rows[i].x, floor - PartType(rows[i].type).imageH);
+        rows[i].part = Place(rows[i].type, rows[i].x, floor - PartType(Sim(), rows[i].type).imageH);
     }
     Begin();
     for (Row& r : rows) r.part->vx = r.vx;
     for (int32_t f = 0; f < 60; ++f) {
-        SimulateFrame();
-        SnapshotParts();
+        SimulateFrame(Sim());
+        SnapshotParts(Sim());
         for (Row& r : rows) {
             if (r.onSecond) continue;
             r.onSecond = r.part->contact == r.second;
@@ -270,7 +271,8 @@ class Determinism : public FrameStep {
 protected:
     std::vector<uint64_t> Run(int32_t frames) {
         std::vector<uint64_t> trace;
-        MachineRun(MachineSettings{}, frames, [&](int32_t, int32_t) { trace.push_back(HashMachine()); });
+        MachineRun(Sim(), MachineSettings{}, frames,
+                   [&](int32_t, int32_t) { trace.push_back(HashMachine(Sim())); });
         return trace;
     }
 };
@@ -286,20 +288,20 @@ TEST_F(Determinism, TheSameMachineGivesTheSameHashesEveryRunAndAfterAReset) {
     Place(post, -10, 200);
     Place(post, 160, 200);
     for (int32_t i = 0; i < 6; ++i) Place(i % 2 ? box : ball, 15 + 17 * i, 40 + 25 * i);
-    ResetMachine();
-    const uint64_t start = HashMachine();
+    ResetMachine(Sim());
+    const uint64_t start = HashMachine(Sim());
     std::vector<uint64_t> first = Run(200);
-    EXPECT_EQ(SimWorldProblem(), "");
-    ResetMachine();
-    EXPECT_EQ(HashMachine(), start);
+    EXPECT_EQ(SimWorldProblem(Sim()), "");
+    ResetMachine(Sim());
+    EXPECT_EQ(HashMachine(Sim()), start);
     std::vector<uint64_t> second = Run(200);
     ASSERT_EQ(first.size(), 200u);
     EXPECT_EQ(first, second);
     std::set<uint64_t> distinct(first.begin(), first.end());
     EXPECT_GT(distinct.size(), 50u) << "the machine moved";
-    const PartsInPlay end = CountPartsInPlay();
+    const PartsInPlay end = CountPartsInPlay(Sim());
     EXPECT_EQ(end.inPlay, end.parts) << "every part keeps its shape to the end";
-    for (Part* p : Parts(kListMoving)) EXPECT_LT(p->y, 300) << "held by the floor, type " << p->type;
+    for (Part* p : Parts(Sim(), kListMoving)) EXPECT_LT(p->y, 300) << "held by the floor, type " << p->type;
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ class Goals : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        ClearGoals();
+        ClearGoals(Sim());
         box = TypeBuilder(40).Box(10, 10).Moving().Build();
         lever = TypeBuilder(41).Box(10, 10).Frames(8).Fixed().Build();
     }
@@ -32,7 +32,7 @@ protected:
     }
     // A goal row for the part: frames lo..hi, or a rectangle.
     static PuzzleGoal& Row(Part* p, int32_t lo = 0, int32_t hi = 0) {
-        PuzzleGoal& row = Sim().goals.rows[AddGoal(p) - 1];
+        PuzzleGoal& row = Sim().goals.rows[AddGoal(Sim(), p) - 1];
         row.lowState = lo;
         row.highState = hi;
         return row;
@@ -42,16 +42,16 @@ protected:
 
 TEST_F(Goals, NoGoalsAnswersNoGoalsEveryTimeAndCounts) {
     Place(box, 10, 10);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(IsPuzzleSolved(), kNoGoals);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(IsPuzzleSolved(Sim()), kNoGoals);
     EXPECT_EQ(Sim().goals.testCount, 3);
 }
 
 TEST_F(Goals, AGoalPartInTheBinIsNotSolvedAndNotCounted) {
     Part* p = Place(lever, 10, 10);
     Row(p, 0, 7);
-    EXPECT_EQ(IsPuzzleSolved(), kSolved);
-    ReturnPartToBin(p);
-    EXPECT_EQ(IsPuzzleSolved(), kNotSolved);
+    EXPECT_EQ(IsPuzzleSolved(Sim()), kSolved);
+    ReturnPartToBin(Sim(), p);
+    EXPECT_EQ(IsPuzzleSolved(Sim()), kNotSolved);
     EXPECT_EQ(Sim().goals.testCount, 1);
 }
 
@@ -62,7 +62,7 @@ TEST_F(Goals, AMinimumTestCountHoldsTheAnswerBack) {
     std::vector<int32_t> answers;
     for (int32_t test = 1; test <= 6; ++test) {
         p->frame = test >= 3 ? 3 : 0;  // the goal holds from the third test on
-        answers.push_back(IsPuzzleSolved());
+        answers.push_back(IsPuzzleSolved(Sim()));
     }
     EXPECT_EQ(answers, (std::vector<int32_t>{1, 1, 1, 1, 2, 2}));
 }
@@ -73,9 +73,9 @@ TEST_F(Goals, AnOrderCountsPartsOfTheTypeInsideTheRectangle) {
     PuzzleGoal& row = Row(boxes[0]);
     row.order = 3;
     row.x = 90, row.y = 90, row.w = 60, row.h = 30;  // centres 105, 125, 145 inside; 165 not
-    EXPECT_EQ(IsPuzzleSolved(), kSolved);
+    EXPECT_EQ(IsPuzzleSolved(Sim()), kSolved);
     boxes[2]->x = 200;
-    EXPECT_EQ(IsPuzzleSolved(), kNotSolved) << "only two inside";
+    EXPECT_EQ(IsPuzzleSolved(Sim()), kNotSolved) << "only two inside";
     EXPECT_EQ(Sim().goals.testCount, 2) << "a failed goal still counts the test";
 }
 
@@ -89,7 +89,7 @@ TEST_F(Goals, LeavingTheFieldMeansACentrePastItsEdges) {
     for (Row r :
          {Row{636, 100, kSolved}, {635, 100, kNotSolved}, {100, -6, kSolved}, {100, -5, kNotSolved}}) {
         p->x = r.x, p->y = r.y;  // centre x + 5, y + 5
-        EXPECT_EQ(IsPuzzleSolved(), r.answer) << r.x << "," << r.y;
+        EXPECT_EQ(IsPuzzleSolved(Sim()), r.answer) << r.x << "," << r.y;
     }
 }
 
@@ -117,16 +117,16 @@ std::vector<uint8_t> Section(int32_t hasGoals, const std::vector<std::vector<int
 }
 
 TEST_F(Goals, AVersion0x114FileReadsAType12StateRenumbered) {
-    Part* p = CreatePart(12);
+    Part* p = CreatePart(Sim(), 12);
     ASSERT_NE(p, nullptr);
-    SetPartLoadTable(&p, 1);
+    SetPartLoadTable(Sim(), &p, 1);
     // Each row: ref, low, high, order, x, y, w, h.
     std::vector<std::vector<int16_t>> rows(8, std::vector<int16_t>{-1, 0, 0, 0, 0, 0, 0, 0});
     rows[0] = {0, 330, 330, 0, 0, 0, 0, 0};
     std::vector<uint8_t> bytes = Section(1, rows, 7);
     ASSERT_TRUE(GKAddMemoryFile("goals.bin", bytes.data(), bytes.size(), 0));
     GKFile f("goals.bin", "rb");
-    ASSERT_TRUE(ReadGoals(&f, 0x114));
+    ASSERT_TRUE(ReadGoals(Sim(), &f, 0x114));
     EXPECT_EQ(Sim().goals.rows[0].part, p);
     EXPECT_EQ(Sim().goals.rows[0].lowState, 254);
     EXPECT_EQ(Sim().goals.rows[0].highState, 254);
@@ -143,13 +143,13 @@ TEST_F(Goals, AVersion0x114FileReadsAType12StateRenumbered) {
     old.push_back(0), old.push_back(0);
     ASSERT_TRUE(GKAddMemoryFile("old.bin", old.data(), old.size(), 0));
     GKFile g("old.bin", "rb");
-    ASSERT_TRUE(ReadGoals(&g, 0x109));
+    ASSERT_TRUE(ReadGoals(Sim(), &g, 0x109));
     EXPECT_EQ(Sim().goals.rows[0].highState, 5);
 
     std::vector<uint8_t> shortBytes(bytes.begin(), bytes.begin() + 20);
     ASSERT_TRUE(GKAddMemoryFile("short.bin", shortBytes.data(), shortBytes.size(), 0));
     GKFile s("short.bin", "rb");
-    EXPECT_FALSE(ReadGoals(&s, 0x115)) << "a cut section is refused";
+    EXPECT_FALSE(ReadGoals(Sim(), &s, 0x115)) << "a cut section is refused";
 }
 
 TEST_F(Goals, WritingDropsRowsOfPartsOffThePlayfield) {
@@ -160,11 +160,11 @@ TEST_F(Goals, WritingDropsRowsOfPartsOffThePlayfield) {
     Row(binned, 3, 4);
     Row(c, 5, 6);
     Sim().goals.minTestCount = 9;
-    ReturnPartToBin(binned);
+    ReturnPartToBin(Sim(), binned);
     std::string path = testenv::MakeTempDir("goals") + "/goals.bin";
     {
         GKFile f(path.c_str(), "wb");
-        ASSERT_TRUE(WriteGoals(&f));
+        ASSERT_TRUE(WriteGoals(Sim(), &f));
     }
     std::FILE* in = std::fopen(path.c_str(), "rb");
     ASSERT_NE(in, nullptr);
@@ -172,24 +172,24 @@ TEST_F(Goals, WritingDropsRowsOfPartsOffThePlayfield) {
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
     std::fclose(in);
     std::vector<std::vector<int16_t>> rows(8, std::vector<int16_t>{-1, 0, 0, 0, 0, 0, 0, 0});
-    rows[0] = {int16_t(PartToIndex(a)), 1, 2, 0, 0, 0, 0, 0};
-    rows[1] = {int16_t(PartToIndex(c)), 5, 6, 0, 0, 0, 0, 0};
+    rows[0] = {int16_t(PartToIndex(Sim(), a)), 1, 2, 0, 0, 0, 0, 0};
+    rows[1] = {int16_t(PartToIndex(Sim(), c)), 5, 6, 0, 0, 0, 0, 0};
     EXPECT_EQ(bytes, Section(1, rows, 9));
     EXPECT_EQ(Sim().goals.rows[1].part, c) << "the table itself was compacted";
 
     // With every goal part gone the has-goals word is still the one from before the removals.
-    ReturnPartToBin(a);
-    ReturnPartToBin(c);
+    ReturnPartToBin(Sim(), a);
+    ReturnPartToBin(Sim(), c);
     {
         GKFile f(path.c_str(), "wb");
-        ASSERT_TRUE(WriteGoals(&f));
+        ASSERT_TRUE(WriteGoals(Sim(), &f));
     }
     in = std::fopen(path.c_str(), "rb");
     uint8_t head[2] = {};
     ASSERT_EQ(std::fread(head, 1, 2, in), 2u);
     std::fclose(in);
     EXPECT_EQ(head[0], 1);
-    EXPECT_EQ(PuzzleHasGoals(), 0);
+    EXPECT_EQ(PuzzleHasGoals(Sim()), 0);
 }
 
 TEST_F(Goals, RemovingAGoalWorksInTheBuilderModesOnly) {
@@ -199,16 +199,16 @@ TEST_F(Goals, RemovingAGoalWorksInTheBuilderModesOnly) {
     Row(b);
     Sim().context.selectedPart = a;
     Sim().context.gameMode = 2;
-    RemoveGoal();
-    EXPECT_EQ(FindGoalRow(a), 1);
+    RemoveGoal(Sim());
+    EXPECT_EQ(FindGoalRow(Sim(), a), 1);
     Sim().context.gameMode = 1;
-    RemoveGoal();
-    EXPECT_EQ(FindGoalRow(a), 0);
-    EXPECT_EQ(FindGoalRow(b), 1);
-    EXPECT_EQ(PuzzleHasGoals(), 1);
+    RemoveGoal(Sim());
+    EXPECT_EQ(FindGoalRow(Sim(), a), 0);
+    EXPECT_EQ(FindGoalRow(Sim(), b), 1);
+    EXPECT_EQ(PuzzleHasGoals(Sim()), 1);
     Sim().context.selectedPart = b;
-    RemoveGoal();
-    EXPECT_EQ(PuzzleHasGoals(), 0);
+    RemoveGoal(Sim());
+    EXPECT_EQ(PuzzleHasGoals(Sim()), 0);
 }
 
 // A type of 8 frames in four sequences (ids 10, 11, 12, 13 at frames 0, 2, 4, 6), and a solve
@@ -232,18 +232,18 @@ TEST_F(Goals, SolveStatesFollowThePartsVariantColumn) {
     Part* p = Place(lever, 10, 10);
     PuzzleGoal& row = Row(p, 2, 3);  // state 2 ("down") of column 0
     p->frame = 4;                    // the part now shows column 1
-    LoadSolveStates(p);
+    LoadSolveStates(Sim(), p);
     EXPECT_EQ(row.lowState, 6);
     EXPECT_EQ(row.highState, 7) << "up to the frame before the end (sequence -1 is the frame count)";
     p->frame = 0;
-    LoadSolveStates(p);
+    LoadSolveStates(Sim(), p);
     EXPECT_EQ(row.lowState, 2);
     EXPECT_EQ(row.highState, 3);
     EXPECT_EQ(GKText::Find(6000), nullptr) << "the table is unloaded again";
 
     Part* stranger = Place(lever, 30, 10);
-    LoadSolveStates(stranger);  // no goal row: nothing happens
-    EXPECT_EQ(FindGoalRow(stranger), 0);
+    LoadSolveStates(Sim(), stranger);  // no goal row: nothing happens
+    EXPECT_EQ(FindGoalRow(Sim(), stranger), 0);
 }
 
 }  // namespace

@@ -32,11 +32,11 @@ protected:
 };
 
 TEST_F(PartSounds, APartSoundPlaysInTheLoopRange) {
-    ASSERT_TRUE(anim->Draw(0, 0, 0, 0));
+    ASSERT_TRUE(anim->Draw(Sim(), 0, 0, 0, 0));
     ASSERT_EQ(device->calls.size(), 1u);
     EXPECT_EQ(device->calls[0].id, 3815u);
     EXPECT_EQ(device->calls[0].flags, 7u);
-    ASSERT_TRUE(anim->Draw(1, 0, 0, 0));
+    ASSERT_TRUE(anim->Draw(Sim(), 1, 0, 0, 0));
     ASSERT_EQ(device->calls.size(), 2u);
     EXPECT_EQ(device->calls[1].id, 3021u);
     EXPECT_EQ(device->calls[1].flags, 0u);
@@ -48,7 +48,7 @@ TEST_F(PartSounds, TheMappingStopsAtId200) {
     };
     for (Row r : {Row{0, 3800, 7}, {199, 3999, 7}, {200, 200, 1}, {3063, 3063, 1}}) {
         device->calls.clear();
-        anim->PlayFrameSound(r.id, 0, 1, 0, 100, 0);
+        anim->PlayFrameSound(Sim(), r.id, 0, 1, 0, 100, 0);
         ASSERT_EQ(device->calls.size(), r.id == 200 ? 0u : 1u) << r.id;  // 200 has no device
         if (r.id != 200) {
             EXPECT_EQ(device->calls[0].id, r.played) << r.id;
@@ -59,12 +59,12 @@ TEST_F(PartSounds, TheMappingStopsAtId200) {
 
 TEST_F(PartSounds, ALoopStopsOnTheSecondPassAfterItsLastAsk) {
     for (int frame = 0; frame < 5; ++frame) {
-        anim->Draw(0, 0, 0, 0);
-        StopStaleLoopSounds();
+        anim->Draw(Sim(), 0, 0, 0, 0);
+        StopStaleLoopSounds(Sim());
         EXPECT_TRUE(device->looping.count(3815)) << "asked for on frame " << frame;
     }
     EXPECT_EQ(Sim().loopSounds.count, 1) << "one row however often it is asked for";
-    StopStaleLoopSounds();
+    StopStaleLoopSounds(Sim());
     EXPECT_FALSE(device->looping.count(3815));
     EXPECT_EQ(Sim().loopSounds.count, 0);
     EXPECT_EQ(device->Ops().back(), "stop 3815");
@@ -75,7 +75,7 @@ TEST_F(PartSounds, ALoopThatDidNotStartIsNotKept) {
     device->looping.clear();
     RecordingSoundDevice* silent = device;
     silent->first = 5000;  // no device owns 3815 now
-    anim->PlayFrameSound(15, 0, 0, 0, 100, 0);
+    anim->PlayFrameSound(Sim(), 15, 0, 0, 0, 100, 0);
     EXPECT_EQ(Sim().loopSounds.count, 0);
 }
 

@@ -49,17 +49,17 @@ protected:
         EndSegmentLength(link, end, dx, dy);
         end->x -= dx;
         end->prevX = end->startX = end->x;
-        UpdateRopeGeometry(link);
+        UpdateRopeGeometry(Sim(), link);
     }
     int32_t box = 0;
 };
 
 TEST_F(Links, ABeltReaches139PixelsNot140) {
     for (int32_t d : {139, 140}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* belt = Place(kBelt, 0, 0);
         ASSERT_TRUE(JoinBelt(belt, Wheel(0, 100), Wheel(d, 100)));
-        EXPECT_EQ(BeltInReach(belt->belt), d == 139) << d;
+        EXPECT_EQ(BeltInReach(Sim(), belt->belt), d == 139) << d;
     }
 }
 
@@ -82,7 +82,7 @@ TEST_F(Links, SwappingTheEndsTwiceChangesNothing) {
     Part* p1 = Place(kPulley, 40, 20);
     Part* p2 = Place(kPulley, 120, 30);
     Part* b = End(160, 180, 100);
-    ASSERT_TRUE(JoinRope(rope, a, 0, {p1, p2}, b, 1));
+    ASSERT_TRUE(JoinRope(Sim(), rope, a, 0, {p1, p2}, b, 1));
     RopeLink* link = rope->rope[0];
     auto state = [&] {
         std::vector<int64_t> v = {int64_t(link->endA - a), int64_t(link->endB - a), link->anchorA,
@@ -97,12 +97,12 @@ TEST_F(Links, SwappingTheEndsTwiceChangesNothing) {
     };
     const std::vector<int64_t> start = state();
     EXPECT_EQ(RopePulleys(link), (std::vector<Part*>{p1, p2}));
-    SwapRopeEnds(link);
+    SwapRopeEnds(Sim(), link);
     EXPECT_EQ(link->endA, b);
     EXPECT_EQ(link->anchorA, 1);
     EXPECT_EQ(link->savedEndA, b);
     EXPECT_EQ(RopePulleys(link), (std::vector<Part*>{p2, p1}));
-    SwapRopeEnds(link);
+    SwapRopeEnds(Sim(), link);
     EXPECT_EQ(state(), start);
 }
 
@@ -122,14 +122,14 @@ TEST_F(Links, APulleyTurnsToTheMeanDirectionOfItsNeighbours) {
     };
     // clang-format on
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* p = Place(kPulley, 100, 100);
         Part* n0 = Place(kPulley, r.x0, r.y0);
         Part* n1 = Place(kPulley, r.x1, r.y1);
         p->link[0].kind = p->link[1].kind = PartLink::Kind::Part;
         p->link[0].part = n0;
         p->link[1].part = n1;
-        OrientPulley(p);
+        OrientPulley(Sim(), p);
         EXPECT_EQ(p->frame, r.frame) << r.x0 << "," << r.y0;
         EXPECT_EQ(p->anchorX[0], r.ax0) << r.x0 << "," << r.y0;
         EXPECT_EQ(p->anchorX[1], r.ax1) << r.x0 << "," << r.y0;
@@ -171,24 +171,24 @@ TEST_F(Links, AGuestByAFullHostStaysUnseated) {
     Part* guest = Place(box, 122, 100);  // 2 pixels off the host's right
     guest->playFlags |= kPlayGuest;
     Sim().context.selectedPart = guest;
-    AttachHeldPartToHost();
+    AttachHeldPartToHost(Sim());
     EXPECT_EQ(guest->seat[0], host);
     EXPECT_EQ(host->seat[0], guest);
     Part* second = Place(box, 90, 100);
     second->playFlags |= kPlayGuest;
     Sim().context.selectedPart = second;
-    AttachHeldPartToHost();
+    AttachHeldPartToHost(Sim());
     EXPECT_EQ(second->seatIndex, 1);
     Part* third = Place(box, 100, 121);
     third->playFlags |= kPlayGuest;
     Sim().context.selectedPart = third;
-    AttachHeldPartToHost();
+    AttachHeldPartToHost(Sim());
     EXPECT_EQ(third->seat[0], nullptr) << "both seats taken";
     Part* far = Place(box, 140, 100);
     far->playFlags |= kPlayGuest;
-    DetachFromHost(host);
+    DetachFromHost(Sim(), host);
     Sim().context.selectedPart = far;
-    AttachHeldPartToHost();
+    AttachHeldPartToHost(Sim());
     EXPECT_EQ(far->seat[0], nullptr) << "more than 8 pixels away";
     EXPECT_EQ(guest->seat[0], nullptr) << "the host let its guests go";
 }
@@ -205,7 +205,7 @@ TEST_F(Links, AHostLetsGoOfItsSeatsWhateverTheyName) {
     host->seat[0] = host;
     host->seat[1] = guest;
     guest->seat[0] = other;
-    DetachFromHost(host);
+    DetachFromHost(Sim(), host);
     EXPECT_EQ(host->seat[0], nullptr);
     EXPECT_EQ(host->seat[1], nullptr);
     EXPECT_EQ(guest->seat[0], other);
@@ -235,7 +235,7 @@ protected:
             Sim().editAction = r.action;
             GKInputState.mouseX = r.x;
             GKInputState.mouseY = r.y;
-            EXPECT_EQ(PickHit(r.held, r.part), r.hit) << r.name;
+            EXPECT_EQ(PickHit(Sim(), r.held, r.part), r.hit) << r.name;
             EXPECT_EQ(second(), r.second) << r.name;
         }
     }
@@ -271,7 +271,7 @@ TEST_F(Picking, ARopeAnchorPicksItsRope) {
     Part* a = End(0, 200, 100);  // anchors at (5, 200) and (165, 180)
     Part* pulley = Place(kPulley, 80, 20);
     Part* b = End(160, 180, 100);
-    ASSERT_TRUE(JoinRope(rope, a, 0, {pulley}, b, 0));
+    ASSERT_TRUE(JoinRope(Sim(), rope, a, 0, {pulley}, b, 0));
     RopeLink* link = rope->rope[0];
     const PickRow rows[] = {
         {"the second end's anchor", nullptr, b, 165, 180, 0, rope, b},
@@ -286,7 +286,7 @@ TEST_F(Picking, ARopeAnchorPicksItsRope) {
     Check(
         rows,
         [&] {
-            if (link->endB != b) SwapRopeEnds(link);
+            if (link->endB != b) SwapRopeEnds(Sim(), link);
         },
         [&] { return link->endB; });
 }
@@ -300,11 +300,11 @@ protected:
         heavy = End(60, 100, 300);
         pulley = Place(kPulley, 100, 20);
         light = End(140, 100, 100);
-        ASSERT_TRUE(JoinRope(rope, heavy, 0, {pulley}, light, 0));
+        ASSERT_TRUE(JoinRope(Sim(), rope, heavy, 0, {pulley}, light, 0));
         link = rope->rope[0];
         HangBelow(heavy, link);
         HangBelow(light, link);
-        SnapshotParts();
+        SnapshotParts(Sim());
         ASSERT_EQ(rope->value, 100 - 20 - pulley->anchorY[1]);
     }
     void Drop(Part* p, int32_t dy) {
@@ -314,15 +314,15 @@ protected:
     // The rope over a second pulley to a rope end, whose side is short: the heavy end's drop
     // takes the rope off the second pulley. Returns that pulley.
     Part* TakeOffSecondPulley(Part*& end) {
-        DetachRopeLinks(rope, true);
+        DetachRopeLinks(Sim(), rope, true);
         Part* second = Place(kPulley, 160, 20);
         end = Place(kRopeEnd, 200, 40);
-        EXPECT_TRUE(JoinRope(rope, heavy, 0, {pulley, second}, end, 0));
-        MovePartToList(rope);  // back from the bin, where the detach put it
-        UpdateRopeGeometry(link);
+        EXPECT_TRUE(JoinRope(Sim(), rope, heavy, 0, {pulley, second}, end, 0));
+        MovePartToList(Sim(), rope);  // back from the bin, where the detach put it
+        UpdateRopeGeometry(Sim(), link);
         rope->value2 = 4;
         Drop(heavy, 10);
-        PropagateRopePull(heavy);
+        PropagateRopePull(Sim(), heavy);
         return second;
     }
     Part *rope = nullptr, *heavy = nullptr, *pulley = nullptr, *light = nullptr;
@@ -334,7 +334,7 @@ TEST_F(RopePull, AMovedPulleyCarriesItsRopeWithIt) {
     const int32_t restA = rope->value;
     rope->redrawCode = 0;
     pulley->y -= 10;
-    UpdateAttachments(pulley, 2);
+    UpdateAttachments(Sim(), pulley, 2);
     EXPECT_EQ(rope->redrawCode, 2);
     EXPECT_EQ(pulley->rope[0]->pointA.y, pulley->y + pulley->anchorY[0]);
     EXPECT_EQ(rope->value, restA + 10) << "end A's rest length follows while editing";
@@ -346,14 +346,14 @@ TEST_F(RopePull, AMovedPulleyCarriesItsRopeWithIt) {
 // vertical speed from gravity, so its momentum stays that of its swing.
 TEST_F(RopePull, ASwingingEndHeldByItsRopeGathersNoFallingSpeed) {
     light->mass = heavy->mass;
-    UnlinkPart(light);
-    MovePartToList(light);  // sorted again by its new mass
+    UnlinkPart(Sim(), light);
+    MovePartToList(Sim(), light);  // sorted again by its new mass
     heavy->x = heavy->startX = heavy->x + 6;
     heavy->fixX = heavy->x << kFix9Shift;
-    UpdateRopeGeometry(link);
+    UpdateRopeGeometry(Sim(), link);
     Fix9 fastest = 0;
     int32_t swings = 0, lastX = heavy->x;
-    MachineRun(MachineSettings{}, 60, [&](int32_t, int32_t) {
+    MachineRun(Sim(), MachineSettings{}, 60, [&](int32_t, int32_t) {
         fastest = std::max(fastest, std::abs(heavy->vy));
         swings += heavy->x != lastX;
         lastX = heavy->x;
@@ -365,7 +365,7 @@ TEST_F(RopePull, ASwingingEndHeldByItsRopeGathersNoFallingSpeed) {
 TEST_F(RopePull, TheHeavierEndDragsTheLighterByThePullFormula) {
     const int32_t restA = rope->value, restB = rope->value2;
     Drop(heavy, 10);
-    EXPECT_EQ(PropagateRopePull(heavy), 1);
+    EXPECT_EQ(PropagateRopePull(Sim(), heavy), 1);
     const int32_t pull = (10 * (300 - 100) + 300) / 300;  // 7
     EXPECT_EQ(light->y, 100 - pull);
     EXPECT_EQ(heavy->y, 100 + pull) << "held at its new rest length";
@@ -377,7 +377,7 @@ TEST_F(RopePull, SlackOnTheFarSideLetsThePulledEndMoveAlone) {
     const int32_t restA = rope->value, restB = rope->value2;
     rope->value2 += 20;  // 20 pixels of slack on the light side
     Drop(heavy, 10);
-    PropagateRopePull(heavy);
+    PropagateRopePull(Sim(), heavy);
     EXPECT_EQ(heavy->y, 110);
     EXPECT_EQ(light->y, 100);
     EXPECT_EQ(rope->value, restA + 10) << "the rope slid over the pulley";
@@ -385,13 +385,13 @@ TEST_F(RopePull, SlackOnTheFarSideLetsThePulledEndMoveAlone) {
 }
 
 TEST_F(RopePull, AnEndTiedByItsSecondAnchorIsNotPulledOn) {
-    DetachRopeLinks(rope, true);
+    DetachRopeLinks(Sim(), rope, true);
     Part* tied = End(140, 100, 100);
-    ASSERT_TRUE(JoinRope(rope, heavy, 0, {pulley}, tied, 1));
+    ASSERT_TRUE(JoinRope(Sim(), rope, heavy, 0, {pulley}, tied, 1));
     HangBelow(tied, link);
-    SnapshotParts();
+    SnapshotParts(Sim());
     Drop(heavy, 10);
-    EXPECT_EQ(PropagateRopePull(heavy), 1);
+    EXPECT_EQ(PropagateRopePull(Sim(), heavy), 1);
     EXPECT_EQ(tied->y, 100) << "no pull through an empty first rope slot";
 }
 
@@ -405,7 +405,7 @@ TEST_F(RopePull, TheRopeLeavesThePulleyAtARopeEnd) {
     EXPECT_EQ(second->link[1].AsPart(), nullptr);
     EXPECT_EQ(second->rope[1], nullptr) << "the pulley off the rope holds it no more";
     EXPECT_EQ(rope->value2, RopeSideLength(link, 3, 1)) << "the end's side measured anew";
-    ResetMachine();
+    ResetMachine(Sim());
     EXPECT_EQ(RopePulleys(link), (std::vector<Part*>{pulley, second})) << "a reset hangs it again";
     EXPECT_EQ(second->rope[1], link);
 }
@@ -423,14 +423,14 @@ TEST_F(RopePull, TheWorldResetAfterTheRopeLeftAPulleyFreesEachLinkOnce) {
 }
 
 TEST_F(RopePull, ARopeEndOnItsPulleyPointDoesNotMove) {
-    DetachRopeLinks(rope, true);
+    DetachRopeLinks(Sim(), rope, true);
     Part* end = Place(kRopeEnd, 0, 0);
-    ASSERT_TRUE(JoinRope(rope, end, 0, {pulley}, heavy, 0));
+    ASSERT_TRUE(JoinRope(Sim(), rope, end, 0, {pulley}, heavy, 0));
     IntPoint at = AnchorPoint(pulley, 1);
     end->x = end->prevX = at.x;
     end->y = end->prevY = at.y;
-    UpdateRopeGeometry(link);
-    EXPECT_EQ(PropagateRopePull(end), 1);  // length 0: no direction, no division
+    UpdateRopeGeometry(Sim(), link);
+    EXPECT_EQ(PropagateRopePull(Sim(), end), 1);  // length 0: no direction, no division
     EXPECT_EQ(end->x, at.x);
 }
 

@@ -34,9 +34,9 @@ TEST_F(Outlines, PointInOutlineOfTheCursor) {
     Part* b = Place(box, 100, 100);
     Sim().context.scrollX = 50;
     GKInputState.mouseX = 60, GKInputState.mouseY = 110;  // playfield (110, 110)
-    EXPECT_TRUE(CursorInOutline(b));
+    EXPECT_TRUE(CursorInOutline(Sim(), b));
     GKInputState.mouseX = 110;  // playfield (160, 110)
-    EXPECT_FALSE(CursorInOutline(b));
+    EXPECT_FALSE(CursorInOutline(Sim(), b));
 }
 
 TEST_F(Outlines, MeetingOnlyAtTheEndOfAnEdgeOfAIsNoIntersection) {
@@ -53,18 +53,18 @@ TEST_F(Outlines, MeetingOnlyAtTheEndOfAnEdgeOfAIsNoIntersection) {
 TEST_F(Outlines, PartsOverlapSkipsAllowedPairsHiddenAndScenery) {
     Part* a = Place(box, 100, 100);
     Part* b = Place(box, 110, 105);
-    EXPECT_TRUE(PartsOverlap(a));
+    EXPECT_TRUE(PartsOverlap(Sim(), a));
     b->shapeFlags |= kShapeHidden;
-    EXPECT_FALSE(PartsOverlap(a));
+    EXPECT_FALSE(PartsOverlap(Sim(), a));
     b->shapeFlags &= ~kShapeHidden;
     b->playFlags |= kPlayScenery;
-    EXPECT_FALSE(PartsOverlap(a));
+    EXPECT_FALSE(PartsOverlap(Sim(), a));
     b->playFlags &= ~kPlayScenery;
     a->playFlags |= kPlayScenery;
-    EXPECT_FALSE(PartsOverlap(a));
+    EXPECT_FALSE(PartsOverlap(Sim(), a));
     a->playFlags &= ~kPlayScenery;
     b->x = 121;  // rectangles apart
-    EXPECT_FALSE(PartsOverlap(a));
+    EXPECT_FALSE(PartsOverlap(Sim(), a));
 }
 
 TEST(OutlineRules, MayOverlapPairsEitherWayRound) {
@@ -89,7 +89,7 @@ TEST(OutlineRules, MayOverlapPairsEitherWayRound) {
 TEST_F(Outlines, PickTopmostRules) {
     int32_t light = TypeBuilder(42).Box(10, 10).Mass(10).Moving().Build();
     int32_t heavy = TypeBuilder(43).Box(10, 10).Mass(900).Moving().Build();
-    PartType(44).layer[0] = 2;
+    PartType(Sim(), 44).layer[0] = 2;
     int32_t upper = TypeBuilder(44).Box(10, 10).Mass(900).Moving().Build();
     int32_t pipe = TypeBuilder(57).Box(10, 10).Moving().Build();
     TypeBuilder(11).Box(10, 10).Mass(900).Moving().Build();
@@ -117,9 +117,9 @@ TEST_F(Outlines, PickTopmostRules) {
         {"type 11: the higher part", t11b, t11a, t11a},
         {"ties go to b", heavyP, heavyP, heavyP},
     };
-    for (const Row& r : rows) EXPECT_EQ(PickTopmost(r.a, r.b), r.top) << r.name;
+    for (const Row& r : rows) EXPECT_EQ(PickTopmost(Sim(), r.a, r.b), r.top) << r.name;
     fixedP->type = 57;  // a fixed pipe against a moving part: the pipe still wins
-    EXPECT_EQ(PickTopmost(fixedP, heavyP), fixedP);
+    EXPECT_EQ(PickTopmost(Sim(), fixedP, heavyP), fixedP);
 }
 
 }  // namespace

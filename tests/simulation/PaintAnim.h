@@ -35,5 +35,5 @@ inline void PaintPartType(int32_t type, const std::vector<GKRect>& boxes, uint16
     if (slot) slot->Remove();
     slot = LoadKogAnim(name.c_str());
     ASSERT_NE(slot, nullptr);
-    PartTypeState::Invalidate(type);
+    PartTypeState::Invalidate(Sim(), type);
 }

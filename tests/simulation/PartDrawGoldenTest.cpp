@@ -39,7 +39,7 @@ protected:
     // A playfield of its own size with the background drawn.
     void Field(int32_t w, int32_t h) {
         MakeScreen(w, h, {0, 0, w, h});
-        DrawPlayfieldWhole();
+        DrawPlayfieldWhole(Sim());
     }
     // Six dashes, 0-2 across (8 x 2) and 3-5 down (2 x 8), each half one colour and half another.
     void LoadDashes() {
@@ -106,9 +106,9 @@ protected:
 TEST_F(PartDrawGolden, TheThickLineColours) {
     Field(120, 80);
     for (int32_t i = 0; i < 6; ++i) {
-        SelectColour(132 + i);
-        DrawThickLine(6, 6 + 12 * i, 60, 10 + 12 * i);
-        DrawThickLine(70 + 8 * i, 6, 74 + 8 * i, 72);
+        SelectColour(Sim(), 132 + i);
+        DrawThickLine(Sim(), 6, 6 + 12 * i, 60, 10 + 12 * i);
+        DrawThickLine(Sim(), 70 + 8 * i, 6, 74 + 8 * i, 72);
     }
     EXPECT_EQ(png::CompareWithGolden(*screen, "thick_line_colours"), "");
 }
@@ -135,14 +135,14 @@ TEST_F(PartDrawGolden, TheSelectionFrameAtItsPhasesAndTheCross) {
     LoadDashes();
     int32_t type = TypeBuilder(52).Box(40, 28).Fixed().Build();
     Paint(type, {{0, 0, 40, 28}}, 70);
-    PartType(type).Draw = DefaultDraw;
+    PartType(Sim(), type).Draw = DefaultDraw;
     Part* part = Place(type, 210, 36);
-    DrawPlayfieldWhole();
+    DrawPlayfieldWhole(Sim());
     for (int32_t phase = 0; phase < 4; ++phase) {
         Sim().draw.selectionPhase = phase;
-        DrawSelectionRect({6 + phase * 50, 6, 40, 28}, 0);
+        DrawSelectionRect(Sim(), {6 + phase * 50, 6, 40, 28}, 0);
     }
-    DrawPartDecorations(part, 2, 0);
+    DrawPartDecorations(Sim(), part, 2, 0);
     EXPECT_EQ(png::CompareWithGolden(*screen, "selection_frames"), "");
 }
 
@@ -161,7 +161,7 @@ TEST_F(PartDrawGolden, EditHandlesForSeveralControlSets) {
         Field(420, 200);
         for (int32_t k = 0; k < 3; ++k) {
             GKRect rect{40 + k * 130, 60, 48, 64};
-            DrawEditHandles(sets[k], &rect);
+            DrawEditHandles(Sim(), sets[k], &rect);
             if (pass == 0) {
                 EXPECT_LT(rect.x, 40 + k * 130) << "grown on the left: " << k;
             }

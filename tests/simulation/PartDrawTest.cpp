@@ -23,7 +23,7 @@ namespace {
 // Counts the Draw calls of each part, by layer.
 struct DrawCounter {
     static inline std::vector<std::pair<const Part*, int32_t>> calls;
-    static void Draw(Part* part, int32_t layer) { calls.push_back({part, layer}); }
+    static void Draw(SimWorld&, Part* part, int32_t layer) { calls.push_back({part, layer}); }
     static int32_t Of(const Part* part) {
         int32_t n = 0;
         for (auto& c : calls) n += c.first == part;
@@ -37,7 +37,7 @@ protected:
         DrawTest::SetUp();
         DrawCounter::calls.clear();
         box = TypeBuilder(40).Box(10, 10).Moving().Build();
-        PartType(box).Draw = DrawCounter::Draw;
+        PartType(Sim(), box).Draw = DrawCounter::Draw;
     }
     int32_t box = 0;
 };
@@ -47,7 +47,7 @@ TEST_F(PartDraw, AFullRedrawZeroesEveryCode) {
     Part* b = Place(box, 40, 10);
     a->redrawCode = 65;
     b->redrawCode = 0;
-    DrawAllParts(1);
+    DrawAllParts(Sim(), 1);
     EXPECT_EQ(a->redrawCode, 0);
     EXPECT_EQ(b->redrawCode, 0);
     EXPECT_EQ(DrawCounter::Of(a), 1);
@@ -57,7 +57,7 @@ TEST_F(PartDraw, AFullRedrawZeroesEveryCode) {
 TEST_F(PartDraw, CodeTwoDrawsOnTwoPartialFrames) {
     Part* a = Place(box, 10, 10);
     a->redrawCode = 2;
-    for (int32_t frame = 0; frame < 3; ++frame) DrawAllParts(0);
+    for (int32_t frame = 0; frame < 3; ++frame) DrawAllParts(Sim(), 0);
     EXPECT_EQ(DrawCounter::Of(a), 2);
     EXPECT_EQ(a->redrawCode, 0);
 }
@@ -65,18 +65,18 @@ TEST_F(PartDraw, CodeTwoDrawsOnTwoPartialFrames) {
 TEST_F(PartDraw, CodeSixtyFourNeverBorrowsIntoItsMark) {
     Part* a = Place(box, 10, 10);
     a->redrawCode = 64;
-    DrawAllParts(0);
+    DrawAllParts(Sim(), 0);
     EXPECT_EQ(a->redrawCode, 64);
-    MarkPartsUnderErase();
+    MarkPartsUnderErase(Sim());
     EXPECT_EQ(a->redrawCode, 0);
 }
 
 TEST_F(PartDraw, ATwoLayerTypeDrawsInBoth) {
-    PartType(box).layer[0] = 7;
-    PartType(box).layer[1] = 2;
+    PartType(Sim(), box).layer[0] = 7;
+    PartType(Sim(), box).layer[1] = 2;
     Part* a = Place(box, 10, 10);
     a->redrawCode = 1;
-    DrawAllParts(0);
+    DrawAllParts(Sim(), 0);
     ASSERT_EQ(DrawCounter::calls.size(), 2u);
     EXPECT_EQ(DrawCounter::calls[0].second, 7);
     EXPECT_EQ(DrawCounter::calls[1].second, 2);
@@ -87,22 +87,22 @@ TEST_F(PartDraw, HiddenAndOutOfPlayPartsAreNotDrawn) {
     Part* away = Place(box, 40, 10);
     hidden->shapeFlags |= kShapeHidden;
     away->playFlags |= kPlayOutOfPlay;
-    DrawAllParts(1);
+    DrawAllParts(Sim(), 1);
     EXPECT_TRUE(DrawCounter::calls.empty());
 }
 
 TEST_F(PartDraw, APartUnderEraseIsClippedToEachRestoredRectangle) {
     Paint(box, {{0, 0, 40, 40}}, 9);
-    PartType(box).Draw = DefaultDraw;
+    PartType(Sim(), box).Draw = DefaultDraw;
     Part* a = Place(box, 100, 100);
-    AddEraseRect({100 + field.x, 100 + field.y, 10, 10}, 3);
-    AddEraseRect({130 + field.x, 130 + field.y, 10, 10}, 3);
+    AddEraseRect(Sim(), {100 + field.x, 100 + field.y, 10, 10}, 3);
+    AddEraseRect(Sim(), {130 + field.x, 130 + field.y, 10, 10}, 3);
     for (int i = 0; i < 3; ++i) {
-        MarkPartsUnderErase();
-        EraseBackground();
+        MarkPartsUnderErase(Sim());
+        EraseBackground(Sim());
     }
     EXPECT_EQ(a->redrawCode, 65);
-    DrawAllParts(0);
+    DrawAllParts(Sim(), 0);
     uint16_t paint = GKGlobalPalette.colorTable[9];
     EXPECT_EQ(screen->At(100 + field.x, 100 + field.y), paint);
     EXPECT_EQ(screen->At(139 + field.x, 139 + field.y), paint);
@@ -121,7 +121,7 @@ TEST_F(PartDraw, SelectColourFollowsTheColourNumbers) {
     };
     // clang-format on
     for (const Row& r : rows) {
-        EXPECT_EQ(SelectColour(r.n), r.index) << r.n;
+        EXPECT_EQ(SelectColour(Sim(), r.n), r.index) << r.n;
         EXPECT_EQ(Sim().draw.colour, r.current) << r.n;
     }
 }
@@ -167,7 +167,7 @@ TEST_F(PartDraw, TileFramesRepeatTheMiddleOfTheRun) {
 TEST_F(PartDraw, TileRunsShorterThanThreeFramesAreNamed) {
     auto tileFaults = [] {
         int32_t n = 0;
-        for (const std::string& fault : CheckPartTypeNeeds(1, nullptr))
+        for (const std::string& fault : CheckPartTypeNeeds(Sim(), 1, nullptr))
             n += fault.find("tile run") != std::string::npos;
         return n;
     };
@@ -233,7 +233,7 @@ TEST_F(PartDraw, WaitForInputReleasePumpsWhileAButtonOrAWatchedKeyIsDown) {
         GKInputState.right = c.right;
         GKInputState.middle = c.middle;
         GKInputState.modifiers = c.modifiers;
-        WaitForInputRelease();
+        WaitForInputRelease(Sim());
         EXPECT_EQ(pumps, c.pumps) << c.name;
         if (c.pumps) {
             EXPECT_EQ(rate, 20) << c.name;

@@ -28,7 +28,7 @@ TEST_F(PartFamilies, EveryOwnRecordHasItsStaticRowAndTheRecordCarriesIt) {
         const PartTypeStatic* row = StaticPartTypeRow(id);
         ASSERT_EQ(row != nullptr, HasOwnPartRecord(id)) << id;
         if (!row) continue;
-        const PartTypeRecord& r = PartType(id);
+        const PartTypeRecord& r = PartType(Sim(), id);
         EXPECT_EQ(r.initRunFlags, row->run) << id;
         EXPECT_EQ(r.initShapeFlags, row->shape) << id;
         EXPECT_EQ(r.initPlayFlags, row->play) << id;
@@ -149,7 +149,7 @@ TEST_F(PartFamilies, FlagsLayersAndSizesOfTheFamilies) {
     };
     // clang-format on
     for (const Row& row : rows) {
-        const PartTypeRecord& r = PartType(row.type);
+        const PartTypeRecord& r = PartType(Sim(), row.type);
         EXPECT_EQ(r.initRunFlags, row.run) << row.type;
         EXPECT_EQ(r.initShapeFlags, row.shape) << row.type;
         EXPECT_EQ(r.initPlayFlags, row.play) << row.type;
@@ -158,7 +158,7 @@ TEST_F(PartFamilies, FlagsLayersAndSizesOfTheFamilies) {
         EXPECT_EQ(r.defaultW, row.w) << row.type;
         EXPECT_EQ(r.defaultH, row.h) << row.type;
     }
-    EXPECT_EQ(PartType(205).defaultW, 64) << "the ids sharing 121's record take its size";
+    EXPECT_EQ(PartType(Sim(), 205).defaultW, 64) << "the ids sharing 121's record take its size";
 }
 
 TEST_F(PartFamilies, ATypeIsOwnedByOneFamilyRowAtMost) {
@@ -224,24 +224,24 @@ TEST_F(PartFamilies, SetOffPutOutAndTheFrameFloorTouchOnlyTheirTypes) {
     Part creature;
     creature.type = kCreature;
     creature.frame = 2;
-    EXPECT_FALSE(RaiseToFrameFloor(&creature));
+    EXPECT_FALSE(RaiseToFrameFloor(Sim(), &creature));
     EXPECT_EQ(creature.frame, 2);
 }
 
 TEST_F(PartFamilies, KeyFramesAreFoundOnceAndForgottenWhenTheTypeIsLoadedAgain) {
     TypeBuilder(18).Box(16, 16).Build();
-    PartTypeState& state = PartTypeState::Of(18);
+    PartTypeState& state = PartTypeState::Of(Sim(), 18);
     EXPECT_EQ(state.sequenceStart[5], PartTypeState::kUnknown);
-    EXPECT_EQ(KeyFrame(18, 5), 0) << "a sequence the animation lacks starts at 0";
+    EXPECT_EQ(KeyFrame(Sim(), 18, 5), 0) << "a sequence the animation lacks starts at 0";
     EXPECT_EQ(state.sequenceStart[5], 0);
     state.sequenceStart[5] = 9;  // stands for a cached value
-    EXPECT_EQ(KeyFrame(18, 5), 9) << "the cache answers, not the animation";
-    LoadPartType(18);
+    EXPECT_EQ(KeyFrame(Sim(), 18, 5), 9) << "the cache answers, not the animation";
+    LoadPartType(Sim(), 18);
     EXPECT_EQ(state.sequenceStart[5], PartTypeState::kUnknown);
-    UnloadPartType(18);
-    EXPECT_EQ(KeyFrame(18, 5), 0) << "no animation: 0";
-    EXPECT_EQ(KeyEntry(18, 40), 0) << "an entry outside the cache is looked up, not stored";
-    EXPECT_EQ(KeyFrame(-3, 2), 0);
+    UnloadPartType(Sim(), 18);
+    EXPECT_EQ(KeyFrame(Sim(), 18, 5), 0) << "no animation: 0";
+    EXPECT_EQ(KeyEntry(Sim(), 18, 40), 0) << "an entry outside the cache is looked up, not stored";
+    EXPECT_EQ(KeyFrame(Sim(), -3, 2), 0);
 }
 
 // A type whose animation is not loaded (a level played without its part data) has no frames: every
@@ -249,52 +249,52 @@ TEST_F(PartFamilies, KeyFramesAreFoundOnceAndForgottenWhenTheTypeIsLoadedAgain) 
 TEST_F(PartFamilies, EveryHandlerCopesWithATypeWithoutItsAnimation) {
     for (int32_t id = 0; id < kPartTypeCount; ++id) {
         if (!HasOwnPartRecord(id)) continue;
-        ResetSimWorld();
-        ASSERT_TRUE(AllocPartPool(8));
+        ResetSimWorld(Sim());
+        ASSERT_TRUE(AllocPartPool(Sim(), 8));
         TypeBuilder(id).Box(16, 16).Frames(4).NoAnimation().Build();
-        ASSERT_EQ(PartAnim(id), nullptr) << id;
-        const PartTypeRecord& r = PartType(id);
-        if (r.SetUp) r.SetUp(nullptr);
+        ASSERT_EQ(PartAnim(Sim(), id), nullptr) << id;
+        const PartTypeRecord& r = PartType(Sim(), id);
+        if (r.SetUp) r.SetUp(Sim(), nullptr);
         Part* p = PlaceTestPart(id, 100, 100);
         ASSERT_NE(p, nullptr) << id;
         // A level file may give any frame: the mixer's turned blocks and the punch's strike lie past 0.
         p->frame = p->startFrame = 5;
-        if (r.RefreshShape) r.RefreshShape(p);
-        if (r.Flip) r.Flip(p, kFlipTurn);
+        if (r.RefreshShape) r.RefreshShape(Sim(), p);
+        if (r.Flip) r.Flip(Sim(), p, kFlipTurn);
         for (int32_t activation : {1, 0, 1}) {
             p->activation = activation;
-            if (r.Tick) r.Tick(p);
+            if (r.Tick) r.Tick(Sim(), p);
         }
         if (r.Draw)
-            for (int32_t layer = 0; layer < 8; ++layer) r.Draw(p, layer);
-        FreeAllParts();
+            for (int32_t layer = 0; layer < 8; ++layer) r.Draw(Sim(), p, layer);
+        FreeAllParts(Sim());
     }
 }
 
 TEST_F(PartFamilies, TheIdleCountdownStartsOnceAndResetAllRestartsIt) {
-    int32_t& c = IdleCountdown(43, 120);
+    int32_t& c = IdleCountdown(Sim(), 43, 120);
     EXPECT_EQ(c, 120);
     c -= 5;
-    EXPECT_EQ(IdleCountdown(43, 120), 115) << "kept for the program's life";
-    EXPECT_EQ(IdleCountdown(23, 120), 120) << "one per type";
-    LoadPartType(43);
-    EXPECT_EQ(IdleCountdown(43, 120), 115) << "a load forgets key frames, not the countdown";
-    PartTypeState::ResetAll();
-    EXPECT_EQ(IdleCountdown(43, 120), 120);
+    EXPECT_EQ(IdleCountdown(Sim(), 43, 120), 115) << "kept for the program's life";
+    EXPECT_EQ(IdleCountdown(Sim(), 23, 120), 120) << "one per type";
+    LoadPartType(Sim(), 43);
+    EXPECT_EQ(IdleCountdown(Sim(), 43, 120), 115) << "a load forgets key frames, not the countdown";
+    PartTypeState::ResetAll(Sim());
+    EXPECT_EQ(IdleCountdown(Sim(), 43, 120), 120);
 }
 
 TEST_F(PartFamilies, ASpawnWithThePoolUsedUpGivesNone) {
     TypeBuilder(43).Round(16, 8).Moving().Build();
-    Part* first = SpawnPart(43);
+    Part* first = SpawnPart(Sim(), 43);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->runFlags & kRunMadeInRun);
     EXPECT_TRUE(first->runFlags & kRunInMoving);
-    while (CreatePart(43)) {
+    while (CreatePart(Sim(), 43)) {
     }
-    EXPECT_EQ(SpawnPart(43), nullptr);
-    HidePart(first);
+    EXPECT_EQ(SpawnPart(Sim(), 43), nullptr);
+    HidePart(Sim(), first);
     EXPECT_TRUE(first->shapeFlags & kShapeHidden);
-    EXPECT_EQ(SpawnPart(43), first) << "a hidden run-made part is reused";
+    EXPECT_EQ(SpawnPart(Sim(), 43), first) << "a hidden run-made part is reused";
     EXPECT_TRUE(first->runFlags & kRunInMoving);
 }
 
@@ -371,9 +371,9 @@ TEST_F(PartFamilies, TheContractCheckNamesEachBrokenRule) {
          {"3 sequence starts after frame 0, 4 wanted"}},
     };
     for (const Case& c : cases) {
-        ResetSimWorld();
+        ResetSimWorld(Sim());
         c.build();
-        std::vector<std::string> faults = CheckPartTypeNeeds(c.type, nullptr);
+        std::vector<std::string> faults = CheckPartTypeNeeds(Sim(), c.type, nullptr);
         std::string all;
         for (const std::string& f : faults) all += f + "\n";
         if (c.faults.empty()) {

@@ -30,7 +30,7 @@ protected:
         PartFileContent c;
         std::string error;
         if (!ReadPartFile(name.c_str(), type, c, error)) return false;
-        ApplyPartFile(type, c);
+        ApplyPartFile(Sim(), type, c);
         return true;
     }
     static PartFileContent Square(int32_t type) { return TypeBuilder(type).Box(10, 10).Frames(2).Content(); }
@@ -86,15 +86,15 @@ TEST_F(PartFiles, RefusalsLeaveTheRecordAsItWas) {
     };
     // clang-format on
     for (const Row& r : rows) {
-        ResetSimWorld();
-        PartTypeRecord before = PartType(5);
+        ResetSimWorld(Sim());
+        PartTypeRecord before = PartType(Sim(), 5);
         std::vector<uint8_t> bytes = good;
         if (r.at != none) PutU16(bytes, r.at, r.value);
         if (r.cut) bytes.resize(r.cut);
         EXPECT_FALSE(Load(5, Write(5, bytes, r.tag))) << r.name;
-        EXPECT_EQ(PartType(5).outlines, before.outlines) << r.name;
-        EXPECT_EQ(PartType(5).mass, before.mass) << r.name;
-        EXPECT_EQ(PartType(5).imageW, before.imageW) << r.name;
+        EXPECT_EQ(PartType(Sim(), 5).outlines, before.outlines) << r.name;
+        EXPECT_EQ(PartType(Sim(), 5).mass, before.mass) << r.name;
+        EXPECT_EQ(PartType(Sim(), 5).imageW, before.imageW) << r.name;
     }
 }
 
@@ -114,23 +114,23 @@ TEST_F(PartFiles, AcceptedFields) {
     c.version = 1;
     c.mass = 0;
     ASSERT_TRUE(Load(5, Write(5, BuildPartChunk(c))));
-    EXPECT_EQ(PartType(5).mass, 1000);
-    EXPECT_EQ(PartType(5).pointsPerFrame, 4);
-    ASSERT_NE(PartType(5).outlines, nullptr);
-    EXPECT_EQ(PartType(5).outlines->FrameCount(), 2);
+    EXPECT_EQ(PartType(Sim(), 5).mass, 1000);
+    EXPECT_EQ(PartType(Sim(), 5).pointsPerFrame, 4);
+    ASSERT_NE(PartType(Sim(), 5).outlines, nullptr);
+    EXPECT_EQ(PartType(Sim(), 5).outlines->FrameCount(), 2);
 
     // No points but variant bits: nothing to mirror, and no table.
     c = TypeBuilder(6).Content();
     c.variantFlags = kPartVariantX | kPartVariantY;
     ASSERT_TRUE(Load(6, Write(6, BuildPartChunk(c))));
-    EXPECT_EQ(PartType(6).outlines, nullptr);
-    EXPECT_EQ(PartType(6).mass, 100);
+    EXPECT_EQ(PartType(Sim(), 6).outlines, nullptr);
+    EXPECT_EQ(PartType(Sim(), 6).mass, 100);
 }
 
 TEST_F(PartFiles, VariantsComeInOrderAndKeepTheWinding) {
     // An L-free wedge in a 10 x 8 image: points (9, 0), (9, 7), (0, 7).
     TypeBuilder(5).Wedge(10, 8).Variants(kPartVariantX | kPartVariantY).Build();
-    OutlineTable* t = PartType(5).outlines;
+    OutlineTable* t = PartType(Sim(), 5).outlines;
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(t->FrameCount(), 4);
     auto points = [&](int32_t frame) {
@@ -157,24 +157,24 @@ TEST_F(PartFiles, VariantsComeInOrderAndKeepTheWinding) {
 TEST_F(PartFiles, MirrorShapeDoesNothingWithoutPointsOrMode) {
     TypeBuilder(5).Box(10, 10).Build();
     OutlinePoint src[4] = {{1, 2, 0}, {3, 4, 0}, {5, 6, 0}, {7, 8, 0}}, dst[4] = {};
-    MirrorShape(5, src, dst, 0);
+    MirrorShape(Sim(), 5, src, dst, 0);
     EXPECT_EQ(dst[0].x, 0);
-    MirrorShape(5, nullptr, dst, 2);
-    MirrorShape(5, src, nullptr, 2);
-    MirrorShape(5, src, dst, 2);
+    MirrorShape(Sim(), 5, nullptr, dst, 2);
+    MirrorShape(Sim(), 5, src, nullptr, 2);
+    MirrorShape(Sim(), 5, src, dst, 2);
     EXPECT_EQ(dst[3].x, 8);
     EXPECT_EQ(dst[0].x, 2);
 }
 
 TEST_F(PartFiles, AnAliasLoadsOnlyItsAnimation) {
     TypeBuilder(121).Box(10, 10).NoAnimation().Build();
-    ASSERT_NE(PartType(121).outlines, nullptr);
-    UnloadPartType(203);
-    EXPECT_NE(PartType(121).outlines, nullptr) << "the alias freed the shared table";
-    EXPECT_FALSE(LoadPartType(203));
-    UnloadPartType(121);
-    EXPECT_EQ(PartType(121).outlines, nullptr);
-    EXPECT_EQ(PartType(121).pointsPerFrame, 0);
+    ASSERT_NE(PartType(Sim(), 121).outlines, nullptr);
+    UnloadPartType(Sim(), 203);
+    EXPECT_NE(PartType(Sim(), 121).outlines, nullptr) << "the alias freed the shared table";
+    EXPECT_FALSE(LoadPartType(Sim(), 203));
+    UnloadPartType(Sim(), 121);
+    EXPECT_EQ(PartType(Sim(), 121).outlines, nullptr);
+    EXPECT_EQ(PartType(Sim(), 121).pointsPerFrame, 0);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ protected:
     }
     std::vector<Part*> Walk(uint32_t mask) {
         std::vector<Part*> v;
-        for (Part* p : Parts(mask)) v.push_back(p);
+        for (Part* p : Parts(Sim(), mask)) v.push_back(p);
         return v;
     }
     int32_t light = 0, heavy = 0, wall = 0;
@@ -32,17 +32,17 @@ protected:
 TEST_F(PartListsTest, WalkVisitsFixedThenMovingAndTheBinOnlyWhenAsked) {
     Part* m = Place(heavy, 0, 0);
     Part* f = Place(wall, 0, 0);
-    Part* bin = CreatePart(light);
-    InsertPartSorted(bin, BinPartList(), 0);
+    Part* bin = CreatePart(Sim(), light);
+    InsertPartSorted(Sim(), bin, BinPartList(Sim()), 0);
     EXPECT_EQ(Walk(kListFixed | kListMoving), (std::vector<Part*>{f, m}));
     EXPECT_EQ(Walk(kListFixed | kListMoving | kListBin), (std::vector<Part*>{f, m, bin}));
     EXPECT_EQ(Walk(kListMoving), (std::vector<Part*>{m}));
     EXPECT_EQ(Walk(kListFixed), (std::vector<Part*>{f}));
     // The pair the Parts use by hand: FirstPart with the full mask, NextPart without the fixed bit.
-    EXPECT_EQ(FirstPart(0x3000), f);
-    EXPECT_EQ(NextPart(f, 0x1000), m);
-    EXPECT_EQ(NextPart(m, 0x1000), nullptr);
-    EXPECT_EQ(NextPart(m, 0x1800), bin);
+    EXPECT_EQ(FirstPart(Sim(), 0x3000), f);
+    EXPECT_EQ(NextPart(Sim(), f, 0x1000), m);
+    EXPECT_EQ(NextPart(Sim(), m, 0x1000), nullptr);
+    EXPECT_EQ(NextPart(Sim(), m, 0x1800), bin);
     EXPECT_EQ(f->runFlags & kRunListBits, kRunInFixed);
     EXPECT_EQ(m->runFlags & kRunListBits, kRunInMoving);
     EXPECT_EQ(bin->runFlags & kRunListBits, kRunInBin);
@@ -65,7 +65,7 @@ TEST_F(PartListsTest, SortOrder) {
     };
     // clang-format on
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* a = Place(r.firstType, r.firstX, r.firstY);
         Part* b = Place(r.secondType, r.secondX, r.secondY);
         EXPECT_EQ(Walk(kListMoving),
@@ -76,16 +76,16 @@ TEST_F(PartListsTest, SortOrder) {
 
 TEST_F(PartListsTest, SceneryStaysAtTheEnd) {
     Part* plain = Place(heavy, 0, 0);
-    Part* s1 = CreatePart(light);
+    Part* s1 = CreatePart(Sim(), light);
     s1->playFlags |= kPlayScenery;
-    InsertPartSorted(s1, MovingPartList(), 1);
-    Part* s2 = CreatePart(light);
+    InsertPartSorted(Sim(), s1, MovingPartList(Sim()), 1);
+    Part* s2 = CreatePart(Sim(), light);
     s2->playFlags |= kPlayScenery;
-    InsertPartSorted(s2, MovingPartList(), 1);  // appended
-    Part* s3 = CreatePart(light);
+    InsertPartSorted(Sim(), s2, MovingPartList(Sim()), 1);  // appended
+    Part* s3 = CreatePart(Sim(), light);
     s3->playFlags |= kPlayScenery;
-    InsertPartSorted(s3, MovingPartList(), 0);  // in front of the first scenery part
-    Part* late = Place(light, 0, 0);            // a light part still goes before all scenery
+    InsertPartSorted(Sim(), s3, MovingPartList(Sim()), 0);  // in front of the first scenery part
+    Part* late = Place(light, 0, 0);                        // a light part still goes before all scenery
     EXPECT_EQ(Walk(kListMoving), (std::vector<Part*>{late, plain, s3, s1, s2}));
 }
 
@@ -93,14 +93,14 @@ TEST_F(PartListsTest, ReturnToBinUnlocksAndForgetsThePuzzle) {
     Part* p = Place(heavy, 0, 0);
     p->playFlags |= kPlayLocked;
     p->runFlags |= kRunPlacedByPuzzle;
-    ReturnPartToBin(p);
+    ReturnPartToBin(Sim(), p);
     EXPECT_EQ(p->playFlags & kPlayLocked, 0u);
     EXPECT_EQ(p->runFlags & kRunPlacedByPuzzle, 0u);
     EXPECT_EQ(Walk(kListBin), (std::vector<Part*>{p}));
     EXPECT_EQ(Walk(kListMoving), (std::vector<Part*>{}));
-    UnlinkPart(p);
-    UnlinkPart(p);  // a second unlink leaves the list alone
-    EXPECT_EQ(BinPartList().next, nullptr);
+    UnlinkPart(Sim(), p);
+    UnlinkPart(Sim(), p);  // a second unlink leaves the list alone
+    EXPECT_EQ(BinPartList(Sim()).next, nullptr);
 }
 
 TEST(Loads, ClampLoad) {
@@ -127,12 +127,12 @@ TEST_F(PartListsTest, StackLoad) {
 }
 
 TEST_F(PartListsTest, PushQueueOrderDuplicatesAndAFullPool) {
-    ASSERT_TRUE(AllocPushQueue(kPushQueueNodes));
+    ASSERT_TRUE(AllocPushQueue(Sim(), kPushQueueNodes));
     Part* parts[3] = {Place(heavy, 0, 0), Place(heavy, 0, 0), Place(heavy, 0, 0)};
     Part pusher;
     auto push = [&](int32_t key, Part* p) {
         pusher.momentum = key;
-        return QueuePush(&pusher, p);
+        return QueuePush(Sim(), &pusher, p);
     };
     EXPECT_TRUE(push(50, parts[0]));
     EXPECT_TRUE(push(80, parts[1]));
@@ -146,7 +146,7 @@ TEST_F(PartListsTest, PushQueueOrderDuplicatesAndAFullPool) {
                          {parts[1], 80}, {parts[0], 70}, {parts[2], 60}, {parts[0], 50}}));
     for (int32_t i = 4; i < kPushQueueNodes; ++i) EXPECT_TRUE(push(1000 + i, parts[0]));
     EXPECT_FALSE(push(5000, parts[1])) << "every node in use";
-    ClearPushQueue();
+    ClearPushQueue(Sim());
     EXPECT_EQ(Sim().pushHead, nullptr);
     EXPECT_TRUE(push(1, parts[1]));
 }
@@ -180,13 +180,13 @@ TEST_F(PartListsTest, UpdateImageBoxRows) {
     for (const Row& r : rows) {
         TypeBuilder(PartRecordOwner(r.type)).Image(20, 20).Boxes(boxes).Build();
         if (r.type != PartRecordOwner(r.type)) TypeBuilder(r.type).Image(20, 20).Boxes(boxes).Build();
-        Part* p = CreatePart(r.type);
+        Part* p = CreatePart(Sim(), r.type);
         ASSERT_NE(p, nullptr) << r.name;
         p->x = 100, p->y = 200;
         p->width = 48, p->height = 16;
         p->playFlags = r.playFlags;
         p->shapeFlags = r.shapeFlags;
-        UpdateImageBox(p);
+        UpdateImageBox(Sim(), p);
         EXPECT_EQ(p->imageW, r.imageW) << r.name;
         EXPECT_EQ(p->imageH, r.imageH) << r.name;
         EXPECT_EQ(p->boxW, r.boxW) << r.name;
@@ -197,7 +197,7 @@ TEST_F(PartListsTest, UpdateImageBoxRows) {
         EXPECT_EQ(p->extentY, r.extent.y) << r.name;
         EXPECT_EQ(p->extentW, r.extent.w) << r.name;
         EXPECT_EQ(p->extentH, r.extent.h) << r.name;
-        FreePart(p);
+        FreePart(Sim(), p);
     }
     int32_t w = 0, h = 0;
     for (auto [frame, bw, bh] : {std::tuple{0, 24, 26},
@@ -219,7 +219,7 @@ TEST_F(PartListsTest, UpdateBoundsPlacesTheBoxWithTheMirror) {
     EXPECT_EQ(p->boxX, 102);
     EXPECT_EQ(p->boxY, 203);
     p->shapeFlags |= kShapeMirrorX | kShapeMirrorY;
-    UpdateBounds(p);
+    UpdateBounds(Sim(), p);
     EXPECT_EQ(p->boxX, 100 + 20 - 10 - 2);
     EXPECT_EQ(p->boxY, 200 + 20 - 12 - 3);
 }
@@ -229,42 +229,42 @@ TEST_F(PartListsTest, ResetMachineRestoresTheStartField) {
     Part* a = Place(heavy, 40, 100);
     Part* b = Place(light, 80, 120);
     b->startFrame = 0;
-    ResetMachine();
-    SnapshotParts();
-    const uint64_t start = HashMachine();
-    const int32_t freeBefore = FreePartCount();
+    ResetMachine(Sim());
+    SnapshotParts(Sim());
+    const uint64_t start = HashMachine(Sim());
+    const int32_t freeBefore = FreePartCount(Sim());
 
     // A run: moves, speeds, frames, values, contact flags, a flip and a part made during it.
     a->x += 17, a->y += 40, a->fixX = a->x << 9, a->vx = 300, a->vy = -90, a->frame = 1;
     a->value = 9, a->value2 = 4, a->runFlags |= 0xF, a->playFlags |= kPlayRiding | kPlayOutOfPlay;
     a->shapeFlags ^= kShapeMirrorX, a->mass = 9999, a->contact = b, a->activation = 3;
     b->y += 3, b->frame = 2;
-    UpdateBounds(a);
-    Part* spawned = CreateOrReusePart(light);
+    UpdateBounds(Sim(), a);
+    Part* spawned = CreateOrReusePart(Sim(), light);
     ASSERT_NE(spawned, nullptr);
     spawned->x = spawned->startX = 10;
-    InsertPartSorted(spawned, MovingPartList(), 0);
-    SnapshotParts();
-    ASSERT_NE(HashMachine(), start);
+    InsertPartSorted(Sim(), spawned, MovingPartList(Sim()), 0);
+    SnapshotParts(Sim());
+    ASSERT_NE(HashMachine(Sim()), start);
 
-    ResetMachine();
-    SnapshotParts();
-    EXPECT_EQ(HashMachine(), start);
-    EXPECT_EQ(FreePartCount(), freeBefore);
-    for (Part* p : Parts(kListFixed | kListMoving)) EXPECT_NE(p, spawned);
+    ResetMachine(Sim());
+    SnapshotParts(Sim());
+    EXPECT_EQ(HashMachine(Sim()), start);
+    EXPECT_EQ(FreePartCount(Sim()), freeBefore);
+    for (Part* p : Parts(Sim(), kListFixed | kListMoving)) EXPECT_NE(p, spawned);
 }
 
 TEST_F(PartListsTest, SnapshotMovesCurrentIntoPrevious) {
     Part* p = Place(heavy, 5, 6);
     p->x = 9, p->frame = 1, p->value = 4, p->value2 = 8;
-    SnapshotPart(p);
+    SnapshotPart(Sim(), p);
     EXPECT_EQ(p->prevX, 9);
     EXPECT_EQ(p->prevValue, 4);
     EXPECT_EQ(p->prevValue2, 8);
     EXPECT_EQ(p->prevFrame, 1);
     EXPECT_EQ(p->olderFrame, 0);
     p->frame = 2;
-    SnapshotPart(p);
+    SnapshotPart(Sim(), p);
     EXPECT_EQ(p->prevFrame, 2);
     EXPECT_EQ(p->olderFrame, 1);
 }
@@ -273,37 +273,37 @@ TEST_F(PartListsTest, ClonePartCopiesShapeAndOwnOutline) {
     Part* w = Place(1, 0, 0);
     w->width = 64;
     w->boxW = 64;
-    PartType(1).RefreshShape(w);
-    Part* c = ClonePart(w);
+    PartType(Sim(), 1).RefreshShape(Sim(), w);
+    Part* c = ClonePart(Sim(), w);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->outline, c->ownOutline);
     EXPECT_EQ(c->outline[1].x, 63);
     EXPECT_EQ(c->next, nullptr);
     Part* b = Place(heavy, 0, 0);
-    Part* cb = ClonePart(b);
+    Part* cb = ClonePart(Sim(), b);
     EXPECT_EQ(cb->outline, b->outline) << "a table outline is shared";
-    while (CreatePart(heavy)) {
+    while (CreatePart(Sim(), heavy)) {
     }
-    EXPECT_EQ(ClonePart(b), nullptr);
+    EXPECT_EQ(ClonePart(Sim(), b), nullptr);
 }
 
 TEST_F(PartListsTest, IndexTable) {
     Part* f1 = Place(wall, 0, 0);
     Part* f2 = Place(wall, 50, 0);
     Part* m = Place(heavy, 0, 0);
-    Part* bin = CreatePart(heavy);
-    InsertPartSorted(bin, BinPartList(), 0);
-    EXPECT_EQ(PartToIndex(f2), 0);  // larger x first
-    EXPECT_EQ(PartToIndex(f1), 1);
-    EXPECT_EQ(PartToIndex(m), 2);
-    EXPECT_EQ(PartToIndex(bin), -1);
-    EXPECT_EQ(PartToIndex(nullptr), -1);
+    Part* bin = CreatePart(Sim(), heavy);
+    InsertPartSorted(Sim(), bin, BinPartList(Sim()), 0);
+    EXPECT_EQ(PartToIndex(Sim(), f2), 0);  // larger x first
+    EXPECT_EQ(PartToIndex(Sim(), f1), 1);
+    EXPECT_EQ(PartToIndex(Sim(), m), 2);
+    EXPECT_EQ(PartToIndex(Sim(), bin), -1);
+    EXPECT_EQ(PartToIndex(Sim(), nullptr), -1);
     Part* table[] = {f2, f1, m};
-    SetPartLoadTable(table, 3);
-    EXPECT_EQ(IndexToPart(2), m);
-    EXPECT_EQ(IndexToPart(-1), nullptr);
-    EXPECT_EQ(IndexToPart(3), nullptr);
-    EXPECT_EQ(IndexToPart(-7), nullptr);
+    SetPartLoadTable(Sim(), table, 3);
+    EXPECT_EQ(IndexToPart(Sim(), 2), m);
+    EXPECT_EQ(IndexToPart(Sim(), -1), nullptr);
+    EXPECT_EQ(IndexToPart(Sim(), 3), nullptr);
+    EXPECT_EQ(IndexToPart(Sim(), -7), nullptr);
 }
 
 }  // namespace

@@ -71,13 +71,13 @@ const PokeRow kPokeRows[] = {
 
 TEST_F(Pokes, EachPokedTypeTestsItsHotSpots) {
     for (const PokeRow& r : kPokeRows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* p = Place(r.type, 100, 200);
         ASSERT_NE(p, nullptr) << r.name;
         p->frame = r.frame;
         if (r.mirrored) p->shapeFlags |= kShapeMirrorX;
-        SetPokeArea(p, r.x1, r.x2, r.y1, r.y2);
-        PokePart(p, r.direction);
+        SetPokeArea(Sim(), p, r.x1, r.x2, r.y1, r.y2);
+        PokePart(Sim(), p, r.direction);
         EXPECT_EQ(p->activation, r.activation) << r.name;
         EXPECT_EQ(p->frame, r.frame) << r.name;
     }
@@ -86,8 +86,8 @@ TEST_F(Pokes, EachPokedTypeTestsItsHotSpots) {
 TEST_F(Pokes, AWokenPartIsNotWokenAgain) {
     Part* p = Place(16, 100, 200);
     p->activation = 2;
-    SetPokeArea(p, 0, 45, 0, 0);
-    PokePart(p, 0);
+    SetPokeArea(Sim(), p, 0, 45, 0, 0);
+    PokePart(Sim(), p, 0);
     EXPECT_EQ(p->activation, 2);
 }
 
@@ -102,14 +102,14 @@ TEST_F(Pokes, TheTwoWaySwitchTogglesByFourFramesWithItsSound) {
                   {1, 0, 7, 1, 0},   // up takes direction 1 only
                   {1, 1, 25, 1, 0},  // the up switch's spot is at y + 7
                   {5, 1, 25, 5, 0}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         sounds->calls.clear();
         Part* p = Place(21, 100, 200);
         p->seat[0] = Place(52, 100, 240);  // the lever's shape keeps seat bit 1 only with a guest there
         p->frame = r.frame;
         p->startFrame = 1;
-        SetPokeArea(p, 12, 30, r.y, r.y);
-        PokePart(p, r.direction);
+        SetPokeArea(Sim(), p, 12, 30, r.y, r.y);
+        PokePart(Sim(), p, r.direction);
         EXPECT_EQ(p->frame, r.frameAfter) << r.frame << " " << r.direction << " " << r.y;
         EXPECT_EQ(p->activation, r.activation) << r.frame;
         bool toggled = r.frameAfter != r.frame;
@@ -126,7 +126,7 @@ TEST_F(Pokes, PokingAnAreaPokesThePartsOnTheCurrentChain) {
     poker->chainNext = near;
     near->chainNext = far;
     far->chainNext = nullptr;
-    PokePartsInArea(poker, 0, 40, 55, 0, 0);  // x 40..55: near's x + 20 = 50
+    PokePartsInArea(Sim(), poker, 0, 40, 55, 0, 0);  // x 40..55: near's x + 20 = 50
     EXPECT_EQ(near->activation, 1);
     EXPECT_EQ(far->activation, 0);
     EXPECT_EQ(off->activation, 0);
@@ -157,13 +157,13 @@ TEST_F(Pokes, TriggeringWakesSensorsThenTriggersMovingParts) {
         p->activation = r.activation;
         if (r.sensor) p->playFlags |= kPlaySensorLive;
         p->sensorX = p->sensorY = 0;
-        TriggerPartsInArea(bomb, 90, 120, 90, 120);
+        TriggerPartsInArea(Sim(), bomb, 90, 120, 90, 120);
         EXPECT_EQ(p->activation, r.after) << r.type << " " << r.sensor;
-        UnlinkPart(p);
-        FreePart(p);
+        UnlinkPart(Sim(), p);
+        FreePart(Sim(), p);
     }
     Part* outside = Place(4, 200, 200);
-    TriggerPartsInArea(bomb, 90, 120, 90, 120);
+    TriggerPartsInArea(Sim(), bomb, 90, 120, 90, 120);
     EXPECT_EQ(outside->activation, 0);
 }
 

@@ -15,8 +15,8 @@ TEST_F(PartRecords, EveryIdResolvesAndHasDifferentLayers) {
     for (int32_t id = 0; id < kPartTypeCount; ++id) {
         int32_t owner = PartRecordOwner(id);
         EXPECT_TRUE(HasOwnPartRecord(owner)) << id;
-        EXPECT_EQ(&PartType(id), &PartType(owner)) << id;
-        const PartTypeRecord& r = PartType(id);
+        EXPECT_EQ(&PartType(Sim(), id), &PartType(Sim(), owner)) << id;
+        const PartTypeRecord& r = PartType(Sim(), id);
         EXPECT_TRUE(r.layer[0] != r.layer[1] || r.layer[1] == kNoLayer) << id;
         EXPECT_TRUE(r.layer[0] <= 8) << id;
         for (auto slot : {(void*)r.Collide, (void*)r.Tick, (void*)r.RefreshShape, (void*)r.Flip,
@@ -27,46 +27,46 @@ TEST_F(PartRecords, EveryIdResolvesAndHasDifferentLayers) {
     for (int32_t id : {203, 205, 271, 280}) EXPECT_EQ(PartRecordOwner(id), 121);
     for (int32_t id : {111, 115, 128, 135, 140, 147, 149, 202, 204, 206, 270, 272, 279})
         EXPECT_EQ(PartRecordOwner(id), 110);
-    EXPECT_EQ(PartType(110).initRunFlags, 0x4600u);
-    EXPECT_EQ(PartType(110).initPlayFlags, 0x1008u);
-    EXPECT_EQ(&PartType(-1), &PartType(110));
-    EXPECT_EQ(&PartType(281), &PartType(110));
+    EXPECT_EQ(PartType(Sim(), 110).initRunFlags, 0x4600u);
+    EXPECT_EQ(PartType(Sim(), 110).initPlayFlags, 0x1008u);
+    EXPECT_EQ(&PartType(Sim(), -1), &PartType(Sim(), 110));
+    EXPECT_EQ(&PartType(Sim(), 281), &PartType(Sim(), 110));
 }
 
 TEST_F(PartRecords, Id203ActsAs121) {
     TypeBuilder(121).Box(16, 16).Mass(777).Build();
-    Part* p = CreatePart(203);
+    Part* p = CreatePart(Sim(), 203);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->mass, 777);
-    EXPECT_EQ(p->runFlags, PartType(121).initRunFlags);
+    EXPECT_EQ(p->runFlags, PartType(Sim(), 121).initRunFlags);
     EXPECT_EQ(p->type, 203);
 }
 
 TEST_F(PartRecords, AnEmptyPoolGivesNone) {
-    ResetSimWorld();
-    EXPECT_FALSE(AllocPartPool(0));
-    EXPECT_EQ(CreatePart(1), nullptr);
-    ASSERT_TRUE(AllocPartPool(2));
-    Part* a = CreatePart(1);
-    Part* b = CreatePart(1);
+    ResetSimWorld(Sim());
+    EXPECT_FALSE(AllocPartPool(Sim(), 0));
+    EXPECT_EQ(CreatePart(Sim(), 1), nullptr);
+    ASSERT_TRUE(AllocPartPool(Sim(), 2));
+    Part* a = CreatePart(Sim(), 1);
+    Part* b = CreatePart(Sim(), 1);
     EXPECT_NE(a, nullptr);
     EXPECT_NE(b, nullptr);
-    EXPECT_EQ(CreatePart(1), nullptr);
-    FreePart(a);
-    EXPECT_EQ(CreatePart(1), a);
+    EXPECT_EQ(CreatePart(Sim(), 1), nullptr);
+    FreePart(Sim(), a);
+    EXPECT_EQ(CreatePart(Sim(), 1), a);
 }
 
-int32_t FailingSetUp(Part* part) { return part == nullptr; }
+int32_t FailingSetUp(SimWorld&, Part* part) { return part == nullptr; }
 
 TEST_F(PartRecords, AFailedSetUpReturnsTheRecord) {
-    PartType(30).SetUp = FailingSetUp;
-    int32_t before = FreePartCount();
-    EXPECT_EQ(CreatePart(30), nullptr);
-    EXPECT_EQ(FreePartCount(), before);
+    PartType(Sim(), 30).SetUp = FailingSetUp;
+    int32_t before = FreePartCount(Sim());
+    EXPECT_EQ(CreatePart(Sim(), 30), nullptr);
+    EXPECT_EQ(FreePartCount(Sim()), before);
 }
 
 TEST_F(PartRecords, CreationTakesTheTypesValues) {
-    Part* wall = CreatePart(1);
+    Part* wall = CreatePart(Sim(), 1);
     ASSERT_NE(wall, nullptr);
     EXPECT_EQ(wall->runFlags, 0x4000u);
     EXPECT_EQ(wall->shapeFlags, 0x180u);
@@ -89,13 +89,13 @@ TEST_F(PartRecords, AHiddenRunMadePartIsReused) {
     hidden->runFlags |= kRunMadeInRun;
     hidden->shapeFlags |= kShapeHidden;
     other->shapeFlags |= kShapeHidden;  // hidden but placed by the player: never reused
-    Part* again = CreateOrReusePart(ball);
+    Part* again = CreateOrReusePart(Sim(), ball);
     EXPECT_EQ(again, hidden);
     EXPECT_EQ(again->runFlags & kRunMadeInRun, kRunMadeInRun);
     EXPECT_EQ(again->shapeFlags & kShapeHidden, 0u);
     EXPECT_EQ(again->x, 0);
     EXPECT_EQ(again->next, nullptr);
-    Part* fresh = CreateOrReusePart(ball);
+    Part* fresh = CreateOrReusePart(Sim(), ball);
     EXPECT_NE(fresh, other);
     EXPECT_EQ(fresh->runFlags & kRunMadeInRun, kRunMadeInRun);
 }
@@ -108,25 +108,26 @@ TEST_F(PartRecords, AReusedPartReleasesItsPropertyBlock) {
     p->shapeFlags |= kShapeHidden;
     ASSERT_EQ(p->link[0].kind, PartLink::Kind::Properties) << "its set-up gives it a block";
     *p->link[0].properties = PartPropertyBlock{1, 2, 3, 4};
-    EXPECT_EQ(CreateOrReusePart(ball), p);
+    EXPECT_EQ(CreateOrReusePart(Sim(), ball), p);
     ASSERT_EQ(p->link[0].kind, PartLink::Kind::Properties);
-    EXPECT_EQ(p->link[0].properties->density, PartType(ball).density) << "a fresh block from the set-up";
-    MovePartToList(p);  // as the spawning caller does: the world then owns the block
+    EXPECT_EQ(p->link[0].properties->density, PartType(Sim(), ball).density)
+        << "a fresh block from the set-up";
+    MovePartToList(Sim(), p);  // as the spawning caller does: the world then owns the block
 }
 
 TEST_F(PartRecords, DefaultFlipTurnsThroughFourStates) {
     TypeBuilder(40).Box(10, 10).Variants(kPartVariantX).Build();
-    Part* p = CreatePart(40);
+    Part* p = CreatePart(Sim(), 40);
     const uint32_t expected[] = {0x10, 0x30, 0x20, 0x00};
     for (uint32_t flips : expected) {
-        DefaultFlip(p, kFlipTurn);
+        DefaultFlip(Sim(), p, kFlipTurn);
         EXPECT_EQ(p->shapeFlags & kShapeFlipBits, flips);
     }
-    DefaultFlip(p, kFlipX);
+    DefaultFlip(Sim(), p, kFlipX);
     EXPECT_EQ(p->shapeFlags & kShapeFlipBits, 0x10u);
-    DefaultFlip(p, kFlipY);
+    DefaultFlip(Sim(), p, kFlipY);
     EXPECT_EQ(p->shapeFlags & kShapeFlipBits, 0x30u);
-    DefaultFlip(p, 7);
+    DefaultFlip(Sim(), p, 7);
     EXPECT_EQ(p->shapeFlags & kShapeFlipBits, 0x30u);
     EXPECT_EQ(p->redrawCode, 2);
 }
@@ -134,12 +135,12 @@ TEST_F(PartRecords, DefaultFlipTurnsThroughFourStates) {
 TEST_F(PartRecords, FreeAllPartsEmptiesTheListsAndTheSelection) {
     Part* a = Place(1, 0, 0);
     Sim().context.selectedPart = a;
-    Part* b = CreatePart(1);
-    InsertPartSorted(b, BinPartList(), 0);
-    int32_t before = FreePartCount();
-    FreeAllParts();
-    EXPECT_EQ(FreePartCount(), before + 2);
-    EXPECT_EQ(FirstPart(kListFixed | kListMoving | kListBin), nullptr);
+    Part* b = CreatePart(Sim(), 1);
+    InsertPartSorted(Sim(), b, BinPartList(Sim()), 0);
+    int32_t before = FreePartCount(Sim());
+    FreeAllParts(Sim());
+    EXPECT_EQ(FreePartCount(Sim()), before + 2);
+    EXPECT_EQ(FirstPart(Sim(), kListFixed | kListMoving | kListBin), nullptr);
     EXPECT_EQ(Sim().context.selectedPart, nullptr);
 }
 
@@ -156,14 +157,14 @@ TEST(Environment, MapEnvironmentTable) {
     };
     // clang-format on
     for (const Row& r : rows) {
-        ResetSimWorld();
+        ResetSimWorld(Sim());
         Sim().context.levelHeader.gravity = r.gravity;
         Sim().context.levelHeader.air = r.air;
-        MapEnvironment();
+        MapEnvironment(Sim());
         EXPECT_EQ(Sim().mappedGravity, r.mappedGravity) << r.gravity;
         EXPECT_EQ(Sim().mappedAir, r.mappedAir) << r.air;
     }
-    ResetSimWorld();
+    ResetSimWorld(Sim());
 }
 
 TEST(Environment, BuoyantGravitySigns) {
@@ -180,24 +181,24 @@ TEST_F(PartRecords, HostileEnvironmentStaysFinite) {
     Sim().context.levelHeader.air = -5;
     Sim().context.levelHeader.gravity = 70000;
     TypeBuilder(5).Box(4, 4).Density(10).Build();
-    ComputeTypeGravity();
-    EXPECT_EQ(PartType(110).gravityStep, 0);  // density 0 in air 0
-    EXPECT_EQ(PartType(5).gravityStep, 1024);
-    EXPECT_GT(PartType(110).terminalSpeed, 0);
+    ComputeTypeGravity(Sim());
+    EXPECT_EQ(PartType(Sim(), 110).gravityStep, 0);  // density 0 in air 0
+    EXPECT_EQ(PartType(Sim(), 5).gravityStep, 1024);
+    EXPECT_GT(PartType(Sim(), 110).terminalSpeed, 0);
     Sim().context.levelHeader.air = 900;
-    ComputeTypeGravity();
-    EXPECT_GT(PartType(110).terminalSpeed, 0);
+    ComputeTypeGravity(Sim());
+    EXPECT_GT(PartType(Sim(), 110).terminalSpeed, 0);
 }
 
 TEST_F(PartRecords, ComputeTypeGravityExceptions) {
     TypeBuilder(5).Box(4, 4).Density(10).Build();  // lighter than the default air: rises
-    ComputeTypeGravity();
-    EXPECT_LT(PartType(5).gravityStep, 0);
-    EXPECT_EQ(PartType(20).terminalSpeed, 12288);
-    EXPECT_EQ(PartType(20).gravityStep, 0);
-    EXPECT_EQ(PartType(43).terminalSpeed, 12288);
-    for (int32_t id : {32, 33, 63, 79, 109}) EXPECT_EQ(PartType(id).gravityStep, 0) << id;
-    EXPECT_EQ(PartType(5).terminalSpeed, 9728 - 33);
+    ComputeTypeGravity(Sim());
+    EXPECT_LT(PartType(Sim(), 5).gravityStep, 0);
+    EXPECT_EQ(PartType(Sim(), 20).terminalSpeed, 12288);
+    EXPECT_EQ(PartType(Sim(), 20).gravityStep, 0);
+    EXPECT_EQ(PartType(Sim(), 43).terminalSpeed, 12288);
+    for (int32_t id : {32, 33, 63, 79, 109}) EXPECT_EQ(PartType(Sim(), id).gravityStep, 0) << id;
+    EXPECT_EQ(PartType(Sim(), 5).terminalSpeed, 9728 - 33);
 }
 
 TEST_F(PartRecords, ResetEnvironmentRebuildsTheBinAndTheDefaults) {
@@ -207,10 +208,10 @@ TEST_F(PartRecords, ResetEnvironmentRebuildsTheBinAndTheDefaults) {
     set.width = set.height = 10;
     set.legacy[0] = 1;
     set.legacy[1] = 2;
-    Part* b = CreatePart(1);
-    InsertPartSorted(b, BinPartList(), 0);
-    ResetEnvironment();
-    EXPECT_EQ(BinPartList().next, nullptr);
+    Part* b = CreatePart(Sim(), 1);
+    InsertPartSorted(Sim(), b, BinPartList(Sim()), 0);
+    ResetEnvironment(Sim());
+    EXPECT_EQ(BinPartList(Sim()).next, nullptr);
     ASSERT_EQ(SimHooksDouble::calls.size(), 1u);
     EXPECT_EQ(SimHooksDouble::calls[0], "rebuild 1");
     const LevelHeader& h = Sim().context.levelHeader;

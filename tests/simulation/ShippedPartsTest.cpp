@@ -31,8 +31,9 @@ using ShippedParts = ShippedPartSet;
 
 TEST_F(ShippedParts, EveryShippedTypeKeepsItsDataContractSoundsIncluded) {
     ASSERT_TRUE(GKAddSourceFile(GK_SOUNDS_VOLUME, 0));
-    for (const std::string& fault : CheckShippedPartTypes(SoundFileOnPath)) ADD_FAILURE() << fault;
-    for (int32_t id : {0, 9, 68, 28, 44, 43, 63, 87, 18}) EXPECT_NE(PartAnim(id), nullptr) << id << " ships";
+    for (const std::string& fault : CheckShippedPartTypes(Sim(), SoundFileOnPath)) ADD_FAILURE() << fault;
+    for (int32_t id : {0, 9, 68, 28, 44, 43, 63, 87, 18})
+        EXPECT_NE(PartAnim(Sim(), id), nullptr) << id << " ships";
     EXPECT_FALSE(SoundFileOnPath(3999)) << "an effect nobody made";
 }
 
@@ -41,29 +42,29 @@ TEST_F(ShippedParts, EveryShippedTypeKeepsItsDataContractSoundsIncluded) {
 // check --every-type gives the build the same verdict.)
 TEST_F(ShippedParts, EveryTypeIdShipsItsHandlersAnimationAndContract) {
     ASSERT_TRUE(GKAddSourceFile(GK_SOUNDS_VOLUME, 0));
-    for (const std::string& fault : CheckPartTypeTable(SoundFileOnPath)) ADD_FAILURE() << fault;
+    for (const std::string& fault : CheckPartTypeTable(Sim(), SoundFileOnPath)) ADD_FAILURE() << fault;
 }
 
 TEST_F(ShippedParts, TheRollingBallRollsThroughEightFramesOfARoundOutline) {
-    ASSERT_NE(PartAnim(0), nullptr);
-    EXPECT_EQ(PartAnim(0)->FrameCount(), 8);
-    ASSERT_NE(PartType(0).outlines, nullptr);
-    EXPECT_EQ(PartType(0).pointsPerFrame, 8);
-    Part* ball = CreatePart(0);
+    ASSERT_NE(PartAnim(Sim(), 0), nullptr);
+    EXPECT_EQ(PartAnim(Sim(), 0)->FrameCount(), 8);
+    ASSERT_NE(PartType(Sim(), 0).outlines, nullptr);
+    EXPECT_EQ(PartType(Sim(), 0).pointsPerFrame, 8);
+    Part* ball = CreatePart(Sim(), 0);
     ASSERT_NE(ball, nullptr);
-    EXPECT_EQ(ball->outline, PartType(0).outlines->Frame(0));
+    EXPECT_EQ(ball->outline, PartType(Sim(), 0).outlines->Frame(0));
     EXPECT_EQ(ball->width, 16);
     EXPECT_EQ(ball->height, 16);
-    EXPECT_GT(PartType(0).gravityStep, 0) << "heavier than the default air";
+    EXPECT_GT(PartType(Sim(), 0).gravityStep, 0) << "heavier than the default air";
 }
 
 TEST_F(ShippedParts, TheWallHasTileRunsAndNoOutlineTable) {
-    EXPECT_EQ(PartType(1).outlines, nullptr);
-    EXPECT_EQ(PartType(1).pointsPerFrame, 4) << "a wall keeps its own four points";
-    KogAnim* anim = PartAnim(1);
+    EXPECT_EQ(PartType(Sim(), 1).outlines, nullptr);
+    EXPECT_EQ(PartType(Sim(), 1).pointsPerFrame, 4) << "a wall keeps its own four points";
+    KogAnim* anim = PartAnim(Sim(), 1);
     ASSERT_NE(anim, nullptr);
     for (int32_t sequence : {1, 2}) EXPECT_GE(anim->GetSequenceLength(sequence), 3) << sequence;
-    Part* wall = CreatePart(1);
+    Part* wall = CreatePart(Sim(), 1);
     ASSERT_NE(wall, nullptr);
     EXPECT_EQ(wall->outline, wall->ownOutline);
     EXPECT_EQ(wall->outline[2].x, 31);
@@ -71,12 +72,12 @@ TEST_F(ShippedParts, TheWallHasTileRunsAndNoOutlineTable) {
 }
 
 TEST_F(ShippedParts, TheRampHasFourLengthsAndTheirMirrors) {
-    OutlineTable* table = PartType(2).outlines;
+    OutlineTable* table = PartType(Sim(), 2).outlines;
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->frames, 4);
     EXPECT_EQ(table->FrameCount(), 8);
-    EXPECT_EQ(PartType(99).outlines, table) << "the other four-length types borrow type 2's outlines";
-    KogAnim* anim = PartAnim(2);
+    EXPECT_EQ(PartType(Sim(), 99).outlines, table) << "the other four-length types borrow type 2's outlines";
+    KogAnim* anim = PartAnim(Sim(), 2);
     ASSERT_NE(anim, nullptr);
     for (int32_t k = 0; k < 4; ++k) {
         GKRect box;
@@ -88,13 +89,13 @@ TEST_F(ShippedParts, TheRampHasFourLengthsAndTheirMirrors) {
                 EXPECT_LT(table->Frame(v)[i].y, box.h) << "frame " << v;
             }
     }
-    Part* ramp = CreatePart(2);
+    Part* ramp = CreatePart(Sim(), 2);
     ASSERT_NE(ramp, nullptr);
     EXPECT_EQ(ramp->frame, 1);
     ramp->width = 48;
-    PartType(2).Resized(ramp);
+    PartType(Sim(), 2).Resized(Sim(), ramp);
     EXPECT_EQ(ramp->frame, 2);
-    PartType(2).Flip(ramp, kFlipX);
+    PartType(Sim(), 2).Flip(Sim(), ramp, kFlipX);
     EXPECT_EQ(ramp->outline, table->Frame(6));
 }
 
@@ -107,30 +108,32 @@ TEST_F(ShippedParts, TheGearPipeAndWheelTypesShipDataThatMeetsTheirContracts) {
                               ExplosiveFamily(), HostFamily(), BeamFamily()})
         for (const PartTypeHandlers& row : family) {
             ASSERT_NE(PartTypeNeedsOf(row.type), nullptr) << row.type;
-            for (const std::string& problem : CheckPartTypeNeeds(row.type, nullptr)) ADD_FAILURE() << problem;
+            for (const std::string& problem : CheckPartTypeNeeds(Sim(), row.type, nullptr))
+                ADD_FAILURE() << problem;
         }
 }
 
 TEST_F(ShippedParts, TheExplosionReachesWithA72By66FirstFrameAndMakesNoContact) {
-    KogAnim* anim = PartAnim(kExplosion);
+    KogAnim* anim = PartAnim(Sim(), kExplosion);
     ASSERT_NE(anim, nullptr);
     GKRect box;
     ASSERT_TRUE(anim->GetFrameRect(0, &box));
     EXPECT_EQ(std::pair(box.w, box.h), std::pair(72, 66));
-    EXPECT_EQ(PartType(kExplosion).outlines, nullptr);
-    EXPECT_EQ(PartType(kFusedCharge).outlines->FrameCount(), 2) << "the loader's mirrored copy";
+    EXPECT_EQ(PartType(Sim(), kExplosion).outlines, nullptr);
+    EXPECT_EQ(PartType(Sim(), kFusedCharge).outlines->FrameCount(), 2) << "the loader's mirrored copy";
 }
 
 TEST_F(ShippedParts, TheRopePulledTypesAndTheSeesawsShipDataThatMeetsTheirContracts) {
     for (PartFamily family : {RopePulledFamily(), SeesawFamily()})
         for (const PartTypeHandlers& row : family) {
-            EXPECT_NE(PartAnim(row.type), nullptr) << row.type << " ships";
+            EXPECT_NE(PartAnim(Sim(), row.type), nullptr) << row.type << " ships";
             ASSERT_NE(PartTypeNeedsOf(row.type), nullptr) << row.type;
-            for (const std::string& problem : CheckPartTypeNeeds(row.type, nullptr)) ADD_FAILURE() << problem;
+            for (const std::string& problem : CheckPartTypeNeeds(Sim(), row.type, nullptr))
+                ADD_FAILURE() << problem;
         }
-    EXPECT_EQ(PartType(kBalloon).gravityStep, 0) << "the balloon floats";
-    EXPECT_GT(PartType(kBag).gravityStep, 0) << "the bag hangs";
-    Part* seesaw = CreatePart(kSeesaw);
+    EXPECT_EQ(PartType(Sim(), kBalloon).gravityStep, 0) << "the balloon floats";
+    EXPECT_GT(PartType(Sim(), kBag).gravityStep, 0) << "the bag hangs";
+    Part* seesaw = CreatePart(Sim(), kSeesaw);
     ASSERT_NE(seesaw, nullptr);
     EXPECT_EQ(seesaw->pointsPerFrame, 8);
     EXPECT_EQ(seesaw->outline[0].y, 32) << "frame 0's top runs along its plank";
@@ -155,7 +158,7 @@ TEST_F(ShippedParts, TheFoodAndTheSolidShapesAreDefaultTypesWithSymmetricOutline
                         {105, 0x4600, 0x0, 4},
                         {106, 0x4600, 0x0, 4}};
     for (const Row& row : rows) {
-        const PartTypeRecord& r = PartType(row.type);
+        const PartTypeRecord& r = PartType(Sim(), row.type);
         EXPECT_EQ(r.initRunFlags, row.run) << row.type;
         EXPECT_EQ(r.initPlayFlags, row.play) << row.type;
         EXPECT_EQ(r.layer[0], row.layer) << row.type;
@@ -169,7 +172,7 @@ TEST_F(ShippedParts, TheFoodAndTheSolidShapesAreDefaultTypesWithSymmetricOutline
         const OutlinePoint* own = r.outlines->Frame(0);
         for (int32_t mode : {1, 2, 3}) {
             std::vector<OutlinePoint> mirrored(static_cast<size_t>(n));
-            MirrorShape(row.type, own, mirrored.data(), mode);
+            MirrorShape(Sim(), row.type, own, mirrored.data(), mode);
             for (int32_t i = 0; i < n; ++i) {
                 bool found = false;
                 for (int32_t j = 0; j < n; ++j)
@@ -182,16 +185,16 @@ TEST_F(ShippedParts, TheFoodAndTheSolidShapesAreDefaultTypesWithSymmetricOutline
 
 TEST_F(ShippedParts, FoodDroppedOnAFlatToppedSolidShapeComesToRestOnItsTop) {
     for (int32_t shape : {103, 104, 106}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* floor = Place(shape, 100, 200);
-        Part* food = Place(kFood, 100 + PartType(shape).imageW / 2 - 8, 150);
+        Part* food = Place(kFood, 100 + PartType(Sim(), shape).imageW / 2 - 8, 150);
         ASSERT_TRUE(floor && food);
         EXPECT_TRUE(floor->runFlags & kRunInFixed) << shape;
         EXPECT_TRUE(food->runFlags & kRunInMoving);
-        BeginMachineRun(MachineSettings{});
-        for (int32_t f = 0; f < 200; ++f) SimulateFrame();
+        BeginMachineRun(Sim(), MachineSettings{});
+        for (int32_t f = 0; f < 200; ++f) SimulateFrame(Sim());
         EXPECT_NEAR(food->y + food->height, 200, 1) << shape << ": resting on the top";
-        EXPECT_EQ(food->x, 100 + PartType(shape).imageW / 2 - 8) << shape << ": it did not slide";
+        EXPECT_EQ(food->x, 100 + PartType(Sim(), shape).imageW / 2 - 8) << shape << ": it did not slide";
     }
 }
 

@@ -30,15 +30,15 @@ TEST_F(SimChecker, APartInPlayOnAFrameWithoutABoxIsAProblem) {
         {"hidden and out of play", 1, kShapeHidden, kPlayOutOfPlay, false, false, false},
     };
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Place(box, 100, 100);
         Part* p = Place(box, 200, 100);
         p->frame = r.frame;
         p->shapeFlags |= r.shapeFlags;
         p->playFlags |= r.playFlags;
-        const std::string problem = SimWorldProblem();
+        const std::string problem = SimWorldProblem(Sim());
         EXPECT_EQ(problem.find("has no box") != std::string::npos, r.problem) << r.name << ": " << problem;
-        const PartsInPlay counted = CountPartsInPlay();
+        const PartsInPlay counted = CountPartsInPlay(Sim());
         EXPECT_EQ(counted.parts, 2) << r.name;
         EXPECT_EQ(counted.inPlay, r.inPlay ? 2 : 1) << r.name;
         EXPECT_EQ(counted.outOfPlay, r.outOfPlay ? 1 : 0) << r.name;

@@ -24,24 +24,24 @@ void SimHooksDouble::Install() {
 }
 
 void SimTest::SetUp() {
-    ResetSimWorld();
+    ResetSimWorld(Sim());
     GraphicsTest::SetUp();
     SimHooksDouble::Install();
-    ASSERT_TRUE(AllocPartPool(175));
+    ASSERT_TRUE(AllocPartPool(Sim(), 175));
 }
 
 void SimTest::TearDown() {
-    ResetSimWorld();
+    ResetSimWorld(Sim());
     Sim().hooks = {};
     GraphicsTest::TearDown();
 }
 
 Part* PlaceTestPart(int32_t type, int32_t x, int32_t y) {
-    Part* p = CreatePart(type);
+    Part* p = CreatePart(Sim(), type);
     if (!p) return nullptr;
     PlaceAtStart(p, x, y);
-    UpdateBounds(p);
-    MovePartToList(p);
+    UpdateBounds(Sim(), p);
+    MovePartToList(Sim(), p);
     return p;
 }
 
@@ -51,8 +51,8 @@ void ShippedPartSet::SetUp() {
     SimTest::SetUp();
     ASSERT_TRUE(platform::FileExists(GK_PARTS_VOLUME)) << "build the data set (fang_data) first";
     ASSERT_TRUE(GKAddSourceFile(GK_PARTS_VOLUME, 0));
-    LoadEveryPartType();
-    ComputeTypeGravity();  // as a level load does
+    LoadEveryPartType(Sim());
+    ComputeTypeGravity(Sim());  // as a level load does
 }
 
 void ShippedPartSet::TearDown() {
@@ -206,12 +206,12 @@ int32_t TypeBuilder::Build() {
         if (slot) slot->Remove();
         slot = LoadKogAnim(name.c_str());
         EXPECT_NE(slot, nullptr);
-        PartTypeState::Invalidate(type_);
+        PartTypeState::Invalidate(Sim(), type_);
     }
-    ApplyPartFile(type_, Content());
-    PartTypeRecord& r = PartType(type_);
+    ApplyPartFile(Sim(), type_, Content());
+    PartTypeRecord& r = PartType(Sim(), type_);
     if (fixed_ == 1) r.initRunFlags |= kRunBelongsFixed;
     if (fixed_ == 0) r.initRunFlags &= ~kRunBelongsFixed;
-    ComputeTypeGravity();
+    ComputeTypeGravity(Sim());
     return type_;
 }

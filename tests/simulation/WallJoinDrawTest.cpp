@@ -28,27 +28,27 @@ protected:
     void SetUp() override {
         DrawTest::SetUp();
         Paint(1, std::vector<GKRect>(18, GKRect{0, 0, 16, 16}), kTileColour, {{0, 1}, {3, 2}, {6, 3}});
-        PartTypeState::ResetAll();
+        PartTypeState::ResetAll(Sim());
         across = WallAt(100, 200, 64, 16);
         down = WallAt(84, 200, 16, 64);
-        JoinWalls(nullptr);
+        JoinWalls(Sim(), nullptr);
         ASSERT_EQ(across->value, 1);
     }
     Part* WallAt(int32_t x, int32_t y, int32_t w, int32_t h) {
         Part* p = Place(1, x, y);
         p->width = w;
         p->height = h;
-        PartType(1).Resized(p);
-        PartType(1).RefreshShape(p);
-        UpdateBounds(p);
+        PartType(Sim(), 1).Resized(Sim(), p);
+        PartType(Sim(), 1).RefreshShape(Sim(), p);
+        UpdateBounds(Sim(), p);
         return p;
     }
     // A painted 8 x 8 box of its own type drawn in `layer`.
     Part* BoxAt(int32_t type, int32_t layer, int32_t x, int32_t y, uint16_t colour) {
         TypeBuilder(type).Box(8, 8).Fixed().Build();
         Paint(type, {{0, 0, 8, 8}}, colour);
-        PartType(type).Draw = DefaultDraw;
-        PartType(type).layer[0] = uint8_t(layer);
+        PartType(Sim(), type).Draw = DefaultDraw;
+        PartType(Sim(), type).layer[0] = uint8_t(layer);
         return Place(type, x, y);
     }
     uint32_t At(int32_t x, int32_t y) const { return screen->At(x + field.x, y + field.y); }
@@ -59,10 +59,10 @@ protected:
 };
 
 TEST_F(WallJoinDraw, ACornerDrawsAfterItsWallsLayerAndUnderTheNext) {
-    const int32_t wallLayer = PartType(1).layer[0];
+    const int32_t wallLayer = PartType(Sim(), 1).layer[0];
     BoxAt(52, wallLayer, 84, 200, 90);
     BoxAt(103, wallLayer - 1, 92, 208, 91);
-    DrawPlayfieldWhole();
+    DrawPlayfieldWhole(Sim());
     EXPECT_EQ(At(86, 202), Colour(kCornerColour)) << "over the vertical wall and a part of its layer";
     EXPECT_EQ(At(94, 210), Colour(91)) << "a part of the next layer over the corner";
     EXPECT_EQ(At(86, 220), Colour(kVerticalTopColour + 1)) << "the vertical wall below the corner";
@@ -73,32 +73,32 @@ TEST_F(WallJoinDraw, ACornerDrawsAfterItsWallsLayerAndUnderTheNext) {
 TEST_F(WallJoinDraw, ARestoredRectangleOverACornerDrawsItsWallAgain) {
     GKMemoryBuffer whole(screen->Width(), screen->Height(), 16, GKPixelFormat565);
     Sim().draw.playfield.Set(&whole, field);
-    DrawPlayfieldWhole();
+    DrawPlayfieldWhole(Sim());
     Sim().draw.playfield.Set(screen.get(), field);
-    DrawPlayfieldWhole();
+    DrawPlayfieldWhole(Sim());
     struct Row {
         int32_t count;
         bool marked;
     };
     for (Row r : {Row{2, false}, Row{1, true}}) {
-        ClearEraseList();
-        ClearScreenCopyList();
+        ClearEraseList(Sim());
+        ClearScreenCopyList(Sim());
         across->redrawCode = down->redrawCode = 0;
-        AddEraseRect({86 + field.x, 202 + field.y, 4, 4}, r.count);
-        MarkPartsUnderErase();
+        AddEraseRect(Sim(), {86 + field.x, 202 + field.y, 4, 4}, r.count);
+        MarkPartsUnderErase(Sim());
         EXPECT_EQ(across->redrawCode == 65, r.marked) << "count " << r.count;
         EXPECT_EQ(down->redrawCode, r.marked ? 65 : 0) << "count " << r.count;
     }
-    EraseBackground();
-    DrawAllParts(0);
+    EraseBackground(Sim());
+    DrawAllParts(Sim(), 0);
     EXPECT_EQ(At(86, 202), Colour(kCornerColour));
     EXPECT_EQ(FieldDifferences(whole), 0);
 }
 
 // The editor's marks round a joining wall come off with its corners drawn again.
 TEST_F(WallJoinDraw, TheSelectionMarksItsWallsCornersForRedrawing) {
-    ClearEraseList();
-    DrawPartDecorations(across, 0, 0);
+    ClearEraseList(Sim());
+    DrawPartDecorations(Sim(), across, 0, 0);
     bool covered = false;
     for (const EraseRect* n = Sim().draw.eraseList; n; n = n->next)
         covered |= n->count == 2 && n->x1 <= 84 + field.x && n->x2 >= 99 + field.x &&

@@ -31,9 +31,9 @@ protected:
         p->width = w;
         p->height = h;
         p->shapeFlags |= flips;
-        PartType(type).Resized(p);
-        PartType(type).RefreshShape(p);
-        UpdateBounds(p);
+        PartType(Sim(), type).Resized(Sim(), p);
+        PartType(Sim(), type).RefreshShape(Sim(), p);
+        UpdateBounds(Sim(), p);
         return p;
     }
     // Tiles 0-2 across, 3-5 down, the twelve corners from 6 (thick wall: its corner at sequence 3).
@@ -42,7 +42,7 @@ protected:
         Paint(1, tiles, 20, {{0, 1}, {3, 2}, {6, 3}});
         std::vector<GKRect> thick(7, GKRect{0, 0, 32, 32});
         Paint(118, thick, 60, {{0, 1}, {3, 2}, {6, 3}});
-        PartTypeState::ResetAll();
+        PartTypeState::ResetAll(Sim());
     }
     void SetUp() override {
         DrawTest::SetUp();
@@ -78,12 +78,12 @@ TEST_F(Walls, JoinCodesByWhereTheNeighbourLies) {
     for (const Case& c : cases) {
         Part* wall = WallAt(1, c.x, c.y, c.w, c.h);
         Part* other = WallAt(46, c.nx, c.ny, c.nw, c.nh);
-        EXPECT_EQ(JoinWalls(wall), c.first || c.second) << c.name;
+        EXPECT_EQ(JoinWalls(Sim(), wall), c.first || c.second) << c.name;
         EXPECT_EQ(wall->value, c.first) << c.name;
         EXPECT_EQ(wall->value2, c.second) << c.name;
         for (Part* p : {wall, other}) {
-            UnlinkPart(p);
-            FreePart(p);
+            UnlinkPart(Sim(), p);
+            FreePart(Sim(), p);
         }
     }
 }
@@ -92,13 +92,13 @@ TEST_F(Walls, OnlyJoiningWallsInPlayAreFound) {
     Part* wall = WallAt(1, 100, 200, 64, 16);
     Part* other = WallAt(1, 84, 200, 16, 64);
     other->shapeFlags |= kShapeHidden;
-    EXPECT_EQ(JoinWalls(wall), 0);
+    EXPECT_EQ(JoinWalls(Sim(), wall), 0);
     other->shapeFlags &= ~kShapeHidden;
     other->playFlags &= ~kPlayJoiningWall;
-    EXPECT_EQ(JoinWalls(wall), 0);
-    EXPECT_EQ(JoinWalls(other), 0) << "a wall that does not join keeps no corners";
+    EXPECT_EQ(JoinWalls(Sim(), wall), 0);
+    EXPECT_EQ(JoinWalls(Sim(), other), 0) << "a wall that does not join keeps no corners";
     other->playFlags |= kPlayJoiningWall;
-    EXPECT_EQ(JoinWalls(nullptr), 1) << "with no part every joining wall is joined";
+    EXPECT_EQ(JoinWalls(Sim(), nullptr), 1) << "with no part every joining wall is joined";
     EXPECT_EQ(wall->value, 1);
 }
 
@@ -132,12 +132,12 @@ TEST_F(Walls, ThickWallsJoinEdgeToEdgeWithTheirMirroring) {
         bool thin = std::string(c.name).find("thin") != std::string::npos;
         Part* wall = WallAt(118, c.x, c.y, c.w, c.h, c.flips);
         Part* other = WallAt(thin ? 1 : 118, c.nx, c.ny, c.nw, c.nh, c.nflips);
-        JoinWalls(wall);
+        JoinWalls(Sim(), wall);
         EXPECT_EQ(wall->value, c.first) << c.name;
         EXPECT_EQ(wall->value2, c.second) << c.name;
         for (Part* p : {wall, other}) {
-            UnlinkPart(p);
-            FreePart(p);
+            UnlinkPart(Sim(), p);
+            FreePart(Sim(), p);
         }
     }
 }
@@ -167,7 +167,7 @@ TEST_F(Walls, ResizingKeepsTheThicknessAndWritesNoOutlineAPartLacks) {
     Sim().editAction = kResizeRight;
     wall->width = 80;
     wall->height = 40;
-    PartType(1).Resized(wall);
+    PartType(Sim(), 1).Resized(Sim(), wall);
     EXPECT_EQ(wall->height, 16);
     EXPECT_EQ(wall->outline[2].x, 79);
     EXPECT_EQ(wall->outline[2].y, 15);
@@ -175,7 +175,7 @@ TEST_F(Walls, ResizingKeepsTheThicknessAndWritesNoOutlineAPartLacks) {
     wall->outline = nullptr;
     wall->ownOutline[2] = {7, 7, 0};
     wall->height = 96;
-    PartType(1).Resized(wall);
+    PartType(Sim(), 1).Resized(Sim(), wall);
     EXPECT_EQ(wall->width, 16);
     EXPECT_EQ(wall->boxH, 96);
     EXPECT_EQ(wall->ownOutline[2].x, 7) << "nothing is written without an outline";
@@ -188,7 +188,7 @@ TEST_F(Walls, AFourLengthPartTakesItsLengthFromItsWidthWithinTheFour) {
         .Variants(kPartVariantX)
         .Boxes({{0, 0, 16, 32}, {0, 0, 32, 32}, {0, 0, 48, 32}, {0, 0, 64, 32}})
         .Build();
-    PartType(2).SetUp(nullptr);
+    PartType(Sim(), 2).SetUp(Sim(), nullptr);
     struct Case {
         int32_t width;
         bool mirrored;
@@ -199,14 +199,14 @@ TEST_F(Walls, AFourLengthPartTakesItsLengthFromItsWidthWithinTheFour) {
     for (const Case& c : cases) {
         Part* ramp = Place(101, 100, 100);
         ramp->width = c.width;
-        if (c.mirrored) PartType(101).Flip(ramp, kFlipX);
-        PartType(101).Resized(ramp);
+        if (c.mirrored) PartType(Sim(), 101).Flip(Sim(), ramp, kFlipX);
+        PartType(Sim(), 101).Resized(Sim(), ramp);
         EXPECT_EQ(ramp->frame, c.frame) << c.width;
-        EXPECT_EQ(ramp->outline, PartType(2).outlines->Frame(c.outlineFrame)) << c.width;
+        EXPECT_EQ(ramp->outline, PartType(Sim(), 2).outlines->Frame(c.outlineFrame)) << c.width;
     }
     Part* ramp = Place(2, 100, 100);
     ramp->frame = 9;  // as a level file may give it
-    PartType(2).RefreshShape(ramp);
+    PartType(Sim(), 2).RefreshShape(Sim(), ramp);
     EXPECT_EQ(ramp->outline, nullptr) << "a length outside the four has no outline";
 }
 
@@ -231,12 +231,12 @@ TEST_F(Walls, AWalledBoxWithItsCorners) {
     WallAt(1, 32, 16, 16, 128);   // left: its top level with the top wall's
     WallAt(1, 160, 16, 16, 128);  // right
     WallAt(118, 64, 64, 64, 32);  // a thick ledge inside
-    JoinWalls(nullptr);
-    DrawPlayfieldWhole();
+    JoinWalls(Sim(), nullptr);
+    DrawPlayfieldWhole(Sim());
     {
         WholeFieldCopy copy(field);
-        for (Part* p : Parts(kListFixed))
-            if (p->playFlags & kPlayJoiningWall) DrawWallJoins(p);
+        for (Part* p : Parts(Sim(), kListFixed))
+            if (p->playFlags & kPlayJoiningWall) DrawWallJoins(Sim(), p);
     }
     EXPECT_EQ(png::CompareWithGolden(*screen, "walled_box"), "");
 }
@@ -276,14 +276,14 @@ TEST_F(Walls, SceneryNeedsTheSceneryOption) {
     Place(205, 40, 40);
     Part* block = Place(127, 100, 40);
     EXPECT_EQ(block->boxW, 48);
-    DrawPlayfieldWhole();
+    DrawPlayfieldWhole(Sim());
     std::vector<uint32_t> without = Pixels(*screen);
     Sim().context.gameOptions = kShowScenery;
-    DrawPlayfieldWhole();
+    DrawPlayfieldWhole(Sim());
     EXPECT_NE(Pixels(*screen), without) << "with the option the scenery shows";
     EXPECT_EQ(block->value, 5) << "a block of colour 0 shows colour 5";
     Sim().context.gameOptions = kShowScenery & ~0x4u;
-    DrawPlayfieldWhole();
+    DrawPlayfieldWhole(Sim());
     EXPECT_EQ(Pixels(*screen), without) << "without it nothing of the scenery is drawn";
 }
 
@@ -294,13 +294,13 @@ TEST_F(Walls, TiledSceneryKeepsItsPatternOnTheScreenWhenMoved) {
     Part* s = Place(121, 20, 20);
     s->width = 64;
     s->height = 48;
-    PartType(121).Resized(s);
-    DrawPlayfieldWhole();
+    PartType(Sim(), 121).Resized(Sim(), s);
+    DrawPlayfieldWhole(Sim());
     std::vector<uint32_t> before = Pixels(*screen);
     s->x += 5;
     s->y += 5;
-    UpdateBounds(s);
-    DrawPlayfieldWhole();
+    UpdateBounds(Sim(), s);
+    DrawPlayfieldWhole(Sim());
     std::vector<uint32_t> after = Pixels(*screen);
     for (int32_t y = 25; y < 68; ++y)
         for (int32_t x = 25; x < 84; ++x)

@@ -30,7 +30,7 @@ protected:
     LevelCommand() : GkToolTest("level") {}
     void TearDown() override { EmptyWorld(); }
     static void EmptyWorld() {
-        ResetSimWorld();
+        ResetSimWorld(Sim());
         ResetLevelState();
         GKResetFileSources();
     }

@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override {
         GKResetCurrentBuffer();
-        ResetSimWorld();
+        ResetSimWorld(Sim());
         GKResetFileSources();
         screen.reset();
         whole.reset();
@@ -59,13 +59,13 @@ protected:
     // Whether the type's frame 0 puts any pixel on a cleared buffer (fixture types come with
     // sized animations that draw nothing).
     static bool DrawsSomething(int32_t type) {
-        KogAnim* anim = PartAnim(type);
+        KogAnim* anim = PartAnim(Sim(), type);
         if (!anim) return false;
         GKMemoryBuffer scratch(128, 128, 16, GKPixelFormat565);
         scratch.FillRaw(0);
         GKBuffer* previous = GKBuffer::SelectBuffer(&scratch);
         Sim().draw.muteFrameSounds = true;
-        anim->Draw(0, 0, 0, 0);
+        anim->Draw(Sim(), 0, 0, 0, 0);
         Sim().draw.muteFrameSounds = false;
         GKBuffer::SelectBuffer(previous);
         for (int32_t y = 0; y < 128; ++y)
@@ -80,14 +80,14 @@ protected:
         LoadFile(testenv::SourcePath("tests/scenarios/" + name + ".json"), m);
     }
     void LoadFile(const std::string& path, gk::Machine& m) {
-        ASSERT_TRUE(gk::LoadMachine(path, GK_PARTS_VOLUME, m));
+        ASSERT_TRUE(gk::LoadMachine(Sim(), path, GK_PARTS_VOLUME, m));
         SimWorld& w = Sim();
         w.draw.playfield.Set(screen.get(), kField);
         w.context.scrollX = -kField.x;
         w.context.scrollY = -kField.y;
         w.context.levelHeader.background = 200;
         uint16_t colour = 40;
-        for (Part* p : Parts(kListFixed | kListMoving)) {
+        for (Part* p : Parts(w, kListFixed | kListMoving)) {
             if (DrawsSomething(p->type) || HasTrait(p->type, kTraitLink) || p->type == kRopeEnd) continue;
             PaintPartType(p->type, {{0, 0, std::max(p->imageW, 1), std::max(p->imageH, 1)}}, colour);
             colour += 17;
@@ -99,10 +99,10 @@ protected:
     int64_t DifferencesFromWhole() {
         SimWorld& w = Sim();
         std::vector<std::pair<Part*, int32_t>> codes;
-        for (Part* p : Parts(kListFixed | kListMoving)) codes.push_back({p, p->redrawCode});
+        for (Part* p : Parts(w, kListFixed | kListMoving)) codes.push_back({p, p->redrawCode});
         w.draw.playfield.Set(whole.get(), kField);
         w.draw.muteFrameSounds = true;
-        DrawPlayfieldWhole();
+        DrawPlayfieldWhole(w);
         w.draw.muteFrameSounds = false;
         w.draw.playfield.Set(screen.get(), kField);
         for (auto [p, code] : codes) p->redrawCode = code;
@@ -129,13 +129,13 @@ protected:
         auto launch = settings.launch;
         settings.launch = [launch] {
             if (launch) launch();
-            JoinWalls(nullptr);  // as a run's preparation joins them, so their corners draw too
-            ClearEraseList();
-            DrawPlayfieldWhole();
+            JoinWalls(Sim(), nullptr);  // as a run's preparation joins them, so their corners draw too
+            ClearEraseList(Sim());
+            DrawPlayfieldWhole(Sim());
         };
         int32_t firstBad = -1;
         int64_t worst = 0;
-        MachineRun(settings, m.frames, [&](int32_t frame, int32_t) {
+        MachineRun(Sim(), settings, m.frames, [&](int32_t frame, int32_t) {
             int64_t d = DifferencesFromWhole();
             if (d && firstBad < 0) firstBad = frame;
             worst = std::max(worst, d);
@@ -170,16 +170,16 @@ TEST_F(PlayfieldInvariant, AMirroredFourLengthPartDrawsInsideItsBox) {
     ASSERT_EQ(ramp->type, 2);
     for (Part* p : m.parts)
         if (p != ramp) p->shapeFlags |= kShapeHidden;
-    const PartTypeRecord& type = PartType(ramp->type);
+    const PartTypeRecord& type = PartType(Sim(), ramp->type);
     for (int32_t width : {16, 32, 48, 64}) {
         int64_t drawn[2] = {0, 0};
         for (bool mirrored : {false, true}) {
             SCOPED_TRACE(testing::Message() << width << (mirrored ? " mirrored" : ""));
             ramp->shapeFlags = (ramp->shapeFlags & ~kShapeFlipBits) | (mirrored ? kShapeMirrorX : 0);
             ramp->width = width;
-            type.Resized(ramp);
-            UpdateBounds(ramp);
-            DrawPlayfieldWhole();
+            type.Resized(Sim(), ramp);
+            UpdateBounds(Sim(), ramp);
+            DrawPlayfieldWhole(Sim());
             uint32_t background = screen->At(kField.x, kField.y);
             int64_t outside = 0;
             for (int32_t y = kField.y; y < kField.y + kField.h; ++y)
@@ -201,12 +201,12 @@ TEST_F(PlayfieldInvariant, APartMovedBetweenFramesLeavesNothingBehind) {
     RunAndCompare("stack", [](int32_t frame) {
         if (frame % 20 != 10) return;
         Part* top = nullptr;
-        for (Part* p : Parts(kListMoving)) top = p;
+        for (Part* p : Parts(Sim(), kListMoving)) top = p;
         if (!top) return;
         top->x += 23;
         top->fixX = top->x << kFix9Shift;
-        UpdateBounds(top);
-        MarkPartMoved(top);
+        UpdateBounds(Sim(), top);
+        MarkPartMoved(Sim(), top);
     });
 }
 
@@ -223,7 +223,7 @@ TEST_F(PlayfieldInvariant, AMovingPartShowsOverAStillPartInFrontWhereTheyOverlap
         { "fixed": true, "part": { "type": 103, "mass": 100, "image": [60, 20], "frames": [] } } ],
       "parts": [ { "type": 103, "at": [80, 60] }, { "type": 52, "at": [100, 0] } ] })";
     LoadFile(path, m);
-    PartType(103).layer[0] = uint8_t(PartType(52).layer[0] - 1);
+    PartType(Sim(), 103).layer[0] = uint8_t(PartType(Sim(), 52).layer[0] - 1);
     const Part* still = m.parts[0];
     const Part* box = m.parts[1];
     auto inside = [](const Part* p, IntPoint d) {
@@ -232,11 +232,11 @@ TEST_F(PlayfieldInvariant, AMovingPartShowsOverAStillPartInFrontWhereTheyOverlap
     };
     MachineSettings settings = m.settings;
     settings.launch = [] {
-        ClearEraseList();
-        DrawPlayfieldWhole();
+        ClearEraseList(Sim());
+        DrawPlayfieldWhole(Sim());
     };
     int64_t overlapping = 0, elsewhere = 0;
-    MachineRun(settings, m.frames, [&](int32_t, int32_t) {
+    MachineRun(Sim(), settings, m.frames, [&](int32_t, int32_t) {
         DifferencesFromWhole();
         for (IntPoint d : diffs) ++(inside(still, d) && inside(box, d) ? overlapping : elsewhere);
     });
@@ -264,7 +264,7 @@ protected:
         w.draw.playfield.Set(picture.get(), {0, 0, area.w, area.h});
         w.context.scrollX = area.x;
         w.context.scrollY = area.y;
-        DrawPlayfieldWhole();
+        DrawPlayfieldWhole(w);
         w.draw.playfield.Set(screen.get(), kField);
         w.context.scrollX = -kField.x;
         w.context.scrollY = -kField.y;
@@ -336,7 +336,7 @@ TEST_F(PlayfieldPictures, ABeamViaTwoMirrorsIntoAMixer) {
                  { "type": 95, "at": [200, 96] } ],
       "seats": [ { "guest": 1, "host": 0 } ] })",
             m);
-    MachineRun(m.settings, 3);
+    MachineRun(Sim(), m.settings, 3);
     const Part* mixer = m.parts[4];
     EXPECT_EQ(mixer->activation, 4) << "red reached its input face";
     EXPECT_EQ(Picture({0, 0, 300, 150}, "beam_mirrors_mixer"), "");
@@ -349,10 +349,11 @@ TEST_F(PlayfieldPictures, WallsAfterABlast) {
     Machine(R"({ "parts": [ { "type": 1, "at": [40, 8], "size": [16, 200] }, { "type": 41, "at": [20, 75] },
                  { "type": 1, "at": [100, 40], "size": [160, 16] }, { "type": 41, "at": [180, 20] } ] })",
             m);
-    MachineRun(m.settings, 6);
+    MachineRun(Sim(), m.settings, 6);
     for (const Part* blast : {m.parts[1], m.parts[3]}) EXPECT_TRUE(blast->shapeFlags & kShapeHidden);
     int32_t walls = 0;
-    for (const Part* p : Parts(kListFixed)) walls += p->type == kWallA && !(p->shapeFlags & kShapeHidden);
+    for (const Part* p : Parts(Sim(), kListFixed))
+        walls += p->type == kWallA && !(p->shapeFlags & kShapeHidden);
     EXPECT_EQ(walls, 4) << "each wall is in two pieces";
     EXPECT_EQ(Picture({0, 0, 280, 216}, "blasted_walls"), "");
 }

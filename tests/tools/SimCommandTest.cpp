@@ -23,24 +23,68 @@ class SimCommand : public GkToolTest {
 protected:
     SimCommand() : GkToolTest("sim") {}
     void TearDown() override {
-        ResetSimWorld();
+        ResetSimWorld(Sim());
         GKResetFileSources();
     }
     // The machine's per-frame hashes, the start state first.
     static std::vector<std::string> Hashes(const std::string& path) {
         gk::Machine m;
-        EXPECT_TRUE(gk::LoadMachine(path, GK_PARTS_VOLUME, m)) << path;
+        EXPECT_TRUE(gk::LoadMachine(Sim(), path, GK_PARTS_VOLUME, m)) << path;
         std::vector<std::string> lines;
         auto line = [&lines](int32_t frame) {
             char text[64];
-            std::snprintf(text, sizeof text, "%d %016" PRIx64, frame, HashMachine());
+            std::snprintf(text, sizeof text, "%d %016" PRIx64, frame, HashMachine(Sim()));
             lines.push_back(text);
         };
-        BeginMachineRun(m.settings);
+        BeginMachineRun(Sim(), m.settings);
         line(0);
-        MachineRun(m.settings, m.frames, [&](int32_t frame, int32_t) { line(frame); });
+        MachineRun(Sim(), m.settings, m.frames, [&](int32_t frame, int32_t) { line(frame); });
         return lines;
     }
+    // The scenario's golden trace, a line a frame.
+    static std::vector<std::string> Golden(const std::string& base) {
+        std::ifstream in(base + ".hashes");
+        EXPECT_TRUE(in.good()) << "no golden trace " << base << ".hashes";
+        std::vector<std::string> want;
+        for (std::string l; std::getline(in, l);) want.push_back(l);
+        return want;
+    }
+};
+
+// A machine in a world of its own, stepped a frame at a time as MachineRun steps it, its hashes
+// kept as SimCommand::Hashes keeps them.
+class SteppedMachine {
+public:
+    SteppedMachine(SimWorld& world, const std::string& path) : world_(world) {
+        EXPECT_TRUE(gk::LoadMachine(world_, path, GK_PARTS_VOLUME, machine_)) << path;
+        BeginMachineRun(world_, machine_.settings);
+        Line();
+        BeginMachineRun(world_, machine_.settings);
+        world_.context.runFrameLimit = static_cast<uint32_t>(machine_.frames - 1);
+    }
+    ~SteppedMachine() { ResetSimWorld(world_); }
+    SteppedMachine(const SteppedMachine&) = delete;
+    SteppedMachine& operator=(const SteppedMachine&) = delete;
+
+    bool Running() const { return world_.runState == kRunStateRunning; }
+    void Step() {
+        StepMachine(world_);
+        ++frames_;
+        Line();
+    }
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+private:
+    void Line() {
+        char text[64];
+        std::snprintf(text, sizeof text, "%d %016" PRIx64, frames_, HashMachine(world_));
+        lines_.push_back(text);
+    }
+
+    SimWorld& world_;
+    gk::Machine machine_;
+    int32_t frames_ = 0;
+    std::vector<std::string> lines_;
 };
 
 // Each scenario's hashes are a golden trace beside it (GK_REGENERATE_GOLDEN=1 rewrites them).
@@ -56,10 +100,8 @@ TEST_F(SimCommand, ScenariosRunAsTheirGoldenTraces) {
             for (const std::string& l : got) out << l << "\n";
             continue;
         }
-        std::ifstream in(golden);
-        ASSERT_TRUE(in.good()) << "no golden trace " << golden;
-        std::vector<std::string> want;
-        for (std::string l; std::getline(in, l);) want.push_back(l);
+        std::vector<std::string> want = Golden(base);
+        ASSERT_FALSE(want.empty()) << "no golden trace " << golden;
         size_t n = std::min(got.size(), want.size());
         size_t first = n;
         for (size_t i = 0; i < n && first == n; ++i)
@@ -67,6 +109,26 @@ TEST_F(SimCommand, ScenariosRunAsTheirGoldenTraces) {
         EXPECT_EQ(first, n) << name << ": first differing frame " << first << ": " << got[first]
                             << " against " << want[first];
         EXPECT_EQ(got.size(), want.size()) << name << ": frame counts differ";
+    }
+}
+
+// Two worlds in one process, the game's and another, stepped a frame each in turn: each machine
+// still runs as its golden trace, the same machine in both worlds as well as two different ones.
+TEST_F(SimCommand, TwoWorldsSteppedInTurnEachRunAsTheirGoldenTraces) {
+    const std::pair<const char*, const char*> pairs[] = {
+        {"belt", "carrier"}, {"pulley", "pulley"}, {"ropeend", "bounce"}};
+    for (const auto& [first, second] : pairs) {
+        std::string a = testenv::SourcePath(std::string("tests/scenarios/") + first);
+        std::string b = testenv::SourcePath(std::string("tests/scenarios/") + second);
+        SimWorld other;
+        SteppedMachine inGame(Sim(), a + ".json");
+        SteppedMachine inOther(other, b + ".json");
+        while (inGame.Running() || inOther.Running()) {
+            if (inGame.Running()) inGame.Step();
+            if (inOther.Running()) inOther.Step();
+        }
+        EXPECT_EQ(inGame.Lines(), Golden(a)) << first << " beside " << second;
+        EXPECT_EQ(inOther.Lines(), Golden(b)) << second << " beside " << first;
     }
 }
 

@@ -35,8 +35,8 @@ bool FrameWriter::Open() const {
 }
 
 void FrameWriter::Start() {
-    ClearEraseList();
-    DrawPlayfieldWhole();
+    ClearEraseList(Sim());
+    DrawPlayfieldWhole(Sim());
 }
 
 bool FrameWriter::Write(int32_t frame) const {

@@ -60,7 +60,7 @@ struct Options {
 // The world and level state emptied for the next command, the shared hooks kept.
 void EmptyWorld() {
     SimHooks hooks = Sim().hooks;
-    ResetSimWorld();
+    ResetSimWorld(Sim());
     ResetLevelState();
     Sim().hooks = hooks;
 }
@@ -250,18 +250,18 @@ bool gk::ReadStoredLevel(const std::string& path, StoredLevel& level) {
 
 bool gk::PrepareLevelWorld(const StoredLevel& level, const std::string& parts, std::string& why) {
     EmptyWorld();
-    if (!OpenMachineWorld(parts, MachineUse::Level, why)) return false;
+    if (!OpenMachineWorld(Sim(), parts, MachineUse::Level, why)) return false;
     std::vector<bool> loaded(kPartTypeCount, false);
     for (const LevelPartRecord& r : level.data.parts)
-        if (r.type < kPartTypeCount) LoadMachineType(r.type, loaded);
-    LoadEveryMachineType(loaded);
+        if (r.type < kPartTypeCount) LoadMachineType(Sim(), r.type, loaded);
+    LoadEveryMachineType(Sim(), loaded);
     return true;
 }
 
 bool gk::BuildLevelBytes(const std::string& source, const std::string& parts, std::vector<uint8_t>& bytes) {
     EmptyWorld();
     Machine m;
-    if (!LoadMachine(source, parts, m, MachineUse::Level)) return false;
+    if (!LoadMachine(Sim(), source, parts, m, MachineUse::Level)) return false;
     Level().hints = m.hints;
     bytes = BuildLevelFile();
     return true;

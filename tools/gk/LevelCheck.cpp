@@ -26,7 +26,7 @@ std::string Hex(uint32_t v) {
 }
 
 std::string PartName(const Part* p) {
-    return "part " + std::to_string(PartToIndex(p)) + " (type " + std::to_string(p->type) + ")";
+    return "part " + std::to_string(PartToIndex(Sim(), p)) + " (type " + std::to_string(p->type) + ")";
 }
 
 std::string PartAt(const Part* p) {
@@ -82,7 +82,7 @@ void CheckParts(const gk::StoredLevel& level, std::vector<std::string>& faults) 
     std::vector<Part*> parts = gk::LevelParts();
     for (size_t i = 0; i < parts.size(); ++i) {
         const Part* p = parts[i];
-        size_t record = static_cast<size_t>(PartToIndex(p));
+        size_t record = static_cast<size_t>(PartToIndex(Sim(), p));
         if (record < level.data.parts.size()) {
             const LevelPartRecord& r = level.data.parts[record];
             if (r.width != p->width || r.height != p->height)
@@ -96,12 +96,12 @@ void CheckParts(const gk::StoredLevel& level, std::vector<std::string>& faults) 
         else if (p->type != kBelt && p->type != kRopeA && !OnEditorGrid(p))
             faults.push_back(PartAt(p) + " is movable but off the editor's grid");
         // The batch checker picks each movable part up and drops it where it was.
-        if (!Locked(p) && PartsOverlap(p))
+        if (!Locked(p) && PartsOverlap(Sim(), p))
             faults.push_back(PartAt(p) + " overlaps a placed part: it cannot be dropped there");
         for (size_t k = 0; k < i; ++k) {
             const Part* q = parts[k];
             if (q->startX == p->startX && q->startY == p->startY &&
-                PartType(q->type).mass == PartType(p->type).mass)
+                PartType(Sim(), q->type).mass == PartType(Sim(), p->type).mass)
                 faults.push_back(PartName(p) + " starts where " + PartName(q) +
                                  " does with the same mass: their order is not kept");
         }

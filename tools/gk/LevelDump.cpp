@@ -50,15 +50,15 @@ std::string Layout(const Json& root) {
 }
 
 // Parts are named by their place in the file.
-std::string NameOf(const Part* part) { return "p" + std::to_string(PartToIndex(part)); }
+std::string NameOf(const Part* part) { return "p" + std::to_string(PartToIndex(Sim(), part)); }
 
 // A part of the type as it is made: its size (a default of 0 x 0 takes the image's), anchors and
 // wheel.
 Part MadePart(int32_t type) {
     Part made;
-    if (!InitPartOfType(&made, type)) {
-        made.width = PartType(type).defaultW;
-        made.height = PartType(type).defaultH;
+    if (!InitPartOfType(Sim(), &made, type)) {
+        made.width = PartType(Sim(), type).defaultW;
+        made.height = PartType(Sim(), type).defaultH;
     }
     ReleasePartBlocks(&made);
     return made;
@@ -75,11 +75,11 @@ bool GivenBeltBit(const Part* p) {
     const BeltLink* belt = p->belt;
     bool wheel = belt && belt->beltPart && belt->beltPart != p && NamedBelt(belt->beltPart) &&
                  (belt->wheelA == p || belt->wheelB == p);
-    return wheel || (PartType(p->type).initShapeFlags & kShapeHasBelt);
+    return wheel || (PartType(Sim(), p->type).initShapeFlags & kShapeHasBelt);
 }
 
 Json PartSource(const Part* p) {
-    const PartTypeRecord& type = PartType(p->type);
+    const PartTypeRecord& type = PartType(Sim(), p->type);
     Json j;
     j["name"] = NameOf(p);
     j["type"] = p->type;

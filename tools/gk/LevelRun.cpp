@@ -48,7 +48,7 @@ public:
             *screen = h->buffer;
             return true;
         };
-        Sim().draw.playfield.Attach(kId);
+        Sim().draw.playfield.Attach(Sim(), kId);
         hooks.findHotspotArea = find;
         return true;
     }
@@ -123,6 +123,6 @@ int gk::RunLevel(const std::string& path, const LevelRun& run) {
     if (realClock) platform::UseVirtualClock(false);
     if (!written) return 2;
     std::printf("%s frames=%" PRIu32 " hash=%016" PRIx64 "\n", solved ? "solved" : "stopped", frames,
-                HashMachine());
+                HashMachine(Sim()));
     return solved ? 0 : 1;
 }

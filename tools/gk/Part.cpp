@@ -429,20 +429,20 @@ struct CheckOptions {
 // contract of its handlers (every type id, with everyType), and the folder's goal-state table to
 // the animations.
 int CheckContracts(const std::string& path, const CheckOptions& options) {
-    ResetSimWorld();
+    ResetSimWorld(Sim());
     GKAddSource(path.c_str(), 0);
     int failures = 0;
     bool soundsFound = platform::FileExists(options.sounds) || platform::DirectoryExists(options.sounds);
     if (!options.sounds.empty() && !(soundsFound && GKAddSource(options.sounds.c_str(), 0)))
         failures += gk::ToolError(options.sounds, "not a sound volume or folder");
-    LoadEveryPartType();
+    LoadEveryPartType(Sim());
     bool (*soundExists)(int32_t) = options.sounds.empty() ? nullptr : SoundFileOnPath;
-    for (const std::string& fault :
-         options.everyType ? CheckPartTypeTable(soundExists) : CheckShippedPartTypes(soundExists))
+    for (const std::string& fault : options.everyType ? CheckPartTypeTable(Sim(), soundExists)
+                                                      : CheckShippedPartTypes(Sim(), soundExists))
         failures += gk::ToolError(path, fault);
     for (const std::string& fault : gk::CheckSolveTable())
         failures += gk::ToolError(path + "/solve.gkt", fault);
-    ResetSimWorld();
+    ResetSimWorld(Sim());
     GKResetFileSources();
     return failures;
 }

@@ -40,7 +40,7 @@ gkimage::Image FitIcon(const gkimage::Image& image) {
 
 // The type's first frame drawn on a transparent 565 buffer; false when it has no frame to draw.
 bool FirstFrame(int32_t type, gkimage::Image* out) {
-    KogAnim* anim = PartAnim(type);
+    KogAnim* anim = PartAnim(Sim(), type);
     GKRect box;
     if (!anim || anim->FrameCount() < 1 || !anim->GetFrameRect(0, &box) || box.w < 1 || box.h < 1 ||
         box.w > GKBuffer::MaxWidth(16) || box.h > GKBuffer::kMaxHeight)
@@ -49,7 +49,7 @@ bool FirstFrame(int32_t type, gkimage::Image* out) {
     buffer.SetPixelFormat(GKPixelFormat565);
     GKBuffer* previous = GKBuffer::SelectBuffer(&buffer);
     buffer.Clear(GKPixelColor(0));
-    anim->Draw(0, -box.x, -box.y, 0);
+    anim->Draw(Sim(), 0, -box.x, -box.y, 0);
     GKBuffer::SelectBuffer(previous);
     *out = gkimage::FromPixels(
         {buffer.Pixels(), buffer.Width(), buffer.Height(), buffer.Stride(), gkimage::PixelLayout::Rgb565});
@@ -80,10 +80,10 @@ bool ArtIcon(const std::string& art, int32_t type, gkimage::Image* out, std::str
 }  // namespace
 
 int BuildPartIcons(const std::string& parts, const std::string& art, const std::string& out) {
-    ResetSimWorld();
+    ResetSimWorld(Sim());
     if (!parts.empty() && !GKAddSource(parts.c_str(), 0))
         return ToolError(parts, "not a part volume or folder");
-    LoadEveryPartType();
+    LoadEveryPartType(Sim());
     std::vector<gkimage::Image> icons(kPartTypeCount);
     int failures = 0;
     for (int32_t type = 0; type < kPartTypeCount; ++type) {
@@ -99,7 +99,7 @@ int BuildPartIcons(const std::string& parts, const std::string& art, const std::
         }
         icons[size_t(type)] = FitIcon(picture);
     }
-    ResetSimWorld();
+    ResetSimWorld(Sim());
     GKResetFileSources();
     if (failures) return 1;
     if (!WriteTable16(out, icons)) return ToolError(out, "cannot write the table");

@@ -12,6 +12,7 @@
 #include "simulation/run/SolveWords.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 #include "tools/gk/Command.h"
 #include "tools/gk/PartSource.h"
 
@@ -135,7 +136,7 @@ std::vector<std::string> gk::CheckSolveTable() {
         }
         if (lines.size() % 2) out.push_back(at + "a frame line without its state's name line");
         if (lines.size() > 2 * kMaxStates) out.push_back(at + "more than three states");
-        const KogAnim* anim = PartAnim(type);
+        const KogAnim* anim = PartAnim(Sim(), type);
         if (!lines.empty() && !anim) {
             out.push_back(at + "states, but no animation");
             continue;

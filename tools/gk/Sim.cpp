@@ -48,7 +48,7 @@ struct RunOptions {
 
 int Run(const RunOptions& o) {
     gk::Machine m;
-    if (!gk::LoadMachine(o.machine, o.parts, m)) return 1;
+    if (!gk::LoadMachine(Sim(), o.machine, o.parts, m)) return 1;
     int32_t frames = o.frames >= 0 ? o.frames : m.frames;
     std::unique_ptr<gk::FrameWriter> pictures;
     if (!o.png.empty()) {
@@ -61,13 +61,13 @@ int Run(const RunOptions& o) {
     }
     bool written = true;
     auto show = [&](int32_t frame) {
-        if (o.hash) std::printf("%d %016" PRIx64 "\n", frame, HashMachine());
-        if (o.trace) std::printf("frame %d\n%s", frame, TraceMachine().c_str());
+        if (o.hash) std::printf("%d %016" PRIx64 "\n", frame, HashMachine(Sim()));
+        if (o.trace) std::printf("frame %d\n%s", frame, TraceMachine(Sim()).c_str());
         if (pictures && written) written = pictures->Write(frame);
     };
-    BeginMachineRun(m.settings);
+    BeginMachineRun(Sim(), m.settings);
     show(0);
-    MachineRunResult r = MachineRun(m.settings, frames, [&](int32_t frame, int32_t) { show(frame); });
+    MachineRunResult r = MachineRun(Sim(), m.settings, frames, [&](int32_t frame, int32_t) { show(frame); });
     pictures.reset();
     if (written) {
         static const char* const kAnswers[] = {"no goals", "not solved", "solved"};
@@ -76,7 +76,7 @@ int Run(const RunOptions& o) {
         std::printf(" (%d frames)\n", r.frames);
     }
     SimHooks hooks = Sim().hooks;
-    ResetSimWorld();
+    ResetSimWorld(Sim());
     Sim().hooks = hooks;
     return written ? 0 : 1;
 }

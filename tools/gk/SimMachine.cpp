@@ -49,7 +49,7 @@ bool ReadInts(const JsonSource& s, const json& node, size_t n, int64_t low, int6
 // A fixture type's animation: empty frames over the image, one per outline frame and as many as the
 // type's handlers step through, so that its parts take their sizes from it as shipped types do.
 // Written to a scratch file, read, removed.
-bool MakeFixtureAnimation(const PartFileContent& c) {
+bool MakeFixtureAnimation(SimWorld& world, const PartFileContent& c) {
     GKAnimSource anim;
     anim.width = c.imageW;
     anim.height = c.imageH;
@@ -60,7 +60,7 @@ bool MakeFixtureAnimation(const PartFileContent& c) {
     if (dir.empty()) return false;
     std::string name = dir + "/PART" + std::to_string(c.type) + ".gka";
     bool ok = GKWriteAnim(name.c_str(), anim);
-    KogAnim*& slot = Sim().partAnims[c.type];
+    KogAnim*& slot = world.partAnims[c.type];
     if (ok) {
         if (slot) slot->Remove();
         slot = LoadKogAnim(name.c_str());
@@ -73,18 +73,18 @@ bool MakeFixtureAnimation(const PartFileContent& c) {
 }
 
 // Fixture types are marked loaded, so that no part file replaces them.
-bool ReadTypes(const JsonSource& s, const json& list, std::vector<bool>& loaded) {
+bool ReadTypes(SimWorld& world, const JsonSource& s, const json& list, std::vector<bool>& loaded) {
     if (!list.is_array()) return !s.Error(list, "expected a list of types");
     for (const json& t : list) {
         if (!s.OnlyKeys(t, {"fixed", "part"})) return false;
         if (!t.contains("part")) return !s.Error(JsonSource::Where(t), "a type needs its \"part\" source");
         PartFileContent c;
         if (!gk::ReadPartSource(s, t["part"], c)) return false;
-        UnloadPartType(c.type);
-        if (!MakeFixtureAnimation(c))
+        UnloadPartType(world, c.type);
+        if (!MakeFixtureAnimation(world, c))
             return !s.Error(JsonSource::Where(t), "cannot make the type's animation");
-        ApplyPartFile(c.type, c);
-        PartTypeRecord& r = PartType(c.type);
+        ApplyPartFile(world, c.type, c);
+        PartTypeRecord& r = PartType(world, c.type);
         // A machine runs without the editor: a fixture type takes none of the editor's mirror
         // permissions of the shipped record, so its parts' words do not depend on them.
         r.initRunFlags &= ~(kRunMayMirrorX | kRunMayMirrorY);
@@ -177,34 +177,34 @@ bool ReadOwnProperties(const JsonSource& s, const json& node, Part* p) {
 
 // A level file keeps the places of a part's anchors and wheel but takes their shape bits from the
 // part's type: a level source gives only those its type has.
-bool KeepsShapeBit(gk::MachineUse use, int32_t type, uint32_t bit) {
-    return use != gk::MachineUse::Level || (PartType(type).initShapeFlags & bit);
+bool KeepsShapeBit(SimWorld& world, gk::MachineUse use, int32_t type, uint32_t bit) {
+    return use != gk::MachineUse::Level || (PartType(world, type).initShapeFlags & bit);
 }
 
 // Reading a level file runs the type's shape routine last, and most types place their anchors and
 // wheel there: true when it leaves the part's places as they are.
-bool ShapeKeepsPlaces(Part* p) {
+bool ShapeKeepsPlaces(SimWorld& world, Part* p) {
     auto places = [p] {
         return std::array<int32_t, 7>{p->anchorX[0],   p->anchorY[0],   p->anchorX[1], p->anchorY[1],
                                       p->wheelCentreX, p->wheelCentreY, p->wheelRadius};
     };
     const auto given = places();
-    PartType(p->type).RefreshShape(p);
+    PartType(world, p->type).RefreshShape(world, p);
     return places() == given;
 }
 
 // The list a part is stored in, where it is not its type's: "fixed" or "moving".
-bool ReadList(const JsonSource& s, const json& node, Part* p) {
+bool ReadList(SimWorld& world, const JsonSource& s, const json& node, Part* p) {
     const std::string* list = JsonSource::Text(node);
     if (!list || (*list != "fixed" && *list != "moving"))
         return !s.Error(node, "a list is \"fixed\" or \"moving\"");
-    UnlinkPart(p);
-    InsertPartSorted(p, *list == "fixed" ? FixedPartList() : MovingPartList(), 0);
+    UnlinkPart(world, p);
+    InsertPartSorted(world, p, *list == "fixed" ? FixedPartList(world) : MovingPartList(world), 0);
     return true;
 }
 
-bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, gk::MachineUse use,
-              gk::Machine& m) {
+bool ReadPart(SimWorld& world, const JsonSource& s, const json& node, std::vector<bool>& loaded,
+              gk::MachineUse use, gk::Machine& m) {
     if (!s.OnlyKeys(node,
                     {"name",       "type",           "at",      "v",          "list",     "frame", "flip",
                      "size",       "anchors",        "wheel",   "hasBeltBit", "locked",   "spare", "value",
@@ -219,8 +219,8 @@ bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, 
     if (node.contains("v") && !ReadInts(s, node["v"], 2, -kCoordinate, kCoordinate, v)) return false;
     std::string name;
     if (node.contains("name") && !ReadName(s, node["name"], m, name)) return false;
-    gk::LoadMachineType(type, loaded);
-    Part* p = CreatePart(type);
+    gk::LoadMachineType(world, type, loaded);
+    Part* p = CreatePart(world, type);
     if (!p)
         return !s.Error(JsonSource::Where(node),
                         "no part record left (at most 175 parts), or the type's set-up failed");
@@ -233,20 +233,20 @@ bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, 
         if (!ReadInts(s, node["size"], 2, 1, 2000, size)) return false;
         p->width = size[0];
         p->height = size[1];
-        PartType(type).Resized(p);
+        PartType(world, type).Resized(world, p);
     }
     if (!ReadOwnProperties(s, node, p)) return false;
     if (node.contains("activation")) {
         if (!ReadInt(s, node["activation"], -0x8000, 0x7FFF, p->startActivation)) return false;
         p->activation = p->startActivation;
     }
-    PartType(type).RefreshShape(p);
+    PartType(world, type).RefreshShape(world, p);
     if (node.contains("flip")) {
         if (!node["flip"].is_array()) return !s.Error(node["flip"], "expected [\"x\"], [\"y\"] or both");
         for (const json& f : node["flip"]) {
             const std::string* t = JsonSource::Text(f);
             if (!t || (*t != "x" && *t != "y")) return !s.Error(f, "a flip is \"x\" or \"y\"");
-            PartType(type).Flip(p, *t == "x" ? kFlipX : kFlipY);
+            PartType(world, type).Flip(world, p, *t == "x" ? kFlipX : kFlipY);
         }
     }
     if (node.contains("anchors")) {
@@ -256,7 +256,7 @@ bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, 
         for (size_t k = 0; k < list.size(); ++k) {
             int32_t xy[2] = {};
             if (!ReadInts(s, list[k], 2, -128, 127, xy)) return false;
-            if (!KeepsShapeBit(use, type, k == 0 ? kShapeAnchor : kShapeSecondAnchor))
+            if (!KeepsShapeBit(world, use, type, k == 0 ? kShapeAnchor : kShapeSecondAnchor))
                 return !s.Error(JsonSource::Where(list[k]),
                                 "a level file keeps no anchor " + std::to_string(k) + " on a part of type " +
                                     std::to_string(type) + " (its anchors come from its type)");
@@ -268,7 +268,7 @@ bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, 
     if (node.contains("wheel")) {
         int32_t w[3] = {};
         if (!ReadInts(s, node["wheel"], 3, -128, 127, w)) return false;
-        if (!KeepsShapeBit(use, type, kShapeWheel))
+        if (!KeepsShapeBit(world, use, type, kShapeWheel))
             return !s.Error(JsonSource::Where(node["wheel"]),
                             "a level file keeps no wheel on a part of type " + std::to_string(type) +
                                 " (its wheel comes from its type)");
@@ -279,14 +279,14 @@ bool ReadPart(const JsonSource& s, const json& node, std::vector<bool>& loaded, 
     }
     PlaceAtStart(p, at[0], at[1]);
     p->startShapeFlags = p->shapeFlags;
-    UpdateBounds(p);
+    UpdateBounds(world, p);
     if (use == gk::MachineUse::Level && (node.contains("anchors") || node.contains("wheel")) &&
-        !ShapeKeepsPlaces(p))
+        !ShapeKeepsPlaces(world, p))
         return !s.Error(JsonSource::Where(node.contains("anchors") ? node["anchors"] : node["wheel"]),
                         "a part of type " + std::to_string(type) +
                             " places its anchors and wheel itself: a level file does not keep these");
-    MovePartToList(p);
-    if (node.contains("list") && !ReadList(s, node["list"], p)) return false;
+    MovePartToList(world, p);
+    if (node.contains("list") && !ReadList(world, s, node["list"], p)) return false;
     m.parts.push_back(p);
     m.speeds.push_back({v[0], v[1]});
     m.names.push_back(name);
@@ -322,7 +322,7 @@ bool ReadEnd(const JsonSource& s, const json& node, const gk::Machine& m, Part*&
     return ReadIndex(s, node[0], m, part) && ReadInt(s, node[1], 0, 1, anchor);
 }
 
-bool ReadLinks(const JsonSource& s, const json& root, const gk::Machine& m) {
+bool ReadLinks(SimWorld& world, const JsonSource& s, const json& root, const gk::Machine& m) {
     for (const char* key : {"ropes", "belts", "seats", "pairs"})
         if (root.contains(key) && !root[key].is_array()) return !s.Error(root[key], "expected a list");
     if (root.contains("ropes"))
@@ -345,7 +345,7 @@ bool ReadLinks(const JsonSource& s, const json& root, const gk::Machine& m) {
                     over.push_back(p);
                 }
             }
-            if (!JoinRope(rope, a, anchorA, over, b, anchorB))
+            if (!JoinRope(world, rope, a, anchorA, over, b, anchorB))
                 return !s.Error(JsonSource::Where(r),
                                 "these parts cannot take this rope (a rope part, free anchors, pulleys)");
         }
@@ -405,7 +405,7 @@ bool ReadLinks(const JsonSource& s, const json& root, const gk::Machine& m) {
             guest->seat[0] = host;
             guest->seatIndex = static_cast<uint8_t>(k);
             // The host shows its seats in its frame, as the editor leaves it.
-            PartType(host->type).RefreshShape(host);
+            PartType(world, host->type).RefreshShape(world, host);
             host->startFrame = host->prevFrame = host->frame;
         }
     return true;
@@ -425,15 +425,15 @@ bool ReadBeltBits(const JsonSource& s, const json& parts, const gk::Machine& m) 
     return true;
 }
 
-bool ReadGoal(const JsonSource& s, const json& node, gk::Machine& m) {
+bool ReadGoal(SimWorld& world, const JsonSource& s, const json& node, gk::Machine& m) {
     if (!s.OnlyKeys(node, {"part", "states", "order", "rect"})) return false;
     Part* part = nullptr;
     if (!node.contains("part")) return !s.Error(JsonSource::Where(node), "a goal needs its \"part\"");
     if (!ReadIndex(s, node["part"], m, part)) return false;
-    if (FindGoalRow(part)) return !s.Error(JsonSource::Where(node), "the part has a goal already");
-    int32_t row = AddGoal(part);
+    if (FindGoalRow(world, part)) return !s.Error(JsonSource::Where(node), "the part has a goal already");
+    int32_t row = AddGoal(world, part);
     if (row == 0) return !s.Error(JsonSource::Where(node), "at most 8 goals");
-    PuzzleGoal& g = Sim().goals.rows[row - 1];
+    PuzzleGoal& g = world.goals.rows[row - 1];
     int32_t states[2] = {};
     if (node.contains("states") && !ReadInts(s, node["states"], 2, -0x8000, 0x7FFF, states)) return false;
     g.lowState = states[0];
@@ -454,8 +454,8 @@ bool ReadGoal(const JsonSource& s, const json& node, gk::Machine& m) {
 }
 
 // The level's settings: name, text, background, flag byte, music and playfield size.
-bool ReadHeader(const JsonSource& s, const json& root) {
-    LevelHeader& h = Sim().context.levelHeader;
+bool ReadHeader(SimWorld& world, const JsonSource& s, const json& root) {
+    LevelHeader& h = world.context.levelHeader;
     struct Text {
         const char* key;
         char* field;
@@ -509,12 +509,12 @@ bool ReadHints(const JsonSource& s, const json& list, HintSet& hints) {
 
 }  // namespace
 
-bool gk::OpenMachineWorld(const std::string& parts, MachineUse use, std::string& why) {
-    SimHooks hooks = Sim().hooks;
-    ResetSimWorld();
-    Sim().hooks = hooks;
+bool gk::OpenMachineWorld(SimWorld& world, const std::string& parts, MachineUse use, std::string& why) {
+    SimHooks hooks = world.hooks;
+    ResetSimWorld(world);
+    world.hooks = hooks;
     why.clear();
-    if (!AllocPartPool(kMachineParts) || !AllocPushQueue(kPushQueueNodes)) {
+    if (!AllocPartPool(world, kMachineParts) || !AllocPushQueue(world, kPushQueueNodes)) {
         why = "no memory for the part pool";
         return false;
     }
@@ -540,19 +540,20 @@ bool gk::OpenMachineWorld(const std::string& parts, MachineUse use, std::string&
 
 int32_t gk::MachinePool() { return kMachineParts; }
 
-void gk::LoadMachineType(int32_t type, std::vector<bool>& loaded) {
+void gk::LoadMachineType(SimWorld& world, int32_t type, std::vector<bool>& loaded) {
     if (loaded[type]) return;
     loaded[type] = true;
-    UnloadPartType(type);
-    LoadPartType(type);
-    if (PartType(type).SetUp) PartType(type).SetUp(nullptr);
+    UnloadPartType(world, type);
+    LoadPartType(world, type);
+    if (PartType(world, type).SetUp) PartType(world, type).SetUp(world, nullptr);
 }
 
-void gk::LoadEveryMachineType(std::vector<bool>& loaded) {
-    for (int32_t type = 0; type < kPartTypeCount; ++type) LoadMachineType(type, loaded);
+void gk::LoadEveryMachineType(SimWorld& world, std::vector<bool>& loaded) {
+    for (int32_t type = 0; type < kPartTypeCount; ++type) LoadMachineType(world, type, loaded);
 }
 
-bool gk::LoadMachine(const std::string& path, const std::string& parts, Machine& m, MachineUse use) {
+bool gk::LoadMachine(SimWorld& world, const std::string& path, const std::string& parts, Machine& m,
+                     MachineUse use) {
     JsonSource s;
     if (!s.Load(path)) return false;
     const json& root = s.Root();
@@ -571,7 +572,7 @@ bool gk::LoadMachine(const std::string& path, const std::string& parts, Machine&
                     return !s.Error(JsonSource::Where(node["v"]), "a level file keeps no starting speeds");
     }
     std::string why;
-    if (!OpenMachineWorld(parts, use, why)) return !s.Error(why);
+    if (!OpenMachineWorld(world, parts, use, why)) return !s.Error(why);
     struct Setting {
         const char* key;
         int64_t low, high;
@@ -587,26 +588,26 @@ bool gk::LoadMachine(const std::string& path, const std::string& parts, Machine&
     m.settings.gameOptions = static_cast<uint32_t>(options);
     m.settings.seed = static_cast<uint32_t>(seed);
     std::vector<bool> loaded(kPartTypeCount, false);
-    if (root.contains("types") && !ReadTypes(s, root["types"], loaded)) return false;
-    Sim().context.levelHeader.air = m.settings.air;
-    Sim().context.levelHeader.gravity = m.settings.gravity;
-    ComputeTypeGravity();
-    if (!ReadHeader(s, root)) return false;
+    if (root.contains("types") && !ReadTypes(world, s, root["types"], loaded)) return false;
+    world.context.levelHeader.air = m.settings.air;
+    world.context.levelHeader.gravity = m.settings.gravity;
+    ComputeTypeGravity(world);
+    if (!ReadHeader(world, s, root)) return false;
     if (root.contains("hints") && !ReadHints(s, root["hints"], m.hints)) return false;
     if (!root.contains("parts") || !root["parts"].is_array()) return !s.Error("expected a list of \"parts\"");
     for (const json& node : root["parts"])
-        if (!ReadPart(s, node, loaded, use, m)) return false;
-    LoadEveryMachineType(loaded);
-    if (!ReadLinks(s, root, m) || !ReadBeltBits(s, root["parts"], m)) return false;
-    ClearGoals();
+        if (!ReadPart(world, s, node, loaded, use, m)) return false;
+    LoadEveryMachineType(world, loaded);
+    if (!ReadLinks(world, s, root, m) || !ReadBeltBits(s, root["parts"], m)) return false;
+    ClearGoals(world);
     if (root.contains("goals")) {
         if (!root["goals"].is_array()) return !s.Error(root["goals"], "expected a list of goals");
         for (const json& node : root["goals"])
-            if (!ReadGoal(s, node, m)) return false;
+            if (!ReadGoal(world, s, node, m)) return false;
     }
-    if (root.contains("minTests") && !ReadInt(s, root["minTests"], 0, 0xFFFF, Sim().goals.minTestCount))
+    if (root.contains("minTests") && !ReadInt(s, root["minTests"], 0, 0xFFFF, world.goals.minTestCount))
         return false;
-    if (root.contains("hasGoals") && !ReadInt(s, root["hasGoals"], 0, 0xFFFF, Sim().goals.hasGoals))
+    if (root.contains("hasGoals") && !ReadInt(s, root["hasGoals"], 0, 0xFFFF, world.goals.hasGoals))
         return false;
     m.settings.launch = [parts = m.parts, speeds = m.speeds] {
         for (size_t i = 0; i < parts.size(); ++i) {

@@ -7,6 +7,8 @@
 #include "simulation/run/MachineRun.h"
 #include "simulation/world/Part.h"
 
+struct SimWorld;
+
 namespace gk {
 
 // A machine read from its JSON file into the simulation world:
@@ -46,19 +48,19 @@ enum class MachineUse { Run, Level };
 // Resets the world and reads the machine; false after a complaint naming the file and line.
 // `parts` is a part volume or folder ("": "Parts.gkv" when the search path has it); the machine's
 // own types take the place of its types.
-bool LoadMachine(const std::string& path, const std::string& parts, Machine& machine,
+bool LoadMachine(SimWorld& world, const std::string& path, const std::string& parts, Machine& machine,
                  MachineUse use = MachineUse::Run);
 
 // An empty world with the part types of `parts` on the search path, as LoadMachine starts; false,
 // with `why` naming what was searched or refused, when the volume or folder cannot be read, or
 // for a level when no "Parts.gkv" is found.
-bool OpenMachineWorld(const std::string& parts, MachineUse use, std::string& why);
+bool OpenMachineWorld(SimWorld& world, const std::string& parts, MachineUse use, std::string& why);
 // The records of the world's part pool.
 int32_t MachinePool();
 // Loads a type from the search path once (`loaded` keeps which are), with its type-wide set-up.
-void LoadMachineType(int32_t type, std::vector<bool>& loaded);
+void LoadMachineType(SimWorld& world, int32_t type, std::vector<bool>& loaded);
 // Loads every type not loaded yet, as the game's loading screen does: a run makes parts of types
 // the machine does not place (explosions, shots, rope ends), and they need their data too.
-void LoadEveryMachineType(std::vector<bool>& loaded);
+void LoadEveryMachineType(SimWorld& world, std::vector<bool>& loaded);
 
 }  // namespace gk

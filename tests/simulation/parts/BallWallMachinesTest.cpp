@@ -21,9 +21,9 @@ protected:
         p->height = h;
         p->shapeFlags |= flips;
         p->startShapeFlags = p->shapeFlags;
-        PartType(type).Resized(p);
-        PartType(type).RefreshShape(p);
-        UpdateBounds(p);
+        PartType(Sim(), type).Resized(Sim(), p);
+        PartType(Sim(), type).RefreshShape(Sim(), p);
+        UpdateBounds(Sim(), p);
         return p;
     }
 };
@@ -33,8 +33,8 @@ TEST_F(BallWallMachines, BallsOfThreeMaterialsRollDownARampIntoThePocket) {
     Sized(1, 400, 236, 16, 64);                // the pocket's far wall
     Sized(2, 40, 268, 64, 32, kShapeMirrorX);  // a ramp falling to the right
     Part* balls[] = {Place(0, 44, 200), Place(9, 48, 150), Place(68, 46, 100)};
-    JoinWalls(nullptr);
-    MachineRun(MachineSettings{}, 400);
+    JoinWalls(Sim(), nullptr);
+    MachineRun(Sim(), MachineSettings{}, 400);
     for (Part* b : balls) {
         EXPECT_GT(b->x, 104) << "type " << b->type << " rolled off the ramp";
         EXPECT_LT(b->x + b->boxW, 401) << "type " << b->type << " stayed in the pocket";
@@ -51,11 +51,11 @@ TEST_F(BallWallMachines, ABallStaysInABoxOfThickWallsAndRamps) {
     Sized(2, 264, 268, 64, 32);
     Part* ball = Place(0, 200, 150);
     ball->startX = 200;
-    JoinWalls(nullptr);
+    JoinWalls(Sim(), nullptr);
     Sim().context.levelHeader.gravity = 272;
     MachineSettings settings;
     settings.launch = [ball] { ball->vx = 3 << 9; };
-    MachineRun(settings, 400);
+    MachineRun(Sim(), settings, 400);
     EXPECT_GT(ball->x, 72);
     EXPECT_LT(ball->x + ball->boxW, 329);
     EXPECT_LE(ball->y + ball->boxH, 301);

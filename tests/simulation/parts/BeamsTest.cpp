@@ -39,8 +39,8 @@ void Outlines(int32_t type, int32_t w, int32_t h,
         c.frames.push_back(f);
     }
     c.frameCount = static_cast<uint16_t>(rows.size());
-    ApplyPartFile(type, c);
-    PartType(type).initRunFlags |= kRunBelongsFixed;
+    ApplyPartFile(Sim(), type, c);
+    PartType(Sim(), type).initRunFlags |= kRunBelongsFixed;
 }
 
 class Beams : public SimTest {
@@ -54,7 +54,7 @@ protected:
                 .AnimFrames(28)
                 .Sequences({{0, 1}, {4, 9}, {10, 4}, {16, 3}, {22, 2}})
                 .Build();
-        LightSetUp(nullptr);
+        LightSetUp(Sim(), nullptr);
         // Four directions of a still frame and seven lit runs of four frames; edge 0 the input face.
         std::vector<GKAnimSequence> blocks;
         for (uint16_t d = 0; d < 4; ++d)
@@ -84,15 +84,15 @@ protected:
     }
     Part* Lamp(int32_t type, int32_t x, int32_t y, int32_t direction) {
         Part* p = Place(type, x, y);
-        PartType(type).RefreshShape(p);  // its path from where it stands
-        for (int32_t k = 0; k < direction; ++k) LightFlip(p, kFlipTurn);
+        PartType(Sim(), type).RefreshShape(Sim(), p);  // its path from where it stands
+        for (int32_t k = 0; k < direction; ++k) LightFlip(Sim(), p, kFlipTurn);
         p->activation = 1;
         return p;
     }
     Part* MirrorAt(int32_t x, int32_t y, int32_t frame) {
         Part* p = Place(kMirror, x, y);
         p->frame = p->startFrame = frame;
-        TurnablePieceShape(p);
+        TurnablePieceShape(Sim(), p);
         return p;
     }
     // A filter of the colour code at (300, 200) with a dark blue lamp seated in it.
@@ -103,7 +103,7 @@ protected:
         filter->seat[0] = seated;
         seated->seat[0] = filter;
         filter->frame = code;
-        FilterShape(filter);
+        FilterShape(Sim(), filter);
         return filter;
     }
     static IntPoint Point(const Part* emitter, int32_t k) { return BeamPoints(emitter)->points[k]; }
@@ -118,14 +118,14 @@ TEST_F(Beams, ALampFacingRightThrowsOne592PixelSegmentFromItsRightSide) {
     EXPECT_EQ(lamp->value2, 1);
     EXPECT_EQ(At(lamp, 0), std::pair(151, 226));
     EXPECT_EQ(At(lamp, 1), std::pair(151 + 592, 226));
-    BeamTick(lamp);
+    BeamTick(Sim(), lamp);
     EXPECT_EQ(std::pair(lamp->value, lamp->vx), std::pair(1, kBeamFullLength)) << "drawn to its full end";
     struct Row {
         int32_t direction;
         std::pair<int32_t, int32_t> from;
     };
     for (Row r : {Row{1, {126, 251}}, {2, {99, 226}}, {3, {126, 199}}}) {
-        LightFlip(lamp, kFlipTurn);
+        LightFlip(Sim(), lamp, kFlipTurn);
         EXPECT_EQ(lamp->frame, r.direction);
         EXPECT_EQ(At(lamp, 0), r.from) << r.direction;
     }
@@ -140,10 +140,10 @@ TEST_F(Beams, ABeamTurnsAtAMirrorOnlyOnItsFaceAndAsTheTableSays) {
     // The lamp's beam meets the mirror at (216, 226) from the left, or from above when it faces down.
     for (Row r :
          {Row{0, 0, 1}, {0, 1, 1}, {0, 2, 2}, {0, 3, 2}, {1, 0, 2}, {1, 1, 1}, {1, 2, 1}, {1, 3, 2}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* lamp = r.direction == 0 ? Lamp(kRedLamp, 0, 200, 0) : Lamp(kRedLamp, 190, 0, 1);
         Part* mirror = MirrorAt(200, 210, r.frame);
-        PartType(kRedLamp).RefreshShape(lamp);
+        PartType(Sim(), kRedLamp).RefreshShape(Sim(), lamp);
         ASSERT_EQ(lamp->value2, r.segments) << r.direction << " " << r.frame;
         int32_t turned = kMirrorTurnTable[r.direction][r.frame];
         if (r.segments == 2) {
@@ -158,12 +158,12 @@ TEST_F(Beams, ABeamTurnsAtAMirrorOnlyOnItsFaceAndAsTheTableSays) {
 TEST_F(Beams, SkippedTypesDoNotEndTheLaidOutPathButStopTheLight) {
     Part* wall = Place(kWall, 400, 190);
     wall->width = 16, wall->height = 80;
-    PartType(kWall).Resized(wall);
-    UpdateBounds(wall);
+    PartType(Sim(), kWall).Resized(Sim(), wall);
+    UpdateBounds(Sim(), wall);
     Part* lamp = Lamp(kRedLamp, 100, 200, 0);
     EXPECT_EQ(lamp->value2, 1);
     EXPECT_EQ(Point(lamp, 1).x, 151 + 592);
-    BeamTick(lamp);
+    BeamTick(Sim(), lamp);
     EXPECT_EQ(lamp->value, 1);
     EXPECT_EQ(std::pair(lamp->vx, lamp->vy), std::pair(400, 226)) << "the light stops at the wall";
 }
@@ -173,14 +173,14 @@ TEST_F(Beams, RedAndGreenOnTheMixersInputFaceShineYellowTheFrameAfter) {
     Part* red = Lamp(kRedLamp, 0, 100, 0);      // meets the input face at y 126
     Part* green = Lamp(kGreenLamp, 0, 110, 0);  // at y 136
     Part* blue = Lamp(kBlueLamp, 500, 110, 2);  // meets the mixer's right side
-    for (Part* lamp : {red, green, blue}) BeamTick(lamp);
+    for (Part* lamp : {red, green, blue}) BeamTick(Sim(), lamp);
     EXPECT_EQ(mixer->wheelRadius, 6);
     EXPECT_EQ(mixer->activation, 0) << "it lights at its next tick";
-    CombinerTick(mixer);
+    CombinerTick(Sim(), mixer);
     EXPECT_EQ(mixer->activation, 6);
     EXPECT_EQ(BeamColour(mixer), 0x0100FFFFu);
     EXPECT_EQ(mixer->frame, 24) << "direction 0's yellow run (block 6, frames 21-24), its last frame";
-    CombinerTick(mixer);
+    CombinerTick(Sim(), mixer);
     EXPECT_EQ(mixer->activation, 0) << "no light reached it since";
 }
 
@@ -191,15 +191,15 @@ TEST_F(Beams, AFilterPassesOnlyItsColourToTheLampSeatedInIt) {
         bool passes;
     };
     for (Row r : {Row{kRedLamp, 1, true}, {kGreenLamp, 1, false}, {kBlueLamp, 3, true}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* filter = FilterWithSeatedLamp(r.code);
         Part* seated = filter->seat[0];
         EXPECT_EQ(filter->frame, r.code + 7);
         Part* lamp = Lamp(r.lampType, 0, 190, 0);
-        BeamTick(lamp);
-        FilterTick(filter);
+        BeamTick(Sim(), lamp);
+        FilterTick(Sim(), filter);
         EXPECT_EQ(seated->activation, r.passes ? 1 : 0) << r.lampType;
-        FilterTick(filter);
+        FilterTick(Sim(), filter);
         EXPECT_EQ(seated->activation, 0) << "dark a frame after the light stops";
     }
     // A mixer's yellow has code 5.
@@ -207,7 +207,7 @@ TEST_F(Beams, AFilterPassesOnlyItsColourToTheLampSeatedInIt) {
     mixer->activation = 6;
     Part* filter = Place(kColourFilter, 300, 400);
     filter->frame = 5;
-    FilterShape(filter);
+    FilterShape(Sim(), filter);
     EXPECT_EQ(BeamHitFilter(mixer, filter, 0), 0);
     EXPECT_EQ(filter->activation, 1);
 }
@@ -228,14 +228,14 @@ TEST_F(Beams, AYellowFilterPassesOnlyTheMixersYellowAndItsSeatedLampLightsAtItsN
     };
     // clang-format on
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* filter = FilterWithSeatedLamp(5);
         Part* seated = filter->seat[0];
         Part* emitter = Place(r.type, 0, 400);
         emitter->activation = r.activation;
         EXPECT_EQ(BeamHitFilter(emitter, filter, 0), 0) << r.name;
         EXPECT_EQ(seated->activation, 0) << r.name << ": not before the filter's tick";
-        FilterTick(filter);
+        FilterTick(Sim(), filter);
         EXPECT_EQ(seated->activation, r.passes ? 1 : 0) << r.name;
     }
 }
@@ -245,7 +245,7 @@ TEST_F(Beams, ASensorFourPixelsFromTheBeamCountsAndOneFiveAwayDoesNot) {
     Part* near = Place(kFusedCharge, 300, 217);   // sensor (301, 222)
     Part* far = Place(kFusedCharge, 400, 216);    // sensor (401, 221)
     Part* below = Place(kFusedCharge, 500, 225);  // sensor (501, 230)
-    for (int32_t n = 0; n < 3; ++n) BeamTick(lamp);
+    for (int32_t n = 0; n < 3; ++n) BeamTick(Sim(), lamp);
     EXPECT_EQ(near->value2, 3);
     EXPECT_EQ(far->value2, 0);
     EXPECT_EQ(below->value2, 3);
@@ -255,11 +255,11 @@ TEST_F(Beams, AStaircaseOfMirrorsIsCappedAtSixteenSegments) {
     Part* lamp = Lamp(kRedLamp, 100, 100, 0);  // along y 126
     // Mirrors alternately turning right -> down (frame 2) and down -> right (frame 0).
     for (int32_t i = 0; i < 20; ++i) MirrorAt(200 + 40 * (i / 2), 110 + 40 * ((i + 1) / 2), i % 2 ? 0 : 2);
-    PartType(kRedLamp).RefreshShape(lamp);
+    PartType(Sim(), kRedLamp).RefreshShape(Sim(), lamp);
     ASSERT_EQ(lamp->value2, kBeamSegments);
     IntPoint last = Point(lamp, kBeamSegments), before = Point(lamp, kBeamSegments - 1);
     EXPECT_EQ(std::abs(last.x - before.x) + std::abs(last.y - before.y), 592) << "the last segment runs on";
-    BeamTick(lamp);
+    BeamTick(Sim(), lamp);
     EXPECT_EQ(lamp->value, kBeamSegments) << "the light follows the path";
     EXPECT_EQ(lamp->vx, 200 + 40 * 7 + 16)
         << "the path runs past the sixteenth mirror; the light stops there";
@@ -268,13 +268,15 @@ TEST_F(Beams, AStaircaseOfMirrorsIsCappedAtSixteenSegments) {
 TEST_F(Beams, TheGlowPartPlaysItsFirstLightThenItsLitAndDarkLoops) {
     Part* glow = Place(kGlowPart, 100, 100);
     std::vector<int32_t> frames;
-    for (int32_t n = 0; n < 6; ++n) glow->activation = 1, GlowTick(glow), frames.push_back(glow->frame);
+    for (int32_t n = 0; n < 6; ++n)
+        glow->activation = 1, GlowTick(Sim(), glow), frames.push_back(glow->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 4, 5, 3}));
     frames.clear();
-    for (int32_t n = 0; n < 4; ++n) GlowTick(glow), frames.push_back(glow->frame);
+    for (int32_t n = 0; n < 4; ++n) GlowTick(Sim(), glow), frames.push_back(glow->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{6, 7, 8, 6}));
     frames.clear();
-    for (int32_t n = 0; n < 4; ++n) glow->activation = 1, GlowTick(glow), frames.push_back(glow->frame);
+    for (int32_t n = 0; n < 4; ++n)
+        glow->activation = 1, GlowTick(Sim(), glow), frames.push_back(glow->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{9, 10, 11, 9}));
 }
 
@@ -282,20 +284,20 @@ TEST_F(Beams, ALampFrameOutsideItsFourDirectionsCountsAsDirectionZero) {
     Part* lamp = Place(kRedLamp, 100, 200);
     for (int32_t frame : {4, -1, 27, 1000}) {
         lamp->frame = frame;
-        LightShape(lamp);
+        LightShape(Sim(), lamp);
         EXPECT_EQ(At(lamp, 0), std::pair(151, 226)) << frame;
-        EXPECT_EQ(lamp->outline, PartType(kRedLamp).outlines->Frame(0));
+        EXPECT_EQ(lamp->outline, PartType(Sim(), kRedLamp).outlines->Frame(0));
     }
 }
 
 TEST_F(Beams, ALitLampAlternatesTwoFramesWithoutFullAnimationsAndGoesDarkToItsStillFrame) {
     Part* lamp = Lamp(kRedLamp, 100, 200, 1);
     std::vector<int32_t> frames;
-    for (int32_t n = 0; n < 4; ++n) LightTick(lamp), frames.push_back(lamp->frame);
+    for (int32_t n = 0; n < 4; ++n) LightTick(Sim(), lamp), frames.push_back(lamp->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{15, 10, 15, 10}));
     lamp->olderFrame = 10, lamp->prevFrame = 15;
     lamp->activation = 0;
-    LightTick(lamp);
+    LightTick(Sim(), lamp);
     EXPECT_EQ(lamp->frame, 1);
 }
 
@@ -303,19 +305,19 @@ TEST_F(Beams, ALitEmitterKeepsItsLoopSoundAliveAndItStopsTheFrameAfterItGoesDark
     auto* sounds = new RecordingSoundDevice(3000, 999);
     struct Row {
         int32_t type;
-        void (*tick)(Part*);
+        void (*tick)(SimWorld&, Part*);
     };
     for (Row r : {Row{kRedLamp, LightTick}, {kColourMixer, CombinerTick}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         sounds->calls.clear();
         Part* p = Place(r.type, 100, 200);
-        PartType(r.type).RefreshShape(p);
+        PartType(Sim(), r.type).RefreshShape(Sim(), p);
         // A lamp is lit by its host, a mixer by the light that reaches its input face.
         auto light = [&](bool on) { (r.type == kColourMixer ? p->wheelRadius : p->activation) = on ? 6 : 0; };
-        for (int32_t f = 0; f < 3; ++f) light(true), r.tick(p), StopStaleLoopSounds();
+        for (int32_t f = 0; f < 3; ++f) light(true), r.tick(Sim(), p), StopStaleLoopSounds(Sim());
         const std::vector<std::string> lit(3, "play 3891");
         EXPECT_EQ(sounds->Ops(), lit) << r.type << ": asked for again each frame, kept alive";
-        for (int32_t f = 0; f < 3; ++f) light(false), r.tick(p), StopStaleLoopSounds();
+        for (int32_t f = 0; f < 3; ++f) light(false), r.tick(Sim(), p), StopStaleLoopSounds(Sim());
         std::vector<std::string> dark = lit;
         dark.push_back("stop 3891");
         EXPECT_EQ(sounds->Ops(), dark) << r.type;
@@ -330,7 +332,7 @@ TEST_F(Beams, PassThirteenTracesEveryLitEmitterAfterTheMoves) {
     lamp->seat[0] = host;
     Part* glow = Place(kGlowPart, 300, 210);
     lamp->activation = 0;
-    SimulateFrame();
+    SimulateFrame(Sim());
     EXPECT_EQ(lamp->activation, 1);
     EXPECT_EQ(std::pair(lamp->vx, lamp->vy), std::pair(300, 226));
     EXPECT_EQ(glow->activation, 1) << "lit for its next tick";

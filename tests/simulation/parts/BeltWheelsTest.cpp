@@ -75,13 +75,13 @@ TEST_F(BeltWheels, TheRunOfFramesWrapsWithFullAnimationsAndElseAlternates) {
                         {0, 4, -1, 5}, {1, 0, 1, 4}, {1, 9, -1, 6}, {0, 2, 1, 4}};
     for (const Row& r : rows) {
         Sim().context.gameOptions = r.options;
-        EXPECT_EQ(StepRun(r.frame, 4, 6, r.d), r.next) << r.options << " " << r.frame << " " << r.d;
+        EXPECT_EQ(StepRun(Sim(), r.frame, 4, 6, r.d), r.next) << r.options << " " << r.frame << " " << r.d;
     }
 }
 
 TEST_F(BeltWheels, ABallOnARunningConveyorIsCarriedAt2048PerUnitAndNeverFaster) {
     for (bool mirrored : {false, true}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* conveyor = Place(kConveyor, 100, 300);
         conveyor->width = 64, conveyor->height = 16;
         Part* motor = Place(kTimedMotor, 100, 200);
@@ -91,11 +91,12 @@ TEST_F(BeltWheels, ABallOnARunningConveyorIsCarriedAt2048PerUnitAndNeverFaster) 
         MachineSettings settings;
         settings.launch = [&] { motor->value2 = 1000; };
         int32_t fastest = 0;
-        MachineRun(settings, 80, [&](int32_t, int32_t) { fastest = std::max(fastest, std::abs(ball->vx)); });
+        MachineRun(Sim(), settings, 80,
+                   [&](int32_t, int32_t) { fastest = std::max(fastest, std::abs(ball->vx)); });
         EXPECT_EQ(conveyor->activation, mirrored ? -2 : 2);
         EXPECT_EQ(fastest, 4096) << "never more than 2048 x 2";
         // Each frame the carry sets 4096 and the slide's friction then takes a little off.
-        EXPECT_GT(mirrored ? -ball->vx : ball->vx, 4096 - PartType(kBall).gravityStep - 32);
+        EXPECT_GT(mirrored ? -ball->vx : ball->vx, 4096 - PartType(Sim(), kBall).gravityStep - 32);
     }
 }
 
@@ -124,7 +125,7 @@ TEST_F(BeltWheels, TheConveyorPushesByEdgeAndContactAngle) {
         ball->contactEdge = r.edge, ball->contactAngle = r.angle;
         ball->shapeFlags = r.corner ? kShapeCornerContact : 0;
         ball->vx = r.vx;
-        EXPECT_EQ(ConveyorCollide(ball), 1) << r.name;
+        EXPECT_EQ(ConveyorCollide(Sim(), ball), 1) << r.name;
         EXPECT_EQ(ball->vx, r.out) << r.name;
     }
 }
@@ -136,10 +137,10 @@ TEST_F(BeltWheels, TheConveyorsSizeIndexIsClampedAndPicksItsRun) {
     for (Row r : {Row{32, 0, 0}, {64, 6, 2}, {96, 12, 4}, {400, 12, 4}, {-50, 0, 0}}) {
         Part* p = Place(kConveyor, 100, 100);
         p->width = r.width;
-        ConveyorResized(p);
+        ConveyorResized(Sim(), p);
         EXPECT_EQ(p->frame, r.frame) << r.width;
         EXPECT_EQ(p->startFrame, r.frame) << r.width;
-        EXPECT_EQ(p->outline, PartType(kConveyor).outlines->Frame(r.outline)) << r.width;
+        EXPECT_EQ(p->outline, PartType(Sim(), kConveyor).outlines->Frame(r.outline)) << r.width;
     }
 }
 
@@ -149,10 +150,10 @@ TEST_F(BeltWheels, AConveyorStopsWhenTheWheelDrivingItStoodStill) {
     Part* gear = TurningWheel(100, 250);
     Belt(gear, conveyor);
     conveyor->activation = 1;
-    ConveyorTick(conveyor);
+    ConveyorTick(Sim(), conveyor);
     EXPECT_EQ(conveyor->frame, 1);
     gear->olderFrame = gear->prevFrame;
-    ConveyorTick(conveyor);
+    ConveyorTick(Sim(), conveyor);
     EXPECT_EQ(conveyor->activation, 0);
     EXPECT_EQ(conveyor->frame, 1);
 }
@@ -165,16 +166,16 @@ TEST_F(BeltWheels, OppositeMotorsJamTheTrainInTheFirstFrame) {
     Belt(m1, g1);
     Belt(m2, g2);
     m1->startActivation = m2->startActivation = 1;
-    BeginMachineRun(MachineSettings{});
-    StepMachine();
+    BeginMachineRun(Sim(), MachineSettings{});
+    StepMachine(Sim());
     for (Part* g : {g1, g2}) {
         EXPECT_EQ(g->value2, 0);
         EXPECT_EQ(g->frame, 0) << "no gear moved";
         EXPECT_EQ(g->activation, 0);
     }
     m2->startActivation = 0;
-    BeginMachineRun(MachineSettings{});
-    StepMachine();
+    BeginMachineRun(Sim(), MachineSettings{});
+    StepMachine(Sim());
     EXPECT_EQ(g1->value2, 2);
     EXPECT_EQ(g2->value2, -2) << "one motor turns the train";
 }
@@ -189,13 +190,13 @@ TEST_F(BeltWheels, MotorsDriveTheirBeltWheelByMirroring) {
                   {kTimedMotor, true, -2},
                   {kSwitchedMotor, false, 2},
                   {kSwitchedMotor, true, -2}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* motor = Place(r.type, 100, 100);
-        if (r.mirrored) MirrorFlip(motor, kFlipX);
+        if (r.mirrored) MirrorFlip(Sim(), motor, kFlipX);
         Part* gear = Place(kLargeGear, 200, 100);
         Belt(motor, gear);
         motor->value2 = 3, motor->activation = 1;
-        PartType(r.type).Tick(motor);
+        PartType(Sim(), r.type).Tick(Sim(), motor);
         EXPECT_EQ(gear->activation, r.drive) << r.type << " " << r.mirrored;
         EXPECT_NE(motor->frame, 0);
         EXPECT_EQ(motor->wheelCentreX,
@@ -207,7 +208,7 @@ TEST_F(BeltWheels, TheTimedMotorRunsWhileItsCountIsAboveOne) {
     Part* motor = Place(kTimedMotor, 100, 100);
     motor->value2 = 5;
     std::vector<int32_t> frames;
-    for (int32_t n = 0; n < 6; ++n) TimedMotorTick(motor), frames.push_back(motor->frame);
+    for (int32_t n = 0; n < 6; ++n) TimedMotorTick(Sim(), motor), frames.push_back(motor->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 2, 0, 0}));
 }
 
@@ -217,12 +218,12 @@ TEST_F(BeltWheels, TheSwitchedMotorRunsFromItsFirstSequenceAtFrameThreeWithItsLo
     motor->activation = 1;
     Sim().context.gameOptions = 1;
     std::vector<int32_t> frames;
-    for (int32_t n = 0; n < 4; ++n) SwitchedMotorTick(motor), frames.push_back(motor->frame);
+    for (int32_t n = 0; n < 4; ++n) SwitchedMotorTick(Sim(), motor), frames.push_back(motor->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{3, 4, 5, 3}));
     ASSERT_FALSE(device->calls.empty());
     EXPECT_EQ(device->calls[0].id, 3850u);
     motor->activation = 0;
-    SwitchedMotorTick(motor);
+    SwitchedMotorTick(Sim(), motor);
     EXPECT_EQ(motor->frame, 0);
     GKSoundDestroyAll();
 }
@@ -233,12 +234,12 @@ TEST_F(BeltWheels, AHitCreatureWheelRunsAHundredFramesDrivingItsBelt) {
     Belt(wheel, gear);
     Part* ball = Place(kBall, 90, 80);
     ball->contact = wheel;
-    EXPECT_EQ(CreatureCollide(ball), 1);
+    EXPECT_EQ(CreatureCollide(Sim(), ball), 1);
     EXPECT_EQ(wheel->activation, 1);
     int32_t running = 0;
     while (wheel->activation != 0 && running < 200) {
         gear->activation = 0;
-        CreatureTick(wheel);
+        CreatureTick(Sim(), wheel);
         ++running;
         if (wheel->activation == 0) break;
         EXPECT_EQ(gear->activation, 2);
@@ -246,7 +247,7 @@ TEST_F(BeltWheels, AHitCreatureWheelRunsAHundredFramesDrivingItsBelt) {
     }
     EXPECT_EQ(running, 99) << "counted down from 100, stopping at 1";
     EXPECT_EQ(wheel->frame, 0);
-    MirrorFlip(wheel, kFlipX);
+    MirrorFlip(Sim(), wheel, kFlipX);
     EXPECT_EQ(wheel->wheelCentreX, 11);
     CreatureStart(wheel);
     EXPECT_EQ(wheel->activation, -1) << "mirrored it runs the other way";
@@ -259,32 +260,32 @@ TEST_F(BeltWheels, AHoppingCreatureBesideTheWheelStartsItAndSoDoesAPoke) {
         bool starts;
     };
     for (Row r : {Row{150 + 15, true}, {150 + 17, false}, {100 - 16 - 16, true}, {100 - 18 - 16, false}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* wheel = Place(kCreatureWheel, 100, 100);
         Place(12, r.x, 110);
-        CreatureTick(wheel);
+        CreatureTick(Sim(), wheel);
         EXPECT_EQ(wheel->activation != 0, r.starts) << r.x;
     }
     Part* wheel = Place(kCreatureWheel, 300, 100);
-    PokePart(wheel, 0);
+    PokePart(Sim(), wheel, 0);
     EXPECT_EQ(wheel->activation, 1) << "any poke starts it";
 }
 
 TEST_F(BeltWheels, TheCreatureWheelIdlesOnlyWithFullAnimations) {
     Part* wheel = Place(kCreatureWheel, 100, 100);
-    for (int32_t n = 0; n < 200; ++n) CreatureTick(wheel);
+    for (int32_t n = 0; n < 200; ++n) CreatureTick(Sim(), wheel);
     EXPECT_EQ(wheel->frame, 0);
-    EXPECT_TRUE(CreatureUsesSizeBox(wheel));
+    EXPECT_TRUE(CreatureUsesSizeBox(Sim(), wheel));
     Sim().context.gameOptions = 1;
     int32_t first = -1;
     for (int32_t n = 1; n <= 130 && first < 0; ++n) {
-        CreatureTick(wheel);
+        CreatureTick(Sim(), wheel);
         if (wheel->frame == 1) first = n;
     }
     EXPECT_EQ(first, 120) << "the type's countdown starts at 120";
     CreatureStart(wheel);
-    CreatureTick(wheel);
-    EXPECT_FALSE(CreatureUsesSizeBox(wheel)) << "running, it is measured by its frame box";
+    CreatureTick(Sim(), wheel);
+    EXPECT_FALSE(CreatureUsesSizeBox(Sim(), wheel)) << "running, it is measured by its frame box";
 }
 
 TEST_F(BeltWheels, TheFlingerWindsTurnsBySpeedThenReleases) {
@@ -293,13 +294,13 @@ TEST_F(BeltWheels, TheFlingerWindsTurnsBySpeedThenReleases) {
     };
     // One tick to enter the wind frames (2-9), then 8 >> (|d| >> 1) turns of 8 frames.
     for (Row r : {Row{1, 1 + 8 * 8}, {2, 1 + 4 * 8}, {-4, 1 + 2 * 8}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* flinger = Place(kFlinger, 200, 300);
         Belt(TurningWheel(300, 300), flinger);
         int32_t ticks = 0;
         while (flinger->frame != 10 && ticks < 200) {
             flinger->activation = r.d;
-            FlingerTick(flinger);
+            FlingerTick(Sim(), flinger);
             ++ticks;
         }
         EXPECT_EQ(ticks, r.ticks) << r.d;
@@ -315,13 +316,13 @@ TEST_F(BeltWheels, TheFlingerThrowsByMass) {
                         {150, 3584}, {200, 3072}, {1800, 2560}, {2000, 2048}};
     for (bool mirrored : {false, true}) {
         for (const Row& r : rows) {
-            FreeAllParts();
+            FreeAllParts(Sim());
             Part* flinger = Place(kFlinger, 200, 300);
             if (mirrored) flinger->shapeFlags |= kShapeMirrorX;
             Part* ball = Place(kBall, 208, 288);
             ball->mass = r.mass;
             flinger->frame = 10;  // the first release frame
-            FlingerTick(flinger);
+            FlingerTick(Sim(), flinger);
             EXPECT_EQ(ball->vx, mirrored ? r.speed : -r.speed) << r.mass;
             EXPECT_EQ(ball->vy, -r.speed) << r.mass;
             EXPECT_EQ(flinger->frame, 11);
@@ -334,20 +335,20 @@ TEST_F(BeltWheels, TheSeatWheelShowsItsSeatsAndPowersThemWhileTurning) {
     Part* host = Place(kSeatWheel, 100, 100);
     Part* guest = Place(kSwitchedMotor, 110, 90);
     host->seat[0] = guest;
-    SeatWheelShape(host);
+    SeatWheelShape(Sim(), host);
     EXPECT_EQ(host->frame, 1);
     Part* gear = TurningWheel(200, 100);
     Belt(host, gear);
     std::vector<int32_t> frames;
     for (int32_t n = 0; n < 4; ++n) {
         host->activation = 1;
-        SeatWheelTick(host);
+        SeatWheelTick(Sim(), host);
         frames.push_back(host->frame);
         EXPECT_EQ(guest->activation, 1);
     }
     EXPECT_EQ(frames, (std::vector<int32_t>{8, 9, 10, 9})) << "the first seat's run, three frames";
     gear->olderFrame = gear->prevFrame;
-    SeatWheelTick(host);
+    SeatWheelTick(Sim(), host);
     EXPECT_EQ(host->activation, 0);
     EXPECT_EQ(guest->activation, 0);
     EXPECT_EQ(host->frame, 1);

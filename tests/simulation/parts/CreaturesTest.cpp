@@ -98,20 +98,20 @@ protected:
         Part* c = Place(kCreature, x, y);
         c->frame = c->startFrame = frame;
         if (mirrored) c->shapeFlags |= kShapeMirrorX;
-        StrollerShape(c);
-        UpdateBounds(c);
+        StrollerShape(Sim(), c);
+        UpdateBounds(Sim(), c);
         return c;
     }
     // A floor under the creature's feet, 2 px below.
     Part* FloorUnder(const Part* c) { return Place(kFloor, c->x - 100, c->y + 30); }
 
     static void Ticks(Part* c, int32_t n) {
-        for (int32_t i = 0; i < n; ++i) StrollerTick(c);
+        for (int32_t i = 0; i < n; ++i) StrollerTick(Sim(), c);
     }
 };
 
 TEST_F(Creatures, TheKeyFramesComeFromTheSequences) {
-    StrollerFrames k = StrollerKeys();
+    StrollerFrames k = StrollerKeys(Sim());
     EXPECT_EQ(std::vector<int32_t>({k.walk, k.tumble, k.landed, k.getUp, k.walkPose, k.secondWalk, k.idleTurn,
                                     k.idleEnd, k.lying, k.count}),
               std::vector<int32_t>({kWalk, kTumble, kLanded, kGetUp, kWalkPose, kSecondWalk, kIdleTurn,
@@ -131,11 +131,11 @@ TEST_F(Creatures, ACreatureStandsUntilTouchedThenWalksTwoPixelsAFrameTheWayItFac
         EXPECT_EQ(std::pair(c->x, c->frame), std::pair(200, 0)) << "nothing touched it";
         Part* ball = Place(kBall, 190, 80);
         ball->contact = c;
-        EXPECT_EQ(StrollerCollide(ball), 1);
+        EXPECT_EQ(StrollerCollide(Sim(), ball), 1);
         EXPECT_EQ(c->value, 1);
         // The first cycle: 17 steps of 2 px, frames kWalk .. kWalkPose - 1, then round again.
         int32_t dx = mirrored ? -2 : 2;
-        StrollerTick(c);
+        StrollerTick(Sim(), c);
         EXPECT_EQ(std::pair(c->x, c->frame), std::pair(200 + dx, kWalk));
         Ticks(c, 16);
         EXPECT_EQ(std::pair(c->x, c->frame), std::pair(200 + 17 * dx, kWalk));
@@ -151,7 +151,7 @@ TEST_F(Creatures, TheSecondCycleStepsByItsTable) {
     std::vector<int32_t> steps;
     for (int32_t i = 0; i < 15; ++i) {
         int32_t x = c->x;
-        StrollerTick(c);
+        StrollerTick(Sim(), c);
         steps.push_back(c->x - x);
     }
     EXPECT_EQ(steps, (std::vector<int32_t>{5, 2, 11, 5, 4, 4, 8, 10, 3, -20, 10, 0, 3, 2, 1}));
@@ -174,14 +174,14 @@ TEST_F(Creatures, ItTurnsAtAFaceSteeperThan45DegreesInFront) {
             Part* c = Creature(200, 100, frame, r.mirrored);
             c->contact = wall;
             c->contactAngle = static_cast<uint16_t>(r.angle);
-            EXPECT_EQ(StrollerCollide(c), 1);
+            EXPECT_EQ(StrollerCollide(Sim(), c), 1);
             EXPECT_EQ(bool(c->shapeFlags & kShapeMirrorX), r.mirrored != r.turns) << frame;
         }
     }
     Part* past = Creature(200, 100, kCount);
     past->contact = wall;
     past->contactAngle = 0x3000;
-    StrollerCollide(past);
+    StrollerCollide(Sim(), past);
     EXPECT_FALSE(past->shapeFlags & kShapeMirrorX) << "the state past the last frame never turns";
 }
 
@@ -202,7 +202,7 @@ TEST_F(Creatures, OnGroundFallingAwayAheadItStepsDown) {
         c->contactAngle = r.angle;
         if (r.reversed) c->playFlags |= kPlayGravityReversed;
         c->frame = kWalk + 2;
-        StrollerTick(c);
+        StrollerTick(Sim(), c);
         EXPECT_EQ(c->y, 100 + r.dy);
         EXPECT_EQ(c->fixY, c->y << 9);
     }
@@ -212,7 +212,7 @@ TEST_F(Creatures, FallingFreelyItTumblesOnTheFourthFrame) {
     Part* c = Creature(200, 100);
     c->vy = 1537;
     std::vector<int32_t> frames;
-    for (int32_t i = 0; i < 4; ++i) StrollerTick(c), frames.push_back(c->frame);
+    for (int32_t i = 0; i < 4; ++i) StrollerTick(Sim(), c), frames.push_back(c->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{0, 0, 0, kTumble}));
     // A touch, or slow motion, between fast frames starts the count again.
     Part* d = Creature(200, 100);
@@ -227,9 +227,9 @@ TEST_F(Creatures, FallingFreelyItTumblesOnTheFourthFrame) {
     Part* e = Creature(200, 100);
     e->playFlags |= kPlayGravityReversed;
     e->vx = -1000;
-    StrollerTick(e);
+    StrollerTick(Sim(), e);
     EXPECT_EQ(std::pair(e->frame, e->activation), std::pair(0, 1));
-    StrollerTick(e);
+    StrollerTick(Sim(), e);
     EXPECT_EQ(std::tuple(e->frame, e->activation, e->vx), std::tuple(kTumble, 0, -250));
 }
 
@@ -248,7 +248,7 @@ TEST_F(Creatures, OnItsPoseFramesItTumblesAtOnceOverAGap) {
         SCOPED_TRACE(r.frame);
         Part* c = Creature(200, 100, r.frame);
         Part* floor = r.floor ? FloorUnder(c) : nullptr;
-        StrollerTick(c);
+        StrollerTick(Sim(), c);
         EXPECT_EQ(c->frame, r.after);
         EXPECT_EQ(c->y, 100) << "the probe puts y back";
         if (floor) floor->shapeFlags |= kShapeHidden;
@@ -274,7 +274,7 @@ TEST_F(Creatures, ATumblingCreatureLandsSoftOnItsStartPoseOrHardAndStaysDown) {
         c->vy = r.vy;
         c->contact = floor;
         c->contactAngle = 0;
-        EXPECT_EQ(StrollerCollide(c), 1);
+        EXPECT_EQ(StrollerCollide(Sim(), c), 1);
         EXPECT_EQ(std::tuple(c->frame, c->value2, c->vx, c->vy), std::tuple(r.frame, r.stayDown, 0, 0));
     }
 }
@@ -297,7 +297,7 @@ TEST_F(Creatures, ItLandsOnlyOnGroundBelowAndNeverOnASpringPad) {
         c->vy = 100;
         c->contact = r.otherType == 39 ? &pad : floor;
         c->contactAngle = r.angle;
-        StrollerCollide(c);
+        StrollerCollide(Sim(), c);
         EXPECT_EQ(c->frame, r.lands ? 0 : kTumble + 2);
         EXPECT_EQ(c->vy, 100) << "only flat ground stops it";
     }
@@ -314,13 +314,13 @@ TEST_F(Creatures, LandingOnARunningConveyorItKeepsItsSpeedAndStandsStill) {
         belt.activation = running;
         c->contact = &belt;
         c->contactAngle = 0;
-        StrollerCollide(c);
+        StrollerCollide(Sim(), c);
         EXPECT_EQ(c->vx, running ? 2000 : 0);
         // Walking there it moves with the belt, not by its steps.
         c->value = 1;
         c->frame = kWalk;
         c->fixX = 12345;
-        StrollerTick(c);
+        StrollerTick(Sim(), c);
         EXPECT_EQ(std::pair(c->x, c->fixX), running ? std::pair(200, 12345) : std::pair(202, 202 << 9));
     }
 }
@@ -330,7 +330,7 @@ TEST_F(Creatures, TumblingLoopsAndALandedCreatureGetsUpUnlessItStaysDown) {
     c->frame = kTumble;
     c->value = 0;
     std::vector<int32_t> frames;
-    for (int32_t i = 0; i < 5; ++i) StrollerTick(c), frames.push_back(c->frame);
+    for (int32_t i = 0; i < 5; ++i) StrollerTick(Sim(), c), frames.push_back(c->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{37, 38, 39, 37, 38}));
     EXPECT_EQ(c->value, 1) << "a tumble sets it walking";
     c->frame = kLanded;
@@ -349,7 +349,7 @@ TEST_F(Creatures, APartPastTheLastFrameHoldsThere) {
     c->vy = 5000;
     Ticks(c, 5);
     EXPECT_EQ(c->frame, kCount);
-    EXPECT_EQ(c->outline, PartType(kCreature).outlines->Frame(1));
+    EXPECT_EQ(c->outline, PartType(Sim(), kCreature).outlines->Frame(1));
 }
 
 TEST_F(Creatures, WithFullAnimationsAStillCreatureIdles) {
@@ -360,7 +360,7 @@ TEST_F(Creatures, WithFullAnimationsAStillCreatureIdles) {
     Sim().context.gameOptions = 0x1;
     std::vector<int32_t> seen;
     for (int32_t i = 0; i < 200; ++i) {
-        StrollerTick(c);
+        StrollerTick(Sim(), c);
         seen.push_back(c->frame);
         ASSERT_LT(c->frame, kIdleEnd) << "the idle end turns back at once";
     }
@@ -391,7 +391,7 @@ TEST_F(Creatures, LeavingAPipeSidewaysItWalksOnFacingTheExitAndDownwardsItTumble
         Part* c = Creature(200, 100, 0, r.mirrored);
         c->frame = r.frame;
         c->prevFrame = r.prevFrame;
-        StrollerPipeExit(c, r.direction);
+        StrollerPipeExit(Sim(), c, r.direction);
         EXPECT_EQ(c->frame, r.after);
         EXPECT_EQ(bool(c->shapeFlags & kShapeMirrorX), r.mirroredAfter);
     }
@@ -399,8 +399,8 @@ TEST_F(Creatures, LeavingAPipeSidewaysItWalksOnFacingTheExitAndDownwardsItTumble
 
 TEST_F(Creatures, ItsFirstSetUpLoadsItsTenSoundsOnce) {
     auto* device = new RecordingSoundDevice(3000, 1000);
-    EXPECT_EQ(StrollerSetUp(nullptr), 1);
-    EXPECT_EQ(StrollerSetUp(Creature(10, 10)), 1);
+    EXPECT_EQ(StrollerSetUp(Sim(), nullptr), 1);
+    EXPECT_EQ(StrollerSetUp(Sim(), Creature(10, 10)), 1);
     EXPECT_EQ(device->Ops(),
               (std::vector<std::string>{"load 3054", "load 3154", "load 3254", "load 3354", "load 3454",
                                         "load 3554", "load 3654", "load 3754", "load 3854", "load 3954"}));
@@ -421,8 +421,8 @@ TEST_F(Creatures, TheTrapTakesAStandingCreatureOnly) {
         Part* trap = Place(kCreatureTrap, 100, 100);
         Part* q = r.type == kCreature ? Creature(108, 130, r.frame) : Place(kBall, 110, 140);
         q->frame = r.frame;
-        UpdateBounds(q);
-        TrapTick(trap);
+        UpdateBounds(Sim(), q);
+        TrapTick(Sim(), trap);
         EXPECT_EQ(bool(q->shapeFlags & kShapeHidden), r.caught);
         EXPECT_EQ(trap->activation, r.caught ? 2 : 0);
         EXPECT_EQ(trap->frame, r.caught ? 1 : 0);
@@ -436,14 +436,14 @@ TEST_F(Creatures, TheTrapClosesEarlyAndLoopsItsRuns) {
     trap->frame = trap->startFrame = kTrapReady;
     Part* c = Creature(108, 130);
     trap->frame = kTrapReady + 2;  // the start frame is the ready frame: it keeps watching
-    TrapTick(trap);
+    TrapTick(Sim(), trap);
     EXPECT_TRUE(c->shapeFlags & kShapeHidden);
     EXPECT_EQ(std::pair(trap->frame, trap->activation), std::pair(kTrapClosed + 1, 2));
     std::vector<int32_t> frames;
-    for (int32_t i = 0; i < 6; ++i) TrapTick(trap), frames.push_back(trap->frame);
+    for (int32_t i = 0; i < 6; ++i) TrapTick(Sim(), trap), frames.push_back(trap->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{16, 17, 18, 19, kTrapClosedLoop, 11}));
     trap->frame = kTrapReady - 1;
-    TrapTick(trap);
+    TrapTick(Sim(), trap);
     EXPECT_EQ(trap->frame, kTrapOpenLoop);
 }
 
@@ -481,7 +481,7 @@ TEST_F(Creatures, TheAnimalKicksABallOnItsBackAndEatsCreatures) {
         m->shapeFlags |= r.corner;
         m->vx = 100;
         m->vy = 0;
-        EXPECT_EQ(AnimalCollide(m), r.result);
+        EXPECT_EQ(AnimalCollide(Sim(), m), r.result);
         EXPECT_EQ(animal->frame, r.after);
         EXPECT_EQ(bool(m->shapeFlags & kShapeHidden), r.eaten);
         EXPECT_EQ(std::pair(m->vx, m->vy), std::pair(r.vx, r.vy));
@@ -508,7 +508,7 @@ TEST_F(Creatures, SomethingRisingIntoItsHeadStartsAKick) {
         ball->contact = animal;
         ball->contactEdge = 3;
         ball->vy = r.vy;
-        EXPECT_EQ(AnimalCollide(ball), 1);
+        EXPECT_EQ(AnimalCollide(Sim(), ball), 1);
         EXPECT_EQ(animal->frame, r.after) << r.frame << " " << r.vy;
         animal->shapeFlags |= kShapeHidden;
         ball->shapeFlags |= kShapeHidden;
@@ -520,7 +520,7 @@ TEST_F(Creatures, TheAnimalEatsIntoItsFedVariantAndKicksBackToRest) {
     auto run = [&](int32_t from, int32_t n) {
         animal->frame = from;
         std::vector<int32_t> frames;
-        for (int32_t i = 0; i < n; ++i) AnimalTick(animal), frames.push_back(animal->frame);
+        for (int32_t i = 0; i < n; ++i) AnimalTick(Sim(), animal), frames.push_back(animal->frame);
         return frames;
     };
     EXPECT_EQ(run(kPlainRest, 2), (std::vector<int32_t>{kPlainRest, kPlainRest}))
@@ -547,11 +547,11 @@ TEST_F(Creatures, TheCatcherTakesA42Within13Pixels) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.dx);
         Part* catcher = Place(kFleeingCatcher, 100, 100);
-        FleeingCatcherShape(catcher);
+        FleeingCatcherShape(Sim(), catcher);
         EXPECT_EQ(catcher->outline, nullptr) << "it neither collides nor blocks";
         catcher->frame = 3;
         Part* q = Place(r.type, 100 + r.dx, 104);
-        CatcherTick(catcher);
+        CatcherTick(Sim(), catcher);
         EXPECT_EQ(bool(q->shapeFlags & kShapeHidden), r.caught);
         EXPECT_EQ(std::pair(catcher->frame, catcher->activation),
                   r.caught ? std::pair(1, 1) : std::pair(3, 0));
@@ -564,7 +564,7 @@ TEST_F(Creatures, TheCatchRunEndsOnTheLastFrame) {
     Part* catcher = Place(kFleeingCatcher, 100, 100);
     Place(kFleeingCreature, 100, 104);
     std::vector<int32_t> frames;
-    for (int32_t i = 0; i < 5; ++i) CatcherTick(catcher), frames.push_back(catcher->frame);
+    for (int32_t i = 0; i < 5; ++i) CatcherTick(Sim(), catcher), frames.push_back(catcher->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 3, 3}));
     EXPECT_EQ(catcher->activation, 0);
 }
@@ -578,21 +578,22 @@ protected:
         p->frame = p->startFrame = p->prevFrame = frame;
         p->shapeFlags |= flips;
         p->startShapeFlags = p->shapeFlags;
-        PartType(type).RefreshShape(p);
-        UpdateBounds(p);
+        PartType(Sim(), type).RefreshShape(Sim(), p);
+        UpdateBounds(Sim(), p);
         return p;
     }
     Part* Wall(int32_t x, int32_t y, int32_t w, int32_t h) {
         Part* wall = Place(kWallType, x, y);
         wall->width = w, wall->height = h;
-        PartType(kWallType).Resized(wall);
-        UpdateBounds(wall);
+        PartType(Sim(), kWallType).Resized(Sim(), wall);
+        UpdateBounds(Sim(), wall);
         return wall;
     }
     // A creature walking from the start, its feet on a floor at y 300 that runs from x 0 to 400.
     Part* WalkerOnFloor(int32_t x, bool mirrored) {
         Wall(0, 300, 400, 16);
-        return Put(kCreature, x, 300 - kStandingHeight, StrollerKeys().idleEnd, mirrored ? kShapeMirrorX : 0);
+        return Put(kCreature, x, 300 - kStandingHeight, StrollerKeys(Sim()).idleEnd,
+                   mirrored ? kShapeMirrorX : 0);
     }
     static constexpr int32_t kWallType = 1, kStandingWidth = 24, kStandingHeight = 26;
 };
@@ -612,20 +613,20 @@ TEST_F(ShippedCreatures, ItTakesTheFrameFloorFromEachThrower) {
     const Row rows[] = {
         {"blast", kExplosion, 50, 20, [](Part*) {}},
         {"timed launcher", kTimedLauncher, 10, -24,
-         [](Part* t) { t->frame = KeyFrame(kTimedLauncher, 1) + 3; }},
-        {"flinger", kFlinger, 4, -20, [](Part* t) { t->frame = KeyFrame(kFlinger, 5); }},
+         [](Part* t) { t->frame = KeyFrame(Sim(), kTimedLauncher, 1) + 3; }},
+        {"flinger", kFlinger, 4, -20, [](Part* t) { t->frame = KeyFrame(Sim(), kFlinger, 5); }},
         {"springboard", kSpringboard, 0, -26, nullptr},
         // Facing right.
         {"pusher", kEightWayPusher, 72, 26, [](Part* t) { t->frame = 2, t->activation = 1; }},
         {"ram", kCountdownRam, 50, 14,
-         [](Part* t) { t->frame = KeyFrame(kCountdownRam, 19), t->activation = 3; }},
+         [](Part* t) { t->frame = KeyFrame(Sim(), kCountdownRam, 19), t->activation = 3; }},
         {"spring punch", kSpringPunch, -24, 4, [](Part* t) { t->frame = 3, t->activation = 1; }},
         // Pulled to tilt: its left end rises.
         {"seesaw", kSeesaw, 4, -10, [](Part* t) { t->activation = 1, t->shapeFlags |= kSeesawPulled; }},
         {"bumper", kBumper, -24, 0, nullptr},
     };
     // clang-format on
-    StrollerFrames k = StrollerKeys();
+    StrollerFrames k = StrollerKeys(Sim());
     struct Before {
         int32_t frame, after;
     };
@@ -633,16 +634,16 @@ TEST_F(ShippedCreatures, ItTakesTheFrameFloorFromEachThrower) {
     for (const Row& r : rows) {
         for (const Before& b : befores) {
             SCOPED_TRACE(testing::Message() << r.thrower << " from frame " << b.frame);
-            FreeAllParts();
+            FreeAllParts(Sim());
             Part* thrower = Put(r.type, 200, 200, r.type == kSeesaw ? 1 : 0);
             Part* c = Put(kCreature, 200 + r.dx, 200 + r.dy, b.frame);
             if (r.prime) {
                 r.prime(thrower);
-                PartType(r.type).Tick(thrower);
+                PartType(Sim(), r.type).Tick(Sim(), thrower);
             } else {
                 c->contact = thrower;
                 c->contactEdge = 0;
-                PartType(r.type).Collide(c);
+                PartType(Sim(), r.type).Collide(Sim(), c);
             }
             EXPECT_NE(std::pair(c->vx, c->vy), std::pair(0, 0)) << "thrown";
             EXPECT_EQ(c->frame, b.after);
@@ -657,12 +658,12 @@ TEST_F(ShippedCreatures, RunningTheMachineItWalksAlongTheFloorAndTurnsAtAWall) {
     Part* wall = Wall(300, 200, 16, 100);
     std::vector<int32_t> steps;
     int32_t turnedAt = -1, x = c->x, xAtTurn = 0;
-    MachineRun(MachineSettings{}, 100, [&](int32_t frame, int32_t) {
+    MachineRun(Sim(), MachineSettings{}, 100, [&](int32_t frame, int32_t) {
         steps.push_back(c->x - x);
         x = c->x;
         if (turnedAt < 0 && IsMirrored(c)) turnedAt = frame, xAtTurn = c->x;
         EXPECT_EQ(c->y, 300 - kStandingHeight) << frame;
-        EXPECT_LT(c->frame, StrollerKeys().tumble) << frame << ": it stays on its feet";
+        EXPECT_LT(c->frame, StrollerKeys(Sim()).tumble) << frame << ": it stays on its feet";
     });
     ASSERT_GT(turnedAt, 0) << "it turned";
     EXPECT_LE(c->x, 200) << "and walked back past its start";
@@ -677,23 +678,24 @@ TEST_F(ShippedCreatures, RunningTheMachineItWalksAlongTheFloorAndTurnsAtAWall) {
 // The trap on the floor ahead takes the creature walking into it, and shuts.
 TEST_F(ShippedCreatures, RunningTheMachineATrapAheadTakesTheWalkingCreature) {
     Part* c = WalkerOnFloor(200, true);
-    Part* trap = Put(kCreatureTrap, 100, 300 - 52, KeyFrame(kCreatureTrap, 4));
+    Part* trap = Put(kCreatureTrap, 100, 300 - 52, KeyFrame(Sim(), kCreatureTrap, 4));
     int32_t takenAt = -1;
-    MachineRun(MachineSettings{}, 120, [&](int32_t frame, int32_t) {
+    MachineRun(Sim(), MachineSettings{}, 120, [&](int32_t frame, int32_t) {
         if (takenAt < 0 && (c->shapeFlags & kShapeHidden)) takenAt = frame;
     });
     ASSERT_GT(takenAt, 0) << "taken";
     EXPECT_NEAR(c->x, trap->x + 18, c->width) << "where its box meets the trap's catch line";
-    EXPECT_GE(trap->frame, KeyFrame(kCreatureTrap, 13)) << "the trap loops its closed frames";
-    EXPECT_LT(trap->frame, KeyFrame(kCreatureTrap, 14));
+    EXPECT_GE(trap->frame, KeyFrame(Sim(), kCreatureTrap, 13)) << "the trap loops its closed frames";
+    EXPECT_LT(trap->frame, KeyFrame(Sim(), kCreatureTrap, 14));
 }
 
 TEST_F(ShippedCreatures, TheirDataMeetsTheirContractsAndTheBoxTableRepeatsTheArt) {
     for (const PartTypeHandlers& row : CreatureFamily()) {
-        EXPECT_NE(PartAnim(row.type), nullptr) << row.type << " ships";
-        for (const std::string& problem : CheckPartTypeNeeds(row.type, nullptr)) ADD_FAILURE() << problem;
+        EXPECT_NE(PartAnim(Sim(), row.type), nullptr) << row.type << " ships";
+        for (const std::string& problem : CheckPartTypeNeeds(Sim(), row.type, nullptr))
+            ADD_FAILURE() << problem;
     }
-    KogAnim* anim = PartAnim(kCreature);
+    KogAnim* anim = PartAnim(Sim(), kCreature);
     ASSERT_NE(anim, nullptr);
     ASSERT_EQ(anim->FrameCount(), kStrollerBoxRows);
     for (int32_t f = 0; f < kStrollerBoxRows; ++f) {
@@ -703,12 +705,12 @@ TEST_F(ShippedCreatures, TheirDataMeetsTheirContractsAndTheBoxTableRepeatsTheArt
         Type54Box(f, w, h);
         EXPECT_EQ(std::pair(box.w, box.h), std::pair(w, h)) << "frame " << f;
     }
-    StrollerFrames k = StrollerKeys();
+    StrollerFrames k = StrollerKeys(Sim());
     EXPECT_EQ(k.walkPose - k.walk, 16) << "17 steps of the first cycle";
     EXPECT_EQ(k.tumble - k.secondWalk, 14) << "15 steps of the second";
     EXPECT_EQ(k.walk, k.idleEnd + 1);
     EXPECT_EQ(k.secondWalk, k.walkPose + 1);
-    EXPECT_EQ(PartType(kFleeingCatcher).outlines, nullptr) << "the catcher never gets an outline";
+    EXPECT_EQ(PartType(Sim(), kFleeingCatcher).outlines, nullptr) << "the catcher never gets an outline";
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ protected:
     Part* Cutter(int32_t type, int32_t x, int32_t y, bool mirrored = false) {
         Part* c = Place(type, x, y);
         if (mirrored) c->shapeFlags |= kShapeMirrorX;
-        PartType(type).RefreshShape(c);
+        PartType(Sim(), type).RefreshShape(Sim(), c);
         return c;
     }
     // A rope of the type from a hook's anchor (x, top) over the pulleys to a weight's (x2, bottom).
@@ -71,12 +71,12 @@ protected:
         }
         hook->anchorY[0] = 8;
         Part* rope = Place(type, 0, 0);
-        EXPECT_TRUE(JoinRope(rope, hook, 0, pulleys, weight, 0));
+        EXPECT_TRUE(JoinRope(Sim(), rope, hook, 0, pulleys, weight, 0));
         return rope;
     }
     static int32_t CountOf(int32_t type) {
         int32_t n = 0;
-        for (Part* p : Parts(kListFixed | kListMoving)) n += p->type == type;
+        for (Part* p : Parts(Sim(), kListFixed | kListMoving)) n += p->type == type;
         return n;
     }
     // Why the rope's link is not joined both ways along its path; empty when it is.
@@ -94,7 +94,7 @@ protected:
         return {};
     }
     static std::string EveryLinkProblem() {
-        for (Part* p : Parts(kListFixed | kListMoving)) {
+        for (Part* p : Parts(Sim(), kListFixed | kListMoving)) {
             std::vector<std::string> faults = ReferenceFaults(p);
             std::string problem = faults.empty() ? "" : faults.front();
             if (problem.empty() && IsRopeType(p->type) && p->rope[0]) problem = PathProblem(p->rope[0]);
@@ -109,7 +109,7 @@ TEST_F(Cutters, ATriggeredCutterCutsTheFirstRopeInListOrderAtItsBlade) {
     Part* near = Rope(10, 140, 40, 140, 160);
     Part* far = Rope(10, 150, 40, 150, 160);
     Part* first = nullptr;
-    for (Part* p : Parts(kListFixed))
+    for (Part* p : Parts(Sim(), kListFixed))
         if (p == near || p == far) {
             first = p;
             break;
@@ -119,12 +119,12 @@ TEST_F(Cutters, ATriggeredCutterCutsTheFirstRopeInListOrderAtItsBlade) {
     Part* weight = first->rope[0]->endB;
     int32_t ropeX = weight->x + 8;
     cutter->activation = 1;
-    PartType(kIdleCutter).Tick(cutter);
-    EXPECT_EQ(cutter->frame, KeyFrame(kIdleCutter, 3));
+    PartType(Sim(), kIdleCutter).Tick(Sim(), cutter);
+    EXPECT_EQ(cutter->frame, KeyFrame(Sim(), kIdleCutter, 3));
     ASSERT_EQ(CountOf(kRopeEnd), 2) << "two rope ends";
     EXPECT_EQ(CountOf(10), 3) << "the cut rope, its new half and the whole one";
     std::vector<Part*> ends;
-    for (Part* p : Parts(kListMoving))
+    for (Part* p : Parts(Sim(), kListMoving))
         if (p->type == kRopeEnd) ends.push_back(p);
     for (Part* e : ends) {
         EXPECT_EQ(e->x, ropeX) << "at the crossing";
@@ -141,7 +141,7 @@ TEST_F(Cutters, ATriggeredCutterCutsTheFirstRopeInListOrderAtItsBlade) {
     EXPECT_TRUE(lower->ropePart->runFlags & kRunInFixed);
     EXPECT_EQ(EveryLinkProblem(), "");
 
-    ResetMachine();
+    ResetMachine(Sim());
     EXPECT_EQ(CountOf(kRopeEnd), 0);
     EXPECT_EQ(CountOf(10), 2) << "one rope again";
     EXPECT_EQ(first->rope[0]->endB, weight);
@@ -154,7 +154,7 @@ TEST_F(Cutters, ACutBelowAPulleyHangsTheLowerHalfFromTheCutOverNoPulley) {
     Part* pulley = Place(kPulley, 140, 40);
     Part* rope = Rope(10, 60, 48, 153, 160, {pulley});
     Part* weight = rope->rope[0]->endB;
-    ASSERT_TRUE(CutRope(cutter, CutterBlade(cutter)));
+    ASSERT_TRUE(CutRope(Sim(), cutter, CutterBlade(cutter)));
     RopeLink* upper = rope->rope[0];
     RopeLink* lower = weight->rope[0];
     EXPECT_EQ(RopePulleys(upper), std::vector<Part*>{pulley}) << "the upper half still runs over the pulley";
@@ -163,7 +163,7 @@ TEST_F(Cutters, ACutBelowAPulleyHangsTheLowerHalfFromTheCutOverNoPulley) {
     EXPECT_EQ(lower->endA->link[0].AsPart(), weight);
     EXPECT_EQ(weight->link[0].AsPart(), lower->endA);
     EXPECT_EQ(EveryLinkProblem(), "");
-    ResetMachine();
+    ResetMachine(Sim());
     EXPECT_EQ(pulley->link[0].AsPart(), weight);
     EXPECT_EQ(EveryLinkProblem(), "");
 }
@@ -173,13 +173,13 @@ TEST_F(Cutters, ACutAboveAPulleyMovesThePulleysOfTheFarHalfToTheNewRope) {
     Part* pulley = Place(kPulley, 146, 180);
     Part* rope = Rope(10, 153, 40, 250, 150, {pulley});
     Part* weight = rope->rope[0]->endB;
-    ASSERT_TRUE(CutRope(cutter, CutterBlade(cutter)));
+    ASSERT_TRUE(CutRope(Sim(), cutter, CutterBlade(cutter)));
     RopeLink* lower = weight->rope[0];
     EXPECT_EQ(RopePulleys(lower), std::vector<Part*>{pulley});
     EXPECT_EQ(pulley->rope[1], lower);
     EXPECT_TRUE(RopePulleys(rope->rope[0]).empty());
     EXPECT_EQ(EveryLinkProblem(), "");
-    ResetMachine();
+    ResetMachine(Sim());
     EXPECT_EQ(pulley->rope[1], rope->rope[0]);
     EXPECT_EQ(EveryLinkProblem(), "");
 }
@@ -193,12 +193,12 @@ TEST_F(Cutters, TheIdleCutterCutsOnlyPlainRopesTheOtherBothKinds) {
                         {kCutter, 10, false, true},     {kCutter, 76, false, true},
                         {kIdleCutter, 10, true, true},  {kCutter, 76, true, true}};
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* cutter = Cutter(r.cutter, 100, 100, r.mirrored);
         IntSegment blade = CutterBlade(cutter);
         int32_t x = (blade.x1 + blade.x2) / 2;
         Rope(r.rope, x, 40, x, 160);
-        EXPECT_EQ(CutRope(cutter, blade), r.cut) << r.cutter << " " << r.rope << " " << r.mirrored;
+        EXPECT_EQ(CutRope(Sim(), cutter, blade), r.cut) << r.cutter << " " << r.rope << " " << r.mirrored;
         EXPECT_EQ(CountOf(kRopeEnd), r.cut ? 2 : 0);
         EXPECT_EQ(EveryLinkProblem(), "");
     }
@@ -206,17 +206,17 @@ TEST_F(Cutters, TheIdleCutterCutsOnlyPlainRopesTheOtherBothKinds) {
 
 TEST_F(Cutters, WithThePoolUsedUpACutMakesNothingLosesNothingAndLeavesTheRopeWhole) {
     for (int32_t spare : {0, 1, 2}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* cutter = Cutter(kIdleCutter, 100, 100);
         Part* rope = Rope(10, 140, 40, 140, 160);
         std::vector<Part*> filler;
-        while (FreePartCount() > spare) filler.push_back(CreatePart(kWeight));
-        EXPECT_FALSE(CutRope(cutter, CutterBlade(cutter))) << spare;
-        EXPECT_EQ(FreePartCount(), spare) << "the parts made are back in the pool";
+        while (FreePartCount(Sim()) > spare) filler.push_back(CreatePart(Sim(), kWeight));
+        EXPECT_FALSE(CutRope(Sim(), cutter, CutterBlade(cutter))) << spare;
+        EXPECT_EQ(FreePartCount(Sim()), spare) << "the parts made are back in the pool";
         EXPECT_EQ(CountOf(kRopeEnd), 0);
         EXPECT_EQ(rope->rope[0]->endB->type, kWeight);
         EXPECT_EQ(EveryLinkProblem(), "");
-        for (Part* p : filler) FreePart(p);
+        for (Part* p : filler) FreePart(Sim(), p);
     }
 }
 
@@ -232,20 +232,20 @@ TEST_F(Cutters, TriggerEdgesStartAWaitingCutterAndEdgeThreeSetsOffTheMover) {
                         {3, false, kBag, 0, 1},    {3, false, kBalloon, 0, 2}, {5, true, kWeight, 1, 0},
                         {2, true, kBag, 0, 1},     {3, true, kWeight, 0, 0}};
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* cutter = Cutter(kIdleCutter, 100, 100, r.mirrored);
         Part* mover = Place(r.moverType, 100, 80);
         mover->contact = cutter;
         mover->contactEdge = r.edge;
-        EXPECT_EQ(PartType(kIdleCutter).Collide(mover), 1);
+        EXPECT_EQ(PartType(Sim(), kIdleCutter).Collide(Sim(), mover), 1);
         EXPECT_EQ(cutter->activation, r.activation) << r.edge << " " << r.mirrored;
         EXPECT_EQ(mover->activation, r.moverActivation) << r.edge << " " << r.mirrored;
     }
     Part* cutter = Cutter(kIdleCutter, 100, 100);
-    cutter->frame = KeyFrame(kIdleCutter, 3);
+    cutter->frame = KeyFrame(Sim(), kIdleCutter, 3);
     Part* mover = Place(kWeight, 100, 80);
     mover->contact = cutter;
-    PartType(kIdleCutter).Collide(mover);
+    PartType(Sim(), kIdleCutter).Collide(Sim(), mover);
     EXPECT_EQ(cutter->activation, 0) << "only a waiting cutter starts";
 }
 
@@ -260,11 +260,11 @@ TEST_F(Cutters, AfterItsCutACutterRunsToItsStopFrameAndStays) {
         cutter->activation = 1;
         std::vector<int32_t> seen;
         for (size_t k = 0; k < r.frames.size(); ++k) {
-            PartType(r.type).Tick(cutter);
+            PartType(Sim(), r.type).Tick(Sim(), cutter);
             seen.push_back(cutter->frame);
         }
         EXPECT_EQ(seen, r.frames) << r.type;
-        EXPECT_EQ(cutter->outline, PartType(r.type).outlines->Frame(1)) << "the cutting outline";
+        EXPECT_EQ(cutter->outline, PartType(Sim(), r.type).outlines->Frame(1)) << "the cutting outline";
     }
 }
 

@@ -66,16 +66,16 @@ protected:
         Part* p = Place(kWall, x, y);
         p->width = w;
         p->height = h;
-        PartType(kWall).Resized(p);
-        PartType(kWall).RefreshShape(p);
-        UpdateBounds(p);
+        PartType(Sim(), kWall).Resized(Sim(), p);
+        PartType(Sim(), kWall).RefreshShape(Sim(), p);
+        UpdateBounds(Sim(), p);
         return p;
     }
 
     // The explosions' positions, relative to (x, y).
     static std::vector<std::pair<int32_t, int32_t>> ExplosionsFrom(int32_t x, int32_t y) {
         std::vector<std::pair<int32_t, int32_t>> at;
-        for (Part* p : Parts(kListFixed | kListMoving))
+        for (Part* p : Parts(Sim(), kListFixed | kListMoving))
             if (p->type == kExplosion) {
                 EXPECT_TRUE(p->runFlags & kRunInFixed) << "explosions live in the fixed list";
                 EXPECT_TRUE(p->runFlags & kRunMadeInRun);
@@ -86,7 +86,7 @@ protected:
     }
     static int32_t CountOf(int32_t type, bool hidden) {
         int32_t n = 0;
-        for (Part* p : Parts(kListFixed | kListMoving))
+        for (Part* p : Parts(Sim(), kListFixed | kListMoving))
             n += p->type == type && bool(p->shapeFlags & kShapeHidden) == hidden;
         return n;
     }
@@ -102,12 +102,12 @@ TEST_F(Explosives, MovingPartsAreThrownAwayFromTheCentreAtTheirMassesSpeed) {
     const Row rows[] = {{1, 6144},   {5, 5632},   {9, 5120},    {20, 4608},  {120, 4096},
                         {150, 3584}, {200, 3072}, {1800, 2560}, {2000, 2048}};
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* blast = Place(kExplosion, 200, 200);
         Part* right = Place(kBall, 250, 226);
         Part* left = Place(kBall, 160, 226);
         right->mass = left->mass = r.mass;
-        ExplosionTick(blast);
+        ExplosionTick(Sim(), blast);
         EXPECT_EQ(blast->frame, 1);
         for (Part* p : {right, left}) {
             double speed = std::hypot(double(p->vx), double(p->vy));
@@ -127,7 +127,7 @@ TEST_F(Explosives, TheBlastSetsOffChargesAndTriggersInsteadOfThrowingThem) {
     Part* impact = Place(kImpactCharge, 250, 200);
     Part* dynamite = Place(kDoubleCharge, 180, 220);
     Part* wheel = Place(kCreatureWheel, 220, 180);
-    ExplosionTick(blast);
+    ExplosionTick(Sim(), blast);
     EXPECT_EQ(bag->activation, 1);
     EXPECT_EQ(balloon->activation, 2);
     EXPECT_EQ(walker->activation, 2);
@@ -142,7 +142,7 @@ TEST_F(Explosives, TheBlastSetsOffChargesAndTriggersInsteadOfThrowingThem) {
 TEST_F(Explosives, EachChargeBurstsIntoItsOwnExplosions) {
     struct Row {
         int32_t type;
-        void (*burst)(Part*);
+        void (*burst)(SimWorld&, Part*);
         Spots at;
         int32_t frame;  // where the charge is left, hidden
     };
@@ -153,10 +153,10 @@ TEST_F(Explosives, EachChargeBurstsIntoItsOwnExplosions) {
         {kRocket, BurstRocket, {{-15, -10}, {0, -30}, {0, 10}, {15, -10}}, 8},
     };
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* charge = Place(r.type, 300, 200);
-        r.burst(charge);
-        r.burst(charge);  // a hidden charge does not go off again
+        r.burst(Sim(), charge);
+        r.burst(Sim(), charge);  // a hidden charge does not go off again
         EXPECT_EQ(ExplosionsFrom(300, 200), r.at) << r.type;
         EXPECT_TRUE(charge->shapeFlags & kShapeHidden);
         EXPECT_EQ(charge->frame, r.frame) << r.type;
@@ -166,15 +166,15 @@ TEST_F(Explosives, EachChargeBurstsIntoItsOwnExplosions) {
 TEST_F(Explosives, ATallWallIsSplitAroundTheBlastAndWholeAgainAfterTheReset) {
     Part* wall = WallAt(300, 100, 16, 200);
     Part* blast = Place(kExplosion, 280, 167);  // the blast's centre y is 200
-    ExplosionTick(blast);
+    ExplosionTick(Sim(), blast);
     std::vector<std::pair<int32_t, int32_t>> pieces;
-    for (Part* p : Parts(kListFixed))
+    for (Part* p : Parts(Sim(), kListFixed))
         if (p->type == kWall) pieces.push_back({p->y, p->y + p->height});
     // The hole runs from snap(200 - 64) = 136 to snap(200 + 8) = 216: 80 pixels, never 72.
     EXPECT_EQ(pieces, (Spots{{100, 136}, {216, 300}}));
-    ResetMachine();
+    ResetMachine(Sim());
     pieces.clear();
-    for (Part* p : Parts(kListFixed))
+    for (Part* p : Parts(Sim(), kListFixed))
         if (p->type == kWall) pieces.push_back({p->y, p->y + p->height});
     EXPECT_EQ(pieces, (Spots{{100, 300}}));
     EXPECT_EQ(std::pair(wall->boxW, wall->boxH), std::pair(16, 200));
@@ -186,14 +186,14 @@ TEST_F(Explosives, WithThePoolUsedUpASplitWallKeepsItsNearPieceAndTheResetMakesI
     Part* blast = Place(kExplosion, 280, 167);
     while (Place(kBall, 0, 380)) {
     }
-    ExplosionTick(blast);
+    ExplosionTick(Sim(), blast);
     Spots pieces;
-    for (Part* p : Parts(kListFixed))
+    for (Part* p : Parts(Sim(), kListFixed))
         if (p->type == kWall && p->x == 300) pieces.push_back({p->y, p->y + p->height});
     EXPECT_EQ(pieces, (Spots{{100, 136}})) << "no record for the far piece";
-    ResetMachine();
+    ResetMachine(Sim());
     pieces.clear();
-    for (Part* p : Parts(kListFixed))
+    for (Part* p : Parts(Sim(), kListFixed))
         if (p->type == kWall && p->x == 300) pieces.push_back({p->y, p->y + p->height});
     EXPECT_EQ(pieces, (Spots{{100, 300}}));
 }
@@ -205,12 +205,12 @@ TEST_F(Explosives, TheHoleRuleCutsEitherWayOnTheSixteenPixelGrid) {
     };
     // Along y the hole is snap(c - 64) .. snap(c + 8), 64 or 80 long; along x snap(c - 64) .. snap(c + 24).
     for (Row r : {Row{200, 136, 216}, {190, 120, 200}, {207, 136, 216}, {208, 152, 216}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         WallAt(300, 0, 16, 400);
         Part* blast = Place(kExplosion, 280, r.centre - 33);
-        ExplosionTick(blast);
+        ExplosionTick(Sim(), blast);
         Spots pieces;
-        for (Part* p : Parts(kListFixed))
+        for (Part* p : Parts(Sim(), kListFixed))
             if (p->type == kWall) pieces.push_back({p->y, p->y + p->height});
         EXPECT_EQ(pieces, (Spots{{0, r.a}, {r.b, 400}})) << r.centre;
         EXPECT_TRUE(r.b - r.a == 64 || r.b - r.a == 80);
@@ -221,13 +221,13 @@ TEST_F(Explosives, AWallIsTrimmedOrHiddenAndBothAreRestored) {
     Part* trimmed = WallAt(240, 220, 160, 16);
     Part* covered = WallAt(180, 236, 70, 16);
     Part* blast = Place(kExplosion, 200, 200);  // the blast's centre x is 236
-    ExplosionTick(blast);
+    ExplosionTick(Sim(), blast);
     // Along x the hole is snap(172) = 168 .. snap(260) = 264.
     EXPECT_EQ(std::pair(trimmed->x, trimmed->width), std::pair(264, 136));
     EXPECT_EQ(trimmed->boxX, 264);
     EXPECT_TRUE(covered->shapeFlags & kShapeHidden);
     EXPECT_EQ(CountOf(kWall, false), 1) << "no piece was split off";
-    ResetMachine();
+    ResetMachine(Sim());
     EXPECT_EQ(std::pair(trimmed->x, trimmed->width), std::pair(240, 160));
     EXPECT_EQ(trimmed->boxW, 160);
     EXPECT_FALSE(covered->shapeFlags & kShapeHidden);
@@ -239,7 +239,7 @@ TEST_F(Explosives, AGrazedShotBurstsAtItsNextStepSettingOffTheAreaAhead) {
     Part* walker = Place(kWalker, 110, 96);
     Part* fuse = Place(kFusedCharge, 110, 100);  // its sensor (111, 105) lies in front
     shot->vx = kShotSpeed - 1;
-    ShotTick(shot);
+    ShotTick(Sim(), shot);
     EXPECT_EQ(shot->frame, 1);
     EXPECT_EQ(std::pair(shot->vx, shot->vy), std::pair(0, 0));
     EXPECT_EQ(shot->pointsPerFrame, 0) << "it no longer collides";
@@ -247,14 +247,14 @@ TEST_F(Explosives, AGrazedShotBurstsAtItsNextStepSettingOffTheAreaAhead) {
     EXPECT_EQ(fuse->activation, 1);
     std::vector<int32_t> frames;
     while (!(shot->shapeFlags & kShapeHidden) && frames.size() < 10)
-        ShotTick(shot), frames.push_back(shot->frame);
+        ShotTick(Sim(), shot), frames.push_back(shot->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{2, 3, 3})) << "it plays its burst, then hides";
 }
 
 TEST_F(Explosives, AFlyingShotFacesItsWayAndSetsOffWhatItHits) {
     Part* shot = Place(kShot, 100, 100);
     shot->vx = -kShotSpeed;
-    ShotTick(shot);
+    ShotTick(Sim(), shot);
     EXPECT_TRUE(shot->shapeFlags & kShapeMirrorX);
     EXPECT_EQ(shot->frame, 0);
     struct Row {
@@ -265,7 +265,7 @@ TEST_F(Explosives, AFlyingShotFacesItsWayAndSetsOffWhatItHits) {
     for (Row r : {Row{kBag, 1, false}, {kBalloon, 2, false}, {kFusedCharge, 0, true}}) {
         Part* hit = Place(r.type, 150, 150);
         hit->contact = shot;
-        EXPECT_EQ(ShotCollide(hit), 1);
+        EXPECT_EQ(ShotCollide(Sim(), hit), 1);
         EXPECT_EQ(hit->activation, r.activation) << r.type;
         EXPECT_EQ(bool(hit->shapeFlags & kShapeHidden), r.hidden) << r.type;
     }
@@ -274,39 +274,39 @@ TEST_F(Explosives, AFlyingShotFacesItsWayAndSetsOffWhatItHits) {
 TEST_F(Explosives, AFuseLitForTwentyOneFramesBurnsDownAndExplodes) {
     Part* fuse = Place(kFusedCharge, 100, 100);
     fuse->value2 = 20;
-    FusedChargeTick(fuse);
+    FusedChargeTick(Sim(), fuse);
     EXPECT_EQ(fuse->activation, 0);
     fuse->value2 = 21;
     std::vector<int32_t> frames;
     while (!(fuse->shapeFlags & kShapeHidden) && frames.size() < 10)
-        FusedChargeTick(fuse), frames.push_back(fuse->frame);
+        FusedChargeTick(Sim(), fuse), frames.push_back(fuse->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 4, 4}));
     EXPECT_EQ(ExplosionsFrom(100, 100), (Spots{{-15, -19}}));
     Part* flipped = Place(kFusedCharge, 100, 300);
-    MirrorFlip(flipped, kFlipX);
+    MirrorFlip(Sim(), flipped, kFlipX);
     EXPECT_EQ((std::pair<int, int>(flipped->sensorX, flipped->sensorY)), std::pair(52, 5));
 }
 
 TEST_F(Explosives, ARocketTurnedTwicePointsLeftAndAcceleratesAfterItsIgnition) {
     auto* device = new RecordingSoundDevice(3000, 100);
     Part* rocket = Place(kRocket, 300, 200);
-    RocketFlip(rocket, kFlipTurn);
-    EXPECT_EQ(RocketDirection(rocket), 1);
-    RocketFlip(rocket, kFlipTurn);
-    EXPECT_EQ(RocketDirection(rocket), 2);
+    RocketFlip(Sim(), rocket, kFlipTurn);
+    EXPECT_EQ(RocketDirection(Sim(), rocket), 1);
+    RocketFlip(Sim(), rocket, kFlipTurn);
+    EXPECT_EQ(RocketDirection(Sim(), rocket), 2);
     EXPECT_EQ(std::pair(rocket->frame, rocket->startFrame), std::pair(20, 20));
     EXPECT_EQ((std::pair<int, int>(rocket->sensorX, rocket->sensorY)), std::pair(94, 47));
     rocket->value2 = 21;  // lit by a beam
     std::vector<int32_t> vx;
-    for (int32_t n = 0; n < 5; ++n) RocketTick(rocket), vx.push_back(rocket->vx);
+    for (int32_t n = 0; n < 5; ++n) RocketTick(Sim(), rocket), vx.push_back(rocket->vx);
     EXPECT_EQ(vx, (std::vector<int32_t>{0, 0, -1024, -2048, -3072}));
     ASSERT_EQ(device->calls.size(), 2u);
     EXPECT_EQ(device->calls[0].id, 3019u);
     EXPECT_EQ(device->calls[1].id, 3070u);
-    for (int32_t n = 0; n < 4; ++n) RocketTick(rocket);
+    for (int32_t n = 0; n < 4; ++n) RocketTick(Sim(), rocket);
     EXPECT_EQ(rocket->frame, 26) << "the loop 25-27 wraps before the end frame";
     rocket->contact = rocket;
-    RocketTick(rocket);
+    RocketTick(Sim(), rocket);
     EXPECT_TRUE(rocket->shapeFlags & kShapeHidden);
     EXPECT_EQ(rocket->frame, 28);
     EXPECT_EQ(ExplosionsFrom(300, 200), (Spots{{-10, 19}, {10, -1}, {10, 39}, {20, 19}}));
@@ -317,68 +317,68 @@ TEST_F(Explosives, ARocketOutOfAPipeFliesThreeStepsBeforeAContactCounts) {
     Part* rocket = Place(kRocket, 300, 200);
     rocket->activation = 1;
     rocket->frame = 5;
-    ExplosivePipeExit(rocket, 0);
+    ExplosivePipeExit(Sim(), rocket, 0);
     EXPECT_EQ(rocket->activation, 4);
     for (int32_t n = 0; n < 3; ++n) {
         rocket->contact = rocket;
-        RocketTick(rocket);
+        RocketTick(Sim(), rocket);
         EXPECT_FALSE(rocket->shapeFlags & kShapeHidden) << n;
     }
     rocket->contact = rocket;
-    RocketTick(rocket);
+    RocketTick(Sim(), rocket);
     EXPECT_TRUE(rocket->shapeFlags & kShapeHidden);
 }
 
 TEST_F(Explosives, AWalkingCreatureTurnsAtAWallAndDiesWhenShot) {
     Part* walker = Place(kWalker, 200, 300);
     std::vector<int32_t> frames;
-    for (int32_t n = 0; n < 5; ++n) WalkerTick(walker), frames.push_back(walker->frame);
+    for (int32_t n = 0; n < 5; ++n) WalkerTick(Sim(), walker), frames.push_back(walker->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 0, 1}));
     EXPECT_EQ(walker->vx, -0x140) << "it speeds up to the left by 0x40 a step";
     walker->contact = walker;
-    WalkerCollide(walker);  // it ran into something
+    WalkerCollide(Sim(), walker);  // it ran into something
     frames.clear();
-    for (int32_t n = 0; n < 4; ++n) WalkerTick(walker), frames.push_back(walker->frame);
+    for (int32_t n = 0; n < 4; ++n) WalkerTick(Sim(), walker), frames.push_back(walker->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{4, 5, 0, 1}));
     EXPECT_TRUE(walker->shapeFlags & kShapeMirrorX) << "it walks back";
     EXPECT_EQ(walker->vx, 0x40);
 
     Part* shot = Place(kShot, 230, 300);
     shot->contact = walker;
-    WalkerCollide(shot);
-    WalkerCollide(walker);  // its own touch later that frame does not undo the hit
+    WalkerCollide(Sim(), shot);
+    WalkerCollide(Sim(), walker);  // its own touch later that frame does not undo the hit
     EXPECT_EQ(walker->activation, 2);
-    WalkerTick(walker);
+    WalkerTick(Sim(), walker);
     EXPECT_EQ(walker->frame, 10);
     EXPECT_EQ(walker->outline, nullptr);
     EXPECT_EQ(ExplosionsFrom(200, 300), (Spots{{-10, -12}}));
     std::vector<int32_t> vy;
-    for (int32_t n = 0; n < 10; ++n) WalkerTick(walker), vy.push_back(walker->vy);
+    for (int32_t n = 0; n < 10; ++n) WalkerTick(Sim(), walker), vy.push_back(walker->vy);
     EXPECT_EQ(vy.back(), 0x1000);
     EXPECT_GE(walker->frame, 12) << "it falls in its falling loop";
     walker->y = 401;
-    WalkerTick(walker);
+    WalkerTick(Sim(), walker);
     EXPECT_TRUE(walker->shapeFlags & kShapeHidden);
-    ResetMachine();
+    ResetMachine(Sim());
     EXPECT_NE(walker->outline, nullptr) << "the reset gives its outline back";
 }
 
 TEST_F(Explosives, SixtyRocketsBurstWithThePoolUsedUpAndSpentExplosionsAreReused) {
     std::vector<Part*> rockets;
     for (int32_t n = 0; n < 60; ++n) rockets.push_back(Place(kRocket, 10 * n, 200));
-    for (Part* r : rockets) BurstRocket(r);
-    EXPECT_EQ(FreePartCount(), 0);
+    for (Part* r : rockets) BurstRocket(Sim(), r);
+    EXPECT_EQ(FreePartCount(Sim()), 0);
     EXPECT_EQ(CountOf(kExplosion, false), 175 - 60);
-    for (Part* p : Parts(kListFixed))
+    for (Part* p : Parts(Sim(), kListFixed))
         if (p->type == kExplosion)
-            while (!(p->shapeFlags & kShapeHidden)) ExplosionTick(p);
-    Part* again = SpawnPartAt(kExplosion, 50, 50);
+            while (!(p->shapeFlags & kShapeHidden)) ExplosionTick(Sim(), p);
+    Part* again = SpawnPartAt(Sim(), kExplosion, 50, 50);
     ASSERT_NE(again, nullptr) << "a spent explosion is made again";
     EXPECT_EQ(std::pair(again->frame, again->x), std::pair(0, 50));
     EXPECT_FALSE(again->shapeFlags & kShapeHidden);
-    ResetMachine();
+    ResetMachine(Sim());
     EXPECT_EQ(CountOf(kExplosion, false) + CountOf(kExplosion, true), 0);
-    EXPECT_EQ(FreePartCount(), 175 - 60);
+    EXPECT_EQ(FreePartCount(Sim()), 175 - 60);
 }
 
 TEST_F(Explosives, TheirFlagsFitWhatTheirHandlersAskOfThem) {
@@ -394,7 +394,7 @@ TEST_F(Explosives, TheirFlagsFitWhatTheirHandlersAskOfThem) {
                   {kImpactCharge, false, 0, 0}, {kRocket, false, kRunMayMirrorX | kRunMayMirrorY, 0x800C},
                   {kWalker, false, 0, 0}}) {
         // clang-format on
-        const PartTypeRecord& rec = PartType(r.type);
+        const PartTypeRecord& rec = PartType(Sim(), r.type);
         EXPECT_EQ(bool(rec.initRunFlags & kRunBelongsFixed), r.fixed) << r.type;
         EXPECT_EQ(rec.initRunFlags & (kRunMayMirrorX | kRunMayMirrorY), r.mirrors) << r.type;
         EXPECT_EQ(rec.initPlayFlags, r.play) << r.type;

@@ -40,7 +40,7 @@ protected:
         Part* c = Place(kFleeingCreature, x, 300);
         c->frame = c->prevFrame = frame;
         if (resting) c->runFlags |= kRunResting;
-        UpdateBounds(c);
+        UpdateBounds(Sim(), c);
         return c;
     }
 };
@@ -52,7 +52,7 @@ TEST_F(FleeingCreature, AStrideStepsBySevenTableEntriesEitherWayThenRests) {
         std::vector<int32_t> xs, frames;
         for (int k = 0; k < 7; ++k) {
             c->prevFrame = c->frame;
-            FleeingCreatureTick(c);
+            FleeingCreatureTick(Sim(), c);
             xs.push_back(c->x);
             frames.push_back(c->frame);
         }
@@ -87,18 +87,18 @@ TEST_F(FleeingCreature, AHopperInReachMakesItWalkAwayReachingFurtherRightAfterAS
         {"161 px after a step", kWalk + 6, 161, kRest, false},
     };
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* c = Creature(200, r.frame);
         int32_t hopperX = r.gap >= 0 ? 224 + r.gap : 200 + r.gap - 16;
         Place(kHoppingCreature, hopperX, 300);
-        FleeingCreatureTick(c);
+        FleeingCreatureTick(Sim(), c);
         EXPECT_EQ(c->frame, r.frameAfter) << r.name;
         EXPECT_EQ(bool(c->shapeFlags & kShapeMirrorX), r.mirrored) << r.name;
     }
-    FreeAllParts();
+    FreeAllParts(Sim());
     Part* falling = Creature(200, kRest, false);
     Place(kHoppingCreature, 230, 300);
-    FleeingCreatureTick(falling);
+    FleeingCreatureTick(Sim(), falling);
     EXPECT_EQ(falling->frame, kRest) << "only a resting creature looks round";
 }
 
@@ -118,30 +118,30 @@ TEST_F(FleeingCreature, ItWalksToFoodAndFeedsFacingItWhereItStands) {
         {"just out of reach", 217, kWalk, false},
     };
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* c = Creature(200, kRest);
         Place(kFood, r.foodX, 300);
-        FleeingCreatureTick(c);
+        FleeingCreatureTick(Sim(), c);
         EXPECT_EQ(c->frame, r.frameAfter) << r.name;
         EXPECT_EQ(bool(c->shapeFlags & kShapeMirrorX), r.mirrored) << r.name;
     }
-    FreeAllParts();
+    FreeAllParts(Sim());
     Part* c = Creature(200, kFed);
     Place(kFood, 190, 300);
-    FleeingCreatureTick(c);
+    FleeingCreatureTick(Sim(), c);
     EXPECT_EQ(c->frame, kFed + 1) << "feeding, it eats on";
     c->prevFrame = c->frame;
-    FleeingCreatureTick(c);
+    FleeingCreatureTick(Sim(), c);
     EXPECT_EQ(c->frame, kFed) << "back at its rest beside the food, it feeds again";
 }
 
 TEST_F(FleeingCreature, ItIdlesWhenItsCountdownRunsOutAndMeasuresBySizeFromItsIdleOn) {
     Sim().context.gameOptions |= 0x1;
     Part* c = Creature(200, kRest);
-    IdleCountdown(kFleeingCreature, 140) = 1;
-    FleeingCreatureTick(c);
+    IdleCountdown(Sim(), kFleeingCreature, 140) = 1;
+    FleeingCreatureTick(Sim(), c);
     EXPECT_EQ(c->frame, kIdle);
-    EXPECT_EQ(IdleCountdown(kFleeingCreature, 140), 120);
+    EXPECT_EQ(IdleCountdown(Sim(), kFleeingCreature, 140), 120);
     struct Row {
         int32_t frame;
         bool sized;
@@ -150,7 +150,7 @@ TEST_F(FleeingCreature, ItIdlesWhenItsCountdownRunsOutAndMeasuresBySizeFromItsId
                         {kFed, false},  {kFedRest, false}, {kFedIdle, true}};
     for (const Row& r : rows) {
         c->frame = r.frame;
-        EXPECT_EQ(UsesSizeBox(c), r.sized) << r.frame;
+        EXPECT_EQ(UsesSizeBox(Sim(), c), r.sized) << r.frame;
     }
 }
 

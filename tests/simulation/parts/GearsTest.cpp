@@ -24,7 +24,7 @@ protected:
     std::vector<Part*> Train(std::vector<std::tuple<int32_t, int32_t, int32_t>> gears) {
         std::vector<Part*> parts;
         for (auto [type, x, y] : gears) parts.push_back(Place(type, x, y));
-        for (Part* g : parts) GearShape(g);
+        for (Part* g : parts) GearShape(Sim(), g);
         return parts;
     }
 };
@@ -47,7 +47,7 @@ TEST_F(Gears, PartnersAreTheGearsOneMeshStepAway) {
     };
     // clang-format on
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         auto parts = Train({{r.type, 200, 200}, {r.other, 200 + r.dx, 200 + r.dy}});
         for (int32_t slot = 0; slot < 4; ++slot)
             EXPECT_EQ(GearPartner(parts[0], slot), slot == r.slot ? parts[1] : nullptr)
@@ -65,10 +65,10 @@ TEST_F(Gears, LargeSmallLargeTurnsAtDoubleSpeedBetweenAndBackToTheFirst) {
     // Speed 4 is the top: it does not double on the way to the small gear but halves after it.
     const Row rows[] = {{1, -2, 1}, {2, -4, 2}, {4, -4, 2}, {-2, 4, -2}, {-1, 2, -1}};
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         auto g = Train({{kLargeGear, 100, 100}, {kSmallGear, 132, 108}, {kLargeGear, 148, 100}});
         g[0]->activation = r.drive;
-        GearTick(g[0]);
+        GearTick(Sim(), g[0]);
         EXPECT_EQ(g[0]->value2, r.drive);
         EXPECT_EQ(g[1]->value2, r.small) << r.drive;
         EXPECT_EQ(g[2]->value2, r.last) << r.drive;
@@ -85,7 +85,7 @@ TEST_F(Gears, FramesStepByDirectionWithFullAnimationsAndAlternateWithout) {
     auto turn = [&] {
         for (Part* p : g) p->shapeFlags &= ~kShapeTicked;
         g[0]->activation = 1;
-        GearTick(g[0]);
+        GearTick(Sim(), g[0]);
         a.push_back(g[0]->frame), b.push_back(g[1]->frame);
     };
     Sim().context.gameOptions = 0x1;
@@ -104,7 +104,7 @@ TEST_F(Gears, OppositeDrivesJamTheWholeTrainInOneFrame) {
     for (Part* p : g) p->frame = p->startFrame = 2, p->value2 = 1;
     g[0]->activation = 2;
     g[2]->activation = -4;  // the train would turn it +4
-    GearTick(g[0]);
+    GearTick(Sim(), g[0]);
     for (Part* p : g) {
         EXPECT_EQ(p->value2, 0);
         EXPECT_EQ(p->activation, 0);
@@ -115,7 +115,7 @@ TEST_F(Gears, OppositeDrivesJamTheWholeTrainInOneFrame) {
 TEST_F(Gears, AStillGearStopsItsValue) {
     auto g = Train({{kLargeGear, 100, 100}});
     g[0]->value2 = 3;
-    GearTick(g[0]);
+    GearTick(Sim(), g[0]);
     EXPECT_EQ(g[0]->value2, 0) << "a gear no turn reached throws nothing along its rim";
 }
 
@@ -132,7 +132,7 @@ TEST_F(Gears, ATurningGearThrowsMoversAlongItsRimByEdge) {
         for (int32_t edge = 0; edge < 8; ++edge) {
             ball->vx = ball->vy = 0;
             ball->contactEdge = edge;
-            EXPECT_EQ(GearCollide(ball), 1) << "the standard response follows";
+            EXPECT_EQ(GearCollide(Sim(), ball), 1) << "the standard response follows";
             int32_t e = turn > 0 ? edge : (edge + 4) & 7;
             EXPECT_EQ(ball->vx, push[e][0]) << "edge " << edge << " turn " << turn;
             EXPECT_EQ(ball->vy, push[e][1]) << "edge " << edge << " turn " << turn;
@@ -142,19 +142,19 @@ TEST_F(Gears, ATurningGearThrowsMoversAlongItsRimByEdge) {
     g[0]->value2 = 1;
     ball->contactEdge = 0;
     ball->vx = 3000, ball->vy = 777;
-    GearCollide(ball);
+    GearCollide(Sim(), ball);
     EXPECT_EQ(ball->vx, 4096);
     EXPECT_EQ(ball->vy, 777);
     ball->vx = -3000;
-    GearCollide(ball);
+    GearCollide(Sim(), ball);
     EXPECT_EQ(ball->vx, 1096);
     ball->vx = 9000;
-    GearCollide(ball);
+    GearCollide(Sim(), ball);
     EXPECT_EQ(ball->vx, 4096) << "a faster mover is slowed to the push";
 
     g[0]->value2 = 0;
     ball->vx = ball->vy = 0;
-    EXPECT_EQ(GearCollide(ball), 1);
+    EXPECT_EQ(GearCollide(Sim(), ball), 1);
     EXPECT_EQ(ball->vx, 0) << "a still gear is a plain solid";
 }
 
@@ -168,14 +168,14 @@ TEST_F(Gears, ATurningGearSetsOffTheTriggeredTypesInsteadOfThrowingThem) {
         Part* p = Place(r.type, 90, 80);
         p->contact = g[0];
         p->contactEdge = 0;
-        EXPECT_EQ(GearCollide(p), 1);
+        EXPECT_EQ(GearCollide(Sim(), p), 1);
         EXPECT_EQ(p->activation, r.activation) << r.type;
         EXPECT_EQ(p->vx, 0) << r.type;
     }
     g[0]->value2 = 0;
     Part* still = Place(4, 90, 80);
     still->contact = g[0];
-    GearCollide(still);
+    GearCollide(Sim(), still);
     EXPECT_EQ(still->activation, 0) << "a still gear sets nothing off";
 }
 

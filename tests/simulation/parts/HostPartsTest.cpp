@@ -62,7 +62,7 @@ protected:
         host->seat[seat] = guest;
         guest->seat[0] = host;
         guest->seatIndex = static_cast<uint8_t>(seat);
-        PartType(host->type).RefreshShape(host);
+        PartType(Sim(), host->type).RefreshShape(Sim(), host);
         host->startFrame = host->frame;
     }
 };
@@ -74,7 +74,7 @@ TEST_F(HostParts, ALeverTouchedFromTheMovingSideClicksAndPowersItsGuestWithoutAB
         bool moves;
     };
     for (Row r : {Row{0xC000, true}, {0x4000, false}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         device->calls.clear();
         Part* lever = Place(kLeverHost, 100, 100);
         Part* motor = Place(kSwitchedMotor, 140, 100);
@@ -83,14 +83,14 @@ TEST_F(HostParts, ALeverTouchedFromTheMovingSideClicksAndPowersItsGuestWithoutAB
         Part* ball = Place(kBall, 80, 110);
         ball->contact = lever;
         ball->contactAngle = r.angle;
-        EXPECT_EQ(LeverCollide(ball), 0) << "the ball is neither slid nor bounced";
+        EXPECT_EQ(LeverCollide(Sim(), ball), 0) << "the ball is neither slid nor bounced";
         EXPECT_EQ(lever->frame, r.moves ? 5 : 1);
         EXPECT_EQ(device->calls.size(), r.moves ? 1u : 0u);
         if (r.moves) {
             EXPECT_EQ(device->calls[0].id, 3021u);
         }
         EXPECT_EQ(motor->activation, 0) << "the touch moves the lever; its tick powers the motor";
-        LeverTick(lever);
+        LeverTick(Sim(), lever);
         EXPECT_EQ(motor->activation, r.moves ? 1 : 0);
         EXPECT_TRUE(lever->shapeFlags & kShapeTicked);
     }
@@ -100,11 +100,11 @@ TEST_F(HostParts, ALeverTouchedFromTheMovingSideClicksAndPowersItsGuestWithoutAB
 TEST_F(HostParts, ALeverWithNoGuestsStillTurnsAndClicks) {
     auto* device = new RecordingSoundDevice(3000, 100);
     Part* lever = Place(kLeverHost, 100, 100);
-    PartType(kLeverHost).RefreshShape(lever);
+    PartType(Sim(), kLeverHost).RefreshShape(Sim(), lever);
     Part* ball = Place(kBall, 80, 110);
     ball->contact = lever;
     ball->contactAngle = 0xC000;
-    EXPECT_EQ(LeverCollide(ball), 0);
+    EXPECT_EQ(LeverCollide(Sim(), ball), 0);
     EXPECT_EQ(lever->frame, 4);
     ASSERT_EQ(device->calls.size(), 1u);
     EXPECT_EQ(device->calls[0].id, 3021u);
@@ -115,18 +115,18 @@ TEST_F(HostParts, ALeverFlippedInTheEditorStartsThereWithItsGuestUnpowered) {
     Part* lever = Place(kLeverHost, 100, 100);
     Part* motor = Place(kSwitchedMotor, 140, 100);
     Seat(lever, motor);
-    LeverFlip(lever, kFlipX);
+    LeverFlip(Sim(), lever, kFlipX);
     EXPECT_EQ(std::pair(lever->frame, lever->startFrame), std::pair(5, 5));
-    EXPECT_EQ(lever->outline, PartType(kLeverHost).outlines->Frame(1));
+    EXPECT_EQ(lever->outline, PartType(Sim(), kLeverHost).outlines->Frame(1));
     EXPECT_EQ(lever->pointsPerFrame, 1) << "it collides as one point";
     motor->activation = 1;
-    LeverTick(lever);
+    LeverTick(Sim(), lever);
     EXPECT_EQ(motor->activation, 0);
     Part* shot = Place(kShot, 80, 110);
     shot->vx = kShotSpeed;
     shot->contact = lever;
     shot->contactAngle = 0x4000;  // from below: back to the other position
-    LeverCollide(shot);
+    LeverCollide(Sim(), shot);
     EXPECT_EQ(lever->frame, 1);
     EXPECT_EQ(lever->activation, 1);
     EXPECT_EQ(shot->vx, kShotSpeed - 1) << "a shot is slowed, so that it bursts";
@@ -138,7 +138,7 @@ TEST_F(HostParts, TheWatcherPowersItsGuestsFromItsNextEighthFrameForEightFrames)
         bool sees;
     };
     for (Row r : {Row{20, true}, {26, true}, {27, false}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* watcher = Place(kWatcherHost, 200, 200);
         Part* guest = Place(kLoopGuest, 200, 240);
         Seat(watcher, guest);
@@ -148,7 +148,7 @@ TEST_F(HostParts, TheWatcherPowersItsGuestsFromItsNextEighthFrameForEightFrames)
         for (int32_t k = 1; k <= 14; ++k) {
             Sim().context.runFrameCount = k - 1;  // frame k's step sees k - 1
             if (k == 7) blast->shapeFlags |= kShapeHidden;
-            WatcherTick(watcher);
+            WatcherTick(Sim(), watcher);
             powered.push_back(guest->activation);
         }
         std::vector<int32_t> want(14, 0);
@@ -167,7 +167,7 @@ TEST_F(HostParts, TheWatcherLoopsThroughTheRunOfItsSeatState) {
     watcher->activation = 1;
     Sim().context.runFrameCount = 0;
     std::vector<int32_t> frames;
-    for (int32_t n = 0; n < 6; ++n) WatcherTick(watcher), frames.push_back(watcher->frame);
+    for (int32_t n = 0; n < 6; ++n) WatcherTick(Sim(), watcher), frames.push_back(watcher->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{12, 13, 14, 15, 12, 13})) << "seat bits 2: entries 3 to 4";
 }
 
@@ -179,19 +179,19 @@ TEST_F(HostParts, TheBlowerPushesStartsATimedMotorAndPutsOutAFlame) {
     Part* flame = Place(kFlame, 260, 205);
     flame->activation = 1, flame->frame = 3, flame->value2 = 9;
     ball->mass = 100;
-    BlowerTick(blower);
+    BlowerTick(Sim(), blower);
     // 16 x (256 - |overlapX|) / mass, to the left.
     EXPECT_EQ(ball->vx, -(16 * (256 - std::abs(ball->overlapX))) / 100);
     EXPECT_LT(ball->vx, 0);
     EXPECT_EQ(std::pair(motor->activation, motor->value2), std::pair(1, 20));
     std::vector<int32_t> motorFrames;
-    for (int32_t n = 0; n < 21; ++n) TimedMotorTick(motor), motorFrames.push_back(motor->frame);
+    for (int32_t n = 0; n < 21; ++n) TimedMotorTick(Sim(), motor), motorFrames.push_back(motor->frame);
     EXPECT_NE(motorFrames[18], 0);
     EXPECT_EQ(motorFrames[19], 0) << "it runs for the 20 frames it was given";
     EXPECT_EQ(flame->activation + flame->frame + flame->value2, 0);
     ball->vx = 0;
     ball->mass = 0;  // a hostile level file
-    BlowerTick(blower);
+    BlowerTick(Sim(), blower);
     EXPECT_EQ(ball->vx, -16 * (256 - std::abs(ball->overlapX))) << "mass 0 pushes as mass 1";
 }
 
@@ -199,14 +199,14 @@ TEST_F(HostParts, TheBlowerShowsOnlyFramesOneAndTwoWithoutFullAnimations) {
     Part* blower = Place(kBlower, 300, 200);
     blower->activation = 1;
     std::vector<int32_t> frames;
-    for (int32_t n = 0; n < 4; ++n) BlowerTick(blower), frames.push_back(blower->frame);
+    for (int32_t n = 0; n < 4; ++n) BlowerTick(Sim(), blower), frames.push_back(blower->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{2, 1, 2, 1}));
     Sim().context.gameOptions = 1;
     frames.clear();
-    for (int32_t n = 0; n < 5; ++n) BlowerTick(blower), frames.push_back(blower->frame);
+    for (int32_t n = 0; n < 5; ++n) BlowerTick(Sim(), blower), frames.push_back(blower->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{2, 3, 4, 1, 2}));
     blower->activation = 0;
-    BlowerTick(blower);
+    BlowerTick(Sim(), blower);
     EXPECT_EQ(blower->frame, 0);
 }
 
@@ -218,7 +218,7 @@ TEST_F(HostParts, TheSuctionHeadDrawsUpAtMost1024AndSwallowsAtItsNozzle) {
     std::vector<Fix9> vy;
     for (int32_t n = 0; n < 40 && !(ball->shapeFlags & kShapeHidden); ++n) {
         ball->prevY = ball->y;
-        SuctionTick(head);
+        SuctionTick(Sim(), head);
         vy.push_back(ball->vy);
         ball->y += ball->vy >> kFix9Shift;
     }
@@ -226,11 +226,11 @@ TEST_F(HostParts, TheSuctionHeadDrawsUpAtMost1024AndSwallowsAtItsNozzle) {
     for (Fix9 v : vy) EXPECT_GE(v, -1024);
     EXPECT_LE(ball->y, 132);
     Part* bag = Place(kBag, 208, 132);
-    SuctionTick(head);
+    SuctionTick(Sim(), head);
     EXPECT_EQ(bag->activation, 1);
     EXPECT_FALSE(bag->shapeFlags & kShapeHidden) << "a bag is set off, not swallowed";
     Part* aside = Place(kBall, 240, 132);  // centre 248, 32 pixels off the nozzle
-    SuctionTick(head);
+    SuctionTick(Sim(), head);
     EXPECT_FALSE(aside->shapeFlags & kShapeHidden);
 }
 
@@ -247,11 +247,11 @@ TEST_F(HostParts, TheSuctionHeadSwallowsOnlyAtItsYPlus32Within16PixelsOfTheNozzl
     };
     // clang-format on
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* head = Place(kSuctionHead, 200, 100);
         head->activation = 1;
         Part* ball = Place(kBall, 216 + r.dx - 8, 100 + r.dy);
-        SuctionTick(head);
+        SuctionTick(Sim(), head);
         EXPECT_EQ(bool(ball->shapeFlags & kShapeHidden), r.swallowed) << r.dx << " " << r.dy;
     }
 }
@@ -275,14 +275,14 @@ TEST_F(HostParts, TheSuctionHeadDrawsEveryMovingPartTowardsItsNozzleEvenOneRisin
     // clang-format on
     Fix9 drawn = 0;
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* head = Place(kSuctionHead, 200, 100);
         head->activation = 1;
         Part* ball = Place(kBall, 216 + r.dx - 8, 150);
         ball->mass = 1;
         ball->vx = r.vx, ball->vy = r.vy;
         ball->prevY = r.moved ? 151 : 150;
-        SuctionTick(head);
+        SuctionTick(Sim(), head);
         EXPECT_EQ((ball->vx > 0) - (ball->vx < 0), r.wantSign) << r.name;
         EXPECT_LE(std::abs(ball->vx), 512) << r.name;
         EXPECT_GE(ball->vy, -1024) << r.name;
@@ -295,24 +295,24 @@ TEST_F(HostParts, TheSuctionHeadDrawsEveryMovingPartTowardsItsNozzleEvenOneRisin
     head->activation = 1;
     Part* fast = Place(kBall, 300 + 16 - 28, 150);
     fast->mass = 1, fast->vx = 500, fast->prevY = 151;
-    SuctionTick(head);
+    SuctionTick(Sim(), head);
     EXPECT_EQ(fast->vx, 512) << "the draw stops at 512";
     TypeBuilder(kCreature).Box(24, 26).Moving().AnimFrames(10).Build();
     Part* creature = Place(kCreature, 300, 150);
     creature->prevY = 151;
-    SuctionTick(head);
+    SuctionTick(Sim(), head);
     EXPECT_EQ(creature->frame, 6) << "a drawn creature shows its dangling frame";
 }
 
 TEST_F(HostParts, TheSuctionHeadSwallowsAtItsMouthOnlyWhilePowered) {
     Part* head = Place(kSuctionHead, 200, 100);
-    MirrorFlip(head, kFlipX);
+    MirrorFlip(Sim(), head, kFlipX);
     Part* ball = Place(kBall, 230, 140);
     ball->contact = head;
     ball->contactEdge = MirrorMappedEdge(5, 7);
-    EXPECT_EQ(SuctionCollide(ball), 1) << "unpowered";
+    EXPECT_EQ(SuctionCollide(Sim(), ball), 1) << "unpowered";
     head->activation = 1;
-    EXPECT_EQ(SuctionCollide(ball), 0);
+    EXPECT_EQ(SuctionCollide(Sim(), ball), 0);
     EXPECT_TRUE(ball->shapeFlags & kShapeHidden);
 }
 
@@ -324,19 +324,19 @@ TEST_F(HostParts, ALauncherInItsSecondRangeWaitsFortyFramesThenThrowsOverThree) 
     ball->mass = 5;
     ball->contact = launcher;
     ball->contactEdge = 2;
-    LauncherCollide(ball);
+    LauncherCollide(Sim(), ball);
     EXPECT_EQ(launcher->frame, 11) << "loaded";
     int32_t waited = 0;
-    while (launcher->frame == 11 && waited < 100) LauncherTick(launcher), ++waited;
+    while (launcher->frame == 11 && waited < 100) LauncherTick(Sim(), launcher), ++waited;
     EXPECT_EQ(waited, 40);
     std::vector<Fix9> vy;
     for (int32_t n = 0; n < 6; ++n) {
         ball->vy = 0;
-        LauncherTick(launcher);
+        LauncherTick(Sim(), launcher);
         vy.push_back(ball->vy);
     }
     EXPECT_EQ(vy, (std::vector<Fix9>{0, -4608, -4608, -4608, 0, 0}));
-    for (int32_t n = 0; n < 3; ++n) LauncherTick(launcher);
+    for (int32_t n = 0; n < 3; ++n) LauncherTick(Sim(), launcher);
     EXPECT_EQ(launcher->frame, 19) << "it rests on its range's last frame";
 }
 

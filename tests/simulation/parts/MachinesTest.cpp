@@ -42,18 +42,18 @@ protected:
     // A creature wheel, two meshed gears and a conveyor, belted in that order; a ball on the
     // conveyor; with `knock`, a ball falls onto the creature wheel.
     int32_t CarriedDistance(bool knock) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* wheel = Place(kCreatureWheel, 100, 300);
         Part* g1 = Place(kLargeGear, 200, 280);
         Part* g2 = Place(kLargeGear, 232, 280);
         Part* conveyor = Place(kConveyor, 230, 360);
         conveyor->width = 96, conveyor->height = 16;
-        UpdateBounds(conveyor);
+        UpdateBounds(Sim(), conveyor);
         Belt(wheel, g1);
         Belt(g2, conveyor);
         if (knock) Place(kBall, 120, 240);
         Part* carried = Place(kBall, 280, 344);
-        MachineRun(MachineSettings{}, 90);
+        MachineRun(Sim(), MachineSettings{}, 90);
         return carried->x - 280;
     }
 };
@@ -67,15 +67,15 @@ TEST_F(Machines, ABallKnocksACreatureWheelWhoseBeltTurnsGearsRunningAConveyor) {
 TEST_F(Machines, ABallFallsThroughAStraightPipeAnElbowAndAOneWayPipe) {
     Part* straight = Place(kStraightPipe, 200, 100);
     straight->width = 38, straight->height = 96;
-    UpdateBounds(straight);
-    StraightPipeShape(straight);
+    UpdateBounds(Sim(), straight);
+    StraightPipeShape(Sim(), straight);
     Part* elbow = Place(kElbowPipe, 200, 196);
     elbow->frame = elbow->startFrame = 3;  // in going down at its top left, out going right
     Part* oneWay = Place(kOneWayPipe, 264, 228);
     oneWay->frame = oneWay->startFrame = 4;  // horizontal, pointing right
     Part* ball = Place(kBall, 211, 40);
     int32_t outFrames = 0;
-    MachineRun(MachineSettings{}, 80,
+    MachineRun(Sim(), MachineSettings{}, 80,
                [&](int32_t, int32_t) { outFrames += (ball->playFlags & kPlayOutOfPlay) != 0; });
     EXPECT_EQ(outFrames, (38 + 96) / 16 + (64 + 64) / 16 + (96 + 38) / 16) << "each piece's length in frames";
     EXPECT_GT(ball->x, 264 + 96 - 32) << "it left the one-way pipe's far end";

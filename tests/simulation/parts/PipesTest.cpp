@@ -42,22 +42,22 @@ protected:
         Part* p = Place(type, x, y);
         p->frame = p->startFrame = frame;
         p->shapeFlags |= flips;
-        UpdateBounds(p);
-        PartType(type).RefreshShape(p);
+        UpdateBounds(Sim(), p);
+        PartType(Sim(), type).RefreshShape(Sim(), p);
         return p;
     }
     Part* Straight(int32_t x, int32_t y, int32_t w, int32_t h) {
         Part* p = Place(kStraightPipe, x, y);
         p->width = w, p->height = h;
-        UpdateBounds(p);
-        StraightPipeShape(p);
+        UpdateBounds(Sim(), p);
+        StraightPipeShape(Sim(), p);
         return p;
     }
     // The mover touches the pipe's edge and the pipe's Collide answers.
     static int32_t Touch(Part* mover, Part* pipe, int32_t edge) {
         mover->contact = pipe;
         mover->contactEdge = edge;
-        return PartType(pipe->type).Collide(mover);
+        return PartType(Sim(), pipe->type).Collide(Sim(), mover);
     }
 };
 
@@ -94,7 +94,7 @@ TEST_F(Pipes, EndsOfEveryPieceByDirection) {
     };
     // clang-format on
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* p = r.type == kStraightPipe ? Straight(200, 300, r.w, r.h) : Pipe(r.type, 200, 300);
         p->frame = r.frame;
         IntPoint entry{}, exit{};
@@ -111,20 +111,20 @@ TEST_F(Pipes, EndsOfEveryPieceByDirection) {
 
 TEST_F(Pipes, OneWayPointsByFrameAndMirroringAndTurnsClockwise) {
     Part* p = Pipe(kOneWayPipe, 100, 100, kKey);
-    EXPECT_EQ(OneWayDirection(p), kPipeRight);
+    EXPECT_EQ(OneWayDirection(Sim(), p), kPipeRight);
     // Each turn: right -> down -> left -> up -> right, with the outline of its orientation.
     const int32_t expected[] = {kPipeDown, kPipeLeft, kPipeUp, kPipeRight};
     for (int32_t want : expected) {
-        OneWayFlip(p, kFlipTurn);
-        EXPECT_EQ(OneWayDirection(p), want);
+        OneWayFlip(Sim(), p, kFlipTurn);
+        EXPECT_EQ(OneWayDirection(Sim(), p), want);
         EXPECT_EQ(p->startFrame, p->frame);
         bool horizontal = want == kPipeRight || want == kPipeLeft;
-        EXPECT_EQ(p->outline, PartType(kOneWayPipe).outlines->Frame(horizontal ? 1 : 0));
+        EXPECT_EQ(p->outline, PartType(Sim(), kOneWayPipe).outlines->Frame(horizontal ? 1 : 0));
         EXPECT_EQ(p->boxW, horizontal ? 64 : 38);
     }
     uint32_t flags = p->shapeFlags;
     int32_t frame = p->frame;
-    OneWayFlip(p, kFlipX);
+    OneWayFlip(Sim(), p, kFlipX);
     EXPECT_EQ(p->shapeFlags, flags) << "only the quarter turn changes it";
     EXPECT_EQ(p->frame, frame);
 }
@@ -132,12 +132,12 @@ TEST_F(Pipes, OneWayPointsByFrameAndMirroringAndTurnsClockwise) {
 TEST_F(Pipes, OneWayFlowsOnlyWithFullAnimations) {
     Part* vertical = Pipe(kOneWayPipe, 100, 100, 0);
     Part* horizontal = Pipe(kOneWayPipe, 300, 100, kKey);
-    OneWayTick(vertical);
+    OneWayTick(Sim(), vertical);
     EXPECT_EQ(vertical->frame, 0);
     Sim().context.gameOptions = 0x1;
     std::vector<int32_t> v, h;
     for (int32_t n = 0; n < 5; ++n) {
-        OneWayTick(vertical), OneWayTick(horizontal);
+        OneWayTick(Sim(), vertical), OneWayTick(Sim(), horizontal);
         v.push_back(vertical->frame), h.push_back(horizontal->frame);
     }
     EXPECT_EQ(v, (std::vector<int32_t>{1, 2, 3, 1, 2})) << "the flow runs 1 .. K - 1";
@@ -148,15 +148,15 @@ TEST_F(Pipes, ElbowTurnsThroughItsFourFrames) {
     Part* p = Pipe(kElbowPipe, 100, 100, 0);
     std::vector<int32_t> frames;
     for (int32_t n = 0; n < 4; ++n) {
-        ElbowFlip(p, kFlipTurn);
+        ElbowFlip(Sim(), p, kFlipTurn);
         frames.push_back(p->frame);
-        EXPECT_EQ(p->outline, PartType(kElbowPipe).outlines->Frame(p->frame));
+        EXPECT_EQ(p->outline, PartType(Sim(), kElbowPipe).outlines->Frame(p->frame));
     }
     EXPECT_EQ(frames, (std::vector<int32_t>{2, 3, 1, 0}));
-    ElbowFlip(p, kFlipX);
+    ElbowFlip(Sim(), p, kFlipX);
     EXPECT_EQ(p->frame, 0);
     p->frame = 7;  // a frame outside the outline table has none
-    ElbowShape(p);
+    ElbowShape(Sim(), p);
     EXPECT_EQ(p->outline, nullptr);
 }
 
@@ -180,7 +180,7 @@ TEST_F(Pipes, ABallFallingIntoAVerticalPipeComesOutAtTheBottomEightFramesLater) 
     Straight(200, 200, 38, 96);
     Part* ball = Place(kBall, 211, 150);
     int32_t outFrames = 0, firstOut = -1, vyIn = 0;
-    MachineRun(MachineSettings{}, 60, [&](int32_t frame, int32_t) {
+    MachineRun(Sim(), MachineSettings{}, 60, [&](int32_t frame, int32_t) {
         if (!(ball->playFlags & kPlayOutOfPlay)) return;
         if (firstOut < 0) firstOut = frame, vyIn = ball->vy;
         ++outFrames;
@@ -247,7 +247,7 @@ TEST_F(Pipes, ExitSpeedsByTypeAndPieces) {
         {"ball through an elbow", kBall, false, (1000 + 300) >> 2},
     };
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* pipe = r.oneWay ? Pipe(kOneWayPipe, 100, 100, kKey) : Pipe(kElbowPipe, 100, 100, 0);
         Part* p = Place(r.type, 80, 100);
         p->vx = 1000, p->vy = -300;
@@ -280,7 +280,7 @@ TEST_F(Pipes, AStraightPipeResizedBySideOrEndKeepsItsThicknessAndSixteens) {
         Part* p = Straight(100, 100, 48, 38);
         Sim().editAction = r.action;
         p->width = r.w, p->height = r.h;
-        StraightPipeResized(p);
+        StraightPipeResized(Sim(), p);
         EXPECT_EQ(p->width, r.outW) << r.action;
         EXPECT_EQ(p->height, r.outH) << r.action;
         EXPECT_EQ(p->boxW, r.outW);
@@ -310,7 +310,7 @@ TEST_F(Pipes, TheCrossTakesEachMouthStraightThrough) {
     };
     const Row rows[] = {{0, false, 280 - 16}, {5, true, 200}, {10, false, 200}, {14, true, 280 - 16}};
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* cross = Pipe(kCrossPipe, 200, 200);
         Part* ball = Place(kBall, 150, 150);
         EXPECT_EQ(Touch(ball, cross, r.edge), 0) << r.edge;

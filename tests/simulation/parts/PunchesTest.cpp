@@ -50,10 +50,10 @@ void BuildTypes() {
 Part* FuseAt(const Part* lamp, int32_t dx, int32_t dy, bool mirrored) {
     Part* fuse = PlaceTestPart(kFuse, 0, 0);
     if (mirrored) fuse->shapeFlags |= kShapeMirrorX;
-    PartType(kFuse).RefreshShape(fuse);
+    PartType(Sim(), kFuse).RefreshShape(Sim(), fuse);
     fuse->playFlags |= kPlaySensorLive;
     PlaceAtStart(fuse, lamp->x + lamp->width + dx - fuse->sensorX, lamp->y + 11 + dy - fuse->sensorY);
-    UpdateBounds(fuse);
+    UpdateBounds(Sim(), fuse);
     return fuse;
 }
 
@@ -67,7 +67,7 @@ LampScene PlaceLampScene(int32_t flameX, int32_t dx, int32_t dy) {
     Part* lamp = PlaceTestPart(kHeatLamp, 100, 100);
     Part* flame = PlaceTestPart(kFlame, flameX, 100);
     flame->frame = 1;
-    UpdateBounds(flame);
+    UpdateBounds(Sim(), flame);
     return {lamp, flame, FuseAt(lamp, dx, dy, true)};
 }
 
@@ -96,16 +96,16 @@ TEST_F(Punches, TheHeatLampHeatsASensorInFrontOnlyWhileALitSourceStandsBehindIt)
         {"on the axis", 80, 30, 0, 3},
     };
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         LampScene s = PlaceLampScene(r.flameX, r.dx, r.dy);
-        for (int k = 0; k < 3; ++k) HeatLampTick(s.lamp);
+        for (int k = 0; k < 3; ++k) HeatLampTick(Sim(), s.lamp);
         EXPECT_EQ(s.fuse->value2, r.heat) << r.name;
         EXPECT_EQ(s.lamp->seat[0], r.heat ? s.fuse : nullptr) << r.name;
     }
-    FreeAllParts();
+    FreeAllParts(Sim());
     LampScene s = PlaceLampScene(80, 40, -20);
     s.flame->frame = 0;
-    HeatLampTick(s.lamp);
+    HeatLampTick(Sim(), s.lamp);
     EXPECT_EQ(s.fuse->value2, 0) << "an unlit flame powers nothing";
 }
 
@@ -114,19 +114,19 @@ TEST_F(Punches, TheHeatLampKeepsLastFramesTargetWhileItStaysACandidate) {
     Part* flame = PlaceTestPart(kFlame, 80, 100);
     flame->frame = 1;
     Part* first = FuseAt(lamp, 6, 0, false);  // 5 pixels clear of the lamp
-    HeatLampTick(lamp);
+    HeatLampTick(Sim(), lamp);
     ASSERT_EQ(lamp->seat[0], first);
     Part* nearer = FuseAt(lamp, 3, 0, false);  // 2 pixels clear
-    HeatLampTick(lamp);
+    HeatLampTick(Sim(), lamp);
     EXPECT_EQ(lamp->seat[0], first) << "locked on its old target";
     EXPECT_EQ(first->value2, 2);
     first->activation = 1;  // lit: no longer a candidate
-    HeatLampTick(lamp);
+    HeatLampTick(Sim(), lamp);
     EXPECT_EQ(lamp->seat[0], nearer);
     EXPECT_EQ(nearer->value2, 1);
     lamp->seat[0] = nullptr;
     first->activation = 0;
-    HeatLampTick(lamp);
+    HeatLampTick(Sim(), lamp);
     EXPECT_EQ(lamp->seat[0], nearer) << "with no old target the nearest wins";
 }
 
@@ -139,7 +139,7 @@ TEST_F(Punches, ABallLandingOnTheSpringPadsTopLeavesFasterThanItCame) {
         int32_t result;
         Fix9 leaves;
     };
-    int32_t terminal = PartType(kBall).terminalSpeed;
+    int32_t terminal = PartType(Sim(), kBall).terminalSpeed;
     const Row rows[] = {
         {"top", 0, false, 3000, 0, std::max(-5048, -terminal)},
         {"top, rising", 0, false, -1000, 0, -3048},
@@ -148,7 +148,7 @@ TEST_F(Punches, ABallLandingOnTheSpringPadsTopLeavesFasterThanItCame) {
         {"its side", 1, false, 3000, 1, 3000},
     };
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* pad = PlaceTestPart(kSpringPad, 100, 100);
         pad->frame = 4;
         Part* ball = PlaceTestPart(kBall, 108, 84);
@@ -157,7 +157,7 @@ TEST_F(Punches, ABallLandingOnTheSpringPadsTopLeavesFasterThanItCame) {
         ball->vy = r.vy;
         ball->runFlags |= kRunResting;
         if (r.corner) ball->shapeFlags |= kShapeCornerContact;
-        EXPECT_EQ(SpringPadCollide(ball), r.result) << r.name;
+        EXPECT_EQ(SpringPadCollide(Sim(), ball), r.result) << r.name;
         EXPECT_EQ(ball->vy, r.leaves) << r.name;
         EXPECT_EQ(pad->frame, r.result ? 4 : 0) << r.name;
         if (r.result == 0) {
@@ -169,7 +169,7 @@ TEST_F(Punches, ABallLandingOnTheSpringPadsTopLeavesFasterThanItCame) {
     pad->activation = 1;
     std::vector<int32_t> frames;
     for (int k = 0; k < 5; ++k) {
-        SpringPadTick(pad);
+        SpringPadTick(Sim(), pad);
         frames.push_back(pad->frame);
     }
     EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 4, 4}));
@@ -196,22 +196,22 @@ TEST_F(Punches, TheWalkerTurnsAtEveryContactAndSetsOffWhatItMeetsHeadOn) {
         {"a balloon runs into its back", false, false, kBalloon, 0x4000, false, 0},
     };
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* walker = PlaceTestPart(kSmallWalker, 100, 100);
         if (r.mirrored) walker->shapeFlags |= kShapeMirrorX;
         Part* other = PlaceTestPart(r.otherType, 80, 100);
         Part* mover = r.own ? walker : other;
         mover->contact = r.own ? other : walker;
         mover->contactAngle = r.angle;
-        EXPECT_EQ(SmallWalkerCollide(mover), 1);
+        EXPECT_EQ(SmallWalkerCollide(Sim(), mover), 1);
         EXPECT_EQ(bool(walker->shapeFlags & kShapeMirrorX), r.mirrored != r.turns) << r.name;
         EXPECT_EQ(other->activation, r.otherActivation) << r.name;
     }
     Part* walker = PlaceTestPart(kSmallWalker, 100, 200);
-    SmallWalkerTick(walker);
+    SmallWalkerTick(Sim(), walker);
     EXPECT_EQ(walker->vx, -512);
     walker->shapeFlags |= kShapeMirrorX;
-    for (int k = 0; k < 3; ++k) SmallWalkerTick(walker);
+    for (int k = 0; k < 3; ++k) SmallWalkerTick(Sim(), walker);
     EXPECT_EQ(walker->vx, 512);
     EXPECT_EQ(walker->frame, 0) << "the walk loop wraps";
 }
@@ -225,13 +225,13 @@ TEST_F(Punches, TheSpringPunchFiresOnlyAtExactlyItsAngleAndStrikesByMass) {
     const Row rows[] = {{false, 0xC000, 1}, {false, 0xC001, 0}, {false, 0xBFFF, 0},
                         {false, 0x4000, 0}, {true, 0x4000, 1},  {true, 0xC000, 0}};
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* punch = PlaceTestPart(kSpringPunch, 200, 100);
         if (r.mirrored) punch->shapeFlags |= kShapeMirrorX;
         Part* ball = PlaceTestPart(kBall, 180, 100);
         ball->contact = punch;
         ball->contactAngle = r.angle;
-        EXPECT_EQ(SpringPunchCollide(ball), 1);
+        EXPECT_EQ(SpringPunchCollide(Sim(), ball), 1);
         EXPECT_EQ(punch->activation, r.activation) << std::hex << r.angle << " " << r.mirrored;
     }
     struct Strike {
@@ -241,17 +241,17 @@ TEST_F(Punches, TheSpringPunchFiresOnlyAtExactlyItsAngleAndStrikesByMass) {
     const Strike strikes[] = {{5, -6656},   {6, -6144},    {20, -5632},
                               {120, -5120}, {1800, -3584}, {1801, -3072}};
     for (const Strike& s : strikes) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* punch = PlaceTestPart(kSpringPunch, 200, 100);
         Part* nearBall = PlaceTestPart(kBall, 180, 108);
         Part* farBall = PlaceTestPart(kBall, 130, 108);
         nearBall->mass = farBall->mass = s.mass;
         punch->activation = 1;
         punch->frame = 3;
-        SpringPunchTick(punch);
+        SpringPunchTick(Sim(), punch);
         EXPECT_EQ(nearBall->vx, s.vx) << s.mass << " at frame 4";
         EXPECT_EQ(farBall->vx, 0) << "frame 4 reaches 32 pixels";
-        SpringPunchTick(punch);
+        SpringPunchTick(Sim(), punch);
         EXPECT_EQ(farBall->vx, s.vx) << s.mass << " at frame 5";
     }
 }
@@ -260,14 +260,14 @@ TEST_F(Punches, TheTurnableBlockTurnsThroughItsFourFramesAndTheTriggerPlateRunsT
     Part* block = PlaceTestPart(kTurnableBlock, 100, 100);
     std::vector<int32_t> frames;
     for (int k = 0; k < 4; ++k) {
-        TurnableBlockFlip(block, kFlipTurn);
+        TurnableBlockFlip(Sim(), block, kFlipTurn);
         frames.push_back(block->frame);
         EXPECT_EQ(block->startFrame, block->frame);
-        EXPECT_EQ(block->outline, PartType(kTurnableBlock).outlines->Frame(block->frame));
+        EXPECT_EQ(block->outline, PartType(Sim(), kTurnableBlock).outlines->Frame(block->frame));
     }
     EXPECT_EQ(frames, (std::vector<int32_t>{2, 3, 1, 0}));
     block->frame = 9;  // from a hostile file: no outline, no turn
-    TurnableBlockFlip(block, kFlipTurn);
+    TurnableBlockFlip(Sim(), block, kFlipTurn);
     EXPECT_EQ(block->frame, 9);
     EXPECT_EQ(block->outline, nullptr);
 
@@ -275,12 +275,12 @@ TEST_F(Punches, TheTurnableBlockTurnsThroughItsFourFramesAndTheTriggerPlateRunsT
     Part* ball = PlaceTestPart(kBall, 100, 180);
     ball->contact = plate;
     ball->contactEdge = 1;
-    TriggerPlateCollide(ball);
+    TriggerPlateCollide(Sim(), ball);
     EXPECT_EQ(plate->activation, 0) << "only its top";
     ball->contactEdge = 0;
-    TriggerPlateCollide(ball);
+    TriggerPlateCollide(Sim(), ball);
     EXPECT_EQ(plate->activation, 1);
-    for (int k = 0; k < 4; ++k) TriggerPlateTick(plate);
+    for (int k = 0; k < 4; ++k) TriggerPlateTick(Sim(), plate);
     EXPECT_EQ(plate->frame, 2);
 }
 
@@ -295,15 +295,15 @@ protected:
 
 TEST_F(HeatLampDrawing, ItsTriangleReachesTheTargetOnlyWhileTheMachineRuns) {
     LampScene s = PlaceLampScene(80, 40, -20);
-    HeatLampTick(s.lamp);
+    HeatLampTick(Sim(), s.lamp);
     ASSERT_EQ(s.lamp->seat[0], s.fuse);
     // The triangle (118, 106), (160, 91), (118, 116) covers (125, 108); (125, 100) lies above it.
     const uint32_t before = PixelAt(125, 108);
     Sim().runState = kRunStateStopped;
-    HeatLampDraw(s.lamp, 3);
+    HeatLampDraw(Sim(), s.lamp, 3);
     EXPECT_EQ(PixelAt(125, 108), before) << "stopped: no triangle";
     Sim().runState = kRunStateRunning;
-    HeatLampDraw(s.lamp, 3);
+    HeatLampDraw(Sim(), s.lamp, 3);
     EXPECT_NE(PixelAt(125, 108), before);
     EXPECT_EQ(PixelAt(140, 100), PixelAt(125, 108)) << "towards the sensor";
     EXPECT_EQ(PixelAt(125, 100), before);

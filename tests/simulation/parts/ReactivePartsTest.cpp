@@ -110,16 +110,16 @@ protected:
         mover->contact = part;
         mover->contactEdge = edge;
         mover->contactAngle = angle;
-        return PartType(part->type).Collide(mover);
+        return PartType(Sim(), part->type).Collide(Sim(), mover);
     }
     static void Mirror(Part* part) {
         part->shapeFlags |= kShapeMirrorX;
-        PartType(part->type).RefreshShape(part);
-        UpdateBounds(part);
+        PartType(Sim(), part->type).RefreshShape(Sim(), part);
+        UpdateBounds(Sim(), part);
     }
     static void Tick(Part* part) {
         part->prevFrame = part->frame;
-        PartType(part->type).Tick(part);
+        PartType(Sim(), part->type).Tick(Sim(), part);
     }
 };
 
@@ -141,20 +141,20 @@ TEST_F(ReactiveParts, ASpringboardThrowsByWhereABallLandsOnItsLip) {
     };
     // clang-format on
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* board = Place(kSpringboard, 200, 200);
         if (r.mirrored) Mirror(board);
         Part* ball = Place(kBall, 200 + r.dx, 184);
         EXPECT_EQ(Touch(ball, board, r.mirrored ? MirrorMappedEdge(0, 5) : 0), 0) << r.dx;
         // The steepest throws are held to the ball's terminal speed.
-        Fix9 top = PartType(kBall).terminalSpeed;
+        Fix9 top = PartType(Sim(), kBall).terminalSpeed;
         EXPECT_EQ(std::pair(ball->vx, ball->vy), std::pair(r.vx, std::max(r.vy, -top)))
             << r.dx << (r.mirrored ? " mirrored" : "");
         EXPECT_GE(ball->vy, -10240);
         EXPECT_LE(ball->vy, -6144);
         EXPECT_EQ(board->activation, 1);
     }
-    FreeAllParts();
+    FreeAllParts(Sim());
     Part* board = Place(kSpringboard, 200, 200);
     Part* ball = Place(kBall, 236, 190);
     EXPECT_EQ(Touch(ball, board, 1), 1) << "off the lip it is an ordinary bounce";
@@ -188,10 +188,10 @@ TEST_F(ReactiveParts, APusherStartsFromTheFrontOnlyAndStrikesAlongItsRayInEachOr
     const Ray rays[8] = {{69, 38, 97, 38},  {60, 58, 81, 79}, {39, 60, 39, 96},  {19, 58, -2, 79},
                          {10, 38, -20, 38}, {19, 18, -2, -3}, {39, 10, 39, -20}, {60, 18, 81, -3}};
     for (int32_t o = 0; o < 8; ++o) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* pusher = Place(kEightWayPusher, 300, 300);
         pusher->frame = pusher->startFrame = 7 * o;
-        PusherShape(pusher);
+        PusherShape(Sim(), pusher);
         const Ray& r = rays[o];
         // A ball on the ray, beyond the muzzle, and one behind the pusher.
         int32_t bx = 300 + (r.mx + r.fx) / 2 + (r.fx - r.mx) / 4 - 8,
@@ -219,32 +219,32 @@ TEST_F(ReactiveParts, APusherStartsFromTheFrontOnlyAndStrikesAlongItsRayInEachOr
 
 TEST_F(ReactiveParts, ThePusherStrikesOnlyAPartWhoseFacingEdgeItsRayCrosses) {
     Part* pusher = Place(kEightWayPusher, 300, 300);
-    PusherShape(pusher);
+    PusherShape(Sim(), pusher);
     // The ray (369, 338) to (397, 338) starts inside this ball: it crosses only its far side.
     Part* astride = Place(kBall, 361, 330);
     Part* beyond = Place(kBall, 400, 330);
     Part* hidden = Place(kBall, 380, 330);
     hidden->shapeFlags |= kShapeHidden;
-    PusherStrike(pusher);
+    PusherStrike(Sim(), pusher);
     EXPECT_EQ(std::pair(astride->vx, astride->vy), std::pair(0, 0));
     EXPECT_EQ(std::pair(beyond->vx, beyond->vy), std::pair(0, 0)) << "past the far point";
     EXPECT_EQ(std::pair(hidden->vx, hidden->vy), std::pair(0, 0));
     Part* near = Place(kBall, 376, 330);
     Part* far = Place(kBall, 388, 330);  // behind the near one on the ray
-    PusherStrike(pusher);
+    PusherStrike(Sim(), pusher);
     EXPECT_GT(near->vx, 7000);
     EXPECT_GT(far->vx, 7000) << "each part has the whole ray to itself";
-    PusherFlip(pusher, kFlipTurn);
+    PusherFlip(Sim(), pusher, kFlipTurn);
     EXPECT_EQ(std::pair(pusher->frame, pusher->startFrame), std::pair(7, 7));
     pusher->frame = 49;
-    PusherFlip(pusher, kFlipTurn);
+    PusherFlip(Sim(), pusher, kFlipTurn);
     EXPECT_EQ(pusher->frame, 0) << "the last orientation turns back to the first";
 }
 
 TEST_F(ReactiveParts, ACatcherSwallowsWhatEntersItsMouthAndShowsItselfFull) {
     Part* catcher = Place(kEightWayCatcher, 300, 300);
     catcher->frame = 3;
-    CatcherShape(catcher);
+    CatcherShape(Sim(), catcher);
     Part* first = Place(kBall, 310, 280);
     Part* second = Place(kBall, 310, 280);
     Part* side = Place(kBall, 350, 310);
@@ -256,11 +256,11 @@ TEST_F(ReactiveParts, ACatcherSwallowsWhatEntersItsMouthAndShowsItselfFull) {
     EXPECT_EQ(catcher->frame, 11) << "full stays full";
     EXPECT_EQ(Touch(side, catcher, 2), 1);
     EXPECT_FALSE(side->shapeFlags & kShapeHidden);
-    CatcherFlip(catcher, kFlipTurn);
+    CatcherFlip(Sim(), catcher, kFlipTurn);
     EXPECT_EQ(catcher->frame, 12);
-    EXPECT_EQ(catcher->outline, PartType(kEightWayCatcher).outlines->Frame(4));
+    EXPECT_EQ(catcher->outline, PartType(Sim(), kEightWayCatcher).outlines->Frame(4));
     catcher->frame = 7;
-    CatcherFlip(catcher, kFlipTurn);
+    CatcherFlip(Sim(), catcher, kFlipTurn);
     EXPECT_EQ(catcher->frame, 0);
 }
 
@@ -283,7 +283,7 @@ TEST_F(HoppingCreature, IsStartledByATouchOrATriggerButNotByALiftCarrier) {
     EXPECT_EQ(std::pair(c->frame, c->value), std::pair(7, 0));
     c->frame = 17;  // a fed creature idling
     Part* flame = Place(kFlame, 200, 330);
-    TriggerPartsInArea(flame, -10, 40, -40, 0);
+    TriggerPartsInArea(Sim(), flame, -10, 40, -40, 0);
     EXPECT_EQ(c->frame, 21) << "the fed variant's startle";
 }
 
@@ -304,11 +304,11 @@ TEST_F(HoppingCreature, HopsFortyFourPixelsAwayAfterItsFright) {
     };
     // clang-format on
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         for (int32_t wx : r.walls) Place(kBlock, wx, 280);
         Part* c = Creature(200);
         if (r.mirrored) Mirror(c);
-        StartleHopper(c);
+        StartleHopper(Sim(), c);
         std::vector<int32_t> frames;
         for (int32_t n = 0; n < 13; ++n) Tick(c), frames.push_back(c->frame);
         EXPECT_EQ(std::vector<int32_t>(frames.begin(), frames.begin() + 4),
@@ -346,16 +346,16 @@ TEST_F(HoppingCreature, RestingItHopsAwayFromAPopperAheadAndEatsAFleeingCreature
     Part* popper = Place(kPopper, 320, 300);  // 88 px ahead: within 96
     Tick(c);
     EXPECT_EQ(std::pair(c->x, c->frame), std::pair(244, 10));
-    FreeAllParts();
+    FreeAllParts(Sim());
     c = Creature(200);
     c->runFlags |= kRunResting;
     popper = Place(kPopper, 330, 300);  // 98 px ahead
     Tick(c);
     EXPECT_EQ(c->x, 200);
-    PopperSetOff(popper);
+    PopperSetOff(Sim(), popper);
     Tick(c);
     EXPECT_EQ(c->x, 244) << "a popped popper reaches 292";
-    FreeAllParts();
+    FreeAllParts(Sim());
     c = Creature(200);
     c->runFlags |= kRunResting;
     Part* food = Place(42, 230, 320);  // dx 46, dy 20: at its mouth
@@ -392,7 +392,7 @@ TEST_F(ReactiveParts, ARamCountsDownByThreeFramesEveryTwentyAndStrikesThreeTimes
     EXPECT_EQ(ram->activation, 0);
     Touch(ball, ram, 8, 0);
     EXPECT_EQ(ram->activation, 1);
-    EXPECT_EQ(ram->outline, PartType(kCountdownRam).outlines->Frame(1)) << "the active outline";
+    EXPECT_EQ(ram->outline, PartType(Sim(), kCountdownRam).outlines->Frame(1)) << "the active outline";
     ASSERT_EQ(device->calls.size(), 1u);
     EXPECT_EQ(device->calls[0].id, 3237u);
     // Balls at the three reaches (the strike area starts 48 px right of the ram), a popper and a
@@ -440,7 +440,7 @@ TEST_F(ReactiveParts, TheRamsStrikesReach13Then34Then55PixelsPastItsFront) {
     };
     // clang-format on
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* ram = Place(kCountdownRam, 100, 200);
         if (r.mirrored) Mirror(ram);
         ram->activation = 1;
@@ -459,7 +459,7 @@ TEST_F(ReactiveParts, TheRamsStrikesReach13Then34Then55PixelsPastItsFront) {
 
 TEST_F(ReactiveParts, AFlameLitLongEnoughBurnsSetsOffWhatIsAboveAndAPufferPutsItOut) {
     Part* flame = Place(kFlame, 200, 200);
-    FlameShape(flame);
+    FlameShape(Sim(), flame);
     EXPECT_EQ(std::pair(int(flame->sensorX), int(flame->sensorY)), std::pair(12, 1));
     Part* fuse = Place(kSensorPart, 200, 180);
     fuse->playFlags |= kPlaySensorLive;
@@ -489,13 +489,13 @@ TEST_F(ReactiveParts, APufferStartsOnItsEdgesPushesTwiceAndStartsATimedMotor) {
     EXPECT_EQ(puffer->activation, 0);
     EXPECT_EQ(Touch(ball, puffer, 2), 1);
     EXPECT_EQ(puffer->activation, 1);
-    FreeAllParts();
+    FreeAllParts(Sim());
     puffer = Place(kPuffer, 100, 200);
     Mirror(puffer);
     ball = Place(kBall, 100, 180);
     Touch(ball, puffer, MirrorMappedEdge(2, 5));
     EXPECT_EQ(puffer->activation, 1) << "edges of a mirrored puffer are mapped";
-    FreeAllParts();
+    FreeAllParts(Sim());
     puffer = Place(kPuffer, 100, 200);
     puffer->activation = 1;
     Part* heavy = Place(kBall, 170, 204);
@@ -506,7 +506,7 @@ TEST_F(ReactiveParts, APufferStartsOnItsEdgesPushesTwiceAndStartsATimedMotor) {
     Part* motor = Place(kTimedMotor, 220, 190);
     Tick(puffer);
     EXPECT_EQ(puffer->frame, 1);
-    EXPECT_EQ(puffer->outline, PartType(kPuffer).outlines->Frame(1));
+    EXPECT_EQ(puffer->outline, PartType(Sim(), kPuffer).outlines->Frame(1));
     EXPECT_EQ(heavy->vx, (FixMul(5120, 256 - std::abs(heavy->overlapX)) >> 7) / 200);
     EXPECT_EQ(weightless->vx, -9000 + (FixMul(5120, 256 - std::abs(weightless->overlapX)) >> 7))
         << "mass 0 pushes as 1";
@@ -532,7 +532,7 @@ TEST_F(ReactiveParts, APopperIsSetOffOnceByATouchOrAPokeAndThenPlaysItsPop) {
     for (int32_t n = 0; n < 7; ++n) Tick(popper), frames.push_back(popper->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{4, 5, 6, 7, 8, 8, 8})) << "the first step waits";
     Part* other = Place(kPopper, 200, 100);
-    PokePart(other, 0);
+    PokePart(Sim(), other, 0);
     EXPECT_EQ(other->frame, 4);
 }
 
@@ -565,16 +565,18 @@ protected:
         if (slot) slot->Remove();
         slot = LoadKogAnim(name.c_str());
         ASSERT_NE(slot, nullptr);
-        PartTypeState::Invalidate(kHoppingCreature);
+        PartTypeState::Invalidate(Sim(), kHoppingCreature);
     }
-    void Draw(Part* part) { PartType(part->type).Draw(part, PartType(part->type).layer[0]); }
+    void Draw(Part* part) {
+        PartType(Sim(), part->type).Draw(Sim(), part, PartType(Sim(), part->type).layer[0]);
+    }
 };
 
 // A touched block with the letter Q in a test font of 9 x 6 blocks in a 12-pixel cell, beside an
 // untouched one: the letter in white, centred on (24, 14) of its block.
 TEST_F(ReactivePartPictures, TheLetterShowsCentredInWhiteOnlyOnceTouched) {
     MakeScreen(120, 40, {0, 0, 120, 40});
-    DrawPlayfieldWhole();
+    DrawPlayfieldWhole(Sim());
     Sim().letterFont = texttest::MakeFixtureFont("letter", 9, 12);
     ASSERT_NE(Sim().letterFont, nullptr);
     Part* lit = Place(kLetterBlock, 6, 6);
@@ -582,8 +584,8 @@ TEST_F(ReactivePartPictures, TheLetterShowsCentredInWhiteOnlyOnceTouched) {
     lit->value = 'Q';
     Part* ball = Place(kBall, 10, -10);
     ball->contact = lit, ball->contactEdge = 0;
-    LetterCollide(ball);
-    FreePart(ball);
+    LetterCollide(Sim(), ball);
+    FreePart(Sim(), ball);
     Draw(lit);
     Draw(dark);
     const uint16_t white = GKPackPixel(255, 255, 255, GKPixelFormat565);
@@ -604,13 +606,13 @@ TEST_F(ReactivePartPictures, TheLetterShowsCentredInWhiteOnlyOnceTouched) {
 // top-bottom mirror bit, so it is drawn upside down.
 TEST_F(ReactivePartPictures, AFallingHoppingCreatureIsDrawnUpsideDown) {
     MakeScreen(90, 40, {0, 0, 90, 40});
-    DrawPlayfieldWhole();
+    DrawPlayfieldWhole(Sim());
     Part* resting = Place(kHoppingCreature, 6, 6);
     Part* falling = Place(kHoppingCreature, 50, 6);
     for (int32_t n = 0; n < 6; ++n) {
         falling->prevY = falling->y - 4;
         falling->prevFrame = falling->frame;
-        HopperTick(falling);
+        HopperTick(Sim(), falling);
     }
     ASSERT_TRUE(falling->shapeFlags & kShapeMirrorY);
     Draw(resting);

@@ -26,7 +26,7 @@ constexpr int32_t kSeesawSender = 3, kBallSender = 0;
 
 int32_t CountOf(int32_t type) {
     int32_t n = 0;
-    for (Part* p : Parts(kListMoving)) n += p->type == type && !(p->shapeFlags & kShapeHidden);
+    for (Part* p : Parts(Sim(), kListMoving)) n += p->type == type && !(p->shapeFlags & kShapeHidden);
     return n;
 }
 
@@ -37,7 +37,7 @@ protected:
         TypeBuilder(kBallSender).Round(16, 8).Moving().Build();
         TypeBuilder(kSeesawSender).Box(80, 36).Frames(4).Build();
         TypeBuilder(kHook).Box(16, 16).Fixed().Build();
-        PartType(kHook).initShapeFlags |= kShapeAnchor;
+        PartType(Sim(), kHook).initShapeFlags |= kShapeAnchor;
         TypeBuilder(kRopeEnd).Box(4, 4).Moving().Build();
         TypeBuilder(kShot).Box(8, 4).Moving().Build();
         // Frame 1 the idle run (sequence 4), then the runs of 5 to 9, then frame 90's front.
@@ -78,12 +78,12 @@ protected:
     // Hangs the part's first anchor from a hook above it.
     Part* Hang(Part* part) {
         Part* hook = Place(kHook, part->x, part->y - 100);
-        EXPECT_TRUE(JoinRope(Place(10, 0, 0), hook, 0, {}, part, 0));
+        EXPECT_TRUE(JoinRope(Sim(), Place(10, 0, 0), hook, 0, {}, part, 0));
         return hook;
     }
     int32_t Pull(Part* receiver, int32_t senderType, int32_t momentum, uint32_t bits) {
         Part* sender = Place(senderType, 0, 0);
-        return PartType(receiver->type).Pulled(sender, receiver, 0, bits, 100, momentum);
+        return PartType(Sim(), receiver->type).Pulled(Sim(), sender, receiver, 0, bits, 100, momentum);
     }
 };
 
@@ -127,7 +127,7 @@ TEST_F(RopePulled, TheSharedPullRulesCountResistAndFireByDirection) {
     };
     // clang-format on
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* p = Place(r.type, 200, 200);
         if (r.mirrored) p->shapeFlags |= kShapeMirrorX;
         p->frame = r.frame;
@@ -158,21 +158,21 @@ TEST_F(RopePulled, APullOfBitsOneCountsOnTheRopeOfItsAnchor) {
 
 TEST_F(RopePulled, TheSupplyPutAtSequenceSevenRunsDownToSequenceFourInAbout300Ticks) {
     Part* supply = Place(kSupplyCarrier, 100, 100);
-    supply->frame = supply->startFrame = KeyFrame(kSupplyCarrier, 7);
-    PartType(kSupplyCarrier).RefreshShape(supply);
+    supply->frame = supply->startFrame = KeyFrame(Sim(), kSupplyCarrier, 7);
+    PartType(Sim(), kSupplyCarrier).RefreshShape(Sim(), supply);
     EXPECT_EQ(supply->value2, 299);
     std::vector<int32_t> runs;
     int32_t ticks = 0;
-    while (supply->frame != KeyFrame(kSupplyCarrier, 4) && ticks < 1000) {
-        SupplyTick(supply);
+    while (supply->frame != KeyFrame(Sim(), kSupplyCarrier, 4) && ticks < 1000) {
+        SupplyTick(Sim(), supply);
         ++ticks;
-        int32_t run = PartAnim(kSupplyCarrier)->GetSequenceAtFrame(supply->frame);
+        int32_t run = PartAnim(Sim(), kSupplyCarrier)->GetSequenceAtFrame(supply->frame);
         if (run > 0 && (runs.empty() || runs.back() != run)) runs.push_back(run);
     }
     EXPECT_GE(ticks, 300);
     EXPECT_LE(ticks, 305);
     EXPECT_EQ(runs, (std::vector<int32_t>{7, 6, 5, 4}));
-    SupplyTick(supply);
+    SupplyTick(Sim(), supply);
     EXPECT_EQ(supply->frame, 1) << "empty, it rests";
     EXPECT_EQ(supply->value2, 0);
 }
@@ -185,8 +185,8 @@ TEST_F(RopePulled, AnEmptySupplyIsPutAtFrameOneAndItsAmountFollowsItsRun) {
         int32_t sequence, amount;
     };
     for (Row r : {Row{4, 0}, {5, 99}, {6, 199}, {8, 499}, {9, 800}}) {
-        supply->frame = KeyFrame(kSupplyCarrier, r.sequence);
-        PartType(kSupplyCarrier).RefreshShape(supply);
+        supply->frame = KeyFrame(Sim(), kSupplyCarrier, r.sequence);
+        PartType(Sim(), kSupplyCarrier).RefreshShape(Sim(), supply);
         EXPECT_EQ(supply->value2, r.amount) << r.sequence;
     }
 }
@@ -194,15 +194,15 @@ TEST_F(RopePulled, AnEmptySupplyIsPutAtFrameOneAndItsAmountFollowsItsRun) {
 TEST_F(RopePulled, TheGunWithThreeShotsFiresOnePerPullAndKeepsThemOverTheReset) {
     Part* gun = Place(kGun, 100, 200);
     gun->value = 3;
-    PartType(kGun).RefreshShape(gun);
+    PartType(Sim(), kGun).RefreshShape(Sim(), gun);
     std::vector<int32_t> shots;
     for (int32_t pull = 0; pull < 4; ++pull) {
         Pull(gun, kBallSender, 0, 12);
-        for (int32_t t = 0; t < 10; ++t) GunTick(gun);
+        for (int32_t t = 0; t < 10; ++t) GunTick(Sim(), gun);
         shots.push_back(CountOf(kShot));
     }
     EXPECT_EQ(shots, (std::vector<int32_t>{1, 2, 3, 3})) << "one shot a pull; the fourth finds none left";
-    for (Part* p : Parts(kListMoving))
+    for (Part* p : Parts(Sim(), kListMoving))
         if (p->type == kShot) {
             EXPECT_EQ(p->x, 166);
             EXPECT_EQ(p->prevX, 142);
@@ -211,7 +211,7 @@ TEST_F(RopePulled, TheGunWithThreeShotsFiresOnePerPullAndKeepsThemOverTheReset) 
             EXPECT_TRUE(p->runFlags & kRunMadeInRun);
         }
     EXPECT_EQ(gun->value2, 0);
-    ResetMachine();
+    ResetMachine(Sim());
     EXPECT_EQ(gun->value, 3);
     EXPECT_EQ(gun->value2, 3);
     EXPECT_EQ(CountOf(kShot), 0);
@@ -219,12 +219,12 @@ TEST_F(RopePulled, TheGunWithThreeShotsFiresOnePerPullAndKeepsThemOverTheReset) 
 
 TEST_F(RopePulled, AMirroredGunShootsLeftFromItsOtherSide) {
     Part* gun = Place(kGun, 100, 200);
-    GunFlip(gun, kFlipX);
+    GunFlip(Sim(), gun, kFlipX);
     EXPECT_EQ(gun->anchorX[0], 40);
     gun->activation = 1;
-    for (int32_t t = 0; t < 3; ++t) GunTick(gun);
+    for (int32_t t = 0; t < 3; ++t) GunTick(Sim(), gun);
     ASSERT_EQ(CountOf(kShot), 1);
-    for (Part* p : Parts(kListMoving))
+    for (Part* p : Parts(Sim(), kListMoving))
         if (p->type == kShot) {
             EXPECT_EQ(p->x, 74);
             EXPECT_EQ(p->prevX, 98);
@@ -240,16 +240,16 @@ TEST_F(RopePulled, AHangingBasketFiresTheGunAtOnceAndOneRestingOnALedgeLeavesItI
     TypeBuilder(kPulley).Box(18, 20).Fixed().Build();
     TypeBuilder(kLedge).Box(80, 16).Fixed().Build();
     for (bool resting : {false, true}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* gun = Place(kGun, 260, 150);
         Part* pulley = Place(kPulley, 200, 40);
         Part* basket = Place(kBasket, 182, 200);
         if (resting) Place(kLedge, 150, 230);
-        ASSERT_TRUE(JoinRope(Place(10, 0, 0), basket, 0, {pulley}, gun, 0));
-        BeginMachineRun(MachineSettings{});
+        ASSERT_TRUE(JoinRope(Sim(), Place(10, 0, 0), basket, 0, {pulley}, gun, 0));
+        BeginMachineRun(Sim(), MachineSettings{});
         int32_t fired = 0;
         for (int32_t f = 1; f <= 60 && !fired; ++f) {
-            StepMachine();
+            StepMachine(Sim());
             if (gun->activation) fired = f;
         }
         if (resting) {
@@ -267,13 +267,13 @@ TEST_F(RopePulled, AShotBagHandsItsRopeToAFallingRopeEndAndHides) {
     Part* hook = Hang(bag);
     RopeLink* rope = bag->rope[0];
     IntPoint end = rope->pointB;
-    BeginMachineRun(MachineSettings{});
+    BeginMachineRun(Sim(), MachineSettings{});
     rope->ropePart->value2 += 50;  // slack on the bag's side, for the loose end to fall into
     Part* shot = Place(kShot, 180, 220);
     shot->contact = bag;
-    EXPECT_EQ(PartType(kBag).Collide(shot), 1);
+    EXPECT_EQ(PartType(Sim(), kBag).Collide(Sim(), shot), 1);
     EXPECT_EQ(bag->activation, 1);
-    BagTick(bag);
+    BagTick(Sim(), bag);
     EXPECT_EQ(bag->rope[0], nullptr);
     EXPECT_EQ(bag->link[0].kind, PartLink::Kind::Empty);
     Part* loose = rope->endB;
@@ -284,14 +284,14 @@ TEST_F(RopePulled, AShotBagHandsItsRopeToAFallingRopeEndAndHides) {
     EXPECT_EQ(loose->y, end.y);
     EXPECT_EQ(hook->link[0].AsPart(), loose) << "the hook's slot names the new end";
     EXPECT_FALSE(bag->shapeFlags & kShapeHidden);
-    BagTick(bag);
-    BagTick(bag);
+    BagTick(Sim(), bag);
+    BagTick(Sim(), bag);
     EXPECT_TRUE(bag->shapeFlags & kShapeHidden) << "it stops before its next run and is gone";
     EXPECT_EQ(bag->frame, 2);
     int32_t y = loose->y;
-    for (int32_t f = 0; f < 10; ++f) StepMachine();
+    for (int32_t f = 0; f < 10; ++f) StepMachine(Sim());
     EXPECT_GT(loose->y, y) << "the rope end falls";
-    ResetMachine();
+    ResetMachine(Sim());
     EXPECT_FALSE(bag->shapeFlags & kShapeHidden);
     EXPECT_EQ(bag->rope[0], rope);
     EXPECT_EQ(rope->endB, bag);
@@ -305,7 +305,7 @@ TEST_F(RopePulled, WithThePoolUsedUpTheRopeStaysWhereItIs) {
     while (Place(kHook, 0, 0)) {
     }
     bag->activation = 1;
-    BagTick(bag);
+    BagTick(Sim(), bag);
     EXPECT_EQ(bag->rope[0], rope);
     EXPECT_EQ(rope->endB, bag);
 }
@@ -313,13 +313,13 @@ TEST_F(RopePulled, WithThePoolUsedUpTheRopeStaysWhereItIs) {
 TEST_F(RopePulled, WithThePoolUsedUpTheGunAndTheDropperPlayOnMakingNothing) {
     struct Row {
         int32_t type;
-        void (*tick)(Part*);
+        void (*tick)(SimWorld&, Part*);
         int32_t made;  // the type a tick would make
     };
     for (Row r : {Row{kGun, GunTick, kShot}, {kDropper, DropperTick, kDroppedPiece}}) {
         std::vector<int32_t> frames[2];
         for (bool usedUp : {false, true}) {
-            FreeAllParts();
+            FreeAllParts(Sim());
             Part* p = Place(r.type, 200, 200);
             Hang(p);
             RopeLink* rope = p->rope[0];
@@ -327,10 +327,10 @@ TEST_F(RopePulled, WithThePoolUsedUpTheGunAndTheDropperPlayOnMakingNothing) {
                 while (Place(kHook, 0, 0)) {
                 }
             p->activation = 1;
-            for (int32_t t = 0; t < 8; ++t) r.tick(p), frames[usedUp].push_back(p->frame);
+            for (int32_t t = 0; t < 8; ++t) r.tick(Sim(), p), frames[usedUp].push_back(p->frame);
             EXPECT_EQ(CountOf(r.made), usedUp ? 0 : 1) << r.type;
             if (usedUp) {
-                EXPECT_EQ(FreePartCount(), 0) << r.type;
+                EXPECT_EQ(FreePartCount(Sim()), 0) << r.type;
                 EXPECT_EQ(p->rope[0], rope) << r.type << ": the rope stays on its part";
                 EXPECT_EQ(rope->endB, p) << r.type;
             }
@@ -344,25 +344,25 @@ TEST_F(RopePulled, ABurstBalloonFallsFasterUpTo0x2000AndHidesPastTheBottom) {
     Hang(balloon);
     Part* shot = Place(kShot, 180, 150);
     shot->contact = balloon;
-    PartType(kBalloon).Collide(shot);
+    PartType(Sim(), kBalloon).Collide(Sim(), shot);
     EXPECT_EQ(balloon->activation, 2);
     std::vector<Fix9> vy;
     for (int32_t t = 0; t < 10; ++t) {
-        BalloonTick(balloon);
+        BalloonTick(Sim(), balloon);
         vy.push_back(balloon->vy);
     }
     EXPECT_EQ(
         vy, (std::vector<Fix9>{0x400, 0x800, 0xC00, 0x1000, 0x1400, 0x1800, 0x1C00, 0x2000, 0x2000, 0x2000}));
     EXPECT_EQ(balloon->outline, nullptr) << "burst, it no longer collides";
     EXPECT_EQ(balloon->rope[0], nullptr) << "its rope went to a loose end";
-    EXPECT_GE(balloon->frame, KeyFrame(kBalloon, 3)) << "falling";
+    EXPECT_GE(balloon->frame, KeyFrame(Sim(), kBalloon, 3)) << "falling";
     balloon->y = 400;
-    BalloonTick(balloon);
+    BalloonTick(Sim(), balloon);
     EXPECT_FALSE(balloon->shapeFlags & kShapeHidden);
     balloon->y = 401;
-    BalloonTick(balloon);
+    BalloonTick(Sim(), balloon);
     EXPECT_TRUE(balloon->shapeFlags & kShapeHidden);
-    PartType(kBalloon).RefreshShape(balloon);
+    PartType(Sim(), kBalloon).RefreshShape(Sim(), balloon);
     EXPECT_NE(balloon->outline, nullptr) << "the reset's shape gives it back";
 }
 
@@ -373,7 +373,7 @@ TEST_F(RopePulled, ALitBalloonRisesAtMost0x800AndSetsOffWhatIsAboveIt) {
     std::vector<Fix9> vy;
     std::vector<int32_t> frames;
     for (int32_t t = 0; t < 6; ++t) {
-        BalloonTick(balloon);
+        BalloonTick(Sim(), balloon);
         vy.push_back(balloon->vy);
         frames.push_back(balloon->frame);
     }
@@ -388,7 +388,7 @@ TEST_F(RopePulled, TheLiftCarrierRises20PixelsPerPullAndStays) {
     for (int32_t pull = 1; pull <= 3; ++pull) {
         EXPECT_EQ(Pull(lift, kBallSender, 100, 2), 0);
         EXPECT_EQ(lift->activation, pull);
-        IntegratePosition(lift);  // the next move keeps the lift
+        IntegratePosition(Sim(), lift);  // the next move keeps the lift
         EXPECT_EQ(lift->y, 300 - 20 * pull);
     }
     EXPECT_EQ(Pull(lift, kBallSender, 100, 18), 0) << "a rope's pull carries its side bit: no lift";
@@ -400,21 +400,21 @@ TEST_F(RopePulled, TheLiftCarrierRises20PixelsPerPullAndStays) {
 
 TEST_F(RopePulled, TheHangingCreatureIdlesOnlyWithFullAnimations) {
     Part* a = Place(kHangingCreature, 100, 100);
-    for (int32_t t = 0; t < 300; ++t) HangerTick(a);
+    for (int32_t t = 0; t < 300; ++t) HangerTick(Sim(), a);
     EXPECT_EQ(a->frame, 0);
     Sim().context.gameOptions = 0x1;
     int32_t first = -1;
     for (int32_t t = 1; t <= 130 && first < 0; ++t) {
-        HangerTick(a);
+        HangerTick(Sim(), a);
         if (a->frame == 1) first = t;
     }
     EXPECT_EQ(first, 121) << "the shared countdown starts at 120 and runs out below 0";
-    int32_t& countdown = IdleCountdown(kHangingCreature, 120);
+    int32_t& countdown = IdleCountdown(Sim(), kHangingCreature, 120);
     EXPECT_GE(countdown, 20);
     EXPECT_LT(countdown, 120);
-    for (int32_t t = 0; t < 4; ++t) HangerTick(a);
+    for (int32_t t = 0; t < 4; ++t) HangerTick(Sim(), a);
     EXPECT_EQ(a->frame, 0) << "one idle run, then rest";
-    HangerFlip(a, kFlipX);
+    HangerFlip(Sim(), a, kFlipX);
     EXPECT_TRUE(a->shapeFlags & kShapeMirrorY) << "any code turns it upside down";
     EXPECT_EQ(a->anchorY[0], 8);
 }
@@ -427,25 +427,25 @@ TEST_F(RopePulled, ThePlungerPlaysOnceThenSetsOffItsPartnerOnce) {
     Part* ball = Place(kBallSender, 100, 80);
     ball->contact = plunger;
     ball->contactAngle = 0x100;
-    PlungerCollide(ball);
+    PlungerCollide(Sim(), ball);
     EXPECT_EQ(plunger->activation, 0) << "only a flat landing sets it off";
     ball->contactAngle = 0;
-    EXPECT_EQ(PlungerCollide(ball), 1);
+    EXPECT_EQ(PlungerCollide(Sim(), ball), 1);
     EXPECT_EQ(plunger->activation, 1);
     std::vector<int32_t> anchorY;
     for (int32_t t = 0; t < 5; ++t) {
-        PlungerTick(plunger);
+        PlungerTick(Sim(), plunger);
         anchorY.push_back(plunger->anchorY[0]);
         EXPECT_EQ(charge->activation, 0);
     }
     EXPECT_EQ(anchorY, (std::vector<int32_t>{5, 7, 10, 14, 14}));
-    EXPECT_EQ(plunger->outline, PartType(kPlunger).outlines->Frame(1));
-    PlungerTick(plunger);
+    EXPECT_EQ(plunger->outline, PartType(Sim(), kPlunger).outlines->Frame(1));
+    PlungerTick(Sim(), plunger);
     EXPECT_EQ(plunger->frame, 5) << "it rests on its last frame";
     EXPECT_EQ(plunger->activation, 2);
     EXPECT_EQ(charge->activation, 1);
     charge->activation = 0;
-    PlungerTick(plunger);
+    PlungerTick(Sim(), plunger);
     EXPECT_EQ(charge->activation, 0) << "once";
 }
 
@@ -454,13 +454,13 @@ TEST_F(RopePulled, TheLoopStarterPlaysItsStartThenLoopsForEver) {
     loop->activation = 1;
     std::vector<int32_t> frames;
     for (int32_t t = 0; t < 10; ++t) {
-        LoopTick(loop);
+        LoopTick(Sim(), loop);
         frames.push_back(loop->frame);
     }
     EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 4, 5, 6}));
     EXPECT_EQ(loop->anchorY[0], 63);
     loop->frame = 2;
-    LoopShape(loop);
+    LoopShape(Sim(), loop);
     EXPECT_EQ(loop->anchorX[0], 20);
     EXPECT_EQ(loop->anchorY[0], 77);
 }
@@ -471,17 +471,17 @@ TEST_F(RopePulled, TheDropperDropsAPieceWithItsRopeThenBurnsSettingOffWhatIsAbov
         int32_t pieceX;
     };
     for (Row r : {Row{false, 228}, {true, 194}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* dropper = Place(kDropper, 200, 200);
-        if (r.mirrored) DropperFlip(dropper, kFlipX);
+        if (r.mirrored) DropperFlip(Sim(), dropper, kFlipX);
         Hang(dropper);
         Part* above = Place(kBag, r.mirrored ? 230 : 190, 200 - 40);  // over the trigger area
         dropper->activation = 1;
-        for (int32_t t = 0; t < 4; ++t) DropperTick(dropper);
+        for (int32_t t = 0; t < 4; ++t) DropperTick(Sim(), dropper);
         EXPECT_EQ(dropper->frame, 4) << r.mirrored;
         ASSERT_EQ(CountOf(kDroppedPiece), 1) << r.mirrored;
         Part* piece = nullptr;
-        for (Part* p : Parts(kListMoving))
+        for (Part* p : Parts(Sim(), kListMoving))
             if (p->type == kDroppedPiece) piece = p;
         EXPECT_EQ(piece->x, r.pieceX);
         EXPECT_EQ(piece->y, 200);
@@ -489,11 +489,11 @@ TEST_F(RopePulled, TheDropperDropsAPieceWithItsRopeThenBurnsSettingOffWhatIsAbov
         EXPECT_NE(piece->rope[0], nullptr) << "the rope went with it";
         EXPECT_EQ(dropper->rope[0], nullptr);
         EXPECT_EQ(above->activation, 0) << "not yet burning";
-        while (dropper->frame < 20) DropperTick(dropper);
+        while (dropper->frame < 20) DropperTick(Sim(), dropper);
         EXPECT_EQ(above->activation, 1) << r.mirrored;
         std::vector<int32_t> frames;
         for (int32_t t = 0; t < 3; ++t) {
-            DropperTick(dropper);
+            DropperTick(Sim(), dropper);
             frames.push_back(dropper->frame);
         }
         EXPECT_EQ(frames, (std::vector<int32_t>{27, 32, 27}))
@@ -505,7 +505,7 @@ TEST_F(RopePulled, TheDroppedPiecePlaysItsFirstRunOnceAndRests) {
     Part* piece = Place(kDroppedPiece, 100, 100);
     std::vector<int32_t> frames;
     for (int32_t t = 0; t < 6; ++t) {
-        PieceTick(piece);
+        PieceTick(Sim(), piece);
         frames.push_back(piece->frame);
     }
     EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 3, 3, 3}));
@@ -527,7 +527,7 @@ TEST_F(RopePulled, TheirFlagsFitWhatTheirHandlersAskOfThem) {
                   {kDroppedPiece, false, 0, 0}, {kDropper, true, kRunMayMirrorX, 0},
                   {kBalloon, false, 0, 0x800C}}) {
         // clang-format on
-        const PartTypeRecord& rec = PartType(r.type);
+        const PartTypeRecord& rec = PartType(Sim(), r.type);
         EXPECT_TRUE(rec.initShapeFlags & kShapeAnchor) << r.type << " hangs on its rope's anchor 0";
         EXPECT_EQ(bool(rec.initRunFlags & kRunBelongsFixed), r.fixed) << r.type;
         EXPECT_EQ(rec.initRunFlags & (kRunMayMirrorX | kRunMayMirrorY), r.mirrors) << r.type;

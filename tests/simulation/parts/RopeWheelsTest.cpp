@@ -27,7 +27,7 @@ struct PullCall {
     int32_t momentum;
 };
 std::vector<PullCall> pulls;
-int32_t RecordPull(Part* sender, Part*, int32_t anchor, uint32_t bits, int32_t, int32_t momentum) {
+int32_t RecordPull(SimWorld&, Part* sender, Part*, int32_t anchor, uint32_t bits, int32_t, int32_t momentum) {
     pulls.push_back({sender, anchor, bits, momentum});
     return 0;
 }
@@ -53,7 +53,7 @@ protected:
         TypeBuilder(kCreatureWheel).Box(48, 32).Fixed().AnimFrames(8).Sequences({{0, 1}, {4, 6}}).Build();
         TypeBuilder(kPopper).Box(32, 32).Fixed().AnimFrames(9).Sequences({{0, 1}, {4, 2}, {8, 3}}).Build();
         TypeBuilder(kStriker).Box(16, 32).Fixed().AnimFrames(31).Sequences({{0, 1}, {20, 7}}).Build();
-        PartTypeRecord& hanging = PartType(kHanging);
+        PartTypeRecord& hanging = PartType(Sim(), kHanging);
         hanging.Pulled = RecordPull;
         hanging.initShapeFlags |= kShapeAnchor;
     }
@@ -61,7 +61,7 @@ protected:
     Part* TieToRecorder(Part* part) {
         Part* end = Place(kHanging, part->x, part->y + 150);
         Part* rope = Place(10, 0, 0);
-        EXPECT_TRUE(JoinRope(rope, part, 0, {}, end, 0));
+        EXPECT_TRUE(JoinRope(Sim(), rope, part, 0, {}, end, 0));
         return end;
     }
 };
@@ -73,14 +73,14 @@ TEST_F(RopeWheels, TheKickerKicksWhatSitsInItsMouthAtFramesSevenToNine) {
         Fix9 vx;
     };
     for (Row r : {Row{false, 6, -4096}, {true, 66, 4096}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* kicker = Place(kKicker, 200, 300);
-        if (r.mirrored) MirrorFlip(kicker, kFlipX);
+        if (r.mirrored) MirrorFlip(Sim(), kicker, kFlipX);
         Part* ball = Place(kBall, 200 + r.x, 305);
         Part* creature = Place(kCreature, 200 + r.x, 305);
         kicker->frame = 6;
         kicker->activation = 1;
-        KickerTick(kicker);
+        KickerTick(Sim(), kicker);
         EXPECT_EQ(kicker->frame, 7);
         EXPECT_EQ(ball->vx, r.vx) << r.mirrored;
         EXPECT_EQ(creature->value, 1) << "a walking creature there is told it was kicked";
@@ -100,13 +100,13 @@ TEST_F(RopeWheels, TheKickStartsTheFixedPartsInItsMouth) {
         {kStriker, [](const Part* p) { return p->activation; }},
     };
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* kicker = Place(kKicker, 200, 300);
         Part* started = Place(r.type, 208, 300);
         ASSERT_TRUE(InFixedList(started));
         kicker->frame = 6;
         kicker->activation = 1;
-        KickerTick(kicker);
+        KickerTick(Sim(), kicker);
         EXPECT_NE(r.started(started), 0) << r.type;
         EXPECT_EQ(std::pair(started->vx, started->vy), std::pair(0, 0)) << "a fixed part is not pushed";
     }
@@ -120,12 +120,12 @@ TEST_F(RopeWheels, AKickRunsNineFramesDrivingItsBeltFromTwoToSeven) {
     Part* ball = Place(kBall, 150, 300);
     ball->contact = kicker;
     ball->contactEdge = 0;
-    EXPECT_EQ(KickerCollide(ball), 1);
+    EXPECT_EQ(KickerCollide(Sim(), ball), 1);
     EXPECT_EQ(kicker->activation, 1);
     std::vector<int32_t> drive;
     for (int32_t n = 0; n < 9; ++n) {
         gear->activation = 0;
-        KickerTick(kicker);
+        KickerTick(Sim(), kicker);
         drive.push_back(gear->activation);
     }
     EXPECT_EQ(drive, (std::vector<int32_t>{0, 2, 2, 2, 2, 2, 2, 0, 0}));
@@ -136,14 +136,14 @@ TEST_F(RopeWheels, AKickRunsNineFramesDrivingItsBeltFromTwoToSeven) {
 
 TEST_F(RopeWheels, TheKickerStartsOnItsOwnEdgeZeroOrARopePullItsWay) {
     Part* kicker = Place(kKicker, 200, 300);
-    MirrorFlip(kicker, kFlipX);
+    MirrorFlip(Sim(), kicker, kFlipX);
     Part* ball = Place(kBall, 150, 300);
     ball->contact = kicker;
     ball->contactEdge = 0;
-    KickerCollide(ball);
+    KickerCollide(Sim(), ball);
     EXPECT_EQ(kicker->activation, 0) << "mirrored, edge 0 is counted from the other end";
     ball->contactEdge = 2;
-    KickerCollide(ball);
+    KickerCollide(Sim(), ball);
     EXPECT_EQ(kicker->activation, 1);
     kicker->activation = 0;
     struct Row {
@@ -152,7 +152,7 @@ TEST_F(RopeWheels, TheKickerStartsOnItsOwnEdgeZeroOrARopePullItsWay) {
     };
     for (Row r : {Row{16, 0}, {0x8008, 0}, {8, 1}}) {
         kicker->activation = 0;
-        EXPECT_EQ(KickerPulled(ball, kicker, 0, r.bits, 0, 0), 0);
+        EXPECT_EQ(KickerPulled(Sim(), ball, kicker, 0, r.bits, 0, 0), 0);
         EXPECT_EQ(kicker->activation, r.activation) << r.bits;
     }
 }
@@ -163,7 +163,7 @@ TEST_F(RopeWheels, TheWinderWindsOneTurnPullingItsRopeWithItsMomentum) {
     winder->activation = 1;
     std::vector<int32_t> anchorY;
     for (int32_t n = 0; n < 9; ++n) {
-        WinderTick(winder);
+        WinderTick(Sim(), winder);
         anchorY.push_back(winder->anchorY[0]);
     }
     EXPECT_EQ(anchorY, (std::vector<int32_t>{3, 6, 10, 11, 10, 6, 3, -1, 3}));
@@ -173,11 +173,11 @@ TEST_F(RopeWheels, TheWinderWindsOneTurnPullingItsRopeWithItsMomentum) {
         EXPECT_EQ(c.sender, winder);
         EXPECT_EQ(c.momentum, 0x88B8000);
     }
-    WinderFlip(winder, kFlipY);
+    WinderFlip(Sim(), winder, kFlipY);
     EXPECT_EQ(winder->anchorY[0], 66);
     EXPECT_EQ(winder->wheelCentreY, 12);
     winder->activation = 1;
-    WinderTick(winder);
+    WinderTick(Sim(), winder);
     EXPECT_EQ(winder->frame, 8) << "flipped, it winds the other way";
 }
 
@@ -186,20 +186,20 @@ TEST_F(RopeWheels, TheTreadmillCreatureIsStartledByItsFrontAndWalksWhenPulledUp)
     Part* ball = Place(kBall, 150, 200);
     ball->contact = creature;
     ball->contactEdge = 1;
-    EXPECT_EQ(TreadmillCollide(ball), 1);
+    EXPECT_EQ(TreadmillCollide(Sim(), ball), 1);
     EXPECT_EQ(creature->value, 48);
     EXPECT_EQ(creature->frame, 7);
     int32_t ticks = 0;
-    while (creature->value > 0 && ticks < 100) TreadmillTick(creature), ++ticks;
+    while (creature->value > 0 && ticks < 100) TreadmillTick(Sim(), creature), ++ticks;
     EXPECT_EQ(ticks, 48);
     EXPECT_EQ(creature->frame, 0);
 
-    EXPECT_EQ(TreadmillPulled(ball, creature, 0, 2, 0, 0), 0);
+    EXPECT_EQ(TreadmillPulled(Sim(), ball, creature, 0, 2, 0, 0), 0);
     EXPECT_EQ(creature->activation, -1) << "an upward pull starts it walking";
     Part* gear = Place(kLargeGear, 260, 250);
     Part* belt = Place(kBelt, 0, 0);
     ASSERT_TRUE(JoinBelt(belt, creature, gear));
-    TreadmillTick(creature);
+    TreadmillTick(Sim(), creature);
     EXPECT_EQ(gear->activation, -2);
     EXPECT_EQ(creature->frame, 3);
     EXPECT_EQ(creature->anchorY[0], 66) << "walking, its anchor sits higher";
@@ -211,9 +211,9 @@ TEST_F(RopeWheels, APullOfBitsOneCountsOnTheRopeOfItsAnchor) {
     RopeLink* link = winder->rope[0];
     ASSERT_NE(link, nullptr);
     int32_t before = link->runValue;
-    EXPECT_EQ(WinderPulled(winder, winder, 0, 1, 0, 0), 0);
+    EXPECT_EQ(WinderPulled(Sim(), winder, winder, 0, 1, 0, 0), 0);
     EXPECT_EQ(link->runValue, before + 1);
-    WinderPulled(winder, winder, 0, 2, 0, 0);
+    WinderPulled(Sim(), winder, winder, 0, 2, 0, 0);
     EXPECT_EQ(link->runValue, before + 1);
 }
 

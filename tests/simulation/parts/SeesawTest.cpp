@@ -26,7 +26,7 @@ constexpr int32_t kBall = 0, kRecorder = 104, kWeight = 105;
 
 std::vector<uint32_t> pulls;  // the bits of each pull the recorder got
 int32_t refuse = 0;           // what the recorder answers
-int32_t RecordPull(Part*, Part*, int32_t, uint32_t bits, int32_t, int32_t) {
+int32_t RecordPull(SimWorld&, Part*, Part*, int32_t, uint32_t bits, int32_t, int32_t) {
     pulls.push_back(bits);
     return refuse;
 }
@@ -36,17 +36,17 @@ protected:
     void SetUp() override {
         SimTest::SetUp();
         sounds = new RecordingSoundDevice(3000, 999);
-        ASSERT_TRUE(AllocPushQueue(kPushQueueNodes));
+        ASSERT_TRUE(AllocPushQueue(Sim(), kPushQueueNodes));
         pulls.clear();
         refuse = 0;
         TypeBuilder(kSeesaw).Box(80, 36).Frames(4).Build();
         TypeBuilder(kBall).Round(16, 8).Moving().Build();
         TypeBuilder(kPlunger).Box(36, 10).Frames(2).AnimFrames(4).Fixed().Build();
         TypeBuilder(kRecorder).Box(16, 16).Fixed().Build();
-        PartType(kRecorder).Pulled = RecordPull;
-        PartType(kRecorder).initShapeFlags |= kShapeAnchor;
+        PartType(Sim(), kRecorder).Pulled = RecordPull;
+        PartType(Sim(), kRecorder).initShapeFlags |= kShapeAnchor;
         TypeBuilder(kWeight).Box(16, 16).Moving().Build();
-        PartType(kWeight).initShapeFlags |= kShapeAnchor;
+        PartType(Sim(), kWeight).initShapeFlags |= kShapeAnchor;
     }
     void TearDown() override {
         GKSoundDestroyAll();
@@ -55,15 +55,15 @@ protected:
     Part* PlaceSeesaw(int32_t frame) {
         Part* s = Place(kSeesaw, 100, 200);
         s->frame = s->startFrame = s->prevFrame = frame;
-        SeesawShape(s);
-        UpdateBounds(s);
+        SeesawShape(Sim(), s);
+        UpdateBounds(Sim(), s);
         return s;
     }
     // A recorder hanging from the seesaw's anchor, 100 pixels below it.
     Part* TieRecorder(Part* seesaw, int32_t anchor) {
         IntPoint at = AnchorPoint(seesaw, anchor);
         Part* r = Place(kRecorder, at.x, at.y + 100);
-        EXPECT_TRUE(JoinRope(Place(10, 0, 0), seesaw, anchor, {}, r, 0));
+        EXPECT_TRUE(JoinRope(Sim(), Place(10, 0, 0), seesaw, anchor, {}, r, 0));
         return r;
     }
     RecordingSoundDevice* sounds = nullptr;
@@ -89,14 +89,14 @@ TEST_F(Seesaws, ALandingTiltsItByTheEndItHitsButNotOnItsMiddleOrPastAnEnd) {
     };
     // clang-format on
     for (const Row& r : rows) {
-        FreeAllParts();
-        ClearPushQueue();
+        FreeAllParts(Sim());
+        ClearPushQueue(Sim());
         Part* s = PlaceSeesaw(r.frame);
         Part* ball = Place(kBall, 100 + r.centre - 8, 180);
         ball->momentum = 777;
         ball->contact = s;
         ball->contactEdge = r.edge;
-        EXPECT_EQ(SeesawCollide(ball), r.result) << r.name;
+        EXPECT_EQ(SeesawCollide(Sim(), ball), r.result) << r.name;
         EXPECT_EQ(s->activation, r.activation) << r.name;
         if (r.result == 0) {
             EXPECT_EQ(s->momentum, 777) << r.name;
@@ -113,7 +113,7 @@ TEST_F(Seesaws, ABlockedSeesawGivesTheStandardResponse) {
     Part* ball = Place(kBall, 100, 180);
     ball->contact = s;
     ball->contactEdge = 2;
-    EXPECT_EQ(SeesawCollide(ball), 1);
+    EXPECT_EQ(SeesawCollide(Sim(), ball), 1);
     EXPECT_EQ(s->activation, 0);
 }
 
@@ -125,20 +125,20 @@ TEST_F(Seesaws, AWeightFallingOnItsRopeTiltsTheSeesawTowardsTheEndItHangsFrom) {
         int32_t activation;
     };
     for (Row r : {Row{0, -1}, {1, 1}}) {
-        FreeAllParts();
-        ClearPushQueue();
+        FreeAllParts(Sim());
+        ClearPushQueue(Sim());
         Part* s = PlaceSeesaw(1);
         IntPoint at = AnchorPoint(s, r.anchor);
         // Hung a little left of the anchor, as end B, and end A, of the rope.
         Part* weight = Place(kWeight, at.x - 4, at.y + 60);
         Part* rope = Place(10, 0, 0);
-        ASSERT_TRUE(r.anchor == 0 ? JoinRope(rope, weight, 0, {}, s, 0)
-                                  : JoinRope(rope, s, 1, {}, weight, 0));
-        SnapshotParts();
-        BeginMachineRun(MachineSettings{});
+        ASSERT_TRUE(r.anchor == 0 ? JoinRope(Sim(), rope, weight, 0, {}, s, 0)
+                                  : JoinRope(Sim(), rope, s, 1, {}, weight, 0));
+        SnapshotParts(Sim());
+        BeginMachineRun(Sim(), MachineSettings{});
         weight->y += 10;
         weight->fixY = weight->y << kFix9Shift;
-        ASSERT_EQ(PropagateRopePull(weight), 1);
+        ASSERT_EQ(PropagateRopePull(Sim(), weight), 1);
         EXPECT_EQ(s->activation, r.activation) << "anchor " << r.anchor;
     }
 }
@@ -146,12 +146,12 @@ TEST_F(Seesaws, AWeightFallingOnItsRopeTiltsTheSeesawTowardsTheEndItHangsFrom) {
 TEST_F(Seesaws, AHeavyRopeEndRefusesTheTiltAndIsAskedAgainEveryFrame) {
     Part* s = PlaceSeesaw(1);
     TieRecorder(s, 1);
-    BeginMachineRun(MachineSettings{});
+    BeginMachineRun(Sim(), MachineSettings{});
     refuse = 1;
     s->activation = -1;  // the right end rises
     for (int32_t f = 0; f < 3; ++f) {
         pulls.clear();
-        SimulateFrame();
+        SimulateFrame(Sim());
         ASSERT_EQ(pulls.size(), 1u) << "frame " << f << ": one probe, no pull";
         EXPECT_TRUE(pulls[0] & kPullProbe);
         EXPECT_TRUE(s->shapeFlags & kSeesawBlocked);
@@ -160,7 +160,7 @@ TEST_F(Seesaws, AHeavyRopeEndRefusesTheTiltAndIsAskedAgainEveryFrame) {
     }
     refuse = 0;
     pulls.clear();
-    SimulateFrame();
+    SimulateFrame(Sim());
     ASSERT_EQ(pulls.size(), 2u) << "a probe, then the pull";
     EXPECT_TRUE(pulls[0] & kPullProbe);
     EXPECT_FALSE(pulls[1] & kPullProbe);
@@ -174,13 +174,13 @@ TEST_F(Seesaws, ARealBasketResistsASeesawOnlyWithMoreMomentum) {
     Part* s = PlaceSeesaw(1);
     IntPoint at = AnchorPoint(s, 1);
     Part* basket = Place(kBasket, at.x - 18, at.y + 100);
-    ASSERT_TRUE(JoinRope(Place(10, 0, 0), s, 1, {}, basket, 0));
+    ASSERT_TRUE(JoinRope(Sim(), Place(10, 0, 0), s, 1, {}, basket, 0));
     for (int32_t momentum : {1001, 1000}) {
         s->shapeFlags &= ~kSeesawBlocked;
         s->activation = -1;
         s->momentum = 1000;
         basket->momentum = momentum;
-        SeesawTick(s);
+        SeesawTick(Sim(), s);
         EXPECT_EQ(s->frame, momentum > 1000 ? 1 : 0) << momentum;
     }
 }
@@ -189,15 +189,15 @@ TEST_F(Seesaws, APullTakenDuringTheMovingPassesMovesItAFrameLaterAfterAProbe) {
     Part* s = PlaceSeesaw(1);
     TieRecorder(s, 1);
     Part* sender = Place(kBall, 0, 0);
-    BeginMachineRun(MachineSettings{});
+    BeginMachineRun(Sim(), MachineSettings{});
     // The rope on anchor 0 pulls down: the left end goes down.
-    EXPECT_EQ(SeesawPulled(sender, s, 0, 16 + 4, 100, 500), 0);
+    EXPECT_EQ(SeesawPulled(Sim(), sender, s, 0, 16 + 4, 100, 500), 0);
     EXPECT_EQ(s->activation, -1);
     EXPECT_TRUE(s->shapeFlags & kSeesawPulled);
     ASSERT_EQ(pulls.size(), 1u) << "passed on to the other rope";
     EXPECT_FALSE(pulls[0] & kPullProbe);
     pulls.clear();
-    SimulateFrame();
+    SimulateFrame(Sim());
     EXPECT_EQ(s->frame, 0);
     ASSERT_EQ(pulls.size(), 2u) << "the first pass cleared the taken pull: it asked again";
     EXPECT_TRUE(pulls[0] & kPullProbe);
@@ -208,7 +208,7 @@ TEST_F(Seesaws, APullTakenInTheFrameMovesItWithoutAskingAgain) {
     TieRecorder(s, 1);
     s->activation = 1;
     s->shapeFlags |= kSeesawPulled;
-    SeesawTick(s);
+    SeesawTick(Sim(), s);
     EXPECT_EQ(s->frame, 2);
     EXPECT_TRUE(pulls.empty());
 }
@@ -217,19 +217,19 @@ TEST_F(Seesaws, PullsCountedEarlierAreAnsweredBeforeTheyTilt) {
     Part* s = PlaceSeesaw(1);
     Part* r = TieRecorder(s, 0);
     Part* sender = Place(kBall, 0, 0);
-    EXPECT_EQ(SeesawPulled(sender, s, 0, 1, 100, 0), 0);
+    EXPECT_EQ(SeesawPulled(Sim(), sender, s, 0, 1, 100, 0), 0);
     EXPECT_EQ(s->rope[0]->runValue, 1) << "a slack pull is counted";
-    EXPECT_EQ(SeesawPulled(sender, s, 0, kPullProbe | 20, 100, 0), 0);
+    EXPECT_EQ(SeesawPulled(Sim(), sender, s, 0, kPullProbe | 20, 100, 0), 0);
     EXPECT_EQ(s->rope[0]->runValue, 1) << "a probe uses up nothing";
-    EXPECT_EQ(SeesawPulled(sender, s, 0, 20, 100, 0), 0);
+    EXPECT_EQ(SeesawPulled(Sim(), sender, s, 0, 20, 100, 0), 0);
     EXPECT_EQ(s->rope[0]->runValue, 0);
     EXPECT_EQ(s->activation, 0) << "the count answered it";
     (void)r;
-    EXPECT_EQ(SeesawPulled(sender, s, 0, 20, 100, 0), 0);
+    EXPECT_EQ(SeesawPulled(Sim(), sender, s, 0, 20, 100, 0), 0);
     EXPECT_EQ(s->activation, -1);
     PlaceSeesaw(0);
     Part* atEnd = PlaceSeesaw(0);
-    EXPECT_EQ(SeesawPulled(sender, atEnd, 0, 20, 100, 0), 1) << "no tilt past the end";
+    EXPECT_EQ(SeesawPulled(Sim(), sender, atEnd, 0, 20, 100, 0), 1) << "no tilt past the end";
     EXPECT_TRUE(atEnd->shapeFlags & kSeesawBlocked);
     EXPECT_EQ(atEnd->activation, 0);
 }
@@ -247,14 +247,14 @@ TEST_F(Seesaws, ATiltThrowsWhatLiesOnThePlankByItsMassClass) {
                   {150, 0x1200},
                   {151, 0x1000},
                   {2000, 0x1000}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* s = PlaceSeesaw(1);
         Part* left = Place(kBall, 104, 200);
         Part* right = Place(kBall, 160, 218);
         left->mass = right->mass = r.mass;
         s->activation = 1;  // to frame 2: the left end rises
         s->shapeFlags |= kSeesawPulled;
-        SeesawTick(s);
+        SeesawTick(Sim(), s);
         EXPECT_EQ(s->frame, 2);
         EXPECT_EQ(ThrowSpeed(left), r.speed);
         EXPECT_EQ(left->vy, -r.speed) << r.mass << ": up on the rising side";
@@ -272,12 +272,12 @@ TEST_F(Seesaws, LeavingAnEndPlaysItsSound) {
         bool sound;
     };
     for (Row r : {Row{0, 1, true}, {2, -1, true}, {1, 1, false}, {1, -1, false}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         sounds->calls.clear();
         Part* s = PlaceSeesaw(r.from);
         s->activation = r.tilt;
         s->shapeFlags |= kSeesawPulled;
-        SeesawTick(s);
+        SeesawTick(Sim(), s);
         EXPECT_EQ(s->frame, r.from + r.tilt);
         EXPECT_EQ(sounds->Ops(), r.sound ? std::vector<std::string>{"play 3139"} : std::vector<std::string>{})
             << r.from << " " << r.tilt;
@@ -296,13 +296,13 @@ TEST_F(Seesaws, EachTiltPokesTheFixedPartsRoundItsEnds) {
                   Row{2, 1, -5, 10, 52, 20},
                   Row{1, 0, -5, 24, 52, 4}}) {
         // clang-format on
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* s = PlaceSeesaw(r.from);
         Part* poked = Place(kPlunger, 100 + r.x, 200 + r.y);
         Part* idle = Place(kPlunger, 100 + r.idleX, 200 + r.idleY);
         s->activation = r.to - r.from;
         s->shapeFlags |= kSeesawPulled;
-        SeesawTick(s);
+        SeesawTick(Sim(), s);
         EXPECT_EQ(poked->activation, 1) << r.from << " -> " << r.to;
         EXPECT_EQ(idle->activation, 0) << r.from << " -> " << r.to << ": direction 0 does not set it off";
     }
@@ -322,14 +322,14 @@ TEST_F(Seesaws, BothEndAreasOfATiltArePokedAndAPartWokenFromEitherDirectionWakes
                   Row{2, 1, 0, 12, 56, 20},
                   Row{1, 0, 0, 24, 56, 4}}) {
         // clang-format on
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* s = PlaceSeesaw(r.from);
         Part* near = Place(kCutterType, 100 + r.x, 200 + r.y);
         Part* other = Place(kCutterType, 100 + r.otherX, 200 + r.otherY);
         Part* outside = Place(kCutterType, 100 + 36, 200 + 20);
         s->activation = r.to - r.from;
         s->shapeFlags |= kSeesawPulled;
-        SeesawTick(s);
+        SeesawTick(Sim(), s);
         EXPECT_EQ(near->activation, 1) << r.from << " -> " << r.to;
         EXPECT_EQ(other->activation, 1) << r.from << " -> " << r.to;
         EXPECT_EQ(outside->activation, 0) << r.from << " -> " << r.to << ": between the two areas";
@@ -338,14 +338,14 @@ TEST_F(Seesaws, BothEndAreasOfATiltArePokedAndAPartWokenFromEitherDirectionWakes
 
 TEST_F(Seesaws, TheEditorFlipTurnsItToTheOtherEnd) {
     Part* s = PlaceSeesaw(1);
-    SeesawFlip(s, kFlipX);
+    SeesawFlip(Sim(), s, kFlipX);
     EXPECT_EQ(s->frame, 0);
     EXPECT_EQ(s->startFrame, 0);
     EXPECT_EQ(s->anchorX[1], 72);
     EXPECT_EQ(s->anchorY[1], 2);
-    SeesawFlip(s, kFlipX);
+    SeesawFlip(Sim(), s, kFlipX);
     EXPECT_EQ(s->frame, 2);
-    EXPECT_EQ(s->outline, PartType(kSeesaw).outlines->Frame(2));
+    EXPECT_EQ(s->outline, PartType(Sim(), kSeesaw).outlines->Frame(2));
 }
 
 TEST_F(Seesaws, ARingOfSeesawsPassesAPullRoundAFiniteNumberOfTimes) {
@@ -354,14 +354,14 @@ TEST_F(Seesaws, ARingOfSeesawsPassesAPullRoundAFiniteNumberOfTimes) {
     Part* c = Place(kSeesaw, 300, 100);
     for (Part* p : {b, c}) {
         p->frame = p->prevFrame = 1;
-        SeesawShape(p);
+        SeesawShape(Sim(), p);
     }
-    ASSERT_TRUE(JoinRope(Place(10, 0, 0), a, 1, {}, b, 0));
-    ASSERT_TRUE(JoinRope(Place(10, 0, 0), b, 1, {}, c, 0));
-    ASSERT_TRUE(JoinRope(Place(10, 0, 0), c, 1, {}, a, 0));
+    ASSERT_TRUE(JoinRope(Sim(), Place(10, 0, 0), a, 1, {}, b, 0));
+    ASSERT_TRUE(JoinRope(Sim(), Place(10, 0, 0), b, 1, {}, c, 0));
+    ASSERT_TRUE(JoinRope(Sim(), Place(10, 0, 0), c, 1, {}, a, 0));
     a->activation = 1;
     a->momentum = 100;
-    SeesawTick(a);
+    SeesawTick(Sim(), a);
     EXPECT_EQ(Sim().seesawPassDepth, 0) << "every pass returned";
     EXPECT_GE(a->frame, 1);
 }
@@ -376,7 +376,7 @@ using ShippedSeesaw = ShippedPartSet;
 // hit from below on edge 2 raises the right end, the tilt a landing on the left end gives, and a hit
 // on edge 6 raises the left end. In each tilt both edges face down under their ends.
 TEST_F(ShippedSeesaw, ItsUndersideEdgesLieUnderTheEndsTheirTiltsRaise) {
-    const PartTypeRecord& type = PartType(kSeesaw);
+    const PartTypeRecord& type = PartType(Sim(), kSeesaw);
     ASSERT_NE(type.outlines, nullptr);
     ASSERT_EQ(type.pointsPerFrame, 8);
     for (int32_t f = 0; f < 3; ++f) {

@@ -109,8 +109,8 @@ protected:
     Part* Shaped(int32_t type, int32_t x, int32_t y, int32_t frame = 0) {
         Part* p = Place(type, x, y);
         p->frame = p->startFrame = frame;
-        PartType(type).RefreshShape(p);
-        UpdateBounds(p);
+        PartType(Sim(), type).RefreshShape(Sim(), p);
+        UpdateBounds(Sim(), p);
         return p;
     }
     RecordingSoundDevice* sounds = nullptr;
@@ -138,27 +138,27 @@ TEST_F(SmallTypes, ASpikeSetsOffACreatureOnlyAtItsPointFromItsCorner) {
         {"a ball is no creature", kBall, 0, 0x0000, 2, true, 0},
     };
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* spike = Shaped(kSpike, 200, 200, r.frame);
         Part* m = Touch(Place(r.mover, 180, 190), spike, r.angle, r.edge);
         if (r.corner) m->shapeFlags |= kShapeCornerContact;
-        EXPECT_EQ(SpikeCollide(m), 1) << r.name;
+        EXPECT_EQ(SpikeCollide(Sim(), m), 1) << r.name;
         EXPECT_EQ(m->activation, r.activation) << r.name;
     }
 }
 
 TEST_F(SmallTypes, ASpikeTurnsThroughItsFourOrientationsAndTakesEachOutline) {
     Part* spike = Shaped(kSpike, 200, 200, 1);
-    EXPECT_EQ(spike->outline, PartType(kSpike).outlines->Frame(0));
+    EXPECT_EQ(spike->outline, PartType(Sim(), kSpike).outlines->Frame(0));
     // 0 -> 3 -> 1 -> 2 -> 0, each at its run's first frame.
     for (auto [frame, orientation] : {std::pair{12, 3}, {4, 1}, {8, 2}, {0, 0}}) {
-        SpikeFlip(spike, kFlipTurn);
+        SpikeFlip(Sim(), spike, kFlipTurn);
         EXPECT_EQ(spike->frame, frame);
         EXPECT_EQ(spike->startFrame, frame);
-        EXPECT_EQ(SpikeOrientation(spike->frame), orientation);
-        EXPECT_EQ(spike->outline, PartType(kSpike).outlines->Frame(orientation));
+        EXPECT_EQ(SpikeOrientation(Sim(), spike->frame), orientation);
+        EXPECT_EQ(spike->outline, PartType(Sim(), kSpike).outlines->Frame(orientation));
     }
-    SpikeFlip(spike, kFlipX);
+    SpikeFlip(Sim(), spike, kFlipX);
     EXPECT_EQ(spike->frame, 0) << "only a turn turns it";
 }
 
@@ -169,14 +169,14 @@ TEST_F(SmallTypes, TheSquashingBallShowsItsSquashForOneFrameByTheContactAngle) {
     };
     for (Row r : {Row{0x0000, 2}, {0x8000, 2}, {0x4000, 1}, {0xC000, 1}, {0x2000, 0}}) {
         Part* ball = Shaped(kSquashBall, 100, 100);
-        EXPECT_EQ(SquashCollide(Touch(ball, nullptr, r.angle)), 1);
+        EXPECT_EQ(SquashCollide(Sim(), Touch(ball, nullptr, r.angle)), 1);
         EXPECT_EQ(ball->frame, r.frame) << r.angle;
-        SquashTick(ball);
+        SquashTick(Sim(), ball);
         EXPECT_EQ(ball->frame, 0) << "the squash lasts one frame";
     }
     // A part that touches the ball does not squash it.
     Part* ball = Shaped(kSquashBall, 100, 100);
-    EXPECT_EQ(SquashCollide(Touch(Place(kBall, 100, 84), ball, 0x0000)), 1);
+    EXPECT_EQ(SquashCollide(Sim(), Touch(Place(kBall, 100, 84), ball, 0x0000)), 1);
     EXPECT_EQ(ball->frame, 0);
 }
 
@@ -185,22 +185,22 @@ TEST_F(SmallTypes, AJetStartedFor20FramesReachesFullPressureAndBlowsThenDecays) 
     for (int32_t f = 1; f <= 20; ++f) {
         EXPECT_LT(jet->frame, 5) << "no blowing while it charges, frame " << f;
         jet->activation = 1;  // started again, as a trigger does
-        JetTick(jet);
+        JetTick(Sim(), jet);
         EXPECT_EQ(jet->value2, 2 * f);
     }
     EXPECT_EQ(jet->value2, kJetFullPressure);
     EXPECT_GE(jet->frame, 5) << "it blows";
     EXPECT_EQ(jet->vx, 32) << "and drives itself the other way";
     for (int32_t f = 1; f < kJetFullPressure; ++f) {
-        JetTick(jet);
+        JetTick(Sim(), jet);
         EXPECT_EQ(jet->value2, kJetFullPressure - f);
         EXPECT_GE(jet->frame, 5) << "it keeps blowing while the pressure falls";
     }
-    JetTick(jet);
+    JetTick(Sim(), jet);
     EXPECT_EQ(jet->value2, 0);
     EXPECT_EQ(jet->frame, 0);
     Fix9 vx = jet->vx;
-    JetTick(jet);
+    JetTick(Sim(), jet);
     EXPECT_EQ(jet->vx, vx) << "stopped";
 }
 
@@ -211,14 +211,14 @@ TEST_F(SmallTypes, TheJetBlowsUpAndAwayByMassAndDirectionAndStartsWhatItReaches)
         Fix9 vx, vy;
     };
     for (Row r : {Row{false, 150, -1536, -1536}, {false, 151, -1024, -1024}, {true, 150, 1536, -1536}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* jet = Shaped(kJet, 300, 300, 5);
-        if (r.mirrored) JetFlip(jet, kFlipX);
+        if (r.mirrored) JetFlip(Sim(), jet, kFlipX);
         jet->value2 = 10;
         Part* ball = Place(kBall, r.mirrored ? 340 : 270, 280);
         ball->mass = r.mass;
         Part* motor = Place(kTimedMotor, r.mirrored ? 350 : 240, 270);
-        JetTick(jet);
+        JetTick(Sim(), jet);
         EXPECT_EQ(std::pair(ball->vx, ball->vy), std::pair(r.vx, r.vy)) << r.mirrored << " " << r.mass;
         EXPECT_EQ(std::pair(motor->activation, motor->value2), std::pair(1, 20));
         EXPECT_EQ(jet->vx, r.mirrored ? -32 : 32);
@@ -235,11 +235,11 @@ TEST_F(SmallTypes, ABumperSendsABallAt7168AwayFromItsCentreWhateverItsSpeed) {
                   {-30, 0, 100, 2000, -1, 0},
                   {0, -30, 0, 9000, 0, -1},
                   {21, 21, 0, -50, 1, 1}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* bumper = Shaped(kBumper, 200, 200);
         Part* ball = Place(kBall, 216 + r.x - 8, 216 + r.y - 8);
         ball->vx = r.vx, ball->vy = r.vy;
-        EXPECT_EQ(BumperCollide(Touch(ball, bumper)), 0) << "no bounce of its own";
+        EXPECT_EQ(BumperCollide(Sim(), Touch(ball, bumper)), 0) << "no bounce of its own";
         double speed = std::hypot(double(ball->vx), double(ball->vy));
         EXPECT_NEAR(speed, double(kBumperSpeed), 4.0) << r.x << " " << r.y;
         auto sign = [](Fix9 v) { return v > 64 ? 1 : v < -64 ? -1 : 0; };
@@ -251,11 +251,11 @@ TEST_F(SmallTypes, ABumperSendsABallAt7168AwayFromItsCentreWhateverItsSpeed) {
 TEST_F(SmallTypes, ABumperFlashesTwoFramesAndRaisesACreatureToItsFloor) {
     Part* bumper = Shaped(kBumper, 200, 200);
     Part* creature = Place(kCreature, 180, 200);
-    BumperCollide(Touch(creature, bumper));
+    BumperCollide(Sim(), Touch(creature, bumper));
     EXPECT_EQ(creature->frame, 10);
     std::vector<int32_t> frames;
     for (int32_t f = 0; f < 5; ++f) {
-        BumperTick(bumper);
+        BumperTick(Sim(), bumper);
         frames.push_back(bumper->frame);
     }
     EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 2, 0, 0}));
@@ -264,16 +264,16 @@ TEST_F(SmallTypes, ABumperFlashesTwoFramesAndRaisesACreatureToItsFloor) {
 
 TEST_F(SmallTypes, APartTouchedOncePlaysTheFourTimesAnimationExactlyFourTimes) {
     Part* animator = Shaped(kFourTimes, 200, 200);
-    EXPECT_EQ(FourTimesCollide(Touch(Place(kBall, 180, 200), animator)), 1);
+    EXPECT_EQ(FourTimesCollide(Sim(), Touch(Place(kBall, 180, 200), animator)), 1);
     int32_t ticks = 0, cycles = 0;
     while (animator->activation != 0 && ticks < 100) {
-        FourTimesTick(animator);
+        FourTimesTick(Sim(), animator);
         ++ticks;
         if (animator->frame == 0) ++cycles;
     }
     EXPECT_EQ(cycles, 4);
     EXPECT_EQ(ticks, 4 * 3);
-    FourTimesTick(animator);
+    FourTimesTick(Sim(), animator);
     EXPECT_EQ(animator->frame, 0) << "it rests afterwards";
 }
 
@@ -289,19 +289,19 @@ TEST_F(SmallTypes, TheLiftColumnLiftsOnlyCentredPartsInItsReachAndSoundsOnlyWhil
         {"beside it", 240, 300, false},
     };
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         sounds->calls.clear();
         Part* column = Shaped(kLiftColumn, 200, 400);
         Part* ball = Place(kBall, r.x, r.y);
-        LiftColumnTick(column);
+        LiftColumnTick(Sim(), column);
         EXPECT_EQ(bool(ball->playFlags & kPlayGravityReversed), r.lifted) << r.name;
         EXPECT_EQ(sounds->Ops(),
                   r.lifted ? std::vector<std::string>{"play 3869"} : std::vector<std::string>{})
             << r.name;
         EXPECT_EQ(column->frame, r.lifted ? 1 : 0) << r.name;
-        ApplyGravity(ball);
+        ApplyGravity(Sim(), ball);
         EXPECT_EQ(ball->vy < 0, r.lifted) << r.name;
-        for (int32_t f = 0; f < 2; ++f) StopStaleLoopSounds();  // the row's sound ends with it
+        for (int32_t f = 0; f < 2; ++f) StopStaleLoopSounds(Sim());  // the row's sound ends with it
     }
 }
 
@@ -309,16 +309,16 @@ TEST_F(SmallTypes, TheLiftColumnsLoopSoundStopsTheFrameAfterItLiftsNothing) {
     Part* column = Shaped(kLiftColumn, 200, 400);
     Part* ball = Place(kBall, 208, 300);
     for (int32_t f = 0; f < 3; ++f) {
-        LiftColumnTick(column);
-        StopStaleLoopSounds();
+        LiftColumnTick(Sim(), column);
+        StopStaleLoopSounds(Sim());
     }
     const std::vector<std::string> lifting(3, "play 3869");  // asked for again each frame, kept alive
     EXPECT_EQ(sounds->Ops(), lifting);
     ball->x = 300;
-    UpdateBounds(ball);
+    UpdateBounds(Sim(), ball);
     for (int32_t f = 0; f < 3; ++f) {
-        LiftColumnTick(column);
-        StopStaleLoopSounds();
+        LiftColumnTick(Sim(), column);
+        StopStaleLoopSounds(Sim());
     }
     std::vector<std::string> stopped = lifting;
     stopped.push_back("stop 3869");
@@ -331,19 +331,19 @@ TEST_F(SmallTypes, TheLiftColumnLoopsItsLiftingFramesAndRestsWhenEmpty) {
         std::vector<int32_t> frames;
     };
     for (const Row& r : {Row{0x1, {1, 2, 3, 1, 2}}, {0x0, {1, 2, 3, 2, 3}}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Sim().context.gameOptions = r.options;
         Part* column = Shaped(kLiftColumn, 200, 400);
         Place(kBall, 208, 300);
         std::vector<int32_t> frames;
         for (size_t f = 0; f < r.frames.size(); ++f) {
-            LiftColumnTick(column);
+            LiftColumnTick(Sim(), column);
             frames.push_back(column->frame);
         }
         EXPECT_EQ(frames, r.frames) << r.options;
-        FreeAllParts();
+        FreeAllParts(Sim());
         column = Shaped(kLiftColumn, 200, 400, 2);
-        LiftColumnTick(column);
+        LiftColumnTick(Sim(), column);
         EXPECT_EQ(column->frame, 0);
     }
 }
@@ -364,12 +364,12 @@ TEST_F(SmallTypes, AWeightPressTakesOnlyAPartHeavierThan100OnItsPlate) {
         {"mirrored: its own edge 0 is not the plate", 101, 0, 0, true, 0},
     };
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* press = Shaped(kWeightPress, 200, 200, r.frame);
-        if (r.mirrored) PressFlip(press, kFlipX);
+        if (r.mirrored) PressFlip(Sim(), press, kFlipX);
         Part* ball = Place(kBall, 210, 184);
         ball->mass = r.mass;
-        EXPECT_EQ(PressCollide(Touch(ball, press, 0, r.edge)), 1) << r.name;
+        EXPECT_EQ(PressCollide(Sim(), Touch(ball, press, 0, r.edge)), 1) << r.name;
         EXPECT_EQ(press->activation, r.activation) << r.name;
     }
 }
@@ -382,7 +382,7 @@ TEST_F(SmallTypes, APressedPressPushesWhatIsBelowItAndStartsACreature) {
     press->activation = 1;
     std::vector<int32_t> frames;
     for (int32_t f = 0; f < 5; ++f) {
-        PressTick(press);
+        PressTick(Sim(), press);
         frames.push_back(press->frame);
         if (press->frame == 1) {
             EXPECT_EQ(below->vy, 0) << "not before frame 2";
@@ -392,40 +392,40 @@ TEST_F(SmallTypes, APressedPressPushesWhatIsBelowItAndStartsACreature) {
     EXPECT_EQ(below->vy, 2048);
     EXPECT_EQ(creature->value, 1);
     EXPECT_EQ(farBelow->vy, 0);
-    EXPECT_EQ(press->outline, PartType(kWeightPress).outlines->Frame(1));
+    EXPECT_EQ(press->outline, PartType(Sim(), kWeightPress).outlines->Frame(1));
     EXPECT_TRUE(press->shapeFlags & kShapeTicked);
 }
 
 TEST_F(SmallTypes, AStrikerLightsFromEdges0And3AndBurnsSettingOffWhatIsAbove) {
     for (auto [edge, lit] : {std::pair{0, true}, {3, true}, {1, false}, {2, false}}) {
         Part* striker = Shaped(kStriker, 200, 200);
-        EXPECT_EQ(StrikerCollide(Touch(Place(kBall, 190, 200), striker, 0, edge)), 1);
+        EXPECT_EQ(StrikerCollide(Sim(), Touch(Place(kBall, 190, 200), striker, 0, edge)), 1);
         EXPECT_EQ(striker->activation != 0, lit) << edge;
-        FreeAllParts();
+        FreeAllParts(Sim());
     }
     struct Row {
         uint32_t options;
         std::vector<int32_t> burning;  // the frames after it reaches its burning run
     };
     for (const Row& r : {Row{0x0, {28, 30, 28, 30}}, {0x1, {21, 22}}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Sim().context.gameOptions = r.options;
         Part* striker = Shaped(kStriker, 200, 200);
         Part* bag = Place(kBag, 216, 188);
-        StrikerTick(striker);
+        StrikerTick(Sim(), striker);
         EXPECT_EQ(striker->frame, 0) << "unlit";
         striker->activation = 1;
-        StrikerTick(striker);
+        StrikerTick(Sim(), striker);
         EXPECT_EQ(striker->frame, 1);
-        EXPECT_EQ(striker->outline, PartType(kStriker).outlines->Frame(1));
-        while (striker->frame < 19) StrikerTick(striker);
+        EXPECT_EQ(striker->outline, PartType(Sim(), kStriker).outlines->Frame(1));
+        while (striker->frame < 19) StrikerTick(Sim(), striker);
         EXPECT_EQ(bag->activation, 0) << "nothing set off before it burns";
-        StrikerTick(striker);
+        StrikerTick(Sim(), striker);
         EXPECT_EQ(striker->frame, 20);
         EXPECT_EQ(bag->activation, 1) << "its flame sets off the bag above it";
         std::vector<int32_t> frames;
         for (size_t f = 0; f < r.burning.size(); ++f) {
-            StrikerTick(striker);
+            StrikerTick(Sim(), striker);
             frames.push_back(striker->frame);
         }
         EXPECT_EQ(frames, r.burning);
@@ -446,7 +446,7 @@ TEST_F(SmallTypes, EveryDraughtPutsOutALitStrikerAndAFlame) {
         {"the jet blows up and left", kJet, 5, 270, 170, 280, 160},
     };
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* draught = Shaped(r.type, 300, 200, r.frame);
         draught->activation = 1;
         draught->value2 = kJetFullPressure;
@@ -454,7 +454,7 @@ TEST_F(SmallTypes, EveryDraughtPutsOutALitStrikerAndAFlame) {
         Part* flame = Shaped(kFlame, r.flameX, r.flameY, 3);
         striker->activation = flame->activation = 1;
         striker->value2 = flame->value2 = 5;
-        PartType(r.type).Tick(draught);
+        PartType(Sim(), r.type).Tick(Sim(), draught);
         EXPECT_EQ(std::tuple(striker->activation, striker->frame, striker->value2), std::tuple(0, 0, 0))
             << r.name;
         EXPECT_EQ(std::tuple(flame->activation, flame->frame, flame->value2), std::tuple(0, 0, 0)) << r.name;
@@ -467,12 +467,12 @@ TEST_F(SmallTypes, AFireworkBurstsAfter20FramesOfFlightOrAtOnceAtTheTop) {
         int32_t flightTicks;  // ticks until the burst frame
     };
     for (Row r : {Row{300, 20}, {30, 1}}) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* firework = Shaped(kFirework, 100, r.y, 1);
         firework->activation = 1;
         int32_t ticks = 0;
         while (firework->frame < 4 && ticks < 50) {
-            FireworkTick(firework);
+            FireworkTick(Sim(), firework);
             ++ticks;
             if (firework->frame < 4) {
                 EXPECT_LE(firework->vy, -2048) << "it rises";
@@ -484,10 +484,10 @@ TEST_F(SmallTypes, AFireworkBurstsAfter20FramesOfFlightOrAtOnceAtTheTop) {
             EXPECT_EQ(firework->y, 39);
             EXPECT_EQ(firework->fixY, 39 << kFix9Shift) << "its fixed-point position moves with it";
         }
-        FireworkTick(firework);
+        FireworkTick(Sim(), firework);
         EXPECT_EQ(std::pair(firework->vx, firework->vy), std::pair(0, 0)) << "bursting holds it";
         while (!(firework->shapeFlags & kShapeHidden) && ticks < 50) {
-            FireworkTick(firework);
+            FireworkTick(Sim(), firework);
             ++ticks;
         }
         EXPECT_TRUE(firework->shapeFlags & kShapeHidden) << "hidden at its look's end";
@@ -508,12 +508,12 @@ TEST_F(SmallTypes, AFireworkBurstStartsTheCreatureWheelsWithin10Pixels) {
         {"11 pixels off", 137, false},
     };
     for (const Row& r : rows) {
-        FreeAllParts();
+        FreeAllParts(Sim());
         Part* wheel = Shaped(kCreatureWheel, r.wheelX, 300);
         ASSERT_TRUE(InFixedList(wheel));
         Part* firework = Shaped(kFirework, 100, 280, 4);
         firework->activation = 1;
-        FireworkTick(firework);
+        FireworkTick(Sim(), firework);
         EXPECT_EQ(wheel->activation != 0, r.starts) << r.name;
     }
 }
@@ -522,17 +522,17 @@ TEST_F(SmallTypes, AFireworkIsLitByMoreThan20OfLightAndFliesInEachLook) {
     for (auto [light, lit] : {std::pair{20, false}, {21, true}}) {
         Part* firework = Shaped(kFirework, 100, 300);
         firework->value2 = light;
-        FireworkTick(firework);
+        FireworkTick(Sim(), firework);
         EXPECT_EQ(firework->activation != 0, lit) << light;
         EXPECT_EQ(firework->frame, lit ? 1 : 0);
-        FreeAllParts();
+        FreeAllParts(Sim());
     }
     // The second look flies from frame 9 and loops frames 10-11 until its burst at 12.
     Part* firework = Shaped(kFirework, 100, 300, 9);
     firework->activation = 1;
     std::vector<int32_t> frames;
     for (int32_t f = 0; f < 4; ++f) {
-        FireworkTick(firework);
+        FireworkTick(Sim(), firework);
         frames.push_back(firework->frame);
     }
     EXPECT_EQ(frames, (std::vector<int32_t>{10, 11, 10, 11}));
@@ -549,14 +549,14 @@ using ShippedSmallTypes = ShippedPartSet;
 TEST_F(ShippedSmallTypes, ASquashingBallLandingOnAFloorShowsItsSquashForOneFrameAndBounces) {
     Part* floor = Place(1, 0, 300);
     floor->width = 400, floor->height = 16;
-    PartType(1).Resized(floor);
-    UpdateBounds(floor);
+    PartType(Sim(), 1).Resized(Sim(), floor);
+    UpdateBounds(Sim(), floor);
     Part* ball = Place(kSquashBall, 100, 200);
-    BeginMachineRun(MachineSettings{});
+    BeginMachineRun(Sim(), MachineSettings{});
     std::vector<int32_t> frames;
     bool bounced = false;
     for (int32_t f = 0; f < 40; ++f) {
-        StepMachine();
+        StepMachine(Sim());
         frames.push_back(ball->frame);
         if (ball->frame == 2) bounced = true;
         if (bounced && ball->frame == 0) break;
