@@ -22,7 +22,7 @@ struct TypeSearch {
 
 // What the engine asks of a type beyond its handlers, claimed in the row of the family owning it.
 enum PartTrait : uint32_t {
-    kTraitTicksInOwnPass = 0x1,   // ticked in a pass of its own after the movers, not as it moves
+    kTraitTicksInOwnPass = 0x1,   // ticked in its own pass after the fixed parts, not as it moves
     kTraitHearsOwnTouches = 0x2,  // its Collide also runs on itself whenever it touches anything
     kTraitCarrier = 0x4,          // gathers the parts standing in it and moves them with it
     kTraitGear = 0x8,             // turned in the frame's gear pass; a machine reset keeps its turn
