@@ -14,6 +14,7 @@
 #include "platform/Mixer.h"
 #include "platform/Screen.h"
 #include "platform/SystemInfo.h"
+#include "platform/WindowShape.h"
 
 // The one seam between the portable platform layer and a back-end: the real one in
 // platform/sdl/ (the game's) and the in-memory one in platform/headless/ (tests, tools,
@@ -52,8 +53,11 @@ class Backend {
 public:
     virtual ~Backend() = default;
 
-    // The real top-level window. Texts are UTF-8. `rect` is the client rectangle on the screen.
-    virtual bool OpenWindow(const std::string& title, Rect rect, bool shown) = 0;
+    // The real top-level window. Texts are UTF-8. `rect` is the client rectangle on the screen. A
+    // borderless window has no decoration and can be shaped.
+    virtual bool OpenWindow(const std::string& title, Rect rect, bool shown, bool borderless) = 0;
+    // Shows and takes the pointer only over the shape's pixels; false where shapes are refused.
+    virtual bool SetWindowShape(const WindowShape& shape) = 0;
     virtual void CloseWindow() = 0;
     virtual void SetWindowTitle(const std::string& title) = 0;
     virtual void ShowWindow(int showCommand) = 0;  // SW_ values
@@ -77,6 +81,12 @@ public:
     virtual void SetCursor(uintptr_t handle) = 0;  // 0 hides the pointer
     virtual bool WarpPointer(Point client) = 0;
     virtual void CaptureMouse(bool on) = 0;
+    // The pointer's place on the desktop as the system knows it now, where it can tell; a window
+    // dragged by the pointer follows this rather than positions reported before the last move.
+    virtual bool PointerOnDesktop(Point& out) {
+        (void)out;
+        return false;
+    }
     // Keeps the system pointer inside a rectangle of the client area (null: free). The message
     // queue clamps the positions it reports in any case.
     virtual void ConfinePointer(const Rect* client) { (void)client; }

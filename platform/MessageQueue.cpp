@@ -61,6 +61,26 @@ void EnqueueCursorRequest(WindowId window) {
     Enqueue(window, WM_SETCURSOR, window, PackPoint(int32_t(HTCLIENT), int32_t(WM_MOUSEMOVE)));
 }
 
+bool IsButtonPress(uint32_t message) {
+    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+           message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
+}
+
+// The window a mouse message at a screen point goes to, and what it says lies there: each window
+// from the deepest under the point is asked (WM_NCHITTEST); one that answers HTTRANSPARENT passes
+// the message to the window beneath it.
+WindowId WindowUnderPointer(Point screen, intptr_t& hit) {
+    const intptr_t at = PackPoint(screen.x, screen.y);
+    std::vector<WindowId> passed;
+    for (WindowId w = WindowAtScreenPoint(screen); w; w = WindowBeneathAtScreenPoint(screen, passed)) {
+        hit = SendWindowMessage(w, WM_NCHITTEST, 0, at);
+        if (hit != HTTRANSPARENT) return w;
+        passed.push_back(w);
+    }
+    hit = HTNOWHERE;
+    return 0;
+}
+
 // Addresses a translated input message: mouse messages to the capture window or the window
 // under the pointer, in its client coordinates; the wheel, keys and characters to the focus
 // window (the wheel with the pointer in screen coordinates).
@@ -71,11 +91,18 @@ void RouteInput(const InputMessage& m) {
         Point screen = ClientToScreen(top, {SignedLowWord(m.lParam), SignedHighWord(m.lParam)});
         WindowId target = CaptureWindow();
         const bool captured = target != 0;
-        if (!target) target = WindowAtScreenPoint(screen);
+        intptr_t hit = HTCLIENT;
+        if (!target) target = WindowUnderPointer(screen, hit);
         if (!target) return;
         if (!captured && m.message == WM_MOUSEMOVE) EnqueueCursorRequest(target);
         Point client = ScreenToClient(target, screen);
         Enqueue(target, m.message, m.wParam, PackPoint(client.x, client.y));
+        if (captured || !IsButtonPress(m.message)) return;
+        // A child raised by a click is told so; a press on what a window calls its caption (a
+        // child has no frame of its own: it answers for its caption itself) starts its move.
+        if (ParentOf(target)) Enqueue(target, WM_CHILDACTIVATE, 0, 0);
+        if (hit == HTCAPTION && m.message == WM_LBUTTONDOWN)
+            Enqueue(target, WM_SYSCOMMAND, SC_MOVE | uintptr_t(HTCAPTION), PackPoint(screen.x, screen.y));
         return;
     }
     WindowId target = FocusWindow();
@@ -269,6 +296,11 @@ uint32_t LastMessageTime() { return TheQueue().lastTime; }
 bool TakeSystemEndRequest() { return std::exchange(TheQueue().systemEnd, false); }
 
 Point PointerPosition() { return PointerOnScreen(); }
+
+Point PointerOnDesktopNow() {
+    Point p;
+    return CurrentBackend().PointerOnDesktop(p) ? p : PointerOnScreen();
+}
 
 bool IsKeyDown(int virtualKey) { return TheQueue().translator.KeyDown(virtualKey); }
 

@@ -50,6 +50,10 @@ uint32_t LastMessageTime();
 
 // The pointer position in screen coordinates, as of the last input taken in.
 Point PointerPosition();
+// The pointer on the screen as the system knows it at this moment where the back-end can tell,
+// else PointerPosition(): what a window dragged by the pointer follows, since positions reported
+// before its last move are relative to where it was.
+Point PointerOnDesktopNow();
 // Asks the window under the pointer for its cursor (WM_SETCURSOR), as a move of the pointer over
 // it does while no window holds the capture.
 void PostCursorRequest();

@@ -76,15 +76,21 @@ void CollectTree(WindowId id, std::vector<WindowId>& out) {
         for (WindowId child : w->children) CollectTree(child, out);
 }
 
-WindowId DeepestAt(WindowId id, Point screen) {
+const std::vector<WindowId> kNonePassed;
+
+// The deepest window under the point inside `id`, passing over the windows `passed` and what
+// they hold.
+WindowId DeepestAt(WindowId id, Point screen, const std::vector<WindowId>& passed = kNonePassed) {
     const WindowRecord* w = Find(id);
     if (!w) return 0;
     for (WindowId child : w->children) {
         const WindowRecord* c = Find(child);
-        if (!c || !(c->style & WS_VISIBLE) || !c->enabled) continue;
+        if (!c || !(c->style & WS_VISIBLE) || !c->enabled ||
+            std::find(passed.begin(), passed.end(), child) != passed.end())
+            continue;
         Point origin = ScreenOrigin(child);
         Rect onScreen{origin.x, origin.y, c->rect.w, c->rect.h};
-        if (onScreen.Contains(screen)) return DeepestAt(child, screen);
+        if (onScreen.Contains(screen)) return DeepestAt(child, screen, passed);
     }
     return id;
 }
@@ -104,8 +110,10 @@ WindowId NewWindow(const WindowDesc& desc) {
     w.proc = desc.proc ? desc.proc : DefaultWindowProcedure;
     w.style = desc.style;
     w.rect = desc.rect;
-    if (topLevel &&
-        !CurrentBackend().OpenWindow(Cp1252ToUtf8(desc.title), desc.rect, desc.style & WS_VISIBLE))
+    // A popup without a caption is the program's own picture alone: the system draws no frame.
+    const bool borderless = (desc.style & WS_POPUP) && (desc.style & WS_CAPTION) == 0;
+    if (topLevel && !CurrentBackend().OpenWindow(Cp1252ToUtf8(desc.title), desc.rect, desc.style & WS_VISIBLE,
+                                                 borderless))
         return 0;
     if (topLevel) ProcessScriptedInput().StartFromEnvironment(NowMs64());
 
@@ -465,6 +473,15 @@ WindowId WindowAtScreenPoint(Point screen) {
     const WindowRecord* top = Find(t.topLevel);
     if (!top || !top->rect.Contains(screen)) return 0;
     return DeepestAt(t.topLevel, screen);
+}
+
+WindowId WindowBeneathAtScreenPoint(Point screen, const std::vector<WindowId>& passed) {
+    const WindowTable& t = Table();
+    const WindowRecord* top = Find(t.topLevel);
+    if (!top || !top->rect.Contains(screen) ||
+        std::find(passed.begin(), passed.end(), t.topLevel) != passed.end())
+        return 0;
+    return DeepestAt(t.topLevel, screen, passed);
 }
 
 void SetAppActive(bool active) { Table().active = active && Table().topLevel != 0; }

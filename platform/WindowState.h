@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/Geometry.h"
 #include "platform/Window.h"
 
@@ -9,6 +11,9 @@ namespace platform {
 // The deepest visible, enabled window under a point in screen coordinates (the top-level
 // window when no child holds it), or 0 when the point is outside the top-level window.
 WindowId WindowAtScreenPoint(Point screen);
+// The same, passing over the windows `passed` and everything inside them: the window beneath
+// them at the point.
+WindowId WindowBeneathAtScreenPoint(Point screen, const std::vector<WindowId>& passed);
 
 // State of the top-level window as the back-end reports it.
 void SetAppActive(bool active);

@@ -41,6 +41,7 @@ public:
     std::vector<test::LaunchRecord> launches;
     bool launchesFail = false;
     bool programsRunning = false;
+    bool shapesRefused = false;
     bool exhausted = false;
     test::RealWindowState window;
     std::map<uintptr_t, CursorImage> cursors;
@@ -60,12 +61,19 @@ public:
 
     void Queue(InputEvent e) { immediate.push_back(std::move(e)); }
 
-    bool OpenWindow(const std::string& title, Rect rect, bool shown) override {
+    bool OpenWindow(const std::string& title, Rect rect, bool shown, bool borderless) override {
         window = test::RealWindowState{};
         window.open = true;
         window.title = title;
         window.rect = rect;
         window.shown = shown;
+        window.borderless = borderless;
+        return true;
+    }
+    bool SetWindowShape(const WindowShape& shape) override {
+        if (!window.open || shapesRefused) return false;
+        window.shape = shape;
+        ++window.shapeSets;
         return true;
     }
     void CloseWindow() override {
@@ -321,6 +329,7 @@ void ResetFileChooser() {
 }
 
 const RealWindowState& RealWindow() { return Impl().window; }
+void SetShapesRefused(bool refused) { Impl().shapesRefused = refused; }
 
 void SetScreenSize(Size size) { Impl().screen = size; }
 void SetWindowPixels(Size pixels, bool wholeSteps) {

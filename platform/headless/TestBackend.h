@@ -11,6 +11,7 @@
 #include "platform/Launch.h"
 #include "platform/Letterbox.h"
 #include "platform/SystemInfo.h"
+#include "platform/WindowShape.h"
 
 // The in-memory back-end that tests, tools and checkers run on, and its control: scripted input
 // released into the message queue on the (virtual) clock, scripted message-box and file-chooser
@@ -72,9 +73,14 @@ struct RealWindowState {
     int warps = 0;
     Point lastWarp;  // in window pixels, through the letterbox
     bool pointerConfined = false;
-    Rect pointerClip;  // in window pixels, while confined
+    Rect pointerClip;         // in window pixels, while confined
+    bool borderless = false;  // opened without decoration
+    WindowShape shape;        // the last shape given (empty: rectangular)
+    int shapeSets = 0;        // how often a shape was given and taken
 };
 const RealWindowState& RealWindow();
+// Whether the window refuses shapes, as some desktops do (off at reset).
+void SetShapesRefused(bool refused);
 
 // The next file chooser answers with this path (nothing: cancel). Without an answer it cancels.
 // In save mode an existing file is asked about with a yes/no message box, whose scripted answer

@@ -82,18 +82,70 @@ public:
         return true;
     }
 
-    bool OpenWindow(const std::string& title, Rect rect, bool shown) override {
+    bool OpenWindow(const std::string& title, Rect rect, bool shown, bool borderless) override {
         if (!EnsureVideo()) return false;
-        // Resizable, so that a window manager may maximise it: the program keeps its own layout.
-        Uint32 flags = (shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) | SDL_WINDOW_RESIZABLE;
-        window_ =
-            SDL_CreateWindow(title.c_str(), rect.x, rect.y, std::max(rect.w, 1), std::max(rect.h, 1), flags);
+        const int w = std::max(rect.w, 1), h = std::max(rect.h, 1);
+        const Uint32 showing = shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+        if (borderless) {
+            // A borderless window is made shapeable where the system can shape windows; the video
+            // system makes it off the screen, so it is put in its place at once.
+            window_ = SDL_CreateShapedWindow(title.c_str(), 0, 0, unsigned(w), unsigned(h), showing);
+            if (window_) {
+                SDL_SetWindowPosition(window_, rect.x, rect.y);
+            } else {
+                if (DiagnosticsWanted())
+                    std::fprintf(stderr,
+                                 "the desktop cannot shape windows (%s): the window stays rectangular\n",
+                                 SDL_GetError());
+                window_ =
+                    SDL_CreateWindow(title.c_str(), rect.x, rect.y, w, h, showing | SDL_WINDOW_BORDERLESS);
+            }
+        } else {
+            // Resizable, so that a window manager may maximise it: the program keeps its own layout.
+            window_ = SDL_CreateWindow(title.c_str(), rect.x, rect.y, w, h, showing | SDL_WINDOW_RESIZABLE);
+        }
         if (!window_) {
             SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "cannot open the window: %s", SDL_GetError());
             return false;
         }
         SetProgramIcon();
         SDL_StartTextInput();
+        return true;
+    }
+
+    // The shape as a mask of opaque and clear pixels, binarised by its alpha.
+    bool SetWindowShape(const WindowShape& shape) override {
+        if (!window_ || !SDL_IsShapedWindow(window_) || shape.size.w <= 0 || shape.size.h <= 0) {
+            if (DiagnosticsWanted())
+                std::fprintf(stderr, "the window cannot be shaped: it stays rectangular\n");
+            return false;
+        }
+        SDL_Surface* mask =
+            SDL_CreateRGBSurfaceWithFormat(0, shape.size.w, shape.size.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!mask) return false;
+        for (int y = 0; y < shape.size.h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(mask->pixels) + y * mask->pitch);
+            const uint8_t* inside = shape.inside.data() + size_t(y) * size_t(shape.size.w);
+            for (int x = 0; x < shape.size.w; ++x) row[x] = inside[x] ? 0xFFFFFFFFu : 0;
+        }
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        SDL_WindowShapeMode mode{};
+        mode.mode = ShapeModeBinarizeAlpha;
+        mode.parameters.binarizationCutoff = 1;
+        const bool shaped = SDL_SetWindowShape(window_, mask, &mode) == 0;
+        SDL_FreeSurface(mask);
+        // The first shape puts the window where it was made; it keeps the place it has now.
+        PlaceSdlWindow(window_, x, y);
+        if (!shaped && DiagnosticsWanted())
+            std::fprintf(stderr, "the window's shape was refused (%s): it stays rectangular\n",
+                         SDL_GetError());
+        return shaped;
+    }
+
+    bool PointerOnDesktop(Point& out) override {
+        if (!videoOn_) return false;
+        SDL_GetGlobalMouseState(&out.x, &out.y);
         return true;
     }
 

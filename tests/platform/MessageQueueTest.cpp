@@ -1,3 +1,5 @@
+#include <map>
+
 #include "platform/DeviceNotice.h"
 #include "platform/InputScript.h"
 #include "platform/Mounts.h"
@@ -67,8 +69,9 @@ TEST_F(MessageQueueTest, MouseGoesToTheWindowUnderThePointerOrTheCapture) {
     WindowId child = MakeChild(top, {100, 100, 200, 100});
     ASSERT_TRUE(test::LoadInputScript("move 150 120\npress left\nrelease left\nmove 10 10"));
     auto seen = Drain();
-    // Each move over a window first asks it for its cursor, as no window holds the capture.
-    ASSERT_EQ(seen.size(), 6u);
+    // Each move over a window first asks it for its cursor, as no window holds the capture; the
+    // child raised by the press is told it was activated.
+    ASSERT_EQ(seen.size(), 7u);
     EXPECT_EQ(seen[0].message, WM_SETCURSOR);
     EXPECT_EQ(seen[0].window, child);
     EXPECT_EQ(seen[0].lParam, PackPoint(HTCLIENT, WM_MOUSEMOVE));
@@ -76,8 +79,11 @@ TEST_F(MessageQueueTest, MouseGoesToTheWindowUnderThePointerOrTheCapture) {
     EXPECT_EQ(seen[1].lParam, PackPoint(50, 20));
     EXPECT_EQ(seen[2].message, WM_LBUTTONDOWN);
     EXPECT_EQ(seen[2].wParam, MK_LBUTTON);
-    EXPECT_EQ(seen[4].message, WM_SETCURSOR);
-    EXPECT_EQ(seen[5].window, top);
+    EXPECT_EQ(seen[3].message, WM_CHILDACTIVATE);
+    EXPECT_EQ(seen[3].window, child);
+    EXPECT_EQ(seen[4].message, WM_LBUTTONUP);
+    EXPECT_EQ(seen[5].message, WM_SETCURSOR);
+    EXPECT_EQ(seen[6].window, top);
 
     SetCaptureWindow(child);
     ASSERT_TRUE(test::LoadInputScript("move 5 700"));
@@ -86,6 +92,72 @@ TEST_F(MessageQueueTest, MouseGoesToTheWindowUnderThePointerOrTheCapture) {
     EXPECT_EQ(seen[0].window, child);
     EXPECT_EQ(seen[0].lParam, PackPoint(-95, 600));
     EXPECT_EQ(PointerPosition(), (Point{5, 700}));
+}
+
+namespace {
+// What each window answers when asked what lies under the pointer.
+std::map<WindowId, intptr_t> hitAnswers;
+intptr_t HitProc(WindowId w, uint32_t m, uintptr_t wp, intptr_t lp) {
+    if (m == WM_NCHITTEST && hitAnswers.count(w)) return hitAnswers[w];
+    return DefaultWindowProcedure(w, m, wp, lp);
+}
+}  // namespace
+
+// The window under the pointer is asked what lies there: one that answers HTTRANSPARENT passes
+// the mouse to the window beneath it (a sibling below, else its parent); a press where a window
+// says its caption is starts the window's move.
+TEST_F(MessageQueueTest, TheWindowUnderThePointerSaysWhereTheMouseGoes) {
+    struct Case {
+        const char* name;
+        intptr_t upper, lower, top;  // the answers of the upper child, the one below it, the top
+        int target;                  // 0 the top, 1 the upper child, 2 the lower one, -1 none
+        bool moves;
+    };
+    const Case cases[] = {
+        {"client", HTCLIENT, HTCLIENT, HTCLIENT, 1, false},
+        {"upper passes", HTTRANSPARENT, HTCLIENT, HTCLIENT, 2, false},
+        {"both pass", HTTRANSPARENT, HTTRANSPARENT, HTCLIENT, 0, false},
+        {"every window passes", HTTRANSPARENT, HTTRANSPARENT, HTTRANSPARENT, -1, false},
+        {"caption", HTCAPTION, HTCLIENT, HTCLIENT, 1, true},
+        {"caption beneath", HTTRANSPARENT, HTCAPTION, HTCLIENT, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ResetPlatform();
+        UseVirtualClock(true);
+        WindowDesc d;
+        d.proc = HitProc;
+        d.style = WS_VISIBLE;
+        d.rect = {0, 0, 800, 600};
+        WindowId top = NewWindow(d);
+        d.parent = top;
+        d.style = WS_CHILD | WS_VISIBLE;
+        d.rect = {100, 100, 200, 100};
+        WindowId lower = NewWindow(d);
+        WindowId upper = NewWindow(d);
+        hitAnswers = {{upper, c.upper}, {lower, c.lower}, {top, c.top}};
+        const WindowId targets[] = {top, upper, lower};
+        ASSERT_TRUE(test::LoadInputScript("press left 150 120"));
+        std::vector<Message> seen = Drain();
+        std::vector<Message> presses, moves;
+        for (const Message& m : seen) {
+            if (m.message == WM_LBUTTONDOWN) presses.push_back(m);
+            if (m.message == WM_SYSCOMMAND) moves.push_back(m);
+        }
+        if (c.target < 0) {
+            EXPECT_TRUE(presses.empty());
+            continue;
+        }
+        ASSERT_EQ(presses.size(), 1u);
+        EXPECT_EQ(presses[0].window, targets[c.target]);
+        ASSERT_EQ(moves.size(), c.moves ? 1u : 0u);
+        if (c.moves) {
+            EXPECT_EQ(moves[0].window, targets[c.target]);
+            EXPECT_EQ(moves[0].wParam & 0xFFF0, SC_MOVE);
+            EXPECT_EQ(moves[0].lParam, PackPoint(150, 120)) << "the pointer on the screen";
+        }
+    }
+    hitAnswers.clear();
 }
 
 TEST_F(MessageQueueTest, KeysGoToTheFocusWindowAndTheKeyStateFollows) {
