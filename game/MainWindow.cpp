@@ -11,6 +11,7 @@
 #include "game/GameText.h"
 #include "game/GenericBox.h"
 #include "game/Screens.h"
+#include "graphics/GKAvi.h"
 #include "graphics/GKBitmapTable.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKPalette.h"
@@ -187,6 +188,7 @@ void OnActivateApp(bool active) {
         if (s.switching) return;  // the display switch hid the frame; it comes back at once
         if (platform::IsWindowMaximised(s.frame) || s.appFullScreen)
             platform::ShowWindowAs(s.frame, SW_SHOWMINNOACTIVE);
+        GKAviStopAll();
         GKSoundStop(kSoundAllDevices);
         GKSoundSuspend(kSoundAllDevices, 1);
         s.soundSuspended = true;

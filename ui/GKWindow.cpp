@@ -7,6 +7,7 @@
 #include "core/GKError.h"
 #include "core/GKFormat.h"
 #include "core/GKInputState.h"
+#include "graphics/GKAvi.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKDrawFlags.h"
@@ -110,6 +111,7 @@ void OnDestroy(WindowId window) {
 void OnActivateApp(WindowId window, uintptr_t wParam, intptr_t lParam) {
     for (WindowId child : ChildrenOf(window)) SendWindowMessage(child, WM_ACTIVATE, wParam, lParam);
     if (wParam == 0) {
+        GKAviStopAll();
         GKSoundStop(kSoundAllDevices);
         GKSoundSuspend(kSoundAllDevices, 1);
     } else {
