@@ -16,6 +16,7 @@
 #include "game/GameText.h"
 #include "game/Holidays.h"
 #include "game/MainWindow.h"
+#include "game/PopupWindows.h"
 #include "game/ProgramLoop.h"
 #include "game/ScratchFile.h"
 #include "game/StartupSteps.h"
@@ -205,6 +206,7 @@ void GameMain() {
     // A close taken here stays queued, so that the main loop asks about it once start-up is done.
     if (!GKPumpMessages(0, false) && GKMainWindow) platform::PostQuit(GKExitCode);
     LoadGameData();
+    MakePopupDragHotspot();
     // The folder home-made puzzles are written to, with its parents (saves make their own).
     if (!HomemadeFolder.empty()) platform::MakeDirectories(HomemadeFolder);
     FirstScreenStep();

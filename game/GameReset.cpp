@@ -11,6 +11,7 @@
 #include "game/MainWindow.h"
 #include "game/PartsBin.h"
 #include "game/PlayerRecord.h"
+#include "game/PopupWindows.h"
 #include "game/ProgramLoop.h"
 #include "game/ScratchFile.h"
 #include "game/Screens.h"
@@ -24,6 +25,7 @@
 #include "ui/GKUiReset.h"
 
 void ResetGame() {
+    FreePopupDragHotspot();
     ResetScreensForTest();
     ResetGenericBoxForTest();
     ResetDataPathsForTest();
