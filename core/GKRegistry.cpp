@@ -177,6 +177,17 @@ int GKRegistry::SetString(const char* section, const char* key, const char* valu
     return GKIniSave(GKRegistryFilePath(), document) ? 1 : 0;
 }
 
+int GKRegistry::DeleteValue(const char* section, const char* key) {
+    if (!key) return 0;
+    if (root_ < 0) return GKSetProfileString(section, key, nullptr, base_.c_str());
+    Location location = Locate(section, key);
+    GKIniDocument document;
+    if (!GKIniLoad(GKRegistryFilePath(), document)) return 0;
+    if (!document.Get(location.keyPath, Escape(location.value, true))) return 1;
+    if (!document.Set(location.keyPath, Escape(location.value, true).c_str(), nullptr)) return 0;
+    return GKIniSave(GKRegistryFilePath(), document) ? 1 : 0;
+}
+
 int GKRegistry::SetInt(const char* section, const char* key, int32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);

@@ -23,6 +23,9 @@ public:
     // the value's name, directly below the base key. 1 written, 0 failed.
     int SetString(const char* section, const char* key, const char* value);
     int SetInt(const char* section, const char* key, int32_t value);
+    // Removes the value of key in the section's key. 1 when it is gone (or was never there), 0
+    // when the store cannot be written.
+    int DeleteValue(const char* section, const char* key);
 
     // The store's file: the INI file of an INI store, else the registry file.
     std::string StorePath() const;

@@ -1,6 +1,7 @@
 #include "game/GameReset.h"
 
 #include "core/GKCoreReset.h"
+#include "game/Autorun.h"
 #include "game/DataPaths.h"
 #include "game/EditorState.h"
 #include "game/FrontEndSteps.h"
@@ -26,6 +27,7 @@
 
 void ResetGame() {
     FreePopupDragHotspot();
+    ResetAutorunForTest();
     ResetScreensForTest();
     ResetGenericBoxForTest();
     ResetDataPathsForTest();

@@ -4,6 +4,7 @@
 
 #include "core/GKConfig.h"
 #include "core/GKFileSource.h"
+#include "game/Autorun.h"
 #include "game/DataPaths.h"
 #include "game/GenericBox.h"
 #include "game/OpenLevel.h"
@@ -28,7 +29,7 @@ constexpr const char* kHandleIconsFile = "handles.gka";
 constexpr int32_t kStartColour = 20;
 }  // namespace
 
-bool RunAutorunStep() { return false; }
+bool RunAutorunStep() { return RunAutorun(); }
 void MountDataPathsStep() { MountDataPaths(); }
 void GenericResourcesStep() { LoadGenericResources(); }
 void MusicStartStep() {

@@ -138,6 +138,14 @@ void GKWinBuffer::SetPalette(const GKPalette* p) {
     }
 }
 
+void GKWinBuffer::SetColorTable(const GKPalette& p) {
+    if (!palette_ || bytesPerPixel_ != 1 || !bitmap_) return;
+    palette_->CopyFrom(&p);
+    GKColorQuad quads[256];
+    for (int i = 0; i < 256; ++i) quads[i] = QuadOf(p.entries[i]);
+    GKGraphics.SetDIBColorTable(bitmap_, 0, 256, quads);
+}
+
 void GKWinBuffer::RealizePalette(int modeBits) { GKRealizePalette(palette_, modeBits); }
 
 GKWinBuffer* GKWinBuffer::FromWindow(platform::WindowId window) {

@@ -26,6 +26,9 @@ public:
     void Unprepare(int mode) override;
     void RealizePalette(int modeBits) override;
     void SetPalette(const GKPalette* palette) override;
+    // An 8-bit buffer whose window shows its picture alone: the pixels are shown through the
+    // palette's entries as they are, without the system colours of the window palette.
+    void SetColorTable(const GKPalette& palette);
     // There are no device contexts: text is drawn with the library's fonts.
     GKDeviceContext* GetMemoryDC() override { return nullptr; }
     void ReservedHook(GKDeviceContext*) override {}

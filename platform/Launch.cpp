@@ -27,12 +27,15 @@ ProcessId OpenDocument(const std::string& pathOrUrl) {
     return CurrentBackend().Spawn("xdg-open", {"xdg-open", target}, "", true);
 }
 
+bool IsExecutableFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+}
+
 ProcessId StartProgram(const std::string& program, const std::vector<std::string>& args,
                        const std::string& workDir) {
-    struct stat st {};
-    if (program.empty() || stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
-        access(program.c_str(), X_OK) != 0)
-        return 0;
+    if (!IsExecutableFile(program)) return 0;
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), args.begin(), args.end());
     return CurrentBackend().Spawn(program, argv, workDir, false);

@@ -14,6 +14,8 @@ ProcessId OpenDocument(const std::string& pathOrUrl);
 // after the program's own name; `workDir` (when not empty) becomes its current directory.
 ProcessId StartProgram(const std::string& program, const std::vector<std::string>& args,
                        const std::string& workDir);
+// Whether the path names a regular file that this user may execute.
+bool IsExecutableFile(const std::string& path);
 // Whether a program started above is still running.
 bool IsProgramRunning(ProcessId process);
 

@@ -2,6 +2,7 @@
 
 #include "ui/GKApp.h"
 #include "ui/GKPump.h"
+#include "ui/GKSingleInstance.h"
 #include "ui/GKUiState.h"
 #include "ui/GKWindow.h"
 
@@ -10,4 +11,5 @@ void GKResetUi() {
     GKResetPumpForTest();
     GKWindow::ResetForTest();
     GKResetAppForTest();
+    GKResetSingleInstanceForTest();
 }

@@ -42,6 +42,8 @@ public:
     bool launchesFail = false;
     bool programsRunning = false;
     bool shapesRefused = false;
+    bool pointerSeen = false;
+    Point pointerDesktop;
     bool exhausted = false;
     test::RealWindowState window;
     std::map<uintptr_t, CursorImage> cursors;
@@ -134,8 +136,22 @@ public:
         immediate.clear();
     }
 
+    // The pointer stays where it is on the desktop when the window moves under it.
+    void NotePointer(const InputEvent& e) {
+        if (e.kind != InputEventKind::MouseMove && e.kind != InputEventKind::MouseDown &&
+            e.kind != InputEventKind::MouseUp)
+            return;
+        pointerDesktop = {window.rect.x + e.x, window.rect.y + e.y};
+        pointerSeen = true;
+    }
+    bool PointerOnDesktop(Point& out) override {
+        if (pointerSeen) out = pointerDesktop;
+        return pointerSeen;
+    }
+
     // What the script does to the window, the window remembers.
     void NoteScriptedEvent(const InputEvent& e) override {
+        NotePointer(e);
         if (e.kind == InputEventKind::Minimised) window.minimised = true;
         if (e.kind == InputEventKind::Maximised) window.maximised = true;
         if (e.kind == InputEventKind::Restored) window.minimised = window.maximised = false;
@@ -209,6 +225,7 @@ public:
         e.kind = kind;
         e.x = p.x;
         e.y = p.y;
+        NotePointer(e);
         Queue(e);
     }
     void CaptureMouse(bool on) override { window.mouseCaptured = on; }
