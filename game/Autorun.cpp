@@ -18,6 +18,7 @@
 #include "platform/Messages.h"
 #include "platform/Process.h"
 #include "platform/Screen.h"
+#include "platform/SystemInfo.h"
 #include "platform/WindowShape.h"
 #include "sound/GKSoundDevice.h"
 #include "ui/GKApp.h"
@@ -89,6 +90,7 @@ struct State {
     Link links[4];
     ProcessId readme = 0;
     Point dragOffset;  // the window's corner minus the pointer, while the background is dragged
+    bool presented = false;
 };
 
 State& S() {
@@ -230,6 +232,8 @@ void DrawHotspots() {
 void PresentDirty() {
     State& s = S();
     if (!s.buffer) return;
+    const bool first = !s.presented;
+    s.presented = true;
     BeginFrame();
     for (GKBuffer* b = s.buffer;;) {
         if (b->Dirty()) b->FlushDirty(true);
@@ -238,6 +242,8 @@ void PresentDirty() {
         if (!b || b == s.buffer) break;
     }
     EndFrame();
+    // What a player waits for: the launcher's start is measured to here.
+    if (first) GKReportError("autorun: the launcher is shown %.0f ms after the start", MsSinceProcessStart());
 }
 
 }  // namespace
@@ -325,13 +331,14 @@ uint32_t AutorunBackgroundDrag(GKHotspot* hotspot, uint32_t message) {
         }
         return GKHR_CONSUMED;
     }
-    if (GKInputState.left & GKButtonDown) {
-        const Point pointer = PointerOnDesktopNow();
-        const Rect to{pointer.x + s.dragOffset.x, pointer.y + s.dragOffset.y, at.w, at.h};
-        if (to != at) MoveWindowTo(s.window, to);
-    } else {
+    if (!(GKInputState.left & GKButtonDown)) {
         GKCapturedHotspot = nullptr;
+        return GKHR_CONSUMED;
     }
+    // The window keeps its offset from the pointer.
+    const Point pointer = PointerOnDesktopNow();
+    const Rect to{pointer.x + s.dragOffset.x, pointer.y + s.dragOffset.y, at.w, at.h};
+    if (to != at) MoveWindowTo(s.window, to);
     return GKHR_CONSUMED;
 }
 

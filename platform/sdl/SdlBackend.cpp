@@ -86,6 +86,7 @@ public:
         if (!EnsureVideo()) return false;
         const int w = std::max(rect.w, 1), h = std::max(rect.h, 1);
         const Uint32 showing = shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+        borderless_ = borderless;
         if (borderless) {
             // A borderless window is made shapeable where the system can shape windows; the video
             // system makes it off the screen, so it is put in its place at once.
@@ -144,7 +145,8 @@ public:
     }
 
     bool PointerOnDesktop(Point& out) override {
-        if (!videoOn_) return false;
+        if (!videoOn_ || !window_) return false;
+        if (ReadPointerOnDesktop(window_, out.x, out.y)) return true;
         SDL_GetGlobalMouseState(&out.x, &out.y);
         return true;
     }
@@ -194,10 +196,15 @@ public:
         int top = 0, left = 0;
         if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
         const SDL_Rect to{rect.x + left, rect.y + top, std::max(rect.w, 1), std::max(rect.h, 1)};
-        if (ownFullScreen_)
+        if (ownFullScreen_) {
             windowed_ = to;
-        else
+        } else if (borderless_) {
+            // A borderless window follows the pointer that drags it: every place is asked for,
+            // since the video system's record of the place runs ahead of the display's.
+            SDL_SetWindowPosition(window_, to.x, to.y);
+        } else {
             PlaceAndSize(to);
+        }
     }
 
     void RaiseWindow() override {
@@ -590,6 +597,7 @@ private:
     }
 
     SDL_Window* window_ = nullptr;
+    bool borderless_ = false;
     bool videoOn_ = false;
     bool ownFullScreen_ = false;  // full screen kept by the program, with no window manager
     SDL_Rect windowed_{};         // where that full screen puts the window back

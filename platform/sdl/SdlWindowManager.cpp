@@ -23,6 +23,8 @@ using QueryExtension = int (*)(void* display, const char* name, int* opcode, int
 using GetSelectionOwner = unsigned long (*)(void* display, Atom selection);
 using DefaultScreen = int (*)(void* display);
 using DefaultRootWindow = unsigned long (*)(void* display);
+using QueryPointer = int (*)(void* display, unsigned long window, unsigned long* root, unsigned long* child,
+                             int* rootX, int* rootY, int* windowX, int* windowY, unsigned int* mask);
 constexpr Atom kAnyPropertyType = 0;
 constexpr int kSuccess = 0;
 
@@ -34,6 +36,7 @@ struct DisplayCalls {
     GetSelectionOwner getSelectionOwner = nullptr;
     DefaultScreen defaultScreen = nullptr;
     DefaultRootWindow defaultRootWindow = nullptr;
+    QueryPointer queryPointer = nullptr;  // not needed by the rest, so not part of ok
     bool ok = false;
 };
 
@@ -49,6 +52,7 @@ const DisplayCalls& Calls() {
         c.getSelectionOwner = reinterpret_cast<GetSelectionOwner>(dlsym(library, "XGetSelectionOwner"));
         c.defaultScreen = reinterpret_cast<DefaultScreen>(dlsym(library, "XDefaultScreen"));
         c.defaultRootWindow = reinterpret_cast<DefaultRootWindow>(dlsym(library, "XDefaultRootWindow"));
+        c.queryPointer = reinterpret_cast<QueryPointer>(dlsym(library, "XQueryPointer"));
         c.ok = c.internAtom && c.getWindowProperty && c.free && c.queryExtension && c.getSelectionOwner &&
                c.defaultScreen && c.defaultRootWindow;
         // The video library keeps the library loaded as long as the program runs.
@@ -93,6 +97,17 @@ bool ReadProperty(void* display, unsigned long window, Atom name, long length, P
 }
 
 }  // namespace
+
+bool ReadPointerOnDesktop(SDL_Window* window, int& x, int& y) {
+    void* display = nullptr;
+    unsigned long xwindow = 0;
+    if (!XWindowOf(window, display, xwindow) || !Calls().queryPointer) return false;
+    unsigned long root = 0, child = 0;
+    int windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    return Calls().queryPointer(display, Calls().defaultRootWindow(display), &root, &child, &x, &y, &windowX,
+                                &windowY, &mask) != 0;
+}
 
 bool ReadManagedWindowState(SDL_Window* window, ManagedWindowState& state) {
     void* display = nullptr;
