@@ -22,7 +22,10 @@
 #   6. under openbox, windowed: maximise and restore (three times) keep the title bar on the
 #      screen, a resize keeps the window's place, and the placement saved is on the screen;
 #   7. a System.gkv cut to half and a missing help file each give a message and a non-zero exit;
-#      a home that cannot be written gives the can't-save message once, and the game quits with 0.
+#      a home that cannot be written gives the can't-save message once, and the game quits with 0;
+#   8. the launcher (fanglerators -a) under openbox: borderless, centred and shaped like its
+#      picture; dragged by its background; page two and back; Read me hands the readme's path to
+#      the desktop's opener as one argument; Quit ends it with 0 within a second.
 #   scripts/xvfb-check.sh PROGRAM [OUTPUT_DIR]
 # Screenshots and the program's output are left in OUTPUT_DIR (default: xvfb-check beside
 # PROGRAM).
@@ -716,5 +719,111 @@ wait_exit 30 "quitting with a home that cannot be written"
 (($(grep -c "cannot be saved" "$log") == 1)) || fail "the can't-save message was told more than once"
 say "a home that cannot be written: told once, naming the folder and the reason; the game quits with 0"
 stop_display
+
+# ---------------------------------------------------------------------------------------------
+# The launcher: a borderless window shaped like its picture, over the desktop.
+autorun_check() {
+    local name="Kogworks: Fanglerators - Autorun" w h x y id until
+    say "8. the launcher"
+    start_display
+    start_window_manager
+    fresh_user
+    # The desktop's opener, as a fake that writes down the arguments it was given.
+    mkdir -p "$work/bin"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$#" "$@" >"%s/opened.txt"\n' "$work" >"$work/bin/xdg-open"
+    chmod +x "$work/bin/xdg-open"
+    log=$out/stderr-autorun.txt
+    PATH="$work/bin:$PATH" FANGLERATORS_DEBUG=1 "$program" -a >"$out/stdout-autorun.txt" 2>"$log" </dev/null &
+    pid=$!
+    until=$((SECONDS + 30))
+    until read -r w h x y < <(geometry_of "$name"); do
+        kill -0 "$pid" 2>/dev/null || fail "the launcher ended before its window showed"
+        ((SECONDS < until)) || fail "the launcher's window did not show"
+        sleep 0.1
+    done
+    ((w == 480 && h == 360)) || fail "the launcher's window is ${w}x$h, not 480x360"
+    ((x == (screen_w - w) / 2 && y == (screen_h - h) / 2)) || fail "the launcher is not centred: at $x,$y"
+    id=$(xdotool search --name "^$name\$" | head -n 1)
+    xprop -id "$id" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0' || fail "the launcher has a frame: $(xprop -id "$id" _NET_FRAME_EXTENTS)"
+    xwininfo -shape -id "$id" | grep -q 'Window shape extents' || fail "xwininfo -shape shows no shape for the launcher"
+    # The shape's rectangles, and whether its corner (outside the picture) and middle are in it.
+    local rectangles corner middle
+    read -r rectangles corner middle < <(/usr/bin/python3 - "$id" <<'PYTHON'
+import sys
+from Xlib import display
+from Xlib.ext import shape
+rects = display.Display().create_resource_object("window", int(sys.argv[1])).shape_get_rectangles(
+    shape.SK.Bounding).rectangles
+inside = lambda x, y: any(r.x <= x < r.x + r.width and r.y <= y < r.y + r.height for r in rects)
+print(len(rects), int(inside(2, 2)), int(inside(240, 180)))
+PYTHON
+    ) || fail "the launcher's shape could not be read"
+    ((rectangles > 1 && corner == 0 && middle == 1)) ||
+        fail "the launcher is not shaped like its picture ($rectangles rectangles, corner $corner, middle $middle)"
+    sleep 0.5
+    shot autorun-page1
+    local shown
+    shown=$(sed -n 's/.*autorun: the launcher is shown \([0-9]*\) ms.*/\1/p' "$log" | head -n 1)
+    say "borderless, centred at $x,$y and shaped ($rectangles bounding rectangles); shown $shown ms after the start"
+    # The background dragged 100 px right: the window follows.
+    xdotool mousemove $((x + 30)) $((y + 340))
+    sleep 0.2
+    xdotool mousedown 1
+    local step
+    for step in 20 40 60 80 100; do
+        xdotool mousemove $((x + 30 + step)) $((y + 340))
+        sleep 0.3
+    done
+    xdotool mouseup 1
+    sleep 0.5
+    local dx
+    read -r w h dx y < <(geometry_of "$name") || fail "the launcher's window went away while dragged"
+    ((dx == x + 100)) || fail "dragged 100 px, the launcher moved from $x to $dx"
+    x=$dx
+    shot autorun-dragged
+    say "dragged by its background 100 px: the window followed, now at $x,$y"
+    # A click pressed and released over two frames.
+    click_at() {
+        xdotool mousemove $((x + $1)) $((y + $2))
+        sleep 0.2
+        xdotool mousedown 1
+        sleep 0.2
+        xdotool mouseup 1
+        sleep 0.5
+    }
+    # Where Play sits: empty on page one (the game is not installed), a link on page two.
+    click_at 350 278
+    shot autorun-page2
+    colour_near "$out/autorun-page2.png" $((x + 262)) $((y + 122)) 51 102 153 || fail "More did not show page two"
+    click_at 350 330
+    shot autorun-back
+    colour_near "$out/autorun-back.png" $((x + 262)) $((y + 122)) 0 51 102 || fail "Back did not show page one"
+    say "More showed page two and Back page one (screenshots autorun-page2.png, autorun-back.png)"
+    click_at 350 226
+    until=$((SECONDS + 10))
+    until [[ -s $work/opened.txt ]]; do
+        ((SECONDS < until)) || fail "Read me started no opener"
+        sleep 0.1
+    done
+    local count path
+    count=$(sed -n 1p "$work/opened.txt") path=$(sed -n 2p "$work/opened.txt")
+    ((count == 1)) || fail "the opener was given $count arguments"
+    [[ $path == "$(dirname "$program")/Readme.txt" ]] || fail "the opener was given '$path'"
+    say "Read me: the opener was given the readme's path as its one argument"
+    xdotool mousemove $((x + 350)) $((y + 330))
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.2
+    xdotool mouseup 1
+    local released ms
+    released=$(date +%s%N)
+    wait_exit 5 "the launcher's Quit"
+    ms=$((($(date +%s%N) - released) / 1000000))
+    ((code == 0)) || fail "Quit ended the launcher with exit code $code"
+    ((ms <= 1000)) || fail "the launcher took $ms ms to end after Quit"
+    say "Quit: the launcher ended with 0, $ms ms after the click"
+    stop_display
+}
+autorun_check
 
 say "passed in $((SECONDS - started)) s; screenshots in $out"
