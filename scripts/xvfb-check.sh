@@ -769,11 +769,9 @@ PYTHON
     xdotool mousemove $((x + 30)) $((y + 340))
     sleep 0.2
     xdotool mousedown 1
-    local step
-    for step in 20 40 60 80 100; do
-        xdotool mousemove $((x + 30 + step)) $((y + 340))
-        sleep 0.3
-    done
+    sleep 0.3
+    xdotool mousemove $((x + 130)) $((y + 340))
+    sleep 0.5
     xdotool mouseup 1
     sleep 0.5
     local dx
