@@ -7,9 +7,10 @@ For each data/levels/FnglCCNN.json (CC 01 to 05) the script builds the level wit
   - in mode 0 (every free part in the bin) it does not solve;
   - in mode 9 with any one needed free part left in the bin (made spare) it does not solve;
 and the source keeps its category's counts: free parts, spares (categories 03 and 04 only), 1-3
-hints. gk level check holds each file to the rest.
+hints. gk level check, which the data build runs over the set, holds each file to the rest (--check
+runs it here too).
 
-Usage: check_puzzles.py --gk GK --parts Parts.gkv [--jobs N] [--png DIR] [SOURCE...]
+Usage: check_puzzles.py --gk GK --parts Parts.gkv [--jobs N] [--check] [--png DIR] [SOURCE...]
 Without sources it takes every puzzle of categories 01-05 in data/levels. --png DIR also writes a
 contact sheet of each puzzle's mode-9 run (every 40th frame) as DIR/<name>.png, for a look.
 Exit 0 when every puzzle keeps every rule; 1 with a line per fault.
@@ -69,8 +70,8 @@ def category_of(path):
 
 
 class Checker:
-    def __init__(self, gk, parts, work):
-        self.gk, self.parts, self.work = gk, parts, work
+    def __init__(self, gk, parts, work, check_files):
+        self.gk, self.parts, self.work, self.check_files = gk, parts, work, check_files
 
     def gk_run(self, *args):
         return subprocess.run([self.gk, *args, "--parts", self.parts], capture_output=True, text=True)
@@ -121,9 +122,10 @@ class Checker:
         lev, error = self.build(source, name)
         if error:
             return [f"{name}: {error}"], None
-        r = self.gk_run("level", "check", str(lev))
-        if r.returncode:
-            faults.append("gk level check: " + (r.stdout + r.stderr).strip().replace("\n", "; "))
+        if self.check_files:
+            r = self.gk_run("level", "check", str(lev))
+            if r.returncode:
+                faults.append("gk level check: " + (r.stdout + r.stderr).strip().replace("\n", "; "))
 
         png = None
         if png_dir:
@@ -169,6 +171,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=3)
     ap.add_argument("--png")
     ap.add_argument("--quiet", action="store_true")
+    ap.add_argument("--check", action="store_true", help="also run gk level check on each puzzle")
     ap.add_argument("sources", nargs="*")
     args = ap.parse_args()
     sources = [pathlib.Path(s) for s in args.sources] or sorted(
@@ -176,7 +179,7 @@ def main():
     if args.png:
         pathlib.Path(args.png).mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="puzzles-") as tmp:
-        checker = Checker(args.gk, args.parts, pathlib.Path(tmp))
+        checker = Checker(args.gk, args.parts, pathlib.Path(tmp), args.check)
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             results = list(pool.map(lambda p: checker.check(p, args.png), sources))
     faults = [f for fs, _ in results for f in fs]
