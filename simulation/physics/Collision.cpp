@@ -5,6 +5,7 @@
 
 #include "simulation/physics/CollisionGrid.h"
 #include "simulation/physics/Outline.h"
+#include "simulation/physics/PairAnswers.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/Riders.h"
 #include "simulation/world/PartLists.h"
@@ -62,30 +63,27 @@ bool PathCrossesEdge(SimWorld& world, const IntSegment& path, const IntSegment& 
     return at.x != edge.x2 || at.y != edge.y2;
 }
 
-// The corners' box of an outline frame.
-struct OutlineBox {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
-
-OutlineBox BoxOf(const OutlinePoint* points, int32_t n) {
-    OutlineBox b{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int32_t i = 0; i < n; ++i) {
-        b.left = std::min(b.left, points[i].x);
-        b.right = std::max(b.right, points[i].x);
-        b.top = std::min(b.top, points[i].y);
-        b.bottom = std::max(b.bottom, points[i].y);
+// The mover's corners' box, worked out at its first pair.
+OutlineBox MoverCornersBox(CollisionContext& c) {
+    if (c.cornersOf != c.mover->outline) {
+        const OutlineBox b = BoxOf(c.mover->outline, c.mover->pointsPerFrame);
+        c.cornersOf = c.mover->outline;
+        c.cornersLeft = b.left;
+        c.cornersTop = b.top;
+        c.cornersRight = b.right;
+        c.cornersBottom = b.bottom;
     }
-    return b;
+    return {c.cornersLeft, c.cornersTop, c.cornersRight, c.cornersBottom};
 }
 
 // The crossing test reads ranges in 16 bits; within this distance of the edge's start that reading
 // agrees with plain comparison, so ranges apart by plain comparison are apart for it too.
 constexpr int64_t kPlainReach = int64_t(1) << 14;
 
-bool Near(int64_t v) { return v > -kPlainReach && v < kPlainReach; }
+inline bool Near(int64_t v) { return uint64_t(v + kPlainReach - 1) < uint64_t(2 * kPlainReach - 1); }
 
 // Is the span [lo, hi] apart from [a, b] (either order), and all of it near enough to say so?
-bool SpansApart(int64_t lo, int64_t hi, int64_t a, int64_t b) {
+inline bool SpansApart(int64_t lo, int64_t hi, int64_t a, int64_t b) {
     if (!Near(lo) || !Near(hi) || !Near(a) || !Near(b)) return false;
     return hi < std::min(a, b) || lo > std::max(a, b);
 }
@@ -93,8 +91,8 @@ bool SpansApart(int64_t lo, int64_t hi, int64_t a, int64_t b) {
 // Can no corner of the box, its path from (x, y) plus its place in the box over (dx, dy) either
 // way, meet the edge's ranges? Then no corner's crossing test can succeed: the walk over the
 // corners is skipped.
-bool PathsMissEdge(const OutlineBox& box, int64_t x, int64_t y, int64_t dx, int64_t dy,
-                   const IntSegment& edge) {
+inline bool PathsMissEdge(const OutlineBox& box, int64_t x, int64_t y, int64_t dx, int64_t dy,
+                          const IntSegment& edge) {
     return SpansApart(x + box.left + std::min<int64_t>(0, dx), x + box.right + std::max<int64_t>(0, dx),
                       edge.x1, edge.x2) ||
            SpansApart(y + box.top + std::min<int64_t>(0, dy), y + box.bottom + std::max<int64_t>(0, dy),
@@ -109,7 +107,13 @@ void MoveBack(Part* m) {
 // After a correction: bounds, the context's rectangles and motion, and the contact's kind.
 void RecordContact(SimWorld& world, CollisionContext& c, bool corner) {
     Part *m = c.mover, *o = c.other;
-    UpdateBounds(world, m);
+    if (c.boundsFresh) {
+        MoveBounds(world, m, m->x - c.boundsX, m->y - c.boundsY);
+        c.boundsX = m->x;
+        c.boundsY = m->y;
+    } else {
+        UpdateBounds(world, m);
+    }
     ComputeMotion(c);
     m->runFlags &= ~(kRunTouchingFixed | kRunTouchingMoving);
     if (corner)
@@ -128,11 +132,97 @@ bool Testable(const Part* part, const Part* other) {
            !IsRider(part, other);
 }
 
+// Does the part collide by an outline of its own (a wall's)? Its points follow the part's size and
+// joins, so its pairs' answers are not kept.
+bool OwnOutline(const Part* p) {
+    const auto at = reinterpret_cast<uintptr_t>(p->outline), own = reinterpret_cast<uintptr_t>(p->ownOutline);
+    return at >= own && at < own + sizeof(p->ownOutline);
+}
+
+// Far inside the 32-bit range: the walks' sums of places and outline points are exact, so they
+// read only the places relative to each other.
+bool Modest(int32_t v) { return v > -(1 << 24) && v < (1 << 24); }
+
+// The key of the pair in the context, false when its answer is not to be kept.
+bool AnswerKey(const CollisionContext& c, const Part* other, PairKey& key) {
+    const Part* m = c.mover;
+    if (OwnOutline(m) || OwnOutline(other)) return false;
+    if (!Modest(m->prevX) || !Modest(m->prevY) || !Modest(other->x) || !Modest(other->y) || !Modest(c.dx) ||
+        !Modest(c.dy))
+        return false;
+    key = {m->outline,
+           other->outline,
+           m->prevX - other->x,
+           m->prevY - other->y,
+           c.dx,
+           c.dy,
+           m->width,
+           m->height,
+           other->width,
+           other->height,
+           m->pointsPerFrame,
+           other->pointsPerFrame,
+           c.motionAngle,
+           c.previous ? c.previousAngle : uint16_t(0),
+           c.previous != nullptr};
+    return true;
+}
+
+// What the hits of a kept answer did, done again: the mover where they left it, the contact they
+// recorded.
+void ReplayHits(SimWorld& world, CollisionContext& c, const PairAnswer& a) {
+    Part* m = c.mover;
+    m->x = m->prevX + a.toX;
+    m->y = m->prevY + a.toY;
+    RecordContact(world, c, a.corner);
+    m->contactAngle = a.contactAngle;
+    m->contactEdge = a.contactEdge;
+    if (a.sides & 1) m->contactSide[0] = 1;
+    if (a.sides & 2) m->contactSide[1] = 1;
+    ComputeMotionAngle(c);
+}
+
+bool WalkEdges(SimWorld& world, CollisionContext& c, Part* other) {
+    bool hit = false;
+    if (CollideEdges(world, false)) {
+        ComputeMotionAngle(c);
+        hit = true;
+    }
+    if (SweptOverlaps(c, other) && CollideEdgesReverse(world, false)) {
+        ComputeMotionAngle(c);
+        hit = true;
+    }
+    return hit;
+}
+
 void CollidePair(SimWorld& world, CollisionContext& c, Part* other) {
     c.other = other;
     if (!SweptOverlaps(c, other)) return;
-    if (CollideEdges(world, false)) ComputeMotionAngle(c);
-    if (SweptOverlaps(c, other) && CollideEdgesReverse(world, false)) ComputeMotionAngle(c);
+    PairAnswer answer;
+    if (!c.boundsFresh || !AnswerKey(c, other, answer.key)) {
+        WalkEdges(world, c, other);
+        return;
+    }
+    if (const PairAnswer* known = FindPairAnswer(world, answer.key)) {
+        if (known->hit) ReplayHits(world, c, *known);
+        return;
+    }
+    // The walks only set contact sides: those this pair sets are told apart from earlier pairs'.
+    Part* m = c.mover;
+    const uint8_t sides[2] = {m->contactSide[0], m->contactSide[1]};
+    m->contactSide[0] = m->contactSide[1] = 0;
+    answer.hit = WalkEdges(world, c, other);
+    if (answer.hit) {
+        answer.corner = m->shapeFlags & kShapeCornerContact;
+        answer.sides = uint8_t((m->contactSide[0] ? 1 : 0) | (m->contactSide[1] ? 2 : 0));
+        answer.toX = m->x - m->prevX;
+        answer.toY = m->y - m->prevY;
+        answer.contactAngle = m->contactAngle;
+        answer.contactEdge = m->contactEdge;
+    }
+    m->contactSide[0] |= sides[0];
+    m->contactSide[1] |= sides[1];
+    KeepPairAnswer(world, answer);
 }
 
 GridRect SweptRect(const CollisionContext& c) { return {c.left, c.top, c.right, c.bottom}; }
@@ -212,7 +302,7 @@ bool CollideEdges(SimWorld& world, bool testOnly) {
     Part *m = c.mover, *o = c.other;
     const int32_t no = o->pointsPerFrame, nm = m->pointsPerFrame;
     const OutlinePoint *edges = o->outline, *corners = m->outline;
-    const OutlineBox cornerBox = BoxOf(corners, nm);
+    const OutlineBox cornerBox = MoverCornersBox(c);
     bool hit = false;
     for (int32_t k = 0; k < no; ++k) {
         if (c.dx == 0 && c.dy == 0) break;
@@ -264,7 +354,7 @@ bool CollideEdgesReverse(SimWorld& world, bool testOnly) {
     Part *m = c.mover, *o = c.other;
     const int32_t nm = m->pointsPerFrame, no = o->pointsPerFrame;
     const OutlinePoint *edges = m->outline, *corners = o->outline;
-    const OutlineBox cornerBox = BoxOf(corners, no);
+    const OutlineBox cornerBox = OwnOutline(o) ? BoxOf(corners, no) : SharedOutlineBox(world, corners, no);
     bool hit = false;
     for (int32_t k = 0; k < nm; ++k) {
         if (c.dx == 0 && c.dy == 0) break;
@@ -318,11 +408,14 @@ bool CollideEdgesReverse(SimWorld& world, bool testOnly) {
     return hit;
 }
 
-bool CollidePart(SimWorld& world, Part* part) {
+bool CollidePart(SimWorld& world, Part* part, bool boundsJustUpdated) {
     if (!part->outline) return false;
     CollisionContext& c = Ctx(world);
     c = CollisionContext{};
     c.mover = part;
+    c.boundsFresh = boundsJustUpdated;
+    c.boundsX = part->x;
+    c.boundsY = part->y;
     c.previous = part->contact;
     if (c.previous) {
         c.previousAngle = part->contactAngle;

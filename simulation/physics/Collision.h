@@ -11,8 +11,10 @@ struct SimWorld;
 // pushes the part back onto the surface, one pixel outside it, and records the contact.
 
 // True when the part touched something this frame (contact, contactAngle, contactEdge,
-// contactSide and runFlags 0x1, 0x2, 0x4 say what); a part that did not move never collides.
-bool CollidePart(SimWorld& world, Part* part);
+// contactSide and runFlags 0x1, 0x2, 0x4 say what); a part that did not move never collides. A
+// caller that has just updated the part's bounds says so: its pairs' answers are then kept and
+// met again (PairAnswers.h).
+bool CollidePart(SimWorld& world, Part* part, bool boundsJustUpdated = false);
 // The mover's corners against the other part's edges, and the other's corners against the
 // mover's edges with the motion reversed, for the pair in the collision context. With testOnly
 // they only answer whether there is a hit.

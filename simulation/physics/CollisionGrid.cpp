@@ -16,14 +16,12 @@ constexpr int64_t kWideCells = 256;
 
 CollisionGrid& Grid(SimWorld& world) { return world.grid; }
 
-int32_t Cell(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v >> kCellShift, INT32_MIN, INT32_MAX));
-}
-
-// The cells a span from `at` over `size` pixels touches; a negative size spans backwards.
-void CellSpan(int64_t at, int64_t size, int32_t& c0, int32_t& c1) {
-    c0 = Cell(std::min(at, at + size));
-    c1 = Cell(std::max(at, at + size));
+// The cells a span from `at` over `size` pixels touches; a negative size spans backwards. Both ends
+// are sums of two 32-bit values, so their cells fit 32 bits.
+void CellSpan(int32_t at, int64_t size, int32_t& c0, int32_t& c1) {
+    const int64_t end = at + size;
+    c0 = static_cast<int32_t>(std::min<int64_t>(at, end) >> kCellShift);
+    c1 = static_cast<int32_t>(std::max<int64_t>(at, end) >> kCellShift);
 }
 
 int64_t CellCount(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

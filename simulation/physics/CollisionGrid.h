@@ -7,7 +7,7 @@
 struct SimWorld;
 
 // The broad phase of collision: a spatial hash of the fixed and moving parts' rectangles (x, y,
-// width, height), filed in 32-pixel cells. It answers which parts a mover's swept rectangle may
+// width, height), filed in 16-pixel cells. It answers which parts a mover's swept rectangle may
 // meet, in the order of the list walk (fixed list, then moving list), so that collisions resolve
 // exactly as a walk over every part would.
 //

@@ -59,7 +59,7 @@ void RestoreMove(SimWorld& world, Part* p, const MoveSaved& s) {
 void MoveAndCollide(SimWorld& world, Part* p) {
     IntegratePosition(world, p);
     p->runFlags &= ~0xFu;
-    CollidePart(world, p);
+    CollidePart(world, p, true);
 }
 
 bool OutOfAction(const Part* p) { return (p->shapeFlags & kShapeHidden) || (p->playFlags & kPlayOutOfPlay); }

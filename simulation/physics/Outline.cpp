@@ -1,5 +1,7 @@
 #include "simulation/physics/Outline.h"
 
+#include <array>
+
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
@@ -27,9 +29,21 @@ Angle16 PartAngle(const Part* a, const Part* b) {
     return VectorAngle((a->x + a->width / 2) - (b->x + b->width / 2), centreY(b) - centreY(a));
 }
 
+namespace {
+
+constexpr int32_t kOverlapPairs[][2] = {{12, 42}, {12, 52}, {42, 52}, {42, 42}, {54, 54}, {54, 58}};
+// Asked for every pair the collisions test: most types are in no pair, which one read tells.
+constexpr std::array<bool, kPartTypeCount> kInOverlapPair = [] {
+    std::array<bool, kPartTypeCount> in{};
+    for (const auto& pair : kOverlapPairs) in[pair[0]] = in[pair[1]] = true;
+    return in;
+}();
+
+}  // namespace
+
 bool MayOverlap(int32_t typeA, int32_t typeB) {
-    static constexpr int32_t kPairs[][2] = {{12, 42}, {12, 52}, {42, 52}, {42, 42}, {54, 54}, {54, 58}};
-    for (const auto& pair : kPairs)
+    if (typeA < 0 || typeA >= kPartTypeCount || !kInOverlapPair[typeA]) return false;
+    for (const auto& pair : kOverlapPairs)
         if ((pair[0] == typeA && pair[1] == typeB) || (pair[0] == typeB && pair[1] == typeA)) return true;
     return false;
 }

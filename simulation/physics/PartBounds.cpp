@@ -99,11 +99,12 @@ bool FrameBoxMissing(SimWorld& world, const Part* part) {
     return false;
 }
 
-void UpdateImageBox(SimWorld& world, Part* part) {
+namespace {
+
+// UpdateImageBox with the current frame's box (haveBox false: the frame has none).
+void ImageBoxFrom(SimWorld& world, Part* part, bool haveBox, const GKRect& box) {
     const PartTypeRecord& type = PartType(world, part->type);
     BoundsRule rule = RuleOf(part->type);
-    GKRect box;
-    bool haveBox = FrameBox(world, part, part->frame, box);
     switch (rule.image) {
         case ImageRule::SizeIsImage:
             part->imageW = part->boxW = part->width;
@@ -161,6 +162,14 @@ void UpdateImageBox(SimWorld& world, Part* part) {
     }
 }
 
+}  // namespace
+
+void UpdateImageBox(SimWorld& world, Part* part) {
+    GKRect box;
+    const bool haveBox = FrameBox(world, part, part->frame, box);
+    ImageBoxFrom(world, part, haveBox, box);
+}
+
 void PlaceAtStart(Part* part, int32_t x, int32_t y) {
     part->x = part->prevX = part->startX = x;
     part->y = part->prevY = part->startY = y;
@@ -171,9 +180,19 @@ void PlaceAtStart(Part* part, int32_t x, int32_t y) {
 void UpdateBounds(SimWorld& world, Part* part) {
     part->boxX = part->x;
     part->boxY = part->y;
-    UpdateImageBox(world, part);
     GKRect box;
-    if (FrameBox(world, part, part->type == kTwoLayerScenery ? part->frame + 5 : part->frame, box))
-        PlaceBox(part, box, part->boxW, part->boxH, part->boxX, part->boxY);
+    bool haveBox = FrameBox(world, part, part->frame, box);
+    ImageBoxFrom(world, part, haveBox, box);
+    // The box's place comes from the current frame's box, or for two-layer scenery its upper layer's.
+    if (part->type == kTwoLayerScenery) haveBox = FrameBox(world, part, part->frame + 5, box);
+    if (haveBox) PlaceBox(part, box, part->boxW, part->boxH, part->boxX, part->boxY);
+    RefileInCollisionGrid(world, part);
+}
+
+void MoveBounds(SimWorld& world, Part* part, int32_t dx, int32_t dy) {
+    part->boxX += dx;
+    part->boxY += dy;
+    part->extentX += dx;
+    part->extentY += dy;
     RefileInCollisionGrid(world, part);
 }

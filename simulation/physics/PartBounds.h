@@ -9,6 +9,9 @@ void PlaceAtStart(Part* part, int32_t x, int32_t y);
 // Box position from x, y and the current frame's box (mirror offsets included), after
 // UpdateImageBox has set the sizes.
 void UpdateBounds(SimWorld& world, Part* part);
+// UpdateBounds for a part whose place alone changed, by (dx, dy), since its last UpdateBounds: the
+// boxes move with it.
+void MoveBounds(SimWorld& world, Part* part, int32_t dx, int32_t dy);
 // Image, box, size and extent by type: the rules differ for walls, scenery, four-length parts,
 // frame-sized parts, belts and ropes, type 71 and type 54.
 void UpdateImageBox(SimWorld& world, Part* part);

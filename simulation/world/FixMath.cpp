@@ -43,11 +43,6 @@ Angle16 VectorAngle(int32_t dx, int32_t dy) {
     return dy >= 0 ? u16((t - 1024) << 4) : u16((3072 - t) << 4);
 }
 
-bool InRange16(int32_t v, int32_t a, int32_t b) {
-    if (a <= b) return u16(b - a) >= u16(v - a);
-    return u16(a - b) >= u16(v - b);
-}
-
 bool SegmentIntersection(const IntSegment& a, const IntSegment& b, IntPoint& out) {
     // Products in 64 bits: the third-order terms overflow 32 bits for coordinates in the thousands.
     int64_t adx = int64_t(a.x1) - a.x2, ady = int64_t(a.y1) - a.y2;
@@ -65,26 +60,4 @@ bool SegmentIntersection(const IntSegment& a, const IntSegment& b, IntPoint& out
     }
     return InRange16(out.x, a.x1, a.x2) && InRange16(out.x, b.x1, b.x2) && InRange16(out.y, a.y1, a.y2) &&
            InRange16(out.y, b.y1, b.y2);
-}
-
-namespace {
-
-// The ranges [min, max] of two coordinate pairs, each a span of the 16-bit circle as InRange16
-// reads it, share a value exactly when one range's start lies within the other range.
-bool RangesMeet16(int32_t a1, int32_t a2, int32_t b1, int32_t b2) {
-    int64_t a = std::min(a1, a2), b = std::min(b1, b2);
-    return u16(b - a) <= u16(std::max(a1, a2) - a) || u16(a - b) <= u16(std::max(b1, b2) - b);
-}
-
-}  // namespace
-
-bool SegmentRangesMeet(const IntSegment& a, const IntSegment& b) {
-    return RangesMeet16(a.x1, a.x2, b.x1, b.x2) && RangesMeet16(a.y1, a.y2, b.y1, b.y2);
-}
-
-void ExtendSegmentEnd(IntSegment& s) {
-    if (s.x2 > s.x1) ++s.x2;
-    if (s.x2 < s.x1) --s.x2;
-    if (s.y2 > s.y1) ++s.y2;
-    if (s.y2 < s.y1) --s.y2;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 // The simulation's integer arithmetic. Positions and velocities are Fix9 (512 units per pixel).
@@ -22,7 +23,10 @@ int32_t FixMul(int32_t a, int32_t b);
 void RotatePoint(int32_t& x, int32_t& y, int32_t angle);
 Angle16 VectorAngle(int32_t dx, int32_t dy);
 // v between a and b inclusive, either order, as unsigned 16-bit differences.
-bool InRange16(int32_t v, int32_t a, int32_t b);
+inline bool InRange16(int32_t v, int32_t a, int32_t b) {
+    if (a <= b) return u16(b - a) >= u16(v - a);
+    return u16(a - b) >= u16(v - b);
+}
 
 struct IntSegment {
     int32_t x1, y1, x2, y2;
@@ -35,8 +39,22 @@ struct IntPoint {
 // (0, 0)). The point is written in every case; true when it lies within both segments' ranges.
 // Parallel segments give (0, 0) unless A.x1 Bdy + A.y1 Bdx is 0, which gives A's end.
 bool SegmentIntersection(const IntSegment& a, const IntSegment& b, IntPoint& out);
+// The ranges [min, max] of two coordinate pairs, each a span of the 16-bit circle as InRange16
+// reads it, share a value exactly when one range's start lies within the other range.
+inline bool RangesMeet16(int32_t a1, int32_t a2, int32_t b1, int32_t b2) {
+    int64_t a = std::min(a1, a2), b = std::min(b1, b2);
+    return u16(b - a) <= u16(std::max(a1, a2) - a) || u16(a - b) <= u16(std::max(b1, b2) - b);
+}
 // False when the segments' ranges in x or in y, read as InRange16 reads them, share no value:
-// SegmentIntersection is false then too. A cheap test to make before it, with no division.
-bool SegmentRangesMeet(const IntSegment& a, const IntSegment& b);
+// SegmentIntersection is false then too. A cheap test to make before it, with no division. The
+// collision walks make it for every corner near an edge: it is inline.
+inline bool SegmentRangesMeet(const IntSegment& a, const IntSegment& b) {
+    return RangesMeet16(a.x1, a.x2, b.x1, b.x2) && RangesMeet16(a.y1, a.y2, b.y1, b.y2);
+}
 // Moves the end one pixel further along each axis in which the segment moves.
-void ExtendSegmentEnd(IntSegment& segment);
+inline void ExtendSegmentEnd(IntSegment& s) {
+    if (s.x2 > s.x1) ++s.x2;
+    if (s.x2 < s.x1) --s.x2;
+    if (s.y2 > s.y1) ++s.y2;
+    if (s.y2 < s.y1) --s.y2;
+}

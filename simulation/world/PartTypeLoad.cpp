@@ -9,6 +9,7 @@
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/Outline.h"
+#include "simulation/physics/PairAnswers.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartTypeIds.h"
@@ -41,6 +42,7 @@ void MirrorShape(SimWorld& world, int32_t type, const OutlinePoint* source, Outl
 }
 
 void ApplyPartFile(SimWorld& world, int32_t type, const PartFileContent& c) {
+    ForgetPairAnswers(world);
     PartTypeRecord& r = PartType(world, type);
     r.density = c.density;
     r.mass = c.mass == 0 ? 1000 : c.mass;
@@ -126,6 +128,7 @@ void LoadEveryPartType(SimWorld& world) {
 
 void UnloadPartType(SimWorld& world, int32_t type) {
     if (type < 0 || type >= kPartTypeCount) return;
+    ForgetPairAnswers(world);
     if (HasOwnPartRecord(type) && !BorrowsOutlines(type)) {
         PartTypeRecord& r = PartType(world, type);
         if (r.outlines) {

@@ -3,6 +3,7 @@
 #include "graphics/GKAnim.h"
 #include "graphics/GKBitmapTable.h"
 #include "graphics/GKFont.h"
+#include "simulation/physics/PairAnswers.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypes.h"
@@ -71,6 +72,7 @@ void ResetSimWorld(SimWorld& world) {
     world.playfieldCursor = {};
     world.collision = {};
     world.grid = {};
+    world.pairAnswers.reset();
     world.segmentTests = 0;
     world.goals = {};
     world.context = {};

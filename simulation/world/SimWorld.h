@@ -15,6 +15,7 @@
 struct SimWorld;
 
 struct GKBitmap;
+struct PairAnswers;
 class GKBuffer;
 class GKFont;
 class KogAnim;
@@ -70,6 +71,13 @@ struct CollisionContext {
     int32_t left = 0, top = 0, right = 0, bottom = 0;  // the mover's swept rectangle
     int32_t centreX = 0, centreY = 0;
     bool hit = false;
+    // The mover's bounds were updated at (boundsX, boundsY) just before: only its place changes
+    // from there, and its pairs' answers are kept and met again.
+    bool boundsFresh = false;
+    int32_t boundsX = 0, boundsY = 0;
+    // The corners' box of the mover's outline (cornersOf), worked out once for all its pairs.
+    const OutlinePoint* cornersOf = nullptr;
+    int32_t cornersLeft = 0, cornersTop = 0, cornersRight = 0, cornersBottom = 0;
 };
 
 // A part a light beam can meet and its box, gathered once per traced path.
@@ -127,7 +135,8 @@ struct SimWorld {
     PlayfieldCursorState playfieldCursor;
     CollisionContext collision;
     CollisionGrid grid;
-    int64_t segmentTests = 0;  // edge crossings tested, for the benchmarks
+    std::unique_ptr<PairAnswers> pairAnswers;  // made at the first collision that keeps one
+    int64_t segmentTests = 0;                  // edge crossings tested, for the benchmarks
     GoalTable goals;
 
     SimContext context;
