@@ -63,10 +63,19 @@ bool PathCrossesEdge(SimWorld& world, const IntSegment& path, const IntSegment& 
     return at.x != edge.x2 || at.y != edge.y2;
 }
 
+// Does the part collide by an outline of its own (a wall's)? Its points follow the part's size and
+// joins, so neither its pairs' answers nor its box are kept.
+bool OwnOutline(const Part* p) {
+    const auto at = reinterpret_cast<uintptr_t>(p->outline), own = reinterpret_cast<uintptr_t>(p->ownOutline);
+    return at >= own && at < own + sizeof(p->ownOutline);
+}
+
 // The mover's corners' box, worked out at its first pair.
-OutlineBox MoverCornersBox(CollisionContext& c) {
+OutlineBox MoverCornersBox(SimWorld& world, CollisionContext& c) {
     if (c.cornersOf != c.mover->outline) {
-        const OutlineBox b = BoxOf(c.mover->outline, c.mover->pointsPerFrame);
+        const Part* m = c.mover;
+        const OutlineBox b = OwnOutline(m) ? BoxOf(m->outline, m->pointsPerFrame)
+                                           : SharedOutlineBox(world, m->outline, m->pointsPerFrame);
         c.cornersOf = c.mover->outline;
         c.cornersLeft = b.left;
         c.cornersTop = b.top;
@@ -130,13 +139,6 @@ void RecordContact(SimWorld& world, CollisionContext& c, bool corner) {
 bool Testable(const Part* part, const Part* other) {
     return other->outline && !(other->shapeFlags & kShapeHidden) && !(other->playFlags & kPlayOutOfPlay) &&
            !IsRider(part, other);
-}
-
-// Does the part collide by an outline of its own (a wall's)? Its points follow the part's size and
-// joins, so its pairs' answers are not kept.
-bool OwnOutline(const Part* p) {
-    const auto at = reinterpret_cast<uintptr_t>(p->outline), own = reinterpret_cast<uintptr_t>(p->ownOutline);
-    return at >= own && at < own + sizeof(p->ownOutline);
 }
 
 // Far inside the 32-bit range: the walks' sums of places and outline points are exact, so they
@@ -203,8 +205,9 @@ void CollidePair(SimWorld& world, CollisionContext& c, Part* other) {
         WalkEdges(world, c, other);
         return;
     }
-    if (const PairAnswer* known = FindPairAnswer(world, answer.key)) {
-        if (known->hit) ReplayHits(world, c, *known);
+    PairAnswer& slot = PairAnswerSlot(world, answer.key);
+    if (slot.known && SameKey(slot.key, answer.key)) {
+        if (slot.hit) ReplayHits(world, c, slot);
         return;
     }
     // The walks only set contact sides: those this pair sets are told apart from earlier pairs'.
@@ -222,7 +225,8 @@ void CollidePair(SimWorld& world, CollisionContext& c, Part* other) {
     }
     m->contactSide[0] |= sides[0];
     m->contactSide[1] |= sides[1];
-    KeepPairAnswer(world, answer);
+    answer.known = true;
+    slot = answer;
 }
 
 GridRect SweptRect(const CollisionContext& c) { return {c.left, c.top, c.right, c.bottom}; }
@@ -302,7 +306,7 @@ bool CollideEdges(SimWorld& world, bool testOnly) {
     Part *m = c.mover, *o = c.other;
     const int32_t no = o->pointsPerFrame, nm = m->pointsPerFrame;
     const OutlinePoint *edges = o->outline, *corners = m->outline;
-    const OutlineBox cornerBox = MoverCornersBox(c);
+    const OutlineBox cornerBox = MoverCornersBox(world, c);
     bool hit = false;
     for (int32_t k = 0; k < no; ++k) {
         if (c.dx == 0 && c.dy == 0) break;

@@ -147,11 +147,34 @@ void TakeSet(const CollisionGrid& g, uint64_t* set, int32_t after, std::vector<G
         }
 }
 
+// The filing kept since the last live window, brought up to where the parts now are; false (and
+// the filing left as it was) when the walk is no longer the one filed.
+bool RefreshFiling(SimWorld& world, CollisionGrid& g) {
+    size_t i = 0;
+    for (Part* p : Parts(world, kListFixed | kListMoving)) {
+        if (i == g.slots.size() || g.slots[i].part != p) return false;
+        ++i;
+    }
+    if (i != g.slots.size()) return false;
+    for (int32_t slot = 0; slot < static_cast<int32_t>(g.slots.size()); ++slot) {
+        Part* p = g.slots[slot].part;
+        p->gridSlot = slot;
+        CollisionGrid::Slot now{p};
+        PlaceOf(p, now);
+        if (SamePlace(g.slots[slot], now)) continue;
+        Unfile(g, slot);
+        g.slots[slot] = now;
+        File(g, slot);
+    }
+    return true;
+}
+
 }  // namespace
 
 void BeginCollisionGrid(SimWorld& world) {
     CollisionGrid& g = Grid(world);
-    ClearFiling(g);
+    // Between frames most parts stay in their cells: the filing is kept while the walk is the same.
+    if (g.built && !RefreshFiling(world, g)) ClearFiling(g);
     g.active = true;
 }
 

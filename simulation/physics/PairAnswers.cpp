@@ -16,14 +16,6 @@ PairAnswers& Answers(SimWorld& world) {
     return *kept;
 }
 
-bool SameKey(const PairKey& a, const PairKey& b) {
-    return a.moverOutline == b.moverOutline && a.otherOutline == b.otherOutline && a.x == b.x && a.y == b.y &&
-           a.dx == b.dx && a.dy == b.dy && a.moverW == b.moverW && a.moverH == b.moverH &&
-           a.otherW == b.otherW && a.otherH == b.otherH && a.moverPoints == b.moverPoints &&
-           a.otherPoints == b.otherPoints && a.motionAngle == b.motionAngle &&
-           a.previousAngle == b.previousAngle && a.previous == b.previous;
-}
-
 size_t SlotOf(const PairKey& k) {
     uint64_t h = reinterpret_cast<uintptr_t>(k.moverOutline) * 0x9E3779B97F4A7C15ull ^
                  reinterpret_cast<uintptr_t>(k.otherOutline) * 0xC2B2AE3D27D4EB4Full;
@@ -35,19 +27,18 @@ size_t SlotOf(const PairKey& k) {
 
 }  // namespace
 
-const PairAnswer* FindPairAnswer(SimWorld& world, const PairKey& key) {
-    const std::vector<PairAnswer>& slots = Answers(world).slots;
-    if (slots.empty()) return nullptr;
-    const PairAnswer& a = slots[SlotOf(key)];
-    return a.known && SameKey(a.key, key) ? &a : nullptr;
+bool SameKey(const PairKey& a, const PairKey& b) {
+    return a.moverOutline == b.moverOutline && a.otherOutline == b.otherOutline && a.x == b.x && a.y == b.y &&
+           a.dx == b.dx && a.dy == b.dy && a.moverW == b.moverW && a.moverH == b.moverH &&
+           a.otherW == b.otherW && a.otherH == b.otherH && a.moverPoints == b.moverPoints &&
+           a.otherPoints == b.otherPoints && a.motionAngle == b.motionAngle &&
+           a.previousAngle == b.previousAngle && a.previous == b.previous;
 }
 
-void KeepPairAnswer(SimWorld& world, const PairAnswer& answer) {
+PairAnswer& PairAnswerSlot(SimWorld& world, const PairKey& key) {
     std::vector<PairAnswer>& slots = Answers(world).slots;
     if (slots.empty()) slots.resize(kSlotCount);
-    PairAnswer& slot = slots[SlotOf(answer.key)];
-    slot = answer;
-    slot.known = true;
+    return slots[SlotOf(key)];
 }
 
 OutlineBox BoxOf(const OutlinePoint* points, int32_t count) {

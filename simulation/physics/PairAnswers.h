@@ -54,10 +54,10 @@ struct PairAnswers {
     std::vector<KeptBox> boxes;     // filed by the frame's address
 };
 
-// The answer kept for the key, or null.
-const PairAnswer* FindPairAnswer(SimWorld& world, const PairKey& key);
-// Keeps the answer (its key included), in place of whatever answer held its slot.
-void KeepPairAnswer(SimWorld& world, const PairAnswer& answer);
+// The slot the key's answer is kept in: it holds that answer when it is known with the same key
+// (SameKey); a new answer for the key is kept by writing it there, in place of the slot's.
+PairAnswer& PairAnswerSlot(SimWorld& world, const PairKey& key);
+bool SameKey(const PairKey& a, const PairKey& b);
 // The box of the shared outline frame's `count` points, worked out at its first asking.
 OutlineBox SharedOutlineBox(SimWorld& world, const OutlinePoint* points, int32_t count);
 // The box of any outline frame's `count` points.

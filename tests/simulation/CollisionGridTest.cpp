@@ -102,6 +102,33 @@ TEST_F(CollisionGridTest, APartMovedThroughUpdateBoundsIsFoundWhereItNowIs) {
     EXPECT_EQ(Answer({12, 12, 14, 14}), std::vector<Part*>{late});
 }
 
+// Between two live windows parts move freely: the next window's filing, kept from the last, finds
+// each where it now is, and a part that joined the lists in between.
+TEST_F(CollisionGridTest, TheFilingKeptBetweenFramesFollowsThePartsMovedBetweenThem) {
+    Part* p = Place(box, 10, 10);
+    Part* still = Place(box, 500, 500);
+    BeginCollisionGrid(Sim());
+    EXPECT_EQ(Answer({505, 505, 508, 508}), std::vector<Part*>{still});
+    EndCollisionGrid(Sim());
+    p->x = 503;
+    p->y = 502;
+    BeginCollisionGrid(Sim());
+    std::vector<Part*> there = Answer({505, 505, 508, 508});
+    EXPECT_EQ(there.size(), 2u);
+    EXPECT_NE(std::find(there.begin(), there.end(), p), there.end());
+    EXPECT_TRUE(Answer({12, 12, 14, 14}).empty()) << "gone from its old cells";
+    EndCollisionGrid(Sim());
+    Part* late = Place(ball, 12, 12);
+    p->x = 10;
+    p->y = 10;
+    BeginCollisionGrid(Sim());
+    std::vector<Part*> back = Answer({12, 12, 14, 14});
+    EXPECT_EQ(back.size(), 2u);
+    EXPECT_NE(std::find(back.begin(), back.end(), late), back.end());
+    EXPECT_NE(std::find(back.begin(), back.end(), p), back.end());
+    EXPECT_EQ(Answer({505, 505, 508, 508}), std::vector<Part*>{still});
+}
+
 #ifndef NDEBUG
 TEST_F(CollisionGridTest, DebugBuildsStopOnAPartMovedBehindTheGridsBack) {
     Part* p = Place(box, 10, 10);
