@@ -88,17 +88,15 @@ std::pair<const NamedFamily*, const PartTypeHandlers*> OwnerOf(int32_t type) {
 
 const PartTypeHandlers* PartTypeHandlersOf(int32_t type) { return OwnerOf(type).second; }
 
-const PartTraits& PartTraitsOf(int32_t type) {
-    // Asked in the frame step for every part: the owners' traits are gathered once, by id.
-    static const std::array<PartTraits, kPartTypeCount> kTraits = [] {
-        std::array<PartTraits, kPartTypeCount> table{};
+const PartTraits* PartTraitRows() {
+    static const std::array<PartTraits, kPartTypeCount + 1> kRows = [] {
+        std::array<PartTraits, kPartTypeCount + 1> rows{};
         for (int32_t id = 0; id < kPartTypeCount; ++id)
             if (const PartTypeHandlers* row = PartTypeHandlersOf(id))
-                table[id] = {row->traits, row->ridingClip, row->roll};
-        return table;
+                rows[id] = {row->traits, row->ridingClip, row->roll};
+        return rows;
     }();
-    static const PartTraits kNone{};
-    return type >= 0 && type < kPartTypeCount ? kTraits[type] : kNone;
+    return kRows.data();
 }
 
 const char* PartFamilyNameOf(int32_t type) {

@@ -90,8 +90,14 @@ const PartTypeHandlers* PartTypeHandlersOf(int32_t type);
 // The name of the family owning the id's row (its file under simulation/parts/), or null for an
 // id no family lists.
 const char* PartFamilyNameOf(int32_t type);
-// The traits of a type id (any id; one outside the table has none).
-const PartTraits& PartTraitsOf(int32_t type);
+// The traits of every type id, gathered once from the owners' rows, and after them a row of none.
+const PartTraits* PartTraitRows();
+// The traits of a type id (any id; one outside the table has none). The frame step asks them for
+// every part several times a frame: inline, the rows' address read once.
+inline const PartTraits& PartTraitsOf(int32_t type) {
+    static const PartTraits* const rows = PartTraitRows();
+    return rows[type >= 0 && type < kPartTypeCount ? type : kPartTypeCount];
+}
 // Does the type id have the trait?
 inline bool HasTrait(int32_t type, uint32_t trait) { return PartTraitsOf(type).Has(trait); }
 // Puts the row's handlers into the record.
