@@ -69,6 +69,52 @@ def category_of(path):
     return int(m.group(1)) if m else None
 
 
+class Puzzle:
+    """One source with what its check needs: the faults found reading it and the level files to run."""
+
+    def __init__(self, path):
+        self.path, self.name, self.faults = path, path.stem, []
+        self.variants = {}  # level name -> the free part left in the bin (None: the solution itself)
+        self.needed, self.spares = [], []
+
+
+def prepare(path, src_dir):
+    """Reads a puzzle, holds it to its category's counts and writes it and its variants, each with
+    one needed free part made spare, into src_dir."""
+    puzzle = Puzzle(path)
+    try:
+        source = load(path)
+    except (OSError, ValueError) as e:
+        puzzle.faults.append(f"cannot read: {e}")
+        return puzzle
+    cat = category_of(path)
+    parts = source.get("parts", [])
+    for i, p in enumerate(parts):
+        p.setdefault("name", f"#{i}")
+    free = [p for p in parts if not p.get("locked")]
+    puzzle.spares = [p for p in free if p.get("spare")]
+    puzzle.needed = [p["name"] for p in free if not p.get("spare")]
+    if cat in CATEGORIES:
+        low, high, spares_allowed = CATEGORIES[cat]
+        if not low <= len(free) <= high:
+            puzzle.faults.append(f"{len(free)} free parts, not {low}-{high}")
+        if puzzle.spares and not spares_allowed:
+            puzzle.faults.append("spares outside Difficult and Expert")
+    if not 1 <= len(source.get("hints", [])) <= 3:
+        puzzle.faults.append(f"{len(source.get('hints', []))} hints, not 1-3")
+    (src_dir / (puzzle.name + ".json")).write_text(json.dumps(source), encoding="utf-8")
+    puzzle.variants[puzzle.name] = None
+    for k, name in enumerate(puzzle.needed):
+        variant = json.loads(json.dumps(source))
+        for q in variant["parts"]:
+            if q["name"] == name:
+                q["spare"] = True
+        level = f"{puzzle.name}-without-{k}"
+        (src_dir / (level + ".json")).write_text(json.dumps(variant), encoding="utf-8")
+        puzzle.variants[level] = name
+    return puzzle
+
+
 class Checker:
     def __init__(self, gk, parts, work, check_files):
         self.gk, self.parts, self.work, self.check_files = gk, parts, work, check_files
@@ -76,13 +122,19 @@ class Checker:
     def gk_run(self, *args):
         return subprocess.run([self.gk, *args, "--parts", self.parts], capture_output=True, text=True)
 
-    def build(self, source, name):
-        """The level built from a source object; (path, error)."""
-        src = self.work / (name + ".json")
-        src.write_text(json.dumps(source), encoding="utf-8")
-        lev = self.work / (name + ".lev")
-        r = self.gk_run("level", "build", str(src), str(lev))
-        return lev, (r.stdout + r.stderr).strip() if r.returncode else ""
+    def build_all(self, src_dir, lev_dir):
+        """Every source built into lev_dir: in one call where gk takes many sources, else one by one.
+        Returns the build errors by level name."""
+        sources = sorted(src_dir.glob("*.json"))
+        r = self.gk_run("level", "build", "--out", str(lev_dir), *map(str, sources))
+        if r.returncode == 0:
+            return {}
+        errors = {}
+        for src in sources:
+            r = self.gk_run("level", "build", str(src), str(lev_dir / (src.stem + ".lev")))
+            if r.returncode:
+                errors[src.stem] = (r.stdout + r.stderr).strip()
+        return errors
 
     def run(self, lev, mode, png=None):
         """(solved, frames) of a headless run in a mode."""
@@ -95,41 +147,19 @@ class Checker:
             return None, (r.stdout + r.stderr).strip()
         return m.group(1) == "solved", int(m.group(2))
 
-    def check(self, path, png_dir=None):
-        faults = []
-        name = path.stem
-        try:
-            source = load(path)
-        except (OSError, ValueError) as e:
-            return [f"{name}: cannot read: {e}"], None
-        cat = category_of(path)
-        parts = source.get("parts", [])
-        free = [p for p in parts if not p.get("locked")]
-        spares = [p for p in free if p.get("spare")]
-        needed = [p for p in free if not p.get("spare")]
-        if cat in CATEGORIES:
-            low, high, spares_allowed = CATEGORIES[cat]
-            if not low <= len(free) <= high:
-                faults.append(f"{len(free)} free parts, not {low}-{high}")
-            if spares and not spares_allowed:
-                faults.append("spares outside Difficult and Expert")
-        if not 1 <= len(source.get("hints", [])) <= 3:
-            faults.append(f"{len(source.get('hints', []))} hints, not 1-3")
-        for i, p in enumerate(parts):
-            if not p.get("name"):
-                p["name"] = f"#{i}"
-
-        lev, error = self.build(source, name)
-        if error:
-            return [f"{name}: {error}"], None
+    def check(self, puzzle, lev_dir, errors, png_dir=None):
+        faults = puzzle.faults
+        if puzzle.name in errors or not puzzle.variants:
+            faults.append(errors.get(puzzle.name, "not built"))
+            return [f"{puzzle.name}: {f}" for f in faults], None
+        lev = lev_dir / (puzzle.name + ".lev")
         if self.check_files:
             r = self.gk_run("level", "check", str(lev))
             if r.returncode:
                 faults.append("gk level check: " + (r.stdout + r.stderr).strip().replace("\n", "; "))
-
         png = None
         if png_dir:
-            png = self.work / (name + "-frames")
+            png = self.work / (puzzle.name + "-frames")
             shutil.rmtree(png, ignore_errors=True)
         solved, frames = self.run(lev, 9, png)
         if solved is None:
@@ -137,22 +167,19 @@ class Checker:
         elif not solved:
             faults.append(f"mode 9 does not solve by frame {LIMIT}")
         if png:
-            sheet(png, pathlib.Path(png_dir) / (name + ".png"))
+            sheet(png, pathlib.Path(png_dir) / (puzzle.name + ".png"))
         if self.run(lev, 0)[0]:
             faults.append("mode 0 (free parts in the bin) solves")
-        for p in needed:
-            variant = json.loads(json.dumps(source))
-            for q in variant["parts"]:
-                if q.get("name") == p["name"]:
-                    q["spare"] = True
-            vlev, error = self.build(variant, f"{name}-without-{len(p['name'])}-{abs(hash(p['name']))}")
-            if error:
-                faults.append(f"without {p['name']}: {error}")
-            elif self.run(vlev, 9)[0]:
-                faults.append(f"solves with {p['name']} left in the bin")
-        summary = f"{name}: {'solved' if solved else 'UNSOLVED'} at {frames}, free {len(needed)}" + (
-            f" + {len(spares)} spare" if spares else "")
-        return [f"{name}: {f}" for f in faults], summary
+        for level, part in puzzle.variants.items():
+            if part is None:
+                continue
+            if level in errors:
+                faults.append(f"without {part}: {errors[level]}")
+            elif self.run(lev_dir / (level + ".lev"), 9)[0]:
+                faults.append(f"solves with {part} left in the bin")
+        summary = f"{puzzle.name}: {'solved' if solved else 'UNSOLVED'} at {frames}, free {len(puzzle.needed)}" + (
+            f" + {len(puzzle.spares)} spare" if puzzle.spares else "")
+        return [f"{puzzle.name}: {f}" for f in faults], summary
 
 
 def sheet(frames_dir, out, step=40):
@@ -179,9 +206,15 @@ def main():
     if args.png:
         pathlib.Path(args.png).mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="puzzles-") as tmp:
-        checker = Checker(args.gk, args.parts, pathlib.Path(tmp), args.check)
+        work = pathlib.Path(tmp)
+        src_dir, lev_dir = work / "sources", work / "levels"
+        src_dir.mkdir()
+        lev_dir.mkdir()
+        puzzles = [prepare(p, src_dir) for p in sources]
+        checker = Checker(args.gk, args.parts, work, args.check)
+        errors = checker.build_all(src_dir, lev_dir)
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-            results = list(pool.map(lambda p: checker.check(p, args.png), sources))
+            results = list(pool.map(lambda p: checker.check(p, lev_dir, errors, args.png), puzzles))
     faults = [f for fs, _ in results for f in fs]
     if not args.quiet:
         for _, summary in results:
