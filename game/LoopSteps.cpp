@@ -8,6 +8,7 @@
 #include "game/PlayfieldEditing.h"
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
+#include "game/screens/FanglerSelect.h"
 #include "game/screens/MainMenu.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
@@ -50,7 +51,7 @@ void TutorialResetStep() {}
 void TutorialSpeakStep() {}
 void TutorialHowToStep(int32_t) {}
 void SaveLoadStep() {}
-void PuzzleSelectStep() {}
+void PuzzleSelectStep() { FanglerSelectShow(0); }
 void PreferencesStep() { RecordStepRequest("PreferencesRun"); }
 void EnvironmentStep() {}
 void TextShadowStep(uint32_t) {}

@@ -362,7 +362,12 @@ void PlayerRecord::SelectLevel(int32_t index) {
 }
 
 bool PlayerRecord::LoadLevelOfCategory(int32_t n) {
-    CurrentLevelIndex = LevelIndex(category_, n);
+    // The level becomes the current one, its place in the category too.
+    const int32_t index = LevelIndex(category_, n);
+    if (index >= 0)
+        MakeCurrent(index);
+    else
+        CurrentLevelIndex = index;
     OpenLevelStep(LevelFileName(category_, n + 1), GameMode());
     return true;
 }

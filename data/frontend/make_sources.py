@@ -188,7 +188,8 @@ def intro(art):
 
     a.sequence(s["backdrop"], [frame(800, 600, bitmap(1, back0)), frame(800, 600, bitmap(1, back1))])
     a.sequence(s["gear"], [frame(96, 96, bitmap(1, g)) for g in gears])
-    a.sequence(s["title"], [frame(500, 90, bitmap(1, title, (0, 10 * (TITLE_FRAMES - 1 - k)))) for k in range(TITLE_FRAMES)])
+    # The title rises 50 pixels inside its box.
+    a.sequence(s["title"], [frame(500, 140, bitmap(1, title, (0, 10 * (TITLE_FRAMES - 1 - k)))) for k in range(TITLE_FRAMES)])
     # The ball's region is 500 x 260; it falls onto the piston's head at (40, 200).
     a.sequence(s["ballDrop"], [frame(500, 260, bitmap(1, ball, (40, 20 * k))) for k in range(BALL_DROP)])
     a.sequence(s["ballBounce"], [frame(500, 260, bitmap(1, ball, (40, y))) for y in (200, 188, 180, 178, 184, 196)])
@@ -211,7 +212,7 @@ def intro(art):
     buttons = [
         button(35000, "user", (0, 0, 800, 600), s["backdrop"]),
         button(35001, "user", (80, 150, 96, 96), s["gear"], **moving),
-        button(35002, "user", (150, 40, 500, 90), s["title"], **moving),
+        button(35002, "user", (150, 40, 500, 140), s["title"], **moving),
         button(35003, "user", (280, 170, 500, 260), s["ballDrop"], **moving),
         button(35004, "user", (310, 310, 60, 160), s["pistonRise"], **moving),
         button(35005, "user", (560, 290, 160, 160), s["bigGear"], **hidden),
@@ -418,6 +419,135 @@ def main_menu(art):
     return a, buttons
 
 
+# ---------------------------------------------------------------------------------------------
+# Puzzle select: a scroll of paper between two rollers shows the puzzles of the category, or
+# rolls up and down again to show the categories; the cog by the scroll bar turns with it.
+
+def rgb_word(hex_colour):
+    """A GKColor word: 0x01BBGGRR."""
+    v = int(hex_colour.lstrip("#"), 16)
+    return 0x01000000 | ((v & 0xFF) << 16) | (v & 0xFF00) | (v >> 16)
+
+
+PAPER = "#efe4c8"
+INK = "#3a2a18"
+SELECT_LIST = (150, 104, 440, 290)  # ten rows of 29
+ROLL_FRAMES = 12
+COG_FRAMES = 8
+WHITE_WORD = 0x01FFFFFF
+LIST_COLOURS = [rgb_word(INK), -1, rgb_word("#ffffff"), rgb_word("#7e2553"), rgb_word(INK), -1,
+                rgb_word("#ffffff"), rgb_word("#7e2553"), rgb_word(INK), -1]
+HEADING_COLOURS = [rgb_word(CREAM), -1, rgb_word(CREAM), rgb_word("#7e2553"), rgb_word("#ffffff"), 0]
+
+
+def labelled(art, table, w, h, label, face, word, size=18):
+    return art.cel(table, svg('<rect x="1" y="1" width="%d" height="%d" rx="8" fill="%s" stroke="%s" stroke-width="2"/>'
+                              % (w - 2, h - 2, face, CREAM) + text(w / 2, h / 2 + size / 3, label, size, word), w, h))
+
+
+def looks(a, art, table, number, w, h, label):
+    cels = [labelled(art, table, w, h, label, face, word) for face, word in
+            ((DUSK, CREAM), (BRASS, NIGHT), ("#b07020", NIGHT))]
+    return a.sequence(number, [frame(w, h, bitmap(1, c)) for c in cels])
+
+
+def fangler_select(art):
+    table = "FanglerSelectArt"
+    a = Animation(800, 600, {1: table + ".gkb"})
+    lx, ly, lw, lh = SELECT_LIST
+    # The backdrop: the workshop, the paper the lists are written on, and the roller brackets.
+    backdrop = art.cel(table, svg(
+        BACKGROUND + '<rect y="510" width="800" height="90" fill="#1a2236"/>' +
+        '<rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>' % (lx - 8, ly - 4, lw + 16, lh + 8, PAPER) +
+        ''.join('<rect x="%d" y="%d" width="10" height="%d" rx="3" fill="%s"/>' % (x, ly - 24, lh + 48, STEEL)
+                for x in (lx - 22, lx + lw + 12)), 800, 600))
+    a.sequence(1, [frame(800, 600, bitmap(1, backdrop))])
+    W, H = 120, 44
+    seq = {}
+    for number, (name, w, h, label) in enumerate([("back", W, H, "Back"), ("credits", W, H, "Credits"),
+                                                  ("help", 64, H, "?"), ("play", 140, H, "Play"),
+                                                  ("categories", 160, H, "Categories"),
+                                                  ("homemadeCategories", 160, H, "Categories"),
+                                                  ("load", 160, 40, "Load...")]):
+        seq[name] = looks(a, art, table, 10 + number, w, h, label)
+    # A roller: a brass rod whose stripes, drawn as lines, turn over ROLL_FRAMES frames.
+    rod = art.cel(table, svg('<rect width="%d" height="20" rx="10" fill="%s"/>' % (lw + 40, BRASS), lw + 40, 20))
+    stripe = rgb565("#b07020")
+    rollers = [frame(lw + 40, 20, bitmap(1, rod), *[{"line": [x + (k * 4) % 24, 3, x + (k * 4) % 24, 16], "color": stripe}
+                                                    for x in range(8, lw + 32, 24)])
+               for k in range(ROLL_FRAMES)]
+    a.sequence(30, rollers)
+    a.sequence(31, json.loads(json.dumps(rollers)))
+    # The panel frame: its rails grow from rolled up (first frame) to unrolled (last, its rest).
+    edge = rgb565("#7e5a30")
+    for number in (32, 33):
+        colour = fill565("#5a3a18") if number == 32 else fill565("#1a4a3a")
+        frames = []
+        for k in range(ROLL_FRAMES):
+            h = 4 + (lh + 8 - 4) * k // (ROLL_FRAMES - 1)
+            frames.append(frame(lw + 24, lh + 16, rect(0, 0, 6, h, edge, colour), rect(lw + 18, 0, 6, h, edge, colour)))
+        a.sequence(number, frames)
+    cogs = [art.cel(table, svg('<path d="%s" fill="%s"/><circle cx="24" cy="24" r="6" fill="%s"/>'
+                               % (gear_path(24, 24, 16, 22, 8, 45.0 / COG_FRAMES * k), STEEL, NIGHT), 48, 48))
+            for k in range(COG_FRAMES)]
+    a.sequence(34, [frame(48, 48, bitmap(1, c)) for c in cogs])
+    bar_parts = []
+    for number, (w, h, fill) in enumerate([(16, 16, fill565("#5a6e8c")), (16, 16, fill565("#5a6e8c")),
+                                           (16, 28, fill565("#7a5a30")), (16, 16, fill565("#2c3a5c"))]):
+        bar_parts.append(a.sequence(40 + number, [frame(w, h, rect(0, 0, w, h, rgb565(CREAM), fill))]))
+    a.sequence(44, [frame(16, lh, rect(0, 0, 16, lh, rgb565(STEEL), fill565("#2c3a5c")))])
+    credits_panel = art.cel(table, svg('<rect width="%d" height="%d" rx="6" fill="%s"/>' % (lw, lh, "#e8dcc0"), lw, lh))
+    a.sequence(45, [frame(lw, lh, bitmap(1, credits_panel))])
+
+    font_list, font_heading = "FanglerSelectList.gkf", "FanglerSelectHead.gkf"
+    heading = lambda id, hidden, words: {"id": id, "type": "edit", "rect": [lx, 40, lw, 40],
+                                         "flags": ["TRACK", "HIDDEN"] if hidden else ["TRACK"],
+                                         "style": ["READONLY", "CENTRE", "VCENTRE"], "maxLength": 80,
+                                         "margins": [4, 4, 4, 4], "colours": HEADING_COLOURS, "text": words,
+                                         "font": font_heading}
+    buttons = [
+        button(16000, "user", (0, 0, 800, 600), 1, flags=["NOMESSAGE"]),
+        push(16001, (40, 530, W, H), seq["back"]),
+        push(16002, (176, 530, W, H), seq["credits"]),
+        push(16003, (312, 530, 64, H), seq["help"]),
+        button(16004, "user", SELECT_LIST, 45, flags=["HIDDEN", "NOMESSAGE"]),
+        heading(16005, False, ""),
+        {"id": 16006, "type": "stringlist", "rect": list(SELECT_LIST), "flags": ["TRACK", "TABSTOP"],
+         "style": ["NOTIFY", "WHOLEITEMS"], "itemHeight": 29, "sortOrder": 1,
+         "columns": [{"width": 40}, {"width": 52, "flags": ["RIGHT"]}, {"width": lw - 92}],
+         "colours": LIST_COLOURS, "textFlags": 0, "font": font_list},
+        heading(16007, True, "Choose a category"),
+        {"id": 16008, "type": "stringlist", "rect": list(SELECT_LIST), "flags": ["TRACK", "TABSTOP", "HIDDEN"],
+         "style": ["NOTIFY", "WHOLEITEMS"], "itemHeight": 36, "sortOrder": 1,
+         "colours": LIST_COLOURS, "textFlags": 0, "font": font_heading},
+        button(16009, "user", (lx - 20, ly - 24, lw + 40, 20), 30, flags=["TRACK"]),
+        push(16010, (620, 530, 140, H), seq["play"]),
+        button(16011, "user", (lx - 20, ly + lh + 4, lw + 40, 20), 31),
+        button(16012, "user", (630, 240, 48, 48), 34),
+        {"id": 16013, "type": "scrollbar", "rect": [lx + lw + 16, ly, 16, lh], "style": ["SMOOTH", "ENDSTATE"],
+         "buddy": 16006, "repeat": 4, "step": 1, "parts": bar_parts},
+        button(16014, "user", (lx - 12, ly - 8, lw + 24, lh + 16), 32),
+        button(16015, "user", (lx - 12, ly - 8, lw + 24, lh + 16), 33),
+        push(16016, (440, 530, 160, H), seq["categories"]),
+        push(16017, (440, 530, 160, H), seq["homemadeCategories"]),
+        push(16018, (620, 470, 160, 40), seq["load"]),
+        button(16019, "user", (lx + lw + 16, ly, 16, lh), 44),
+        button(16020, "user", SELECT_LIST, 0, flags=["NOMESSAGE"]),
+    ]
+    return a, buttons
+
+
+def select_icons(art):
+    """The rows' marks: frame 0 not solved, 1 solved."""
+    a = Animation(24, 24, {1: "FSIconsArt.gkb"})
+    unsolved = art.cel("FSIconsArt", svg('<circle cx="12" cy="12" r="9" fill="none" stroke="%s" stroke-width="2"/>' % INK +
+                                         text(12, 17, "?", 14, INK), 24, 24))
+    solved = art.cel("FSIconsArt", svg('<path d="M12 2 L15 9 L22 9 L16.5 13.5 L18.5 21 L12 16.5 L5.5 21 L7.5 13.5 L2 9 L9 9 Z" '
+                                       'fill="%s" stroke="%s"/>' % (BRASS, INK), 24, 24))
+    a.sequence(1, [frame(24, 24, bitmap(1, unsolved)), frame(24, 24, bitmap(1, solved))])
+    return a
+
+
 def menu_mask():
     """The mask: each button's shape painted with the palette entry of its value, 0 elsewhere."""
     # kog.pal's entries 1 to 9 (see data/CMakeLists.txt).
@@ -434,10 +564,12 @@ def interface(animation, buttons):
 def files():
     art = Art()
     out = {}
-    for name, make in (("Amuzoria", showcase), ("Intro", intro), ("LoadingParts", loading), ("MainMenu", main_menu)):
+    for name, make in (("Amuzoria", showcase), ("Intro", intro), ("LoadingParts", loading), ("MainMenu", main_menu),
+                       ("FanglerSelect", fangler_select)):
         anim, buttons = make(art)
         out[name + "Anim.json"] = anim.source()
         out[name + ".json"] = interface(name + "Anim.gka", buttons)
+    out["FSIcons.json"] = select_icons(art).source()
     text_files = {name: json.dumps(value, indent=1) + "\n" for name, value in out.items()}
     text_files.update(art.files())
     text_files["MainMenuMask.svg"] = menu_mask()

@@ -1,6 +1,8 @@
 #include "game/screens/FrontEndScreens.h"
 
+#include "game/FanglerList.h"
 #include "game/screens/Amuzoria.h"
+#include "game/screens/FanglerSelect.h"
 #include "game/screens/Intro.h"
 #include "game/screens/LoadingParts.h"
 #include "game/screens/MainMenu.h"
@@ -10,4 +12,6 @@ void ResetFrontEndScreens() {
     ResetIntro();
     ResetLoadingParts();
     ResetMainMenu();
+    ResetFanglerSelect();
+    ResetFanglerLists();
 }

@@ -14,7 +14,10 @@
 #include "platform/Files.h"
 #include "tests/game/GameTestFixture.h"
 #include "ui/GKIButton.h"
+#include "ui/GKIEditButton.h"
 #include "ui/GKIPushButton.h"
+#include "ui/GKIScrollBar.h"
+#include "ui/GKIStringListBox.h"
 
 namespace {
 
@@ -132,18 +135,49 @@ TEST_F(FrontEndDataTest, TheMainMenuHasItsButtonsAndItsMaskNamesEachAtItsCentre)
     mask->Remove();
 }
 
+TEST_F(FrontEndDataTest, PuzzleSelectHasItsListsRollersAndMarks) {
+    ASSERT_NE(Load("FanglerSelect.gkv", "FanglerSelect.gki"), nullptr);
+    for (uint32_t id = 16000; id <= 16020; ++id) EXPECT_NE(GKFindButton(id), nullptr) << id;
+    auto* list = dynamic_cast<GKIStringListBox*>(GKFindButton(16006));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->columns.count, 3);
+    EXPECT_EQ(list->itemHeight, 29);
+    EXPECT_EQ(list->Bounds().h / 29, 10) << "ten rows show";
+    EXPECT_NE(dynamic_cast<GKIStringListBox*>(GKFindButton(16008)), nullptr);
+    for (uint32_t id : {16005u, 16007u})
+        EXPECT_NE(dynamic_cast<GKIEditButton*>(GKFindButton(id)), nullptr) << id;
+    auto* bar = dynamic_cast<GKIScrollBar*>(GKFindButton(16013));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->style & 16) << "the image 16019 stands in for an empty bar";
+    EXPECT_TRUE(Button(16009)->Flags() & GKHS_TRACK) << "the roll is its message callback";
+    EXPECT_GE(Button(16009)->frameCount, 2u);
+    EXPECT_GE(Button(16012)->frameCount, 2u);
+    for (uint32_t id : {16014u, 16015u}) EXPECT_GE(Button(id)->frameCount, 2u) << id;
+    for (uint32_t id : {16004u, 16007u, 16008u}) EXPECT_TRUE(Button(id)->Flags() & GKHS_HIDDEN) << id;
+    for (uint32_t id : {16001u, 16002u, 16003u, 16010u, 16016u, 16017u, 16018u})
+        EXPECT_NE(dynamic_cast<GKIPushButton*>(GKFindButton(id)), nullptr) << id;
+    GKAnim* icons = GKAnim::Load("FSIcons.gka", nullptr);
+    ASSERT_NE(icons, nullptr);
+    EXPECT_EQ(icons->FrameCount(), 2) << "0 not solved, 1 solved";
+    icons->Remove();
+}
+
 TEST_F(FrontEndDataTest, TheSoundsTextsAndPagesShip) {
     ASSERT_TRUE(GKAddSourceFile(GK_SOUNDS_VOLUME, 0));
-    for (int id : {3400, 3917, 3918, 3919, 3920, 3921, 3922, 3923, 3924, 3925, 3931}) {
+    for (int id : {3400, 3900, 3901, 3902, 3903, 3904, 3905, 3906, 3917, 3918, 3919,
+                   3920, 3921, 3922, 3923, 3924, 3925, 3927, 3928, 3929, 3931}) {
         const std::string name = "sx_" + std::to_string(id) + ".wav";
         EXPECT_TRUE(GKFileExists(name.c_str(), false)) << name;
     }
     GameText::Load();
-    for (int item : {5, 6}) {
-        const char* s = GameText::Get(5, item);
-        EXPECT_TRUE(s && s[0]) << "(5, " << item << ")";
+    struct Text {
+        int section, item;
+    };
+    for (Text t : {Text{1, 5}, Text{2, 0}, Text{2, 13}, Text{3, 16}, Text{5, 5}, Text{5, 6}}) {
+        const char* s = GameText::Get(t.section, t.item);
+        EXPECT_TRUE(s && s[0]) << "(" << t.section << ", " << t.item << ")";
     }
-    for (const char* page : {"66.html", "web.html"})
+    for (const char* page : {"23.html", "25.html", "66.html", "web.html"})
         EXPECT_TRUE(platform::FileExists(std::string(GK_BINARY_DIR) + "/app/help/" + page)) << page;
 }
 

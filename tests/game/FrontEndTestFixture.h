@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,39 @@
 #include "simulation/world/PartTypeLoad.h"
 #include "tests/game/GameTestFixture.h"
 #include "tests/support/RecordingSoundDevice.h"
+#include "tools/gk/Command.h"
 #include "ui/GKIButton.h"
+
+// A level as the data tool builds it, of no parts and the name given, written to `path`; `scratch`
+// is a folder for its source. The tool builds one level a run; the others are its bytes with
+// another name, the NUL-ended text after the magic, version, flag byte and background.
+inline void BuildFixtureLevel(const std::string& scratch, const std::string& path, const std::string& name) {
+    static std::vector<uint8_t> built;
+    if (built.empty()) {
+        const std::string source = scratch + "/level.json", out = scratch + "/level.lev";
+        const std::string json = "{\"name\": \"Level\", \"parts\": []}";
+        ASSERT_TRUE(platform::WriteFileAtomic(source, json.data(), json.size()));
+        testing::internal::CaptureStdout();
+        const int code = gk::RunTool({"level", "build", source, out, "--parts", GK_PARTS_VOLUME});
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(code, 0);
+        ASSERT_TRUE(platform::ReadWholeFile(out, built));
+    }
+    ASSERT_LT(name.size(), 40u);
+    constexpr size_t kNameAt = 9, kBuiltName = sizeof "Level";
+    ASSERT_GT(built.size(), kNameAt + kBuiltName);
+    std::vector<uint8_t> bytes(built.begin(), built.begin() + kNameAt);
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    bytes.push_back(0);
+    bytes.insert(bytes.end(), built.begin() + kNameAt + kBuiltName, built.end());
+    ASSERT_TRUE(platform::WriteFileAtomic(path, bytes.data(), bytes.size())) << path;
+}
+// "Fngl%02d%02d.lev".
+inline std::string FixtureLevelName(int32_t category, int32_t n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Fngl%02d%02d.lev", category, n);
+    return name;
+}
 
 // The front end's screens over the main window, the program folder on the search path as beside
 // the game, driven by script one frame at a time of whatever loop is current, on the virtual
@@ -41,9 +74,12 @@ protected:
     }
 
     // The part types and the puzzles, as the loading dialog leaves them.
-    void LoadPartTypes() {
-        for (const char* volume : {"Parts.gkv", "Levels.gkv", "PartIcons.gkv"})
+    void LoadPartTypes(bool shippedLevels = true) {
+        for (const char* volume : {"Parts.gkv", "PartIcons.gkv"})
             ASSERT_TRUE(GKAddSourceFile(volume, 1)) << volume;
+        if (shippedLevels) {
+            ASSERT_TRUE(GKAddSourceFile("Levels.gkv", 1));
+        }
         InstallSimulationHooks();
         init_er_rect(Sim(), 200);
         ASSERT_TRUE(AllocPartPool(Sim(), 175));

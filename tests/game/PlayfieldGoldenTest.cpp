@@ -29,6 +29,7 @@
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypeLoad.h"
 #include "simulation/world/SimWorld.h"
+#include "tests/game/CapturedFrame.h"
 #include "tests/game/PlayfieldTestFixture.h"
 #include "tests/support/Png.h"
 #include "ui/GKHotspot.h"
@@ -88,15 +89,6 @@ protected:
         EXPECT_EQ(png::CompareWithGolden(*MainWindow::MainBuffer(), name), "");
     }
 };
-
-// A frame the test back-end kept, as a 565 buffer.
-std::unique_ptr<GKMemoryBuffer> FrameBuffer(const platform::test::Picture& frame) {
-    auto buffer = std::make_unique<GKMemoryBuffer>(frame.size.w, frame.size.h, 16, GKPixelFormat565);
-    for (int y = 0; y < frame.size.h; ++y)
-        std::memcpy(buffer->Pixels() + size_t(y) * size_t(buffer->Stride()),
-                    &frame.pixels[size_t(y) * frame.size.w], size_t(frame.size.w) * 2);
-    return buffer;
-}
 
 TEST_F(PlayfieldGoldenTest, ThePuzzleScreenOnTheFirstPuzzle) {
     // From the main menu, as Play leads there.

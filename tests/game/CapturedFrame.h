@@ -1,0 +1,15 @@
+#pragma once
+#include <cstring>
+#include <memory>
+
+#include "graphics/GKMemoryBuffer.h"
+#include "platform/headless/TestScreen.h"
+
+// A frame the test back-end kept, as a 565 buffer.
+inline std::unique_ptr<GKMemoryBuffer> FrameBuffer(const platform::test::Picture& frame) {
+    auto buffer = std::make_unique<GKMemoryBuffer>(frame.size.w, frame.size.h, 16, GKPixelFormat565);
+    for (int y = 0; y < frame.size.h; ++y)
+        std::memcpy(buffer->Pixels() + size_t(y) * size_t(buffer->Stride()),
+                    &frame.pixels[size_t(y) * frame.size.w], size_t(frame.size.w) * 2);
+    return buffer;
+}

@@ -1,0 +1,93 @@
+// The front end's screens and dialogs of the shipped data set as the main buffer (565) shows
+// them: the showcase, the intro, the loading dialog, the main menu, puzzle select with its list,
+// its categories and its roll at a quarter and at three quarters.
+#include <string>
+
+#include "core/GKRandom.h"
+#include "game/FanglerList.h"
+#include "game/screens/Amuzoria.h"
+#include "game/screens/FanglerSelect.h"
+#include "game/screens/Intro.h"
+#include "game/screens/LoadingParts.h"
+#include "game/screens/MainMenu.h"
+#include "tests/game/CapturedFrame.h"
+#include "tests/game/FrontEndTestFixture.h"
+#include "tests/support/Png.h"
+
+namespace {
+
+class FrontEndGoldenTest : public FrontEndTest {
+protected:
+    static void ExpectGolden(const char* name) {
+        EXPECT_EQ(png::CompareWithGolden(*MainWindow::MainBuffer(), name), "");
+    }
+    // Puzzles 0 .. 10 of category 3, the first two solved; the pointer off the screen's buttons.
+    void PuzzleSelect() {
+        LoadPartTypes(false);
+        for (int32_t i = 0; i < 11; ++i)
+            BuildFixtureLevel(dir_, dir_ + "/" + FixtureLevelName(3, i),
+                              "Machine number " + std::to_string(i + 1));
+        Player.Reset(nullptr, nullptr);
+        Player.SetCategory(3);
+        Player.SetStatus(LevelIndex(3, 0), 1);
+        Player.SetStatus(LevelIndex(3, 1), 1);
+        FanglerSelectShow(0);
+        Input("move 790 10", 2);
+    }
+};
+
+TEST_F(FrontEndGoldenTest, TheShowcaseUncovered) {
+    AmuzoriaRun();
+    Frames(30);
+    ExpectGolden("frontend_showcase");
+}
+
+TEST_F(FrontEndGoldenTest, TheIntroAsTheTitleRises) {
+    IntroShow();
+    Frames(70);
+    ExpectGolden("frontend_intro");
+}
+
+// The loading dialog over the menu, the bar half full: a frame of the dialog's own loop.
+TEST_F(FrontEndGoldenTest, TheLoadingDialogHalfWay) {
+    ASSERT_TRUE(GKAddSourceFile("Parts.gkv", 1));
+    GKGlobalRandom.Reset();
+    platform::test::CaptureFrameAfter(422);
+    MainMenuRun();
+    ASSERT_EQ(platform::test::CapturedFrames().size(), 1u);
+    EXPECT_EQ(png::CompareWithGolden(*FrameBuffer(platform::test::CapturedFrames()[0]), "frontend_loading"),
+              "");
+}
+
+TEST_F(FrontEndGoldenTest, TheMainMenuWithBuildLit) {
+    LoadingPartsState().shown = true;
+    GKGlobalRandom.Reset();
+    MainMenuRun();
+    const GKRect r = Rect(10006);
+    Input("move " + std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2), 3);
+    ExpectGolden("frontend_main_menu");
+}
+
+TEST_F(FrontEndGoldenTest, PuzzleSelectWithItsList) {
+    PuzzleSelect();
+    ExpectGolden("frontend_select_list");
+}
+
+TEST_F(FrontEndGoldenTest, PuzzleSelectRollsToTheCategories) {
+    PuzzleSelect();
+    GKIButton* roller = GKFindButton(16009);
+    FanglerSelectProcessLogic(16016, 0);
+    FanglerSelectRoll(roller, 0);
+    for (uint32_t ms : {250u, 750u}) {
+        FanglerSelectState().rollTimer.SetElapsed(ms);
+        FanglerSelectRoll(roller, 0);
+        CurrentLoop->Draw();
+        ExpectGolden(ms == 250 ? "frontend_select_roll_025" : "frontend_select_roll_075");
+    }
+    FanglerSelectState().rollTimer.SetElapsed(1000);
+    FanglerSelectRoll(roller, 0);
+    Frames(2);
+    ExpectGolden("frontend_select_categories");
+}
+
+}  // namespace
