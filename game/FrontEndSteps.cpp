@@ -4,6 +4,7 @@
 #include "game/PlayerRecord.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/PlayfieldScreens.h"
+#include "ui/GKIButton.h"
 
 namespace {
 
@@ -42,7 +43,15 @@ bool StartCreditsStep() {
     RecordStepRequest("StartCredits");
     return true;
 }
-uint32_t AnimateProfessorMouthStep(uint32_t message) { return message & ~uint32_t(0x200); }
+uint32_t AnimateProfessorMouthStep(GKHotspot* hotspot, uint32_t message) {
+    constexpr uint32_t kClosed = 5;
+    auto* mouth = dynamic_cast<GKIButton*>(hotspot);
+    if (mouth && mouth->frameCount > kClosed && mouth->currentFrame != mouth->firstFrame + kClosed) {
+        mouth->currentFrame = mouth->firstFrame + kClosed;
+        mouth->redrawCount = 1;
+    }
+    return message & ~uint32_t(GKHR_NOTIFY);
+}
 int32_t ShowTypeSolvedStep() {
     RecordStepRequest("ShowTypeSolved");
     return AllCategoriesDone() ? 1 : 0;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+class GKHotspot;
+
 // Steps the front end's screens call into modules not in the program yet: the professor's
 // speech and mouth, the credits, the shadowed captions, the category-finished dialog, sign-in,
 // the two-player set-up and match. Each does what the program can do without its module and
@@ -16,8 +18,9 @@ void AttachCreditsStep(uint32_t scrollerId, uint32_t headingId, uint32_t panelId
 // Starts the credits roll; true when the roll has already ended (the scroller then tells its
 // screen, as at the roll's end).
 bool StartCreditsStep();
-// The professor's mouth on a dialog button: it never fires, so the dialog waits for its close.
-uint32_t AnimateProfessorMouthStep(uint32_t message);
+// The professor's mouth on a dialog button (frames F .. F + 9): closed, as while nothing is said;
+// it never fires, so the dialog waits for its close.
+uint32_t AnimateProfessorMouthStep(GKHotspot* hotspot, uint32_t message);
 // The category-finished dialog; non-zero when every category 0 to 4 is done.
 int32_t ShowTypeSolvedStep();
 // Signs in the player whose record is loaded and goes on to the screen `returnTo` names.

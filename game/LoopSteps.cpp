@@ -9,6 +9,8 @@
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
 #include "game/screens/FanglerSelect.h"
+#include "game/screens/FanglerTitle.h"
+#include "game/screens/FangleratorSolved.h"
 #include "game/screens/MainMenu.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
@@ -78,6 +80,6 @@ void SolvedDialogStep() {
     if (Level().solvedDialog)
         Level().solvedDialog();
     else
-        Sim().runState = kRunStateStopped;
+        FangleratorSolvedShow();
 }
-void TitleCardStep() {}
+void TitleCardStep() { ShowFanglerTitle(); }

@@ -548,6 +548,68 @@ def select_icons(art):
     return a
 
 
+# ---------------------------------------------------------------------------------------------
+# The small dialogs of the playfield: the puzzle solved, the title card, the environment and a
+# part's information. Each is a framed panel with pushes and text fields in the dialogs' fonts.
+
+DIALOG_FONT, DIALOG_TITLE_FONT = "DialogText.gkf", "DialogTitle.gkf"
+FIELD_COLOURS = [rgb_word(CREAM), -1, rgb_word(CREAM), rgb_word("#7e2553"), rgb_word("#ffffff"), 0]
+
+
+def panel(art, table, w, h, title=None):
+    body = ('<rect x="1" y="1" width="%d" height="%d" rx="12" fill="%s" stroke="%s" stroke-width="3"/>'
+            % (w - 2, h - 2, DUSK, BRASS))
+    if title:
+        body += text(w / 2, 40, title, 26, BRASS)
+    return art.cel(table, svg(body, w, h))
+
+
+def field(id, r, font=DIALOG_FONT, style=("READONLY", "CENTRE", "VCENTRE"), words="", kind="edit"):
+    return {"id": id, "type": kind, "rect": list(r), "flags": ["TRACK"], "style": list(style), "maxLength": 400,
+            "margins": [6, 4, 6, 4], "colours": FIELD_COLOURS, "text": words, "font": font}
+
+
+def solved_dialog(art):
+    table = "SolvedArt"
+    a = Animation(420, 260, {1: table + ".gkb"})
+    a.sequence(1, [frame(420, 260, bitmap(1, panel(art, table, 420, 260, "Solved!")))])
+    buttons = [button(18000, "user", (0, 0, 420, 260), 1)]
+    for i, (id, label) in enumerate([(18001, "Next puzzle"), (18002, "Stay"), (18003, "Solution"), (18004, "Run again")]):
+        number = looks(a, art, table, 10 + i, 180, 44, label)
+        x, y = 20 + 200 * (i % 2), 100 + 70 * (i // 2)
+        more = {"flags": ["TABSTOP", "DEFAULT"] if id == 18001 else ["TABSTOP"], "tab": i + 1}
+        buttons.append(push(id, (x, y, 180, 44), number, **more))
+    return a, buttons
+
+
+TITLE_MOUTH_FRAMES = 10
+
+
+def title_card(art):
+    table = "TitleArt"
+    a = Animation(520, 280, {1: table + ".gkb"})
+    a.sequence(1, [frame(520, 280, bitmap(1, panel(art, table, 520, 280)))])
+    close = looks(a, art, table, 2, 120, 40, "Go")
+    # The professor's mouth: frames F .. F + 9, F + 5 closed, the others open by loudness.
+    face = art.cel(table, svg('<circle cx="40" cy="40" r="36" fill="#d7a37b"/><path d="M8 30 Q40 -6 72 30 Z" fill="#dfdfe1"/>'
+                              '<circle cx="28" cy="34" r="4" fill="%s"/><circle cx="52" cy="34" r="4" fill="%s"/>'
+                              % (NIGHT, NIGHT), 80, 80))
+    lips, inside = rgb565("#7e2553"), fill565("#500818")
+    mouths = []
+    for k in range(TITLE_MOUTH_FRAMES):
+        opening = 1 if k == 5 else 2 + abs(9 - k) % 9
+        mouths.append(frame(80, 80, bitmap(1, face), rect(24, 56 - opening // 2, 32, max(2, opening), lips, inside)))
+    a.sequence(3, mouths)
+    buttons = [
+        button(34000, "user", (0, 0, 520, 280), 1),
+        push(34001, (380, 220, 120, 40), close, flags=["TABSTOP", "DEFAULT"], tab=1),
+        button(34002, "user", (20, 20, 80, 80), 3, flags=["TRACK"]),
+        field(34003, (110, 30, 390, 60), DIALOG_TITLE_FONT),
+        field(34004, (110, 100, 390, 40)),
+    ]
+    return a, buttons
+
+
 def menu_mask():
     """The mask: each button's shape painted with the palette entry of its value, 0 elsewhere."""
     # kog.pal's entries 1 to 9 (see data/CMakeLists.txt).
@@ -565,10 +627,11 @@ def files():
     art = Art()
     out = {}
     for name, make in (("Amuzoria", showcase), ("Intro", intro), ("LoadingParts", loading), ("MainMenu", main_menu),
-                       ("FanglerSelect", fangler_select)):
+                       ("FanglerSelect", fangler_select), ("FangleratorSolved", solved_dialog),
+                       ("FanglerTitle", title_card)):
         anim, buttons = make(art)
         out[name + "Anim.json"] = anim.source()
-        out[name + ".json"] = interface(name + "Anim.gka", buttons)
+        out[name + ".json"] = interface(name + ".gka", buttons)
     out["FSIcons.json"] = select_icons(art).source()
     text_files = {name: json.dumps(value, indent=1) + "\n" for name, value in out.items()}
     text_files.update(art.files())

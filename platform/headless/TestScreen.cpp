@@ -20,10 +20,15 @@ void HeadlessScreen::Show(const std::vector<ScreenPlacement>& placements, Size l
         const ScreenPicture& pic = *p.picture;
         int x0 = std::max(0, p.at.x), y0 = std::max(0, p.at.y);
         int x1 = std::min(logical.w, p.at.x + pic.size.w), y1 = std::min(logical.h, p.at.y + pic.size.h);
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                shown.pixels[size_t(y) * logical.w + x] =
-                    pic.pixels[size_t(y - p.at.y) * pic.size.w + (x - p.at.x)];
+        if (x1 <= x0) continue;
+        // Row by row: the whole screen is composed at every present, so this runs for every frame
+        // of every scripted test.
+        for (int y = y0; y < y1; ++y) {
+            const auto* from =
+                pic.pixels.data() + size_t(y - p.at.y) * size_t(pic.size.w) + size_t(x0 - p.at.x);
+            std::copy(from, from + (x1 - x0),
+                      shown.pixels.data() + size_t(y) * size_t(logical.w) + size_t(x0));
+        }
     }
 }
 

@@ -86,10 +86,10 @@ TEST_F(FanglerSelectTest, BackAndOpenLeadByTheGameMode) {
         bool playfield;
     };
     const Case cases[] = {
-        {"back in a puzzle", kModePuzzle, 16001, {}, true},
+        {"back in a puzzle", kModePuzzle, 16001, {"SayVoiceLine 0 300 1000", "ClearVoiceQueue"}, true},
         {"back in the builder", kModeBuilder, 16001, {}, true},
         {"back in a match", kModeTwoPlayer, 16001, {"Playfield2PlayRun"}, false},
-        {"open in a puzzle", kModePuzzle, 16010, {}, true},
+        {"open in a puzzle", kModePuzzle, 16010, {"SayVoiceLine 0 302 1000", "ClearVoiceQueue"}, true},
         {"open in a match", kModeTwoPlayer, 16010, {"TwoPlayerTurnState -1", "Playfield2PlayRun"}, false},
     };
     for (const Case& c : cases) {
@@ -101,6 +101,7 @@ TEST_F(FanglerSelectTest, BackAndOpenLeadByTheGameMode) {
         PuzzleModified = false;
         Select(2);
         TakeStepRequests();
+        ASSERT_TRUE(platform::test::LoadInputScript("wait 200\nkey escape"));  // the title card
         FanglerSelectProcessLogic(c.button, 0);
         std::vector<std::string> requests = TakeStepRequests();
         std::erase_if(requests, [](const std::string& r) { return r.rfind("PlayTrack", 0) == 0; });
@@ -129,6 +130,7 @@ TEST_F(FanglerSelectTest, TheHomemadeRowOpenedStaysSelected) {
     ASSERT_EQ(List()->GetCount(), 3);
     EXPECT_EQ(List()->GetSelected(), 0);
     Select(2);
+    ASSERT_TRUE(platform::test::LoadInputScript("wait 200\nkey escape"));  // the title card
     FanglerSelectProcessLogic(16010, 0);
     EXPECT_EQ(FanglerLists().lastHomemadeName, "Home0003.kog");
     FanglerSelectShow(0);
@@ -136,6 +138,7 @@ TEST_F(FanglerSelectTest, TheHomemadeRowOpenedStaysSelected) {
     Player.SetCategory(kCategory);
     FanglerSelectShow(0);
     Select(0);
+    ASSERT_TRUE(platform::test::LoadInputScript("wait 200\nkey escape"));
     FanglerSelectProcessLogic(16010, 0);
     EXPECT_EQ(FanglerLists().lastHomemadeName, "");
 }

@@ -83,6 +83,7 @@ TEST_F(StartChainTest, TheShippedIntroRunsToItsEnd) {
 
 // A click or a key at any time ends the intro; with ReplayIntro the showcase comes again.
 TEST_F(StartChainTest, AClickOrAKeyEndsTheIntro) {
+    LoadingPartsState().shown = true;
     for (const char* script :
          {"press left 10 10\nwait 5\nrelease left 10 10", "key escape", "press right 5 5"}) {
         SCOPED_TRACE(script);
@@ -137,10 +138,12 @@ TEST_F(MainMenuTest, EachButtonLeadsWhereItShould) {
         std::vector<std::string> requests;
     };
     const std::string greeting = "SayVoiceLine 10 901 0";
+    // The first puzzle's title card says its goal.
+    const std::string titleCard = "SayVoiceLine 0 0 1000";
     // clang-format off
     const Case cases[] = {
-        {10005, true,  kModePuzzle, {}},
-        {10005, false, kModePuzzle, {"SignInRun 4"}},
+        {10005, true,  kModePuzzle, {titleCard, "ClearVoiceQueue"}},
+        {10005, false, kModePuzzle, {"SignInRun 4", titleCard, "ClearVoiceQueue"}},
         {10006, true,  kModeBuilder, {}},
         {10006, false, kModeBuilder, {"SignInRun 5"}},
         {10007, true,  kModeHowTo, {}},
@@ -162,8 +165,8 @@ TEST_F(MainMenuTest, EachButtonLeadsWhereItShould) {
         TakeStepRequests();
         const size_t launches = platform::test::Launches().size();
         const GKRect r = c.id == 10015 ? SignOnScreen() : Rect(c.id);
-        // Escape answers the quit question: the game goes on.
-        ClickAt(r.x + r.w / 2, r.y + r.h / 2, c.id == 10011 ? "wait 500\nkey escape" : "");
+        // Escape answers the quit question, and closes the puzzle's title card.
+        ClickAt(r.x + r.w / 2, r.y + r.h / 2, c.id == 10011 || c.id == 10005 ? "wait 500\nkey escape" : "");
         EXPECT_EQ(GameMode(), c.mode);
         std::vector<std::string> requests = TakeStepRequests();
         // The playfield screens' own requests are theirs.
@@ -230,7 +233,7 @@ TEST_F(MainMenuTest, ThePressCountsWhereTheMaskShowsTheButton) {
     EXPECT_EQ(MainMenuMaskValue(r.x + 1, r.y + 1), 0);
     EXPECT_EQ(GameMode(), kModeMenu) << "outside the dial";
     ASSERT_EQ(MainMenuMaskValue(r.x + r.w / 2, r.y + r.h - 2), 1) << "the hub, Play's";
-    ClickAt(r.x + r.w / 2, r.y + r.h - 2);
+    ClickAt(r.x + r.w / 2, r.y + r.h - 2, "wait 500\nkey escape");
     EXPECT_EQ(GameMode(), kModePuzzle) << "Play fired, not the builder";
     OpenMenu();
     ClickCentre(10006);
@@ -295,7 +298,6 @@ class LoadingPartsTest : public FrontEndTest {};
 // The dialog loads each of the 281 part types, their sounds and their set-ups, one a call, and
 // ends at the 844th call; the bar has filled its whole width at the 843rd. It runs once a run.
 TEST_F(LoadingPartsTest, EveryItemOnceThenTheDialogEnds) {
-    ASSERT_TRUE(GKAddSourceFile("Parts.gkv", 1));
     LoadingPartsShow();
     const LoadingPartsStateRecord& s = LoadingPartsState();
     EXPECT_EQ(s.items, 844);

@@ -85,6 +85,8 @@ protected:
         ASSERT_TRUE(AllocPartPool(Sim(), 175));
         LoadEveryPartType(Sim());
         ComputeTypeGravity(Sim());
+        // The record counts the levels it can find.
+        Player.Reset(nullptr, nullptr);
     }
 
     void Input(const std::string& script, int frames = 1) {

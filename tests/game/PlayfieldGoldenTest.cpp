@@ -91,8 +91,9 @@ protected:
 };
 
 TEST_F(PlayfieldGoldenTest, ThePuzzleScreenOnTheFirstPuzzle) {
-    // From the main menu, as Play leads there.
+    // From the main menu, as Play leads there; Escape closes the puzzle's title card.
     SetGameMode(kModeMenu);
+    ASSERT_TRUE(platform::test::LoadInputScript("wait 200\nkey escape"));
     PlayfieldFanglerRun();
     Entered();
     ASSERT_STREQ(Sim().context.levelHeader.name, "First Steps");
