@@ -8,6 +8,7 @@
 #include "game/PlayfieldEditing.h"
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
+#include "game/screens/Environment.h"
 #include "game/screens/FanglerSelect.h"
 #include "game/screens/FanglerTitle.h"
 #include "game/screens/FangleratorSolved.h"
@@ -55,7 +56,7 @@ void TutorialHowToStep(int32_t) {}
 void SaveLoadStep() {}
 void PuzzleSelectStep() { FanglerSelectShow(0); }
 void PreferencesStep() { RecordStepRequest("PreferencesRun"); }
-void EnvironmentStep() {}
+void EnvironmentStep() { EnvironmentShow(); }
 void TextShadowStep(uint32_t) {}
 int32_t PlayfieldCurrentPlayerStep() { return 0; }
 void PlayfieldDrawStep() { RedrawPlayfield(Sim()); }

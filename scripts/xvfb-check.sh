@@ -264,6 +264,23 @@ shows_splash() {
         colour_near "$f" $((x + 40)) $((y + 550)) 41 48 107
 }
 
+# The game's first screens after the splash, each told by a few of its colours with the
+# picture's corner at ($2, $3) of screenshot $1: the publisher's showcase (its night and its gear's
+# ring), the intro (its floor, the floor's edge and a rail) and the main menu (the dial's rim and
+# the floor).
+shows_showcase() {
+    colour_near "$1" $(($2 + 40)) $(($3 + 40)) 16 28 49 && colour_near "$1" $(($2 + 400)) $(($3 + 160)) 231 178 66
+}
+shows_intro() {
+    colour_near "$1" $(($2 + 40)) $(($3 + 550)) 24 32 49 && colour_near "$1" $(($2 + 40)) $(($3 + 471)) 90 105 140 &&
+        colour_near "$1" $(($2 + 62)) $(($3 + 300)) 41 56 90
+}
+shows_main_menu() {
+    colour_near "$1" $(($2 + 400)) $(($3 + 134)) 90 105 140 && colour_near "$1" $(($2 + 40)) $(($3 + 585)) 24 32 49
+}
+# The splash while the game loads, then the screens that follow it by themselves.
+shows_picture() { shows_splash "$@" || shows_showcase "$@" || shows_intro "$@" || shows_main_menu "$@"; }
+
 # The start-up figures (see the top), one line per run and the least, middle and most of each.
 start_up_figures() {
     local wm n line ms mb
@@ -300,9 +317,10 @@ if ((start_up_runs > 0)); then
 fi
 
 # Waits (up to $2 s) for state $3 and keeps the screenshot as $1.png:
-#   full     the window covers the screen and the splash is in it, with black around;
-#   windowed the window does not cover the whole screen, or the splash has the wallpaper around;
-#   splash   the splash is shown, whatever is around it.
+#   full     the window covers the screen and the picture is in it, with black around;
+#   windowed the window does not cover the whole screen, or the picture has the wallpaper around;
+#   splash   the picture is shown, whatever is around it.
+# The picture is the splash or a screen that follows it by itself (shows_picture).
 wait_for() {
     local name=$1 until=$((SECONDS + $2)) want=$3 seen=none
     while ((SECONDS < until)); do
@@ -310,7 +328,7 @@ wait_for() {
         local w h x y ox oy
         if read -r w h x y < <(game_geometry) && read -r ox oy < <(picture_origin); then
             seen="${w}x${h}+${x}+${y}"
-            if shot "$name" && shows_splash "$out/$name.png" "$ox" "$oy"; then
+            if shot "$name" && shows_picture "$out/$name.png" "$ox" "$oy"; then
                 local around=0
                 ((ox >= 40)) && around=$(brightness "$out/$name.png" $((ox - 40)) $((oy + 100)) 32 32)
                 case $want in

@@ -35,6 +35,7 @@ def svg(body, w, h):
 
 
 def text(x, y, words, size, fill="#ffffff", anchor="middle", weight="bold"):
+    words = words.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
     return ('<text x="%g" y="%g" font-family="%s" font-weight="%s" font-size="%d" fill="%s" text-anchor="%s">%s</text>'
             % (x, y, FONT, weight, size, fill, anchor, words))
 
@@ -610,6 +611,42 @@ def title_card(art):
     return a, buttons
 
 
+
+def environment_dialog(art):
+    table = "EnvironmentArt"
+    a = Animation(460, 300, {1: table + ".gkb"})
+    back = art.cel(table, svg('<rect x="1" y="1" width="458" height="298" rx="12" fill="%s" stroke="%s" stroke-width="3"/>'
+                              % (DUSK, BRASS) + text(230, 36, "Environment", 24, BRASS) +
+                              text(24, 98, "Gravity", 16, CREAM, "start") + text(24, 148, "Air", 16, CREAM, "start") +
+                              text(24, 210, "Background", 16, CREAM, "start"), 460, 300))
+    a.sequence(1, [frame(460, 300, bitmap(1, back))])
+    ok = looks(a, art, table, 2, 110, 40, "OK")
+    help_looks = looks(a, art, table, 3, 50, 40, "?")
+    # Previous and next: normal, lit and, third, the look they keep where they do nothing.
+    arrows = {}
+    for number, label in ((4, "<"), (5, ">")):
+        cels = [labelled(art, table, 40, 40, label, face, word) for face, word in
+                ((DUSK, CREAM), (BRASS, NIGHT), ("#2c3a5c", STEEL))]
+        arrows[label] = a.sequence(number, [frame(40, 40, bitmap(1, c)) for c in cels])
+    bar_parts = []
+    for number, (w, h, fill) in enumerate([(16, 20, fill565("#5a6e8c")), (16, 20, fill565("#5a6e8c")),
+                                           (20, 20, fill565("#7a5a30")), (16, 20, fill565("#2c3a5c"))]):
+        bar_parts.append(a.sequence(10 + number, [frame(w, h, rect(0, 0, w, h, rgb565(CREAM), fill))]))
+    slider = lambda id, y: {"id": id, "type": "scrollbar", "rect": [140, y, 290, 20], "style": ["SMOOTH", "HORIZONTAL"],
+                            "repeat": 4, "step": 8, "parts": bar_parts, "flags": ["TABSTOP"]}
+    buttons = [
+        button(21000, "user", (0, 0, 460, 300), 1),
+        push(21001, (330, 244, 110, 40), ok, flags=["TABSTOP", "DEFAULT"], tab=1),
+        push(21002, (264, 244, 50, 40), help_looks, flags=["TABSTOP"], tab=2),
+        push(21003, (140, 186, 40, 40), arrows["<"], flags=["TABSTOP"], tab=3),
+        push(21004, (390, 186, 40, 40), arrows[">"], flags=["TABSTOP"], tab=4),
+        slider(21006, 84),
+        button(21007, "user", (190, 186, 190, 40)),
+        slider(21008, 134),
+    ]
+    return a, buttons
+
+
 def menu_mask():
     """The mask: each button's shape painted with the palette entry of its value, 0 elsewhere."""
     # kog.pal's entries 1 to 9 (see data/CMakeLists.txt).
@@ -628,7 +665,7 @@ def files():
     out = {}
     for name, make in (("Amuzoria", showcase), ("Intro", intro), ("LoadingParts", loading), ("MainMenu", main_menu),
                        ("FanglerSelect", fangler_select), ("FangleratorSolved", solved_dialog),
-                       ("FanglerTitle", title_card)):
+                       ("FanglerTitle", title_card), ("Environment", environment_dialog)):
         anim, buttons = make(art)
         out[name + "Anim.json"] = anim.source()
         out[name + ".json"] = interface(name + ".gka", buttons)

@@ -2,6 +2,7 @@
 
 #include "game/FanglerList.h"
 #include "game/screens/Amuzoria.h"
+#include "game/screens/Environment.h"
 #include "game/screens/FanglerSelect.h"
 #include "game/screens/Intro.h"
 #include "game/screens/LoadingParts.h"
@@ -13,5 +14,6 @@ void ResetFrontEndScreens() {
     ResetLoadingParts();
     ResetMainMenu();
     ResetFanglerSelect();
+    ResetEnvironmentDialog();
     ResetFanglerLists();
 }

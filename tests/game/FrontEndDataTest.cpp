@@ -162,6 +162,36 @@ TEST_F(FrontEndDataTest, PuzzleSelectHasItsListsRollersAndMarks) {
     icons->Remove();
 }
 
+TEST_F(FrontEndDataTest, TheSmallDialogsHaveTheirButtonsAndFields) {
+    ASSERT_NE(Load("FangleratorSolved.gkv", "FangleratorSolved.gki"), nullptr);
+    for (uint32_t id = 18001; id <= 18004; ++id)
+        EXPECT_NE(dynamic_cast<GKIPushButton*>(GKFindButton(id)), nullptr) << id;
+    EXPECT_EQ(GKFindButton(17999), nullptr) << "the cheer's button is made in code";
+    loaded.reset();
+
+    ASSERT_NE(Load("FanglerTitle.gkv", "FanglerTitle.gki"), nullptr);
+    EXPECT_NE(dynamic_cast<GKIPushButton*>(GKFindButton(34001)), nullptr);
+    EXPECT_EQ(Button(34002)->frameCount, 10u) << "the mouth: F .. F + 9, F + 5 closed";
+    EXPECT_TRUE(Button(34002)->Flags() & GKHS_TRACK);
+    for (uint32_t id : {34003u, 34004u})
+        EXPECT_NE(dynamic_cast<GKIEditButton*>(GKFindButton(id)), nullptr) << id;
+    loaded.reset();
+
+    ASSERT_NE(Load("Environment.gkv", "Environment.gki"), nullptr);
+    EXPECT_TRUE(Button(21001)->Flags() & GKHS_DEFAULT);
+    EXPECT_NE(dynamic_cast<GKIPushButton*>(GKFindButton(21002)), nullptr);
+    for (uint32_t id : {21003u, 21004u}) {
+        EXPECT_NE(dynamic_cast<GKIPushButton*>(GKFindButton(id)), nullptr) << id;
+        EXPECT_GE(Button(id)->frameCount, 3u) << id << ": the third look is the inert one";
+    }
+    for (uint32_t id : {21006u, 21008u}) {
+        auto* slider = dynamic_cast<GKIScrollBar*>(GKFindButton(id));
+        ASSERT_NE(slider, nullptr) << id;
+        EXPECT_TRUE(slider->style & GKSS_HORIZONTAL) << id;
+    }
+    EXPECT_NE(GKFindButton(21007), nullptr);
+}
+
 TEST_F(FrontEndDataTest, TheSoundsTextsAndPagesShip) {
     ASSERT_TRUE(GKAddSourceFile(GK_SOUNDS_VOLUME, 0));
     for (int id : {3400, 3900, 3901, 3902, 3903, 3904, 3905, 3906, 3917, 3918, 3919,

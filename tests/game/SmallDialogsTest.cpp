@@ -4,15 +4,19 @@
 #include <vector>
 
 #include "game/FanglerList.h"
+#include "game/GenericBox.h"
 #include "game/LevelState.h"
 #include "game/OpenLevel.h"
 #include "game/ProgInterface.h"
+#include "game/screens/Environment.h"
 #include "game/screens/FanglerTitle.h"
 #include "game/screens/FangleratorSolved.h"
 #include "game/screens/PlayfieldScreens.h"
+#include "simulation/draw/PartColours.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/game/FrontEndTestFixture.h"
 #include "ui/GKIEditButton.h"
+#include "ui/GKIScrollBar.h"
 
 namespace {
 
@@ -169,6 +173,110 @@ TEST_F(SmallDialogsTest, TheTitleCardNamesThePuzzle) {
     const std::vector<std::string> requests = TakeStepRequests();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests.back(), "ClearVoiceQueue");
+}
+
+}  // namespace
+
+namespace {
+
+class EnvironmentDialogTest : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        MountScreenVolume("Environment.gkv");
+    }
+    void TearDown() override {
+        dialog.reset();
+        FrontEndTest::TearDown();
+    }
+    // The dialog's interface with its init run, as the dialog shows it.
+    void Open(int32_t mode) {
+        SetGameMode(mode);
+        dialog.reset();
+        dialog.reset(LoadProgInterface("Environment.gki", 0, EnvironmentProcessLogic));
+        ASSERT_NE(dialog, nullptr);
+        EnvironmentInit(dialog.get(), "Environment.gki");
+    }
+    GKIScrollBar* Slider(uint32_t id) { return dynamic_cast<GKIScrollBar*>(GKFindButton(id)); }
+    std::unique_ptr<ProgInterface> dialog;
+};
+
+// Previous from the first background gives the last of the 39, next from the last the first.
+TEST_F(EnvironmentDialogTest, TheBackgroundsWrap) {
+    Sim().context.levelHeader.background = GetPartColourEntry(0);
+    Open(kModeBuilder);
+    ASSERT_EQ(EnvironmentState().background, 0);
+    EnvironmentProcessLogic(21003, 0);
+    EXPECT_EQ(EnvironmentState().background, 38);
+    EnvironmentProcessLogic(21004, 0);
+    EXPECT_EQ(EnvironmentState().background, 0);
+    EXPECT_TRUE(PuzzleModified) << "a background chosen while building";
+}
+
+// The sliders hold the level's gravity and air; OK takes what they show. Outside the builder a
+// moved slider goes back, and says why.
+TEST_F(EnvironmentDialogTest, TheSlidersAreTheLevelsAndMoveOnlyWhileBuilding) {
+    ASSERT_TRUE(GKAddSourceFile("Generic.gkv", 1));
+    ASSERT_TRUE(LoadGenericResources());
+    Sim().context.levelHeader.gravity = 300;
+    Sim().context.levelHeader.air = 40;
+    Open(kModePuzzle);
+    ASSERT_NE(Slider(21006), nullptr);
+    EXPECT_EQ(Slider(21006)->max, 512);
+    EXPECT_EQ(Slider(21008)->max, 128);
+    EXPECT_EQ(int32_t(Slider(21006)->pos), 300);
+    EXPECT_EQ(int32_t(Slider(21008)->pos), 40);
+    Slider(21006)->SetPos(100);
+    ASSERT_TRUE(platform::test::LoadInputScript("wait 300\ntext o"));
+    EnvironmentProcessLogic(21006, 0);
+    EXPECT_FALSE(platform::test::InputPending()) << "the message took the key";
+    EXPECT_EQ(int32_t(Slider(21006)->pos), 300) << "set back";
+
+    Open(kModeBuilder);
+    Slider(21006)->SetPos(100.6f);
+    Slider(21008)->SetPos(64);
+    EnvironmentProcessLogic(21006, 0);
+    EXPECT_EQ(int32_t(Slider(21006)->pos), 100) << "kept while building";
+    EnvironmentProcessLogic(21001, 0);
+    EXPECT_EQ(EnvironmentState().gravity, 100);
+    EXPECT_EQ(EnvironmentState().air, 64);
+    EXPECT_EQ(DialogResult, 21001);
+}
+
+// In a two-player match the background buttons hear nothing and show their third look.
+TEST_F(EnvironmentDialogTest, TheBackgroundButtonsAreInertInAMatch) {
+    Open(kModeTwoPlayer);
+    for (uint32_t id : {21003u, 21004u}) {
+        GKIButton* b = GKFindButton(id);
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(b->Flags() & GKHS_NOMESSAGE) << id;
+        EXPECT_FALSE(b->Flags() & GKHS_TRACK) << id;
+        EXPECT_EQ(b->currentFrame, b->firstFrame + 2) << id;
+    }
+}
+
+// After the dialog: the unsaved-changes flag is set only by a change, and the level takes what
+// the dialog holds; Escape keeps a background chosen and drops the sliders' moves.
+TEST_F(EnvironmentDialogTest, ClosingStoresAndMarksOnlyAChange) {
+    LevelHeader& h = Sim().context.levelHeader;
+    h.gravity = 272;
+    h.air = 67;
+    h.background = GetPartColourEntry(5);
+    SetGameMode(kModePuzzle);
+    PuzzleModified = false;
+    ASSERT_TRUE(platform::test::LoadInputScript("wait 200\nkey escape"));
+    EnvironmentShow();
+    EXPECT_FALSE(PuzzleModified) << "nothing changed";
+    EXPECT_EQ(h.gravity, 272);
+
+    SetGameMode(kModeBuilder);
+    // Next background (at (390, 186) of the dialog of 460 x 300 centred), then Escape.
+    ASSERT_TRUE(platform::test::LoadInputScript(
+        "wait 200\nmove 580 356\npress left\nwait 60\nrelease left\nwait 200\nkey escape"));
+    EnvironmentShow();
+    EXPECT_TRUE(PuzzleModified);
+    EXPECT_EQ(h.background, GetPartColourEntry(6)) << "Escape keeps the background chosen";
+    EXPECT_EQ(h.gravity, 272);
 }
 
 }  // namespace
