@@ -75,16 +75,15 @@ void ListHomemade() {
 }
 
 void ListBuiltIn(int32_t category) {
-    const std::string prefix = LevelFileName(category, 0);
     int32_t misses = 0;
     for (int32_t n = 0; misses < kFanglerListMisses; ++n) {
         if (Player.GetStatus(int32_t(CategoryStart[category]) + n) == kSkippedStatus) continue;
-        char name[64];
-        std::snprintf(name, sizeof name, "%s%02d.LEV", prefix.c_str(), n);
+        // The level files' own spelling: an exact name is found without a folder scan.
+        const std::string name = LevelFileName(category, n + 1);
         GKFile f;
         uint16_t magic = 0, version = 0;
-        if (!f.Open(name, "rb") || !ReadU16(f, magic) || !ReadU16(f, version) || magic != kLevelFileMagic ||
-            version < kOldestVersion || version > kLevelFileVersion) {
+        if (!f.Open(name.c_str(), "rb") || !ReadU16(f, magic) || !ReadU16(f, version) ||
+            magic != kLevelFileMagic || version < kOldestVersion || version > kLevelFileVersion) {
             ++misses;
             continue;
         }

@@ -353,3 +353,23 @@ TEST_F(FrontEndFaultTest, TheMaskOutsideItsBitmapNamesNoButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// The chain as a player meets it: a click cuts the intro, the menu's loading dialog runs, and
+// Play then leads to the first puzzle (its title card closed with Escape).
+TEST_F(StartChainTest, AClickCutsTheIntroAndPlayLeadsToTheFirstPuzzle) {
+    LoadPartTypes();
+    IntroShow();
+    Frames(20);
+    ClickAt(400, 300);
+    ASSERT_NE(GKFindButton(kMenuPlay), nullptr);
+    EXPECT_EQ(LoadingPartsState().items, 844);
+    Frames(5);
+    const GKRect r = Rect(kMenuPlay);
+    ClickAt(r.x + r.w / 2, r.y + r.h / 2, "wait 500\nkey escape");
+    EXPECT_EQ(GameMode(), kModePuzzle);
+    EXPECT_STREQ(Sim().context.levelHeader.name, "First Steps");
+}
+
+}  // namespace
