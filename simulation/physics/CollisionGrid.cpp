@@ -147,6 +147,16 @@ void TakeSet(const CollisionGrid& g, uint64_t* set, int32_t after, std::vector<G
         }
 }
 
+// The slot's part filed where its rectangle now is.
+void Refile(CollisionGrid& g, int32_t slot) {
+    CollisionGrid::Slot now{g.slots[slot].part};
+    PlaceOf(now.part, now);
+    if (SamePlace(g.slots[slot], now)) return;
+    Unfile(g, slot);
+    g.slots[slot] = now;
+    File(g, slot);
+}
+
 // The filing kept since the last live window, brought up to where the parts now are; false (and
 // the filing left as it was) when the walk is no longer the one filed.
 bool RefreshFiling(SimWorld& world, CollisionGrid& g) {
@@ -157,14 +167,8 @@ bool RefreshFiling(SimWorld& world, CollisionGrid& g) {
     }
     if (i != g.slots.size()) return false;
     for (int32_t slot = 0; slot < static_cast<int32_t>(g.slots.size()); ++slot) {
-        Part* p = g.slots[slot].part;
-        p->gridSlot = slot;
-        CollisionGrid::Slot now{p};
-        PlaceOf(p, now);
-        if (SamePlace(g.slots[slot], now)) continue;
-        Unfile(g, slot);
-        g.slots[slot] = now;
-        File(g, slot);
+        g.slots[slot].part->gridSlot = slot;
+        Refile(g, slot);
     }
     return true;
 }
@@ -187,12 +191,7 @@ void RefileInCollisionGrid(SimWorld& world, Part* part) {
     if (!g.active || !g.built) return;
     int32_t slot = part->gridSlot;
     if (slot < 0 || slot >= static_cast<int32_t>(g.slots.size()) || g.slots[slot].part != part) return;
-    CollisionGrid::Slot now{part};
-    PlaceOf(part, now);
-    if (SamePlace(g.slots[slot], now)) return;
-    Unfile(g, slot);
-    g.slots[slot] = now;
-    File(g, slot);
+    Refile(g, slot);
 }
 
 const std::vector<GridHit>& QueryCollisionGrid(SimWorld& world, const GridRect& r, int32_t after) {

@@ -18,14 +18,6 @@ protected:
         box = TypeBuilder(40).Box(10, 10).Moving().Build();
         wall = TypeBuilder(41).Box(40, 10).Fixed().Build();
     }
-    // Moves the part from where it is by (dx, dy), as the motion step does.
-    static void Move(Part* p, int32_t dx, int32_t dy) {
-        p->prevX = p->x;
-        p->prevY = p->y;
-        p->x += dx;
-        p->y += dy;
-        UpdateBounds(Sim(), p);
-    }
     int32_t box = 0, wall = 0;
 };
 
@@ -40,7 +32,7 @@ TEST_F(Collisions, AnUnmovedPartNeverCollides) {
 TEST_F(Collisions, ABoxDroppedOnAWallTouchesThenRests) {
     Part* w = Place(wall, 0, 100);
     Part* b = Place(box, 5, 85);
-    Move(b, 0, 10);
+    MoveTestPart(b, 0, 10);
     ASSERT_TRUE(CollidePart(Sim(), b));
     EXPECT_EQ(b->contact, w);
     EXPECT_EQ(b->contactAngle, 0);
@@ -48,14 +40,14 @@ TEST_F(Collisions, ABoxDroppedOnAWallTouchesThenRests) {
     EXPECT_EQ(b->y, 90) << "the bottom corners one pixel above the wall";
     EXPECT_EQ(b->contactSide[0] + b->contactSide[1], 2);
 
-    Move(b, 0, 6);
+    MoveTestPart(b, 0, 6);
     ASSERT_TRUE(CollidePart(Sim(), b));
     EXPECT_EQ(b->runFlags & 0x7, kRunTouchingFixed | kRunResting);
     EXPECT_EQ(b->y, 90);
 
     // Sliding along the floor it keeps resting: the contact angle repeats.
     b->runFlags &= ~0x7u;
-    Move(b, 3, 2);
+    MoveTestPart(b, 3, 2);
     ASSERT_TRUE(CollidePart(Sim(), b));
     EXPECT_EQ(b->runFlags & kRunResting, kRunResting);
     EXPECT_EQ(b->x, 8);
@@ -71,7 +63,7 @@ TEST_F(Collisions, TheExtendedEndOfAnEdgeMisses) {
         FreeAllParts(Sim());
         Place(wall, 0, 100);
         Part* b = Place(box, r.x, 85);
-        Move(b, 0, 6);  // the bottom corners reach the wall's top line exactly
+        MoveTestPart(b, 0, 6);  // the bottom corners reach the wall's top line exactly
         EXPECT_EQ(CollidePart(Sim(), b), r.hit) << r.x;
     }
 }
@@ -87,7 +79,7 @@ TEST_F(Collisions, ContactsWithCountsFixedPartsAreFixedContacts) {
         Part* p = Place(platform, 0, 100);
         p->shapeFlags |= r.platformShape;
         Part* b = Place(box, 5, 85);
-        Move(b, 0, 10);
+        MoveTestPart(b, 0, 10);
         ASSERT_TRUE(CollidePart(Sim(), b));
         EXPECT_EQ(b->runFlags & (kRunTouchingFixed | kRunTouchingMoving), r.expected);
     }
@@ -98,7 +90,7 @@ TEST_F(Collisions, PairsThatMayOverlapPassThrough) {
     TypeBuilder(42).Box(40, 10).Moving().Build();
     Place(42, 0, 100);
     Part* b = Place(12, 5, 85);
-    Move(b, 0, 10);
+    MoveTestPart(b, 0, 10);
     EXPECT_FALSE(CollidePart(Sim(), b));
     EXPECT_EQ(b->y, 95);
 }
@@ -109,7 +101,7 @@ TEST_F(Collisions, AFallingCornerHitsAWallCornerTheOtherWayRound) {
     int32_t wedge = TypeBuilder(44).Points(20, 20, {{0, 0}, {19, 0}, {19, 19}}).Moving().Build();
     Part* wallPart = Place(wall, 0, 100);
     Part* w = Place(wedge, 25, 78);
-    Move(w, 0, 10);
+    MoveTestPart(w, 0, 10);
     ASSERT_TRUE(CollidePart(Sim(), w));
     EXPECT_EQ(w->contact, wallPart);
     EXPECT_EQ(w->shapeFlags & kShapeCornerContact, kShapeCornerContact);

@@ -34,14 +34,6 @@ protected:
         EXPECT_EQ(got.runFlags, want.runFlags);
         EXPECT_EQ(got.shapeFlags, want.shapeFlags);
     }
-    // Moves the part by (dx, dy) from where it stands, as the motion step does.
-    static void Move(Part* p, int32_t dx, int32_t dy) {
-        p->prevX = p->x;
-        p->prevY = p->y;
-        p->x += dx;
-        p->y += dy;
-        UpdateBounds(Sim(), p);
-    }
 };
 
 // Every mover of a crowded scene collides three times from the same state: by the walks alone,
@@ -58,7 +50,7 @@ TEST_F(PairAnswersTest, AnAnswerMetAgainDoesWhatTheWalksDid) {
     std::vector<Part*> movers;
     for (int32_t i = 0; i < 10; ++i) Place(wedge, in(0, 100), in(0, 100));
     for (int32_t i = 0; i < 60; ++i) movers.push_back(Place(i % 3 ? ball : box, in(0, 110), in(0, 110)));
-    for (Part* m : movers) Move(m, in(-10, 10), in(-10, 10));
+    for (Part* m : movers) MoveTestPart(m, in(-10, 10), in(-10, 10));
     for (Part* m : movers) m->contact = in(0, 1) ? movers[size_t(in(0, 59))] : nullptr;
     BeginCollisionGrid(Sim());
     int32_t hits = 0;
@@ -95,7 +87,7 @@ TEST_F(PairAnswersTest, AnOutlineLoadedAgainIsWalkedAfresh) {
     const int32_t floor = TypeBuilder(41).Box(40, 20).Fixed().Build();
     Place(floor, 0, 100);
     Part* m = Place(box, 25, 85);
-    Move(m, 0, 8);
+    MoveTestPart(m, 0, 8);
     BeginCollisionGrid(Sim());
     const Part before = *m;
     ASSERT_TRUE(CollidePart(Sim(), m, true)) << "it lands on the flat floor";

@@ -45,6 +45,14 @@ Part* PlaceTestPart(int32_t type, int32_t x, int32_t y) {
     return p;
 }
 
+void MoveTestPart(Part* part, int32_t dx, int32_t dy) {
+    part->prevX = part->x;
+    part->prevY = part->y;
+    part->x += dx;
+    part->y += dy;
+    UpdateBounds(Sim(), part);
+}
+
 Part* SimTest::Place(int32_t type, int32_t x, int32_t y) { return PlaceTestPart(type, x, y); }
 
 void ShippedPartSet::SetUp() {

@@ -21,6 +21,9 @@ struct SimHooksDouble {
 // A part of the type placed at (x, y) as its start, in the list its type belongs to; null when
 // the pool is used up.
 Part* PlaceTestPart(int32_t type, int32_t x, int32_t y);
+// Moves the part by (dx, dy) from where it stands, as the motion step does: its previous place is
+// where it stood, and its bounds follow.
+void MoveTestPart(Part* part, int32_t dx, int32_t dy);
 
 // A fresh world with a pool of 175 parts and the hook double, over fresh graphics, sound, core and
 // platform layers.
