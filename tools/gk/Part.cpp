@@ -24,6 +24,7 @@
 #include "tools/gk/ImageSource.h"
 #include "tools/gk/JsonSource.h"
 #include "tools/gk/PartIcons.h"
+#include "tools/gk/PartInfo.h"
 #include "tools/gk/PartSolve.h"
 #include "tools/gk/PartSource.h"
 
@@ -65,6 +66,12 @@ icons/NNN.svg of --art when there is one, else the type's first frame scaled dow
 with neither is refused, named:
 
     gk part icons --parts Parts.gkv --art data PartIcons.gkb
+
+info writes the part information table "Info.gkt": line t is "t", a tab, type t's "name", a tab
+and its "description" from the folder's t/Part.json, both empty where there is no source or no
+such key:
+
+    gk part info data/parts Info.gkt
 )";
 
 using gk::JsonSource;
@@ -177,7 +184,7 @@ bool gk::ReadInt(const JsonSource& source, const json& node, int64_t low, int64_
 
 bool gk::ReadPartSource(const JsonSource& source, const json& root, PartFileContent& c) {
     if (!source.OnlyKeys(root, {"type", "density", "mass", "elasticity", "friction", "terminalSpeed", "image",
-                                "minSize", "maxSize", "variants", "frames", "name", "states"}))
+                                "minSize", "maxSize", "variants", "frames", "name", "states", "description"}))
         return false;
     for (const char* key : {"type", "image", "frames"})
         if (!root.contains(key)) return !source.Error(std::string("no \"") + key + "\"");
@@ -514,6 +521,12 @@ void Register(CLI::App& root) {
                     "A folder must ship every type id 0-280 as the game loads them");
     check->add_option("--sounds", options->sounds, "Sound volume or folder the handlers' sounds must be in");
     gk::SetAction(*check, [target, options] { return Check(*target, *options); });
+
+    CLI::App* info = part->add_subcommand("info", "Write the part information table (Info.gkt)");
+    auto infoParts = std::make_shared<std::string>(), infoTable = std::make_shared<std::string>();
+    info->add_option("PARTS_DIR", *infoParts, "Folder of the part sources, a folder per type id")->required();
+    info->add_option("OUT", *infoTable, "Table to write (Info.gkt)")->required();
+    gk::SetAction(*info, [infoParts, infoTable] { return gk::BuildPartInfo(*infoParts, *infoTable); });
 
     CLI::App* icons = part->add_subcommand("icons", "Write the parts bin's icon table");
     auto iconParts = std::make_shared<std::string>(), art = std::make_shared<std::string>();
