@@ -4,8 +4,8 @@ needs of its solution.
 
 For each data/levels/FnglCCNN.json (CC 01 to 05) the script builds the level with gk and runs it:
   - in mode 9 (the solution shown, spares in the bin) it solves by frame 900;
-  - in mode 0 (every free part in the bin) it does not solve;
-  - in mode 9 with any one needed free part left in the bin (made spare) it does not solve;
+  - in mode 0 (every free part in the bin) it does not solve within a run's 1350 frames;
+  - in mode 9 with any one needed free part left in the bin (made spare) it does not either;
 and the source keeps its category's counts: free parts, spares (categories 03 and 04 only), 1-3
 hints. gk level check, which the data build runs over the set, holds each file to the rest (--check
 runs it here too).
@@ -26,7 +26,8 @@ import sys
 import tempfile
 
 LEVELS = pathlib.Path(__file__).resolve().parent.parent / "data" / "levels"
-LIMIT = 900
+LIMIT = 900  # the solution solves by this frame
+RUN_FRAMES = 1350  # the frames a run is given: nothing less than the solution solves within them
 # Category: (fewest free parts, most free parts, spares allowed).
 CATEGORIES = {1: (2, 4, False), 2: (3, 6, False), 3: (4, 8, True), 4: (5, 12, True), 5: (4, 8, False)}
 
@@ -136,9 +137,9 @@ class Checker:
                 errors[src.stem] = (r.stdout + r.stderr).strip()
         return errors
 
-    def run(self, lev, mode, png=None):
+    def run(self, lev, mode, png=None, limit=LIMIT):
         """(solved, frames) of a headless run in a mode."""
-        args = ["level", "run", str(lev), "--mode", str(mode), "--limit", str(LIMIT)]
+        args = ["level", "run", str(lev), "--mode", str(mode), "--limit", str(limit)]
         if png:
             args += ["--png", str(png)]
         r = self.gk_run(*args)
@@ -168,14 +169,14 @@ class Checker:
             faults.append(f"mode 9 does not solve by frame {LIMIT}")
         if png:
             sheet(png, pathlib.Path(png_dir) / (puzzle.name + ".png"))
-        if self.run(lev, 0)[0]:
+        if self.run(lev, 0, limit=RUN_FRAMES)[0]:
             faults.append("mode 0 (free parts in the bin) solves")
         for level, part in puzzle.variants.items():
             if part is None:
                 continue
             if level in errors:
                 faults.append(f"without {part}: {errors[level]}")
-            elif self.run(lev_dir / (level + ".lev"), 9)[0]:
+            elif self.run(lev_dir / (level + ".lev"), 9, limit=RUN_FRAMES)[0]:
                 faults.append(f"solves with {part} left in the bin")
         summary = f"{puzzle.name}: {'solved' if solved else 'UNSOLVED'} at {frames}, free {len(puzzle.needed)}" + (
             f" + {len(puzzle.spares)} spare" if puzzle.spares else "")
