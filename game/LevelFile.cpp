@@ -106,19 +106,20 @@ void ReadRope(const LevelRopeField& f, int32_t k, Part* part) {
     }
 }
 
-// Lets a rope go of its ends: both end slots are cleared.
+// Lets a rope go of its ends: both end slots are cleared, and the ends are none, without anchors.
 void CutRope(RopeLink* link) {
     for (Part* end : {link->endA, link->endB})
         if (end)
             for (RopeLink*& r : end->rope)
                 if (r == link) r = nullptr;
     link->endA = link->endB = link->savedEndA = link->savedEndB = nullptr;
+    link->anchorA = link->anchorB = link->savedAnchorA = link->savedAnchorB = 0;
 }
 
-// After the records: a pulley may carry one rope, the one whose chain it is on. A rope whose chain
-// meets a pulley twice or a pulley of another rope is let go, and every rope slot left is one the
-// rope's own release clears (owner, end or chain pulley), so that freeing the parts later leaves
-// no slot pointing at a freed rope.
+// After the records: a rope hangs between two ends, and a pulley may carry one rope, the one whose
+// chain it is on. A rope with one end, or whose chain meets a pulley twice or a pulley of another
+// rope, is let go, and every rope slot left is one the rope's own release clears (owner, end or
+// chain pulley), so that freeing the parts later leaves no slot pointing at a freed rope.
 void MendRopes(const std::vector<Part*>& table) {
     std::vector<std::pair<Part*, RopeLink*>> claimed;
     auto claimOf = [&](const Part* p) -> RopeLink* {
@@ -129,6 +130,10 @@ void MendRopes(const std::vector<Part*>& table) {
     for (Part* owner : table) {
         RopeLink* link = owner ? owner->rope[0] : nullptr;
         if (!link || link->ropePart != owner) continue;
+        if (!link->endA || !link->endB) {
+            CutRope(link);
+            continue;
+        }
         std::vector<Part*> chain = RopePulleys(link);
         bool clash = false;
         for (size_t i = 0; i < chain.size() && !clash; ++i) {
@@ -445,6 +450,10 @@ bool LoadLevelFile(const char* path, std::vector<std::string>* refused) {
     ReadPartList(d, next, MovingPartList(Sim()), d.movingCount);
     DropUntakeable(table, refused);
     MendRopes(table);
+    for (const auto& [part, fault] : DropUnfilledLinkSlots(table))
+        if (refused)
+            refused->push_back(
+                GKFormat("record %d (type %d): %s", RecordOf(part), part->type, fault.c_str()));
     if (d.hasGoals && in.SeekTo(d.goalOffset)) ReadGoals(Sim(), &in, d.version);
     MendGoalRows(refused);
     GiveBackLoadTable();

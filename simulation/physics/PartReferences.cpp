@@ -1,7 +1,11 @@
 #include "simulation/physics/PartReferences.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/GKFormat.h"
 #include "simulation/parts/Explosives.h"
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/RopePulled.h"
 #include "simulation/physics/Links.h"
 #include "simulation/world/PartTypeIds.h"
@@ -122,8 +126,8 @@ private:
         RopeLink* rope = part_->rope[k];
         if (!rope) return;
         if (rope->ropePart == part_) {
-            RopeEnd(rope, rope->endA, rope->savedEndA, rope->anchorA);
-            RopeEnd(rope, rope->endB, rope->savedEndB, rope->anchorB);
+            RopeEnd(rope, rope->endA, rope->savedEndA, rope->anchorA, rope->savedAnchorA);
+            RopeEnd(rope, rope->endB, rope->savedEndB, rope->anchorB, rope->savedAnchorB);
             return;
         }
         if (part_->type == kPulley) {
@@ -141,13 +145,19 @@ private:
         if (!ends) return;  // it ends the rope at its other anchor, which names the rope too
         if (!Fault(GKFormat("it cannot take a rope at anchor %d", k))) return;
         part_->rope[k] = nullptr;
-        for (auto [end, saved] : {std::pair{&rope->endA, &rope->savedEndA}, {&rope->endB, &rope->savedEndB}})
-            if (*end == part_) *end = *saved = nullptr;
+        if (rope->endA == part_) LetEndGo(rope->endA, rope->savedEndA, rope->anchorA, rope->savedAnchorA);
+        if (rope->endB == part_) LetEndGo(rope->endB, rope->savedEndB, rope->anchorB, rope->savedAnchorB);
+    }
+
+    // An end let go is none, with no anchor: the anchor of an end that is none means nothing.
+    static void LetEndGo(Part*& end, Part*& saved, int8_t& anchor, int8_t& savedAnchor) {
+        end = saved = nullptr;
+        anchor = savedAnchor = 0;
     }
 
     // The owner's view of one end: the end has that anchor, names the rope there, and is not the
     // other end too.
-    void RopeEnd(RopeLink* rope, Part*& end, Part*& saved, int8_t anchor) {
+    void RopeEnd(RopeLink* rope, Part*& end, Part*& saved, int8_t& anchor, int8_t& savedAnchor) {
         Part* e = end;
         if (!e) return;
         bool second = &end == &rope->endB;
@@ -162,7 +172,7 @@ private:
         bool shared = second && rope->endA == e && rope->anchorA == anchor;
         if (e != part_ && (anchor == 0 || anchor == 1) && e->rope[anchor] == rope && !shared)
             e->rope[anchor] = nullptr;
-        end = saved = nullptr;
+        LetEndGo(end, saved, anchor, savedAnchor);
     }
 
     Part* part_;
@@ -178,3 +188,30 @@ std::vector<std::string> ReferenceFaults(const Part* part) {
 }
 
 std::vector<std::string> DropUntakeableReferences(Part* part) { return ReferenceWalk(part, true).Run(); }
+
+std::vector<std::pair<const Part*, std::string>> DropUnfilledLinkSlots(const std::vector<Part*>& parts) {
+    // The slots the ropes' chains run through: each end's at its anchor, both of each pulley's.
+    std::vector<std::pair<const Part*, int32_t>> chained;
+    for (const Part* p : parts) {
+        const RopeLink* rope = p ? p->rope[0] : nullptr;
+        if (!rope || rope->ropePart != p || !rope->endA || !rope->endB) continue;
+        chained.push_back({rope->endA, rope->anchorA});
+        chained.push_back({rope->endB, rope->anchorB});
+        for (const Part* pulley : RopePulleys(rope))
+            chained.insert(chained.end(), {{pulley, 0}, {pulley, 1}});
+    }
+    auto filled = [&](const Part* p, int32_t k) {
+        return p->link[k].kind != PartLink::Kind::Part || HasTrait(p->type, kTraitGear) ||
+               (k == 1 && (p->type == kPlunger || p->type == kDoubleCharge)) ||
+               std::find(chained.begin(), chained.end(), std::pair{p, k}) != chained.end();
+    };
+    std::vector<std::pair<const Part*, std::string>> faults;
+    for (Part* p : parts)
+        for (int32_t k = 0; p && k < 2; ++k) {
+            if (filled(p, k)) continue;
+            faults.push_back({p, GKFormat("its link %d names %s, which no rope or pair links it to", k,
+                                          TypeOf(p->link[k].part).c_str())});
+            p->link[k] = p->startLink[k] = PartLink{};
+        }
+    return faults;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "simulation/world/Part.h"
@@ -18,3 +19,9 @@ std::vector<std::string> ReferenceFaults(const Part* part);
 // Lets go of every reference ReferenceFaults names, on both sides, as if it had never been read,
 // and gives the same descriptions. A belt a part cannot own is freed.
 std::vector<std::string> DropUntakeableReferences(Part* part);
+
+// Lets go of each link slot of the parts that names a part where no rope's chain (between two
+// ends, over its pulleys), 22/55 pair or gear mesh puts one; gives each part with why. Only a read
+// asks this, once its ropes are mended: a run rewires chains as ropes are cut and hand their ends
+// over.
+std::vector<std::pair<const Part*, std::string>> DropUnfilledLinkSlots(const std::vector<Part*>& parts);

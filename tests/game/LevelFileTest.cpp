@@ -67,10 +67,11 @@ protected:
         Level().hints.Clear();
     }
     // Loads bytes through a memory file of that name.
-    static void Load(const std::vector<uint8_t>& bytes, const char* name = "t.lev") {
+    static void Load(const std::vector<uint8_t>& bytes, const char* name = "t.lev",
+                     std::vector<std::string>* refused = nullptr) {
         Empty();
         GKAddMemoryFile(name, bytes.data(), bytes.size(), 0);
-        LoadLevelFile(name);
+        LoadLevelFile(name, refused);
     }
     static int32_t Placed() {
         int32_t n = 0;
@@ -460,16 +461,20 @@ TEST_F(LevelFile, ACutFileLoadsNothing) {
 }
 
 TEST_F(LevelFile, HostileFilesLoadSafely) {
-    // References far outside the table are none; a link to part 1 is kept.
+    // References far outside the table are none; so is a link in range to the other box, which no
+    // rope or pair fills.
     {
         FileBytes f(0x115);
         f.Header().Counts(0, 3).Part(static_cast<uint16_t>(box), 0, 0, 0, 2).Part(kPulley, 1, 1, 0, 300);
         f.Part(static_cast<uint16_t>(box), 2, 2, 0, -7).Tail(250, 1, 1);
-        Load(f.Bytes());
+        std::vector<std::string> refused;
+        Load(f.Bytes(), "t.lev", &refused);
         EXPECT_EQ(Placed(), 3);
-        for (Part* p : Parts(Sim(), kListMoving)) {
-            EXPECT_EQ(p->link[0].AsPart() != nullptr, p->startX == 0) << p->startX;
-        }
+        for (Part* p : Parts(Sim(), kListMoving)) EXPECT_EQ(p->link[0].AsPart(), nullptr) << p->startX;
+        EXPECT_EQ(refused,
+                  std::vector<std::string>{"record 0 (type " + std::to_string(box) +
+                                           "): its link 0 names a part of type " + std::to_string(box) +
+                                           ", which no rope or pair links it to"});
         EXPECT_EQ(Sim().goals.rows[0].part, nullptr);
     }
     // A pulley that owns its own rope and names itself as the rope's owner and its neighbour.

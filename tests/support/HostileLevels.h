@@ -20,4 +20,6 @@ inline constexpr HostileLevel kHostileLevels[] = {
     {"rope_on_a_programmable_ball",
      "record 0 (type 10): its rope ends on a part of type 87, which cannot take it at anchor 0"},
     {"frame_past_the_animation", "record 5 (type 0): it owns a belt, which only belt parts do"},
+    {"stray_links_and_a_rope_with_one_end",
+     "record 0 (type 10): its rope ends on a part of type 0, which cannot take it at anchor 1"},
 };

@@ -180,14 +180,8 @@ TEST_F(LevelCommand, TheDumpGivesBackWhatTheFileHolds) {
 // For every file of the level fuzz target's corpus, dump then build gives the bytes the library
 // saves after reading it: the source keeps all that a loaded level holds, whatever its file
 // stored (for the shipped levels and the demos, above, those bytes are the file's own). A
-// difference is shown as the two files' stored fields. The seeds below hold stored bytes the
-// source has no key for yet: they are dumped and built again, not compared.
+// difference is shown as the two files' stored fields.
 TEST_F(LevelCommand, DumpThenBuildGivesBackWhatTheLibraryReads) {
-    // Stored bytes no part uses that the library keeps: the places of anchors and a wheel a type has
-    // not, link slots no rope or pair fills, the anchor index of a rope end that is none.
-    const std::set<std::string> unkept = {"byte_background.lev", "current.lev",
-                                          "frame_past_the_animation.lev", "hints_after_goals.lev",
-                                          "oldest.lev"};
     const std::string seeds = testenv::SourcePath("fuzz/seeds/level_file");
     const std::vector<platform::DirectoryEntry> files = platform::ListDirectory(seeds + "/*.lev");
     ASSERT_GE(files.size(), std::size(kHostileLevels));
@@ -201,7 +195,7 @@ TEST_F(LevelCommand, DumpThenBuildGivesBackWhatTheLibraryReads) {
         const std::string saved = WriteBytes("saved.lev", BuildLevelFile());
         EmptyWorld();
         const std::string again = BuildFile(Write("dumped.json", Dump(file)), dir + "/again.lev");
-        if (unkept.count(e.name) || ReadBytes(again) == ReadBytes(saved)) continue;
+        if (ReadBytes(again) == ReadBytes(saved)) continue;
         ADD_FAILURE() << e.name << " dumped as\n"
                       << Read(dir + "/dumped.json") << "saved as\n"
                       << RawDump(saved) << "built again as\n"
@@ -452,6 +446,60 @@ TEST_F(LevelCommand, TheFirstPuzzleShipsAndItsSolutionSolvesIt) {
 
     EXPECT_EQ(Run({"level", "run", shipped, "--mode", "0", "--limit", "200", "--parts", GK_PARTS_VOLUME}), 1);
     EXPECT_EQ(output.rfind("stopped frames=201 ", 0), 0u) << output;
+}
+
+// build --out takes many sources in one call, each into the folder by its name, as one build of
+// each gives it; a refused source writes no file and fails the call, the others are written; two
+// sources of one name are refused.
+TEST_F(LevelCommand, BuildWritesManySourcesIntoAFolder) {
+    const std::string first = testenv::SourcePath("data/levels/Fngl0000.json");
+    const std::string second = Write("programmed.json", kProgrammed);
+    const std::string bad = Write("bad.json", R"({"parts": [{ "type": 0, "at": [40, 40], "colour": 3 }]})");
+    const std::string out = dir + "/out";
+    ASSERT_EQ(Run({"level", "build", "--out", out, first, second, "--parts", GK_PARTS_VOLUME}), 0) << errors;
+    EXPECT_EQ(ReadBytes(out + "/Fngl0000.lev"), ReadBytes(BuildFile(first, dir + "/one.lev")));
+    EXPECT_EQ(ReadBytes(out + "/programmed.lev"), ReadBytes(BuildFile(second, dir + "/two.lev")));
+
+    const std::string again = dir + "/again";
+    EXPECT_EQ(Run({"level", "build", "--out", again, bad, first, "--parts", GK_PARTS_VOLUME}), 1);
+    EXPECT_NE(errors.find("bad.json:1: unknown key \"colour\""), std::string::npos) << errors;
+    EXPECT_FALSE(platform::FileExists(again + "/bad.lev"));
+    EXPECT_TRUE(platform::FileExists(again + "/Fngl0000.lev"));
+
+    ASSERT_TRUE(platform::MakeDirectories(dir + "/sub"));
+    const std::string twin = Write("sub/Fngl0000.json", Read(first));
+    EXPECT_EQ(Run({"level", "build", "--out", dir + "/twins", first, twin, "--parts", GK_PARTS_VOLUME}), 1);
+    EXPECT_NE(errors.find(twin + ": another source gives Fngl0000.lev too"), std::string::npos) << errors;
+    EXPECT_EQ(Run({"level", "build", first, "--parts", GK_PARTS_VOLUME}), 1) << "SOURCE alone, no OUT";
+}
+
+// list gives a line per puzzle of a folder or a volume, in name order: free parts and spares by
+// type, hints, goals, the frame its solution solves by in mode 9 (as run prints it) and the types
+// no puzzle before it uses.
+TEST_F(LevelCommand, ListGivesEachPuzzlesPartsAndSolvingFrame) {
+    const std::string shipped = kLevels + "|Fngl0000.lev";
+    ASSERT_EQ(Run({"level", "run", shipped, "--parts", GK_PARTS_VOLUME}), 0) << errors;
+    const std::string frames = output.substr(14, output.find(" hash=") - 14);
+    const std::string firstLine =
+        "Fngl0000.lev \"First Steps\": free 2 x 1; spares none; hints 1; goals 1; "
+        "solves by frame " +
+        frames + "; first uses 0, 1, 2\n";
+    ASSERT_EQ(Run({"level", "list", kLevels, "--parts", GK_PARTS_VOLUME}), 0) << errors;
+    EXPECT_EQ(output, firstLine);
+
+    const std::string set = dir + "/set";
+    ASSERT_TRUE(platform::MakeDirectories(set));
+    BuildFile(testenv::SourcePath("data/levels/Fngl0000.json"), set + "/Fngl0000.lev");
+    BuildFile(Write("spares.json", R"({ "name": "Spares", "text": "t",
+  "parts": [ { "type": 0, "at": [48, 40], "locked": true }, { "type": 2, "at": [40, 328] },
+             { "type": 2, "at": [120, 328] }, { "type": 14, "at": [200, 200], "spare": true } ],
+  "goals": [ { "part": 0, "rect": [0, 0, 10, 10] } ] })"),
+              set + "/Fngl0001.lev");
+    ASSERT_EQ(Run({"level", "list", set, "--parts", GK_PARTS_VOLUME}), 0) << errors;
+    EXPECT_EQ(output, firstLine +
+                          "Fngl0001.lev \"Spares\": free 2 x 2; spares 14 x 1; hints 0; goals 1; "
+                          "not solved by frame 1350; first uses 14\n");
+    EXPECT_EQ(Run({"level", "list", dir + "/nowhere", "--parts", GK_PARTS_VOLUME}), 1);
 }
 
 // The run's pictures are the run loop's drawing, frame by frame as gk sim draws the machine's

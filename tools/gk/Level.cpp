@@ -37,20 +37,34 @@ those:
 
 "locked" parts stay placed when the puzzle is played; the others go to the parts bin, and in a
 reload (mode 9) stay placed unless they are "spare". Names and texts are at most 39 and 399
-characters, a hint's text at most 255. dump prints the source back (build, dump, build gives the
-same bytes); --raw prints the fields as stored. check says what a shipped puzzle keeps; run opens
-the level in a mode and runs it headless, printing "solved|stopped frames=N hash=H" (exit 0
-solved, 1 not, 2 a bad file); --png DIR writes each frame's playfield as gk sim run --png does:
+characters, a hint's text at most 255. A part may also give "activation" (its start value),
+"placedByPuzzle", "list" ("fixed" or "moving": stored in the other list than its type's),
+"hasBeltBit" (where it differs from what its type and belts give) and, for a part with
+properties of its own, "density", "elasticity", "friction" and "mass". "pairs" join a plunger
+(22) and its charge (55): [ { "plunger": "p", "charge": "c" } ]. "unusedAnchors" (two places,
+[x, y] or null) and "unusedWheel" ([x, y, r]) keep the places a file stores for anchors and a
+wheel its type has not.
+
+build --out DIR takes many sources and writes each as DIR/NAME.lev. dump prints the source back:
+build, dump, build gives the same bytes, and for any file the game reads, dump then build gives
+the bytes the game saves after reading it; --raw prints the fields as stored. check says what a
+shipped puzzle keeps. list prints a line per puzzle of a folder or volume: its name, free parts
+and spares (type x count), hints, goals, the frame its solution solves by in mode 9, and the types
+no puzzle before it uses. run opens the level in a mode and runs it headless, printing
+"solved|stopped frames=N hash=H" (exit 0 solved, 1 not, 2 a bad file); --png DIR writes each
+frame's playfield as gk sim run --png does:
 
     gk level build Fngl0000.json Fngl0000.lev
+    gk level build --out Levels/ levels/*.json
     gk level dump Fngl0000.lev
     gk level check Levels/
+    gk level list Levels.gkv
     gk level run Fngl0000.lev --mode 9 --limit 1350
     gk level run Fngl0000.lev --png frames/
 )";
 
 struct Options {
-    std::string input, output, parts, png;
+    std::string input, output, parts, png, outDir;
     std::vector<std::string> paths;
     bool raw = false;
     int32_t mode = 9, options = 0;
@@ -65,14 +79,46 @@ void EmptyWorld() {
     Sim().hooks = hooks;
 }
 
-int Build(const Options& o) {
+int BuildOne(const std::string& source, const std::string& output, const std::string& parts) {
     std::vector<uint8_t> bytes;
-    bool built = gk::BuildLevelBytes(o.input, o.parts, bytes);
+    bool built = gk::BuildLevelBytes(source, parts, bytes);
     EmptyWorld();
     if (!built) return 1;
-    if (!platform::WriteFileAtomic(o.output, bytes.data(), bytes.size()))
-        return gk::ToolError(o.output, "cannot write the level file");
+    if (!platform::WriteFileAtomic(output, bytes.data(), bytes.size()))
+        return gk::ToolError(output, "cannot write the level file");
     return 0;
+}
+
+// A source's file name without its folder and its last extension.
+std::string Stem(const std::string& path) {
+    size_t slash = path.find_last_of("/\\");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// SOURCE OUT, or with --out every source into the folder as NAME.lev. Every source is built; a
+// refused one writes no file.
+int Build(const Options& o) {
+    if (o.outDir.empty()) {
+        if (o.paths.size() != 2)
+            return gk::ToolError("gk level build", "give SOURCE OUT, or --out DIR and the sources");
+        return BuildOne(o.paths[0], o.paths[1], o.parts);
+    }
+    if (!platform::MakeDirectories(o.outDir))
+        return gk::ToolError(o.outDir, "cannot make the folder: " + platform::FileErrorText());
+    std::vector<std::string> stems;
+    int code = 0;
+    for (const std::string& source : o.paths) {
+        std::string stem = Stem(source);
+        if (std::find(stems.begin(), stems.end(), stem) != stems.end()) {
+            code = gk::ToolError(source, "another source gives " + stem + ".lev too");
+            continue;
+        }
+        stems.push_back(stem);
+        if (BuildOne(source, o.outDir + "/" + stem + ".lev", o.parts) != 0) code = 1;
+    }
+    return code;
 }
 
 int Dump(const Options& o) {
@@ -90,20 +136,11 @@ int Dump(const Options& o) {
     return 0;
 }
 
-// Every level file of a folder (in name order), or the one file named.
-std::vector<std::string> LevelFiles(const std::string& path) {
-    std::vector<std::string> files;
-    for (const platform::DirectoryEntry& entry : platform::ListDirectory(path + "/*.lev"))
-        if (!entry.isDirectory) files.push_back(path + "/" + entry.name);
-    if (files.empty() && !platform::DirectoryExists(path)) files.push_back(path);
-    return files;
-}
-
 int Check(const Options& o) {
     std::vector<std::string> files;
     for (const std::string& path : o.paths) {
-        std::vector<std::string> found = LevelFiles(path);
-        if (found.empty()) return gk::ToolError(path, "no level files (.lev) here");
+        std::vector<std::string> found = gk::LevelFilesIn(path);
+        if (found.empty()) return 1;
         files.insert(files.end(), found.begin(), found.end());
     }
     bool fine = true;
@@ -145,9 +182,13 @@ void Register(CLI::App& root) {
     auto o = std::make_shared<Options>();
     const char* partsHelp = "Part volume or folder (default: Parts.gkv on the search path)";
 
-    CLI::App* build = level->add_subcommand("build", "Build a level file from its source");
-    build->add_option("SOURCE", o->input, "Level source (.json)")->required();
-    build->add_option("OUT", o->output, "Level file to write")->required();
+    CLI::App* build = level->add_subcommand("build", "Build level files from their sources");
+    build
+        ->add_option("FILES", o->paths,
+                     "SOURCE OUT: a level source (.json) and the level file to write; "
+                     "with --out, the sources")
+        ->required();
+    build->add_option("--out", o->outDir, "Folder each source's level file goes to, as NAME.lev");
     build->add_option("--parts", o->parts, partsHelp);
     gk::SetAction(*build, [o] { return Build(*o); });
 
@@ -161,6 +202,15 @@ void Register(CLI::App& root) {
     check->add_option("PATH", o->paths, "Level files, or folders of them")->required();
     check->add_option("--parts", o->parts, partsHelp);
     gk::SetAction(*check, [o] { return Check(*o); });
+
+    CLI::App* list = level->add_subcommand("list", "List what each puzzle of a set holds");
+    list->add_option("PATH", o->input, "Folder of level files, or a volume of them (Levels.gkv)")->required();
+    list->add_option("--parts", o->parts, partsHelp);
+    gk::SetAction(*list, [o] {
+        int code = gk::ListLevels(o->input, o->parts);
+        EmptyWorld();
+        return code;
+    });
 
     CLI::App* run = level->add_subcommand("run", "Open a level and run it headless");
     run->add_option("FILE", o->input, "Level file")->required();

@@ -105,9 +105,18 @@ Json PartSource(const Part* p) {
         j["anchors"] = Json::array();
         for (int32_t k = 0; k < anchors; ++k) j["anchors"].push_back({p->anchorX[k], p->anchorY[k]});
     }
-    if ((has & kShapeWheel) && (p->wheelCentreX != made.wheelCentreX ||
-                                p->wheelCentreY != made.wheelCentreY || p->wheelRadius != made.wheelRadius))
-        j["wheel"] = {p->wheelCentreX, p->wheelCentreY, p->wheelRadius};
+    const bool wheelMoved = p->wheelCentreX != made.wheelCentreX || p->wheelCentreY != made.wheelCentreY ||
+                            p->wheelRadius != made.wheelRadius;
+    if ((has & kShapeWheel) && wheelMoved) j["wheel"] = {p->wheelCentreX, p->wheelCentreY, p->wheelRadius};
+    // The places a file keeps for anchors and a wheel the type has not.
+    const uint32_t anchorBits[2] = {kShapeAnchor, kShapeSecondAnchor};
+    if ((!(has & anchorBits[0]) && moved(0)) || (!(has & anchorBits[1]) && moved(1))) {
+        j["unusedAnchors"] = Json::array();
+        for (int32_t k = 0; k < 2; ++k)
+            j["unusedAnchors"].push_back(has & anchorBits[k] ? Json() : Json{p->anchorX[k], p->anchorY[k]});
+    }
+    if (!(has & kShapeWheel) && wheelMoved)
+        j["unusedWheel"] = {p->wheelCentreX, p->wheelCentreY, p->wheelRadius};
     if (bool(p->startShapeFlags & kShapeHasBelt) != GivenBeltBit(p))
         j["hasBeltBit"] = bool(p->startShapeFlags & kShapeHasBelt);
     if (p->playFlags & kPlayLocked) j["locked"] = true;

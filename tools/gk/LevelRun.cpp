@@ -99,6 +99,16 @@ gk::RunWindow::~RunWindow() {
 }
 
 int gk::RunLevel(const std::string& path, const LevelRun& run) {
+    LevelRunResult result;
+    int code = RunLevelQuietly(path, run, result);
+    if (code == 2) return code;
+    std::printf("%s frames=%" PRIu32 " hash=%016" PRIx64 "\n", result.solved ? "solved" : "stopped",
+                result.frames, result.hash);
+    return code;
+}
+
+int gk::RunLevelQuietly(const std::string& path, const LevelRun& run, LevelRunResult& result) {
+    result = LevelRunResult{};
     StoredLevel level;
     if (!ReadStoredLevel(path, level)) return 2;
     std::string why;
@@ -116,13 +126,11 @@ int gk::RunLevel(const std::string& path, const LevelRun& run) {
         pictures = std::make_unique<RunPictures>(run.png);
         if (!pictures->Open()) return 2;
     }
-    uint32_t frames = 0;
-    bool solved = RunOpenedLevel(run, frames);
+    result.solved = RunOpenedLevel(run, result.frames);
+    result.hash = HashMachine(Sim());
     const bool written = !pictures || pictures->Finish();
     pictures.reset();
     if (realClock) platform::UseVirtualClock(false);
     if (!written) return 2;
-    std::printf("%s frames=%" PRIu32 " hash=%016" PRIx64 "\n", solved ? "solved" : "stopped", frames,
-                HashMachine(Sim()));
-    return solved ? 0 : 1;
+    return result.solved ? 0 : 1;
 }

@@ -69,5 +69,21 @@ struct LevelRun {
 // "solved|stopped frames=N hash=H". Exit code: 0 solved, 1 not, 2 a file that cannot be read or a
 // picture that cannot be written.
 int RunLevel(const std::string& path, const LevelRun& run);
+// The same without the line: how the run ended, with the same exit code.
+struct LevelRunResult {
+    bool solved = false;
+    uint32_t frames = 0;
+    uint64_t hash = 0;
+};
+int RunLevelQuietly(const std::string& path, const LevelRun& run, LevelRunResult& result);
+
+// The level files of a folder (*.lev in name order) or of a volume (its .lev members in name
+// order, each as "VOLUME|MEMBER"), or the one file named; empty after a complaint naming the path.
+std::vector<std::string> LevelFilesIn(const std::string& path);
+
+// Prints a line per puzzle: its name, free parts and spares by type, hints, goals, the frame its
+// solution solves by in mode 9 and the types no puzzle before it uses. 0, or 1 when a file cannot
+// be read.
+int ListLevels(const std::string& path, const std::string& parts);
 
 }  // namespace gk

@@ -193,6 +193,48 @@ bool ShapeKeepsPlaces(SimWorld& world, Part* p) {
     return places() == given;
 }
 
+// [x, y, radius]: the centre a byte each, the radius a word, as a level file stores them.
+bool ReadWheel(const JsonSource& s, const json& node, int32_t w[3]) {
+    if (!ReadInts(s, node, 3, -0x8000, 0x7FFF, w)) return false;
+    for (int32_t k = 0; k < 2; ++k)
+        if (w[k] < -128 || w[k] > 127) return !s.Error(node[k], "expected a whole number from -128 to 127");
+    return true;
+}
+
+// The places a level file keeps for anchors and a wheel the part's type has not: nothing uses them,
+// but they stay in the file. "unusedAnchors" gives both slots, null for an anchor the type has.
+bool ReadUnusedPlaces(SimWorld& world, const JsonSource& s, const json& node, Part* p) {
+    const uint32_t has = PartType(world, p->type).initShapeFlags;
+    if (node.contains("unusedAnchors")) {
+        const json& list = node["unusedAnchors"];
+        if (!list.is_array() || list.size() != 2)
+            return !s.Error(JsonSource::Where(list), "expected two anchor places, [x, y] or null");
+        for (int32_t k = 0; k < 2; ++k) {
+            if (JsonSource::Value(list[k]).is_null()) continue;
+            int32_t xy[2] = {};
+            if (!ReadInts(s, list[k], 2, -128, 127, xy)) return false;
+            if (has & (k == 0 ? kShapeAnchor : kShapeSecondAnchor))
+                return !s.Error(JsonSource::Where(list[k]), "a part of type " + std::to_string(p->type) +
+                                                                " has anchor " + std::to_string(k) +
+                                                                ": its place goes in \"anchors\"");
+            p->anchorX[k] = static_cast<int8_t>(xy[0]);
+            p->anchorY[k] = static_cast<int8_t>(xy[1]);
+        }
+    }
+    if (node.contains("unusedWheel")) {
+        int32_t w[3] = {};
+        if (!ReadWheel(s, node["unusedWheel"], w)) return false;
+        if (has & kShapeWheel)
+            return !s.Error(
+                JsonSource::Where(node["unusedWheel"]),
+                "a part of type " + std::to_string(p->type) + " has a wheel: it goes in \"wheel\"");
+        p->wheelCentreX = static_cast<int8_t>(w[0]);
+        p->wheelCentreY = static_cast<int8_t>(w[1]);
+        p->wheelRadius = w[2];
+    }
+    return true;
+}
+
 // The list a part is stored in, where it is not its type's: "fixed" or "moving".
 bool ReadList(SimWorld& world, const JsonSource& s, const json& node, Part* p) {
     const std::string* list = JsonSource::Text(node);
@@ -205,10 +247,10 @@ bool ReadList(SimWorld& world, const JsonSource& s, const json& node, Part* p) {
 
 bool ReadPart(SimWorld& world, const JsonSource& s, const json& node, std::vector<bool>& loaded,
               gk::MachineUse use, gk::Machine& m) {
-    if (!s.OnlyKeys(node,
-                    {"name",       "type",           "at",      "v",          "list",     "frame", "flip",
-                     "size",       "anchors",        "wheel",   "hasBeltBit", "locked",   "spare", "value",
-                     "activation", "placedByPuzzle", "density", "elasticity", "friction", "mass"}))
+    if (!s.OnlyKeys(node, {"name",       "type",       "at",       "v",     "list",          "frame",
+                           "flip",       "size",       "anchors",  "wheel", "unusedAnchors", "unusedWheel",
+                           "hasBeltBit", "locked",     "spare",    "value", "activation",    "placedByPuzzle",
+                           "density",    "elasticity", "friction", "mass"}))
         return false;
     for (const char* key : {"type", "at"})
         if (!node.contains(key))
@@ -267,7 +309,7 @@ bool ReadPart(SimWorld& world, const JsonSource& s, const json& node, std::vecto
     }
     if (node.contains("wheel")) {
         int32_t w[3] = {};
-        if (!ReadInts(s, node["wheel"], 3, -128, 127, w)) return false;
+        if (!ReadWheel(s, node["wheel"], w)) return false;
         if (!KeepsShapeBit(world, use, type, kShapeWheel))
             return !s.Error(JsonSource::Where(node["wheel"]),
                             "a level file keeps no wheel on a part of type " + std::to_string(type) +
@@ -277,14 +319,15 @@ bool ReadPart(SimWorld& world, const JsonSource& s, const json& node, std::vecto
         p->wheelRadius = w[2];
         p->shapeFlags |= kShapeWheel;
     }
+    if (!ReadUnusedPlaces(world, s, node, p)) return false;
     PlaceAtStart(p, at[0], at[1]);
     p->startShapeFlags = p->shapeFlags;
     UpdateBounds(world, p);
-    if (use == gk::MachineUse::Level && (node.contains("anchors") || node.contains("wheel")) &&
-        !ShapeKeepsPlaces(world, p))
-        return !s.Error(JsonSource::Where(node.contains("anchors") ? node["anchors"] : node["wheel"]),
-                        "a part of type " + std::to_string(type) +
-                            " places its anchors and wheel itself: a level file does not keep these");
+    for (const char* key : {"anchors", "wheel", "unusedAnchors", "unusedWheel"})
+        if (use == gk::MachineUse::Level && node.contains(key) && !ShapeKeepsPlaces(world, p))
+            return !s.Error(JsonSource::Where(node[key]),
+                            "a part of type " + std::to_string(type) +
+                                " places its anchors and wheel itself: a level file does not keep these");
     MovePartToList(world, p);
     if (node.contains("list") && !ReadList(world, s, node["list"], p)) return false;
     m.parts.push_back(p);

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "core/GKFile.h"
-#include "core/GKFileBytes.h"
 #include "core/GKString.h"
 #include "core/GKVolumeWriter.h"
 #include "platform/Files.h"
 #include "tools/gk/Command.h"
+#include "tools/gk/VolumeListing.h"
 
 namespace {
 
@@ -31,13 +31,7 @@ struct PackOptions {
     std::string key;
 };
 
-// One member as the file says it is.
-struct Listing {
-    std::string name;
-    uint32_t hash = 0;
-    uint32_t offset = 0;
-    uint32_t size = 0;
-};
+using Listing = gk::VolumeListing;
 
 // True when the member is one of the names asked for (ignoring case), or none were asked for.
 bool IsWanted(const Listing& member, const std::vector<std::string>& wanted) {
@@ -114,42 +108,6 @@ int Pack(const PackOptions& o) {
     return 0;
 }
 
-// Reads the header and every member record; on a problem, prints it and returns false.
-bool ReadListing(const std::string& path, GKVolumeHeader& header, std::vector<Listing>& members) {
-    if (!gk::Readable(path)) return false;
-    std::FILE* stream = platform::OpenFile(path, "rb");
-    if (!stream) return gk::ToolError(path, "cannot open") == 0;
-    bool ok = GKReadVolumeHeader(stream, header);
-    if (!ok) gk::ToolError(path, "not a volume (magic, version above 2000, no entries, key or table)");
-    std::fseek(stream, 0, SEEK_END);
-    int64_t length = std::ftell(stream);
-    int width = GKVolumeNameField(header.version);
-    for (size_t i = 0; ok && i < header.entries.size(); ++i) {
-        const GKVolumeEntry& entry = header.entries[i];
-        uint8_t record[kVolumeNameBuffer + 4] = {};
-        std::string where = "entry " + std::to_string(i) + " at offset " + std::to_string(entry.offset);
-        if (static_cast<int64_t>(entry.offset) + width + 4 > length ||
-            std::fseek(stream, entry.offset, SEEK_SET) != 0 ||
-            std::fread(record, 1, static_cast<size_t>(width) + 4, stream) != static_cast<size_t>(width) + 4) {
-            ok = gk::ToolError(path, where + ": record outside the file") == 0;
-            break;
-        }
-        Listing member;
-        const uint8_t* nameEnd = std::find(record, record + width, uint8_t{0});
-        member.name.assign(reinterpret_cast<const char*>(record), static_cast<size_t>(nameEnd - record));
-        member.hash = entry.hash;
-        member.offset = entry.offset;
-        member.size = GKGetU32(record + width);
-        if (static_cast<int64_t>(entry.offset) + width + 4 + member.size > length) {
-            ok = gk::ToolError(path, where + ": member \"" + member.name + "\" runs past the end") == 0;
-            break;
-        }
-        members.push_back(std::move(member));
-    }
-    std::fclose(stream);
-    return ok;
-}
-
 // The game's reader finds a name by its hash at the first entry that has it, then checks the
 // record's name: a member is found only when its record's name hashes to its own entry and no
 // earlier entry shares that hash. Prints a line for each other member and returns their count.
@@ -178,7 +136,7 @@ int UnconfirmedMembers(const std::string& path, const GKVolumeHeader& header,
 int List(const std::string& path) {
     GKVolumeHeader header;
     std::vector<Listing> members;
-    if (!ReadListing(path, header, members)) return 1;
+    if (!gk::ReadVolumeListing(path, header, members)) return 1;
     std::cout << "version " << header.version << ", " << members.size() << " members\n";
     for (const Listing& m : members) std::cout << m.name << '\t' << m.size << '\n';
     return 0;
@@ -195,7 +153,7 @@ bool ReadMember(const std::string& volume, const std::string& name, std::vector<
 int Extract(const std::string& path, const std::string& outDir, const std::vector<std::string>& wanted) {
     GKVolumeHeader header;
     std::vector<Listing> members;
-    if (!ReadListing(path, header, members)) return 1;
+    if (!gk::ReadVolumeListing(path, header, members)) return 1;
     for (const std::string& name : wanted)
         if (std::none_of(members.begin(), members.end(),
                          [&](const Listing& m) { return IsWanted(m, {name}); }))
@@ -221,7 +179,7 @@ int Extract(const std::string& path, const std::string& outDir, const std::vecto
 int Verify(const std::string& path) {
     GKVolumeHeader header;
     std::vector<Listing> members;
-    if (!ReadListing(path, header, members)) return 1;
+    if (!gk::ReadVolumeListing(path, header, members)) return 1;
     int problems = UnconfirmedMembers(path, header, members, {});
     for (const Listing& m : members) {
         std::vector<uint8_t> data;
