@@ -50,6 +50,17 @@ protected:
         EXPECT_EQ(Run({"level", "dump", lev, "--parts", GK_PARTS_VOLUME}), 0) << errors;
         return output;
     }
+    // Builds the source and checks it: it passes without a fault, else check fails naming it.
+    void ExpectCheck(const char* what, const std::string& source, const char* fault) {
+        std::string lev = Build("checked", source);
+        int code = Run({"level", "check", lev, "--parts", GK_PARTS_VOLUME});
+        if (!fault) {
+            EXPECT_EQ(code, 0) << what << ": " << errors;
+            return;
+        }
+        EXPECT_EQ(code, 1) << what;
+        EXPECT_NE(errors.find(fault), std::string::npos) << what << ": " << errors;
+    }
     std::string RawDump(const std::string& lev) {
         EXPECT_EQ(Run({"level", "dump", lev, "--raw"}), 0) << errors;
         return output;
@@ -341,9 +352,94 @@ TEST_F(LevelCommand, RefusalsNameTheFileAndTheReason) {
     }
 }
 
+// Each shipped puzzle keeps what an authored puzzle keeps (the set as a whole is not complete yet:
+// its rules are below).
 TEST_F(LevelCommand, TheShippedLevelsPassTheCheck) {
-    ASSERT_EQ(Run({"level", "check", GK_BINARY_DIR "/data/Levels", "--parts", GK_PARTS_VOLUME}), 0) << errors;
+    std::vector<std::string> args = {"level", "check"};
+    for (const platform::DirectoryEntry& e : platform::ListDirectory(GK_BINARY_DIR "/data/Levels/*.lev"))
+        args.push_back(GK_BINARY_DIR "/data/Levels/" + e.name);
+    ASSERT_GT(args.size(), 2u);
+    args.insert(args.end(), {"--parts", GK_PARTS_VOLUME});
+    ASSERT_EQ(Run(args), 0) << errors;
     EXPECT_EQ(errors, "");
+}
+
+// What an authored puzzle keeps beyond its stored fields: its texts and hints, its goal section's
+// words, parts, hints and goals inside the playfield, a free part, and a solution the player
+// rebuilds from the bin (sizes the handles reach, frames turning reaches, flips its type allows,
+// each free part taken by the pick at its middle).
+TEST_F(LevelCommand, CheckNamesWhatAnAuthoredPuzzleKeeps) {
+    struct Case {
+        const char* what;
+        std::string source;
+        const char* fault;
+    };
+    const std::string ball = R"({ "type": 0, "at": [40, 40] })", goal = R"("goals": [{"part": 0}])",
+                      hint = R"("hints": [{"at": [10, 10], "text": "h"}])";
+    auto puzzle = [&](const std::string& fields) { return "{" + fields + "}"; };
+    const std::string named = R"("name": "N", "text": "t", )";
+    const Case cases[] = {
+        {"fine", puzzle(named + hint + R"(, "parts": [)" + ball + "], " + goal), nullptr},
+        {"long name",
+         puzzle(R"("name": ")" + std::string(36, 'n') + R"(", "text": "t", )" + hint + R"(, "parts": [)" +
+                ball + "], " + goal),
+         "the name has 36 characters, more than 35"},
+        {"no text", puzzle(R"("name": "N", )" + hint + R"(, "parts": [)" + ball + "], " + goal),
+         "the puzzle has no text"},
+        {"no hints", puzzle(named + R"("parts": [)" + ball + "], " + goal), "the puzzle has no hints"},
+        {"hint outside",
+         puzzle(named + R"("hints": [{"at": [600, 10], "text": "h"}], "parts": [)" + ball + "], " + goal),
+         "hint 1 at (600, 10) is not inside the playfield"},
+        {"has-goals", puzzle(named + hint + R"(, "parts": [)" + ball + "], " + goal + R"(, "hasGoals": 2)"),
+         "has-goals is 2, not 1"},
+        {"tests", puzzle(named + hint + R"(, "parts": [)" + ball + "], " + goal + R"(, "minTests": 1)"),
+         "the minimum test count is 1, not 0"},
+        {"goal outside",
+         puzzle(named + hint + R"(, "parts": [)" + ball +
+                R"(], "goals": [{"part": 0, "rect": [500, 300, 100, 100]}])"),
+         "the goal of part 0 (type 0) is not inside the playfield"},
+        {"part outside", puzzle(named + hint + R"(, "parts": [{ "type": 0, "at": [600, 40] }], )" + goal),
+         "part 0 (type 0) at (600, 40) is not inside the playfield"},
+        {"no free part",
+         puzzle(named + hint + R"(, "parts": [{ "type": 0, "at": [40, 40], "locked": true }], )" + goal),
+         "the puzzle has no free part"},
+        {"size",
+         puzzle(named + hint + R"(, "parts": [)" + ball +
+                R"(, { "type": 1, "at": [8, 200], "size": [40, 16] }], )" + goal),
+         "(type 1) at (8, 200) has the size 40 x 16, which the handles do not reach from 32 x 16"},
+        {"frame",
+         puzzle(named + hint + R"(, "parts": [)" + ball +
+                R"(, { "type": 3, "at": [200, 200], "frame": 3 }], )" + goal),
+         "(type 3) at (200, 200) starts on frame 3, which turning it does not reach"},
+        {"pick",
+         puzzle(
+             named + hint +
+             R"(, "parts": [{ "type": 0, "at": [200, 200] }, { "type": 0, "at": [196, 196], "locked": true }], )" +
+             goal),
+         "part 0 (type 0) at (200, 200): the pick at its middle takes part 1 (type 0)"},
+    };
+    for (const Case& c : cases) ExpectCheck(c.what, c.source, c.fault);
+}
+
+// A folder or volume is also checked as the set the game finds: its file names from 00 without a
+// gap in each built-in category, at least 10 puzzles in each, no two of one name, and every type
+// of the builder's category A used but 32, 33, 34 and 65. One file named alone is not a set.
+TEST_F(LevelCommand, CheckNamesWhatAPuzzleSetKeeps) {
+    const std::string set = dir + "/set", first = testenv::SourcePath("data/levels/Fngl0000.json");
+    ASSERT_TRUE(platform::MakeDirectories(set));
+    for (const char* name : {"Fngl0000", "Fngl0001", "Fngl0003", "Fngl0100", "Mine"})
+        BuildFile(first, set + "/" + name + ".lev");
+    EXPECT_EQ(Run({"level", "check", set, "--parts", GK_PARTS_VOLUME}), 1);
+    for (const char* want :
+         {": Mine.lev is not a name the game looks for (FnglCCNN.lev, CC 00 to 05)",
+          ": Fngl0003.lev comes after a gap: the game stops at Fngl0002.lev",
+          ": category 00 has 2 puzzles, fewer than 10", ": category 01 has 1 puzzles, fewer than 10",
+          ": category 05 has 0 puzzles, fewer than 10",
+          ": Fngl0001.lev has the name of Fngl0000.lev: \"First Steps\"",
+          ": no puzzle uses these types of the builder's category A: 3, 4, 5,"})
+        EXPECT_NE(errors.find(set + want), std::string::npos) << want << " in\n" << errors;
+    EXPECT_EQ(errors.find(", 32,"), std::string::npos) << "32 needs no puzzle: " << errors;
+    EXPECT_EQ(Run({"level", "check", set + "/Fngl0000.lev", "--parts", GK_PARTS_VOLUME}), 0) << errors;
 }
 
 // A source that keeps one rule of a shipped puzzle broken, and the complaint about it.
@@ -375,17 +471,11 @@ TEST_F(LevelCommand, CheckNamesWhatAShippedPuzzleMustKeep) {
          R"(, "belts": [{"belt": 2, "wheels": [0, 1]}], "goals": [{"part": 0}])",
          "hangs on unlocked part 1 (type 86)"},
     };
-    for (const Case& c : cases) {
-        std::string source = std::string(R"({"name": "Checked", "parts": [)") + c.parts + "]" + c.extra + "}";
-        std::string lev = Build("checked", source);
-        int code = Run({"level", "check", lev, "--parts", GK_PARTS_VOLUME});
-        if (!c.fault) {
-            EXPECT_EQ(code, 0) << c.what << ": " << errors;
-            continue;
-        }
-        EXPECT_EQ(code, 1) << c.what;
-        EXPECT_NE(errors.find(c.fault), std::string::npos) << c.what << ": " << errors;
-    }
+    for (const Case& c : cases)
+        ExpectCheck(c.what,
+                    std::string(R"({"name": "Checked", "text": "t", "hints": [{"text": "h"}], "parts": [)") +
+                        c.parts + "]" + c.extra + "}",
+                    c.fault);
 }
 
 // Stored faults no source can give: the bytes of a built level changed in place.
@@ -473,32 +563,34 @@ TEST_F(LevelCommand, BuildWritesManySourcesIntoAFolder) {
     EXPECT_EQ(Run({"level", "build", first, "--parts", GK_PARTS_VOLUME}), 1) << "SOURCE alone, no OUT";
 }
 
-// list gives a line per puzzle of a folder or a volume, in name order: free parts and spares by
+// list gives a line per puzzle of a folder (a volume: below), in name order: free parts and spares by
 // type, hints, goals, the frame its solution solves by in mode 9 (as run prints it) and the types
 // no puzzle before it uses.
 TEST_F(LevelCommand, ListGivesEachPuzzlesPartsAndSolvingFrame) {
-    const std::string shipped = kLevels + "|Fngl0000.lev";
-    ASSERT_EQ(Run({"level", "run", shipped, "--parts", GK_PARTS_VOLUME}), 0) << errors;
-    const std::string frames = output.substr(14, output.find(" hash=") - 14);
-    const std::string firstLine =
-        "Fngl0000.lev \"First Steps\": free 2 x 1; spares none; hints 1; goals 1; "
-        "solves by frame " +
-        frames + "; first uses 0, 1, 2\n";
-    ASSERT_EQ(Run({"level", "list", kLevels, "--parts", GK_PARTS_VOLUME}), 0) << errors;
-    EXPECT_EQ(output, firstLine);
-
     const std::string set = dir + "/set";
     ASSERT_TRUE(platform::MakeDirectories(set));
-    BuildFile(testenv::SourcePath("data/levels/Fngl0000.json"), set + "/Fngl0000.lev");
-    BuildFile(Write("spares.json", R"({ "name": "Spares", "text": "t",
+    const std::string first =
+        BuildFile(testenv::SourcePath("data/levels/Fngl0000.json"), set + "/Fngl0000.lev");
+    const std::string second = BuildFile(Write("spares.json", R"({ "name": "Spares", "text": "t",
   "parts": [ { "type": 0, "at": [48, 40], "locked": true }, { "type": 2, "at": [40, 328] },
              { "type": 2, "at": [120, 328] }, { "type": 14, "at": [200, 200], "spare": true } ],
-  "goals": [ { "part": 0, "rect": [0, 0, 10, 10] } ] })"),
-              set + "/Fngl0001.lev");
+  "goals": [ { "part": 0, "rect": [0, 0, 568, 378] } ] })"),
+                                         set + "/Fngl0001.lev");
+    // The frame each solution solves by, as run prints it.
+    auto frames = [&](const std::string& lev) {
+        EXPECT_EQ(Run({"level", "run", lev, "--parts", GK_PARTS_VOLUME}), 0) << errors;
+        return output.substr(14, output.find(" hash=") - 14);
+    };
+    const std::string want =
+        "Fngl0000.lev \"First Steps\": free 2 x 1; spares none; hints 1; goals 1; "
+        "solves by frame " +
+        frames(first) +
+        "; first uses 0, 1, 2\n"
+        "Fngl0001.lev \"Spares\": free 2 x 2; spares 14 x 1; hints 0; goals 1; "
+        "solves by frame " +
+        frames(second) + "; first uses 14\n";
     ASSERT_EQ(Run({"level", "list", set, "--parts", GK_PARTS_VOLUME}), 0) << errors;
-    EXPECT_EQ(output, firstLine +
-                          "Fngl0001.lev \"Spares\": free 2 x 2; spares 14 x 1; hints 0; goals 1; "
-                          "not solved by frame 1350; first uses 14\n");
+    EXPECT_EQ(output, want);
     EXPECT_EQ(Run({"level", "list", dir + "/nowhere", "--parts", GK_PARTS_VOLUME}), 1);
 }
 

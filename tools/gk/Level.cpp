@@ -2,6 +2,7 @@
 // a shipped puzzle keeps, and run headless.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,7 +49,13 @@ wheel its type has not.
 build --out DIR takes many sources and writes each as DIR/NAME.lev. dump prints the source back:
 build, dump, build gives the same bytes, and for any file the game reads, dump then build gives
 the bytes the game saves after reading it; --raw prints the fields as stored. check says what a
-shipped puzzle keeps. list prints a line per puzzle of a folder or volume: its name, free parts
+shipped puzzle keeps: references its parts can take, a name of 1 to 35 characters, a text, 1 to 8
+hints, goals (has-goals 1, no minimum test count), parts, hints and goals inside the playfield, a
+free part, and a solution the player rebuilds from the bin (sizes the handles reach, frames
+turning reaches, flips its type allows, each free part taken by the pick at its middle); a folder
+or volume also as the set the game finds: FnglCCNN.lev from 00 without gaps in categories 00 to
+05, at least 10 in each, at most 375, no two of one name, every type of the builder's category A
+used but 32, 33, 34 and 65. list prints a line per puzzle of a folder or volume: its name, free parts
 and spares (type x count), hints, goals, the frame its solution solves by in mode 9, and the types
 no puzzle before it uses. run opens the level in a mode and runs it headless, printing
 "solved|stopped frames=N hash=H" (exit 0 solved, 1 not, 2 a bad file); --png DIR writes each
@@ -136,31 +143,38 @@ int Dump(const Options& o) {
     return 0;
 }
 
+// Each file for what a shipped puzzle keeps; a folder or volume also as the set of puzzles the game
+// finds there.
 int Check(const Options& o) {
-    std::vector<std::string> files;
-    for (const std::string& path : o.paths) {
-        std::vector<std::string> found = gk::LevelFilesIn(path);
-        if (found.empty()) return 1;
-        files.insert(files.end(), found.begin(), found.end());
-    }
     bool fine = true;
-    for (const std::string& file : files) {
-        gk::StoredLevel level;
-        if (!gk::ReadStoredLevel(file, level)) {
-            fine = false;
-            continue;
-        }
-        std::string why;
-        if (!gk::PrepareLevelWorld(level, o.parts, why)) return gk::ToolError(file, why);
-        std::vector<std::string> refused;
-        if (!LoadLevelFile(file.c_str(), &refused)) {
-            fine = gk::ToolError(file, "the game refuses to load it") == 0;
+    for (const std::string& path : o.paths) {
+        std::vector<std::string> files = gk::LevelFilesIn(path);
+        if (files.empty()) return 1;
+        std::vector<gk::PuzzleSummary> set;
+        for (const std::string& file : files) {
+            gk::StoredLevel level;
+            if (!gk::ReadStoredLevel(file, level)) {
+                fine = false;
+                continue;
+            }
+            gk::PuzzleSummary summary{
+                file, std::string(level.data.name, strnlen(level.data.name, sizeof level.data.name)), {}};
+            for (const LevelPartRecord& r : level.data.parts) summary.types.push_back(r.type);
+            set.push_back(summary);
+            std::string why;
+            if (!gk::PrepareLevelWorld(level, o.parts, why)) return gk::ToolError(file, why);
+            std::vector<std::string> refused;
+            if (!LoadLevelFile(file.c_str(), &refused)) {
+                fine = gk::ToolError(file, "the game refuses to load it") == 0;
+                EmptyWorld();
+                continue;
+            }
+            for (const std::string& r : refused) fine = gk::ToolError(file, r + ": read as none") == 0;
+            for (const std::string& fault : gk::LevelFaults(level)) fine = gk::ToolError(file, fault) == 0;
             EmptyWorld();
-            continue;
         }
-        for (const std::string& r : refused) fine = gk::ToolError(file, r + ": read as none") == 0;
-        for (const std::string& fault : gk::LevelFaults(level)) fine = gk::ToolError(file, fault) == 0;
-        EmptyWorld();
+        if (files.size() > 1 || files.front() != path)
+            for (const std::string& fault : gk::PuzzleSetFaults(set)) fine = gk::ToolError(path, fault) == 0;
     }
     return fine ? 0 : 1;
 }

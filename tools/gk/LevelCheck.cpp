@@ -1,14 +1,25 @@
 // gk level check: what a shipped puzzle keeps, from its stored fields and from the level loaded
 // into the world.
+#include <cctype>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include <algorithm>
+#include <set>
+
+#include "core/GKInputState.h"
 #include "game/EditorGrid.h"
+#include "game/LevelState.h"
+#include "game/PartDisplayOrder.h"
+#include "simulation/edit/EditSupport.h"
+#include "simulation/edit/Picking.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/run/Goals.h"
 #include "simulation/world/PartIndex.h"
+#include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
@@ -17,7 +28,8 @@
 namespace {
 
 constexpr int32_t kFirstMusicTrack = 1000;
-constexpr size_t kNameLimit = 39, kTextLimit = 399;
+constexpr size_t kNameLimit = 35, kTextLimit = 399;
+constexpr int32_t kHandleStep = 16;
 
 std::string Hex(uint32_t v) {
     char text[16];
@@ -108,6 +120,132 @@ void CheckParts(const gk::StoredLevel& level, std::vector<std::string>& faults) 
     }
 }
 
+// Whether the handles reach the size from the bin's: in 16-pixel steps, held at the type's limits.
+bool HandlesReach(int32_t size, int32_t made, int32_t low, int32_t high) {
+    if (size == made) return true;
+    if (high <= 0 || low >= high) return false;
+    return size >= low && size <= high && (size == low || size == high || (size - made) % kHandleStep == 0);
+}
+
+// What a part of the type shows as it comes from the bin, after the mirrors its type allows and
+// any turns: the sizes (a turn may swap width and height) and, resized to the part's size, the
+// frames.
+struct BinShapes {
+    std::set<std::pair<int32_t, int32_t>> sizes;
+    std::set<int32_t> frames;
+};
+BinShapes ShapesFromTheBin(const Part* p) {
+    const PartTypeRecord& type = PartType(Sim(), p->type);
+    BinShapes shapes;
+    for (uint32_t mirrors = 0; mirrors < 4; ++mirrors) {
+        if (((mirrors & 1) && !(type.initRunFlags & kRunMayMirrorX)) ||
+            ((mirrors & 2) && !(type.initRunFlags & kRunMayMirrorY)))
+            continue;
+        for (bool resized : {false, true}) {
+            Part made;
+            gk::MakePart(made, p->type);
+            if (resized) {
+                made.width = p->width;
+                made.height = p->height;
+                if (type.Resized) type.Resized(Sim(), &made);
+            }
+            auto note = [&] {
+                if (resized)
+                    shapes.frames.insert(made.frame);
+                else
+                    shapes.sizes.insert({made.width, made.height});
+            };
+            note();
+            if (type.Flip) {
+                if (mirrors & 1) type.Flip(Sim(), &made, kFlipX);
+                if (mirrors & 2) type.Flip(Sim(), &made, kFlipY);
+                note();
+                for (int32_t k = 0; k < kMaxTurnTrials; ++k) {
+                    type.Flip(Sim(), &made, kFlipTurn);
+                    note();
+                }
+            }
+            ReleasePartBlocks(&made);
+        }
+    }
+    // A turn may swap the box without the made part showing it (the turn is the part's own).
+    if (type.Flip) {
+        const Part made = gk::MadePart(p->type);
+        shapes.sizes.insert({made.height, made.width});
+    }
+    return shapes;
+}
+
+bool InsideField(int32_t x, int32_t y, int32_t w, int32_t h) {
+    const LevelHeader& f = Sim().context.levelHeader;
+    return x >= 0 && y >= 0 && x + w <= f.width && y + h <= f.height;
+}
+
+// What the player rebuilds from the bin: each free part's size, frame, flips and the pick at it.
+void CheckSolution(std::vector<std::string>& faults) {
+    int32_t free = 0;
+    for (Part* p : gk::LevelParts()) {
+        if (Locked(p) || (p->playFlags & kPlayBuilderMark)) continue;
+        // The player drops a part inside the playfield; a locked one may stand at its edge.
+        if (!InsideField(p->startX, p->startY, p->boxW, p->boxH))
+            faults.push_back(PartAt(p) + " is not inside the playfield");
+        ++free;
+        const PartTypeRecord& type = PartType(Sim(), p->type);
+        const BinShapes shapes = ShapesFromTheBin(p);
+        // A turn that swaps width and height swaps the limits the handles meet too.
+        const Part made = gk::MadePart(p->type);
+        const bool reached = std::any_of(shapes.sizes.begin(), shapes.sizes.end(), [&](auto size) {
+            const bool turned = size.first != made.width && size.first == made.height;
+            return HandlesReach(p->width, size.first, turned ? type.minH : type.minW,
+                                turned ? type.maxH : type.maxW) &&
+                   HandlesReach(p->height, size.second, turned ? type.minW : type.minH,
+                                turned ? type.maxW : type.maxH);
+        });
+        if (!reached)
+            faults.push_back(PartAt(p) + " has the size " + Size(p->width, p->height) +
+                             ", which the handles do not reach from " + Size(made.width, made.height));
+        // A type whose turns show one frame takes its start frame from elsewhere.
+        if (shapes.frames.size() > 1 && !shapes.frames.count(p->startFrame))
+            faults.push_back(PartAt(p) + " starts on frame " + std::to_string(p->startFrame) +
+                             ", which turning it does not reach");
+        for (auto [bit, may, axis] : {std::tuple{kShapeMirrorX, kRunMayMirrorX, "left to right"},
+                                      std::tuple{kShapeMirrorY, kRunMayMirrorY, "top to bottom"}})
+            if ((p->startShapeFlags & bit) && !(type.initRunFlags & may))
+                faults.push_back(PartAt(p) + " is mirrored " + axis + ", which its type does not allow");
+        if (p->type == kBelt || IsRopeType(p->type)) continue;
+        // The editor's pick at the middle of the part's box takes it.
+        GKInputState.mouseX = p->startX + p->boxW / 2 - Sim().context.scrollX;
+        GKInputState.mouseY = p->startY + p->boxH / 2 - Sim().context.scrollY;
+        // A wheel's belt and an end's rope are taken by a pick on the part that carries them.
+        Part* picked = PickPartAtCursor(Sim(), nullptr);
+        const bool carried = picked && ((p->belt && p->belt->beltPart == picked) ||
+                                        (p->rope[0] && p->rope[0]->ropePart == picked) ||
+                                        (p->rope[1] && p->rope[1]->ropePart == picked));
+        if (picked != p && !carried)
+            faults.push_back(PartAt(p) + ": the pick at its middle takes " +
+                             (picked ? PartName(picked) : std::string("nothing")));
+    }
+    if (free == 0) faults.push_back("the puzzle has no free part: nothing comes from the bin");
+}
+
+// The name, the text and the hints the player reads.
+void CheckTexts(const gk::StoredLevel& level, std::vector<std::string>& faults) {
+    if (level.nameLength == 0) faults.push_back("the puzzle has no name");
+    if (level.nameLength > kNameLimit)
+        faults.push_back("the name has " + std::to_string(level.nameLength) + " characters, more than 35");
+    if (level.textLength == 0) faults.push_back("the puzzle has no text");
+    if (level.textLength > kTextLimit)
+        faults.push_back("the text has " + std::to_string(level.textLength) + " characters, more than 399");
+    const HintSet& hints = Level().hints;
+    if (hints.count == 0) faults.push_back("the puzzle has no hints");
+    for (int32_t i = 0; i < kHintMarkers; ++i) {
+        const HintMarker& m = hints.markers[i];
+        if (m.text[0] && !InsideField(m.x, m.y, 0, 0))
+            faults.push_back("hint " + std::to_string(i + 1) + " at (" + std::to_string(m.x) + ", " +
+                             std::to_string(m.y) + ") is not inside the playfield");
+    }
+}
+
 void CheckGoals(std::vector<std::string>& faults) {
     bool any = false;
     for (const PuzzleGoal& g : Sim().goals.rows) {
@@ -115,8 +253,14 @@ void CheckGoals(std::vector<std::string>& faults) {
         any = true;
         if (g.part->type == kPlunger || g.part->type == kDoubleCharge)
             faults.push_back("a goal is on " + PartName(g.part) + ", one of a 22/55 pair");
+        if (g.w != -1 && !InsideField(g.x, g.y, g.w, g.h))
+            faults.push_back("the goal of " + PartName(g.part) + " is not inside the playfield");
     }
     if (!any || !Sim().goals.hasGoals) faults.push_back("the puzzle has no goals");
+    if (Sim().goals.hasGoals > 1)
+        faults.push_back("has-goals is " + std::to_string(Sim().goals.hasGoals) + ", not 1");
+    if (Sim().goals.minTestCount != 0)
+        faults.push_back("the minimum test count is " + std::to_string(Sim().goals.minTestCount) + ", not 0");
 }
 
 }  // namespace
@@ -126,15 +270,85 @@ std::vector<std::string> gk::LevelFaults(const StoredLevel& level) {
     const LevelFileData& d = level.data;
     if (d.version != kLevelFileVersion)
         faults.push_back("version " + Hex(d.version) + ", not " + Hex(kLevelFileVersion));
-    if (level.nameLength == 0) faults.push_back("the puzzle has no name");
-    if (level.nameLength > kNameLimit)
-        faults.push_back("the name has " + std::to_string(level.nameLength) + " characters, more than 39");
-    if (level.textLength > kTextLimit)
-        faults.push_back("the text has " + std::to_string(level.textLength) + " characters, more than 399");
+    CheckTexts(level, faults);
     if (d.musicTrack < kFirstMusicTrack)
         faults.push_back("music track " + std::to_string(d.musicTrack) + " is below 1000");
     CheckReferences(level, faults);
     CheckParts(level, faults);
+    CheckSolution(faults);
     CheckGoals(faults);
+    return faults;
+}
+
+namespace {
+
+constexpr int32_t kBuiltInCategories = 6, kLeastPerCategory = 10, kMostPuzzles = 375;
+// Types of the builder's category A that no puzzle needs to use.
+constexpr int32_t kUnusedCategoryA[] = {32, 33, 34, 65};
+
+std::string FileNameOf(const std::string& path) {
+    size_t cut = path.find_last_of("/\\|");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// "FnglCCNN.lev" of a built-in category: true with its category and number.
+bool PuzzleFileName(const std::string& name, int32_t& category, int32_t& number) {
+    char end = 0;
+    if (name.size() != 12 || std::sscanf(name.c_str(), "Fngl%2d%2d.le%c", &category, &number, &end) != 3 ||
+        end != 'v' || !std::isdigit(static_cast<unsigned char>(name[4])) ||
+        !std::isdigit(static_cast<unsigned char>(name[6])))
+        return false;
+    return category >= 0 && category < kBuiltInCategories;
+}
+
+std::string Two(int32_t n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> gk::PuzzleSetFaults(const std::vector<PuzzleSummary>& puzzles) {
+    std::vector<std::string> faults;
+    std::set<std::pair<int32_t, int32_t>> numbered;
+    for (const PuzzleSummary& p : puzzles) {
+        int32_t category = 0, number = 0;
+        if (PuzzleFileName(FileNameOf(p.file), category, number))
+            numbered.insert({category, number});
+        else
+            faults.push_back(FileNameOf(p.file) +
+                             " is not a name the game looks for (FnglCCNN.lev, CC 00 to 05)");
+    }
+    for (int32_t c = 0; c < kBuiltInCategories; ++c) {
+        int32_t count = 0;
+        while (numbered.count({c, count})) ++count;
+        for (auto [category, number] : numbered)
+            if (category == c && number > count)
+                faults.push_back("Fngl" + Two(c) + Two(number) +
+                                 ".lev comes after a gap: the game stops at Fngl" + Two(c) + Two(count) +
+                                 ".lev");
+        if (count < kLeastPerCategory)
+            faults.push_back("category " + Two(c) + " has " + std::to_string(count) +
+                             " puzzles, fewer than 10");
+    }
+    if (puzzles.size() > size_t{kMostPuzzles})
+        faults.push_back(std::to_string(puzzles.size()) + " puzzles, more than 375");
+    for (size_t i = 0; i < puzzles.size(); ++i)
+        for (size_t k = 0; k < i; ++k)
+            if (puzzles[i].name == puzzles[k].name)
+                faults.push_back(FileNameOf(puzzles[i].file) + " has the name of " +
+                                 FileNameOf(puzzles[k].file) + ": \"" + puzzles[i].name + "\"");
+    std::set<int32_t> used;
+    for (const PuzzleSummary& p : puzzles) used.insert(p.types.begin(), p.types.end());
+    std::string unused;
+    const int32_t categoryA = CategoryOfKey('A');
+    for (int32_t type = 0; type < kPartTypeCount; ++type)
+        if (InPartsBinCategory(type, categoryA, 0) && !used.count(type) &&
+            std::find(std::begin(kUnusedCategoryA), std::end(kUnusedCategoryA), type) ==
+                std::end(kUnusedCategoryA))
+            unused += (unused.empty() ? "" : ", ") + std::to_string(type);
+    if (!unused.empty())
+        faults.push_back("no puzzle uses these types of the builder's category A: " + unused);
     return faults;
 }

@@ -52,18 +52,6 @@ std::string Layout(const Json& root) {
 // Parts are named by their place in the file.
 std::string NameOf(const Part* part) { return "p" + std::to_string(PartToIndex(Sim(), part)); }
 
-// A part of the type as it is made: its size (a default of 0 x 0 takes the image's), anchors and
-// wheel.
-Part MadePart(int32_t type) {
-    Part made;
-    if (!InitPartOfType(Sim(), &made, type)) {
-        made.width = PartType(Sim(), type).defaultW;
-        made.height = PartType(Sim(), type).defaultH;
-    }
-    ReleasePartBlocks(&made);
-    return made;
-}
-
 // A belt the source names: a belt part's own, running on two wheels.
 bool NamedBelt(const Part* p) {
     const BeltLink* belt = p->belt;
@@ -87,7 +75,7 @@ Json PartSource(const Part* p) {
     // A part stored in the other list than its type's keeps its place there.
     if (bool(p->runFlags & kRunInFixed) != bool(p->runFlags & kRunBelongsFixed))
         j["list"] = p->runFlags & kRunInFixed ? "fixed" : "moving";
-    const Part made = MadePart(p->type);
+    const Part made = gk::MadePart(p->type);
     if (p->startFrame != made.startFrame) j["frame"] = p->startFrame;
     Json flips = Json::array();
     if (p->startShapeFlags & kShapeMirrorX) flips.push_back("x");
@@ -212,6 +200,20 @@ Json HintSource(const HintSet& hints) {
 }
 
 }  // namespace
+
+void gk::MakePart(Part& part, int32_t type) {
+    if (!InitPartOfType(Sim(), &part, type)) {
+        part.width = PartType(Sim(), type).defaultW;
+        part.height = PartType(Sim(), type).defaultH;
+    }
+}
+
+Part gk::MadePart(int32_t type) {
+    Part made;
+    MakePart(made, type);
+    ReleasePartBlocks(&made);
+    return made;
+}
 
 std::string gk::LevelSourceText() {
     const LevelHeader& h = Sim().context.levelHeader;

@@ -29,7 +29,8 @@ bool EndsWithNoCase(const std::string& text, const char* end) {
 std::string TypeCounts(const std::map<int32_t, int32_t>& counts) {
     if (counts.empty()) return "none";
     std::string out;
-    for (auto [type, n] : counts) out += (out.empty() ? "" : ", ") + std::to_string(type) + " x " + std::to_string(n);
+    for (auto [type, n] : counts)
+        out += (out.empty() ? "" : ", ") + std::to_string(type) + " x " + std::to_string(n);
     return out;
 }
 
@@ -69,9 +70,9 @@ bool ListOne(const std::string& file, const std::string& parts, std::set<int32_t
         if (seen.insert(type).second) first += (first.empty() ? "" : ", ") + std::to_string(type);
     std::string solves = result.solved ? "solves by frame " + std::to_string(result.frames)
                                        : "not solved by frame " + std::to_string(kListRunLimit);
-    std::printf("%s \"%s\": free %s; spares %s; hints %d; goals %d; %s; first uses %s\n", FileName(file).c_str(),
-                name.c_str(), TypeCounts(free).c_str(), TypeCounts(spares).c_str(), hints, goals, solves.c_str(),
-                first.empty() ? "none" : first.c_str());
+    std::printf("%s \"%s\": free %s; spares %s; hints %d; goals %d; %s; first uses %s\n",
+                FileName(file).c_str(), name.c_str(), TypeCounts(free).c_str(), TypeCounts(spares).c_str(),
+                hints, goals, solves.c_str(), first.empty() ? "none" : first.c_str());
     return true;
 }
 

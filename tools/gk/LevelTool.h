@@ -32,6 +32,12 @@ bool ReadStoredLevel(const std::string& path, StoredLevel& level);
 // false, with `why` naming what was searched or refused, when there are none to read.
 bool PrepareLevelWorld(const StoredLevel& level, const std::string& parts, std::string& why);
 
+// A part of the type made in place, as it comes from the bin: its size (a default of 0 x 0 takes
+// the image's), frame, anchors and wheel. It may hold blocks (ReleasePartBlocks).
+void MakePart(Part& part, int32_t type);
+// Its fields, to compare with: a copy that holds no blocks (its outline is not its own).
+Part MadePart(int32_t type);
+
 // The parts of the world in file order: the fixed list, then the moving list.
 std::vector<Part*> LevelParts();
 
@@ -43,6 +49,16 @@ std::string LevelRawText(const StoredLevel& level);
 // What a shipped puzzle keeps, one line per fault ("" when it keeps all): the stored fields and
 // the level loaded into the world.
 std::vector<std::string> LevelFaults(const StoredLevel& level);
+
+// What a set of puzzles keeps, from each puzzle's file, name and the types its parts are of: the
+// game's file names from 00 without gaps in each built-in category, at least 10 puzzles in each,
+// at most 375 in all, no two of one name, and every type of the builder's category A used but
+// those no puzzle needs. One line per fault.
+struct PuzzleSummary {
+    std::string file, name;
+    std::vector<int32_t> types;
+};
+std::vector<std::string> PuzzleSetFaults(const std::vector<PuzzleSummary>& puzzles);
 
 // The program's window on the in-memory back-end while it lives: the run loop's pump pumps it, and
 // without one it takes the program for closing. Its closing leaves no message (its quit) behind.

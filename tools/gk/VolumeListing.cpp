@@ -7,7 +7,8 @@
 #include "platform/Files.h"
 #include "tools/gk/Command.h"
 
-bool gk::ReadVolumeListing(const std::string& path, GKVolumeHeader& header, std::vector<VolumeListing>& members) {
+bool gk::ReadVolumeListing(const std::string& path, GKVolumeHeader& header,
+                           std::vector<VolumeListing>& members) {
     if (!gk::Readable(path)) return false;
     std::FILE* stream = platform::OpenFile(path, "rb");
     if (!stream) return gk::ToolError(path, "cannot open") == 0;
@@ -41,4 +42,3 @@ bool gk::ReadVolumeListing(const std::string& path, GKVolumeHeader& header, std:
     std::fclose(stream);
     return ok;
 }
-
