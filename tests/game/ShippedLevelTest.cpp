@@ -19,21 +19,16 @@
 #include "simulation/world/PartTypeLoad.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/game/GameTestFixture.h"
+#include "tests/game/ShippedVolumes.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
 
 class ShippedLevelTest : public GameTest {
 protected:
-    // The built volumes copied into the data folder, where start-up looks for them by name.
     void SetUp() override {
         GameTest::SetUp();
-        for (const char* name : {"System.gkv", "Parts.gkv", "Levels.gkv"}) {
-            std::vector<uint8_t> bytes;
-            ASSERT_TRUE(platform::ReadWholeFile(std::string(GK_BINARY_DIR "/app/") + name, bytes))
-                << name << ": build the data set (fang_data) first";
-            ASSERT_TRUE(platform::WriteFileAtomic(dir_ + "/" + name, bytes.data(), bytes.size()));
-        }
+        CopyShippedVolumes(dir_);
     }
     static int32_t Count(Part& list) {
         int32_t n = 0;

@@ -655,3 +655,17 @@ TEST_F(LevelCommand, TheDemosSolveAtTheirRecordedFrameAndHash) {
 }
 
 }  // namespace
+
+namespace {
+
+// data/levels/PUZZLES.txt is gk level list of the shipped set (GK_REGENERATE_GOLDEN=1 rewrites it).
+TEST_F(LevelCommand, ThePuzzleListIsTheShippedSetsList) {
+    ASSERT_EQ(Run({"level", "list", kLevels, "--parts", GK_PARTS_VOLUME}), 0) << errors;
+    const std::string golden = testenv::SourcePath("data/levels/PUZZLES.txt");
+    if (testenv::RegenerateGolden()) {
+        ASSERT_TRUE(platform::WriteFileAtomic(golden, output.data(), output.size()));
+    }
+    EXPECT_EQ(output, Read(golden)) << golden << " differs: GK_REGENERATE_GOLDEN=1 rewrites it";
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// Every built-in puzzle, opened as the game opens it out of the mounted "Levels.gkv": shown as its
+// solution (mode 9) the Run button's loop solves it by frame 900, frame for frame as the stepper
+// runs it; with its free parts in the bin (mode 0) it does not solve, nor (the Tutorial's) with any
+// one of them deleted to the bin.
+#include <string>
+#include <vector>
+
+#include "core/GKFileSource.h"
+#include "core/GKRandom.h"
+#include "game/EditActions.h"
+#include "game/GameMain.h"
+#include "game/OpenLevel.h"
+#include "game/PlayerRecord.h"
+#include "game/RunControl.h"
+#include "platform/Files.h"
+#include "simulation/run/MachineRun.h"
+#include "simulation/run/SimHash.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartTypeLoad.h"
+#include "simulation/world/SimWorld.h"
+#include "tests/game/GameTestFixture.h"
+#include "tests/game/ShippedVolumes.h"
+
+namespace {
+
+constexpr uint32_t kSolvedBy = 900;
+constexpr uint32_t kRunLimit = 1350;  // the frames a run is given before it stops
+constexpr int32_t kBuiltInCategories = 6;
+
+class ShippedPuzzlesTest : public GameTest {
+protected:
+    // The shipped data mounted as start-up mounts it, the part types loaded.
+    void SetUp() override {
+        GameTest::SetUp();
+        CopyShippedVolumes(dir_);
+        if (HasFatalFailure()) return;
+        OpenMainWindow();
+        LoadGameData();
+        LoadEveryPartType(Sim());
+    }
+    // The puzzles as the game finds them, category by category from 00 without gaps.
+    static std::vector<std::string> Puzzles() {
+        std::vector<std::string> names;
+        for (int32_t category = 0; category < kBuiltInCategories; ++category)
+            for (int32_t n = 1; GKFileExists(LevelFileName(category, n), false); ++n)
+                names.push_back(LevelFileName(category, n));
+        return names;
+    }
+    // Runs the opened level as the Run button does, within `limit` frames; true when it solved.
+    static bool Run(uint32_t limit) {
+        // The run loop waits on the clock between frames: the script keeps it going.
+        EXPECT_TRUE(platform::test::LoadInputScript("wait 1000000\nmove 1 1\n"));
+        Sim().context.runFrameLimit = limit;
+        GKGlobalRandom.Reset();
+        RunUntilStopped();
+        return Sim().runState == kRunStateSolved;
+    }
+    // The parts the player takes from the bin, as the level shows them solved.
+    static std::vector<Part*> FreeParts() {
+        std::vector<Part*> free;
+        for (Part* p : Parts(Sim(), kListFixed | kListMoving))
+            if (!(p->playFlags & (kPlayLocked | kPlayScenery)) && !(p->runFlags & kRunPlacedByPuzzle))
+                free.push_back(p);
+        return free;
+    }
+};
+
+TEST_F(ShippedPuzzlesTest, EachSolutionSolvesAndNothingLessDoes) {
+    const std::vector<std::string> puzzles = Puzzles();
+    ASSERT_FALSE(puzzles.empty()) << "no puzzle in the mounted Levels.gkv";
+    for (const std::string& name : puzzles) {
+        SCOPED_TRACE(name);
+        OpenLevel(name.c_str(), kModeReload);
+        ASSERT_TRUE(Run(kSolvedBy)) << "the solution does not solve by frame " << kSolvedBy;
+        const uint32_t frames = Sim().context.runFrameCount;
+        const uint64_t hash = HashMachine(Sim());
+        OpenLevel(name.c_str(), kModeReload);
+        MachineSettings settings;
+        settings.air = Sim().context.levelHeader.air;
+        settings.gravity = Sim().context.levelHeader.gravity;
+        const MachineRunResult stepped = MachineRun(Sim(), settings, kRunLimit);
+        EXPECT_EQ(stepped.frames, int32_t(frames));
+        EXPECT_EQ(HashMachine(Sim()), hash) << "the stepper's machine at the solving frame";
+
+        OpenLevel(name.c_str(), kModePuzzle);
+        EXPECT_FALSE(Run(kRunLimit)) << "it solves with the free parts in the bin";
+        OpenLevel(name.c_str(), kModeReload);
+        const size_t free = FreeParts().size();
+        ASSERT_GT(free, 0u);
+        // Categories 01 to 05 are held to this by scripts/check_puzzles.py, which leaves the part in
+        // the bin as a spare: a pulley deleted from its rope here leaves the rope hanging straight.
+        if (name.compare(0, 6, "Fngl00") != 0) continue;
+        for (size_t i = 0; i < free; ++i) {
+            OpenLevel(name.c_str(), kModeReload);
+            Part* part = FreeParts()[i];
+            const int32_t type = part->type;
+            Sim().context.selectedPart = part;
+            RemovePartToBin();
+            Sim().context.selectedPart = nullptr;
+            EXPECT_FALSE(Run(kRunLimit))
+                << "it solves without its free part " << i << " (type " << type << ")";
+        }
+    }
+}
+
+}  // namespace
