@@ -17,6 +17,7 @@
 #include "platform/MessageQueue.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
+#include "ui/GKApp.h"
 #include "ui/GKFocus.h"
 #include "ui/GKIButton.h"
 #include "ui/GKPump.h"
@@ -42,9 +43,10 @@ GKBuffer* SelectWholeScreen() {
     return previous;
 }
 
-// Flushes what came before: the click that opened a screen or a dialog does not act on it.
+// Flushes what came before: the click that opened a screen or a dialog does not act on it. A close
+// taken here stays queued, so that the loop asks about it once the screen is open.
 void FlushInput() {
-    GKPumpMessages(0, false);
+    if (!GKPumpMessages(0, false)) platform::PostQuit(GKExitCode);
     GKLatchInput();
     GKClearInput();
 }

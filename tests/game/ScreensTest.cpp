@@ -11,6 +11,7 @@
 #include "platform/headless/TestScreen.h"
 #include "tests/game/GameTestFixture.h"
 #include "tests/ui/GkiBytes.h"
+#include "ui/GKPump.h"
 
 namespace {
 
@@ -88,6 +89,17 @@ TEST_F(ScreensTest, ASwitchNotifiesTheOldScreenAndIgnoresTheClickThatCausedIt) {
     EXPECT_EQ(GetLoopMode(), 0);
     EXPECT_EQ(CurrentLoop, &MenuLoop);
     EXPECT_EQ(notes.size(), 2u);
+}
+
+// A close that comes while a screen opens (the window's close button, a termination signal) is
+// not flushed with the input: the loop finds it once the screen is open, and asks.
+TEST_F(ScreensTest, ACloseWhileAScreenOpensStaysQueued) {
+    Write("Menu.gki", DialogFile());
+    platform::PostQuit(0);
+    SwitchInterface("Menu.gki", &Record, nullptr, nullptr);
+    ASSERT_NE(CurrentInterface, nullptr);
+    EXPECT_FALSE(GKPumpMessages(0, false)) << "the close is still there";
+    EXPECT_TRUE(GKPumpMessages(0, false)) << "once";
 }
 
 TEST_F(ScreensTest, ButtonTypeSevenFailsTheLoadAndAMissingDialogReturnsAtOnce) {
