@@ -1,8 +1,10 @@
 #include "core/GKStringList.h"
 
+#include <algorithm>
 #include <array>
-#include <memory>
+#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "core/GKError.h"
 #include "core/GKFile.h"
@@ -16,25 +18,31 @@ constexpr int kMaxLists = 16;
 constexpr int32_t kMaxStoredText = 512;
 constexpr uint32_t kMaxStoredId = 0xFFFF;
 
-struct Entry {
-    std::unique_ptr<Entry> next;
-    uint32_t id = 0;
-    std::string text;
-};
+// A text as the lists compare it: lowered.
+std::string Folded(const char* text) {
+    std::string folded(text);
+    for (char& c : folded) c = GKLowerChar(c);
+    return folded;
+}
 
+// One list: its texts by id, in ascending id order. A map's nodes never move, so the text
+// pointers handed out stay valid until their entry goes.
 struct ListHeader {
     uint32_t number = 0;  // 0: header free
-    std::unique_ptr<Entry> first;
+    std::map<uint32_t, std::string> texts;
+    // The ids by folded text, so that a lookup by text takes no walk: the resource lists hold a
+    // name for every file loaded.
+    std::unordered_multimap<std::string, uint32_t> idsByText;
+    uint32_t freeFrom = 1;  // every id below it is taken
 
-    // Unlinks the entries one by one: a long list must not unwind as one deep recursion.
     void Clear() {
-        while (first) first = std::move(first->next);
+        texts.clear();
+        idsByText.clear();
+        freeFrom = 1;
     }
-    ~ListHeader() { Clear(); }
 };
 
-// The store: a fixed set of headers, each the head of a singly linked list in ascending id order.
-// Nodes are allocated one by one; a node never moves, so the text pointers handed out stay valid.
+// The store: a fixed set of headers.
 std::array<ListHeader, kMaxLists>& Headers() {
     static std::array<ListHeader, kMaxLists> headers;
     return headers;
@@ -47,32 +55,33 @@ ListHeader* FindHeader(uint32_t list) {
     return nullptr;
 }
 
-bool SameText(const std::string& stored, const char* text) {
-    return GKStringCompareNoCase(stored.c_str(), text) == 0;
+// The id of the first entry (the lowest id) matching id (when not 0) and text (when not null);
+// 0 when none does.
+uint32_t FindEntry(const ListHeader& header, uint32_t id, const char* text) {
+    if (!text) return header.texts.count(id) ? id : 0;
+    uint32_t found = 0;
+    auto [from, to] = header.idsByText.equal_range(Folded(text));
+    for (auto at = from; at != to; ++at)
+        if ((id == 0 || at->second == id) && (found == 0 || at->second < found)) found = at->second;
+    return found;
 }
 
-// The first entry matching id (when not 0) and text (when not null); the link that holds it is
-// returned so that callers can unlink it.
-std::unique_ptr<Entry>* FindLink(ListHeader& header, uint32_t id, const char* text) {
-    if (id == 0 && !text) return nullptr;
-    for (std::unique_ptr<Entry>* link = &header.first; *link; link = &(*link)->next) {
-        const Entry& entry = **link;
-        if (id != 0 && entry.id != id) continue;
-        if (text && !SameText(entry.text, text)) continue;
-        return link;
-    }
-    return nullptr;
+void RemoveEntry(ListHeader& header, uint32_t id) {
+    auto entry = header.texts.find(id);
+    auto [from, to] = header.idsByText.equal_range(Folded(entry->second.c_str()));
+    for (auto at = from; at != to; ++at)
+        if (at->second == id) {
+            header.idsByText.erase(at);
+            break;
+        }
+    header.texts.erase(entry);
+    header.freeFrom = std::min(header.freeFrom, id);
 }
 
-Entry* FindById(ListHeader& header, uint32_t id) {
-    std::unique_ptr<Entry>* link = FindLink(header, id, nullptr);
-    return link ? link->get() : nullptr;
-}
-
-uint32_t SmallestFreeId(const ListHeader& header) {
-    uint32_t id = 1;
-    for (const Entry* entry = header.first.get(); entry && entry->id <= id; entry = entry->next.get())
-        if (entry->id == id) ++id;
+uint32_t SmallestFreeId(ListHeader& header) {
+    uint32_t id = header.freeFrom;
+    for (auto at = header.texts.lower_bound(id); at != header.texts.end() && at->first == id; ++at) ++id;
+    header.freeFrom = id;
     return id;
 }
 
@@ -82,7 +91,7 @@ uint32_t GKStringListAdd(uint32_t list, uint32_t id, const char* text) {
     if (list == 0 || !text) return 0;
     ListHeader* header = FindHeader(list);
     if (header) {
-        if (std::unique_ptr<Entry>* same = FindLink(*header, id, text)) return (*same)->id;
+        if (uint32_t same = FindEntry(*header, id, text)) return same;
     } else {
         for (ListHeader& candidate : Headers())
             if (candidate.number == 0) {
@@ -95,47 +104,42 @@ uint32_t GKStringListAdd(uint32_t list, uint32_t id, const char* text) {
         }
         header->number = list;
     }
-    if (id != 0 && FindById(*header, id)) {
+    if (id != 0 && header->texts.count(id)) {
         GKLastError = GKErrStringListClash;
         return 0;
     }
-    auto entry = std::make_unique<Entry>();
-    entry->id = id != 0 ? id : SmallestFreeId(*header);
-    entry->text = text;
-    std::unique_ptr<Entry>* link = &header->first;
-    while (*link && (*link)->id < entry->id) link = &(*link)->next;
-    entry->next = std::move(*link);
-    *link = std::move(entry);
-    return (*link)->id;
+    if (id == 0) id = SmallestFreeId(*header);
+    header->texts.emplace(id, text);
+    header->idsByText.emplace(Folded(text), id);
+    return id;
 }
 
 int GKStringListRemove(uint32_t list, uint32_t id, const char* text) {
     ListHeader* header = FindHeader(list);
     if (!header) return 0;
-    std::unique_ptr<Entry>* link = FindLink(*header, id, text);
-    if (!link) return 0;
-    *link = std::move((*link)->next);
+    uint32_t found = FindEntry(*header, id, text);
+    if (found == 0) return 0;
+    RemoveEntry(*header, found);
     return 1;
 }
 
 const char* GKStringListGetText(uint32_t list, uint32_t id) {
     ListHeader* header = FindHeader(list);
     if (!header || id == 0) return nullptr;
-    Entry* entry = FindById(*header, id);
-    return entry ? entry->text.c_str() : nullptr;
+    auto entry = header->texts.find(id);
+    return entry != header->texts.end() ? entry->second.c_str() : nullptr;
 }
 
 uint32_t GKStringListGetId(uint32_t list, const char* text) {
     ListHeader* header = FindHeader(list);
     if (!header || !text) return 0;
-    std::unique_ptr<Entry>* link = FindLink(*header, 0, text);
-    return link ? (*link)->id : 0;
+    return FindEntry(*header, 0, text);
 }
 
 int GKStringListClear(uint32_t list) {
     ListHeader* header = FindHeader(list);
     if (!header) return 0;
-    int removed = GKStringListCount(list);
+    int removed = static_cast<int>(header->texts.size());
     header->Clear();
     header->number = 0;
     return removed;
@@ -143,25 +147,20 @@ int GKStringListClear(uint32_t list) {
 
 int GKStringListCount(uint32_t list) {
     ListHeader* header = FindHeader(list);
-    if (!header) return 0;
-    int count = 0;
-    for (const Entry* entry = header->first.get(); entry; entry = entry->next.get()) ++count;
-    return count;
+    return header ? static_cast<int>(header->texts.size()) : 0;
 }
 
 std::vector<const char*> GKStringListGetAll(uint32_t list) {
     std::vector<const char*> texts;
     if (ListHeader* header = FindHeader(list))
-        for (const Entry* entry = header->first.get(); entry; entry = entry->next.get())
-            texts.push_back(entry->text.c_str());
+        for (const auto& [id, text] : header->texts) texts.push_back(text.c_str());
     return texts;
 }
 
 std::vector<uint32_t> GKStringListGetIds(uint32_t list) {
     std::vector<uint32_t> ids;
     if (ListHeader* header = FindHeader(list))
-        for (const Entry* entry = header->first.get(); entry; entry = entry->next.get())
-            ids.push_back(entry->id);
+        for (const auto& [id, text] : header->texts) ids.push_back(id);
     return ids;
 }
 
@@ -191,16 +190,16 @@ int GKStringListLoad(uint32_t list, GKFile* file, const char* tag) {
 int GKStringListSave(uint32_t list, GKFile* file, const char* tag) {
     ListHeader* header = FindHeader(list);
     if (!header || !file) return 0;
-    auto stored = [](const Entry& entry) {
-        return entry.id <= kMaxStoredId && static_cast<int32_t>(entry.text.size()) < kMaxStoredText;
+    auto stored = [](uint32_t id, const std::string& text) {
+        return id <= kMaxStoredId && static_cast<int32_t>(text.size()) < kMaxStoredText;
     };
     int count = 0;
-    for (const Entry* entry = header->first.get(); entry; entry = entry->next.get()) {
-        if (stored(*entry)) {
+    for (const auto& [id, text] : header->texts) {
+        if (stored(id, text)) {
             ++count;
         } else {
             GKReportError("GKStringListSave: list %u id %u is left out (id or text too long to store)", list,
-                          entry->id);
+                          id);
         }
     }
     if (count == 0) return 0;
@@ -208,12 +207,12 @@ int GKStringListSave(uint32_t list, GKFile* file, const char* tag) {
     uint8_t field[2];
     GKPutU16(field, static_cast<uint16_t>(count));
     bool written = file->Write(field, 2) == 2;
-    for (const Entry* entry = header->first.get(); entry && written; entry = entry->next.get()) {
-        if (!stored(*entry)) continue;
-        GKPutU16(field, static_cast<uint16_t>(entry->id));
-        const int32_t length = static_cast<int32_t>(entry->text.size()) + 1;
-        written =
-            file->Write(field, 2) == 2 && file->WriteString(entry->text.c_str(), kMaxStoredText) == length;
+    for (auto at = header->texts.begin(); at != header->texts.end() && written; ++at) {
+        const auto& [id, text] = *at;
+        if (!stored(id, text)) continue;
+        GKPutU16(field, static_cast<uint16_t>(id));
+        const int32_t length = static_cast<int32_t>(text.size()) + 1;
+        written = file->Write(field, 2) == 2 && file->WriteString(text.c_str(), kMaxStoredText) == length;
     }
     if (tag && !file->EndChunk()) written = false;
     return written ? count : 0;

@@ -77,6 +77,27 @@ TEST_F(StringListTest, RemoveMatchesIdTextOrBoth) {
     EXPECT_EQ(GKStringListAdd(100, 0, "again"), 2u);
 }
 
+// Given ids, one text may be held twice: a lookup by text finds the lowest id, and after that
+// entry goes, the next.
+TEST_F(StringListTest, ATextUnderTwoIdsIsFoundAtTheLowestFirst) {
+    ASSERT_EQ(GKStringListAdd(100, 9, "Gear"), 9u);
+    ASSERT_EQ(GKStringListAdd(100, 4, "GEAR"), 4u);
+    ASSERT_EQ(GKStringListAdd(100, 6, "wheel"), 6u);
+    EXPECT_EQ(GKStringListCount(100), 3);
+    EXPECT_EQ(GKStringListGetId(100, "gear"), 4u);
+    EXPECT_EQ(GKStringListAdd(100, 0, "gear"), 4u) << "already there";
+    EXPECT_EQ(GKStringListAdd(100, 9, "gEAR"), 9u) << "already there under its id";
+    EXPECT_EQ(GKStringListRemove(100, 0, "Gear"), 1);
+    EXPECT_STREQ(GKStringListGetText(100, 4), nullptr);
+    EXPECT_EQ(GKStringListGetId(100, "gear"), 9u);
+    EXPECT_EQ(GKStringListRemove(100, 9, nullptr), 1);
+    EXPECT_EQ(GKStringListGetId(100, "gear"), 0u);
+    EXPECT_EQ(GKStringListGetId(100, "WHEEL"), 6u);
+    EXPECT_EQ(GKStringListClear(100), 1);
+    EXPECT_EQ(GKStringListGetId(100, "wheel"), 0u);
+    EXPECT_EQ(GKStringListAdd(100, 0, "wheel"), 1u) << "a cleared list starts again";
+}
+
 TEST_F(StringListTest, TextPointersSurviveLaterAdds) {
     const char* first =
         GKStringListGetText(100, GKStringListAdd(100, 50, "a text longer than any small buffer"));
