@@ -32,6 +32,10 @@ void PlaceOf(const Part* p, CollisionGrid::Slot& s) {
     CellSpan(p->x, p->width, s.x0, s.x1);
     CellSpan(p->y, p->height, s.y0, s.y1);
     s.wide = CellCount(s.x0, s.y0, s.x1, s.y1) > kWideCells;
+    s.x = p->x;
+    s.y = p->y;
+    s.width = p->width;
+    s.height = p->height;
 }
 
 bool SamePlace(const CollisionGrid::Slot& a, const CollisionGrid::Slot& b) {
@@ -112,10 +116,15 @@ void Build(SimWorld& world, CollisionGrid& g) {
     g.built = true;
 }
 
-// Debug builds: every part is filed where its rectangle now is.
+// Debug builds: every part is filed where its rectangle now is. It runs at every query, so a part
+// whose rectangle is the one its cells were taken from is passed without taking them again.
 void CheckFiled(const CollisionGrid& g) {
 #ifndef NDEBUG
-    for (const CollisionGrid::Slot& s : g.slots) {
+    const CollisionGrid::Slot* slots = g.slots.data();
+    for (size_t i = 0, n = g.slots.size(); i < n; ++i) {
+        const CollisionGrid::Slot& s = slots[i];
+        const Part* p = s.part;
+        if (p->x == s.x && p->y == s.y && p->width == s.width && p->height == s.height) continue;
         CollisionGrid::Slot now;
         PlaceOf(s.part, now);
         if (SamePlace(s, now)) continue;
@@ -151,7 +160,10 @@ void TakeSet(const CollisionGrid& g, uint64_t* set, int32_t after, std::vector<G
 void Refile(CollisionGrid& g, int32_t slot) {
     CollisionGrid::Slot now{g.slots[slot].part};
     PlaceOf(now.part, now);
-    if (SamePlace(g.slots[slot], now)) return;
+    if (SamePlace(g.slots[slot], now)) {
+        g.slots[slot] = now;  // in the same cells, the rectangle it has now
+        return;
+    }
     Unfile(g, slot);
     g.slots[slot] = now;
     File(g, slot);

@@ -32,6 +32,7 @@ struct CollisionGrid {
         Part* part = nullptr;
         int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool wide = false;
+        int32_t x = 0, y = 0, width = 0, height = 0;  // the rectangle the cells were taken from
     };
     bool active = false;
     bool built = false;
