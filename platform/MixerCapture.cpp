@@ -65,8 +65,11 @@ void MixerCapture::Run() {
         if (queue_.empty()) return;  // closed, and everything queued is written
         blocks.swap(queue_);
         guard.unlock();
-        for (const auto& block : blocks) sink_.Write(block.data(), block.size() / channels_);
+        size_t unwritten = 0;  // frames of a block the file refused: lost, as a dropped block is
+        for (const auto& block : blocks)
+            if (!sink_.Write(block.data(), block.size() / channels_)) unwritten += block.size() / channels_;
         guard.lock();
+        dropped_ += unwritten;
         for (auto& block : blocks) {
             queued_ -= block.size() / channels_;
             spare_.push_back(std::move(block));

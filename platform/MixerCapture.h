@@ -30,9 +30,9 @@ public:
     // is dropped while the queue holds its most.
     void Push(const int16_t* samples, size_t frames);
     // Writes everything queued, then completes the file. False when nothing was open, frames were
-    // dropped, or the file could not be completed.
+    // dropped or could not be written, or the file could not be completed.
     bool Close();
-    // Frames queued or being written, and frames dropped since Open.
+    // Frames queued or being written, and frames dropped or refused by the file since Open.
     size_t QueuedFrames();
     size_t DroppedFrames();
 

@@ -345,4 +345,17 @@ TEST(MixerCapture, AStalledFileHoldsAtMostTwoSecondsQueued) {
     EXPECT_EQ(capture.QueuedFrames(), 0u);
 }
 
+// A file that refuses the samples (a full disk) loses them as a stalled one does: the capture
+// counts them and its close reports the failure instead of a complete file.
+TEST(MixerCapture, SamplesTheFileRefusesAreCountedAsLost) {
+    constexpr uint32_t kRate = 44100;
+    constexpr size_t kBlock = 441;
+    const std::vector<int16_t> block(2 * kBlock, 1000);
+    platform::MixerCapture capture;
+    ASSERT_TRUE(capture.Open("/dev/full", kRate, 2));
+    for (size_t pushed = 0; pushed < kRate; pushed += kBlock) capture.Push(block.data(), kBlock);
+    EXPECT_FALSE(capture.Close());
+    EXPECT_GT(capture.DroppedFrames(), 0u);
+}
+
 }  // namespace
