@@ -59,12 +59,12 @@ members=$(git ls-files '*.cpp' '*.h' | xargs -r perl -ne '
   pop @c while @c && $d < $c[-1][0];
   close ARGV if eof')
 if [ -n "$members" ]; then echo "lint: private data members without a trailing _:"; echo "$members"; fail=1; fi
-while read -r f; do
-  n=$(wc -l < "$f")
+# One count for every file (a process per file took minutes on a loaded machine).
+while read -r n f; do
   if [ "$n" -gt 2000 ] && ! head -n 5 "$f" | grep -q 'long-file:'; then
     echo "lint: $f has $n lines and no 'long-file:' reason in its first lines"; fail=1
   fi
-done < <(git ls-files '*.cpp' '*.h')
+done < <(git ls-files -z '*.cpp' '*.h' | xargs -0 -r wc -l | grep -v ' total$')
 unformatted=$(git ls-files '*.cpp' '*.h' | xargs -r -P "$(nproc)" -n 40 clang-format-14 --dry-run -Werror 2>&1 | grep -o '^[^:]*:[0-9]*:[0-9]*: error' | cut -d: -f1 | sort -u)
 if [ -n "$unformatted" ]; then echo "lint: not formatted by clang-format-14 (run clang-format-14 -i FILE):"; echo "$unformatted"; fail=1; fi
 exit $fail
