@@ -8,33 +8,48 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
-names=() current="" since=0
-declare -A spent=()
+names=() current="" since=0 since_cpu=0 ticks=$(getconf CLK_TCK)
+declare -A spent=() cpu=()
+# The processor time the command's finished children have used, in clock ticks (user
+# and system): beside each phase's time, it shows how much of it was work on a loaded machine.
+children_cpu() {
+  local stat
+  read -r -a stat </proc/$$/stat
+  echo $((stat[15] + stat[16]))
+}
 # Runs one step of the command, `phase NAME COMMAND...`, adding its time to the phase NAME.
 phase() {
-  current=$1 since=${EPOCHREALTIME/./}
+  current=$1 since=${EPOCHREALTIME/./} since_cpu=$(children_cpu)
   shift
   echo "test: $current: $*"
   [ -n "${spent[$current]:-}" ] || names+=("$current")
-  spent[$current]=${spent[$current]:-0}
+  spent[$current]=${spent[$current]:-0} cpu[$current]=${cpu[$current]:-0}
   "$@"
   spent[$current]=$((spent[$current] + ${EPOCHREALTIME/./} - since))
+  cpu[$current]=$((cpu[$current] + $(children_cpu) - since_cpu))
   current=""
 }
 # The phases' times, the one that failed included.
 report() {
   local status=$? name
-  [ -z "$current" ] || spent[$current]=$((spent[$current] + ${EPOCHREALTIME/./} - since))
-  echo "test: phase times in seconds, $jobs jobs"
+  if [ -n "$current" ]; then
+    spent[$current]=$((spent[$current] + ${EPOCHREALTIME/./} - since))
+    cpu[$current]=$((cpu[$current] + $(children_cpu) - since_cpu))
+  fi
+  echo "test: phase times in seconds, $jobs jobs (wall, and processor time used)"
   for name in "${names[@]}"; do
-    printf '  %-16s %6d.%d%s\n' "$name" $((spent[$name] / 1000000)) $((spent[$name] / 100000 % 10)) \
-      "$([ "$name" = "$current" ] && echo "  (failed)")"
+    printf '  %-16s %6d.%d %8d%s\n' "$name" $((spent[$name] / 1000000)) $((spent[$name] / 100000 % 10)) \
+      $((cpu[$name] / ticks)) "$([ "$name" = "$current" ] && echo "  (failed)")"
   done
-  printf '  %-16s %6d\n' total "$SECONDS"
+  printf '  %-16s %6d %8d\n' total "$SECONDS" $(($(children_cpu) / ticks))
   if [ "$status" -eq 0 ]; then echo "test: passed"; else echo "test: FAILED"; fi
   exit "$status"
 }
 trap report EXIT
+# Stopped by a signal, the command fails (the report would otherwise read the status of the step
+# the signal cut short).
+trap 'exit 130' INT
+trap 'exit 143' TERM
 # New build trees use Ninja where it is installed (existing ones keep their generator), and lld.
 if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then export CMAKE_GENERATOR=Ninja; fi
 linker=()
