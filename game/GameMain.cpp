@@ -12,6 +12,7 @@
 #include "core/GKString.h"
 #include "core/GKText.h"
 #include "core/GKVolume.h"
+#include "game/AutoCheck.h"
 #include "game/GameExit.h"
 #include "game/GameText.h"
 #include "game/Holidays.h"
@@ -196,6 +197,7 @@ void GameMain() {
         GKSoundDestroyAll();
         platform::ExitProcess(0);
     }
+    AutoCheckStep();
     GKSetWindowCommandHook(&HandleWindowCommand);
     // The mouse reaches the hotspots of the buffer it is over.
     GKInstallInputBufferHooks();

@@ -1,6 +1,7 @@
 #include "game/GameReset.h"
 
 #include "core/GKCoreReset.h"
+#include "game/AutoCheck.h"
 #include "game/Autorun.h"
 #include "game/DataPaths.h"
 #include "game/EditorState.h"
@@ -27,6 +28,7 @@
 
 void ResetGame() {
     FreePopupDragHotspot();
+    ResetAutoCheckForTest();
     ResetAutorunForTest();
     ResetScreensForTest();
     ResetGenericBoxForTest();

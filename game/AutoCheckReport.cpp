@@ -1,0 +1,62 @@
+#include "game/AutoCheckReport.h"
+
+#include <algorithm>
+
+#include "core/GKFormat.h"
+#include "core/GKText.h"
+
+namespace {
+
+constexpr uint32_t kPartInfoTextBase = 7001;
+constexpr const char* kPartInfoTable = "Info.gkt";
+
+// The text between the entry's first tab and its second tab (or its end); empty without a tab.
+std::string NameField(const char* entry) {
+    const std::string text = entry;
+    const size_t first = text.find('\t');
+    if (first == std::string::npos) return {};
+    const size_t second = text.find('\t', first + 1);
+    return text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+}
+
+std::string RowText(const PartOrderRow& row) {
+    return GKFormat("%4d   %4d  %4d   %-26s", int(row.mass), int(row.x), int(row.y), row.name.c_str());
+}
+
+}  // namespace
+
+std::string AutoCheckPartName(int32_t type) {
+    const uint32_t id = kPartInfoTextBase + static_cast<uint32_t>(type);
+    // The part information dialog loads the same table at the same base, so both find its texts.
+    if (type >= 0 && !GKText::Find(id)) GKText::Load(kPartInfoTextBase, kPartInfoTable, 0);
+    const char* entry = type >= 0 ? GKText::GetString(id) : nullptr;
+    const std::string name = entry ? NameField(entry) : std::string();
+    if (name.empty()) return GKFormat("part #%d", int(type));
+    return name + GKFormat("(%d)", int(type));
+}
+
+std::string AutoCheckTimeLine(uint32_t elapsedMs) {
+    const uint32_t minutes = elapsedMs / 60000;
+    const uint32_t seconds = elapsedMs % 60000 / 1000;
+    const uint32_t tenths = elapsedMs % 1000 / 100;
+    return GKFormat("\nTotal Time: %u minute%s %u.%u second%s\n", minutes, minutes == 1 ? "" : "s", seconds,
+                    tenths, seconds == 1 && tenths == 0 ? "" : "s");
+}
+
+std::string PartOrderReport(const std::string& puzzleLine, int32_t firstIndex,
+                            const std::vector<PartOrderRow>& original,
+                            const std::vector<PartOrderRow>& modified) {
+    std::string text = GKFormat("\nLoaded %s\n", puzzleLine.c_str());
+    text += GKFormat("Parts are out of order starting at index %d\n\n", int(firstIndex));
+    text += "            Original                                      Modified\n";
+    text += "      Mass   LocX  LocY   Name                      Mass   LocX  LocY   Name\n";
+    const std::string blank(RowText({}).size(), ' ');
+    const size_t rows = std::max(original.size(), modified.size());
+    for (size_t i = 0; i < rows; ++i) {
+        text += GKFormat("[%3d] ", int(i));
+        text += i < original.size() ? RowText(original[i]) : blank;
+        if (i < modified.size()) text += RowText(modified[i]);
+        text += "\n";
+    }
+    return text;
+}
