@@ -355,6 +355,8 @@ void HandleCarriedPart() {
         "location!\n",
         AutoCheckPartName(s.cursor ? s.cursor->type : -1).c_str(), AutoCheckPartName(carried->type).c_str());
     PutCarriedPartAway();
+    // The reload makes the parts again: no record of the old ones is kept.
+    s.cursor = nullptr;
     OpenLevel(nullptr, kModeReload);
     SetGameMode(kModeBuilder);
     s.phase = kSecondRun;

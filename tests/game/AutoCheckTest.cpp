@@ -132,7 +132,7 @@ TEST_F(AutoCheckTest, StartEqualToEndChecksThatPuzzleOnly) {
     EXPECT_NE(log.find("\nTotal Time: "), std::string::npos) << log;
 }
 
-// Past the last built-in puzzle the check ends, with or without home-made puzzles after it.
+// Past the last built-in puzzle the check ends: no level is left to load.
 TEST_F(AutoCheckTest, ARangePastTheBuiltInPuzzlesEndsAtTheirEnd) {
     Range(4, 9999);
     EXPECT_EQ(RunGame(), 0);
