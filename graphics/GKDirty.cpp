@@ -114,12 +114,6 @@ int GKDirty::FreeCount() {
     return n;
 }
 
-int GKDirty::Count() const {
-    int n = 0;
-    for (const GKDirtyNode* node = next; node; node = node->next) ++n;
-    return n;
-}
-
 void GKDirty::Add(int x, int y, int w, int h, const GKRect* clip) {
     if (flags & kDirtyFrozen) return;
     int64_t left = x, top = y, right = int64_t{x} + w, bottom = int64_t{y} + h;
@@ -142,7 +136,7 @@ void GKDirty::Add(int x, int y, int w, int h, const GKRect* clip) {
     if (flags & (kDirtyMerge | kDirtyTrim)) {
         // Walk the list once; after each merge walk on round the list so that the grown node meets
         // every other node once more.
-        int remaining = Count();
+        int remaining = count_;
         GKDirtyNode* prev = this;
         while (remaining > 0) {
             if (!prev->next) prev = this;
@@ -168,7 +162,7 @@ void GKDirty::Add(int x, int y, int w, int h, const GKRect* clip) {
                     area -= e->area;
                     prev->next = e->next;
                     GiveNode(e);
-                    remaining = Count();
+                    remaining = --count_;
                     continue;
                 }
             }
@@ -195,6 +189,7 @@ void GKDirty::Add(int x, int y, int w, int h, const GKRect* clip) {
     area += node->area;
     node->next = next;
     next = node;
+    ++count_;
 }
 
 void GKDirty::AddLine(const int line[4], const GKRect* clip) {
@@ -266,4 +261,5 @@ void GKDirty::Clear() {
     }
     area = 0;
     x1 = y1 = x2 = y2 = 0;
+    count_ = 0;
 }

@@ -51,5 +51,9 @@ public:
     void Clear();
 
     bool IsEmpty() const { return next == nullptr; }
-    int Count() const;
+    // Nodes in the list, kept as they come and go so that the merge never walks the list to count.
+    int Count() const { return count_; }
+
+private:
+    int count_ = 0;
 };

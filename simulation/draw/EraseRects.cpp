@@ -37,17 +37,24 @@ void ReturnList(SimWorld& world, EraseRect*& list) {
 }
 
 // Merges the new node with every node of its count that it is cheap to join, walking round the
-// list until a whole round since the last merge found nothing more.
+// list until a whole round since the last merge found nothing more. The list's length is learnt
+// on the first round, which walks it whole anyway, instead of by counting it beforehand: until
+// the first round ends, a whole round since the last merge cannot have passed.
 void MergeIntoList(SimWorld& world, EraseRect* node) {
     DrawState& s = State(world);
-    int32_t remaining = EraseListLength(s.eraseList);
+    int32_t remaining = -1;  // nodes in the list, once the first round has walked it
+    int32_t kept = 0;        // nodes the first round left in the list
     int32_t sinceMerge = 0;
     bool merged = false;
     EraseRect* prev = nullptr;
     EraseRect* cur = s.eraseList;
-    while (remaining > 0 && sinceMerge < remaining) {
+    while (remaining < 0 || (remaining > 0 && sinceMerge < remaining)) {
         if (!cur) {
             if (!merged) break;
+            if (remaining < 0) {
+                remaining = kept;
+                if (sinceMerge >= remaining) break;
+            }
             prev = nullptr;
             cur = s.eraseList;
             continue;
@@ -65,11 +72,12 @@ void MergeIntoList(SimWorld& world, EraseRect* node) {
                 ++s.merges;
                 merged = true;
                 sinceMerge = 0;
-                --remaining;
+                if (remaining > 0) --remaining;
                 cur = next;
                 continue;
             }
         }
+        if (remaining < 0) ++kept;
         ++sinceMerge;
         prev = cur;
         cur = next;

@@ -194,6 +194,9 @@ TEST_F(GKDirtyTest, PlayfieldLoadOf180RectanglesStaysWithinOneBlock) {
     EXPECT_EQ(GKDirty::Init(0), 1170);
     EXPECT_LE(list.Count(), 180);
     EXPECT_EQ(GKDirty::FreeCount() + list.Count(), 1170);
+    int walked = 0;
+    for (const GKDirtyNode* n = list.next; n; n = n->next) ++walked;
+    EXPECT_EQ(list.Count(), walked) << "the kept length follows every merge";
     // Merging never loses a pixel: every added rectangle lies inside some node.
     for (const GKRect& r : added) {
         bool inside = false;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "graphics/GKMemoryBuffer.h"
 #include "simulation/world/SimWorld.h"
@@ -61,6 +65,62 @@ TEST_F(EraseRectsTest, MergesWhenTheUnionCostsLittleMore) {
     EXPECT_EQ(EraseRectCost(100, 100, 139, 179), 316u);
     EXPECT_EQ(EraseRectCost(100, 100, 179, 139), 351u);
     EXPECT_EQ(EraseRectCost(16, 100, 123, 199), 1287u);
+}
+
+// The merge rule as a model: the list counted first, then walked round from its head until a whole
+// round since the last merge joined nothing more; the new node goes in front.
+struct ModelRect {
+    int32_t x1, y1, x2, y2, count;
+    uint32_t cost;
+    friend bool operator==(const ModelRect&, const ModelRect&) = default;
+};
+void ModelAdd(std::vector<ModelRect>& list, ModelRect node) {
+    int32_t remaining = int32_t(list.size()), sinceMerge = 0;
+    bool merged = false;
+    size_t i = 0;
+    while (remaining > 0 && sinceMerge < remaining) {
+        if (i == list.size()) {
+            if (!merged) break;
+            i = 0;
+            continue;
+        }
+        const ModelRect& cur = list[i];
+        if (cur.count == node.count) {
+            int32_t x1 = std::min(cur.x1, node.x1), y1 = std::min(cur.y1, node.y1);
+            int32_t x2 = std::max(cur.x2, node.x2), y2 = std::max(cur.y2, node.y2);
+            uint32_t joined = EraseRectCost(x1, y1, x2, y2);
+            if (joined <= cur.cost + node.cost + 20u) {
+                list.erase(list.begin() + std::ptrdiff_t(i));
+                node = {x1, y1, x2, y2, node.count, joined};
+                merged = true;
+                sinceMerge = 0;
+                --remaining;
+                continue;
+            }
+        }
+        ++sinceMerge;
+        ++i;
+    }
+    list.insert(list.begin(), node);
+}
+
+TEST_F(EraseRectsTest, MergingFollowsTheModelRectangleByRectangle) {
+    std::mt19937 random(44);
+    std::uniform_int_distribution<int32_t> px(16, 560), py(24, 380), size(2, 60), count(3, 5);
+    std::vector<ModelRect> model;
+    for (int i = 0; i < 400; ++i) {
+        const GKRect r{px(random), py(random), size(random), size(random)};
+        const int32_t c = count(random);
+        AddEraseRect(Sim(), r, c);
+        const int32_t x2 = std::min(r.x + r.w - 1, kField.x + kField.w - 1);
+        const int32_t y2 = std::min(r.y + r.h - 1, kField.y + kField.h - 1);
+        ModelAdd(model, {r.x, r.y, x2, y2, c, EraseRectCost(r.x, r.y, x2, y2)});
+        std::vector<ModelRect> listed;
+        for (const EraseRect* n = Sim().draw.eraseList; n; n = n->next)
+            listed.push_back({n->x1, n->y1, n->x2, n->y2, n->count, n->cost});
+        ASSERT_EQ(listed, model) << "after rectangle " << i;
+    }
+    EXPECT_GT(Sim().draw.merges, 100) << "the walk merged";
 }
 
 TEST_F(EraseRectsTest, CountOneAndTwoGetAnUnfilledTwin) {
