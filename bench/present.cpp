@@ -1,9 +1,13 @@
 // One composed frame presented through the SDL back-end: the 800 x 600 main buffer uploaded whole,
 // or by the dirty rectangles of a typical frame, plus a child window, composited and shown. Each
-// result also reports its share of the 50 ms frame budget, in percent (20 frames per second). Runs under
-// SDL's dummy video driver unless a driver is set.
+// result also reports its share of the 50 ms frame budget, in percent (20 frames per second), and
+// the rectangles and pixels the screen sent to the display per frame. Runs under SDL's dummy video
+// driver unless a driver is set (SDL_VIDEODRIVER=x11 with a display); one window serves every
+// benchmark of the process, as a video system brought down does not always come up again.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <random>
 
@@ -57,64 +61,84 @@ struct Scene {
         GKRect all{0, 0, 200, 60};
         tipBuffer->DrawRect(&all);
     }
-    ~Scene() {
-        delete tipBuffer;
-        delete main;
-        platform::DeleteWindow(top);
-        platform::ShutdownBackend();
-    }
 };
+
+// The process's one scene, made by the first benchmark and shown once whole (the first frame
+// makes the renderer and the textures); kept until the process ends. Null when it has no window.
+Scene* SharedScene() {
+    static Scene* scene = [] {
+        auto* made = new Scene;
+        if (made->top) {
+            platform::BeginFrame();
+            GKBuffer::PresentWhole(made->main);
+            GKBuffer::PresentWhole(made->tipBuffer);
+            platform::EndFrame();
+        }
+        return made;
+    }();
+    return scene->top ? scene : nullptr;
+}
 
 // The benchmarks run on real time: a frame's budget is spent in elapsed time, which counts the
 // waits and the other threads of the video system as well as this thread's work.
-void Report(benchmark::State& state) {
+void Report(benchmark::State& state, const platform::PresentCounts& before) {
     // Seconds per frame over the budget, in percent: elapsed / (iterations * budget / 100).
     state.counters["budget_percent"] =
         benchmark::Counter(double(state.iterations()) * kFrameBudgetMs * 1e-5,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const platform::PresentCounts after = platform::SdlPresentCounts();
+    const double frames = double(std::max<int64_t>(after.frames - before.frames, 1));
+    state.counters["sent_rects"] = double(after.rectangles - before.rectangles) / frames;
+    state.counters["sent_pixels"] = double(after.pixels - before.pixels) / frames;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    state.SetLabel(driver ? driver : "");
+    if (after.frames - before.frames < int64_t(state.iterations()))
+        state.SkipWithError("the screen showed fewer frames than were presented");
 }
 
 void BM_PresentWholeFrame(benchmark::State& state) {
-    Scene scene;
-    if (!scene.top) {
+    Scene* scene = SharedScene();
+    if (!scene) {
         state.SkipWithError("no window");
         return;
     }
+    const platform::PresentCounts before = platform::SdlPresentCounts();
     for (auto _ : state) {
         platform::BeginFrame();
-        GKBuffer::PresentWhole(scene.main);
-        GKBuffer::PresentWhole(scene.tipBuffer);
+        GKBuffer::PresentWhole(scene->main);
+        GKBuffer::PresentWhole(scene->tipBuffer);
         platform::EndFrame();
     }
     state.SetItemsProcessed(state.iterations() * 800 * 600);
-    Report(state);
+    Report(state, before);
 }
 BENCHMARK(BM_PresentWholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A typical frame: 30 sprite-sized rectangles change and are presented through the dirty list.
 void BM_PresentDirtyFrame(benchmark::State& state) {
-    Scene scene;
-    if (!scene.top) {
+    Scene* scene = SharedScene();
+    if (!scene) {
         state.SkipWithError("no window");
         return;
     }
     std::mt19937 rng(11);
     int64_t pixels = 0;
+    const platform::PresentCounts before = platform::SdlPresentCounts();
     for (auto _ : state) {
         state.PauseTiming();
         for (int i = 0; i < 30; ++i) {
-            scene.main->SetColor(0x1000000 | (rng() & 0xffffff));
+            scene->main->SetColor(0x1000000 | (rng() & 0xffffff));
             GKRect r{int(rng() % 752), int(rng() % 552), 48, 48};
-            scene.main->DrawRect(&r);
+            scene->main->DrawRect(&r);
         }
-        pixels += scene.main->Dirty()->area;
+        pixels += scene->main->Dirty()->area;
         state.ResumeTiming();
         platform::BeginFrame();
-        scene.main->FlushDirty(true);
+        scene->main->FlushDirty(true);
         platform::EndFrame();
     }
     state.SetItemsProcessed(pixels);
-    Report(state);
+    Report(state, before);
 }
 BENCHMARK(BM_PresentDirtyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

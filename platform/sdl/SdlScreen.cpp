@@ -1,5 +1,6 @@
 // The real screen: one renderer on the real window, one streaming texture per window picture,
-// composited bottom first at the logical size of the top-level window's client area.
+// composited bottom first at the logical size of the top-level window's client area. The software
+// renderer sends the display only the rectangles that changed; other renderers present whole.
 #include <SDL.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "platform/Letterbox.h"
 #include "platform/SystemInfo.h"
+#include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlParts.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -94,11 +96,21 @@ public:
             if (it == textures_.end() || !it->second.texture)
                 Upload(p.window, *p.picture, {0, 0, p.picture->size.w, p.picture->size.h});
         }
-        if (OnlyChangesNeeded(placements, logical))
+        if (OnlyChangesNeeded(placements, logical)) {
+            // The software renderer drew into the window's surface: only the rectangles that
+            // changed are sent to the display.
             CompositeChanges(placements, logical);
-        else
+            SDL_RenderFlush(renderer_);
+            SDL_UpdateWindowSurfaceRects(rendererWindow_, sent_.data(), int(sent_.size()));
+            CountSent();
+        } else {
             CompositeWhole(placements);
-        SDL_RenderPresent(renderer_);
+            SDL_RenderPresent(renderer_);
+            Size output;
+            SDL_GetRendererOutputSize(renderer_, &output.w, &output.h);
+            sent_.assign(1, SDL_Rect{0, 0, output.w, output.h});
+            CountSent();
+        }
         if (!firstShown_) {
             firstShown_ = true;
             if (DiagnosticsWanted()) {
@@ -120,6 +132,7 @@ public:
     }
 
     const Letterbox& Mapping() const { return letterbox_; }
+    const PresentCounts& Counts() const { return counts_; }
 
     void Forget(WindowId window) {
         auto it = textures_.find(window);
@@ -154,6 +167,12 @@ private:
         const bool software =
             SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
         letterbox_ = FitPicture(output, logical, software);
+    }
+
+    void CountSent() {
+        ++counts_.frames;
+        counts_.rectangles += int64_t(sent_.size());
+        for (const SDL_Rect& r : sent_) counts_.pixels += int64_t(r.w) * r.h;
     }
 
     SDL_Rect OnWindow(Rect r) const {
@@ -213,11 +232,13 @@ private:
     void CompositeChanges(const std::vector<ScreenPlacement>& placements, Size logical) {
         const SDL_Rect screen{0, 0, logical.w, logical.h};
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        sent_.clear();
         for (const ScreenPlacement& changedIn : placements) {
             for (const Rect& c : changedIn.picture->changed) {
                 const SDL_Rect moved{c.x + changedIn.at.x, c.y + changedIn.at.y, c.w, c.h};
                 SDL_Rect area;
                 if (!SDL_IntersectRect(&moved, &screen, &area)) continue;
+                sent_.push_back(OnWindow({area.x, area.y, area.w, area.h}));
                 if (!Covered(placements, area)) {
                     const SDL_Rect fill = OnWindow({area.x, area.y, area.w, area.h});
                     SDL_RenderFillRect(renderer_, &fill);
@@ -297,6 +318,8 @@ private:
     double rendererMs_ = 0;
     std::vector<Shown> lastShown_;
     std::vector<uint32_t> scratch_;  // converted rows on their way to a 32-bit texture
+    std::vector<SDL_Rect> sent_;     // the window rectangles the last frame sent to the display
+    PresentCounts counts_;
     Size lastLogical_;
     Letterbox letterbox_;  // where the pictures were last shown in the window
 };
@@ -322,6 +345,7 @@ void SdlForgetPicture(WindowId window) { Impl().Forget(window); }
 bool SdlReadShownFrame(std::vector<uint32_t>& argb, Size& size) { return Impl().ReadShown(argb, size); }
 void SdlResetScreen() { Impl().Reset(); }
 Letterbox SdlLetterbox() { return Impl().Mapping(); }
+PresentCounts SdlPresentCounts() { return Impl().Counts(); }
 
 void SdlScreenWindowClosing() { Impl().Release(); }
 
