@@ -79,15 +79,22 @@ inline std::vector<std::pair<int, int>> SpritePlaces(std::mt19937& rng, int coun
 
 // The SDL peer's run of the same work: sprite blitted onto target at every place, each
 // iteration. Both surfaces are freed after; a missing one skips the benchmark.
+// With runs, the peer claims SDL's run-length form: the benchmark fails when SDL did not take it.
 inline void PeerBlitPlaces(benchmark::State& state, platform::PeerSurface* sprite,
-                           platform::PeerSurface* target, const std::vector<std::pair<int, int>>& places) {
+                           platform::PeerSurface* target, const std::vector<std::pair<int, int>>& places,
+                           bool runs) {
     if (!target || !sprite) {
         state.SkipWithError("SDL surfaces could not be made");
+    } else if (runs && !platform::PeerEncodeRuns(sprite)) {
+        state.SkipWithError("SDL refused RLE");
     } else {
         for (auto _ : state) {
             for (auto [x, y] : places) platform::PeerBlit(sprite, target, x, y);
             benchmark::ClobberMemory();
         }
+        state.counters["peer_rle"] = platform::PeerRunsTaken(sprite);
+        if (runs && !platform::PeerRunsTaken(sprite))
+            state.SkipWithError("SDL blitted without RLE: the peer is not what it claims");
     }
     platform::PeerFree(sprite);
     platform::PeerFree(target);

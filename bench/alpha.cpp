@@ -67,16 +67,18 @@ void Memcpy(benchmark::State& state) {
 }
 BENCHMARK(Memcpy);
 
-// 200 run-encoded 48 x 48 sprites, some clipped, half of them mirrored; range(0) is the
-// opacity in percent, range(1) the blend-set flags.
+// 200 run-encoded 48 x 48 sprites, some clipped; range(0) is the opacity in percent, range(1) the
+// blend-set flags, range(2) 1 mirrors every other sprite (SDL's blitter cannot: its peer rows
+// compare with the rows that mirror none).
 void RunEncoded(benchmark::State& state) {
     Scene& s = TheScene();
     s.screen.ClearFlags(0xffff);
     s.screen.SetFlags(uint32_t(state.range(1)));
     s.screen.SetOpacity(float(state.range(0)) / 100.0f);
+    const int mirrored = state.range(2) ? int(GKOrientMirrorX) : 0;
     for (auto _ : state) {
         int i = 0;
-        for (auto [x, y] : s.places) s.screen.Draw(&s.sprite, x, y, (i++ & 1) ? int(GKOrientMirrorX) : 0);
+        for (auto [x, y] : s.places) s.screen.Draw(&s.sprite, x, y, (i++ & 1) ? mirrored : 0);
         benchmark::ClobberMemory();
     }
     s.screen.SetOpacity(1.0f);
@@ -84,11 +86,12 @@ void RunEncoded(benchmark::State& state) {
     CountPixels(state, int64_t(kSprites) * s.spritePixels);
 }
 BENCHMARK(RunEncoded)
-    ->Args({100, 0})
-    ->Args({50, 0})
-    ->Args({100, GKDrawBlendAdditive})
-    ->Args({50, GKDrawBlendWhitened})
-    ->ArgNames({"opacity", "set"});
+    ->Args({100, 0, 0})
+    ->Args({50, 0, 0})
+    ->Args({100, 0, 1})
+    ->Args({100, GKDrawBlendAdditive, 0})
+    ->Args({50, GKDrawBlendWhitened, 0})
+    ->ArgNames({"opacity", "set", "mirror"});
 
 // SDL's surface blitter on the same work: the sprite with per-pixel alpha blended into a 16-bit
 // 565 surface. range(0) is the opacity; range(1) 0 gives it as SDL's alpha modulation, 1 folds
@@ -104,8 +107,7 @@ void PeerRunEncoded(benchmark::State& state) {
     platform::PeerSurface* target = platform::PeerTarget565(kW, kH);
     platform::PeerSurface* sprite =
         platform::PeerSpriteArgb(kSprite, kSprite, argb.data(), 4 * kSprite, folded ? 255 : uint8_t(opacity));
-    if (state.range(2) && !platform::PeerEncodeRuns(sprite)) state.SkipWithError("SDL refused RLE");
-    PeerBlitPlaces(state, sprite, target, s.places);
+    PeerBlitPlaces(state, sprite, target, s.places, state.range(2) != 0);
     CountPixels(state, int64_t(kSprites) * s.spritePixels);
 }
 BENCHMARK(PeerRunEncoded)

@@ -131,24 +131,32 @@ void Scaled8To16(benchmark::State& state) {
 }
 BENCHMARK(Scaled8To16)->Arg(96)->Arg(24)->ArgName("size");
 
-// The same 200 sprites through SDL's colour-keyed surface blitter into an RGB565 surface; with
-// range 1 the sprite is run-length encoded first, SDL's fastest form for a static sprite.
+// The same 200 sprites through SDL's colour-keyed surface blitter into an RGB565 surface. With
+// "converted" the 8-bit sprite is first converted once to the target's format, as SDL would have a
+// game do for a sprite drawn many times; with "rle" it is then run-length encoded, SDL's fastest
+// form for a static sprite (SDL takes no runs for an 8-bit sprite drawn into 16 bits, and the
+// benchmark fails when the runs were not taken). The peer's palette keeps the key's colour apart
+// from every other, so that the converted sprite keeps the same transparent pixels.
 void PeerSprites(benchmark::State& state, bool eightBit) {
     Scene& s = TheScene();
     platform::PeerSurface* target = platform::PeerTarget565(kW, kH);
     uint8_t rgb[256][3];
-    for (int i = 0; i < 256; ++i)
-        rgb[i][0] = uint8_t(i), rgb[i][1] = uint8_t(255 - i), rgb[i][2] = uint8_t(i * 7);
+    for (int i = 0; i < 256; ++i) rgb[i][0] = rgb[i][1] = rgb[i][2] = uint8_t(i);
+    rgb[0][0] = 255, rgb[0][1] = 0, rgb[0][2] = 255;
     platform::PeerSurface* sprite =
         eightBit ? platform::PeerSprite8(kSprite, kSprite, s.sprite8.indices.data(), kSprite, rgb)
                  : platform::PeerSprite565(kSprite, kSprite, s.pixels.data(), 2 * kSprite);
-    if (state.range(0) && !platform::PeerEncodeRuns(sprite)) state.SkipWithError("SDL refused RLE");
-    PeerBlitPlaces(state, sprite, target, s.places);
+    if (eightBit && state.range(1)) {
+        platform::PeerSurface* converted = platform::PeerConverted(sprite, target);
+        platform::PeerFree(sprite);
+        sprite = converted;
+    }
+    PeerBlitPlaces(state, sprite, target, s.places, state.range(0) != 0);
     CountPixels(state, int64_t(kSprites) * kSprite * kSprite);
 }
 void PeerSprites8To16(benchmark::State& state) { PeerSprites(state, true); }
 void PeerSprites16To16(benchmark::State& state) { PeerSprites(state, false); }
-BENCHMARK(PeerSprites8To16)->Arg(0)->Arg(1)->ArgName("rle");
-BENCHMARK(PeerSprites16To16)->Arg(0)->Arg(1)->ArgName("rle");
+BENCHMARK(PeerSprites8To16)->Args({0, 0})->Args({0, 1})->Args({1, 1})->ArgNames({"rle", "converted"});
+BENCHMARK(PeerSprites16To16)->Args({0, 0})->Args({1, 0})->ArgNames({"rle", "converted"});
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The integer square root against the floating-point root it stands in for, and GKArray appends
-// against std::vector grown by the same blocks (and by its own rule), in the same run.
+// against a plain buffer grown by realloc in the same blocks (and std::vector by its own rule), in
+// the same run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "core/GKArray.h"
@@ -44,23 +46,30 @@ static void ArrayAppend(benchmark::State& state) {
 }
 BENCHMARK(ArrayAppend)->Args({1000, 5})->Args({1000, 64})->Args({100000, 5})->Args({100000, 1024});
 
-// The baseline of ArrayAppend: std::vector grown the way GKArray grows, by the same block of
-// elements whenever it is full, so that both copy the same bytes and the figures compare the
-// containers rather than their growth rules.
-static void BaselineVectorBlockGrowth(benchmark::State& state) {
+// The baseline of ArrayAppend: a plain buffer grown as GKArray grows, by realloc to the next
+// multiple of the same block whenever it is full, so that both make the same allocator calls and
+// copy the same bytes, and the figures compare the appends themselves.
+static void BaselineReallocBlockGrowth(benchmark::State& state) {
     const int32_t n = static_cast<int32_t>(state.range(0));
     const size_t block = static_cast<size_t>(state.range(1));
     for (auto _ : state) {
-        std::vector<int32_t> v;
+        int32_t* data = nullptr;
+        size_t count = 0, capacity = 0;
         for (int32_t i = 0; i < n; ++i) {
-            if (v.size() == v.capacity()) v.reserve(v.capacity() + block);
-            v.push_back(i);
+            if (count == capacity) {
+                capacity += block;
+                auto* grown = static_cast<int32_t*>(std::realloc(data, capacity * sizeof(int32_t)));
+                if (!grown) break;
+                data = grown;
+            }
+            data[count++] = i;
         }
-        benchmark::DoNotOptimize(v.data());
+        benchmark::DoNotOptimize(data);
+        std::free(data);
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BaselineVectorBlockGrowth)
+BENCHMARK(BaselineReallocBlockGrowth)
     ->Args({1000, 5})
     ->Args({1000, 64})
     ->Args({100000, 5})

@@ -41,7 +41,15 @@ PeerSurface* PeerSpriteArgb(int width, int height, uint32_t* pixels, int pitch, 
     return new PeerSurface{s};
 }
 
+PeerSurface* PeerConverted(PeerSurface* sprite, PeerSurface* target) {
+    if (!sprite || !target) return nullptr;
+    SDL_Surface* s = SDL_ConvertSurface(sprite->surface, target->surface->format, 0);
+    return s ? new PeerSurface{s} : nullptr;
+}
+
 bool PeerEncodeRuns(PeerSurface* sprite) { return sprite && SDL_SetSurfaceRLE(sprite->surface, 1) == 0; }
+
+bool PeerRunsTaken(const PeerSurface* sprite) { return sprite && (sprite->surface->flags & SDL_RLEACCEL); }
 
 void PeerBlit(PeerSurface* sprite, PeerSurface* target, int x, int y) {
     SDL_Rect at{x, y, 0, 0};

@@ -17,9 +17,15 @@ PeerSurface* PeerSprite565(int width, int height, uint16_t* pixels, int pitch);
 // A 32-bit ARGB8888 sprite with per-pixel alpha over the caller's pixels, blended into the target
 // at `opacity` (0..255, SDL's alpha modulation).
 PeerSurface* PeerSpriteArgb(int width, int height, uint32_t* pixels, int pitch, uint8_t opacity);
+// The sprite converted once to the target's format, its colour key carried over (SDL's own way
+// to draw an 8-bit sprite into a 16-bit target many times); null when SDL cannot.
+PeerSurface* PeerConverted(PeerSurface* sprite, PeerSurface* target);
 // Asks SDL to run-length encode the sprite (its own form for sprites drawn many times, keyed or
-// with per-pixel alpha); false when SDL refuses.
+// with per-pixel alpha); false when SDL refuses at once. SDL may still refuse silently at the
+// first blit: PeerRunsTaken tells after one.
 bool PeerEncodeRuns(PeerSurface* sprite);
+// Whether SDL blits the sprite from its run-length form.
+bool PeerRunsTaken(const PeerSurface* sprite);
 // Blits the whole sprite with its top-left corner at (x, y), clipped to the target.
 void PeerBlit(PeerSurface* sprite, PeerSurface* target, int x, int y);
 void PeerFree(PeerSurface* surface);
