@@ -8,62 +8,17 @@
 #include <cstring>
 #include <string>
 
-#include "bench/BallsPlayfield.h"
 #include "bench/BenchBuffers.h"
-#include "core/GKFileSource.h"
+#include "bench/CarriedBall.h"
 #include "graphics/GKBuffer.h"
-#include "simulation/draw/Attachments.h"
-#include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
-#include "simulation/parts/Walls.h"
-#include "simulation/physics/PartBounds.h"
-#include "simulation/world/PartLists.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
 
 constexpr int32_t kFrames = 100;
-constexpr int32_t kStep = 3;
 
-// The shared playfield with its last ball in the hand.
-class Playfield : public bench::BallsPlayfield {
-public:
-    bool Load() override {
-        if (!BallsPlayfield::Load()) return false;
-        JoinWalls(Sim(), nullptr);
-        // The last ball goes into the hand, as a part taken up from the playfield does.
-        for (Part* p : Parts(Sim(), kListMoving)) held = p;
-        if (!held) return false;
-        ReturnPartToBin(Sim(), held);
-        Sim().context.selectedPart = held;
-        Sim().editAction = kEditActionCarry;
-        ClearEraseList(Sim());
-        DrawPlayfieldWhole(Sim());
-        GKBuffer::PresentWhole(&screen);
-        screen.ClearDirty();
-        return true;
-    }
-    int64_t Count() const {
-        int64_t n = 0;
-        for (Part* p : Parts(Sim(), kListFixed | kListMoving | kListBin)) n += p != nullptr;
-        return n;
-    }
-
-    Part* held = nullptr;
-};
-
-// A frame of the carried part: it moves, the loop marks it, the playfield redraws what changed.
-void CarryFrame(Playfield& field, int32_t f) {
-    Part* p = field.held;
-    InvalidatePart(Sim(), p, 0);
-    p->x = 40 + (f * kStep) % 480;
-    p->y = 120 + (f * kStep / 480) % 8 * 24;
-    UpdateBounds(Sim(), p);
-    MarkPartMoved(Sim(), p);
-    Sim().context.heldPartPlacement = 1;
-    RedrawPlayfield(Sim());
-    field.screen.FlushDirty(true);
-}
+using Playfield = bench::CarriedBall;
 
 void Report(benchmark::State& state, const Playfield& field, int64_t framesPerIteration) {
     state.counters["per_frame"] =
@@ -77,7 +32,7 @@ void BM_CarryPart(benchmark::State& state) {
     if (!field.LoadFor(state)) return;
     int32_t f = 0;
     for (auto _ : state)
-        for (int32_t i = 0; i < kFrames; ++i) CarryFrame(field, f++);
+        for (int32_t i = 0; i < kFrames; ++i) field.Frame(f++);
     Report(state, field, kFrames);
     if (field.Count() != bench::kBalls + 3) state.SkipWithError("the playfield lost parts");
 }

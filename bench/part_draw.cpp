@@ -1,26 +1,41 @@
 // The composed playfield frame: 172 balls of the shipped types falling onto a walled floor (175
 // parts) in an 800 x 600 565 screen. Each frame is the step, the erase passes, DrawAllParts(0) and
-// the dirty-list flush into a second buffer, as the run loop does, averaged over 300 frames. Beside
-// it, in the same run: a whole redraw of the playfield (background, then every part) and a memcpy
-// of the whole screen. The composed frame also reports the erase rectangles merged per frame.
+// the dirty-list flush into a second buffer, as the run loop does, over 300 frames. Per frame it
+// reports the whole frame ("frame_us"), the step alone ("step_us": the same run again without a
+// playfield buffer, which draws nothing) and, after each frame, the same frame drawn whole
+// ("whole_us": background, every part, presented whole, the parts' redraw marks kept), so that
+// "draw_over_whole" compares erase, draw and flush with a whole redraw on the same frames. Beside
+// it: a frame where one part moves (a ball carried over the stopped playfield) against the whole
+// redraw after it, a whole redraw of the playfield and a memcpy of the whole screen.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/BallsPlayfield.h"
 #include "bench/BenchBuffers.h"
-#include "core/GKFileSource.h"
+#include "bench/CarriedBall.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
 #include "simulation/parts/Walls.h"
 #include "simulation/run/MachineRun.h"
+#include "simulation/world/PartLists.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
 
 constexpr int32_t kFrames = 300;
+
+using Clock = std::chrono::steady_clock;
+
+double Micros(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::micro>(to - from).count();
+}
 
 // The shared playfield, run from its start.
 class Playfield : public bench::BallsPlayfield {
@@ -34,6 +49,23 @@ public:
         GKBuffer::PresentWhole(&screen);
         screen.ClearDirty();
     }
+    // The frame drawn whole and presented whole, silently, the parts' redraw marks kept: the
+    // picture is the one the frame just drew, so the run goes on unchanged. Returns microseconds.
+    double TimeWholeRedraw() {
+        codes.clear();
+        for (Part* p : Parts(Sim(), kListFixed | kListMoving)) codes.emplace_back(p, p->redrawCode);
+        Sim().draw.muteFrameSounds = true;
+        Clock::time_point t0 = Clock::now();
+        DrawPlayfieldWhole(Sim());
+        GKBuffer::PresentWhole(&screen);
+        screen.ClearDirty();
+        Clock::time_point t1 = Clock::now();
+        Sim().draw.muteFrameSounds = false;
+        for (auto [p, code] : codes) p->redrawCode = code;
+        return Micros(t0, t1);
+    }
+
+    std::vector<std::pair<Part*, int32_t>> codes;
 };
 
 void PerFrame(benchmark::State& state, int64_t framesPerIteration) {
@@ -45,20 +77,83 @@ void PerFrame(benchmark::State& state, int64_t framesPerIteration) {
 void BM_ComposedFrame(benchmark::State& state) {
     Playfield field;
     if (!field.LoadFor(state)) return;
-    int64_t merges = 0;
+    int64_t merges = 0, frames = 0, moved = 0;
+    double frame = 0, step = 0, whole = 0;
+    const GKRect rect = Sim().draw.playfield.Rect();
     for (auto _ : state) {
         state.PauseTiming();
         field.Begin();
-        int64_t before = Sim().draw.merges;
+        int64_t mergesBefore = Sim().draw.merges;
         state.ResumeTiming();
         for (int32_t f = 0; f < kFrames; ++f) {
+            Clock::time_point t0 = Clock::now();
             StepMachine(Sim());
             field.screen.FlushDirty(true);
+            Clock::time_point t1 = Clock::now();
+            state.PauseTiming();
+            for (Part* p : Parts(Sim(), kListMoving)) moved += p->vx != 0 || p->vy != 0;
+            whole += field.TimeWholeRedraw();
+            state.ResumeTiming();
+            frame += Micros(t0, t1);
         }
-        merges += Sim().draw.merges - before;
+        merges += Sim().draw.merges - mergesBefore;
+        frames += kFrames;
+        // The same run without a buffer: the step alone.
+        state.PauseTiming();
+        field.Begin();
+        Sim().draw.playfield.Set(nullptr, rect);
+        for (int32_t f = 0; f < kFrames; ++f) {
+            Clock::time_point t0 = Clock::now();
+            StepMachine(Sim());
+            step += Micros(t0, Clock::now());
+        }
+        Sim().draw.playfield.Set(&field.screen, rect);
+        state.ResumeTiming();
     }
     PerFrame(state, kFrames);
-    state.counters["merges_per_frame"] = double(merges) / double(state.iterations() * kFrames);
+    const double n = double(frames ? frames : 1);
+    state.counters["merges_per_frame"] = double(merges) / n;
+    state.counters["moving_per_frame"] = double(moved) / n;
+    state.counters["frame_us"] = frame / n;
+    state.counters["step_us"] = step / n;
+    state.counters["whole_us"] = whole / n;
+    state.counters["draw_over_whole"] = whole > 0 ? (frame - step) / whole : 0;
+    if (moved == 0) state.SkipWithError("no part moved: the machine did not run");
+}
+
+// One part moves a frame: a ball carried over the stopped playfield, against the whole redraw of
+// the same playfield timed after each frame.
+void BM_OneMovingPart(benchmark::State& state) {
+    bench::CarriedBall field;
+    if (!field.LoadFor(state)) return;
+    int32_t f = 0;
+    int64_t frames = 0;
+    double draw = 0, whole = 0;
+    std::vector<std::pair<Part*, int32_t>> codes;
+    for (auto _ : state) {
+        Clock::time_point t0 = Clock::now();
+        field.Frame(f++);
+        Clock::time_point t1 = Clock::now();
+        state.PauseTiming();
+        codes.clear();
+        for (Part* p : Parts(Sim(), kListFixed | kListMoving)) codes.emplace_back(p, p->redrawCode);
+        Clock::time_point t2 = Clock::now();
+        DrawPlayfieldWhole(Sim());
+        GKBuffer::PresentWhole(&field.screen);
+        field.screen.ClearDirty();
+        Clock::time_point t3 = Clock::now();
+        for (auto [p, code] : codes) p->redrawCode = code;
+        state.ResumeTiming();
+        draw += Micros(t0, t1);
+        whole += Micros(t2, t3);
+        ++frames;
+    }
+    const double n = double(frames ? frames : 1);
+    state.counters["draw_us"] = draw / n;
+    state.counters["whole_us"] = whole / n;
+    state.counters["draw_over_whole"] = whole > 0 ? draw / whole : 0;
+    state.counters["parts"] = double(field.Count());
+    if (field.Count() != bench::kBalls + 3) state.SkipWithError("the playfield lost parts");
 }
 
 void BM_WholeRedraw(benchmark::State& state) {
@@ -82,5 +177,6 @@ void BM_MemcpyScreen(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ComposedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneMovingPart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeRedraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyScreen)->Unit(benchmark::kMicrosecond);
