@@ -1,10 +1,15 @@
 #include "platform/AudioOutput.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <vector>
 
 #include "platform/Backend.h"
+#include "platform/Clock.h"
+#include "platform/ClockDrivenAudio.h"
 #include "platform/MixerCapture.h"
+#include "platform/ServiceTimer.h"
 
 namespace platform {
 namespace {
@@ -76,6 +81,35 @@ bool PullAudio(int16_t* out, size_t frames) {
     CaptureAudio(out, frames);
     return true;
 }
+
+namespace {
+
+constexpr uint64_t kServiceStepMs = 50;
+
+// Renders the pulled output from one clock reading to another, ticking the service timers at
+// each step boundary on the way, as the real output and timer thread would.
+void RenderClockSpan(uint64_t from, uint64_t to) {
+    uint32_t rate = 0;
+    {
+        std::lock_guard guard(State().lock);
+        if (auto open = State().current.lock(); open && State().currentPulled) rate = open->OutputRate();
+    }
+    std::vector<int16_t> scratch;
+    for (uint64_t t = from; t < to;) {
+        const uint64_t next = std::min(to, (t / kServiceStepMs + 1) * kServiceStepMs);
+        if (rate) {
+            const size_t frames = size_t(next * rate / 1000 - t * rate / 1000);
+            scratch.resize(frames * 2);
+            if (frames) PullAudio(scratch.data(), frames);
+        }
+        if (next % kServiceStepMs == 0) TickServiceTimers();
+        t = next;
+    }
+}
+
+}  // namespace
+
+void UseClockDrivenAudio(bool on) { SetVirtualClockListener(on ? RenderClockSpan : nullptr); }
 
 bool StartAudioCapture(const std::string& path) {
     OutputState& s = State();

@@ -1,4 +1,5 @@
 #include "platform/Clock.h"
+#include "platform/ClockDrivenAudio.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +14,12 @@ constexpr uint64_t kVirtualStart = 0x10000;
 
 std::atomic<bool> virtualOn{false};
 std::atomic<uint64_t> virtualNow{kVirtualStart};
+std::atomic<VirtualClockListener> listener{nullptr};
+
+void Advance(uint64_t ms) {
+    const uint64_t from = virtualNow.fetch_add(ms);
+    if (VirtualClockListener l = listener.load()) l(from, from + ms);
+}
 
 uint64_t RealNow() {
     static const auto start = std::chrono::steady_clock::now();
@@ -27,7 +34,7 @@ uint64_t NowMs64() { return virtualOn ? virtualNow.load() : RealNow(); }
 
 void SleepMs(uint32_t ms) {
     if (virtualOn) {
-        virtualNow += ms;
+        Advance(ms);
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -39,7 +46,8 @@ void UseVirtualClock(bool on) {
 }
 
 bool VirtualClockOn() { return virtualOn; }
-void AdvanceVirtualClock(uint64_t ms) { virtualNow += ms; }
+void AdvanceVirtualClock(uint64_t ms) { Advance(ms); }
 void SetVirtualClock(uint64_t ms) { virtualNow = ms; }
+void SetVirtualClockListener(VirtualClockListener l) { listener = l; }
 
 }  // namespace platform

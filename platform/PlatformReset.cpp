@@ -3,6 +3,7 @@
 #include "platform/AudioOutput.h"
 #include "platform/Backend.h"
 #include "platform/Clipboard.h"
+#include "platform/ClockDrivenAudio.h"
 #include "platform/Cursor.h"
 #include "platform/Mci.h"
 #include "platform/MessageQueue.h"
@@ -22,6 +23,7 @@ void ResetPlatformLayer() {
     SetMciHandlerForTest(nullptr);
     MciShutdown();
     AuxResetForTest();
+    UseClockDrivenAudio(false);
     StopAudioCapture();
     SetPulledAudioAvailable(true);
     ClearClipboardFormats();
