@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/MixSecond.h"
 #include "platform/Mixer.h"
 
 namespace {
@@ -37,17 +38,9 @@ std::vector<std::unique_ptr<platform::AudioBuffer>> MakeVoices(platform::AudioMi
 void MixOneSecond(benchmark::State& state) {
     auto mixer = platform::AudioMixer::Create(kOut);
     auto voices = MakeVoices(*mixer, int(state.range(0)));
-    std::vector<int16_t> out(2 * 1024);
+    std::vector<int16_t> out;
     double seconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        // One second in 1024-frame blocks, the SDL callback's size.
-        for (uint32_t done = 0; done < kOut; done += 1024) {
-            mixer->Render(out.data(), std::min<uint32_t>(1024, kOut - done));
-            benchmark::DoNotOptimize(out.data());
-        }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    for (auto _ : state) seconds += RenderOneSecond(*mixer, kOut, out);
     state.counters["real_time_fraction"] = seconds / double(state.iterations());
     state.SetItemsProcessed(int64_t(state.iterations()) * kOut * state.range(0));
 }

@@ -28,29 +28,12 @@ std::vector<std::string> TakeStepRequests() {
 
 void ResetStepRequests() { requests.clear(); }
 
-void SayVoiceLineStep(int32_t category, int32_t number, int32_t delayMs) {
-    RecordStepRequest("SayVoiceLine" + Numbers({category, number, delayMs}));
-}
-void ClearVoiceQueueStep() { RecordStepRequest("ClearVoiceQueue"); }
-int32_t VoiceLoudnessStep() { return -1; }
-void AddTextShadowStep(uint32_t id, uint32_t colour, int32_t dx, int32_t dy) {
-    RecordStepRequest("AddTextShadow" + Numbers({id, colour, dx, dy}));
-}
 void AttachCreditsStep(uint32_t scrollerId, uint32_t headingId, uint32_t panelId) {
     RecordStepRequest("AttachCredits" + Numbers({scrollerId, headingId, panelId}));
 }
 bool StartCreditsStep() {
     RecordStepRequest("StartCredits");
     return true;
-}
-uint32_t AnimateProfessorMouthStep(GKHotspot* hotspot, uint32_t message) {
-    constexpr uint32_t kClosed = 5;
-    auto* mouth = dynamic_cast<GKIButton*>(hotspot);
-    if (mouth && mouth->frameCount > kClosed && mouth->currentFrame != mouth->firstFrame + kClosed) {
-        mouth->currentFrame = mouth->firstFrame + kClosed;
-        mouth->redrawCount = 1;
-    }
-    return message & ~uint32_t(GKHR_NOTIFY);
 }
 int32_t ShowTypeSolvedStep() {
     RecordStepRequest("ShowTypeSolved");

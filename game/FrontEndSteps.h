@@ -5,22 +5,15 @@
 
 class GKHotspot;
 
-// Steps the front end's screens call into modules not in the program yet: the professor's
-// speech and mouth, the credits, the shadowed captions, the category-finished dialog, sign-in,
-// the two-player set-up and match. Each does what the program can do without its module and
-// records what it was asked, so that tests read the screens' requests in order.
+// Steps the front end's screens call into modules not in the program yet: the credits, the
+// category-finished dialog, sign-in, the two-player set-up and match. Each does what the program
+// can do without its module and records what it was asked, so that tests read the screens'
+// requests in order.
 
-void SayVoiceLineStep(int32_t category, int32_t number, int32_t delayMs);  // SayVoiceLine
-void ClearVoiceQueueStep();                                                // ClearVoiceQueue
-int32_t VoiceLoudnessStep();  // GetVoiceLoudness: -1, nothing is said
-void AddTextShadowStep(uint32_t id, uint32_t colour, int32_t dx, int32_t dy);
 void AttachCreditsStep(uint32_t scrollerId, uint32_t headingId, uint32_t panelId);
 // Starts the credits roll; true when the roll has already ended (the scroller then tells its
 // screen, as at the roll's end).
 bool StartCreditsStep();
-// The professor's mouth on a dialog button (frames F .. F + 9): closed, as while nothing is said;
-// it never fires, so the dialog waits for its close.
-uint32_t AnimateProfessorMouthStep(GKHotspot* hotspot, uint32_t message);
 // The category-finished dialog; non-zero when every category 0 to 4 is done.
 int32_t ShowTypeSolvedStep();
 // Signs in the player whose record is loaded and goes on to the screen `returnTo` names.

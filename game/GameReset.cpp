@@ -11,13 +11,16 @@
 #include "game/GenericBox.h"
 #include "game/LevelState.h"
 #include "game/MainWindow.h"
+#include "game/MusicManager.h"
 #include "game/PartsBin.h"
 #include "game/PlayerRecord.h"
 #include "game/PopupWindows.h"
+#include "game/ProfessorMouth.h"
 #include "game/ProgramLoop.h"
 #include "game/ScratchFile.h"
 #include "game/Screens.h"
 #include "game/TwoPlayerState.h"
+#include "game/VoiceQueue.h"
 #include "game/screens/FrontEndScreens.h"
 #include "game/screens/PlayfieldScreens.h"
 #include "graphics/GKGraphicsReset.h"
@@ -45,6 +48,9 @@ void ResetGame() {
     ResetPlayfieldScreens();
     ResetFrontEndScreens();
     ResetStepRequests();
+    ResetVoiceQueue();
+    ResetProfessorMouth();
+    MusicManager::Instance().ResetForTest();
     ResetTwoPlayerState();
     ResetSimWorld(Sim());
 }

@@ -4,10 +4,12 @@
 
 #include "game/FrontEndSteps.h"
 #include "game/LevelState.h"
+#include "game/MusicManager.h"
 #include "game/PartsBin.h"
 #include "game/PlayfieldEditing.h"
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
+#include "game/VoiceQueue.h"
 #include "game/screens/Environment.h"
 #include "game/screens/FanglerSelect.h"
 #include "game/screens/FanglerTitle.h"
@@ -21,9 +23,9 @@
 
 #include "ui/GKHotspot.h"
 
-void SpeechQueueStep() {}
-void EmptySpeechQueueStep() {}
-void MusicTickStep() {}
+void SpeechQueueStep() { UpdateVoiceQueue(); }
+void EmptySpeechQueueStep() { EmptyVoiceQueue(); }
+void MusicTickStep() { MusicManager::Instance().Update(); }
 void StaleLoopSoundStep() { StopStaleLoopSounds(Sim()); }
 void FrameKeyDispatchStep() { DispatchFrameKeys(); }
 void HotspotMouseStep(int priority) { GKHotspotProcessMouse(uint32_t(priority)); }
@@ -69,7 +71,10 @@ void PuzzleEnterStep() {
     w.context.scrollY = -field.y;
     InvalidateView(w, 1);
 }
-void MusicPlayTrackStep(int32_t track) { RecordStepRequest("PlayTrack " + std::to_string(track)); }
+void MusicPlayTrackStep(int32_t track) {
+    RecordStepRequest("PlayTrack " + std::to_string(track));
+    MusicManager::Instance().PlayTrack(uint32_t(track));
+}
 void PartsBinRebuildStep(int32_t how) {
     if (Sim().hooks.rebuildPartsBin) Sim().hooks.rebuildPartsBin(how);
 }

@@ -7,6 +7,7 @@
 #include "game/Autorun.h"
 #include "game/DataPaths.h"
 #include "game/GenericBox.h"
+#include "game/MusicManager.h"
 #include "game/OpenLevel.h"
 #include "game/PlayerRecord.h"
 #include "game/SimulationHooks.h"
@@ -32,12 +33,8 @@ constexpr int32_t kStartColour = 20;
 bool RunAutorunStep() { return RunAutorun(); }
 void MountDataPathsStep() { MountDataPaths(); }
 void GenericResourcesStep() { LoadGenericResources(); }
-void MusicStartStep() {
-    // The music manager's volumes: its scores and the sound effects.
-    GKAddSourceFile("Music.gkv", 0);
-    GKAddSourceFile("Sounds.gkv", 0);
-}
-void MusicShutdownStep() {}
+void MusicStartStep() { MusicManager::Instance().Init(); }
+void MusicShutdownStep() { MusicManager::Instance().Shutdown(); }
 void PartArtStep() {
     InstallSimulationHooks();
     AllocPartPool(Sim(), kGamePartPoolSize);
@@ -59,7 +56,13 @@ void PushQueueStep() { AllocPushQueue(Sim(), kPushQueueNodes); }
 void StartValuesStep() {}
 void FirstScreenStep() { AmuzoriaRun(); }
 void CopyToSharedSaveStep() { CopyToSharedSave(); }
-void MusicSettingsStep(int32_t, uint32_t) {}
-uint32_t MusicDeviceStep(uint32_t current) { return current; }
+void MusicSettingsStep(int32_t volume, uint32_t device) {
+    MusicManager::Instance().SetVolume(volume);
+    MusicManager::Instance().SelectDevice(int32_t(device));
+}
+uint32_t MusicDeviceStep(uint32_t current) {
+    const MusicManager& music = MusicManager::Instance();
+    return music.Initialised() ? uint32_t(music.Device()) : current;
+}
 void OpenLevelStep(const char* fileName, int32_t mode) { OpenLevel(fileName, mode); }
 void SolvedStateStep() {}

@@ -34,7 +34,7 @@ win=$(git ls-files '*.cpp' '*.h' | xargs -r grep -n -w -E 'HWND|HDC|LPARAM|WPARA
 if [ -n "$win" ]; then echo "lint: Windows type names:"; echo "$win"; fail=1; fi
 # Names (README "Code style"): constants are kTitleCase, except the names the Parts give (the
 # upper-case message, key and style names, and the few globals listed here).
-partnames='DialogStillOpen|GenericBoxInsets|GenericTextInsets|GenericButtonArea|GenericButton1Insets|GenericButton2Insets|GKWindowClassName|GKAttenuationTable|DefaultPlayerName|CurrentSaveName|CosTable|CategoryNames|AtanTable'
+partnames='DialogStillOpen|VoiceFileTable|GenericBoxInsets|GenericTextInsets|GenericButtonArea|GenericButton1Insets|GenericButton2Insets|GKWindowClassName|GKAttenuationTable|DefaultPlayerName|CurrentSaveName|CosTable|CategoryNames|AtanTable'
 consts=$(git ls-files '*.cpp' '*.h' | xargs -r perl -ne '
   if (/^(?:(?:inline|static|extern)\s+)*(?:constexpr|const)\s+[^()=;{]*?\b([A-Za-z_]\w*)(?:\[[^\]]*\])*\s*(?:=|\{|;)/ ||
       /^\s+static\s+(?:inline\s+)?constexpr\s+[^()=;{]*?\b([A-Z]\w*)(?:\[[^\]]*\])*\s*(?:=|\{|;)/) {

@@ -17,6 +17,7 @@
 #include "game/PlayerRecord.h"
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
+#include "game/ShadowTextControl.h"
 #include "game/ShowHelp.h"
 #include "game/screens/PlayfieldScreens.h"
 #include "graphics/GKAnim.h"
@@ -244,7 +245,7 @@ void FanglerSelectInit(ProgInterface*, const char*) {
     } else {
         delete list;
     }
-    AddTextShadowStep(kPuzzles, kWhite, -2, 2);
+    AddTextShadow(kPuzzles, kWhite, -2, 2);
     if (auto* bar = dynamic_cast<GKIScrollBar*>(GKFindButton(kScrollBar))) {
         bar->SetBuddyId(kPuzzles);
         bar->parts[GKSP_TRACK].offset = 21;
@@ -254,10 +255,10 @@ void FanglerSelectInit(ProgInterface*, const char*) {
         bar->drawCallback = DrawFanglerScrollBar;
     }
     SetCategoryHeading();
-    AddTextShadowStep(kHeading, kWhite, -1, 2);
+    AddTextShadow(kHeading, kWhite, -1, 2);
     FillFanglerList();
-    AddTextShadowStep(kCategoryHeading, kWhite, -2, 2);
-    AddTextShadowStep(kCategories, kWhite, -3, 3);
+    AddTextShadow(kCategoryHeading, kWhite, -2, 2);
+    AddTextShadow(kCategories, kWhite, -3, 3);
     if (auto* categories = dynamic_cast<GKIStringListBox*>(GKFindButton(kCategories))) {
         for (int32_t c = 0; c <= kHomemadeCategory; ++c) categories->AddItem(CategoryName(c), 0);
         categories->SelectItem(Player.GetCategory(), 1);

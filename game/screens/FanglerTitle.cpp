@@ -7,7 +7,9 @@
 #include "game/LoopSteps.h"
 #include "game/MainWindow.h"
 #include "game/PlayerRecord.h"
+#include "game/ProfessorMouth.h"
 #include "game/Screens.h"
+#include "game/VoiceQueue.h"
 #include "game/screens/FangleratorSolved.h"
 #include "game/screens/PlayfieldScreens.h"
 #include "graphics/GKScreenBuffer.h"
@@ -22,8 +24,6 @@ void SetField(uint32_t id, const char* text) {
     if (auto* f = dynamic_cast<GKIEditButton*>(GKFindButton(id))) f->SetText(text, -1);
 }
 
-uint32_t Mouth(GKHotspot* hotspot, uint32_t message) { return AnimateProfessorMouthStep(hotspot, message); }
-
 }  // namespace
 
 void ShowFanglerTitle() {
@@ -34,7 +34,7 @@ void ShowFanglerTitle() {
     GKHotspotDrawAll(0, 0);
     MountScreenVolume("FanglerTitle.gkv");
     RunModalDialog("FanglerTitle.gki", FanglerTitleProcessLogic, FanglerTitleInit, nullptr);
-    ClearVoiceQueueStep();
+    ClearVoiceQueue();
 }
 
 void FanglerTitleInit(ProgInterface*, const char*) {
@@ -47,8 +47,9 @@ void FanglerTitleInit(ProgInterface*, const char*) {
     else
         std::snprintf(place, sizeof place, "%s # %d", CategoryName(category), Player.GetLevel() + 1);
     SetField(kPlace, place);
-    SetMessageCallback(kMouth, Mouth);
-    SayVoiceLineStep(0, category * 100 + Player.GetLevel(), 1000);
+    SetMessageCallback(kMouth, AnimateProfessorMouth);
+    SayVoiceLine(0, category * 100 + Player.GetLevel(), 1000);
+    ResetProfessorMouth();
 }
 
 uint32_t FanglerTitleProcessLogic(uint32_t id, uint32_t flags) {

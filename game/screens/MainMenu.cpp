@@ -17,6 +17,7 @@
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
 #include "game/ShowHelp.h"
+#include "game/VoiceQueue.h"
 #include "game/screens/LoadingParts.h"
 #include "game/screens/PlayfieldScreens.h"
 #include "graphics/GKAnim.h"
@@ -76,11 +77,11 @@ void OpenWebPage() {
 void Greet(int32_t previousMode) {
     MainMenuStateRecord& m = S();
     if (m.visits == 0) {
-        SayVoiceLineStep(10, 901, 1000);
-        SayVoiceLineStep(10, 902, 200);
+        SayVoiceLine(10, 901, 1000);
+        SayVoiceLine(10, 902, 200);
         m.visits = 1;
     } else if (m.visits == 1 && previousMode != kModeMenu) {
-        SayVoiceLineStep(10, 903, 1000);
+        SayVoiceLine(10, 903, 1000);
         m.visits = 2;
     }
 }
@@ -257,12 +258,12 @@ uint32_t MainMenuProcessLogic(uint32_t id, uint32_t flags) {
             break;
         case 10014:
             S().replay = S().replay % 2 + 1;
-            ClearVoiceQueueStep();
+            ClearVoiceQueue();
             if (S().replay == 1) {
-                SayVoiceLineStep(10, 901, 0);
-                SayVoiceLineStep(10, 902, 200);
+                SayVoiceLine(10, 901, 0);
+                SayVoiceLine(10, 902, 200);
             } else {
-                SayVoiceLineStep(10, 903, 0);
+                SayVoiceLine(10, 903, 0);
             }
             break;
         case kSignIn:
@@ -379,7 +380,7 @@ uint32_t MainMenuProfessorMouth(GKHotspot* hotspot, uint32_t message) {
     auto* b = dynamic_cast<GKIButton*>(hotspot);
     if (!b) return message;
     uint32_t frame = b->firstFrame;
-    const int32_t loudness = GKSoundIsPlaying(kSpeech) ? VoiceLoudnessStep() : -1;
+    const int32_t loudness = GKSoundIsPlaying(kSpeech) ? GetVoiceLoudness() : -1;
     if (loudness >= 0) frame = b->firstFrame + kShapes[std::min(loudness, 255) * 7 / 255];
     if (frame != b->currentFrame) {
         b->currentFrame = frame;

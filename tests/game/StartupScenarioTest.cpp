@@ -228,13 +228,24 @@ TEST_F(StartupScenarioTest, StartsInOrderAndEndsWhenTheQuitQuestionIsAnsweredYes
               "open Generic.gkf\n"
               "open GenericText.gkf\n"
               "open Wallpaper.bmp\n"  // not in the data set: skipped
-              "open handles.gkb\n"    // the editor's art, not in this data set either
+              // The music manager: its four track lists and the interface sounds it preloads.
+              "open noMusic.gkt\n"
+              "open MidiMusic.gkt\n"
+              "open DigitalMusic.gkt\n"
+              "open RedbookMusic.gkt\n"
+              "open sx_3608.wav\nopen sx_3610.wav\nopen sx_3611.wav\nopen sx_3212.wav\nopen sx_3620.wav\n"
+              "open sx_3211.wav\nopen sx_3237.wav\nopen sx_3261.wav\nopen sx_3306.wav\nopen sx_3312.wav\n"
+              "open sx_3337.wav\nopen sx_3805.wav\nopen sx_3826.wav\nopen sx_3850.wav\nopen sx_3869.wav\n"
+              "open sx_3891.wav\nopen sx_3910.wav\nopen sx_3911.wav\nopen sx_3912.wav\nopen sx_3913.wav\n"
+              "open sx_3064.wav\n"
+              "open handles.gkb\n"  // the editor's art, not in this data set either
               "open handles.gka\n"
               "open kog.pal\n"
               "open Kog.pal\n"
               "global palette\n"
               // The first screen, the publisher's showcase: this data set has no interface.
               "open Amuzoria.gki\n"
+              "open sx_3910.wav\n"  // the default button sound, as the quit question's key is pressed
               "exit 0\n");
     EXPECT_TRUE(test::MessageBoxes().empty()) << "the game's own box asked both times";
     EXPECT_FALSE(test::InputPending());

@@ -1,0 +1,196 @@
+#include "game/MusicManager.h"
+
+#include <cmath>
+
+#include "core/GKConfig.h"
+#include "core/GKText.h"
+#include "game/OpenLevel.h"
+#include "game/PlayerRecord.h"
+#include "game/VoiceQueue.h"
+#include "platform/AudioOutput.h"
+#include "platform/ClockDrivenAudio.h"
+#include "sound/GKSoundDeviceDirect.h"
+#include "sound/GKSoundDeviceDirectState.h"
+#include "tests/game/GameTestFixture.h"
+#include "tests/sound/WaveFixture.h"
+
+namespace {
+
+constexpr uint32_t kRate = 22050;
+
+// The streamed list the tests play from: a theme, chains, cycles and a missing target.
+const std::vector<std::string> kRows = {"1000 @1012", "1012 Puzzles", "1013 Theme", "1020 @1020",
+                                        "1030 @1031", "1031 @1030",   "1040 @1041", "1041 @1042",
+                                        "1042 @1040", "1050 @1099",   "1060 @1061", "1061 @1000"};
+
+class MusicManagerTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        platform::UseClockDrivenAudio(true);
+        std::string bytes;
+        for (const std::string& row : kRows) GKTextEncodeString(row, 0, bytes);
+        ASSERT_TRUE(platform::WriteFileAtomic(dir_ + "/DigitalMusic.gkt", bytes.data(), bytes.size()));
+        WriteTone("sx_1012.wav", 2000);
+        WriteTone("sx_1013.wav", 2000);
+        SetGameMode(7);
+        Player.Reset(nullptr, nullptr);
+    }
+    void TearDown() override {
+        EmptyVoiceQueue();
+        GKSoundDestroyAll();
+        GameTest::TearDown();
+    }
+    void WriteTone(const std::string& name, uint32_t ms) {
+        std::vector<uint8_t> data(kRate * ms / 1000);
+        for (size_t i = 0; i < data.size(); ++i) data[i] = (i / 25) % 2 ? 160 : 96;
+        ASSERT_TRUE(wavefixture::Write(dir_ + "/" + name, wavefixture::Pcm(1, kRate, 8, data)));
+    }
+    static MusicManager& Music() { return MusicManager::Instance(); }
+    static int32_t MasterVolume() {
+        auto* device = dynamic_cast<GKSoundDeviceDirect*>(GKSoundFindDevice(MusicManager::kMusicSound));
+        return device ? device->masterVolume : -1;
+    }
+    // PCM still to come of the music's stream voice (-1 when none plays).
+    static int32_t MusicBytesLeft() {
+        std::lock_guard guard(GKSoundLock());
+        for (const GKSoundVoice& v : GKSoundDirect().voices)
+            if (v.InUse() && v.device == GKSoundFindDevice(MusicManager::kMusicSound)) return v.bytesLeft;
+        return -1;
+    }
+    static void Frames(uint32_t ms) {
+        for (uint32_t t = 0; t < ms; t += 10) {
+            platform::AdvanceVirtualClock(10);
+            UpdateVoiceQueue();
+            Music().Update();
+        }
+    }
+};
+
+TEST_F(MusicManagerTest, RedirectionsEndAtTheirTargetOrAsNotFound) {
+    Music().Init();
+    ASSERT_EQ(Music().Device(), 2);
+    struct Case {
+        uint32_t id, resolved;
+    } cases[] = {{1012, 1012}, {1000, 1012}, {1060, 1012}, {1020, 0},   {1030, 0},
+                 {1040, 0},    {1050, 0},    {1099, 0},    {1013, 1013}};
+    for (const Case& c : cases) {
+        const MusicTrack* row = Music().ResolveTrack(c.id);
+        EXPECT_EQ(row ? row->id : 0, c.resolved) << c.id;
+    }
+    EXPECT_EQ(Music().CountTracks(), 2);
+    EXPECT_STREQ(Music().GetTrackName(1013), "Theme");
+    EXPECT_STREQ(Music().GetTrackName(1000), "@1012");
+    EXPECT_EQ(Music().GetTrackName(1234), nullptr);
+}
+
+TEST_F(MusicManagerTest, PlayingFollowsRedirectsAndKeepsAPlayingTarget) {
+    Music().Init();
+    EXPECT_EQ(Music().PlayTrack(1000), 1012u);
+    EXPECT_EQ(Music().CurrentTrack(), 1012u);
+    Frames(300);
+    const int32_t left = MusicBytesLeft();
+    ASSERT_GT(left, 0);
+    EXPECT_EQ(Music().PlayTrack(1060), 1012u);  // the target already plays: not started again
+    EXPECT_EQ(MusicBytesLeft(), left);
+    // A cycle or a missing target changes nothing.
+    for (uint32_t id : {1020u, 1030u, 1040u, 1050u, 1099u}) EXPECT_EQ(Music().PlayTrack(id), 1012u) << id;
+    EXPECT_EQ(Music().PlayTrack(1013), 1013u);
+    EXPECT_EQ(Music().PlayTrack(0), 0u);
+    EXPECT_EQ(Music().CurrentTrack(), 0u);
+    EXPECT_FALSE(GKSoundIsPlaying(1013));
+}
+
+TEST_F(MusicManagerTest, AnEndedTrackStartsAgainButNotBeforeTheFirstScreen) {
+    Music().Init();
+    ASSERT_EQ(Music().PlayTrack(1013), 1013u);
+    Frames(2300);
+    EXPECT_TRUE(GKSoundIsPlaying(1013));  // ended at 2000 ms and restarted by the next frame
+    Music().PlayTrack(0);
+    Music().PlayTrack(1013);
+    SetGameMode(10);
+    Frames(2300);
+    EXPECT_FALSE(GKSoundIsPlaying(1013));
+}
+
+TEST_F(MusicManagerTest, WithoutDirectSoundTheStreamedDeviceIsNone) {
+    GKSetProfileString(nullptr, "DirectSound", "0", nullptr);
+    Music().Init();
+    EXPECT_TRUE(Music().List(2).empty());
+    EXPECT_EQ(GKSoundCountDevices(GKSoundDeviceKind::Direct), 0);
+    Music().SelectDevice(0);
+    EXPECT_EQ(Music().SelectDevice(2), 0);
+    EXPECT_EQ(Music().Device(), 0);
+    EXPECT_EQ(GKSoundFindDevice(MusicManager::kMusicSound), nullptr);
+}
+
+TEST_F(MusicManagerTest, NoSoundsAtAllWithInitSoundsOff) {
+    GKSetProfileString(nullptr, "InitSounds", "0", nullptr);
+    Music().Init();
+    EXPECT_EQ(Music().Device(), 0);
+    EXPECT_EQ(GKSoundFirstDevice(), nullptr);
+    EXPECT_EQ(Music().PlayTrack(1012), 0u);
+}
+
+TEST_F(MusicManagerTest, SpeechLowersTheMusicUntilASecondAfterIt) {
+    ASSERT_TRUE(wavefixture::Write(dir_ + "/Help0001.wav",
+                                   wavefixture::Pcm(1, kRate, 8, std::vector<uint8_t>(kRate, 200))));
+    struct Case {
+        int32_t volume, during;
+    } cases[] = {{75, 50}, {50, 50}, {30, 30}};
+    for (const Case& c : cases) {
+        StartOver();
+        platform::UseClockDrivenAudio(true);
+        SetGameMode(7);
+        Player.Reset(nullptr, nullptr);
+        Music().Init();
+        Music().SetVolume(c.volume);
+        Music().PlayTrack(1013);
+        ASSERT_EQ(SayVoiceLine(1, 1, 0), 1);
+        Frames(20);
+        EXPECT_EQ(MasterVolume(), c.during) << c.volume;
+        Frames(680);  // the loudness ends 300 ms before the line: last heard at 690 ms
+        EXPECT_EQ(GetVoiceLoudness(), -1);
+        Frames(980);
+        EXPECT_EQ(MasterVolume(), c.during) << c.volume;
+        Frames(10);
+        EXPECT_EQ(MasterVolume(), c.volume) << c.volume;
+        GKSoundDestroyAll();
+    }
+}
+
+// The capture holds what was heard: the streamed tone drops to volume 50's level while the
+// professor speaks (a silent line, so only the music is measured) and comes back after it.
+TEST_F(MusicManagerTest, TheCaptureHearsTheMusicDuckedUnderALine) {
+    WriteTone("sx_1013.wav", 4000);
+    ASSERT_TRUE(wavefixture::Write(dir_ + "/Help0001.wav",
+                                   wavefixture::Pcm(1, kRate, 8, std::vector<uint8_t>(kRate, 128))));
+    Music().Init();
+    Music().SetVolume(75);
+    const std::string capture = dir_ + "/heard.wav";
+    ASSERT_TRUE(platform::StartAudioCapture(capture));
+    Music().PlayTrack(1013);
+    Frames(500);
+    ASSERT_EQ(SayVoiceLine(1, 1, 0), 1);
+    Frames(2400);
+    platform::StopAudioCapture();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(platform::ReadWholeFile(capture, bytes));
+    GKWaveHeader h;
+    ASSERT_TRUE(GKWaveReadHeader(bytes.data(), bytes.size(), h));
+    const auto* samples = reinterpret_cast<const int16_t*>(bytes.data() + kWaveHeaderSize);
+    const size_t frames = (bytes.size() - kWaveHeaderSize) / 4;
+    auto level = [&](uint32_t fromMs, uint32_t toMs) {
+        double sum = 0;
+        const size_t a = size_t(h.samplesPerSecond) * fromMs / 1000;
+        const size_t b = std::min(frames, size_t(h.samplesPerSecond) * toMs / 1000);
+        for (size_t i = a; i < b; ++i) sum += double(samples[2 * i]) * samples[2 * i];
+        return 2000 * std::log10(std::sqrt(sum / double(b - a)));  // hundredths of a decibel
+    };
+    const double before = level(100, 450), during = level(700, 1100), after = level(2300, 2800);
+    const double drop = GKSoundAttenuation(75) - GKSoundAttenuation(50);
+    EXPECT_NEAR(before - during, drop, 50) << before << " " << during;
+    EXPECT_NEAR(after, before, 50);
+}
+
+}  // namespace
