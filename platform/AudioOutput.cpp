@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -98,6 +100,10 @@ void RenderClockSpan(uint64_t from, uint64_t to) {
     for (uint64_t t = from; t < to;) {
         const uint64_t next = std::min(to, (t / kServiceStepMs + 1) * kServiceStepMs);
         if (rate) {
+            // The clock runs faster than any disk: a capture's writer is let catch up, so that
+            // it drops nothing of what was heard.
+            while (State().capture.QueuedFrames() > rate)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             const size_t frames = size_t(next * rate / 1000 - t * rate / 1000);
             scratch.resize(frames * 2);
             if (frames) PullAudio(scratch.data(), frames);

@@ -31,8 +31,10 @@ protected:
         std::string bytes;
         for (const std::string& row : kRows) GKTextEncodeString(row, 0, bytes);
         ASSERT_TRUE(platform::WriteFileAtomic(dir_ + "/DigitalMusic.gkt", bytes.data(), bytes.size()));
-        WriteTone("sx_1012.wav", 2000);
-        WriteTone("sx_1013.wav", 2000);
+        // Every test's tracks are of one length: the sound library keeps what it learnt of a
+        // stream's file by its id.
+        WriteTone("sx_1012.wav", 4000);
+        WriteTone("sx_1013.wav", 4000);
         SetGameMode(7);
         Player.Reset(nullptr, nullptr);
     }
@@ -104,12 +106,12 @@ TEST_F(MusicManagerTest, PlayingFollowsRedirectsAndKeepsAPlayingTarget) {
 TEST_F(MusicManagerTest, AnEndedTrackStartsAgainButNotBeforeTheFirstScreen) {
     Music().Init();
     ASSERT_EQ(Music().PlayTrack(1013), 1013u);
-    Frames(2300);
-    EXPECT_TRUE(GKSoundIsPlaying(1013));  // ended at 2000 ms and restarted by the next frame
+    Frames(4300);
+    EXPECT_TRUE(GKSoundIsPlaying(1013));  // ended at 4000 ms and restarted by the next frame
     Music().PlayTrack(0);
     Music().PlayTrack(1013);
     SetGameMode(10);
-    Frames(2300);
+    Frames(4300);
     EXPECT_FALSE(GKSoundIsPlaying(1013));
 }
 
@@ -162,7 +164,6 @@ TEST_F(MusicManagerTest, SpeechLowersTheMusicUntilASecondAfterIt) {
 // The capture holds what was heard: the streamed tone drops to volume 50's level while the
 // professor speaks (a silent line, so only the music is measured) and comes back after it.
 TEST_F(MusicManagerTest, TheCaptureHearsTheMusicDuckedUnderALine) {
-    WriteTone("sx_1013.wav", 4000);
     ASSERT_TRUE(wavefixture::Write(dir_ + "/Help0001.wav",
                                    wavefixture::Pcm(1, kRate, 8, std::vector<uint8_t>(kRate, 128))));
     Music().Init();
