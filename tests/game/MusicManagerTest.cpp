@@ -12,6 +12,7 @@
 #include "sound/GKSoundDeviceDirect.h"
 #include "sound/GKSoundDeviceDirectState.h"
 #include "tests/game/GameTestFixture.h"
+#include "tests/game/HeardAudio.h"
 #include "tests/sound/WaveFixture.h"
 
 namespace {
@@ -175,17 +176,11 @@ TEST_F(MusicManagerTest, TheCaptureHearsTheMusicDuckedUnderALine) {
     ASSERT_EQ(SayVoiceLine(1, 1, 0), 1);
     Frames(2400);
     platform::StopAudioCapture();
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(platform::ReadWholeFile(capture, bytes));
-    GKWaveHeader h;
-    ASSERT_TRUE(GKWaveReadHeader(bytes.data(), bytes.size(), h));
-    const auto* samples = reinterpret_cast<const int16_t*>(bytes.data() + kWaveHeaderSize);
-    const size_t frames = (bytes.size() - kWaveHeaderSize) / 4;
+    const HeardAudio heard = ReadHeard(capture);
     auto level = [&](uint32_t fromMs, uint32_t toMs) {
+        const auto [a, b] = heard.Span(fromMs, toMs);
         double sum = 0;
-        const size_t a = size_t(h.samplesPerSecond) * fromMs / 1000;
-        const size_t b = std::min(frames, size_t(h.samplesPerSecond) * toMs / 1000);
-        for (size_t i = a; i < b; ++i) sum += double(samples[2 * i]) * samples[2 * i];
+        for (size_t i = a; i < b; ++i) sum += double(heard.left[i]) * heard.left[i];
         return 2000 * std::log10(std::sqrt(sum / double(b - a)));  // hundredths of a decibel
     };
     const double before = level(100, 450), during = level(700, 1100), after = level(2300, 2800);

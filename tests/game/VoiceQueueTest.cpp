@@ -9,6 +9,7 @@
 #include "sound/GKSoundDeviceDirect.h"
 #include "sound/GKSoundWave.h"
 #include "tests/game/GameTestFixture.h"
+#include "tests/game/HeardAudio.h"
 #include "tests/sound/WaveFixture.h"
 
 namespace {
@@ -131,18 +132,12 @@ TEST_F(VoiceQueueTest, TwoLinesInARowAreEachHeardAsThemselves) {
     EXPECT_EQ(VoiceQueueLength(), 1);
     Frames(700);
     platform::StopAudioCapture();
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(platform::ReadWholeFile(capture, bytes));
-    GKWaveHeader h;
-    ASSERT_TRUE(GKWaveReadHeader(bytes.data(), bytes.size(), h));
-    const auto* samples = reinterpret_cast<const int16_t*>(bytes.data() + kWaveHeaderSize);
-    const size_t frames = (bytes.size() - kWaveHeaderSize) / 4;
-    // Zero crossings of the left channel in the louder second half of each line.
+    const HeardAudio heard = ReadHeard(capture);
+    // Zero crossings in the louder second half of each line.
     auto crossings = [&](uint32_t fromMs, uint32_t toMs) {
+        const auto [a, b] = heard.Span(fromMs, toMs);
         int n = 0;
-        const size_t a = size_t(h.samplesPerSecond) * fromMs / 1000,
-                     b = std::min(frames, size_t(h.samplesPerSecond) * toMs / 1000);
-        for (size_t i = a + 1; i < b; ++i) n += (samples[2 * (i - 1)] < 0) != (samples[2 * i] < 0);
+        for (size_t i = a + 1; i < b; ++i) n += (heard.left[i - 1] < 0) != (heard.left[i] < 0);
         return n;
     };
     const int first = crossings(150, 290), second = crossings(470, 600);
