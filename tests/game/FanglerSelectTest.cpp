@@ -196,4 +196,21 @@ TEST_F(FanglerSelectTest, TheRollersAndThePanelFollowTheRoll) {
     EXPECT_FALSE(Hidden(16010));
 }
 
+// With the mouse, as a player does it: a click on a puzzle's row selects it; Categories, the roll,
+// and a click on a category's row lists that category. The panel's frame over the lists takes no
+// clicks.
+TEST_F(FanglerSelectTest, TheMouseChoosesAPuzzleAndACategory) {
+    Puzzles(2);
+    FanglerSelectShow(0);
+    const GKRect list = Rect(kList);
+    ClickAt(list.x + list.w / 2, list.y + 29 + 14);  // the second row
+    EXPECT_EQ(List()->GetSelected(), 1);
+    ClickCentre(16016);
+    Frames(60);  // the one-second roll
+    ASSERT_FALSE(Hidden(16008));
+    const GKRect categories = Rect(16008);
+    ClickAt(categories.x + categories.w / 2, categories.y + 6 * 36 + 18);  // the seventh row: Homemade
+    EXPECT_EQ(Player.GetCategory(), 6);
+}
+
 }  // namespace
