@@ -1,15 +1,20 @@
 // The front end's screens and dialogs of the shipped data set as the main buffer (565) shows
 // them: the showcase, the intro, the loading dialog, the main menu, puzzle select with its list,
-// its categories and its roll at a quarter and at three quarters.
+// its categories and its roll at a quarter and at three quarters, and the puzzle screen's small
+// dialogs: the title card and the solved dialog.
 #include <string>
 
 #include "core/GKRandom.h"
 #include "game/FanglerList.h"
 #include "game/screens/Amuzoria.h"
 #include "game/screens/FanglerSelect.h"
+#include "game/screens/FanglerTitle.h"
+#include "game/screens/FangleratorSolved.h"
 #include "game/screens/Intro.h"
 #include "game/screens/LoadingParts.h"
 #include "game/screens/MainMenu.h"
+#include "game/screens/PlayfieldScreens.h"
+#include "simulation/world/SimWorld.h"
 #include "tests/game/CapturedFrame.h"
 #include "tests/game/FrontEndTestFixture.h"
 #include "tests/support/Png.h"
@@ -33,6 +38,23 @@ protected:
         Player.SetStatus(LevelIndex(3, 1), 1);
         FanglerSelectShow(0);
         Input("move 790 10", 2);
+    }
+    // A dialog shown by `show` over the first puzzle's screen, as a frame of its own loop 200 ms
+    // in, then closed with Escape; the pointer off its buttons.
+    template <typename Show>
+    void ExpectDialogGolden(Show show, const char* name) {
+        ASSERT_TRUE(platform::test::LoadInputScript("move 790 590\nwait 300\nkey escape"));
+        platform::test::CaptureFrameAfter(200);
+        show();
+        ASSERT_EQ(platform::test::CapturedFrames().size(), 1u);
+        EXPECT_EQ(png::CompareWithGolden(*FrameBuffer(platform::test::CapturedFrames()[0]), name), "");
+    }
+    void FirstPuzzle() {
+        LoadPartTypes();
+        ASSERT_TRUE(platform::test::LoadInputScript("wait 200\nkey escape"));  // the title card
+        PlayfieldFanglerRun();
+        ASSERT_STREQ(Sim().context.levelHeader.name, "First Steps");
+        Frames(2);
     }
 };
 
@@ -88,6 +110,17 @@ TEST_F(FrontEndGoldenTest, PuzzleSelectRollsToTheCategories) {
     FanglerSelectRoll(roller, 0);
     Frames(2);
     ExpectGolden("frontend_select_categories");
+}
+
+TEST_F(FrontEndGoldenTest, TheTitleCardOverTheFirstPuzzle) {
+    FirstPuzzle();
+    ExpectDialogGolden(ShowFanglerTitle, "frontend_title_card");
+}
+
+TEST_F(FrontEndGoldenTest, TheSolvedDialogOverTheFirstPuzzle) {
+    FirstPuzzle();
+    Sim().runState = kRunStateSolved;
+    ExpectDialogGolden(FangleratorSolvedShow, "frontend_solved");
 }
 
 }  // namespace
