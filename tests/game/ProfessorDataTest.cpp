@@ -46,11 +46,13 @@ TEST_F(ProfessorDataTest, EveryLineIsAShippedWaveOfAtLeast300Ms) {
         ASSERT_TRUE(gk::ReadLevelLines(source, lines)) << path;
     }
     // The lines the screens ask for by number.
-    for (auto [category, number] : {std::pair{10, 901}, {10, 902}, {10, 903}, {11, 1}, {11, 6}, {12, 4}})
+    for (const auto& [category, number] :
+         {std::pair{10, 901}, {10, 902}, {10, 903}, {11, 1}, {11, 6}, {12, 4}}) {
+        const std::string file = VoiceFileName(category, number);
         EXPECT_TRUE(
-            std::any_of(lines.begin(), lines.end(),
-                        [&](const gk::VoiceLine& l) { return l.file == VoiceFileName(category, number); }))
+            std::any_of(lines.begin(), lines.end(), [&](const gk::VoiceLine& l) { return l.file == file; }))
             << category << " " << number;
+    }
     ASSERT_GT(lines.size(), 100u);
     for (const gk::VoiceLine& line : lines) {
         uint8_t* image = GKSound::ReadWave(line.file.c_str(), false);
