@@ -133,4 +133,40 @@ TEST_F(GkInputs, MissingInputSaysItCannotOpen) {
     EXPECT_EQ(errors, "gk: cannot open " + dir + ": it is a folder\n");
 }
 
+// The commands that make a file from a source make one for each SRC OUT pair in one run: a pair
+// whose source is missing fails the run, naming it, while the others are still made; a source
+// without its output makes nothing.
+TEST_F(GkInputs, BuildsTakeManySourceOutputPairs) {
+    struct Case {
+        std::string command, source, extension;
+    };
+    const Case cases[] = {
+        {"anim build", testenv::SourcePath("tests/fixtures/anim/toy.json"), ".gka"},
+        {"part build",
+         Write("part.json", R"({"type": 0, "image": [16, 16], "frames": [[[0, 0], [15, 0], [8, 15]]]})"),
+         ".par"},
+        {"wave synth", Write("fx.json", R"({"parts": [{"kind": "tone", "frequency": 440, "length": 0.05}]})"),
+         ".wav"},
+    };
+    const std::string missing = dir + "/missing.json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string format = c.command.substr(0, 4), verb = c.command.substr(5);
+        const std::string first = dir + "/first" + c.extension, second = dir + "/second" + c.extension;
+        ASSERT_EQ(Run({format, verb, c.source, first, c.source, second}), 0) << errors;
+        EXPECT_FALSE(Read(first).empty());
+        EXPECT_EQ(Read(first), Read(second));
+
+        const std::string after = dir + "/after" + c.extension;
+        EXPECT_EQ(Run({format, verb, missing, dir + "/none" + c.extension, c.source, after}), 1);
+        EXPECT_EQ(errors, "gk: cannot open " + missing + ": No such file or directory\n");
+        EXPECT_EQ(Read(after), Read(first));
+
+        const std::string lone = dir + "/lone" + c.extension;
+        EXPECT_EQ(Run({format, verb, c.source, lone, c.source}), 1);
+        EXPECT_EQ(errors, "gk: " + c.source + ": a source without the file to write from it\n");
+        EXPECT_FALSE(std::ifstream(lone).is_open());
+    }
+}
+
 }  // namespace

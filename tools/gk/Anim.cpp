@@ -492,6 +492,7 @@ game. Colours are buffer colours: below 256 a palette index, else a 16-bit pixel
 from its "start" frame to the next one's; ids are 1 to 65535, listed in the order of their starts.
 
     gk anim build toy.json toy.gka
+    gk anim build toy.json toy.gka top.json top.gka
     gk anim strip toy.gka sheet.png
 )";
 
@@ -499,11 +500,9 @@ void Register(CLI::App& root) {
     CLI::App* anim = gk::AddFormat(root, "anim", "Animations (.gka)", kSource);
 
     CLI::App* build = anim->add_subcommand("build", "Write an animation from a JSON source");
-    auto source = std::make_shared<std::string>();
-    auto out = std::make_shared<std::string>();
-    build->add_option("SRC", *source, "JSON source")->required();
-    build->add_option("OUT", *out, "Animation to write")->required();
-    gk::SetAction(*build, [source, out] { return Build(*source, *out); });
+    auto files = std::make_shared<std::vector<std::string>>();
+    gk::AddSourcePairs(*build, *files, "JSON source", "animation");
+    gk::SetAction(*build, [files] { return gk::EachSourcePair(*files, Build); });
 
     CLI::App* dump =
         anim->add_subcommand("dump", "Print an animation's frames, commands, sequences and tags");

@@ -57,6 +57,21 @@ void SetAction(CLI::App& command, std::function<int()> action) {
     });
 }
 
+void AddSourcePairs(CLI::App& command, std::vector<std::string>& files, const std::string& source,
+                    const std::string& out) {
+    command.add_option("SRC OUT", files, source + ", then the " + out + " to write (more pairs: more files)")
+        ->required();
+}
+
+int EachSourcePair(const std::vector<std::string>& files,
+                   const std::function<int(const std::string&, const std::string&)>& make) {
+    if (files.size() % 2 != 0) return ToolError(files.back(), "a source without the file to write from it");
+    int code = 0;
+    for (size_t i = 0; i < files.size(); i += 2)
+        if (make(files[i], files[i + 1]) != 0) code = 1;
+    return code;
+}
+
 int ToolError(const std::string& file, int line, const std::string& message) {
     std::cerr << "gk: " << file;
     if (line > 0) std::cerr << ':' << line;

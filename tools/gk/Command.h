@@ -46,6 +46,16 @@ std::string SourcesPage();
 // Runs `action` when `command` is the chosen one; a non-zero result is the tool's exit code.
 void SetAction(CLI::App& command, std::function<int()> action);
 
+// The SRC OUT arguments of a command that makes one file from one source, with the help `source`
+// and `out` say they are; more pairs make more files in the same run (the data build makes every
+// file of a kind in one call rather than starting the tool for each).
+void AddSourcePairs(CLI::App& command, std::vector<std::string>& files, const std::string& source,
+                    const std::string& out);
+// Makes each pair of `files` with `make` (source, output) in order, carrying on past a failure so
+// that every faulty source is named; 1 when any failed, or when the last source has no output.
+int EachSourcePair(const std::vector<std::string>& files,
+                   const std::function<int(const std::string&, const std::string&)>& make);
+
 // Prints "gk: FILE:LINE: message" (no LINE when it is 0) to stderr and returns 1, the exit code of
 // a failed action.
 int ToolError(const std::string& file, int line, const std::string& message);

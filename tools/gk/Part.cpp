@@ -45,6 +45,7 @@ whole type table the game loads and prints each id's family, --sounds also holds
 its handlers play:
 
     gk part build Part0.json Part0.par
+    gk part build Part0.json Part0.par Part1.json Part1.par
     gk part check Part0.par
     gk part check --every-type --sounds Sounds.gkv Parts/
 
@@ -495,10 +496,9 @@ void Register(CLI::App& root) {
     CLI::App* part = gk::AddFormat(root, "part", "Part property files (Part%d.par)", kSource);
 
     CLI::App* build = part->add_subcommand("build", "Write a property file from a JSON source");
-    auto src = std::make_shared<std::string>(), out = std::make_shared<std::string>();
-    build->add_option("SRC", *src, "JSON source")->required();
-    build->add_option("OUT", *out, "Property file to write")->required();
-    gk::SetAction(*build, [src, out] { return Build(*src, *out); });
+    auto files = std::make_shared<std::vector<std::string>>();
+    gk::AddSourcePairs(*build, *files, "JSON source", "property file");
+    gk::SetAction(*build, [files] { return gk::EachSourcePair(*files, Build); });
 
     CLI::App* dump = part->add_subcommand("dump", "Print a property file as the JSON build reads");
     auto file = std::make_shared<std::string>(), png = std::make_shared<std::string>();

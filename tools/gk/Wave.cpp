@@ -124,6 +124,7 @@ Everything but "parts" has a default; the sound lasts to the end of its last par
 "length" says otherwise. One description always gives the same bytes.
 
     gk wave synth click.json click.wav
+    gk wave synth click.json click.wav clack.json clack.wav
 )";
 
 void Register(CLI::App& root) {
@@ -154,10 +155,14 @@ void Register(CLI::App& root) {
     SetAction(*decompress, [in, out] { return Decompress(*in, *out); });
 
     CLI::App* synth = wave->add_subcommand("synth", "Make a sound effect from a JSON description");
-    synth->add_option("SPEC", *in, "JSON description of tones and noise")->required();
-    synth->add_option("OUT", *out, "Wave to write")->required();
-    synth->add_flag("--compressed", *packed, "Write a GKW1 compressed wave");
-    SetAction(*synth, [in, out, packed] { return Synth(*in, *out, *packed); });
+    auto files = std::make_shared<std::vector<std::string>>();
+    AddSourcePairs(*synth, *files, "JSON description of tones and noise", "wave");
+    synth->add_flag("--compressed", *packed, "Write GKW1 compressed waves");
+    SetAction(*synth, [files, packed] {
+        return EachSourcePair(*files, [&](const std::string& spec, const std::string& wave) {
+            return Synth(spec, wave, *packed);
+        });
+    });
 
     CLI::App* play = wave->add_subcommand("play", "Play a wave (or GKW1) file through the wave player");
     play->add_option("FILE", *in, "Wave file")->required();
