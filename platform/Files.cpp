@@ -55,9 +55,18 @@ bool FindCaseVariant(const std::string& dir, const std::string& name, std::strin
 // Returns the walked path; `complete` tells whether every component was found.
 std::string Resolve(std::string_view path, bool& complete) {
     complete = true;
+    const std::vector<std::string> parts = SplitComponents(path);
+    // A path that exists as spelled walks to itself: each of its folders exists as spelled too.
+    // One look-up then stands for one per component (most paths the game opens are spelled so).
+    // (A single name is looked up once by the walk as well.)
+    if (parts.size() > 1) {
+        std::string spelled = IsAbsolutePath(path) ? "/" : "";
+        for (const std::string& part : parts) spelled = Join(spelled, part);
+        if (Exists(spelled)) return spelled;
+    }
     std::string out = IsAbsolutePath(path) ? "/" : "";
     bool walking = true;
-    for (const std::string& part : SplitComponents(path)) {
+    for (const std::string& part : parts) {
         if (!walking || part == "." || part == "..") {
             out = Join(out, part);
             continue;

@@ -40,6 +40,10 @@ TEST(Files, OpensMixedCaseNameWithBackslashes) {
     std::fclose(f);
     EXPECT_TRUE(platform::FileExists("DATA/Intro.gka"));
     EXPECT_EQ(platform::ResolvePath(dir + "\\data\\intro.gka"), dir + "/Data/INTRO.GKA");
+    // Spelled as it exists, a path comes back with its separators folded and nothing else changed.
+    EXPECT_EQ(platform::ResolvePath(dir + "//Data\\INTRO.GKA"), dir + "/Data/INTRO.GKA");
+    EXPECT_EQ(platform::ResolvePath("Data/../Data/./INTRO.GKA"), "Data/../Data/./INTRO.GKA");
+    EXPECT_EQ(platform::ResolvePath("data/../DATA/intro.gka"), "Data/../Data/INTRO.GKA");
 }
 
 TEST(Files, ExactNameWinsOverCaseVariant) {
