@@ -2,6 +2,7 @@
 
 #include "game/GameText.h"
 #include "game/MainWindow.h"
+#include "game/screens/FileChooser.h"
 #include "platform/FileChooser.h"
 
 namespace {
@@ -14,15 +15,18 @@ std::string& LastFileName() {
 
 }  // namespace
 
-std::optional<std::string> ChooseFanglerFile(const char* title, const char* initialFolder, uint32_t flags) {
+std::optional<std::string> ChooseFanglerFile(const char* title, const char* initialFolder, uint32_t flags,
+                                             const char* suggestedName) {
     platform::FileChoice request;
     request.title = title ? title : "";
     request.folder = initialFolder ? initialFolder : "";
-    request.fileName = LastFileName();
+    request.fileName = suggestedName ? suggestedName : LastFileName();
     request.filterName = "Fanglerators";
     request.pattern = "*.kog";
     request.save = (flags & 4) == 0;
-    std::optional<std::string> path = platform::ChooseFile(request);
+    // A scripted answer stands for the chooser, as for a message box.
+    std::optional<std::string> path =
+        platform::FileChoiceQueued() ? platform::ChooseFile(request) : RunFileChooser(request);
     if (!path) return std::nullopt;
     size_t cut = path->find_last_of("/\\");
     std::string folder = cut == std::string::npos ? std::string() : path->substr(0, cut + 1);

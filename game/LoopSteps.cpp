@@ -15,6 +15,7 @@
 #include "game/screens/FanglerTitle.h"
 #include "game/screens/FangleratorSolved.h"
 #include "game/screens/MainMenu.h"
+#include "game/screens/SaveLoad.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
 #include "simulation/physics/MachineReset.h"
@@ -55,7 +56,7 @@ void ProfessorIntroStep() {}
 void TutorialResetStep() {}
 void TutorialSpeakStep() {}
 void TutorialHowToStep(int32_t) {}
-void SaveLoadStep() {}
+void SaveLoadStep() { SaveLoadRun(); }
 void PuzzleSelectStep() { FanglerSelectShow(0); }
 void PreferencesStep() { RecordStepRequest("PreferencesRun"); }
 void EnvironmentStep() { EnvironmentShow(); }

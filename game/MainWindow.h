@@ -91,6 +91,8 @@ public:
 void RepaintAllBuffers();
 
 // Choosing a home-made puzzle file (*.kog). Flags bit 2: open a file that must exist; otherwise
-// save (asking before an existing file is replaced). The full path, or nothing when cancelled;
-// the chosen folder becomes HomemadeFolder.
-std::optional<std::string> ChooseFanglerFile(const char* title, const char* initialFolder, uint32_t flags);
+// save (asking before an existing file is replaced). `suggestedName` is the name offered (null:
+// the one chosen last). The full path, or nothing when cancelled; the chosen folder becomes
+// HomemadeFolder. The game's own chooser asks, unless the back-end holds a scripted answer.
+std::optional<std::string> ChooseFanglerFile(const char* title, const char* initialFolder, uint32_t flags,
+                                             const char* suggestedName = nullptr);

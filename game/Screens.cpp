@@ -105,6 +105,17 @@ void LetBackgroundDrag(uint32_t priority) {
     if (reached && !(reached->Flags() & GKHS_TRACK)) reached->AddFlags(GKHS_NOMESSAGE);
 }
 
+// The button the init asked for gets the focus, else the default one.
+void FocusInitialButton(const GKInterface* interface) {
+    const uint32_t asked = Screens.initFocus;
+    Screens.initFocus = 0;
+    if (asked && GKHotspotFind(asked, 0)) {
+        GKSetFocus(asked, true);
+        return;
+    }
+    FocusDefaultButton(interface);
+}
+
 }  // namespace
 
 std::string ScreenPaletteName(const char* name) {
@@ -141,7 +152,7 @@ void SwitchInterface(const char* name, ScreenProcessLogic handler, ScreenInit in
     if (init) init(CurrentInterface, name);
     ScreenLeaveButton = LowestButtonId(CurrentInterface->id);
     GKHotspotDrawAll(0, CurrentInterface->id);
-    FocusDefaultButton(CurrentInterface);
+    FocusInitialButton(CurrentInterface);
     FlushInput();
 }
 
@@ -193,7 +204,7 @@ bool RunModalDialog(const char* name, ScreenProcessLogic handler, ScreenInit ini
     if (init) init(dialog.get(), name);
     GKHotspotDrawAll(0, dialog->id);
     LetBackgroundDrag(dialog->id);
-    FocusDefaultButton(dialog.get());
+    FocusInitialButton(dialog.get());
     FlushInput();
 
     DialogResult = DialogStillOpen;
@@ -266,6 +277,8 @@ uint32_t DragDialog(GKHotspot* hotspot, uint32_t message) {
     }
     return GKHR_CONSUMED;
 }
+
+void FocusAfterInit(uint32_t id) { Screens.initFocus = id; }
 
 void FocusDefaultButton(const GKInterface* interface) {
     if (!interface) return;

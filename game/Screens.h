@@ -27,6 +27,7 @@ struct ScreenState {
     int32_t dragX = 0;                       // grab offset of a dialog being dragged
     int32_t dragY = 0;
     std::set<std::string> mountedVolumes;  // screen volumes mounted this run
+    uint32_t initFocus = 0;                // the button an init asked to have the focus
 };
 extern ScreenState Screens;
 inline ProgInterface*& CurrentInterface = Screens.currentInterface;
@@ -53,6 +54,9 @@ void DialogBackdropStack(intptr_t command);
 // pointer kept inside the game window.
 uint32_t DragDialog(GKHotspot* hotspot, uint32_t message);
 void FocusDefaultButton(const GKInterface* interface);
+// Called by a screen's or dialog's init: that button, not the default one, gets the focus once the
+// interface is up (a name field the player types into at once).
+void FocusAfterInit(uint32_t id);
 void RedrawInterfaceOfButton(uint32_t count, uint32_t buttonId);
 // The frame's keys: the key handlers, then keyboard navigation, then the activated button.
 void DispatchFrameKeys();

@@ -103,6 +103,8 @@ public:
                                         int answer) = 0;
     // The chosen path, or nothing when cancelled or when no chooser is available.
     virtual std::optional<std::string> ChooseFile(const FileChoice& request) = 0;
+    // Whether a chooser's answer is waiting to be taken without asking (scripted back-ends).
+    virtual bool FileChoiceQueued() { return false; }
 
     // Clipboard text in the program's 8-bit text; false when there is none or it cannot be set.
     virtual bool GetClipboardText(std::string& text) = 0;

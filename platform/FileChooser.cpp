@@ -92,4 +92,6 @@ std::optional<std::string> ChooseFile(const FileChoice& request) {
     return CurrentBackend().ChooseFile(request);
 }
 
+bool FileChoiceQueued() { return CurrentBackend().FileChoiceQueued(); }
+
 }  // namespace platform

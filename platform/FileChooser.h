@@ -18,5 +18,8 @@ struct FileChoice {
 
 // The chosen path, or nothing when cancelled or when no chooser is available.
 std::optional<std::string> ChooseFile(const FileChoice& request);
+// Whether the back-end holds an answer for the next ChooseFile (the headless back-end's queue);
+// without one the game asks through its own chooser.
+bool FileChoiceQueued();
 
 }  // namespace platform

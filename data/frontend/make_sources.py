@@ -676,12 +676,12 @@ def files():
     return text_files
 
 
-def main():
-    check = "--check" in sys.argv[1:]
+def write_or_check(here, made, check):
+    """Writes the files made into the folder, or with `check` compares them; 1 when one differs
+    (or a picture lies there that nothing makes), else 0."""
     differs = False
-    made = files()
     for name, body in made.items():
-        path = HERE / name
+        path = here / name
         if check:
             if not path.exists() or path.read_text() != body:
                 print("%s: differs from what make_sources.py makes" % path, file=sys.stderr)
@@ -689,11 +689,15 @@ def main():
         else:
             path.write_text(body)
     # A picture the script no longer makes would still be packed by the build.
-    for path in HERE.glob("*-[0-9][0-9].svg"):
+    for path in here.glob("*-[0-9][0-9].svg"):
         if path.name not in made:
             print("%s: not made by make_sources.py" % path, file=sys.stderr)
             differs = True
     return 1 if differs else 0
+
+
+def main():
+    return write_or_check(HERE, files(), "--check" in sys.argv[1:])
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@
 #include "game/MainWindow.h"
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
+#include "game/screens/ButtonPairs.h"
 #include "game/screens/PlayfieldScreens.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
@@ -20,46 +21,11 @@ namespace {
 constexpr uint32_t kLockAll = 26001, kUnlockAll = 26002, kCancel = 26003, kLockAllToo = 26004,
                    kUnlockAllToo = 26005;
 constexpr uint32_t kFollowUp = 10000;
-constexpr uint32_t kPartnerHighlight = 0x400;
 constexpr int32_t kLockPace = -33;
 
-// The lock and unlock buttons come in pairs: the partner of the one under the mouse is highlighted.
-uint32_t PartnerOf(uint32_t id) {
-    switch (id) {
-        case kLockAll:
-            return kLockAllToo;
-        case kLockAllToo:
-            return kLockAll;
-        case kUnlockAll:
-            return kUnlockAllToo;
-        case kUnlockAllToo:
-            return kUnlockAll;
-        default:
-            return 0;
-    }
-}
-
-// While the mouse is over one button of a pair (and no press is under way) the other is
-// highlighted: flag 0x400 on it, and its highlighted frame.
-uint32_t PairTick(GKHotspot* hotspot, uint32_t message) {
-    const bool over = message == GKHM_INSIDE && !(GKInputState.left & GKButtonDown);
-    if (GKHotspot* partner = GKHotspotFind(PartnerOf(hotspot->id), 0)) {
-        if (over)
-            partner->AddFlags(kPartnerHighlight);
-        else
-            partner->RemoveFlags(kPartnerHighlight);
-        if (auto* button = dynamic_cast<GKIPushButton*>(partner)) {
-            button->phase = over ? kPhaseHighlight : kPhaseNormal;
-            button->UpdateFrame(over);
-        }
-        partner->redrawCount = 1;
-    }
-    return hotspot->HandleMessage(message);
-}
-
 void LockingInit(ProgInterface*, const char*) {
-    for (uint32_t id : {kLockAll, kUnlockAll, kLockAllToo, kUnlockAllToo})
-        if (GKHotspot* h = GKHotspotFind(id, 0)) h->messageCallback = PairTick;
+    PairButtonsForHighlight(kLockAll, kLockAllToo);
+    PairButtonsForHighlight(kUnlockAll, kUnlockAllToo);
 }
 
 // Each part changed is shown selected, then changed, a frame of the puzzle loop apiece.

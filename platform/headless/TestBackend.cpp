@@ -240,6 +240,7 @@ public:
         boxes.push_back({text, caption, flags, answer});
     }
 
+    bool FileChoiceQueued() override { return !choices.empty(); }
     std::optional<std::string> ChooseFile(const FileChoice& r) override {
         choiceRequests.push_back(r);
         if (choices.empty()) return std::nullopt;

@@ -470,6 +470,7 @@ TEST_F(MainWindowTest, ChooseFanglerFileAsksBeforeReplacingAndKeepsTheFolder) {
     EXPECT_EQ(ChooseFanglerFile("Open", dir.c_str(), 4), existing);
     EXPECT_EQ(HomemadeFolder, dir + "/");
     // The name chosen is offered next time, with the filter of puzzle files.
+    test::QueueFileChoice(std::nullopt);
     ChooseFanglerFile("Open", dir.c_str(), 4);
     ASSERT_EQ(test::FileChoices().size(), 4u);
     EXPECT_EQ(test::FileChoices()[3].fileName, "Home0001.kog");
