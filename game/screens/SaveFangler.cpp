@@ -15,6 +15,7 @@
 #include "game/PlayerRecord.h"
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
+#include "game/ShadowTextControl.h"
 #include "game/ShowHelp.h"
 #include "game/screens/FanglerSelect.h"
 #include "game/screens/PlayfieldScreens.h"
@@ -185,8 +186,8 @@ void SaveFanglerRun() {
 }
 
 void SaveFanglerInit(ProgInterface*, const char*) {
-    for (uint32_t id : {kHeading, kList, kScrollBar}) AddTextShadowStep(id, kWhite, -2, 2);
-    AddTextShadowStep(kList, kWhite, -1, 1);
+    for (uint32_t id : {kHeading, kList, kScrollBar}) AddTextShadow(id, kWhite, -2, 2);
+    AddTextShadow(kList, kWhite, -1, 1);
     AttachListScrollBar(kScrollBar, 0);
     if (GKHotspot* frame = GKHotspotFind(kListFrame, 0)) frame->drawCallback = DrawSaveListFrame;
     HomemadeSaveState& save = HomemadeSave();
