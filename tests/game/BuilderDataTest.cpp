@@ -7,7 +7,7 @@
 #include "core/GKFileSource.h"
 #include "game/GameText.h"
 #include "game/ProgInterface.h"
-#include "tests/game/GameTestFixture.h"
+#include "tests/game/ShippedScreenFixture.h"
 #include "ui/GKIButton.h"
 #include "ui/GKIEditButton.h"
 #include "ui/GKIPushButton.h"
@@ -16,26 +16,15 @@
 
 namespace {
 
-class BuilderDataTest : public GameTest {
+class BuilderDataTest : public ShippedScreenTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        ASSERT_TRUE(GKAddSourceFile(GK_SYSTEM_VOLUME, 0)) << "build the data set (fang_data) first";
-    }
-    void TearDown() override {
-        loaded.reset();
-        GameTest::TearDown();
-    }
     ProgInterface* Load(const std::string& screen) {
-        EXPECT_TRUE(GKAddSourceFile((std::string(GK_BINARY_DIR) + "/app/" + screen + ".gkv").c_str(), 0))
-            << screen;
-        loaded.reset(LoadProgInterface((screen + ".gki").c_str(), 0, nullptr));
-        return loaded.get();
+        EXPECT_TRUE(MountVolume(screen + ".gkv")) << screen;
+        return LoadScreen(screen + ".gki");
     }
     static bool Has(uint32_t id, uint32_t flag) {
         return GKFindButton(id) && (GKFindButton(id)->Flags() & flag);
     }
-    std::unique_ptr<ProgInterface> loaded;
 };
 
 template <class T>

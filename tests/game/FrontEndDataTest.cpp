@@ -12,7 +12,7 @@
 #include "graphics/GKBitmap.h"
 #include "graphics/GKBitmapTable.h"
 #include "platform/Files.h"
-#include "tests/game/GameTestFixture.h"
+#include "tests/game/ShippedScreenFixture.h"
 #include "ui/GKIButton.h"
 #include "ui/GKIEditButton.h"
 #include "ui/GKIPushButton.h"
@@ -21,23 +21,13 @@
 
 namespace {
 
-class FrontEndDataTest : public GameTest {
+class FrontEndDataTest : public ShippedScreenTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        ASSERT_TRUE(GKAddSourceFile(GK_SYSTEM_VOLUME, 0)) << "build the data set (fang_data) first";
-    }
-    void TearDown() override {
-        loaded.reset();
-        GameTest::TearDown();
-    }
     // The interface of a volume loaded as a screen loads it.
     ProgInterface* Load(const std::string& volume, const char* name) {
-        EXPECT_TRUE(GKAddSourceFile((std::string(GK_BINARY_DIR) + "/app/" + volume).c_str(), 0)) << volume;
-        loaded.reset(LoadProgInterface(name, 0, nullptr));
-        return loaded.get();
+        EXPECT_TRUE(MountVolume(volume)) << volume;
+        return LoadScreen(name);
     }
-    std::unique_ptr<ProgInterface> loaded;
 };
 
 GKIButton* Button(uint32_t id) {

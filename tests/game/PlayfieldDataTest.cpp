@@ -19,7 +19,7 @@
 #include "platform/CursorFile.h"
 #include "simulation/world/PartTypeLoad.h"
 #include "simulation/world/SimWorld.h"
-#include "tests/game/GameTestFixture.h"
+#include "tests/game/ShippedScreenFixture.h"
 #include "ui/GKIButton.h"
 #include "ui/GKIEditButton.h"
 #include "ui/GKIPushButton.h"
@@ -27,25 +27,10 @@
 
 namespace {
 
-class PlayfieldDataTest : public GameTest {
+class PlayfieldDataTest : public ShippedScreenTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        ASSERT_TRUE(GKAddSourceFile(GK_SYSTEM_VOLUME, 0)) << "build the data set (fang_data) first";
-    }
-    void TearDown() override {
-        loaded.reset();
-        GameTest::TearDown();
-    }
-    void Mount(const std::string& volume) {
-        ASSERT_TRUE(GKAddSourceFile((std::string(GK_BINARY_DIR) + "/app/" + volume).c_str(), 0)) << volume;
-    }
-    // The interface loaded as a screen loads it; null when it does not load.
-    ProgInterface* Load(const char* name) {
-        loaded.reset(LoadProgInterface(name, 0, nullptr));
-        return loaded.get();
-    }
-    std::unique_ptr<ProgInterface> loaded;
+    void Mount(const std::string& volume) { ASSERT_TRUE(MountVolume(volume)) << volume; }
+    ProgInterface* Load(const char* name) { return LoadScreen(name); }
 };
 
 template <class T>
