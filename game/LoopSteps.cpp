@@ -14,6 +14,7 @@
 #include "game/screens/FanglerSelect.h"
 #include "game/screens/FanglerTitle.h"
 #include "game/screens/FangleratorSolved.h"
+#include "game/screens/InfoPart.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/SaveLoad.h"
 #include "simulation/draw/EraseRects.h"
@@ -46,7 +47,14 @@ void DialogDepthStep() {
 void PuzzleEditingStep() { UpdatePuzzleEditing(); }
 void PartsBinHotKeysStep() { PartsBin::Instance().HandleHotKeys(); }
 bool HintMarkerEditingStep() { return false; }
-void PartInfoStep(Part*) {}
+// The dialog shows the selected part's type; the part asked about is the selected one meanwhile.
+void PartInfoStep(Part* part) {
+    Part*& selected = Sim().context.selectedPart;
+    Part* const before = selected;
+    selected = part;
+    InfoPartShow();
+    selected = before;
+}
 void ProgrammablePartStep(Part*) {}
 void GoalEditorStep() {}
 void MainMenuStep() { MainMenuRun(); }

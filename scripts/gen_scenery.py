@@ -128,7 +128,8 @@ def sources(k, t):
             "sequences": [{"id": 1, "start": 0}]}
     files = {f"scenery/Scenery{k:03d}.svg": svg, f"parts/{t}/PART.json": json.dumps(anim, indent=1) + "\n"}
     if t == OWNER:
-        part = {"type": t, "density": 0, "mass": 1000, "elasticity": 0, "friction": 0, "image": [w, h],
+        part = {"type": t, "name": "Picture", "description": "A piece of scenery that does nothing.",
+                "density": 0, "mass": 1000, "elasticity": 0, "friction": 0, "image": [w, h],
                 "minSize": [w, h], "maxSize": [w, h], "frames": []}
         files[f"parts/{t}/Part.json"] = json.dumps(part, indent=2) + "\n"
     return files

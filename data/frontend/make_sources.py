@@ -628,11 +628,14 @@ def environment_dialog(art):
         cels = [labelled(art, table, 40, 40, label, face, word) for face, word in
                 ((DUSK, CREAM), (BRASS, NIGHT), ("#2c3a5c", STEEL))]
         arrows[label] = a.sequence(number, [frame(40, 40, bitmap(1, c)) for c in cels])
+    # A slider's parts lie where their frames' boxes put them along its 290 pixels: the arrows at
+    # its ends, the groove between them, and the knob that starts at the groove's start.
+    bar_w, arrow, knob = 290, 16, 20
     bar_parts = []
-    for number, (w, h, fill) in enumerate([(16, 20, fill565("#5a6e8c")), (16, 20, fill565("#5a6e8c")),
-                                           (20, 20, fill565("#7a5a30")), (16, 20, fill565("#2c3a5c"))]):
-        bar_parts.append(a.sequence(10 + number, [frame(w, h, rect(0, 0, w, h, rgb565(CREAM), fill))]))
-    slider = lambda id, y: {"id": id, "type": "scrollbar", "rect": [140, y, 290, 20], "style": ["SMOOTH", "HORIZONTAL"],
+    for number, (x, w, fill) in enumerate([(0, arrow, fill565("#5a6e8c")), (bar_w - arrow, arrow, fill565("#5a6e8c")),
+                                           (arrow, knob, fill565("#7a5a30")), (arrow, bar_w - 2 * arrow, fill565("#2c3a5c"))]):
+        bar_parts.append(a.sequence(10 + number, [frame(w, 20, rect(0, 0, w, 20, rgb565(CREAM), fill), x=x)]))
+    slider = lambda id, y: {"id": id, "type": "scrollbar", "rect": [140, y, bar_w, 20], "style": ["SMOOTH", "HORIZONTAL"],
                             "repeat": 4, "step": 8, "parts": bar_parts, "flags": ["TABSTOP"]}
     buttons = [
         button(21000, "user", (0, 0, 460, 300), 1),
@@ -643,6 +646,25 @@ def environment_dialog(art):
         slider(21006, 84),
         button(21007, "user", (190, 186, 190, 40)),
         slider(21008, 134),
+    ]
+    return a, buttons
+
+
+def info_part_dialog(art):
+    """A part's information: its name over its moving picture and its description."""
+    table = "InfoPartArt"
+    a = Animation(480, 320, {1: table + ".gkb"})
+    back = art.cel(table, svg('<rect x="1" y="1" width="478" height="318" rx="12" fill="%s" stroke="%s" stroke-width="3"/>'
+                              % (DUSK, BRASS) + '<rect x="18" y="74" width="184" height="184" rx="6" fill="%s" '
+                              'stroke="%s" stroke-width="2"/>' % (PAPER, STEEL), 480, 320))
+    a.sequence(1, [frame(480, 320, bitmap(1, back))])
+    close = looks(a, art, table, 2, 120, 40, "Close")
+    buttons = [
+        button(29000, "user", (0, 0, 480, 320), 1),
+        push(29001, (340, 268, 120, 40), close, flags=["TABSTOP", "DEFAULT"], tab=1),
+        button(29002, "user", (20, 76, 180, 180), 0, flags=["TRACK"]),
+        field(29003, (216, 76, 244, 180), style=("READONLY", "MULTILINE")),
+        field(29005, (20, 16, 440, 48), DIALOG_TITLE_FONT),
     ]
     return a, buttons
 
@@ -665,7 +687,8 @@ def files():
     out = {}
     for name, make in (("Amuzoria", showcase), ("Intro", intro), ("LoadingParts", loading), ("MainMenu", main_menu),
                        ("FanglerSelect", fangler_select), ("FangleratorSolved", solved_dialog),
-                       ("FanglerTitle", title_card), ("Environment", environment_dialog)):
+                       ("FanglerTitle", title_card), ("Environment", environment_dialog),
+                       ("InfoPart", info_part_dialog)):
         anim, buttons = make(art)
         out[name + "Anim.json"] = anim.source()
         out[name + ".json"] = interface(name + ".gka", buttons)

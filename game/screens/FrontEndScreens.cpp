@@ -4,6 +4,7 @@
 #include "game/screens/Amuzoria.h"
 #include "game/screens/Environment.h"
 #include "game/screens/FanglerSelect.h"
+#include "game/screens/InfoPart.h"
 #include "game/screens/Intro.h"
 #include "game/screens/LoadingParts.h"
 #include "game/screens/MainMenu.h"
@@ -15,5 +16,6 @@ void ResetFrontEndScreens() {
     ResetMainMenu();
     ResetFanglerSelect();
     ResetEnvironmentDialog();
+    ResetInfoPartDialog();
     ResetFanglerLists();
 }

@@ -128,7 +128,12 @@ void CloseLargeBin() {
     GKRepaintButtonBackground(kPfLargeFrameB);
     GKRepaintButtonBackground(kPfLargeFrameA);
     GKRepaintButtonBackground(kPfLargeBinBar);
-    for (uint32_t id : kLargeBinGroup) Hide(id);
+    // The builder's buttons beside the large bin lie outside the areas above: each button of the
+    // group takes its picture away as it goes.
+    for (uint32_t id : kLargeBinGroup) {
+        if (!(GKHotspotGetFlags(id, 0) & GKHS_HIDDEN)) GKRepaintButtonBackground(id);
+        Hide(id);
+    }
     for (uint32_t id : kSmallBinGroup) Show(id);
     SetupPartsBinView(kPfSmallBin, kPfSmallBinBar, 0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/GKFileSource.h"
+#include "core/GKText.h"
 #include "game/GameText.h"
 #include "game/ProgInterface.h"
 #include "game/screens/MainMenu.h"
@@ -178,8 +179,50 @@ TEST_F(FrontEndDataTest, TheSmallDialogsHaveTheirButtonsAndFields) {
         auto* slider = dynamic_cast<GKIScrollBar*>(GKFindButton(id));
         ASSERT_NE(slider, nullptr) << id;
         EXPECT_TRUE(slider->style & GKSS_HORIZONTAL) << id;
+        // The arrows at the ends, the groove between them and a knob with room to move along it.
+        const GKScrollPart* p = slider->parts;
+        EXPECT_EQ(p[GKSP_DECREASE].offset, 0) << id;
+        EXPECT_EQ(p[GKSP_INCREASE].offset + p[GKSP_INCREASE].size, slider->Bounds().w) << id;
+        EXPECT_EQ(p[GKSP_TRACK].offset, p[GKSP_DECREASE].size) << id;
+        EXPECT_EQ(p[GKSP_TRACK].offset + p[GKSP_TRACK].size, p[GKSP_INCREASE].offset) << id;
+        EXPECT_EQ(p[GKSP_THUMB].offset, p[GKSP_TRACK].offset) << id;
+        EXPECT_GT(p[GKSP_TRACK].size, 4 * p[GKSP_THUMB].size) << id;
     }
     EXPECT_NE(GKFindButton(21007), nullptr);
+    loaded.reset();
+
+    ASSERT_NE(Load("InfoPart.gkv", "InfoPart.gki"), nullptr);
+    EXPECT_NE(dynamic_cast<GKIPushButton*>(GKFindButton(29001)), nullptr);
+    EXPECT_TRUE(Button(29002)->Flags() & GKHS_TRACK) << "the picture steps in its message callback";
+    for (uint32_t id : {29003u, 29005u})
+        EXPECT_NE(dynamic_cast<GKIEditButton*>(GKFindButton(id)), nullptr) << id;
+}
+
+// Every part type with an animation has its picture for the information dialog, and every type
+// with properties its name and description in "Info.gkt", the name between the first two tabs.
+TEST_F(FrontEndDataTest, EveryPartTypeHasItsInformation) {
+    ASSERT_TRUE(GKAddSourceFile(GK_PARTS_VOLUME, 0));
+    ASSERT_TRUE(MountVolume("InfoParts.gkv"));
+    ASSERT_NE(GKText::Load(7001, "Info.gkt", 0), nullptr);
+    int described = 0;
+    for (int type = 0; type <= 280; ++type) {
+        const std::string t = std::to_string(type);
+        if (GKFileExists(("PART" + t + ".gka").c_str(), false)) {
+            EXPECT_TRUE(GKFileExists(("InfoPart" + t + ".gka").c_str(), false)) << type;
+        }
+        if (!GKFileExists(("Part" + t + ".par").c_str(), false)) continue;
+        const char* entry = GKText::GetString(7001 + uint32_t(type));
+        ASSERT_NE(entry, nullptr) << type;
+        const std::string text = entry;
+        const size_t first = text.find('\t'), second = text.find('\t', first + 1);
+        ASSERT_NE(second, std::string::npos) << type << ": " << text;
+        EXPECT_EQ(text.substr(0, first), t);
+        EXPECT_GT(second, first + 1) << type << " has a name";
+        EXPECT_GT(text.size(), second + 1) << type << " has a description";
+        ++described;
+    }
+    EXPECT_GT(described, 100);
+    GKText::Unload(7001);
 }
 
 TEST_F(FrontEndDataTest, TheSoundsTextsAndPagesShip) {

@@ -1,13 +1,14 @@
 // The front end's screens and dialogs of the shipped data set as the main buffer (565) shows
 // them: the showcase, the intro, the loading dialog, the main menu, puzzle select with its list,
 // its categories and its roll at a quarter and at three quarters, and the puzzle screen's small
-// dialogs: the title card and the solved dialog.
+// dialogs: the title card, the solved dialog and the environment dialog.
 #include <string>
 
 #include "core/GKRandom.h"
 #include "game/FanglerList.h"
 #include "game/screens/Amuzoria.h"
 #include "game/screens/FanglerSelect.h"
+#include "game/screens/Environment.h"
 #include "game/screens/FanglerTitle.h"
 #include "game/screens/FangleratorSolved.h"
 #include "game/screens/Intro.h"
@@ -121,6 +122,12 @@ TEST_F(FrontEndGoldenTest, TheSolvedDialogOverTheFirstPuzzle) {
     FirstPuzzle();
     Sim().runState = kRunStateSolved;
     ExpectDialogGolden(FangleratorSolvedShow, "frontend_solved");
+}
+
+// The sliders run the width of their bars, their knobs at the puzzle's gravity and air.
+TEST_F(FrontEndGoldenTest, TheEnvironmentDialogOverTheFirstPuzzle) {
+    FirstPuzzle();
+    ExpectDialogGolden(EnvironmentShow, "frontend_environment");
 }
 
 }  // namespace

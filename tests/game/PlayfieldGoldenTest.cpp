@@ -1,6 +1,7 @@
 // The playfield screens of the shipped data set as the main buffer (565) shows them: the puzzle
 // screen on the first puzzle, the builder with the small bin and with the large bin on R, a carried
-// part over a placed one, a belt's drag line, and the builder's Locking dialog.
+// part over a placed one, a belt's drag line, the builder's Locking dialog and a part's
+// information.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include "platform/headless/TestBackend.h"
 #include "platform/headless/TestScreen.h"
 #include "simulation/draw/EraseRects.h"
+#include "simulation/edit/EditSupport.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/Environment.h"
 #include "simulation/world/PartLists.h"
@@ -153,6 +155,55 @@ TEST_F(PlayfieldGoldenTest, TheLockingDialog) {
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(png::CompareWithGolden(*FrameBuffer(frames[0]), "playfield_locking"), "");
     EXPECT_FALSE(part->playFlags & kPlayLocked) << "Cancel locks nothing";
+}
+
+// Closing the large bin takes the builder's buttons beside it off the screen: their places show
+// what they showed before the bin was opened.
+TEST_F(PlayfieldGoldenTest, ClosingTheLargeBinLeavesNoButtonBehind) {
+    Builder();
+    const GKBuffer& screen = *MainWindow::MainBuffer();
+    auto pixels = [&screen](const GKRect& r) {
+        std::vector<uint16_t> out;
+        for (int32_t y = r.y; y < r.y + r.h; ++y)
+            for (int32_t x = r.x; x < r.x + r.w; ++x)
+                out.push_back(reinterpret_cast<const uint16_t*>(screen.Pixels() + y * screen.Stride())[x]);
+        return out;
+    };
+    std::vector<GKRect> places;
+    std::vector<std::vector<uint16_t>> before;
+    for (uint32_t id = kPfReset; id <= kPfEnvironment; ++id) {
+        places.push_back(GKHotspotFind(id, 0)->Bounds());
+        before.push_back(pixels(places.back()));
+    }
+    PlayfieldProcessLogic(kPfOpenLargeBin, 0);
+    Frames(2);
+    ASSERT_NE(pixels(places[0]), before[0]) << "the buttons were shown";
+    PlayfieldProcessLogic(kPfCloseLargeBin, 0);
+    Frames(2);
+    for (size_t i = 0; i < places.size(); ++i) EXPECT_EQ(pixels(places[i]), before[i]) << kPfReset + i;
+}
+
+// A click on the info icon below a placed part's lower right corner opens its information over
+// the builder: a frame of the dialog's own loop once its picture has moved on, closed by Escape.
+TEST_F(PlayfieldGoldenTest, APartsInformation) {
+    Builder();
+    Part* part = Place(6, 200, 150);
+    InvalidateView(Sim(), 1);
+    MoveTo(CentreX(part), CentreY(part));
+    Frames(1);
+    ASSERT_EQ(Sim().context.selectedPart, part);
+    GKRect e{};
+    GetExtentOnScreen(Sim(), part, &e);
+    const std::string icon = std::to_string(e.x + e.w + 8) + " " + std::to_string(e.y + e.h + 8);
+    ASSERT_TRUE(platform::test::LoadInputScript("move " + icon + "\npress left " + icon + "\nwait 5\nrelease left " +
+                                                icon + "\nwait 400\nkey escape"));
+    platform::test::CaptureFrameAfter(300);
+    Frames(1);
+    const std::vector<platform::test::Picture>& frames = platform::test::CapturedFrames();
+    ASSERT_EQ(frames.size(), 1u) << "the dialog ran";
+    EXPECT_EQ(png::CompareWithGolden(*FrameBuffer(frames[0]), "playfield_part_information"), "");
+    EXPECT_EQ(Sim().context.selectedPart, part) << "still selected after the dialog";
+    EXPECT_FALSE(platform::test::InputPending());
 }
 
 }  // namespace

@@ -11,8 +11,11 @@
 #include "game/screens/Environment.h"
 #include "game/screens/FanglerTitle.h"
 #include "game/screens/FangleratorSolved.h"
+#include "game/screens/InfoPart.h"
 #include "game/screens/PlayfieldScreens.h"
+#include "graphics/GKAnim.h"
 #include "simulation/draw/PartColours.h"
+#include "simulation/world/PartPool.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/game/FrontEndTestFixture.h"
 #include "ui/GKIEditButton.h"
@@ -277,6 +280,88 @@ TEST_F(EnvironmentDialogTest, ClosingStoresAndMarksOnlyAChange) {
     EXPECT_TRUE(PuzzleModified);
     EXPECT_EQ(h.background, GetPartColourEntry(6)) << "Escape keeps the background chosen";
     EXPECT_EQ(h.gravity, 272);
+}
+
+}  // namespace
+
+namespace {
+
+class InfoPartDialogTest : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        LoadPartTypes(false);
+        MountScreenVolume("InfoPart.gkv");
+        MountScreenVolume("InfoParts.gkv");
+    }
+    void TearDown() override {
+        dialog.reset();
+        if (InfoPartState().anim) InfoPartState().anim->Remove();
+        ResetInfoPartDialog();
+        FrontEndTest::TearDown();
+    }
+    // The dialog's interface with its init run for a new part of the type, the selected part.
+    void Open(int32_t type) {
+        Sim().context.selectedPart = CreatePart(Sim(), type);
+        ASSERT_NE(Sim().context.selectedPart, nullptr);
+        dialog.reset(LoadProgInterface("InfoPart.gki", 0, InfoPartProcessLogic));
+        ASSERT_NE(dialog, nullptr);
+        InfoPartInit(dialog.get(), "InfoPart.gki");
+    }
+    static const char* Field(uint32_t id) {
+        auto* f = dynamic_cast<GKIEditButton*>(GKFindButton(id));
+        return f && f->GetText() ? f->GetText() : "";
+    }
+    std::unique_ptr<ProgInterface> dialog;
+};
+
+// The dialog names the selected part's type and describes it, and its picture is the type's own
+// animation.
+TEST_F(InfoPartDialogTest, ItShowsTheSelectedTypesNameDescriptionAndPicture) {
+    Open(7);
+    EXPECT_STREQ(Field(29005), "Pulley");
+    EXPECT_NE(std::string(Field(29003)).find("rope"), std::string::npos) << Field(29003);
+    EXPECT_EQ(GKGetEditTopLine(29003), 0);
+    ASSERT_NE(InfoPartState().anim, nullptr);
+    GKIButton* picture = GKFindButton(29002);
+    EXPECT_EQ(picture->drawCallback, DrawInfoPartPicture);
+    EXPECT_EQ(picture->messageCallback, StepInfoPartPicture);
+}
+
+// The picture stays on frame 0 until that frame has been drawn, then moves a frame per call and
+// starts again after the last.
+TEST_F(InfoPartDialogTest, ThePictureWaitsForFrameZeroToBeDrawn) {
+    Open(0);
+    GKIButton* picture = GKFindButton(29002);
+    GKAnim* anim = InfoPartState().anim;
+    ASSERT_NE(anim, nullptr);
+    const int32_t frames = anim->FrameCount();
+    ASSERT_GT(frames, 2);
+    picture->redrawCount = 1;
+    StepInfoPartPicture(picture, 0);
+    StepInfoPartPicture(picture, 0);
+    EXPECT_EQ(InfoPartState().frame, 0) << "frame 0 not drawn yet";
+    picture->redrawCount = 0;  // drawn
+    StepInfoPartPicture(picture, 0);
+    EXPECT_EQ(InfoPartState().frame, 0) << "the wait ends at this call";
+    for (int32_t i = 1; i < frames; ++i) {
+        StepInfoPartPicture(picture, 0);
+        EXPECT_EQ(InfoPartState().frame, i);
+        EXPECT_EQ(picture->redrawCount, 1u);
+        picture->redrawCount = 0;
+    }
+    StepInfoPartPicture(picture, 0);
+    EXPECT_EQ(InfoPartState().frame, 0) << "past the last frame";
+    StepInfoPartPicture(picture, 0);
+    EXPECT_EQ(InfoPartState().frame, 1) << "no second wait";
+}
+
+// Without a selected part there is nothing to tell: no dialog runs.
+TEST_F(InfoPartDialogTest, NoSelectedPartShowsNothing) {
+    Sim().context.selectedPart = nullptr;
+    ASSERT_TRUE(platform::test::LoadInputScript("wait 100\nkey escape"));
+    InfoPartShow();
+    EXPECT_TRUE(platform::test::InputPending()) << "no dialog read the script";
 }
 
 }  // namespace
