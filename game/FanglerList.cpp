@@ -10,6 +10,7 @@
 #include "game/GameText.h"
 #include "game/LevelFile.h"
 #include "game/PlayerRecord.h"
+#include "platform/FolderListingScope.h"
 
 namespace {
 
@@ -107,6 +108,9 @@ void FreeFanglerList() { state.entries.clear(); }
 int32_t BuildFanglerList(int32_t category) {
     FreeFanglerList();
     state.listedCategory = category;
+    // Each level file is looked for in the same folders (the current one, the data folders):
+    // each folder is read once for the whole walk.
+    platform::FolderListingScope listings;
     if (category == kHomemadeCategory)
         ListHomemade();
     else if (category >= 0 && category < kHomemadeCategory)

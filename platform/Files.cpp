@@ -8,9 +8,16 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <map>
+
+#include "platform/FolderListingScope.h"
 
 namespace platform {
 namespace {
+
+// The names of each folder read while a FolderListingScope lives on this thread; null outside.
+using FolderNames = std::map<std::string, std::vector<std::string>>;
+thread_local FolderNames* listedFolders = nullptr;
 
 // The components of a path in order, empty ones (from repeated separators) dropped.
 std::vector<std::string> SplitComponents(std::string_view path) {
@@ -39,13 +46,26 @@ bool Exists(const std::string& path) {
 // A name in `dir` equal to `name` ignoring ASCII case; the smallest such name when there are
 // several, so the choice does not depend on the order the directory lists them in.
 bool FindCaseVariant(const std::string& dir, const std::string& name, std::string& found) {
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return false;
+    const std::string folder = dir.empty() ? "." : dir;
     bool any = false;
-    while (dirent* e = readdir(d)) {
-        if (strcasecmp(e->d_name, name.c_str()) != 0) continue;
-        if (!any || std::strcmp(e->d_name, found.c_str()) < 0) found = e->d_name;
+    auto consider = [&](const char* entry) {
+        if (strcasecmp(entry, name.c_str()) != 0) return;
+        if (!any || std::strcmp(entry, found.c_str()) < 0) found = entry;
         any = true;
+    };
+    if (listedFolders) {
+        auto known = listedFolders->find(folder);
+        if (known != listedFolders->end()) {
+            for (const std::string& entry : known->second) consider(entry.c_str());
+            return any;
+        }
+    }
+    DIR* d = opendir(folder.c_str());
+    if (!d) return false;
+    std::vector<std::string>* names = listedFolders ? &(*listedFolders)[folder] : nullptr;
+    while (dirent* e = readdir(d)) {
+        if (names) names->emplace_back(e->d_name);
+        consider(e->d_name);
     }
     closedir(d);
     return any;
@@ -89,8 +109,12 @@ std::string Resolve(std::string_view path, bool& complete) {
     return out;
 }
 
+// The spelled path first: it is what the resolution finds whenever it is there.
 bool StatResolved(std::string_view path, struct stat& st) {
-    return stat(ResolvePath(path).c_str(), &st) == 0;
+    const std::string native = NativePath(path);
+    if (stat(native.c_str(), &st) == 0) return true;
+    const std::string real = ResolvePath(path);
+    return real != native && stat(real.c_str(), &st) == 0;
 }
 
 bool IsWriteMode(const char* mode) { return std::strchr(mode, 'w') || std::strchr(mode, 'a'); }
@@ -136,10 +160,27 @@ std::string ResolveForCreate(std::string_view path) {
     return Resolve(path, complete);
 }
 
+FolderListingScope::FolderListingScope() : outermost_(listedFolders == nullptr) {
+    if (outermost_) listedFolders = new FolderNames;
+}
+
+FolderListingScope::~FolderListingScope() {
+    if (!outermost_) return;
+    delete listedFolders;
+    listedFolders = nullptr;
+}
+
 std::FILE* OpenFile(std::string_view path, const char* mode) {
     if (!mode || path.empty()) return nullptr;
-    std::string real = IsWriteMode(mode) ? ResolveForCreate(path) : ResolvePath(path);
-    std::FILE* f = std::fopen(real.c_str(), mode);
+    // A file to read that is there as spelled opens without a look-up first: the resolution
+    // would walk to that same file.
+    const bool writing = IsWriteMode(mode);
+    const std::string native = NativePath(path);
+    std::FILE* f = writing ? nullptr : std::fopen(native.c_str(), mode);
+    if (!f) {
+        const std::string real = writing ? ResolveForCreate(path) : ResolvePath(path);
+        if (writing || real != native) f = std::fopen(real.c_str(), mode);
+    }
     if (!f) return nullptr;
     // A directory opens for reading on Linux; as a file it must not.
     struct stat st;

@@ -35,7 +35,8 @@ void ShowTypeTexts(int32_t type) {
     const size_t first = text.find('\t');
     if (first == std::string::npos) return;
     const size_t second = text.find('\t', first + 1);
-    SetField(kName, text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
+    SetField(kName,
+             text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
     SetField(kDescription, second == std::string::npos ? std::string() : text.substr(second + 1));
     GKSetEditTopLine(kDescription, 0);
 }

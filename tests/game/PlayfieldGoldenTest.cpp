@@ -195,8 +195,8 @@ TEST_F(PlayfieldGoldenTest, APartsInformation) {
     GKRect e{};
     GetExtentOnScreen(Sim(), part, &e);
     const std::string icon = std::to_string(e.x + e.w + 8) + " " + std::to_string(e.y + e.h + 8);
-    ASSERT_TRUE(platform::test::LoadInputScript("move " + icon + "\npress left " + icon + "\nwait 5\nrelease left " +
-                                                icon + "\nwait 400\nkey escape"));
+    ASSERT_TRUE(platform::test::LoadInputScript("move " + icon + "\npress left " + icon +
+                                                "\nwait 5\nrelease left " + icon + "\nwait 400\nkey escape"));
     platform::test::CaptureFrameAfter(300);
     Frames(1);
     const std::vector<platform::test::Picture>& frames = platform::test::CapturedFrames();

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/Files.h"
+#include "platform/FolderListingScope.h"
 #include "tests/support/TestEnv.h"
 
 namespace {
@@ -54,6 +55,26 @@ TEST(Files, ExactNameWinsOverCaseVariant) {
     EXPECT_EQ(ReadText(dir + "/Kog.pal"), "upper");
     // Neither spelling matches exactly: the smallest variant is taken, whatever readdir says.
     EXPECT_EQ(ReadText(dir + "/KOG.PAL"), "upper");
+}
+
+// Inside a listing scope a folder is read once: case variants are found from that reading, so a
+// file made meanwhile is found only by its exact spelling, and once the scope ends, by any.
+TEST(Files, AListingScopeReadsEachFolderOnce) {
+    std::string dir = testenv::MakeTempDir("scope");
+    Touch(dir + "/Level00.LEV", "first");
+    {
+        platform::FolderListingScope scope;
+        EXPECT_EQ(ReadText(dir + "/level00.lev"), "first");
+        Touch(dir + "/Level01.LEV", "second");
+        {
+            platform::FolderListingScope inner;
+            EXPECT_FALSE(platform::FileExists(dir + "/level01.lev")) << "the folder was read before";
+        }
+        EXPECT_FALSE(platform::FileExists(dir + "/level01.lev"))
+            << "an inner scope keeps the outer's reading";
+        EXPECT_EQ(ReadText(dir + "/Level01.LEV"), "second") << "the exact spelling needs no reading";
+    }
+    EXPECT_EQ(ReadText(dir + "/level01.lev"), "second");
 }
 
 TEST(Files, CreateReusesExistingCaseVariant) {
