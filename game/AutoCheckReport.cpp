@@ -4,20 +4,9 @@
 
 #include "core/GKFormat.h"
 #include "core/GKText.h"
+#include "game/PartInfoTable.h"
 
 namespace {
-
-constexpr uint32_t kPartInfoTextBase = 7001;
-constexpr const char* kPartInfoTable = "Info.gkt";
-
-// The text between the entry's first tab and its second tab (or its end); empty without a tab.
-std::string NameField(const char* entry) {
-    const std::string text = entry;
-    const size_t first = text.find('\t');
-    if (first == std::string::npos) return {};
-    const size_t second = text.find('\t', first + 1);
-    return text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-}
 
 std::string RowText(const PartOrderRow& row) {
     return GKFormat("%4d   %4d  %4d   %-26s", int(row.mass), int(row.x), int(row.y), row.name.c_str());
@@ -29,8 +18,7 @@ std::string AutoCheckPartName(int32_t type) {
     const uint32_t id = kPartInfoTextBase + static_cast<uint32_t>(type);
     // The part information dialog loads the same table at the same base, so both find its texts.
     if (type >= 0 && !GKText::Find(id)) GKText::Load(kPartInfoTextBase, kPartInfoTable, 0);
-    const char* entry = type >= 0 ? GKText::GetString(id) : nullptr;
-    const std::string name = entry ? NameField(entry) : std::string();
+    const std::string name = GetPartInfoFields(type).name;
     if (name.empty()) return GKFormat("part #%d", int(type));
     return name + GKFormat("(%d)", int(type));
 }

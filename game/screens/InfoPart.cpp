@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/GKText.h"
+#include "game/PartInfoTable.h"
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
 #include "graphics/GKAnim.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr uint32_t kClose = 29001, kPicture = 29002, kDescription = 29003, kName = 29005;
 constexpr uint32_t kLeaving = 0xFFFFFFFFu;
-constexpr uint32_t kInfoTextBase = 7001;
-constexpr const char* kInfoTable = "Info.gkt";
 constexpr uint32_t kEveryEffect = 3000;
 
 InfoPartStateRecord state;
@@ -27,17 +26,11 @@ void SetField(uint32_t id, const std::string& text) {
     if (auto* f = dynamic_cast<GKIEditButton*>(GKFindButton(id))) f->SetText(text.c_str(), -1);
 }
 
-// The type's entry splits at its first two tabs: a key, the name, the description.
 void ShowTypeTexts(int32_t type) {
-    const char* entry = type >= 0 ? GKText::GetString(kInfoTextBase + uint32_t(type)) : nullptr;
-    if (!entry) return;
-    const std::string text = entry;
-    const size_t first = text.find('\t');
-    if (first == std::string::npos) return;
-    const size_t second = text.find('\t', first + 1);
-    SetField(kName,
-             text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
-    SetField(kDescription, second == std::string::npos ? std::string() : text.substr(second + 1));
+    const PartInfoFields fields = GetPartInfoFields(type);
+    if (!fields.found) return;
+    SetField(kName, fields.name);
+    SetField(kDescription, fields.description);
     GKSetEditTopLine(kDescription, 0);
 }
 
@@ -53,7 +46,7 @@ void InfoPartShow() {
     RunModalDialog("InfoPart.gki", InfoPartProcessLogic, InfoPartInit, nullptr);
     if (state.anim) state.anim->Remove();
     state.anim = nullptr;
-    GKText::Unload(kInfoTextBase);
+    GKText::Unload(kPartInfoTextBase);
 }
 
 void InfoPartInit(ProgInterface*, const char*) {
@@ -72,7 +65,7 @@ void InfoPartInit(ProgInterface*, const char*) {
         picture->drawCallback = DrawInfoPartPicture;
         picture->messageCallback = StepInfoPartPicture;
     }
-    GKText::Load(kInfoTextBase, kInfoTable, 0);
+    GKText::Load(kPartInfoTextBase, kPartInfoTable, 0);
     ShowTypeTexts(state.type);
 }
 
