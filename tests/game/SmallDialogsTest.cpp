@@ -318,9 +318,9 @@ protected:
 // The dialog names the selected part's type and describes it, and its picture is the type's own
 // animation.
 TEST_F(InfoPartDialogTest, ItShowsTheSelectedTypesNameDescriptionAndPicture) {
-    Open(7);
-    EXPECT_STREQ(Field(29005), "Pulley");
-    EXPECT_NE(std::string(Field(29003)).find("rope"), std::string::npos) << Field(29003);
+    Open(6);
+    EXPECT_STREQ(Field(29005), "Hamster wheel");
+    EXPECT_NE(std::string(Field(29003)).find("runs"), std::string::npos) << Field(29003);
     EXPECT_EQ(GKGetEditTopLine(29003), 0);
     ASSERT_NE(InfoPartState().anim, nullptr);
     GKIButton* picture = GKFindButton(29002);
