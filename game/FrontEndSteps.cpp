@@ -35,10 +35,6 @@ bool StartCreditsStep() {
     RecordStepRequest("StartCredits");
     return true;
 }
-int32_t ShowTypeSolvedStep() {
-    RecordStepRequest("ShowTypeSolved");
-    return AllCategoriesDone() ? 1 : 0;
-}
 void SignInStep(int32_t returnTo) {
     RecordStepRequest("SignInRun" + Numbers({returnTo}));
     Player.SetSignedIn(true);

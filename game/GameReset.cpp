@@ -19,10 +19,15 @@
 #include "game/ProgramLoop.h"
 #include "game/ScratchFile.h"
 #include "game/Screens.h"
+#include "game/ToolTips.h"
 #include "game/TwoPlayerState.h"
 #include "game/VoiceQueue.h"
 #include "game/screens/FrontEndScreens.h"
 #include "game/screens/PlayfieldScreens.h"
+#include "game/screens/ProfHowTo.h"
+#include "game/screens/ProfIntro.h"
+#include "game/screens/ProfPlayfieldHelp.h"
+#include "game/screens/ProfTypeSolved.h"
 #include "graphics/GKGraphicsReset.h"
 #include "platform/PlatformReset.h"
 #include "simulation/world/SimWorld.h"
@@ -30,6 +35,11 @@
 #include "ui/GKUiReset.h"
 
 void ResetGame() {
+    ResetToolTips();
+    ResetProfPlayfieldHelp();
+    ResetProfIntro();
+    ResetProfTypeSolved();
+    ProfHowToReset();
     FreePopupDragHotspot();
     ResetAutoCheckForTest();
     ResetAutorunForTest();

@@ -6,9 +6,11 @@
 #include "game/LevelState.h"
 #include "game/MusicManager.h"
 #include "game/PartsBin.h"
+#include "game/PlayerRecord.h"
 #include "game/PlayfieldEditing.h"
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
+#include "game/ToolTips.h"
 #include "game/VoiceQueue.h"
 #include "game/screens/Environment.h"
 #include "game/screens/FanglerSelect.h"
@@ -16,6 +18,9 @@
 #include "game/screens/FangleratorSolved.h"
 #include "game/screens/InfoPart.h"
 #include "game/screens/MainMenu.h"
+#include "game/screens/ProfHowTo.h"
+#include "game/screens/ProfIntro.h"
+#include "game/screens/ProfPlayfieldHelp.h"
 #include "game/screens/SaveLoad.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
@@ -33,7 +38,7 @@ void FrameKeyDispatchStep() { DispatchFrameKeys(); }
 void HotspotMouseStep(int priority) { GKHotspotProcessMouse(uint32_t(priority)); }
 // Hotspots below the newest interface get no mouse messages while its dialog runs.
 int32_t DialogHotspotPriority() { return int32_t(GKNextInterfaceId); }
-void TooltipStep() {}
+void TooltipStep() { ToolTipsUpdate(); }
 void HotspotDrawStep() { GKHotspotDrawAll(0, 0); }
 int32_t SelectedPartTypeStep() {
     const Part* part = Sim().context.selectedPart;
@@ -59,11 +64,16 @@ void ProgrammablePartStep(Part*) {}
 void GoalEditorStep() {}
 void MainMenuStep() { MainMenuRun(); }
 void HintPromptStep() {}
-void ProfessorHelpStep(uint32_t) {}
-void ProfessorIntroStep() {}
-void TutorialResetStep() {}
-void TutorialSpeakStep() {}
-void TutorialHowToStep(int32_t) {}
+void ProfessorHelpStep(uint32_t hotspot) { ProfPlayfieldHelpRun(hotspot); }
+// The first puzzle of the tutorial and easy categories, while it is not solved.
+void ProfessorIntroStep() {
+    const int32_t category = Player.GetCategory();
+    if ((category == 0 || category == 1) && Player.GetLevel() == 0 && !Player.IsSolved(CurrentLevelIndex))
+        ProfIntroRun();
+}
+void TutorialResetStep() { ProfHowToEnter(); }
+void TutorialSpeakStep() { ProfHowToSpeak(); }
+void TutorialHowToStep(int32_t step) { ProfHowToAtLesson(uint32_t(step)); }
 void SaveLoadStep() { SaveLoadRun(); }
 void PuzzleSelectStep() { FanglerSelectShow(0); }
 void PreferencesStep() { RecordStepRequest("PreferencesRun"); }

@@ -527,6 +527,7 @@ def fangler_select(art):
         button(16012, "user", (630, 240, 48, 48), 34),
         {"id": 16013, "type": "scrollbar", "rect": [lx + lw + 16, ly, 16, lh], "style": ["SMOOTH", "ENDSTATE"],
          "buddy": 16006, "repeat": 4, "step": 1, "parts": bar_parts},
+        # The lists' frames only draw: the lists beneath them take the mouse.
         button(16014, "user", (lx - 12, ly - 8, lw + 24, lh + 16), 32, flags=["NOMESSAGE"]),
         button(16015, "user", (lx - 12, ly - 8, lw + 24, lh + 16), 33, flags=["NOMESSAGE"]),
         push(16016, (440, 530, 160, H), seq["categories"]),

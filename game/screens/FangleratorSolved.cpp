@@ -12,6 +12,7 @@
 #include "game/PlayerRecord.h"
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
+#include "game/screens/ProfTypeSolved.h"
 #include "simulation/world/SimWorld.h"
 #include "sound/GKSoundDevice.h"
 #include "ui/GKInterface.h"
@@ -53,7 +54,7 @@ void FangleratorSolvedShow() {
         const bool newlySolved = !Player.IsSolved(CurrentLevelIndex);
         const int32_t solvedState = Player.MarkSolved();
         if (solvedState != 0 && newlySolved && GameMode() != kModeTwoPlayer &&
-            Player.GetCategory() != kTwoPlayerCategory && ShowTypeSolvedStep() != 0) {
+            Player.GetCategory() != kTwoPlayerCategory && ShowTypeSolved() != 0) {
             Sim().runState = kRunStateLeftForMenu;
             SetGameMode(kModeMenu);
             return;

@@ -111,6 +111,8 @@ protected:
         // The loading dialog has run: the menu opens at once.
         LoadingPartsState().shown = true;
         LoadPartTypes();
+        // The professor has introduced the first categories already.
+        Player.SetProgressBits(Player.GetProgressBits() | 3);
     }
     void OpenMenu() {
         MainMenuRun();
@@ -140,14 +142,16 @@ TEST_F(MainMenuTest, EachButtonLeadsWhereItShould) {
     const std::string greeting = "SayVoiceLine 10 901 0";
     // The first puzzle's title card says its goal.
     const std::string titleCard = "SayVoiceLine 0 0 1000";
+    // The how-to tour opens on its first lesson.
+    const std::string lesson = "SayVoiceLine 9 1 500";
     // clang-format off
     const Case cases[] = {
         {10005, true,  kModePuzzle, {titleCard, "ClearVoiceQueue"}},
         {10005, false, kModePuzzle, {"SignInRun 4", titleCard, "ClearVoiceQueue"}},
         {10006, true,  kModeBuilder, {}},
         {10006, false, kModeBuilder, {"SignInRun 5"}},
-        {10007, true,  kModeHowTo, {}},
-        {10007, false, kModeHowTo, {"SignInRun 7"}},
+        {10007, true,  kModeHowTo, {lesson}},
+        {10007, false, kModeHowTo, {"SignInRun 7", lesson}},
         {10008, true,  kModeMenu, {"SignIn2PlayGamesRun"}},
         {10008, false, kModeMenu, {"SignInRun 6", "SignIn2PlayGamesRun"}},
         {10009, false, kModeMenu, {}},
@@ -165,8 +169,10 @@ TEST_F(MainMenuTest, EachButtonLeadsWhereItShould) {
         TakeStepRequests();
         const size_t launches = platform::test::Launches().size();
         const GKRect r = c.id == 10015 ? SignOnScreen() : Rect(c.id);
-        // Escape answers the quit question, and closes the puzzle's title card.
-        ClickAt(r.x + r.w / 2, r.y + r.h / 2, c.id == 10011 || c.id == 10005 ? "wait 500\nkey escape" : "");
+        // Escape answers the quit question, and closes the puzzle's title card and the how-to
+        // tour's first lesson.
+        ClickAt(r.x + r.w / 2, r.y + r.h / 2,
+                c.id == 10011 || c.id == 10005 || c.id == 10007 ? "wait 500\nkey escape" : "");
         EXPECT_EQ(GameMode(), c.mode);
         std::vector<std::string> requests = TakeStepRequests();
         // The playfield screens' own requests are theirs.
@@ -367,9 +373,11 @@ TEST_F(StartChainTest, AClickCutsTheIntroAndPlayLeadsToTheFirstPuzzle) {
     EXPECT_EQ(LoadingPartsState().items, 844);
     Frames(5);
     const GKRect r = Rect(kMenuPlay);
-    ClickAt(r.x + r.w / 2, r.y + r.h / 2, "wait 500\nkey escape");
+    // Escape closes the professor's introduction of the tutorial, then the puzzle's title card.
+    ClickAt(r.x + r.w / 2, r.y + r.h / 2, "wait 500\nkey escape\nwait 500\nkey escape");
     EXPECT_EQ(GameMode(), kModePuzzle);
     EXPECT_STREQ(Sim().context.levelHeader.name, "First Steps");
+    EXPECT_TRUE(Player.GetProgressBits() & 1) << "the introduction was shown";
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ protected:
 TEST_F(PlayfieldGoldenTest, ThePuzzleScreenOnTheFirstPuzzle) {
     // From the main menu, as Play leads there; Escape closes the puzzle's title card.
     SetGameMode(kModeMenu);
+    Player.SetProgressBits(Player.GetProgressBits() | 1);  // the professor's introduction was seen
     ASSERT_TRUE(platform::test::LoadInputScript("wait 200\nkey escape"));
     PlayfieldFanglerRun();
     Entered();

@@ -130,8 +130,10 @@ TEST_F(SmallDialogsTest, TheLevelBeingPlayedDecidesWhatIsMarked) {
 // then to the menu's mode, without the solved dialog; a puzzle solved before does not.
 TEST_F(SmallDialogsTest, TheLastUnsolvedPuzzleGoesToTheMenu) {
     for (int32_t i = 1; i < 3; ++i) Player.SetStatus(LevelIndex(kCategory, i), 1);
+    // Escape closes the professor's congratulation as its close button does.
+    ASSERT_TRUE(platform::test::LoadInputScript("wait 200\nkey escape"));
     FangleratorSolvedShow();
-    EXPECT_EQ(TakeStepRequests(), std::vector<std::string>{"ShowTypeSolved"});
+    EXPECT_EQ(TakeStepRequests(), std::vector<std::string>{"SayVoiceLine 11 6 1000"}) << "all five are done";
     EXPECT_EQ(GameMode(), kModeMenu);
     EXPECT_EQ(Sim().runState, 1);
     EXPECT_FALSE(SolvedDialogRan());
