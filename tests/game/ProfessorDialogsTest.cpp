@@ -2,7 +2,9 @@
 // scripted clicks on the virtual clock: the category-finished congratulation, the category
 // introductions, the context help with its help cursor, and the how-to tour's lesson choice.
 #include <algorithm>
+#include <cstring>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,12 +12,15 @@
 #include "core/GKText.h"
 #include "game/LevelState.h"
 #include "game/OpenLevel.h"
+#include "game/ProfessorMouth.h"
 #include "game/screens/ProfHowTo.h"
 #include "game/screens/ProfIntro.h"
 #include "game/screens/ProfPlayfieldHelp.h"
 #include "game/screens/ProfTypeSolved.h"
+#include "graphics/GKMemoryBuffer.h"
 #include "platform/headless/TestBackend.h"
 #include "tests/game/FrontEndTestFixture.h"
+#include "tests/support/Png.h"
 #include "ui/GKIEditButton.h"
 
 namespace {
@@ -222,6 +227,68 @@ TEST_F(ProfessorTest, TheScrollBarComesAtTwelveLines) {
     }
 }
 
+// Each dialog as it opens, its face's mouth closed while nothing is said: a copy of the screen
+// taken on the dialog's third frame.
+struct Snapshot {
+    static inline std::unique_ptr<GKMemoryBuffer> picture;
+    static inline int frames = 0;
+    static inline uint32_t mouth = 0;
+    static uint32_t Take(GKHotspot* h, uint32_t m) {
+        if (++frames == 3) {
+            const GKBuffer* main = MainWindow::MainBuffer();
+            picture = std::make_unique<GKMemoryBuffer>(main->Width(), main->Height(), 16, GKPixelFormat565);
+            for (int y = 0; y < main->Height(); ++y)
+                std::memcpy(picture->Pixels() + y * picture->Stride(), main->Pixels() + y * main->Stride(),
+                            size_t(main->Width()) * 2);
+        }
+        return AnimateProfessorMouth(h, m);
+    }
+    static void Hook(uint32_t id) {
+        mouth = id;
+        frames = 0;
+        picture.reset();
+    }
+};
+
+TEST_F(ProfessorTest, EachDialogAsItOpens) {
+    struct Case {
+        const char* golden;
+        const char* interface;
+        uint32_t mouth;
+        ScreenInit init;
+        ScreenProcessLogic handler;
+    };
+    ASSERT_TRUE(GKAddSourceFile("Levels.gkv", 1));
+    Player.Reset(nullptr, nullptr);
+    Player.SetCategory(0);
+    ProfHelp().askedId = 25003;
+    const Case cases[] = {
+        {"prof_type_solved", "ProfTypeSolved.gki", 22108, ShowTypeSolvedInit, ShowTypeSolvedProcessLogic},
+        {"prof_intro", "ProfIntro.gki", 22306, ProfIntroInit, ProfIntroProcessLogic},
+        {"prof_playfield_help", "ProfPlayfieldHelp.gki", 22208, ProfPlayfieldHelpInit,
+         ProfPlayfieldHelpProcessLogic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        static ScreenInit init;
+        static uint32_t mouth;
+        init = c.init;
+        mouth = c.mouth;
+        Snapshot::Hook(c.mouth);
+        Script("wait 300\nkey escape");
+        MountScreenVolume("ProfDialog.gkv");
+        RunModalDialog(
+            c.interface, c.handler,
+            [](ProgInterface* i, const char* n) {
+                init(i, n);
+                SetMessageCallback(mouth, Snapshot::Take);
+            },
+            nullptr);
+        ASSERT_NE(Snapshot::picture, nullptr);
+        EXPECT_EQ(png::CompareWithGolden(*Snapshot::picture, c.golden), "");
+    }
+}
+
 // The how-to tour over a tutorial playfield of its own: the lesson texts are "Lesson N" for
 // string 10000 + N.
 class HowToTest : public ProfessorTest {
@@ -338,6 +405,22 @@ TEST_F(HowToTest, LeavingWithChangesAsks) {
     ProfHowToShow();
     EXPECT_EQ(GameMode(), kModeMenu);
     EXPECT_EQ(ProfHowTo().text, nullptr) << "the tour was reset";
+}
+
+TEST_F(HowToTest, TheTourAsItOpens) {
+    Snapshot::Hook(22008);
+    ProfHowToPrepare();
+    Script("wait 300\nkey escape");
+    MountScreenVolume("ProfDialog.gkv");
+    RunModalDialog(
+        "ProfHowTo.gki", ProfHowToProcessLogic,
+        [](ProgInterface* i, const char* n) {
+            ProfHowToInit(i, n);
+            SetMessageCallback(22008, Snapshot::Take);
+        },
+        nullptr);
+    ASSERT_NE(Snapshot::picture, nullptr);
+    EXPECT_EQ(png::CompareWithGolden(*Snapshot::picture, "prof_how_to"), "");
 }
 
 }  // namespace
