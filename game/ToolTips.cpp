@@ -83,8 +83,10 @@ GKHotspot* FindCandidate(int32_t* outX, int32_t* outY) {
         return nullptr;
     GKBuffer* buffer = GKInputState.buffer;
     int32_t x = 0, y = 0;
+    // Last frame's hotspot may have gone with its screen: it is only followed while it is listed.
     if (state.lastId && state.last && state.last == state.target &&
-        (!buffer || buffer == static_cast<GKBuffer*>(state.buffer)))
+        (!buffer || buffer == static_cast<GKBuffer*>(state.buffer)) &&
+        GKHotspotFind(state.lastId, state.lastPriority) == state.last)
         buffer = state.last->buffer;
     if (!buffer) return nullptr;
     GKGetMousePos(buffer, &x, &y);
@@ -162,6 +164,7 @@ void ToolTipsUpdate() {
     state.id = candidate ? candidate->id : 0;
     state.key = candidate ? ToolTipKey(state.id) : 0;
     state.last = candidate;
+    state.lastPriority = candidate ? candidate->Priority() : 0;
     if ((state.target && state.target != candidate) ||
         (candidate && candidate == previous && state.key != state.lastKey)) {
         state.target = nullptr;

@@ -25,7 +25,8 @@ struct ToolTipState {
     uint32_t key = 0;
     uint32_t lastId = 0;  // the previous frame's
     uint32_t lastKey = 0;
-    GKHotspot* last = nullptr;
+    GKHotspot* last = nullptr;  // compared, and followed only while listed
+    uint32_t lastPriority = 0;
     GKHotspot* target = nullptr;  // the hotspot the mouse rests on
     bool pending = false;         // waiting to show
     uint32_t stamp = 0;           // of the last change
