@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 
-
 // What the professor's dialogs share: the volume "ProfDialog.gkv" (mounted once, by whichever
 // comes first), the text box that shows a scroll bar only for a text of 12 lines or more, and the
 // face whose mouth follows the speech.

@@ -4,11 +4,16 @@
 
 #include "core/GKFileSource.h"
 #include "core/GKMemory.h"
+#include "core/GKStringList.h"
+#include "core/GKText.h"
 #include "game/MusicManager.h"
 #include "game/VoiceQueue.h"
+#include "game/screens/ProfPlayfieldHelp.h"
 #include "sound/GKSoundWave.h"
 #include "tests/game/GameTestFixture.h"
 #include "tools/gk/VoiceRows.h"
+#include "ui/GKHotspot.h"
+#include "ui/GKInterface.h"
 
 namespace {
 
@@ -100,6 +105,49 @@ TEST_F(ProfessorDataTest, EveryTrackRowAndLevelTrackResolvesToAFile) {
     music.SelectDevice(3);
     EXPECT_EQ(music.CountTracks(), 0);
     GKSoundDestroyAll();
+}
+
+// The dialogs find a text for everything they are asked about: a help row of its own for every
+// button of the playfield screens that takes messages, rows for the hints and save buttons in the
+// modes that change them, the general help and the fallback; a congratulation per category and for
+// all; both introductions' pages; every string the how-to tour can choose.
+TEST_F(ProfessorDataTest, EveryTextTheDialogsLookUpIsShipped) {
+    ResetProfPlayfieldHelp();
+    ASSERT_NE(ProfHelpTextFor(25000), nullptr);
+    auto row = [](uint32_t key) { return GKStringListGetText(GKStringListProfessor, key); };
+    EXPECT_NE(row(22200), nullptr);
+    for (const std::string screen : {"PlayfieldFangler", "PlayfieldBuild", "PlayfieldHowTo"}) {
+        SCOPED_TRACE(screen);
+        ASSERT_TRUE(GKAddSourceFile((GK_BINARY_DIR "/app/" + screen + ".gkv").c_str(), 1));
+        GKInterface face;
+        ASSERT_NE(face.Load((screen + ".gki").c_str(), 0), 0u);
+        for (GKHotspot* h = GKHotspotList.head; h; h = h->next) {
+            if (h->Priority() == face.id && h->id > 25000 && !(h->Flags() & GKHS_NOMESSAGE)) {
+                EXPECT_NE(row(h->id), nullptr) << h->id;
+            }
+        }
+        face.Unload();
+    }
+    for (uint32_t mode : {0u, 1u, 2u, 6u})
+        for (uint32_t id : {25002u, 25016u}) EXPECT_NE(row((mode + 1) * 100000 + id), nullptr) << mode << " " << id;
+    int32_t rows = 0;
+    ASSERT_NE(GKText::Load(22200, "ProfDialog.gkt", 0), nullptr);
+    while (GKText::GetString(22200 + uint32_t(rows))) ++rows;
+    GKText::Unload(22200);
+    EXPECT_LT(rows, 100);
+
+    ASSERT_NE(GKText::Load(22100, "TypeSolved.gkt", 0), nullptr);
+    for (uint32_t k = 0; k <= 5; ++k) EXPECT_NE(GKText::GetString(22100 + k), nullptr) << k;
+    GKText::Unload(22100);
+    ASSERT_NE(GKText::Load(22300, "ProfIntro.gkt", 0), nullptr);
+    for (int32_t n : {1, 2}) {
+        const uint32_t section = GKText::FindSection(22300, '#', n);
+        EXPECT_GT(GKText::SectionLength(section), 1) << n;
+    }
+    GKText::Unload(22300);
+    ASSERT_NE(GKText::Load(10000, "PROFESSOR.GKT", 0), nullptr);
+    for (uint32_t id = 10000; id <= 10035; ++id) EXPECT_NE(GKText::GetString(id), nullptr) << id;
+    GKText::Unload(10000);
 }
 
 }  // namespace
