@@ -52,7 +52,9 @@ protected:
     }
     void FirstPuzzle() {
         LoadPartTypes();
-        ASSERT_TRUE(platform::test::LoadInputScript("wait 200\nkey escape"));  // the title card
+        // The professor has introduced the tutorial already; Escape closes the title card.
+        Player.SetProgressBits(Player.GetProgressBits() | 1);
+        ASSERT_TRUE(platform::test::LoadInputScript("wait 200\nkey escape"));
         PlayfieldFanglerRun();
         ASSERT_STREQ(Sim().context.levelHeader.name, "First Steps");
         Frames(2);
