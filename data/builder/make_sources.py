@@ -6,7 +6,6 @@ file chooser "FileChooser" are volumes of their own, drawn in the front end's lo
 helpers (frontend/make_sources.py) and its dialog fonts. With --check the script compares the
 files instead of writing them and exits 1 when one differs.
 """
-import json
 import pathlib
 import sys
 
@@ -136,15 +135,8 @@ def file_chooser(art):
 
 
 def files():
-    art = fe.Art()
-    out = {}
-    for name, make in (("SaveFangler", save_screen), ("SaveLoad", save_load), ("FileChooser", file_chooser)):
-        anim, buttons = make(art)
-        out[name + "Anim.json"] = anim.source()
-        out[name + ".json"] = fe.interface(name + ".gka", buttons)
-    text_files = {name: json.dumps(value, indent=1) + "\n" for name, value in out.items()}
-    text_files.update(art.files())
-    return text_files
+    return fe.screen_files(fe.Art(), (("SaveFangler", save_screen), ("SaveLoad", save_load),
+                                      ("FileChooser", file_chooser)))
 
 
 def main():

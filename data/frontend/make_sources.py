@@ -683,19 +683,26 @@ def interface(animation, buttons):
     return {"animation": animation, "buttons": buttons}
 
 
-def files():
-    art = Art()
-    out = {}
-    for name, make in (("Amuzoria", showcase), ("Intro", intro), ("LoadingParts", loading), ("MainMenu", main_menu),
-                       ("FanglerSelect", fangler_select), ("FangleratorSolved", solved_dialog),
-                       ("FanglerTitle", title_card), ("Environment", environment_dialog),
-                       ("InfoPart", info_part_dialog)):
+def screen_files(art, screens, out=None):
+    """The sources of each (name, make) screen: its animation and interface, with `out`'s other
+    JSON sources, written as text, and the art's pictures."""
+    out = dict(out or {})
+    for name, make in screens:
         anim, buttons = make(art)
         out[name + "Anim.json"] = anim.source()
         out[name + ".json"] = interface(name + ".gka", buttons)
-    out["FSIcons.json"] = select_icons(art).source()
     text_files = {name: json.dumps(value, indent=1) + "\n" for name, value in out.items()}
     text_files.update(art.files())
+    return text_files
+
+
+def files():
+    art = Art()
+    icons = {"FSIcons.json": select_icons(art).source()}
+    text_files = screen_files(art, (("Amuzoria", showcase), ("Intro", intro), ("LoadingParts", loading),
+                                    ("MainMenu", main_menu), ("FanglerSelect", fangler_select),
+                                    ("FangleratorSolved", solved_dialog), ("FanglerTitle", title_card),
+                                    ("Environment", environment_dialog), ("InfoPart", info_part_dialog)), icons)
     text_files["MainMenuMask.svg"] = menu_mask()
     return text_files
 

@@ -7,7 +7,6 @@ whose mouth has ten frames (the sixth closed), a text box with a scroll bar and 
 stands in its place, and push buttons. With --check the script compares the files instead of
 writing them and exits 1 when one differs.
 """
-import json
 import pathlib
 import sys
 
@@ -111,34 +110,13 @@ def prof_icons():
 
 def files():
     art = fe.Art()
-    out = {"ProfIcons.json": prof_icons().source()}
-    for name, make in (("ProfTypeSolved", type_solved), ("ProfIntro", intro), ("ProfPlayfieldHelp", playfield_help),
-                       ("ProfHowTo", how_to)):
-        anim, buttons = make(art)
-        out[name + "Anim.json"] = anim.source()
-        out[name + ".json"] = fe.interface(name + ".gka", buttons)
-    text_files = {name: json.dumps(value, indent=1) + "\n" for name, value in out.items()}
-    text_files.update(art.files())
-    return text_files
+    icons = {"ProfIcons.json": prof_icons().source()}
+    return fe.screen_files(art, (("ProfTypeSolved", type_solved), ("ProfIntro", intro),
+                                 ("ProfPlayfieldHelp", playfield_help), ("ProfHowTo", how_to)), icons)
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    differs = False
-    made = files()
-    for name, body in made.items():
-        path = HERE / name
-        if check:
-            if not path.exists() or path.read_text() != body:
-                print("%s: differs from what make_sources.py makes" % path, file=sys.stderr)
-                differs = True
-        else:
-            path.write_text(body)
-    for path in HERE.glob("*-[0-9][0-9].svg"):
-        if path.name not in made:
-            print("%s: not made by make_sources.py" % path, file=sys.stderr)
-            differs = True
-    return 1 if differs else 0
+    return fe.write_or_check(HERE, files(), "--check" in sys.argv[1:])
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #include "game/screens/ProfDialog.h"
 
 #include "game/Screens.h"
+#include "game/VoiceQueue.h"
 #include "ui/GKHotspot.h"
 #include "ui/GKIButton.h"
 #include "ui/GKIEditButton.h"
@@ -20,6 +21,11 @@ void SetProfText(uint32_t textId, const char* text) {
     box->SetText(text ? text : "", -1);
     box->SetTopLine(0);
     box->redrawCount = 1;
+}
+
+void SayProfLineAgain(int32_t category, int32_t voice) {
+    ClearVoiceQueue();
+    SayVoiceLine(category, voice, 0);
 }
 
 void HideProfButton(uint32_t id) {

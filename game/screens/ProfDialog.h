@@ -13,6 +13,8 @@ void SetProfText(uint32_t textId, const char* text);
 // Under 12 lines: the scroll bar hidden (repainting under it) and the image shown and redrawn;
 // else the image hidden and the scroll bar shown and redrawn.
 void LayOutProfTextBox(uint32_t textId, uint32_t scrollBarId, uint32_t imageId);
+// The replay button: what is being said stops and the line starts again at once.
+void SayProfLineAgain(int32_t category, int32_t voice);
 // Hides a button (repainting under it), or shows and redraws it.
 void HideProfButton(uint32_t id);
 void ShowProfButton(uint32_t id);

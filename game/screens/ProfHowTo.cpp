@@ -48,8 +48,6 @@ int32_t PartsOnPlayfield() {
 
 void SetBit(uint32_t& bits, uint32_t bit, bool on) { bits = on ? bits | bit : bits & ~bit; }
 
-void Say(int32_t delayMs) { SayVoiceLine(kVoiceCategory, state.voice, delayMs); }
-
 bool RunDialog() {
     MountProfDialogVolume();
     return RunModalDialog("ProfHowTo.gki", ProfHowToProcessLogic, ProfHowToInit, nullptr);
@@ -172,7 +170,7 @@ void ProfHowToInit(ProgInterface*, const char*) {
         HideProfButton(kSkip);
     else
         ShowProfButton(kSkip);
-    Say(500);
+    SayVoiceLine(kVoiceCategory, state.voice, 500);
     auto* bar = dynamic_cast<GKIScrollBar*>(GKFindButton(kScrollBar));
     if (bar) bar->SyncWithBuddy();
     if (!bar || bar->min >= bar->max) ShowProfButton(kImage);
@@ -193,8 +191,7 @@ uint32_t ProfHowToProcessLogic(uint32_t id, uint32_t flags) {
             SetDialogResult(0, 0);
             break;
         case kReplay:
-            ClearVoiceQueue();
-            Say(0);
+            SayProfLineAgain(kVoiceCategory, state.voice);
             break;
         default:
             break;

@@ -73,8 +73,6 @@ void MakeCursorHotspot() {
     GKHotspotAdd(h);
 }
 
-void Say(int32_t delayMs) { SayVoiceLine(kVoiceCategory, state.voice, delayMs); }
-
 bool NothingToScroll(const GKHotspot* h) {
     const auto* bar = dynamic_cast<const GKIScrollBar*>(h);
     return bar && bar->min >= bar->max;
@@ -106,7 +104,7 @@ void ProfPlayfieldHelpInit(ProgInterface*, const char*) {
     if (const char* s = ProfHelpTextFor(state.askedId)) {
         state.voice = GKStringToInt(s);
         ClearVoiceQueue();
-        Say(1000);
+        SayVoiceLine(kVoiceCategory, state.voice, 1000);
         int32_t n = 0;
         while (n < kVoiceLength && s[n]) ++n;
         SetProfText(kText, s + n);
@@ -132,10 +130,7 @@ uint32_t ProfPlayfieldHelpProcessLogic(uint32_t id, uint32_t flags) {
             SetDialogResult(0, int32_t(kClose));
             break;
         case kReplay:
-            if (state.voice >= 0) {
-                ClearVoiceQueue();
-                Say(0);
-            }
+            if (state.voice >= 0) SayProfLineAgain(kVoiceCategory, state.voice);
             break;
         default:
             break;

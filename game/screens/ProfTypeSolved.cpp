@@ -62,8 +62,7 @@ uint32_t ShowTypeSolvedProcessLogic(uint32_t id, uint32_t flags) {
     } else if (id == kClose) {
         SetDialogResult(0, state.allDone);
     } else if (id == kReplay) {
-        ClearVoiceQueue();
-        SayVoiceLine(kVoiceCategory, state.k + 1, 0);
+        SayProfLineAgain(kVoiceCategory, state.k + 1);
     }
     return flags;
 }

@@ -129,7 +129,8 @@ TEST_F(ProfessorDataTest, EveryTextTheDialogsLookUpIsShipped) {
         face.Unload();
     }
     for (uint32_t mode : {0u, 1u, 2u, 6u})
-        for (uint32_t id : {25002u, 25016u}) EXPECT_NE(row((mode + 1) * 100000 + id), nullptr) << mode << " " << id;
+        for (uint32_t id : {25002u, 25016u})
+            EXPECT_NE(row((mode + 1) * 100000 + id), nullptr) << mode << " " << id;
     int32_t rows = 0;
     ASSERT_NE(GKText::Load(22200, "ProfDialog.gkt", 0), nullptr);
     while (GKText::GetString(22200 + uint32_t(rows))) ++rows;
