@@ -9,6 +9,7 @@
 #include "core/GKInputState.h"
 #include "core/GKRegistry.h"
 #include "core/GKText.h"
+#include "game/TextFormat.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKPalette.h"
 #include "graphics/GKWinBuffer.h"
@@ -110,24 +111,6 @@ std::string RecordedFolder(const std::string& section) {
     return store.GetString(section.c_str(), kFolderKey, "");
 }
 
-// `format` with its first "%s" replaced by `name`; any other '%' stays as it is, and the text is
-// cut at a length a message box can show.
-std::string FillName(const std::string& format, const std::string& name) {
-    std::string out;
-    bool filled = false;
-    for (size_t i = 0; i < format.size() && out.size() < kLongestMessage; ++i) {
-        if (!filled && format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
-            out += name;
-            filled = true;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    if (out.size() > kLongestMessage) out.resize(kLongestMessage);
-    return out;
-}
-
 // A failed action is told in a box under the launcher's caption; the launcher stays.
 void Tell(int text) {
     const std::string message = AutorunText(text);
@@ -204,7 +187,7 @@ void OpenLink(const Link& link) {
     if (!folder.empty() && StartProgram(folder + "/" + link.program, {}, folder)) return;
     const std::string document = ProgramDirectory() + "/" + link.folder + "/" + link.file;
     if (FileExists(document) && !IsExecutableFile(document) && OpenDocument(document)) return;
-    const std::string text = FillName(AutorunText(kLinkMissing), link.name);
+    const std::string text = FormatText(AutorunText(kLinkMissing), {link.name.c_str()}, kLongestMessage + 1);
     GKMessageBox(MB_OK | MB_ICONINFORMATION, AutorunText(kLinkCaption), "%s", text.c_str());
 }
 

@@ -28,13 +28,6 @@ std::vector<std::string> TakeStepRequests() {
 
 void ResetStepRequests() { requests.clear(); }
 
-void AttachCreditsStep(uint32_t scrollerId, uint32_t headingId, uint32_t panelId) {
-    RecordStepRequest("AttachCredits" + Numbers({scrollerId, headingId, panelId}));
-}
-bool StartCreditsStep() {
-    RecordStepRequest("StartCredits");
-    return true;
-}
 void SignInStep(int32_t returnTo) {
     RecordStepRequest("SignInRun" + Numbers({returnTo}));
     Player.SetSignedIn(true);

@@ -5,14 +5,10 @@
 
 class GKHotspot;
 
-// Steps the front end's screens call into modules not in the program yet: the credits, sign-in,
-// the two-player set-up and match. Each does what the program can do without its module and
-// records what it was asked, so that tests read the screens' requests in order.
+// Steps the front end's screens call into modules not in the program yet: sign-in, the two-player
+// set-up and match. Each does what the program can do without its module and records what it was
+// asked, so that tests read the screens' requests in order.
 
-void AttachCreditsStep(uint32_t scrollerId, uint32_t headingId, uint32_t panelId);
-// Starts the credits roll; true when the roll has already ended (the scroller then tells its
-// screen, as at the roll's end).
-bool StartCreditsStep();
 // Signs in the player whose record is loaded and goes on to the screen `returnTo` names.
 void SignInStep(int32_t returnTo);
 void SignIn2PlayGamesStep();  // the two-player set-up

@@ -3,6 +3,7 @@
 #include "core/GKCoreReset.h"
 #include "game/AutoCheck.h"
 #include "game/Autorun.h"
+#include "game/Credits.h"
 #include "game/DataPaths.h"
 #include "game/EditorState.h"
 #include "game/FrontEndSteps.h"
@@ -36,6 +37,7 @@
 
 void ResetGame() {
     ResetToolTips();
+    ResetCredits();
     ResetProfPlayfieldHelp();
     ResetProfIntro();
     ResetProfTypeSolved();

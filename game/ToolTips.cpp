@@ -92,9 +92,9 @@ GKHotspot* FindCandidate(int32_t* outX, int32_t* outY) {
     GKGetMousePos(buffer, &x, &y);
     const bool modal = DialogDepth > 0;
     for (GKHotspot* h = GKHotspotList.head; h; h = h->next) {
-        // A hotspot that takes no mouse messages (a backdrop, a panel laid over a list) is not
-        // what the mouse points at.
-        if ((h->Flags() & (GKHS_DISABLED | GKHS_NOMESSAGE)) || h->buffer != buffer ||
+        // A hotspot that takes no mouse messages (a backdrop, a panel laid over a list), or a
+        // hidden one (the credits roll until it starts), is not what the mouse points at.
+        if ((h->Flags() & (GKHS_DISABLED | GKHS_NOMESSAGE | GKHS_HIDDEN)) || h->buffer != buffer ||
             !Contains(h->Bounds(), x, y))
             continue;
         if (modal && h->Priority() != GKNextInterfaceId) continue;

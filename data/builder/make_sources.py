@@ -79,7 +79,7 @@ def save_screen(art):
          "buddy": 23010, "repeat": 4, "step": 1, "parts": parts},
         name_field(23012, (lx + 120, 96, lw - 120, 40), 39),
         heading(23013, "", ("TRACK", "HIDDEN")),
-        fe.button(23014, "user", SAVE_LIST, 0, flags=["NOMESSAGE"]),
+        fe.button(23014, "user", SAVE_LIST, 0, flags=["TRACK", "HIDDEN"]),
         fe.button(23016, "user", (lx - 12, ly - 8, lw + 40, lh + 16), 46, flags=["NOMESSAGE"]),
         fe.button(23017, "user", (lx + lw + 16, ly, 16, lh), 44, flags=["NOMESSAGE", "HIDDEN"]),
     ]

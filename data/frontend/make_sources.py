@@ -534,7 +534,8 @@ def fangler_select(art):
         push(16017, (440, 530, 160, H), seq["homemadeCategories"]),
         push(16018, (620, 470, 160, 40), seq["load"]),
         button(16019, "user", (lx + lw + 16, ly, 16, lh), 44),
-        button(16020, "user", SELECT_LIST, 0, flags=["NOMESSAGE"]),
+        # The credits roll: hidden until it starts, then it hears every frame.
+        button(16020, "user", SELECT_LIST, 0, flags=["TRACK", "HIDDEN"]),
     ]
     return a, buttons
 

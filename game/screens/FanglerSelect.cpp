@@ -8,6 +8,7 @@
 
 #include "core/GKInputState.h"
 #include "game/FanglerList.h"
+#include "game/Credits.h"
 #include "game/FrontEndSteps.h"
 #include "game/GameText.h"
 #include "game/GenericBox.h"
@@ -272,7 +273,7 @@ void FanglerSelectInit(ProgInterface*, const char*) {
     state.listShown = state.lastSeen = true;
     LayOutFanglerSelectButtons();
     if (GKIButton* panel = GKFindButton(state.panelShown)) SetFrame(panel, Last(panel));
-    AttachCreditsStep(kCreditsScroller, kHeading, kCreditsPanel);
+    AttachCredits(kCreditsScroller, kHeading, kCreditsPanel);
 }
 
 void FillFanglerList() {
@@ -383,7 +384,7 @@ uint32_t FanglerSelectProcessLogic(uint32_t id, uint32_t flags) {
             ToggleButtonShown(kCreditsPanel);
             for (uint32_t hidden = kHeading; hidden <= kCategories; ++hidden) Hide(hidden);
             SetHeading(kHeading, GameText::Get(1, 5));
-            if (StartCreditsStep()) FanglerSelectProcessLogic(kCreditsScroller, 0);
+            StartCredits();
             break;
         case kHelp:
             ShowHelp(25);

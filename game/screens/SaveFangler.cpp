@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/FanglerList.h"
+#include "game/Credits.h"
 #include "game/FrontEndSteps.h"
 #include "game/GameText.h"
 #include "game/GenericBox.h"
@@ -204,7 +205,7 @@ void SaveFanglerInit(ProgInterface*, const char*) {
     if (GKIEditButton* field = NameField()) field->ModifyStyle(GKES_READONLY, 0);
     SetName(Sim().context.levelHeader.name);
     FocusAfterInit(kNameField);
-    AttachCreditsStep(kCreditsScroller, kCreditsHeading, kCreditsPanel);
+    AttachCredits(kCreditsScroller, kCreditsHeading, kCreditsPanel);
 }
 
 uint32_t SaveFanglerProcessLogic(uint32_t id, uint32_t flags) {
@@ -233,7 +234,7 @@ uint32_t SaveFanglerProcessLogic(uint32_t id, uint32_t flags) {
             ToggleButtonShown(kCreditsPanel);
             for (uint32_t hidden : {kLabel, kList, kNameField}) Hide(hidden);
             SetHeading(GameText::Get(1, 5));
-            if (StartCreditsStep()) SaveFanglerProcessLogic(kCreditsScroller, 0);
+            StartCredits();
             break;
         case kCreditsScroller:
             for (uint32_t shown : {kLabel, kList, kNameField}) Show(shown);

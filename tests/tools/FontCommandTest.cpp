@@ -219,6 +219,34 @@ TEST_F(FontCommand, CodePage437PutsItsLettersAtItsCodes) {
     EXPECT_TRUE(b->Remove());
 }
 
+// A bar glyph replaces its character: solid, its width its advance so that a run tiles without a
+// gap, at its place below the cell's top; the cell grows when the bar reaches below it, and the
+// other characters stay as they were.
+TEST_F(FontCommand, GlyphOptionDrawsATilingBar) {
+    const std::string plain = dir + "/plain.gkf", barred = dir + "/bar.gkf", low = dir + "/low.gkf";
+    ASSERT_EQ(Run({"font", "build", "16", plain}), 0) << errors;
+    ASSERT_EQ(Run({"font", "build", "16", barred, "--glyph", "190:12x2+14"}), 0) << errors;
+    ASSERT_EQ(Run({"font", "build", "16", low, "--glyph", "190:5x3+40", "--mode", "1bit"}), 0) << errors;
+    GKFont* a = GKFont::Load(plain.c_str());
+    GKFont* b = GKFont::Load(barred.c_str());
+    GKFont* c = GKFont::Load(low.c_str());
+    ASSERT_TRUE(a && b && c);
+    const GKFontGlyph& bar = b->Glyph(190);
+    EXPECT_EQ(std::tie(bar.width, bar.height, bar.advance, bar.xOffset, bar.yOffset),
+              std::make_tuple(uint16_t(12), uint16_t(2), uint16_t(12), int16_t(0), int16_t(14)));
+    const auto at = b->Data().begin() + bar.offset;
+    EXPECT_TRUE(std::all_of(at, at + 24, [](uint8_t p) { return p == 255; }));
+    EXPECT_EQ(b->GetTextWidth("\xbe\xbe\xbe", 3, true), 36) << "a run of bars tiles";
+    EXPECT_EQ(b->GetMaxHeight(), a->GetMaxHeight());
+    const GKFontGlyph& q = b->Glyph('Q');
+    const GKFontGlyph& want = a->Glyph('Q');
+    EXPECT_EQ(std::tie(q.width, q.height, q.advance, q.yOffset),
+              std::tie(want.width, want.height, want.advance, want.yOffset));
+    EXPECT_EQ(c->Glyph(190).yOffset, 40);
+    EXPECT_EQ(c->GetMaxHeight(), 43) << "the cell holds the bar";
+    for (GKFont* f : {a, b, c}) EXPECT_TRUE(f->Remove());
+}
+
 struct BadCase {
     std::vector<std::string> args;
     const char* message;
@@ -241,6 +269,10 @@ TEST_F(FontCommand, RefusesBadArgumentsAndFonts) {
         {{"font", "build", "12px", out}, "SIZE is a pixel size"},
         {{"font", "build", "12", out, "--mode", "grey"}, "--mode is coverage or 1bit"},
         {{"font", "build", "12", out, "--codepage", "850"}, "--codepage is 1252 or 437"},
+        {{"font", "build", "12", out, "--glyph", "190:0x2+3"}, "--glyph is CODE:WxH+Y"},
+        {{"font", "build", "12", out, "--glyph", "31:4x2+3"}, "--glyph is CODE:WxH+Y"},
+        {{"font", "build", "12", out, "--glyph", "190:4x2"}, "--glyph is CODE:WxH+Y"},
+        {{"font", "build", "12", out, "--glyph", "129:4x2+1"}, "that code is a control"},
         {{"font", "build", "12", dir + "/no/such/folder/x.gkf"}, "cannot write the font"},
         {{"font", "specimen", dir + "/missing.gkf", dir + "/s.png"}, "cannot open "},
         {{"font", "specimen", truncated, dir + "/s.png"}, "not a font file"},

@@ -27,7 +27,23 @@ struct BuildOptions {
     std::vector<std::string> args;  // [FONT] SIZE OUT
     std::string mode = "coverage";
     std::string codePage = "1252";
+    std::vector<std::string> glyphs;  // CODE:WxH+Y bars in place of characters
 };
+
+// A character drawn as a solid bar instead of its outline: W pixels wide and advancing W, so that
+// a run of it tiles into one line, H tall, its top Y pixels below the cell's top.
+struct BarGlyph {
+    int code = 0, width = 0, height = 0, top = 0;
+};
+
+bool ParseBarGlyph(const std::string& text, BarGlyph* bar) {
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%d:%dx%d+%d%c", &bar->code, &bar->width, &bar->height, &bar->top, &end) !=
+        4)
+        return false;
+    return bar->code >= 0x20 && bar->code < 256 && bar->width >= 1 && bar->width <= kMaxSize &&
+           bar->height >= 1 && bar->height <= kMaxSize && bar->top >= 0 && bar->top <= kMaxSize;
+}
 
 // The library and face of one build, released on every way out.
 struct Face {
@@ -147,6 +163,13 @@ int Build(const BuildOptions& o) {
     if (o.codePage != "1252" && o.codePage != "437")
         return gk::ToolError(o.codePage, "--codepage is 1252 or 437");
 
+    std::vector<BarGlyph> bars(o.glyphs.size());
+    for (size_t i = 0; i < o.glyphs.size(); ++i)
+        if (!ParseBarGlyph(o.glyphs[i], &bars[i]))
+            return gk::ToolError(o.glyphs[i],
+                                 "--glyph is CODE:WxH+Y, a code from 32 to 255 and sizes from 1 to " +
+                                     std::to_string(kMaxSize));
+
     if (!gk::Readable(source)) return 1;
     Face f;
     if (FT_Init_FreeType(&f.library) != 0) return gk::ToolError(source, "FreeType cannot start");
@@ -160,6 +183,10 @@ int Build(const BuildOptions& o) {
 
     // Controls have no glyph; a character the font lacks takes its missing-glyph box.
     const std::array<char32_t, 256> codePoints = CodePoints(o.codePage == "437");
+    for (const BarGlyph& bar : bars)
+        if (IsControl(codePoints[size_t(bar.code)]))
+            return gk::ToolError(std::to_string(bar.code),
+                                 "--glyph: that code is a control in the 8-bit text");
     std::vector<Rendered> glyphs(256);
     int missing = 0;
     for (int code = 0; code < 256; ++code) {
@@ -170,14 +197,33 @@ int Build(const BuildOptions& o) {
             return gk::ToolError(source, "cannot render character " + std::to_string(code));
     }
 
+    for (const BarGlyph& bar : bars) {
+        Rendered& r = glyphs[size_t(bar.code)];
+        r.left = 0;
+        r.top = -bar.top;  // placed against the cell's top below, once the ascent is known
+        r.width = r.advance = bar.width;
+        r.height = bar.height;
+        r.pixels.assign(size_t(bar.width) * size_t(bar.height), 255);
+    }
+
     // Every glyph lies inside its cell: the text's top is the highest of the font's ascender and
     // the glyphs' tops, its bottom the lowest of the descender and the glyphs' bottoms.
     int ascent = int((f.face->size->metrics.ascender + 63) >> 6);
     int descent = int((-f.face->size->metrics.descender + 63) >> 6);
-    for (const Rendered& r : glyphs) {
-        if (r.height == 0) continue;
+    auto isBar = [&](size_t code) {
+        return std::any_of(bars.begin(), bars.end(),
+                           [&](const BarGlyph& b) { return size_t(b.code) == code; });
+    };
+    for (size_t code = 0; code < glyphs.size(); ++code) {
+        const Rendered& r = glyphs[code];
+        if (r.height == 0 || isBar(code)) continue;
         ascent = std::max(ascent, r.top);
         descent = std::max(descent, r.height - r.top);
+    }
+    // A bar's top is measured from the cell's top; the cell grows to hold it.
+    for (const BarGlyph& bar : bars) {
+        glyphs[size_t(bar.code)].top = ascent - bar.top;
+        descent = std::max(descent, bar.top + bar.height - ascent);
     }
     const int lineHeight = ascent + descent;
 
@@ -259,10 +305,13 @@ constexpr const char* kSource =
     R"(`build` renders the 256 characters of the game's 8-bit text (Windows-1252) from an outline font
 that FreeType reads (TrueType or OpenType); omitted or "-", the font is DejaVu Sans. SIZE is the
 pixel size, 4 to 128; --mode coverage keeps anti-aliased edges, 1bit does not; --codepage 437
-renders codes 0x80-0xFF as code page 437's characters instead (the letter block's font).
+renders codes 0x80-0xFF as code page 437's characters instead (the letter block's font);
+--glyph CODE:WxH+Y draws character CODE as a solid bar W wide that advances W, so that a run of it
+tiles into one line, H tall and Y pixels below the cell's top (the credits' underline).
 
     gk font build /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf 12 Generic.gkf
     gk font build --codepage 437 /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf 20 Part136.gkf
+    gk font build --glyph 190:16x2+17 - 16 CreditsUnderLine.gkf
     gk font specimen Generic.gkf specimen.png
 )";
 
@@ -281,6 +330,10 @@ void Register(CLI::App& root) {
         ->expected(2, 3);
     buildCommand->add_option("--mode", build->mode, "coverage (anti-aliased, the default) or 1bit");
     buildCommand->add_option("--codepage", build->codePage, "1252 (the game's text, the default) or 437");
+    buildCommand->add_option(
+        "--glyph", build->glyphs,
+        "CODE:WxH+Y: character CODE as a solid bar W wide (its advance, so that a run of "
+        "it tiles), H tall, Y below the cell's top; may be repeated");
     gk::SetAction(*buildCommand, [build] { return Build(*build); });
 
     auto file = std::make_shared<std::string>();
