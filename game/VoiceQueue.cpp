@@ -10,6 +10,7 @@
 #include "game/FrontEndSteps.h"
 #include "game/VoiceEnvelope.h"
 #include "platform/Clock.h"
+#include "platform/SystemInfo.h"
 #include "sound/GKSoundDeviceDirect.h"
 #include "sound/GKSoundWave.h"
 
@@ -121,6 +122,9 @@ void UpdateVoiceQueue() {
     BuildVoiceEnvelope();
     GKSoundPlay(kVoiceLineSound, 0, 0, 0, -1, 0);
     s.lineStart = now;
+    // When each line is heard, for checks of the real program from outside.
+    GKReportError("voice: %s starts %.0f ms after the start, %zu ms long", s.currentFile.c_str(),
+                  platform::MsSinceProcessStart(), s.envelope.size());
 }
 
 void StopVoice() {

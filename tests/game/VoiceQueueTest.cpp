@@ -1,6 +1,7 @@
 #include "game/VoiceQueue.h"
 
 #include <cmath>
+#include <regex>
 
 #include "game/FrontEndSteps.h"
 #include "game/VoiceEnvelope.h"
@@ -103,6 +104,31 @@ TEST_F(VoiceQueueTest, ASecondLineWaitsForTheFirstThenItsDelay) {
     EXPECT_EQ(CurrentVoiceFile(), "Help0002.wav");
     EXPECT_TRUE(GKSoundIsPlaying(kVoiceDeviceId));
     EXPECT_EQ(VoiceQueueLength(), 0);
+}
+
+// Under FANGLERATORS_DEBUG each line says when it starts and how long it lasts, and only then.
+TEST_F(VoiceQueueTest, AStartedLineIsLoggedWithItsLength) {
+    Effects();
+    WriteLine("Help0001.wav", Line(500, 400));
+    WriteLine("Help0002.wav", Line(400, 400));
+    setenv("FANGLERATORS_DEBUG", "1", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SayVoiceLine(1, 1, 0), 1);
+    EXPECT_EQ(SayVoiceLine(1, 2, 100), -1);
+    Frames(300);
+    const std::string first = testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    Frames(400);
+    const std::string second = testing::internal::GetCapturedStderr();
+    unsetenv("FANGLERATORS_DEBUG");
+    const std::regex line("voice: Help000([12])\\.wav starts [0-9]+ ms after the start, ([0-9]+) ms long\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(first, m, line)) << first;
+    EXPECT_EQ(m[1], "1");
+    EXPECT_EQ(m[2], "500");
+    ASSERT_TRUE(std::regex_match(second, m, line)) << second;
+    EXPECT_EQ(m[1], "2");
+    EXPECT_EQ(m[2], "400");
 }
 
 TEST_F(VoiceQueueTest, LoudnessLooksAheadAndIsSilentInTheLastStretch) {
