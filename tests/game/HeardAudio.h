@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,13 @@ struct HeardAudio {
     std::pair<size_t, size_t> Span(uint32_t fromMs, uint32_t toMs) const {
         const size_t a = std::min(left.size(), size_t(rate) * fromMs / 1000);
         return {a, std::max(a, std::min(left.size(), size_t(rate) * toMs / 1000))};
+    }
+    // The RMS level of that span in hundredths of a decibel (of one sample step).
+    double Level(uint32_t fromMs, uint32_t toMs) const {
+        const auto [a, b] = Span(fromMs, toMs);
+        double sum = 0;
+        for (size_t i = a; i < b; ++i) sum += double(left[i]) * left[i];
+        return b > a ? 2000 * std::log10(std::sqrt(sum / double(b - a))) : 0;
     }
 };
 

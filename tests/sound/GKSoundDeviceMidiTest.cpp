@@ -20,25 +20,6 @@
 
 namespace {
 
-// A Standard MIDI File of one track: program 0, then one note of `ticks` ticks at 480 per beat.
-std::vector<uint8_t> OneNoteSong(uint32_t ticks) {
-    std::vector<uint8_t> track = {0x00, 0xC0, 0x00, 0x00, 0x90, 60, 100};
-    std::vector<uint8_t> delta;
-    for (uint32_t v = ticks, more = 0;; more = 0x80) {
-        delta.insert(delta.begin(), static_cast<uint8_t>((v & 0x7F) | more));
-        if ((v >>= 7) == 0) break;
-    }
-    track.insert(track.end(), delta.begin(), delta.end());
-    track.insert(track.end(), {0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
-    const uint8_t header[] = {
-        'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
-        1,   0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
-    std::vector<uint8_t> file(sizeof header + track.size());
-    std::copy(std::begin(header), std::end(header), file.begin());
-    std::copy(track.begin(), track.end(), file.begin() + sizeof header);
-    return file;
-}
-
 // Stands in for the media-control layer: records every command and answers from a script.
 struct FakeMci {
     std::vector<std::string> log;
@@ -66,7 +47,7 @@ protected:
         dir = testenv::MakeTempDir("midi");
         ASSERT_TRUE(platform::SetCurrentDirectory(dir));
         for (const char* name : {"sx_1000.mid", "sx_1001.mid", "sx_1002.mid"})
-            ASSERT_TRUE(wavefixture::Write(name, OneNoteSong(240)));
+            ASSERT_TRUE(wavefixture::Write(name, wavefixture::OneNoteSong(240)));
     }
     void TearDown() override {
         SoundTest::TearDown();
@@ -162,7 +143,7 @@ TEST_F(MidiDeviceTest, AFailedStartClosesTheSequencer) {
 TEST_F(MidiDeviceTest, APathWithAQuoteIsRefused) {
     ASSERT_TRUE(platform::MakeDirectories(dir + "/a\" b"));
     ASSERT_TRUE(platform::SetCurrentDirectory(dir + "/a\" b"));
-    ASSERT_TRUE(wavefixture::Write("sx_1000.mid", OneNoteSong(240)));
+    ASSERT_TRUE(wavefixture::Write("sx_1000.mid", wavefixture::OneNoteSong(240)));
     fake.Install();
     ASSERT_EQ(GKCreateMidiDevice(999, 999), 1);
     EXPECT_EQ(GKSoundPlay(1000, 1, 0, 0, -1, 0), 0u);

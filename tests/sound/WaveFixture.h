@@ -41,4 +41,23 @@ inline bool Write(const std::string& path, const std::vector<uint8_t>& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
+// A Standard MIDI File of one track: `program`, then one note of `ticks` ticks at 480 per beat
+// (120 beats a minute: 960 ticks a second).
+inline std::vector<uint8_t> OneNoteSong(uint32_t ticks, uint8_t program = 0) {
+    std::vector<uint8_t> track = {0x00, 0xC0, program, 0x00, 0x90, 60, 100};
+    std::vector<uint8_t> delta;
+    for (uint32_t v = ticks, more = 0;; more = 0x80) {
+        delta.insert(delta.begin(), static_cast<uint8_t>((v & 0x7F) | more));
+        if ((v >>= 7) == 0) break;
+    }
+    track.insert(track.end(), delta.begin(), delta.end());
+    track.insert(track.end(), {0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+    const uint8_t header[] = {
+        'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+        1,   0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
+    std::vector<uint8_t> file(header, header + sizeof header);
+    file.insert(file.end(), track.begin(), track.end());
+    return file;
+}
+
 }  // namespace wavefixture
