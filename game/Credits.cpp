@@ -22,7 +22,8 @@
 namespace {
 
 constexpr const char* kVolume = "Credits.gkv";
-constexpr uint32_t kHiddenBits = GKHS_HIDDEN;
+// Hidden as the screens hide their buttons: out of sight and out of the mouse's way.
+constexpr uint32_t kHiddenBits = GKHS_HIDDEN | GKHS_DISABLED;
 constexpr size_t kLineRoom = 256;
 constexpr int kCtrl = platform::VK_CONTROL;
 constexpr uint8_t kUnderlineCode = 190;
@@ -168,7 +169,11 @@ void AttachCredits(uint32_t creditsButtonId, uint32_t headingId, uint32_t frameI
     s.headingId = headingId;
     s.frameId = frameId;
     GKAddSourceFile(kVolume, 0);
-    GKHotspotSetCallbacks(creditsButtonId, DrawCredits, CreditsTick, nullptr);
+    // The screen's handler keeps hearing the button: only its drawing and messages change.
+    if (GKHotspot* button = GKFindButton(creditsButtonId)) {
+        button->drawCallback = DrawCredits;
+        button->messageCallback = CreditsTick;
+    }
     LoadFont(s.text, "CreditsText.gkf", true);
     LoadFont(s.hiLight, "CreditsHiLight.gkf", true);
     LoadFont(s.underLine, "CreditsUnderLine.gkf", false);
@@ -253,7 +258,7 @@ void DrawCredits(GKHotspot* hotspot) {
     buffer.SetClipRect(&clip);
 }
 
-void SetCreditsElapsed(uint32_t ms) { State().timer.SetElapsed(ms); }
+void SetCreditsElapsed(int32_t ms) { State().timer.SetElapsed(uint32_t(ms)); }
 
 int32_t CreditsPosition() { return State().position; }
 int32_t CreditsHeight() { return State().height; }

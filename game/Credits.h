@@ -37,8 +37,9 @@ CreditLine ParseCreditLine(const char* stored, bool alternate);
 // 20 pixels and out over the bottom 44, within 0 to 1.
 float CreditLineOpacity(int32_t y, int32_t top, int32_t bottom);
 
-// Puts the roll's clock `ms` after its start (tests: the game clock skips gaps of over 500 ms).
-void SetCreditsElapsed(uint32_t ms);
+// Puts the roll's clock `ms` after its start, or before it for a negative `ms` (tests: the game
+// clock skips gaps of over 500 ms).
+void SetCreditsElapsed(int32_t ms);
 // The roll's position in pixels and its whole height, the alternate texts flag (tests).
 int32_t CreditsPosition();
 int32_t CreditsHeight();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/GKClock.h"
 #include "game/Credits.h"
 #include "game/screens/FanglerSelect.h"
 #include "graphics/GKColor.h"
@@ -104,7 +105,8 @@ TEST_F(CreditsTest, RollsAt28PixelsASecondAndCtrlShowsTheAlternates) {
     Start();
     EXPECT_GT(CreditsHeight(), 500);
     SetCreditsElapsed(0);
-    Frames(50);  // a second
+    const uint32_t start = GKClock::Now();
+    while (GKClock::Now() - start < 1000) Frames(1);
     EXPECT_NEAR(CreditsPosition(), 28, 1);
     Input("keydown ctrl", 2);
     EXPECT_TRUE(CreditsShowAlternate());
@@ -158,7 +160,10 @@ TEST_F(CreditsTest, PicturesAtTheTopAndAfter200Pixels) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
         Start();
-        SetCreditsElapsed(c.ms);
+        // The frame drawn moves the roll's clock on by one frame's time first.
+        const uint32_t before = GKClock::Now();
+        Frames(1);
+        SetCreditsElapsed(int32_t(c.ms) - int32_t(GKClock::Now() - before));
         if (c.ctrl)
             Input("keydown ctrl", 1);
         else

@@ -208,7 +208,9 @@ TEST_F(MusicManagerTest, TheCaptureHearsAMidiNoteDuckedUnderALine) {
         ASSERT_TRUE(platform::StartAudioCapture(capture));
         ASSERT_EQ(Music().PlayTrack(1013), 1013u);
         Frames(500);
-        if (line) ASSERT_EQ(SayVoiceLine(1, 1, 0), 1);
+        if (line) {
+            ASSERT_EQ(SayVoiceLine(1, 1, 0), 1);
+        }
         Frames(2400);
         platform::StopAudioCapture();
         heard[line] = ReadHeard(capture);

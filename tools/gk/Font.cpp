@@ -330,10 +330,12 @@ void Register(CLI::App& root) {
         ->expected(2, 3);
     buildCommand->add_option("--mode", build->mode, "coverage (anti-aliased, the default) or 1bit");
     buildCommand->add_option("--codepage", build->codePage, "1252 (the game's text, the default) or 437");
-    buildCommand->add_option(
-        "--glyph", build->glyphs,
-        "CODE:WxH+Y: character CODE as a solid bar W wide (its advance, so that a run of "
-        "it tiles), H tall, Y below the cell's top; may be repeated");
+    buildCommand
+        ->add_option("--glyph", build->glyphs,
+                     "CODE:WxH+Y: character CODE as a solid bar W wide (its advance, so that a run of "
+                     "it tiles), H tall, Y below the cell's top; may be repeated")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     gk::SetAction(*buildCommand, [build] { return Build(*build); });
 
     auto file = std::make_shared<std::string>();
