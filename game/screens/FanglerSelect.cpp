@@ -7,8 +7,8 @@
 #include <string>
 
 #include "core/GKInputState.h"
-#include "game/FanglerList.h"
 #include "game/Credits.h"
+#include "game/FanglerList.h"
 #include "game/FrontEndSteps.h"
 #include "game/GameText.h"
 #include "game/GenericBox.h"

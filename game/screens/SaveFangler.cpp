@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "game/FanglerList.h"
 #include "game/Credits.h"
+#include "game/FanglerList.h"
 #include "game/FrontEndSteps.h"
 #include "game/GameText.h"
 #include "game/GenericBox.h"
