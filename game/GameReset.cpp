@@ -29,6 +29,7 @@
 #include "game/screens/ProfIntro.h"
 #include "game/screens/ProfPlayfieldHelp.h"
 #include "game/screens/ProfTypeSolved.h"
+#include "game/screens/SolutionDialog.h"
 #include "graphics/GKGraphicsReset.h"
 #include "platform/PlatformReset.h"
 #include "simulation/world/SimWorld.h"
@@ -58,6 +59,7 @@ void ResetGame() {
     ResetEditorState();
     PartsBin::ResetForTest();
     ResetPlayfieldScreens();
+    ResetSolutionDialog();
     ResetFrontEndScreens();
     ResetStepRequests();
     ResetVoiceQueue();

@@ -22,6 +22,7 @@
 #include "game/screens/ProfIntro.h"
 #include "game/screens/ProfPlayfieldHelp.h"
 #include "game/screens/SaveLoad.h"
+#include "game/screens/SolutionDialog.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
 #include "simulation/physics/MachineReset.h"
@@ -61,7 +62,7 @@ void PartInfoStep(Part* part) {
     selected = before;
 }
 void ProgrammablePartStep(Part*) {}
-void GoalEditorStep() {}
+void GoalEditorStep() { SolutionDialogRun(); }
 void MainMenuStep() { MainMenuRun(); }
 void HintPromptStep() {}
 void ProfessorHelpStep(uint32_t hotspot) { ProfPlayfieldHelpRun(hotspot); }

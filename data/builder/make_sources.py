@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the puzzle builder's interface, animation and picture sources in this folder.
 
-The save screen "SaveFangler", the builder's save-or-load chooser "SaveLoad" and the game's own
-file chooser "FileChooser" are volumes of their own, drawn in the front end's look with its
+The save screen "SaveFangler", the builder's save-or-load chooser "SaveLoad", the game's own
+file chooser "FileChooser" and the goal editor "SolutionDialog" (four layouts over one animation) are
+volumes of their own, drawn in the front end's look with its
 helpers (frontend/make_sources.py) and its dialog fonts. With --check the script compares the
 files instead of writing them and exits 1 when one differs.
 """
@@ -134,9 +135,97 @@ def file_chooser(art):
     return a, buttons
 
 
+# The goal editor's four layouts: M (moving parts) and S (fixed parts, judged by states only), each
+# N (plain) and A (with the order number and the minimum test count).
+GOAL_LAYOUTS = {"MN": (False, False), "SN": (True, False), "MA": (False, True), "SA": (True, True)}
+GOAL_W = 480
+GOAL_H = {False: 350, True: 430}
+GOAL_KINDS = [(30018, "No goal"), (30019, "Leaves at the top"), (30020, "Leaves at the bottom"),
+              (30021, "Leaves the playfield"), (30022, "Reaches the state"), (30023, "Reaches an area")]
+FIXED_KINDS = {30018, 30022}
+
+
+def choice_cels(art, table, w, h, label, marks):
+    """A radio button's or check box's looks: a mark drawn left of the label per look."""
+    cels = []
+    for face, mark in marks:
+        body = ('<rect x="1" y="1" width="%d" height="%d" rx="6" fill="%s"/>' % (w - 2, h - 2, face) +
+                mark + fe.text(34, h / 2 + 5, label, 15, fe.CREAM, "start", "normal"))
+        cels.append(art.cel(table, fe.svg(body, w, h)))
+    return cels
+
+
+def goal_dialog_looks(art):
+    table = "SolutionDialogArt"
+    a = fe.Animation(GOAL_W, GOAL_H[True], {1: table + ".gkb"})
+    seq = {}
+    for advanced in (False, True):
+        h = GOAL_H[advanced]
+        back = fe.panel(art, table, GOAL_W, h, "Goal")
+        seq["back", advanced] = a.sequence(1 + advanced, [fe.frame(GOAL_W, h, fe.bitmap(1, back))])
+    for number, (name, w, label) in enumerate([("ok", 110, "OK"), ("help", 50, "?"), ("more", 150, "More..."),
+                                               ("less", 150, "Less..."), ("next", 50, ">"), ("previous", 50, "<")]):
+        seq[name] = fe.looks(a, art, table, 10 + number, w, 36 if name in ("next", "previous") else 40, label)
+    ring = '<circle cx="16" cy="14" r="7" fill="none" stroke="%s" stroke-width="2"/>' % fe.CREAM
+    dot = ring + '<circle cx="16" cy="14" r="4" fill="%s"/>' % fe.BRASS
+    box = '<rect x="9" y="7" width="14" height="14" fill="none" stroke="%s" stroke-width="2"/>' % fe.CREAM
+    tick = box + '<path d="M11 14 L15 18 L22 8" fill="none" stroke="%s" stroke-width="3"/>' % fe.BRASS
+    for number, (id, label) in enumerate(GOAL_KINDS):
+        cels = choice_cels(art, table, 240, 28, label, [(fe.DUSK, ring), ("#34466e", ring), ("#34466e", dot)])
+        seq[id] = a.sequence(20 + number, [fe.frame(240, 28, fe.bitmap(1, c)) for c in cels])
+    for number, (id, label) in enumerate([(30024, "Parts needed"), (30025, "Minimum tests")]):
+        cels = choice_cels(art, table, 150, 28, label,
+                           [(fe.DUSK, box), ("#34466e", box), (fe.DUSK, tick), ("#34466e", tick)])
+        seq[id] = a.sequence(30 + number, [fe.frame(150, 28, fe.bitmap(1, c)) for c in cels])
+    return a, seq
+
+
+def digits_field(id, r):
+    return {"id": id, "type": "edit", "rect": list(r), "flags": ["TRACK", "TABSTOP"],
+            "style": ["DIGITS", "NOTIFY", "VCENTRE"], "maxLength": 5, "margins": [6, 2, 6, 2],
+            "colours": NAME_COLOURS, "text": "", "font": fe.DIALOG_FONT}
+
+
+def goal_layout(seq, fixed, advanced):
+    h = GOAL_H[advanced]
+    bottom = h - 52
+    buttons = [
+        fe.button(30000, "user", (0, 0, GOAL_W, h), seq["back", advanced]),
+        fe.field(30004, (20, 50, 440, 34)),
+        fe.button(30005, "user", (20, 92, 180, 130)),
+        fe.push(30007, (20, 228, 50, 36), seq["previous"], flags=["TABSTOP"], tab=1),
+        fe.push(30006, (150, 228, 50, 36), seq["next"], flags=["TABSTOP"], tab=2),
+        fe.field(30008, (20, 266, 180, 28)),
+    ]
+    y = 92
+    for id, _ in GOAL_KINDS:
+        if fixed and id not in FIXED_KINDS:
+            continue
+        buttons.append(fe.push(id, (220, y, 240, 28), seq[id], style=("RADIO", "HIGHLIGHT"), flags=["TABSTOP"],
+                               tab=id - 30015))
+        y += 32
+    if advanced:
+        for row, (toggle, number) in enumerate([(30024, 30009), (30025, 30010)]):
+            ty = 302 + 36 * row
+            buttons.append(fe.push(toggle, (220, ty, 150, 28), seq[toggle], style=("TOGGLE", "HIGHLIGHT"),
+                                   flags=["TABSTOP"], tab=10 + 2 * row))
+            buttons.append(digits_field(number, (380, ty, 80, 28)))
+    buttons += [
+        fe.push(30002, (20, bottom, 50, 40), seq["help"], flags=["TABSTOP"], tab=20),
+        fe.push(30001, (84, bottom, 150, 40), seq["less" if advanced else "more"], flags=["TABSTOP"], tab=21),
+        fe.push(30003, (350, bottom, 110, 40), seq["ok"], flags=["TABSTOP", "DEFAULT", "CANCEL"], tab=22),
+    ]
+    return buttons
+
+
 def files():
-    return fe.screen_files(fe.Art(), (("SaveFangler", save_screen), ("SaveLoad", save_load),
-                                      ("FileChooser", file_chooser)))
+    art = fe.Art()
+    anim, seq = goal_dialog_looks(art)
+    goal = {"SolutionDialogAnim.json": anim.source()}
+    for layout, (fixed, advanced) in GOAL_LAYOUTS.items():
+        goal["SolutionDialog%s.json" % layout] = fe.interface("SolutionDialog.gka", goal_layout(seq, fixed, advanced))
+    return fe.screen_files(art, (("SaveFangler", save_screen), ("SaveLoad", save_load), ("FileChooser", file_chooser)),
+                           goal)
 
 
 def main():

@@ -13,10 +13,6 @@
 
 namespace {
 
-bool IsExplosionType(int32_t type) {
-    return type == kFusedCharge || type == kDoubleCharge || type == kRocket || type == kImpactCharge;
-}
-
 // The word of the column on the frame line `offset` lines after the type's name line.
 SolveWord WordAt(uint32_t nameLine, int32_t offset, size_t column) {
     std::vector<std::string> words = SolveLineWords(GKText::GetString(nameLine + uint32_t(offset)));
@@ -55,10 +51,14 @@ void Derive(SimWorld& world, Part* part, PuzzleGoal& row, GoalTable& t) {
     if (!w.valid) return;
     row.lowState = anim->GetSequenceStart(w.a);
     row.highState = anim->GetSequenceStart(w.b) - 1;
-    t.explosionMark = IsExplosionType(part->type) && w.explosion;
+    t.explosionMark = IsSharedExplosionType(part->type) && w.explosion;
 }
 
 }  // namespace
+
+bool IsSharedExplosionType(int32_t type) {
+    return type == kFusedCharge || type == kDoubleCharge || type == kRocket || type == kImpactCharge;
+}
 
 std::vector<std::string> SolveLineWords(const char* line) {
     std::vector<std::string> words;
@@ -88,6 +88,7 @@ SolveWord ParseSolveWord(std::string_view word) {
     s.b = static_cast<int32_t>(std::strtol(q, &end, 10));
     s.valid = end != q;
     s.explosion = word.find('E') != std::string_view::npos;
+    s.delay = word.find('%') != std::string_view::npos;
     return s;
 }
 

@@ -1,12 +1,21 @@
-// The shipped data set holds what the builder's save screen, its Save/Load chooser and the game's
-// file chooser look up: their interfaces with the ids, classes and flags the handlers use, and the
-// game texts they show.
+// The shipped data set holds what the builder's save screen, its Save/Load chooser, the game's
+// file chooser and the goal editor look up: their interfaces with the ids, classes and flags the
+// handlers use, the game texts they show and every offered type's name in the goal-state table.
 #include <memory>
 #include <string>
 
 #include "core/GKFileSource.h"
+#include "core/GKText.h"
 #include "game/GameText.h"
+#include "game/PartDisplayOrder.h"
 #include "game/ProgInterface.h"
+#include "game/screens/SolutionDialog.h"
+#include "simulation/physics/Links.h"
+#include "simulation/run/SolveLookup.h"
+#include "simulation/run/SolveWords.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeLoad.h"
+#include "simulation/world/PartTypes.h"
 #include "tests/game/ShippedScreenFixture.h"
 #include "ui/GKIButton.h"
 #include "ui/GKIEditButton.h"
@@ -26,6 +35,8 @@ protected:
         return GKFindButton(id) && (GKFindButton(id)->Flags() & flag);
     }
 };
+
+constexpr uint32_t kInitSceneryFlag = 0x1000;
 
 template <class T>
 T* As(uint32_t id) {
@@ -65,6 +76,71 @@ TEST_F(BuilderDataTest, TheFileChooserHoldsItsButtons) {
     EXPECT_EQ(As<GKIEditButton>(27004)->maxLength, 255);
 }
 
+// Each layout: OK is Enter's and Escape's, the goal kinds are radio buttons next to one another (the
+// fixed parts' layouts offer no goal and the state goal only), the A layouts add the two check
+// boxes and their digit fields.
+TEST_F(BuilderDataTest, TheGoalEditorsLayoutsHoldTheirButtons) {
+    ASSERT_TRUE(MountVolume("SolutionDialog.gkv"));
+    for (int32_t layout = 0; layout < 4; ++layout) {
+        SCOPED_TRACE(SolutionDialogFile(layout));
+        loaded.reset();  // one layout at a time: they share their ids
+        ASSERT_NE(LoadScreen(SolutionDialogFile(layout)), nullptr);
+        const bool fixed = layout & 1, advanced = layout & 2;
+        EXPECT_TRUE(Has(30003, GKHS_DEFAULT) && Has(30003, GKHS_CANCEL));
+        for (uint32_t id : {30001u, 30002u, 30006u, 30007u}) EXPECT_NE(As<GKIPushButton>(id), nullptr) << id;
+        for (uint32_t id : {30004u, 30008u}) EXPECT_NE(As<GKIEditButton>(id), nullptr) << id;
+        EXPECT_NE(GKFindButton(30005), nullptr);
+        GKHotspot* before = nullptr;
+        for (uint32_t id = 30018; id <= 30023; ++id) {
+            if (fixed && id != 30018 && id != 30022) {
+                EXPECT_EQ(GKFindButton(id), nullptr) << id;
+                continue;
+            }
+            auto* radio = As<GKIPushButton>(id);
+            ASSERT_NE(radio, nullptr) << id;
+            EXPECT_TRUE(radio->style & GKPS_RADIO) << id;
+            if (before) {
+                EXPECT_TRUE(radio->prev == before || radio->next == before) << id << " beside the one before";
+            }
+            before = radio;
+        }
+        for (uint32_t id : {30024u, 30025u}) {
+            auto* box = As<GKIPushButton>(id);
+            EXPECT_EQ(box != nullptr, advanced) << id;
+            if (box) {
+                EXPECT_TRUE(box->style & GKPS_TOGGLE) << id;
+            }
+        }
+        for (uint32_t id : {30009u, 30010u}) {
+            auto* field = As<GKIEditButton>(id);
+            EXPECT_EQ(field != nullptr, advanced) << id;
+            if (field) {
+                EXPECT_TRUE(field->style & GKES_DIGITS) << id;
+            }
+        }
+    }
+}
+
+// Every part type the builder offers, scenery aside, is named in "solve.gkt" and has a state.
+TEST_F(BuilderDataTest, EveryOfferedTypeIsNamedInTheGoalStateTable) {
+    ASSERT_TRUE(GKAddSourceFile(GK_PARTS_VOLUME, 0));
+    ASSERT_TRUE(AllocPartPool(Sim(), 4));
+    LoadEveryPartType(Sim());
+    ASSERT_TRUE(GKText::Load(kSolveTextBase, "solve.gkt", 0));
+    int32_t named = 0;
+    // Ropes are drawn in code and have no type source to name them.
+    for (int32_t type : PartDisplayOrder()) {
+        if ((PartType(Sim(), type).initPlayFlags & kInitSceneryFlag) || IsRopeType(type)) continue;
+        Part part;
+        part.type = type;
+        EXPECT_STRNE(GetPartName(&part), "") << type;
+        EXPECT_GE(GetNumStates(&part), 1) << type;
+        ++named;
+    }
+    EXPECT_GT(named, 100);
+    GKText::Unload(kSolveTextBase);
+}
+
 TEST_F(BuilderDataTest, TheTextsTheScreensShowExist) {
     GameText::Load();
     for (auto [section, item] : {std::pair{1, 5},
@@ -77,7 +153,12 @@ TEST_F(BuilderDataTest, TheTextsTheScreensShowExist) {
                                  {2, 10},
                                  {2, 11},
                                  {2, 12},
-                                 {2, 14}}) {
+                                 {2, 14},
+                                 {4, 10},
+                                 {4, 11},
+                                 {4, 12},
+                                 {4, 13},
+                                 {4, 14}}) {
         const char* text = GameText::Get(section, item);
         EXPECT_TRUE(text && *text) << section << ", " << item;
     }

@@ -7,6 +7,7 @@
 #include "core/GKFileSource.h"
 #include "game/FrontEndSteps.h"
 #include "game/GameText.h"
+#include "game/GenericBox.h"
 #include "game/PlayerRecord.h"
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
@@ -87,6 +88,12 @@ protected:
         ComputeTypeGravity(Sim());
         // The record counts the levels it can find.
         Player.Reset(nullptr, nullptr);
+    }
+
+    // The game's message box, for screens that ask or tell.
+    void AllowMessageBoxes() {
+        ASSERT_TRUE(GKAddSourceFile("Generic.gkv", 1));
+        ASSERT_TRUE(LoadGenericResources());
     }
 
     void Input(const std::string& script, int frames = 1) {

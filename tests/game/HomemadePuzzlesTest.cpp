@@ -33,8 +33,7 @@ protected:
     void SetUp() override {
         FrontEndTest::SetUp();
         LoadPartTypes(false);
-        ASSERT_TRUE(GKAddSourceFile("Generic.gkv", 1));
-        ASSERT_TRUE(LoadGenericResources());
+        AllowMessageBoxes();
         folder = dir_ + "/Homemade/";
         HomemadeFolder = folder;
         ASSERT_TRUE(platform::MakeDirectories(folder));
