@@ -1,6 +1,7 @@
 // gk anim: animations (.gka). `build` writes one from a JSON source (kSource below describes it),
 // `dump` prints one as text and `strip` draws every frame into a contact sheet. Orientations are
 // written as they are drawn; for versions below 1002 the file stores them the old way round.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <map>

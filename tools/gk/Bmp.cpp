@@ -1,4 +1,5 @@
 // gk bmp: bitmap tables (.gkb) and Windows bitmaps (.bmp) from PNG and SVG pictures, and back.
+#include <CLI/CLI.hpp>
 #include <cctype>
 #include <cstdio>
 #include <memory>

@@ -1,6 +1,7 @@
 // gk chunk dump FILE: the chunk tree of a chunked file (also "volume|member"): for each chunk its
 // offset, tag, data size and, for chunks that hold data, the leading u16 (the version word of
 // most formats). Damage is reported with its offset and makes the command fail.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "tools/gk/Command.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,4 @@
 #pragma once
-#include <CLI/CLI.hpp>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +20,9 @@
 // Option values live in shared_ptrs captured by the action: the CLI::App is built anew for every
 // run, and the action outlives the registration function.
 class GKBuffer;
+namespace CLI {
+class App;
+}
 
 namespace gk {
 

@@ -1,6 +1,7 @@
 // gk cursor: cursor files (.gkc), the program's pointer images and its window icon, from a JSON
 // list of SVG or PNG pictures with their numbers and hot spots (kSource below); and back to a
 // listing.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 #include <string>

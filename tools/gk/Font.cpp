@@ -1,5 +1,6 @@
 // gk font: fonts (.gkf) rendered from TrueType outlines through FreeType, and their specimens.
 #include <ft2build.h>
+#include <CLI/CLI.hpp>
 #include FT_FREETYPE_H
 
 #include <algorithm>

@@ -14,6 +14,7 @@
 //          "sounds": [0, 0, 0, 0],             // optional
 //          "style": ["HIGHLIGHT", "REPEAT"]}]  // push buttons: style bits by name, or a number
 //     }
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <map>

@@ -1,5 +1,6 @@
 // gk level: level files (.lev) built from a readable source, dumped back to it, checked for what
 // a shipped puzzle keeps, and run headless.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>

@@ -2,6 +2,7 @@
 //   pack IN OUT [--stored]            the whole of IN as one block (LZ unless --stored)
 //   unpack IN OUT [--old-size N]      one block back to its bytes; --old-size reads the old form,
 //                                     whose size is not stored
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 #include <string>

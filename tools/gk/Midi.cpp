@@ -1,4 +1,5 @@
 // gk midi: the music's Standard MIDI Files, written from text scores.
+#include <CLI/CLI.hpp>
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 // gk pal: RIFF palette files (.pal) from colours or pictures, and back to text.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 #include <string>

@@ -1,4 +1,5 @@
 // gk part: part property files ("Part%d.par"): outlines, mass and sizes of a part type.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <memory>

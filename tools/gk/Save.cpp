@@ -1,4 +1,5 @@
 // gk save: player save files (.sav) as JSON and back.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 #include <string>

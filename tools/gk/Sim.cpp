@@ -1,4 +1,5 @@
 // gk sim: runs a machine headless, frame by frame, and prints its state.
+#include <CLI/CLI.hpp>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>

@@ -1,5 +1,6 @@
 // gk strings: string-list files (a u16 count, then a u16 id and a NUL-terminated text per entry,
 // optionally inside a chunk). `dump` prints a file as the JSON that `build` reads (kSource below).
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 #include <memory>

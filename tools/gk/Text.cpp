@@ -1,6 +1,7 @@
 // gk text: text tables (.gkt). `check` applies the rules the game's reader implies; `build` writes
 // a table from a JSON source (kSource below describes it). Texts are UTF-8 in the source and
 // Windows-1252 in the table; lines end in CR LF.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 #include <string>

@@ -2,6 +2,7 @@
 // puzzles given into a folder of waves (only lines whose text or voice changed are voiced
 // again), `table` writes the row files' text tables, `say` voices one text, `envelope` shows the
 // loudness envelope the game takes from a line.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>

@@ -6,6 +6,7 @@
 // pack refuses names that do not fit or that differ only in case, and picks the key positions and
 // weights so that no two members share a hash (the game could never find the second one); with
 // --key it takes the key as given and refuses it when two names collide.
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <iostream>

@@ -1,4 +1,5 @@
 // gk wave: wave files of the sound effects and speech (canonical PCM and "GKW1" compressed).
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 #include <string>
