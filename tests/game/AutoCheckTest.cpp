@@ -37,7 +37,7 @@ protected:
         fs::remove_all(platform::DataDirectory(), ignored);
         platform::test::SetDesktopDepth(32);
         platform::test::SetScreenSize({800, 600});
-        for (const auto& entry : fs::directory_iterator(GK_BINARY_DIR "/app")) {
+        for (const auto& entry : fs::directory_iterator(testenv::BuildFile("app"))) {
             const std::string name = entry.path().filename().string();
             if (!entry.is_regular_file() || name == "Levels.gkv" || name == "fanglerators" ||
                 name == "Fanglerators.INI" || fs::exists(dir_ + "/" + name))
@@ -50,7 +50,8 @@ protected:
         args.insert(args.end(), {"--parts", GK_PARTS_VOLUME});
         testing::internal::CaptureStdout();
         const int built = gk::RunTool(args);
-        const int named = gk::RunTool({"part", "info", GK_SOURCE_DIR "/data/parts", dir_ + "/Info.gkt"});
+        const int named =
+            gk::RunTool({"part", "info", testenv::SourceFile("data/parts"), dir_ + "/Info.gkt"});
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(built, 0);
         ASSERT_EQ(named, 0);

@@ -16,8 +16,8 @@
 using namespace platform;
 
 namespace {
-constexpr const char* kShippedVolume = GK_BINARY_DIR "/app/AutoPlay.gkv";
-constexpr const char* kShippedReadme = GK_BINARY_DIR "/app/Readme.txt";
+const char* const kShippedVolume = testenv::BuildFile("app/AutoPlay.gkv");
+const char* const kShippedReadme = testenv::BuildFile("app/Readme.txt");
 }  // namespace
 
 using AutorunDataTest = GameTest;
@@ -41,12 +41,14 @@ TEST_F(AutorunDataTest, TheTextsAreThereWithTheirPrefixes) {
     EXPECT_EQ(text(37), "fanglerators");
     // Links 0 and 1 are documents of the help folder, shipped beside the program.
     for (int k : {0, 1}) {
-        const std::string page = GK_BINARY_DIR "/app/" + text(23 + k) + "/" + text(7 + 4 * k);
+        const std::string page =
+            std::string(testenv::BuildFile("app/")) + text(23 + k) + "/" + text(7 + 4 * k);
         EXPECT_TRUE(FileExists(page)) << page;
     }
     // Links 2 and 3 are programs that are not shipped.
     for (int k : {2, 3})
-        EXPECT_FALSE(FileExists(GK_BINARY_DIR "/app/" + text(23 + k) + "/" + text(7 + 4 * k)));
+        EXPECT_FALSE(
+            FileExists(std::string(testenv::BuildFile("app/")) + text(23 + k) + "/" + text(7 + 4 * k)));
 }
 
 TEST_F(AutorunDataTest, TheInterfaceHasEveryButtonAndLook) {

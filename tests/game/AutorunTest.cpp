@@ -22,7 +22,7 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* kShippedVolume = GK_BINARY_DIR "/app/AutoPlay.gkv";
+const char* const kShippedVolume = testenv::BuildFile("app/AutoPlay.gkv");
 constexpr uint32_t kPlay = 32001, kReadme = 32003, kMore = 32004, kInstall = 32006, kHelpLink = 32007,
                    kGardenLink = 32009, kMillLink = 32010, kBack = 32011;
 

@@ -241,7 +241,7 @@ TEST_F(FrontEndDataTest, TheSoundsTextsAndPagesShip) {
         EXPECT_TRUE(s && s[0]) << "(" << t.section << ", " << t.item << ")";
     }
     for (const char* page : {"23.html", "25.html", "66.html", "web.html"})
-        EXPECT_TRUE(platform::FileExists(std::string(GK_BINARY_DIR) + "/app/help/" + page)) << page;
+        EXPECT_TRUE(platform::FileExists(std::string(testenv::BuildFile("app/help/")) + page)) << page;
 }
 
 }  // namespace

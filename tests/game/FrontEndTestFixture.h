@@ -62,7 +62,7 @@ protected:
         GameTest::SetUp();
         OpenMainWindow();
         ASSERT_NE(MainWindow::MainBuffer(), nullptr);
-        ASSERT_TRUE(GKAddSource(GK_BINARY_DIR "/app", 1));
+        ASSERT_TRUE(GKAddSource(testenv::BuildFile("app"), 1));
         ASSERT_TRUE(GKAddSourceFile("System.gkv", 1)) << "build the data set (fang_data) first";
         ASSERT_TRUE(GKGlobalPalette.Load("kog.pal"));
         GKGlobalPalette.AddSystemColors();

@@ -603,7 +603,8 @@ TEST_F(LevelFile, PartsWhoseAnimationIsNotLoadedLoadSafely) {
     const Row rows[] = {{"mixer_turned_without_animation.lev", 95},
                         {"punch_oldest_without_animation.lev", 35}};
     for (const Row& r : rows) {
-        std::ifstream in(std::string(GK_SOURCE_DIR "/fuzz/seeds/level_file/") + r.seed, std::ios::binary);
+        std::ifstream in(std::string(testenv::SourceFile("fuzz/seeds/level_file/")) + r.seed,
+                         std::ios::binary);
         ASSERT_TRUE(in) << r.seed;
         Load({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
         ASSERT_EQ(Placed(), 1) << r.seed;

@@ -179,8 +179,8 @@ Extent Shown(const platform::CursorArt& c) {
 TEST_F(PlayfieldDataTest, TheCursorsShowWhatTheEditorIsDoing) {
     std::vector<platform::CursorArt> art;
     std::string error;
-    ASSERT_TRUE(platform::LoadCursorFile(std::string(GK_BINARY_DIR) + "/app/" + platform::kProgramCursorFile,
-                                         art, error))
+    ASSERT_TRUE(platform::LoadCursorFile(
+        std::string(testenv::BuildFile("app/")) + platform::kProgramCursorFile, art, error))
         << error;
     std::map<int, const platform::CursorArt*> byNumber;
     for (const platform::CursorArt& c : art) byNumber[c.number] = &c;

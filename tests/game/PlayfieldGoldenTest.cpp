@@ -45,7 +45,7 @@ protected:
         OpenPlayfieldWorld();
         // The program folder is on the search path, as beside the game: the screens mount their
         // volumes from it by name.
-        ASSERT_TRUE(GKAddSource(GK_BINARY_DIR "/app", 1));
+        ASSERT_TRUE(GKAddSource(testenv::BuildFile("app"), 1));
         for (const char* volume : {"System.gkv", "Parts.gkv", "Levels.gkv", "Sounds.gkv"})
             ASSERT_TRUE(GKAddSourceFile(volume, 1)) << volume << ": build the data set (fang_data) first";
         // The game's palette, as start-up loads it: the parts' and lines' colour numbers.

@@ -90,7 +90,7 @@ protected:
         GameTest::SetUp();
         OpenPlayfieldWorld();
         ASSERT_TRUE(GKAddSourceFile(GK_PARTS_VOLUME, 0)) << "build the data set (fang_data) first";
-        ASSERT_TRUE(GKAddSourceFile(GK_BINARY_DIR "/app/PartIcons.gkv", kIconsPriority));
+        ASSERT_TRUE(GKAddSourceFile(testenv::BuildFile("app/PartIcons.gkv"), kIconsPriority));
         LoadEveryPartType(Sim());
         ComputeTypeGravity(Sim());
         origin = {kLeft, kTop};

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> Sources(const char* folder) {
     std::vector<std::string> paths;
-    for (const auto& entry : fs::directory_iterator(std::string(GK_SOURCE_DIR "/data/") + folder))
+    for (const auto& entry : fs::directory_iterator(std::string(testenv::SourceFile("data/")) + folder))
         if (entry.path().extension() == ".json" && entry.path().filename() != "Voice.json")
             paths.push_back(entry.path().string());
     std::sort(paths.begin(), paths.end());
@@ -33,7 +33,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         for (const char* volume : {"Voice.gkv", "Music.gkv"})
-            ASSERT_TRUE(GKAddSourceFile((std::string(GK_BINARY_DIR "/app/") + volume).c_str(), 0))
+            ASSERT_TRUE(GKAddSourceFile((std::string(testenv::BuildFile("app/")) + volume).c_str(), 0))
                 << volume << ": build the data set (fang_data) first";
     }
 };
@@ -118,7 +118,7 @@ TEST_F(ProfessorDataTest, EveryTextTheDialogsLookUpIsShipped) {
     EXPECT_NE(row(22200), nullptr);
     for (const std::string screen : {"PlayfieldFangler", "PlayfieldBuild", "PlayfieldHowTo"}) {
         SCOPED_TRACE(screen);
-        ASSERT_TRUE(GKAddSourceFile((GK_BINARY_DIR "/app/" + screen + ".gkv").c_str(), 1));
+        ASSERT_TRUE(GKAddSourceFile((std::string(testenv::BuildFile("app/")) + screen + ".gkv").c_str(), 1));
         GKInterface face;
         ASSERT_NE(face.Load((screen + ".gki").c_str(), 0), 0u);
         for (GKHotspot* h = GKHotspotList.head; h; h = h->next) {

@@ -20,7 +20,7 @@ protected:
         GameTest::TearDown();
     }
     static bool MountVolume(const std::string& volume) {
-        return GKAddSourceFile((std::string(GK_BINARY_DIR) + "/app/" + volume).c_str(), 0);
+        return GKAddSourceFile((std::string(testenv::BuildFile("app/")) + volume).c_str(), 0);
     }
     // The interface loaded as a screen; null when it does not load.
     ProgInterface* LoadScreen(const std::string& name) {

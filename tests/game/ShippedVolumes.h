@@ -11,7 +11,7 @@
 inline void CopyShippedVolumes(const std::string& dir) {
     for (const char* name : {"System.gkv", "Parts.gkv", "Levels.gkv"}) {
         std::vector<uint8_t> bytes;
-        ASSERT_TRUE(platform::ReadWholeFile(std::string(GK_BINARY_DIR "/app/") + name, bytes))
+        ASSERT_TRUE(platform::ReadWholeFile(std::string(testenv::BuildFile("app/")) + name, bytes))
             << name << ": build the data set (fang_data) first";
         ASSERT_TRUE(platform::WriteFileAtomic(dir + "/" + name, bytes.data(), bytes.size()));
     }

@@ -296,8 +296,8 @@ TEST_F(ToolTipsTest, TheShippedTextsHaveARowForEveryButton) {
         EXPECT_TRUE(keys.count(key)) << key;
 
     int interfaces = 0;
-    for (const platform::DirectoryEntry& e : platform::ListDirectory(GK_BINARY_DIR "/app/*.gkv")) {
-        const std::string path = std::string(GK_BINARY_DIR "/app/") + e.name;
+    for (const platform::DirectoryEntry& e : platform::ListDirectory(testenv::BuildFile("app/*.gkv"))) {
+        const std::string path = std::string(testenv::BuildFile("app/")) + e.name;
         GKVolumeHeader header;
         std::vector<gk::VolumeListing> members;
         ASSERT_TRUE(gk::ReadVolumeListing(path, header, members)) << path;

@@ -5,12 +5,25 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 namespace testenv {
 namespace {
 std::string home;
 int tempCounter = 0;
+
+// Keeps each joined path for the life of the process, so callers may hold its characters.
+const char* Kept(const char* folder, const char* relative) {
+    static std::mutex lock;
+    static std::set<std::string> kept;
+    std::lock_guard<std::mutex> hold(lock);
+    return kept.insert(std::string(folder) + "/" + relative).first->c_str();
+}
 }  // namespace
+
+const char* BuildFile(const char* relative) { return Kept(GK_BINARY_DIR, relative); }
+const char* SourceFile(const char* relative) { return Kept(GK_SOURCE_DIR, relative); }
 
 void IsolateHome() {
     std::string pattern = (std::filesystem::temp_directory_path() / "gk-test-XXXXXX").string();

@@ -23,7 +23,7 @@
 
 namespace {
 
-const std::string kLevels = GK_BINARY_DIR "/app/Levels.gkv";
+const std::string kLevels = testenv::BuildFile("app/Levels.gkv");
 
 class LevelCommand : public GkToolTest {
 protected:
@@ -356,8 +356,8 @@ TEST_F(LevelCommand, RefusalsNameTheFileAndTheReason) {
 // its rules are below).
 TEST_F(LevelCommand, TheShippedLevelsPassTheCheck) {
     std::vector<std::string> args = {"level", "check"};
-    for (const platform::DirectoryEntry& e : platform::ListDirectory(GK_BINARY_DIR "/data/Levels/*.lev"))
-        args.push_back(GK_BINARY_DIR "/data/Levels/" + e.name);
+    for (const platform::DirectoryEntry& e : platform::ListDirectory(testenv::BuildFile("data/Levels/*.lev")))
+        args.push_back(std::string(testenv::BuildFile("data/Levels/")) + e.name);
     ASSERT_GT(args.size(), 2u);
     args.insert(args.end(), {"--parts", GK_PARTS_VOLUME});
     ASSERT_EQ(Run(args), 0) << errors;
