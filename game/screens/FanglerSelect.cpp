@@ -1,4 +1,5 @@
 #include "game/screens/FanglerSelect.h"
+#include "game/screens/ShownButtons.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,11 +64,8 @@ constexpr uint32_t kScrollImageStyle = 16;
 
 FanglerSelectStateRecord state;
 
-void Show(uint32_t id) {
-    GKHotspotClearFlags(kHiddenBits, id, 0);
-    GKHotspotSetRedraw(1, id, 0);
-}
-void Hide(uint32_t id) { GKHotspotSetFlags(kHiddenBits, id, 0); }
+void Show(uint32_t id) { ShowScreenButton(id); }
+void Hide(uint32_t id) { HideScreenButton(id); }
 // Hides a button that shows, drawing what lies under it in its place.
 void HideAndRepaint(uint32_t id) {
     if ((GKHotspotGetFlags(id, 0) & kHiddenBits) == kHiddenBits) return;

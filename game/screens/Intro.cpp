@@ -1,4 +1,5 @@
 #include "game/screens/Intro.h"
+#include "game/screens/ShownButtons.h"
 
 #include <memory>
 
@@ -72,10 +73,7 @@ void JumpIntoNextSequence(GKIButton* b) {
     if (next >= 0) b->currentFrame = uint32_t(next) + 1;
 }
 
-void Show(uint32_t id) {
-    GKHotspotClearFlags(GKHS_HIDDEN | GKHS_DISABLED, id, 0);
-    GKHotspotSetRedraw(1, id, 0);
-}
+void Show(uint32_t id) { ShowScreenButton(id); }
 void RepaintAndHide(uint32_t id) {
     GKRepaintButtonBackground(id);
     GKHotspotSetFlags(GKHS_HIDDEN | GKHS_DISABLED, id, 0);

@@ -1,4 +1,5 @@
 #include "game/screens/PlayfieldScreens.h"
+#include "game/screens/ShownButtons.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,7 +39,6 @@ namespace {
 
 PlayfieldScreenState state;
 
-constexpr uint32_t kHiddenBits = GKHS_HIDDEN | GKHS_DISABLED;
 constexpr uint32_t kRedrawAllHotspots = 64398;
 constexpr uint16_t kOptionLargeBin = 0x80;
 constexpr uint32_t kHintsShownSequence = 15, kHintsHiddenSequence = 5;
@@ -64,11 +64,8 @@ constexpr uint32_t kSmallBinGroup[] = {kPfSmallBinBar, kPfOpenLargeBin, kPfSmall
 int32_t Mode() { return GameMode(); }
 bool IsTab(uint32_t id) { return id >= kPfFirstTab && id <= kPfLastTab; }
 
-void Show(uint32_t id) {
-    GKHotspotClearFlags(kHiddenBits, id, 0);
-    GKHotspotSetRedraw(1, id, 0);
-}
-void Hide(uint32_t id) { GKHotspotSetFlags(kHiddenBits, id, 0); }
+void Show(uint32_t id) { ShowScreenButton(id); }
+void Hide(uint32_t id) { HideScreenButton(id); }
 
 void SetLargeBinOption(bool on) {
     uint16_t options = Player.GetOptions();

@@ -1,4 +1,5 @@
 #include "game/screens/SaveFangler.h"
+#include "game/screens/ShownButtons.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,7 +49,6 @@ enum SaveButton : uint32_t {
     kNoScrollImage = 23017,
 };
 
-constexpr uint32_t kHiddenBits = GKHS_HIDDEN | GKHS_DISABLED;
 constexpr uint32_t kWhite = 0x01FFFFFF;
 constexpr int32_t kVisibleRows = 9;
 constexpr int32_t kThumbSize = 27, kTrackLength = 268;
@@ -56,11 +56,8 @@ constexpr int32_t kHelpTopic = 31;
 constexpr uint32_t kSaveMode = 0;
 constexpr size_t kNameLimit = 39;
 
-void Show(uint32_t id) {
-    GKHotspotClearFlags(kHiddenBits, id, 0);
-    GKHotspotSetRedraw(1, id, 0);
-}
-void Hide(uint32_t id) { GKHotspotSetFlags(kHiddenBits, id, 0); }
+void Show(uint32_t id) { ShowScreenButton(id); }
+void Hide(uint32_t id) { HideScreenButton(id); }
 
 GKIStringListBox* List() { return dynamic_cast<GKIStringListBox*>(GKFindButton(kList)); }
 GKIEditButton* NameField() { return dynamic_cast<GKIEditButton*>(GKFindButton(kNameField)); }
