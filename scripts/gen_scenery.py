@@ -2,7 +2,9 @@
 """Writes the scenery part types' sources: data/parts/<id>/ for 110 and every id sharing its record.
 
 Each id gets one picture and a one-frame animation (PART.json) drawing it; 110, the record's owner,
-also gets its property file (Part.json), with no outline: scenery collides with nothing. The
+also gets its property file (Part.json), with no outline: scenery collides with nothing; every
+other id gets a Part.json holding only its name (its motif's) and description, for the part
+information dialog, since its properties are the owner's. The
 pictures are data/scenery/Scenery<k>.svg, k counting the ids from 0, packed in name order into one
 bitmap table "Scenery.gkb" that every scenery animation draws from: one table to rasterise and
 load instead of one per id. The pictures come from a few motifs (tree, bush, rock, cloud, flower, mushroom), each id
@@ -115,6 +117,8 @@ def mushroom(t):
 
 
 MOTIFS = [tree, bush, rock, cloud, flower, mushroom]
+MOTIF_NAMES = ["Tree", "Bush", "Rock", "Cloud", "Flower", "Mushroom"]
+DESCRIPTION = "A piece of scenery that does nothing."
 
 
 def sources(k, t):
@@ -128,10 +132,12 @@ def sources(k, t):
             "sequences": [{"id": 1, "start": 0}]}
     files = {f"scenery/Scenery{k:03d}.svg": svg, f"parts/{t}/PART.json": json.dumps(anim, indent=1) + "\n"}
     if t == OWNER:
-        part = {"type": t, "name": "Picture", "description": "A piece of scenery that does nothing.",
+        part = {"type": t, "name": "Picture", "description": DESCRIPTION,
                 "density": 0, "mass": 1000, "elasticity": 0, "friction": 0, "image": [w, h],
                 "minSize": [w, h], "maxSize": [w, h], "frames": []}
-        files[f"parts/{t}/Part.json"] = json.dumps(part, indent=2) + "\n"
+    else:
+        part = {"type": t, "name": MOTIF_NAMES[t % len(MOTIFS)], "description": DESCRIPTION}
+    files[f"parts/{t}/Part.json"] = json.dumps(part, indent=2) + "\n"
     return files
 
 

@@ -10,7 +10,6 @@
 #include "game/PartDisplayOrder.h"
 #include "game/ProgInterface.h"
 #include "game/screens/SolutionDialog.h"
-#include "simulation/physics/Links.h"
 #include "simulation/run/SolveLookup.h"
 #include "simulation/run/SolveWords.h"
 #include "simulation/world/PartPool.h"
@@ -128,9 +127,8 @@ TEST_F(BuilderDataTest, EveryOfferedTypeIsNamedInTheGoalStateTable) {
     LoadEveryPartType(Sim());
     ASSERT_TRUE(GKText::Load(kSolveTextBase, "solve.gkt", 0));
     int32_t named = 0;
-    // Ropes are drawn in code and have no type source to name them.
     for (int32_t type : PartDisplayOrder()) {
-        if ((PartType(Sim(), type).initPlayFlags & kInitSceneryFlag) || IsRopeType(type)) continue;
+        if (PartType(Sim(), type).initPlayFlags & kInitSceneryFlag) continue;
         Part part;
         part.type = type;
         EXPECT_STRNE(GetPartName(&part), "") << type;

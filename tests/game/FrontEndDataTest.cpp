@@ -7,6 +7,7 @@
 #include "core/GKFileSource.h"
 #include "core/GKText.h"
 #include "game/GameText.h"
+#include "game/PartInfoTable.h"
 #include "game/ProgInterface.h"
 #include "game/screens/MainMenu.h"
 #include "graphics/GKAnim.h"
@@ -200,29 +201,32 @@ TEST_F(FrontEndDataTest, TheSmallDialogsHaveTheirButtonsAndFields) {
 
 // Every part type with an animation has its picture for the information dialog, and every type
 // with properties its name and description in "Info.gkt", the name between the first two tabs.
+// Every type a player can place or see (it has an animation or properties) has its picture, a name
+// and a description: the ropes and the ids sharing another's record included.
 TEST_F(FrontEndDataTest, EveryPartTypeHasItsInformation) {
     ASSERT_TRUE(GKAddSourceFile(GK_PARTS_VOLUME, 0));
     ASSERT_TRUE(MountVolume("InfoParts.gkv"));
-    ASSERT_NE(GKText::Load(7001, "Info.gkt", 0), nullptr);
+    ASSERT_NE(GKText::Load(kPartInfoTextBase, kPartInfoTable, 0), nullptr);
     int described = 0;
     for (int type = 0; type <= 280; ++type) {
         const std::string t = std::to_string(type);
-        if (GKFileExists(("PART" + t + ".gka").c_str(), false)) {
+        const bool animated = GKFileExists(("PART" + t + ".gka").c_str(), false);
+        if (animated) {
             EXPECT_TRUE(GKFileExists(("InfoPart" + t + ".gka").c_str(), false)) << type;
         }
-        if (!GKFileExists(("Part" + t + ".par").c_str(), false)) continue;
-        const char* entry = GKText::GetString(7001 + uint32_t(type));
-        ASSERT_NE(entry, nullptr) << type;
-        const std::string text = entry;
-        const size_t first = text.find('\t'), second = text.find('\t', first + 1);
-        ASSERT_NE(second, std::string::npos) << type << ": " << text;
-        EXPECT_EQ(text.substr(0, first), t);
-        EXPECT_GT(second, first + 1) << type << " has a name";
-        EXPECT_GT(text.size(), second + 1) << type << " has a description";
+        if (!animated && !GKFileExists(("Part" + t + ".par").c_str(), false)) continue;
+        const PartInfoFields fields = GetPartInfoFields(type);
+        ASSERT_TRUE(fields.found) << type;
+        EXPECT_NE(fields.name, "") << type;
+        EXPECT_NE(fields.description, "") << type;
         ++described;
     }
-    EXPECT_GT(described, 100);
-    GKText::Unload(7001);
+    EXPECT_EQ(described, 280) << "every id but the rope end, drawn by its rope";
+    for (int type : {10, 76}) {
+        EXPECT_FALSE(GKFileExists(("Part" + std::to_string(type) + ".par").c_str(), false))
+            << type << " keeps its record's built-in values";
+    }
+    GKText::Unload(kPartInfoTextBase);
 }
 
 TEST_F(FrontEndDataTest, TheSoundsTextsAndPagesShip) {
