@@ -55,6 +55,7 @@ struct GenericState {
     int32_t textWidth = 0;
     int32_t textHeight = 0;
     bool showing = false;
+    bool answeredByEscape = false;  // the last answer was Escape pressing the cancel button
 };
 GenericState box;
 
@@ -187,6 +188,12 @@ void GenericTextButton::Draw() {
     if (label)
         DrawText(box.labelFont, label, GKTextCentre | GKTextVCentre, area, look == 1 ? kDarkGrey : kBlack);
     if (buffer->TracksDirty()) buffer->AddDirtyRect(&area, true);
+}
+
+uint32_t GenericTextButton::HandleKey(uint32_t code) {
+    // Escape is about to press the cancel button, which is also the second: the answer says so.
+    if (GKInputState.virtualKey == platform::VK_ESCAPE) box.answeredByEscape = true;
+    return GKIPushButton::HandleKey(code);
 }
 
 uint32_t GenericTextButton::HandleMessage(uint32_t message) {
@@ -346,6 +353,7 @@ int32_t ShowMessage(const char* text, const char* label1, const char* label2) {
     const uint32_t savedId = GKNextInterfaceId;
     GKNextInterfaceId = kGenericBoxId;
     box.showing = true;
+    box.answeredByEscape = false;
     RunModalDialog(kGenericDialogName, &GenericProcessLogic, nullptr, nullptr);
     const int32_t result = DialogResult;
     box.showing = false;
@@ -354,6 +362,8 @@ int32_t ShowMessage(const char* text, const char* label1, const char* label2) {
     CheckDataCD(nullptr, nullptr);
     return result;
 }
+
+bool GenericBoxAnsweredByEscape() { return box.answeredByEscape; }
 
 bool GenericFrameLoaded() { return box.frame != nullptr; }
 

@@ -32,6 +32,8 @@ public:
     void Draw() override;
     // The transparent margins of the art do not react.
     uint32_t HandleMessage(uint32_t message) override;
+    // Notes an Escape that is to press the box's cancel button.
+    uint32_t HandleKey(uint32_t code) override;
     int32_t Look() const;
 
     int32_t labelIndex;  // 0 the message text, 1 label 1, 2 label 2
@@ -40,6 +42,8 @@ public:
 // 1 the first button, 0 the second, -1 without text, while a box shows, without its resources or
 // on a click on a box without labels; DialogStillOpen when Escape ended it without a press.
 int32_t ShowMessage(const char* text, const char* label1, const char* label2);
+// True when the last box's answer was Escape pressing its cancel button, not a press on it.
+bool GenericBoxAnsweredByEscape();
 // Tells the player something that needs no answer: in the game's box with its OK button, else
 // (no game window yet, no box art) in the system's; the terminal gets the text too.
 void TellPlayer(const std::string& text);

@@ -12,6 +12,8 @@
 #include "game/Screens.h"
 #include "game/ToolTips.h"
 #include "game/VoiceQueue.h"
+#include "game/TwoPlayerMatch.h"
+#include "game/TwoPlayerState.h"
 #include "game/screens/Environment.h"
 #include "game/screens/FanglerSelect.h"
 #include "game/screens/FanglerTitle.h"
@@ -80,7 +82,7 @@ void PuzzleSelectStep() { FanglerSelectShow(0); }
 void PreferencesStep() { RecordStepRequest("PreferencesRun"); }
 void EnvironmentStep() { EnvironmentShow(); }
 void TextShadowStep(uint32_t) {}
-int32_t PlayfieldCurrentPlayerStep() { return 0; }
+int32_t PlayfieldCurrentPlayerStep() { return TwoPlayerState().currentPlayer; }
 void PlayfieldDrawStep() { RedrawPlayfield(Sim()); }
 void SnapshotPartsStep() { SnapshotParts(Sim()); }
 // The view starts at the playfield's top-left; the hint markers follow once they are drawn.
@@ -98,10 +100,10 @@ void MusicPlayTrackStep(int32_t track) {
 void PartsBinRebuildStep(int32_t how) {
     if (Sim().hooks.rebuildPartsBin) Sim().hooks.rebuildPartsBin(how);
 }
-void TwoPlayerTurnTimerStep() {}
-void TwoPlayerTurnIndicatorStep() {}
-void TwoPlayerTurnClockStep() {}
-bool TwoPlayerScoreStep() { return false; }
+void TwoPlayerTurnTimerStep() { TwoPlayerTurnTimer(); }
+void TwoPlayerTurnIndicatorStep() { UpdateTurnIndicator(GKHotspotFind(kTurnIndicator, 0), 0); }
+void TwoPlayerTurnClockStep() { UpdateTurnClock(nullptr, 0); }
+bool TwoPlayerScoreStep() { return ScoreSolvedRun(); }
 void SolvedDialogStep() {
     if (Level().solvedDialog)
         Level().solvedDialog();

@@ -671,6 +671,118 @@ def info_part_dialog(art):
     return a, buttons
 
 
+# ---------------------------------------------------------------------------------------------
+# Sign-in: the players found in the save folder on a sheet of paper, a name field above it, the
+# cog by the list's scroll bar, and the credits over the sheet.
+
+SIGNIN_LIST = (200, 210, 380, 300)  # ten rows of 30
+
+
+def sign_in(art):
+    table = "SignInArt"
+    a = Animation(800, 600, {1: table + ".gkb"})
+    lx, ly, lw, lh = SIGNIN_LIST
+    backdrop = art.cel(table, svg(
+        BACKGROUND + '<rect y="510" width="800" height="90" fill="#1a2236"/>' +
+        '<rect x="%d" y="%d" width="%d" height="%d" rx="6" fill="%s"/>' % (lx - 8, ly - 6, lw + 16, lh + 12, PAPER) +
+        '<rect x="200" y="124" width="380" height="36" rx="4" fill="%s" stroke="%s" stroke-width="2"/>' % (DUSK, BRASS),
+        800, 600))
+    a.sequence(1, [frame(800, 600, bitmap(1, backdrop))])
+    W, H = 120, 44
+    seq = {}
+    for number, (name, w, label) in enumerate([("back", W, "Back"), ("credits", W, "Credits"), ("help", 64, "?"),
+                                               ("delete", 140, "Delete"), ("ok", 140, "OK")]):
+        seq[name] = looks(a, art, table, 10 + number, w, H, label)
+    cogs = [art.cel(table, svg('<path d="%s" fill="%s"/><circle cx="24" cy="24" r="6" fill="%s"/>'
+                               % (gear_path(24, 24, 16, 22, 8, 45.0 / COG_FRAMES * k), STEEL, NIGHT), 48, 48))
+            for k in range(COG_FRAMES)]
+    a.sequence(30, [frame(48, 48, bitmap(1, c)) for c in cogs])
+    bar_parts = []
+    for number, (w, h, fill) in enumerate([(16, 16, fill565("#5a6e8c")), (16, 16, fill565("#5a6e8c")),
+                                           (16, 28, fill565("#7a5a30")), (16, 16, fill565("#2c3a5c"))]):
+        bar_parts.append(a.sequence(40 + number, [frame(w, h, rect(0, 0, w, h, rgb565(CREAM), fill))]))
+    a.sequence(44, [frame(16, lh, rect(0, 0, 16, lh, rgb565(STEEL), fill565("#2c3a5c")))])
+    credits_panel = art.cel(table, svg('<rect width="500" height="420" rx="6" fill="%s"/>' % "#e8dcc0", 500, 420))
+    a.sequence(45, [frame(500, 420, bitmap(1, credits_panel))])
+
+    font_list, font_heading = "FanglerSelectList.gkf", "FanglerSelectHead.gkf"
+
+    def caption(id, r, words, font=font_list, hidden=False):
+        return {"id": id, "type": "edit", "rect": list(r), "flags": ["TRACK", "HIDDEN"] if hidden else ["TRACK"],
+                "style": ["READONLY", "CENTRE", "VCENTRE"], "maxLength": 80, "margins": [4, 2, 4, 2],
+                "colours": HEADING_COLOURS, "text": words, "font": font}
+    buttons = [
+        button(15000, "user", (0, 0, 800, 600), 1, flags=["NOMESSAGE"]),
+        push(15001, (40, 530, W, H), seq["back"], flags=["TABSTOP"], tab=4),
+        push(15002, (176, 530, W, H), seq["credits"], flags=["TABSTOP"], tab=5),
+        push(15003, (312, 530, 64, H), seq["help"], flags=["TABSTOP"], tab=6),
+        button(15004, "user", (150, 90, 500, 420), 45, flags=["HIDDEN", "NOMESSAGE"]),
+        caption(15005, (150, 30, 500, 44), "Who is playing?", font_heading),
+        caption(15006, (150, 92, 500, 28), "Type your name"),
+        {"id": 15007, "type": "edit", "rect": [204, 126, 372, 32], "flags": ["TRACK", "TABSTOP"], "tab": 1,
+         "style": ["VCENTRE"], "maxLength": 20, "margins": [6, 2, 6, 2], "colours": HEADING_COLOURS, "text": "",
+         "font": font_list},
+        caption(15008, (150, 168, 500, 28), "or choose yourself from the list"),
+        caption(15009, (600, 420, 190, 60), "Double-click a name to sign in"),
+        {"id": 15010, "type": "stringlist", "rect": list(SIGNIN_LIST), "flags": ["TRACK", "TABSTOP"], "tab": 2,
+         "style": ["NOTIFY", "WHOLEITEMS"], "itemHeight": 30, "sortOrder": 1,
+         "colours": LIST_COLOURS, "textFlags": 0, "font": font_list},
+        button(15011, "user", (630, 300, 48, 48), 30),
+        {"id": 15012, "type": "scrollbar", "rect": [lx + lw + 14, ly, 16, lh], "style": ["SMOOTH", "ENDSTATE"],
+         "buddy": 15010, "repeat": 4, "step": 1, "parts": bar_parts},
+        push(15013, (620, 530, 140, H), seq["ok"], flags=["TABSTOP", "DEFAULT"], tab=3),
+        push(15015, (460, 530, 140, H), seq["delete"], flags=["TABSTOP"], tab=7),
+        button(15016, "user", (lx + lw + 14, ly, 16, lh), 44),
+        button(15017, "user", (150, 90, 500, 420), 0, flags=["NOMESSAGE"]),
+        caption(15018, (150, 30, 500, 44), "", font_heading, hidden=True),
+    ]
+    return a, buttons
+
+
+# ---------------------------------------------------------------------------------------------
+# The two-player set-up: the games of a match, then each player's name and seconds per turn. The
+# two dialogs share one animation.
+
+def two_player_setup(art):
+    table = "SignIn2PlayArt"
+    a = Animation(420, 280, {1: table + ".gkb"})
+    games_back = art.cel(table, svg(
+        '<rect x="1" y="1" width="358" height="218" rx="12" fill="%s" stroke="%s" stroke-width="3"/>' % (DUSK, BRASS) +
+        text(180, 40, "Two players", 24, BRASS) + text(180, 72, "Games in the match", 16, CREAM), 360, 220))
+    player_back = art.cel(table, svg(
+        '<rect x="1" y="1" width="418" height="278" rx="12" fill="%s" stroke="%s" stroke-width="3"/>' % (DUSK, BRASS) +
+        text(24, 98, "Name", 16, CREAM, "start") + text(24, 158, "Seconds per turn", 16, CREAM, "start") +
+        '<rect x="150" y="78" width="220" height="34" rx="4" fill="%s" stroke="%s" stroke-width="2"/>' % (NIGHT, BRASS),
+        420, 280))
+    a.sequence(1, [frame(360, 220, bitmap(1, games_back))])
+    a.sequence(2, [frame(420, 280, bitmap(1, player_back))])
+    seq = {}
+    for number, (name, w, label) in enumerate([("cancel", 110, "Cancel"), ("ok", 110, "OK"), ("back", 110, "Back"),
+                                               ("next", 110, "Next"), ("minus", 40, "-"), ("plus", 40, "+")]):
+        seq[name] = looks(a, art, table, 10 + number, w, 40, label)
+    games = [
+        button(31000, "user", (0, 0, 360, 220), 1),
+        push(31001, (24, 160, 110, 40), seq["cancel"], flags=["TABSTOP", "CANCEL"], tab=2),
+        push(31002, (110, 92, 40, 40), seq["minus"], flags=["TABSTOP"], tab=3),
+        push(31003, (210, 92, 40, 40), seq["plus"], flags=["TABSTOP"], tab=4),
+        push(31004, (226, 160, 110, 40), seq["ok"], flags=["TABSTOP", "DEFAULT"], tab=1),
+        field(31006, (150, 92, 60, 40), DIALOG_TITLE_FONT),
+    ]
+    player = [
+        button(31100, "user", (0, 0, 420, 280), 2),
+        push(31101, (24, 220, 110, 40), seq["back"], flags=["TABSTOP", "CANCEL"], tab=3),
+        push(31102, (330, 140, 40, 40), seq["plus"], flags=["TABSTOP"], tab=5),
+        push(31103, (210, 140, 40, 40), seq["minus"], flags=["TABSTOP"], tab=4),
+        field(31104, (250, 140, 80, 40), DIALOG_TITLE_FONT),
+        push(31105, (286, 220, 110, 40), seq["next"], flags=["TABSTOP", "DEFAULT"], tab=1),
+        field(31106, (20, 20, 380, 44), DIALOG_TITLE_FONT),
+        {"id": 31108, "type": "edit", "rect": [152, 80, 216, 30], "flags": ["TRACK", "TABSTOP"], "tab": 2,
+         "style": ["VCENTRE"], "maxLength": 10, "margins": [6, 2, 6, 2], "colours": FIELD_COLOURS, "text": "",
+         "font": DIALOG_FONT},
+    ]
+    return a, games, player
+
+
 def menu_mask():
     """The mask: each button's shape painted with the palette entry of its value, 0 elsewhere."""
     # kog.pal's entries 1 to 9 (see data/CMakeLists.txt).
@@ -700,10 +812,16 @@ def screen_files(art, screens, out=None):
 def files():
     art = Art()
     icons = {"FSIcons.json": select_icons(art).source()}
+    # The two-player set-up's two dialogs share one animation.
+    setup_anim, games, player = two_player_setup(art)
+    icons.update({"SignIn2PlayAnim.json": setup_anim.source(),
+                  "SignIn2PlayGames.json": interface("SignIn2Play.gka", games),
+                  "SignIn2Play.json": interface("SignIn2Play.gka", player)})
     text_files = screen_files(art, (("Amuzoria", showcase), ("Intro", intro), ("LoadingParts", loading),
                                     ("MainMenu", main_menu), ("FanglerSelect", fangler_select),
                                     ("FangleratorSolved", solved_dialog), ("FanglerTitle", title_card),
-                                    ("Environment", environment_dialog), ("InfoPart", info_part_dialog)), icons)
+                                    ("Environment", environment_dialog), ("InfoPart", info_part_dialog),
+                                    ("SignIn", sign_in)), icons)
     text_files["MainMenuMask.svg"] = menu_mask()
     return text_files
 

@@ -124,8 +124,9 @@ def scroll_bar(id, rect, parts):
     return {"id": id, "type": "scrollbar", "rect": rect, "style": ["SMOOTH"], "parts": parts}
 
 
-def playfield():
-    """The playfield screens' buttons and their animation."""
+def playfield(tab_base=20):
+    """The playfield screens' buttons and their animation; the tabs' looks are sequences from
+    `tab_base` on."""
     a = Animation(800, 600, "Playfield.gkb", ICONS, "Icon")
     # The backdrop in four pieces around the playfield (a button over the playfield would be drawn
     # again over its parts wherever they are erased), with the lowest ids: buttons are drawn in the
@@ -141,7 +142,7 @@ def playfield():
     seq["Indicator"] = a.sequence(16, [a.box(*B, FACE[0], EDGE[0], "Wheel%d" % i) for i in range(WHEEL_FRAMES)])
     seq["Refresh"] = a.sequence(17, [a.box(*B, FACE[0], EDGE[0], "RefreshOff"), a.box(*B, FACE[2], EDGE[1], "RefreshOn")])
     seq["None"] = a.sequence(18, [a.box(*B, FACE[0], EDGE[0])])
-    tabs = [a.looks(20 + i, 46, 28, "Tab%02d" % i) for i in range(12)]
+    tabs = [a.looks(tab_base + i, 46, 28, "Tab%02d" % i) for i in range(12)]
     frame_a = a.sequence(40, [a.box(580, 36, PANEL, PANEL_EDGE)])
     frame_b = a.sequence(41, [a.box(580, 132, PANEL, PANEL_EDGE)])
     bar_parts = []
@@ -192,6 +193,64 @@ def playfield():
     return a, buttons
 
 
+# The two-player screen: the playfield's buttons with a shorter text field, the turn indicator in
+# the hints button's place, the player markers, their scores, the rolling turn clock and the
+# end-of-turn button. The counters draw from vertical strips of digits (0 to 9, then 0 again) in
+# "Playfield2PlayTray.gkb"; the tabs' looks move to sequences 60 on, since 31 and 33 are the strips.
+PLAYER_FACE = (0x79E8, 0x4D1F)  # the two players' colours (fills keep 15 bits)
+CLOCK_DIGIT, SCORE_DIGIT = (36, 36), (18, 18)
+
+
+def digit_strip(w, h, size):
+    body = '<rect width="%d" height="%d" fill="#0c1018"/>' % (w, h * 11)
+    for k in range(11):
+        body += ('<text x="%g" y="%g" font-family="DejaVu Sans" font-weight="bold" font-size="%d" fill="#f4ecd8" '
+                 'text-anchor="middle">%d</text>' % (w / 2, h * k + h * 0.8, size, k % 10))
+    return svg(body, w, h * 11)
+
+
+def two_player():
+    a, buttons = playfield(tab_base=60)
+    a.frames = [json.loads(json.dumps(f)) for f in a.frames]
+    # The strips: sequence 33 the clock's digits, 31 the scores'.
+    a.sequence(31, [{"box": [0, 0, SCORE_DIGIT[0], SCORE_DIGIT[1] * 11], "commands": [{"bitmap": 3, "cel": 1}]}])
+    a.sequence(33, [{"box": [0, 0, CLOCK_DIGIT[0], CLOCK_DIGIT[1] * 11], "commands": [{"bitmap": 3, "cel": 0}]}])
+    # The indicator: five looks per player, by the bin shown (small or large) and whether it scrolls.
+    indicator = []
+    for player in range(2):
+        for part in range(5):
+            bar = [{"rect": [6, 26, 62, 6], "outline": EDGE[0], "fill": FACE[2]}] if part in (1, 4) else []
+            big = [{"rect": [6, 6, 62, 16], "outline": EDGE[0], "fill": FACE[1]}] if part >= 2 else []
+            indicator.append({"box": [0, 0, 74, 36], "commands": [
+                {"rect": [0, 0, 74, 36], "outline": EDGE[1], "fill": PLAYER_FACE[player]}] + big + bar})
+    a.sequence(50, indicator)
+    for player in range(2):
+        a.sequence(51 + player, [a.box(74, 22, FACE[0], EDGE[0]), a.box(74, 22, PLAYER_FACE[player], EDGE[1])])
+    end_turn = a.looks(53, 74, 36, "Quit")
+    own = []
+    for b in buttons:
+        if b["id"] == 25007:
+            b["rect"] = [640, 44, 152, 80]
+        if b["id"] == 25002:
+            b = user(25002, b["rect"], 50, flags=["NOMESSAGE"])
+        if b["id"] == 25005:
+            b = push(25039, b["rect"], end_turn)
+        own.append(b)
+    own += [
+        user(25042, [652, 182, 36, 56]),
+        user(25043, [690, 182, 36, 56]),
+        user(25044, [736, 182, 36, 56]),
+        user(25048, [668, 152, 18, 28]),
+        user(25049, [746, 152, 18, 28]),
+        user(25050, [640, 126, 74, 22], 51),
+        user(25051, [718, 126, 74, 22], 52),
+    ]
+    source = a.source()
+    source["tags"]["2"] = "PlayfieldBackdrop.gkb"
+    source["tags"]["3"] = "Playfield2PlayTray.gkb"
+    return source, sorted(own, key=lambda b: b["id"])
+
+
 def locking():
     a = Animation(320, 200, "Locking.gkb", LOCK_ICONS, "LockIcon")
     back = a.sequence(1, [{"box": [0, 0, 320, 200], "commands": [
@@ -225,12 +284,19 @@ def files():
         if read_only_text:
             next(b for b in own if b["id"] == 25007)["style"].insert(0, "READONLY")
         out[screen + ".json"] = interface("Playfield.gka", own)
+    two_anim, two_buttons = two_player()
+    out["Playfield2PlayAnim.json"] = two_anim
+    own = two_buttons
+    next(b for b in own if b["id"] == 25007)["style"].insert(0, "READONLY")
+    out["Playfield2Play.json"] = interface("Playfield2Play.gka", own)
     lock_anim, lock_buttons = locking()
     out["LockingAnim.json"] = lock_anim.source()
     out["Locking.json"] = interface("LockingAnim.gka", lock_buttons)
     text = {name: json.dumps(value, indent=1) + "\n" for name, value in out.items()}
     for name, body in ICONS.items():
         text["Icon%s.svg" % name] = svg(body)
+    text["TrayClock.svg"] = digit_strip(*CLOCK_DIGIT, 30)
+    text["TrayScore.svg"] = digit_strip(*SCORE_DIGIT, 15)
     for name, body in LOCK_ICONS.items():
         text["LockIcon%s.svg" % name] = svg(body)
     backdrop = (

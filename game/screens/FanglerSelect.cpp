@@ -21,7 +21,10 @@
 #include "game/Screens.h"
 #include "game/ShadowTextControl.h"
 #include "game/ShowHelp.h"
+#include "game/TwoPlayerState.h"
+#include "game/screens/Playfield2Play.h"
 #include "game/screens/PlayfieldScreens.h"
+#include "game/screens/ScreenButtons.h"
 #include "graphics/GKAnim.h"
 #include "graphics/GKBuffer.h"
 #include "sound/GKSoundDevice.h"
@@ -60,28 +63,17 @@ constexpr int32_t kRowHeight = 29;
 constexpr int32_t kVisibleRows = 10;
 constexpr uint32_t kRollMs = 1000;
 constexpr uint32_t kToList = 3928, kToCategories = 3927, kCogSound = 3929;
-constexpr uint32_t kScrollImageStyle = 16;
 
 FanglerSelectStateRecord state;
 
 void Show(uint32_t id) { ShowScreenButton(id); }
 void Hide(uint32_t id) { HideScreenButton(id); }
-// Hides a button that shows, drawing what lies under it in its place.
-void HideAndRepaint(uint32_t id) {
-    if ((GKHotspotGetFlags(id, 0) & kHiddenBits) == kHiddenBits) return;
-    Hide(id);
-    GKRepaintButtonBackground(id);
-}
+void HideAndRepaint(uint32_t id) { HideAndRepaintButton(id); }
 bool Homemade() { return Player.GetCategory() == kHomemadeCategory; }
 
 FanglerSelectListBox* PuzzleList() { return dynamic_cast<FanglerSelectListBox*>(GKFindButton(kPuzzles)); }
 
-void SetHeading(uint32_t id, const char* text) {
-    if (auto* field = dynamic_cast<GKIEditButton*>(GKFindButton(id))) {
-        field->SetText(text ? text : "", -1);
-        GKHotspotSetRedraw(1, id, 0);
-    }
-}
+void SetHeading(uint32_t id, const char* text) { SetFieldText(id, text); }
 void SetCategoryHeading() {
     char text[96];
     std::snprintf(text, sizeof text, "%s Fanglerators", CategoryName(Player.GetCategory()));
@@ -129,8 +121,9 @@ void LeaveByMode() {
     if (GameMode() == kModeBuilder) {
         PlayfieldBuildRun();
     } else if (GameMode() == kModeTwoPlayer) {
-        RecordStepRequest("TwoPlayerTurnState -1");
-        Playfield2PlayStep();
+        // A puzzle chosen in a match is a new puzzle to the turn timer.
+        TwoPlayerState().lastLevel = -1;
+        Playfield2PlayRun();
     } else {
         PlayfieldFanglerRun();
     }
@@ -142,7 +135,7 @@ void Back() {
         PuzzleModified = state.savedModified;
         PlayfieldBuildRun();
     } else if (GameMode() == kModeTwoPlayer) {
-        Playfield2PlayStep();
+        Playfield2PlayRun();
     } else {
         PlayfieldFanglerRun();
     }
@@ -350,22 +343,7 @@ uint32_t FanglerSelectScrollCog(GKHotspot* hotspot, uint32_t message) {
     return result;
 }
 
-void DrawFanglerScrollBar(GKHotspot* hotspot) {
-    auto* bar = dynamic_cast<GKIScrollBar*>(hotspot);
-    if (!bar) return;
-    GKIButton* image = GKFindButton(kNoScrollImage);
-    if (bar->min == bar->max && (bar->style & kScrollImageStyle) && image) {
-        if (image->Flags() & GKHS_HIDDEN) return;
-        GKRepaintButtonBackground(bar->id);
-        if (GKAnim* anim = image->OwnerAnim()) {
-            GKBuffer* previous = GKBuffer::SelectBuffer(image->buffer);
-            anim->Draw(int32_t(image->currentFrame), image->Bounds().x, image->Bounds().y, 0);
-            GKBuffer::SelectBuffer(previous);
-        }
-        return;
-    }
-    bar->Draw();
-}
+void DrawFanglerScrollBar(GKHotspot* hotspot) { DrawScrollBarOrImage(hotspot, kNoScrollImage); }
 
 uint32_t FanglerSelectProcessLogic(uint32_t id, uint32_t flags) {
     switch (id) {

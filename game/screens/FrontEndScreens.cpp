@@ -1,6 +1,7 @@
 #include "game/screens/FrontEndScreens.h"
 
 #include "game/FanglerList.h"
+#include "game/TwoPlayerMatch.h"
 #include "game/screens/Amuzoria.h"
 #include "game/screens/Environment.h"
 #include "game/screens/FanglerSelect.h"
@@ -8,6 +9,8 @@
 #include "game/screens/Intro.h"
 #include "game/screens/LoadingParts.h"
 #include "game/screens/MainMenu.h"
+#include "game/screens/SignIn.h"
+#include "game/screens/SignIn2Play.h"
 
 void ResetFrontEndScreens() {
     ResetAmuzoria();
@@ -17,5 +20,8 @@ void ResetFrontEndScreens() {
     ResetFanglerSelect();
     ResetEnvironmentDialog();
     ResetInfoPartDialog();
+    ResetSignIn();
+    ResetSignIn2Play();
+    ResetTwoPlayerMatch();
     ResetFanglerLists();
 }

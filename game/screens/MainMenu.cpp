@@ -20,6 +20,8 @@
 #include "game/VoiceQueue.h"
 #include "game/screens/LoadingParts.h"
 #include "game/screens/PlayfieldScreens.h"
+#include "game/screens/SignIn.h"
+#include "game/screens/SignIn2Play.h"
 #include "graphics/GKAnim.h"
 #include "graphics/GKBitmapTable.h"
 #include "platform/Clock.h"
@@ -216,7 +218,7 @@ uint32_t MainMenuProcessLogic(uint32_t id, uint32_t flags) {
             break;
         case 10005:
             if (!signedIn) {
-                SignInStep(4);
+                SignInRun(4);
                 break;
             }
             StopLevelMusic();
@@ -224,7 +226,7 @@ uint32_t MainMenuProcessLogic(uint32_t id, uint32_t flags) {
             break;
         case 10006:
             if (!signedIn) {
-                SignInStep(5);
+                SignInRun(5);
                 break;
             }
             StopLevelMusic();
@@ -232,7 +234,7 @@ uint32_t MainMenuProcessLogic(uint32_t id, uint32_t flags) {
             break;
         case 10007:
             if (!signedIn) {
-                SignInStep(7);
+                SignInRun(7);
                 break;
             }
             StopLevelMusic();
@@ -240,9 +242,9 @@ uint32_t MainMenuProcessLogic(uint32_t id, uint32_t flags) {
             break;
         case 10008:
             if (!signedIn)
-                SignInStep(6);
+                SignInRun(6);
             else
-                SignIn2PlayGamesStep();
+                SignIn2PlayGamesRun();
             break;
         case 10009:
             OpenWebPage();
@@ -267,7 +269,7 @@ uint32_t MainMenuProcessLogic(uint32_t id, uint32_t flags) {
             }
             break;
         case kSignIn:
-            SignInStep(2);
+            SignInRun(2);
             break;
         default:
             break;

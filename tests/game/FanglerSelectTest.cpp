@@ -6,6 +6,7 @@
 #include "game/FanglerList.h"
 #include "game/GenericBox.h"
 #include "game/OpenLevel.h"
+#include "game/TwoPlayerState.h"
 #include "game/screens/FanglerSelect.h"
 #include "game/screens/PlayfieldScreens.h"
 #include "tests/game/FrontEndTestFixture.h"
@@ -88,9 +89,9 @@ TEST_F(FanglerSelectTest, BackAndOpenLeadByTheGameMode) {
     const Case cases[] = {
         {"back in a puzzle", kModePuzzle, 16001, {"SayVoiceLine 0 300 1000", "ClearVoiceQueue"}, true},
         {"back in the builder", kModeBuilder, 16001, {}, true},
-        {"back in a match", kModeTwoPlayer, 16001, {"Playfield2PlayRun"}, false},
+        {"back in a match", kModeTwoPlayer, 16001, {}, true},
         {"open in a puzzle", kModePuzzle, 16010, {"SayVoiceLine 0 302 1000", "ClearVoiceQueue"}, true},
-        {"open in a match", kModeTwoPlayer, 16010, {"TwoPlayerTurnState -1", "Playfield2PlayRun"}, false},
+        {"open in a match", kModeTwoPlayer, 16010, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,9 +105,21 @@ TEST_F(FanglerSelectTest, BackAndOpenLeadByTheGameMode) {
         ASSERT_TRUE(platform::test::LoadInputScript("wait 200\nkey escape"));  // the title card
         FanglerSelectProcessLogic(c.button, 0);
         std::vector<std::string> requests = TakeStepRequests();
-        std::erase_if(requests, [](const std::string& r) { return r.rfind("PlayTrack", 0) == 0; });
+        std::erase_if(requests, [&c](const std::string& r) {
+            // The match's title card is the two-player screen's own.
+            const bool matchCard =
+                c.mode == kModeTwoPlayer && (r.rfind("SayVoiceLine", 0) == 0 || r == "ClearVoiceQueue");
+            return r.rfind("PlayTrack", 0) == 0 || matchCard;
+        });
         EXPECT_EQ(requests, c.requests);
         EXPECT_EQ(GKFindButton(kPfPlayfield) != nullptr, c.playfield);
+        if (c.mode == kModeTwoPlayer) {
+            EXPECT_NE(GKFindButton(25042), nullptr) << "the two-player screen";
+            EXPECT_EQ(GameMode(), kModeTwoPlayer) << "the match goes on";
+            if (c.button == 16010) {
+                EXPECT_EQ(TwoPlayerState().lastLevel, -1) << "a new puzzle to the turn timer";
+            }
+        }
         if (c.mode == kModeBuilder) {
             EXPECT_TRUE(PuzzleModified) << "the builder's changes are kept";
         }

@@ -229,6 +229,52 @@ TEST_F(FrontEndDataTest, EveryPartTypeHasItsInformation) {
     GKText::Unload(kPartInfoTextBase);
 }
 
+TEST_F(FrontEndDataTest, SignInAndTheTwoPlayerSetUpHaveTheirButtons) {
+    ASSERT_NE(Load("SignIn.gkv", "SignIn.gki"), nullptr);
+    for (uint32_t id = 15001; id <= 15018; ++id) {
+        if (id != 15014) {
+            EXPECT_NE(GKFindButton(id), nullptr) << id;
+        }
+    }
+    for (uint32_t id : {15005u, 15006u, 15008u, 15009u, 15018u})
+        EXPECT_NE(dynamic_cast<GKIEditButton*>(GKFindButton(id)), nullptr)
+            << id << ": a text field, for the shadow";
+    auto* name = dynamic_cast<GKIEditButton*>(GKFindButton(15007));
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(name->style & GKES_READONLY);
+    EXPECT_GE(name->maxLength, 20);
+    auto* list = dynamic_cast<GKIStringListBox*>(GKFindButton(15010));
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->style & GKLS_SORTED) << "rows stand in the order they are added";
+    EXPECT_EQ(list->Bounds().h / list->itemHeight, 10) << "ten rows show";
+    auto* bar = dynamic_cast<GKIScrollBar*>(GKFindButton(15012));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->style & 16) << "the image 15016 stands in for an empty bar";
+    EXPECT_TRUE(Button(15013)->Flags() & GKHS_DEFAULT);
+    EXPECT_TRUE(Button(15004)->Flags() & GKHS_HIDDEN);
+    loaded.reset();
+
+    ASSERT_TRUE(GKAddSourceFile(testenv::BuildFile("app/SignIn2Play.gkv"), 0));
+    loaded.reset(LoadProgInterface("SignIn2PlayGames.gki", 0, nullptr));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(Button(31001)->Flags() & GKHS_CANCEL);
+    EXPECT_TRUE(Button(31004)->Flags() & GKHS_DEFAULT);
+    for (uint32_t id : {31002u, 31003u})
+        EXPECT_NE(dynamic_cast<GKIPushButton*>(GKFindButton(id)), nullptr) << id;
+    EXPECT_NE(dynamic_cast<GKIEditButton*>(GKFindButton(31006)), nullptr);
+    loaded.reset(LoadProgInterface("SignIn2Play.gki", 0, nullptr));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(Button(31101)->Flags() & GKHS_CANCEL);
+    EXPECT_TRUE(Button(31105)->Flags() & GKHS_DEFAULT);
+    for (uint32_t id : {31102u, 31103u})
+        EXPECT_NE(dynamic_cast<GKIPushButton*>(GKFindButton(id)), nullptr) << id;
+    for (uint32_t id : {31104u, 31106u})
+        EXPECT_NE(dynamic_cast<GKIEditButton*>(GKFindButton(id)), nullptr) << id;
+    auto* playerName = dynamic_cast<GKIEditButton*>(GKFindButton(31108));
+    ASSERT_NE(playerName, nullptr);
+    EXPECT_EQ(playerName->maxLength, 10);
+}
+
 TEST_F(FrontEndDataTest, TheSoundsTextsAndPagesShip) {
     ASSERT_TRUE(GKAddSourceFile(GK_SOUNDS_VOLUME, 0));
     for (int id : {3400, 3900, 3901, 3902, 3903, 3904, 3905, 3906, 3917, 3918, 3919,
@@ -240,11 +286,14 @@ TEST_F(FrontEndDataTest, TheSoundsTextsAndPagesShip) {
     struct Text {
         int section, item;
     };
-    for (Text t : {Text{1, 5}, Text{2, 0}, Text{2, 13}, Text{3, 16}, Text{5, 5}, Text{5, 6}}) {
+    for (Text t : {Text{0, 8},  Text{0, 11}, Text{0, 12}, Text{1, 0},  Text{1, 1},  Text{1, 2},  Text{1, 3},
+                   Text{1, 4},  Text{1, 5},  Text{1, 6},  Text{1, 7},  Text{2, 0},  Text{2, 13}, Text{3, 4},
+                   Text{3, 5},  Text{3, 6},  Text{3, 7},  Text{3, 10}, Text{3, 11}, Text{3, 12}, Text{3, 13},
+                   Text{3, 14}, Text{3, 15}, Text{3, 16}, Text{3, 17}, Text{5, 5},  Text{5, 6}}) {
         const char* s = GameText::Get(t.section, t.item);
         EXPECT_TRUE(s && s[0]) << "(" << t.section << ", " << t.item << ")";
     }
-    for (const char* page : {"23.html", "25.html", "66.html", "web.html"})
+    for (const char* page : {"3.html", "11.html", "23.html", "25.html", "66.html", "web.html"})
         EXPECT_TRUE(platform::FileExists(std::string(testenv::BuildFile("app/help/")) + page)) << page;
 }
 

@@ -131,7 +131,8 @@ protected:
 };
 
 // Each of the nine buttons and the sign, signed in or not: the screen it leads to and what the
-// modules not yet in the program were asked.
+// modules not yet in the program were asked. Without a player, sign-in comes first, and OK signs
+// the guest in.
 TEST_F(MainMenuTest, EachButtonLeadsWhereItShould) {
     struct Case {
         uint32_t id;
@@ -147,21 +148,22 @@ TEST_F(MainMenuTest, EachButtonLeadsWhereItShould) {
     // clang-format off
     const Case cases[] = {
         {10005, true,  kModePuzzle, {titleCard, "ClearVoiceQueue"}},
-        {10005, false, kModePuzzle, {"SignInRun 4", titleCard, "ClearVoiceQueue"}},
+        {10005, false, kModePuzzle, {titleCard, "ClearVoiceQueue"}},
         {10006, true,  kModeBuilder, {}},
-        {10006, false, kModeBuilder, {"SignInRun 5"}},
+        {10006, false, kModeBuilder, {}},
         {10007, true,  kModeHowTo, {lesson}},
-        {10007, false, kModeHowTo, {"SignInRun 7", lesson}},
-        {10008, true,  kModeMenu, {"SignIn2PlayGamesRun"}},
-        {10008, false, kModeMenu, {"SignInRun 6", "SignIn2PlayGamesRun"}},
+        {10007, false, kModeHowTo, {lesson}},
+        {10008, true,  kModeMenu, {}},
+        {10008, false, kModeMenu, {}},
         {10009, false, kModeMenu, {}},
         {10010, false, kModeMenu, {"PreferencesRun"}},
         {10011, false, kModeMenu, {}},
         {10012, false, kModeMenu, {}},
         {10014, false, kModeMenu, {"ClearVoiceQueue", greeting, "SayVoiceLine 10 902 200"}},
-        {10015, false, kModeMenu, {"SignInRun 2"}},
+        {10015, false, kModeMenu, {}},
     };
     // clang-format on
+    constexpr uint32_t kSignInOk = 15013;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + (c.signedIn ? " signed in" : " not signed in"));
         Player.SetSignedIn(c.signedIn);
@@ -169,10 +171,18 @@ TEST_F(MainMenuTest, EachButtonLeadsWhereItShould) {
         TakeStepRequests();
         const size_t launches = platform::test::Launches().size();
         const GKRect r = c.id == 10015 ? SignOnScreen() : Rect(c.id);
-        // Escape answers the quit question, and closes the puzzle's title card and the how-to
-        // tour's first lesson.
-        ClickAt(r.x + r.w / 2, r.y + r.h / 2,
-                c.id == 10011 || c.id == 10005 || c.id == 10007 ? "wait 500\nkey escape" : "");
+        // Escape answers the quit question, closes the puzzle's title card, the how-to tour's
+        // first lesson and the two-player set-up's first dialog.
+        const bool signInFirst = !c.signedIn && ((c.id >= 10005 && c.id <= 10008) || c.id == 10015);
+        const std::string then = c.id == 10011 || c.id == 10005 || c.id == 10007 ? "wait 500\nkey escape"
+                                 : c.id == 10008                ? "wait 200\nkey escape"
+                                                                : "";
+        ClickAt(r.x + r.w / 2, r.y + r.h / 2, signInFirst ? "" : then);
+        if (signInFirst) {
+            ASSERT_NE(GKFindButton(kSignInOk), nullptr) << "sign-in first";
+            EXPECT_FALSE(Player.IsSignedIn());
+            ClickAt(Rect(kSignInOk).x + 10, Rect(kSignInOk).y + 10, then);
+        }
         EXPECT_EQ(GameMode(), c.mode);
         std::vector<std::string> requests = TakeStepRequests();
         // The playfield screens' own requests are theirs.
