@@ -61,6 +61,12 @@ const CounterStrip* StripOf(uint32_t id) {
 // The roll of a clock digit about to change: (m - start) x 0.24 pixels once m passes start + 1.
 int32_t Roll(int32_t m, int32_t start) { return m > start ? (m - start) * 24 / 100 : 0; }
 
+// The match's message buffer takes a text from data with the caller's names filled in.
+void SetMessage(const char* format, std::initializer_list<const char*> args) {
+    const std::string text = FormatText(format, args, sizeof T().message);
+    std::snprintf(T().message, sizeof T().message, "%s", text.c_str());
+}
+
 // Replays the solved run while the first button of the message is chosen.
 void ReplayWhileAsked(int32_t (*ask)()) {
     while (ask() == 1) {
@@ -96,8 +102,7 @@ void TwoPlayerTurnTimer() {
     SetTurnClock(turnMs);
     InvalidateView(Sim(), 1);
     RedrawPlayfield(Sim());
-    const std::string text = FormatText(GameText::Get(3, 4), {t.name[t.currentPlayer]}, sizeof t.message);
-    std::snprintf(t.message, sizeof t.message, "%s", text.c_str());
+    SetMessage(GameText::Get(3, 4), {t.name[t.currentPlayer]});
     ShowMessage(t.message, GameText::GetCommon(0), nullptr);
     t.deadline = platform::TimeGetTime() + uint32_t(turnMs);
     RedrawPlayfield(Sim());
@@ -155,13 +160,11 @@ uint32_t UpdateTurnIndicator(GKHotspot* hotspot, uint32_t flags) {
 int32_t ShowScoreMessage(bool player0Leads) {
     TwoPlayerTurn& t = T();
     if (t.score[0] == t.score[1]) {
-        std::snprintf(t.message, sizeof t.message, "%s", GameText::Get(3, 7) ? GameText::Get(3, 7) : "");
+        SetMessage(GameText::Get(3, 7), {});
     } else {
         const char* first = t.name[player0Leads ? 1 : 0];
         const char* second = t.name[player0Leads ? 0 : 1];
-        const std::string text =
-            FormatText(GameText::Get(3, 5), {first, second, GameText::Get(3, 6)}, sizeof t.message);
-        std::snprintf(t.message, sizeof t.message, "%s", text.c_str());
+        SetMessage(GameText::Get(3, 5), {first, second, GameText::Get(3, 6)});
     }
     return ShowMessage(t.message, GameText::Get(0, 8), GameText::Get(0, 11));
 }
@@ -173,9 +176,7 @@ bool ScoreSolvedRun() {
     const int32_t s0 = t.score[0], s1 = t.score[1], half = t.gamesPerMatch / 2 + 1;
     if (s0 + s1 >= t.gamesPerMatch || s0 >= half || s1 >= half) {
         t.currentPlayer = s0 < s1 ? 1 : 0;
-        const std::string text =
-            FormatText(GameText::Get(3, 11), {t.name[t.currentPlayer]}, sizeof t.message);
-        std::snprintf(t.message, sizeof t.message, "%s", text.c_str());
+        SetMessage(GameText::Get(3, 11), {t.name[t.currentPlayer]});
         // Any answer but the first, Escape too, ends the match.
         ReplayWhileAsked(
             [] { return ShowMessage(TwoPlayerState().message, GameText::Get(0, 8), GameText::Get(0, 12)); });
@@ -190,9 +191,7 @@ bool ScoreSolvedRun() {
     } else if (s1 == half - 1) {
         ReplayWhileAsked([] { return ShowScoreMessage(false); });
     } else {
-        const std::string text =
-            FormatText(GameText::Get(3, 10), {t.name[t.currentPlayer]}, sizeof t.message);
-        std::snprintf(t.message, sizeof t.message, "%s", text.c_str());
+        SetMessage(GameText::Get(3, 10), {t.name[t.currentPlayer]});
         ReplayWhileAsked(
             [] { return ShowMessage(TwoPlayerState().message, GameText::Get(0, 8), GameText::Get(0, 11)); });
     }

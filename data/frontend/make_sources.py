@@ -452,6 +452,21 @@ def looks(a, art, table, number, w, h, label):
     return a.sequence(number, [frame(w, h, bitmap(1, c)) for c in cels])
 
 
+def list_scroll_art(a, art, table, cog_sequence, lh):
+    """A list's turning cog (its frames in sequence cog_sequence) and its scroll bar's parts
+    (sequences 40-43, the track 44 of height lh); returns the parts' sequences."""
+    cogs = [art.cel(table, svg('<path d="%s" fill="%s"/><circle cx="24" cy="24" r="6" fill="%s"/>'
+                               % (gear_path(24, 24, 16, 22, 8, 45.0 / COG_FRAMES * k), STEEL, NIGHT), 48, 48))
+            for k in range(COG_FRAMES)]
+    a.sequence(cog_sequence, [frame(48, 48, bitmap(1, c)) for c in cogs])
+    bar_parts = []
+    for number, (w, h, fill) in enumerate([(16, 16, fill565("#5a6e8c")), (16, 16, fill565("#5a6e8c")),
+                                           (16, 28, fill565("#7a5a30")), (16, 16, fill565("#2c3a5c"))]):
+        bar_parts.append(a.sequence(40 + number, [frame(w, h, rect(0, 0, w, h, rgb565(CREAM), fill))]))
+    a.sequence(44, [frame(16, lh, rect(0, 0, 16, lh, rgb565(STEEL), fill565("#2c3a5c")))])
+    return bar_parts
+
+
 def fangler_select(art):
     table = "FanglerSelectArt"
     a = Animation(800, 600, {1: table + ".gkb"})
@@ -488,15 +503,7 @@ def fangler_select(art):
             h = 4 + (lh + 8 - 4) * k // (ROLL_FRAMES - 1)
             frames.append(frame(lw + 24, lh + 16, rect(0, 0, 6, h, edge, colour), rect(lw + 18, 0, 6, h, edge, colour)))
         a.sequence(number, frames)
-    cogs = [art.cel(table, svg('<path d="%s" fill="%s"/><circle cx="24" cy="24" r="6" fill="%s"/>'
-                               % (gear_path(24, 24, 16, 22, 8, 45.0 / COG_FRAMES * k), STEEL, NIGHT), 48, 48))
-            for k in range(COG_FRAMES)]
-    a.sequence(34, [frame(48, 48, bitmap(1, c)) for c in cogs])
-    bar_parts = []
-    for number, (w, h, fill) in enumerate([(16, 16, fill565("#5a6e8c")), (16, 16, fill565("#5a6e8c")),
-                                           (16, 28, fill565("#7a5a30")), (16, 16, fill565("#2c3a5c"))]):
-        bar_parts.append(a.sequence(40 + number, [frame(w, h, rect(0, 0, w, h, rgb565(CREAM), fill))]))
-    a.sequence(44, [frame(16, lh, rect(0, 0, 16, lh, rgb565(STEEL), fill565("#2c3a5c")))])
+    bar_parts = list_scroll_art(a, art, table, 34, lh)
     credits_panel = art.cel(table, svg('<rect width="%d" height="%d" rx="6" fill="%s"/>' % (lw, lh, "#e8dcc0"), lw, lh))
     a.sequence(45, [frame(lw, lh, bitmap(1, credits_panel))])
 
@@ -693,15 +700,7 @@ def sign_in(art):
     for number, (name, w, label) in enumerate([("back", W, "Back"), ("credits", W, "Credits"), ("help", 64, "?"),
                                                ("delete", 140, "Delete"), ("ok", 140, "OK")]):
         seq[name] = looks(a, art, table, 10 + number, w, H, label)
-    cogs = [art.cel(table, svg('<path d="%s" fill="%s"/><circle cx="24" cy="24" r="6" fill="%s"/>'
-                               % (gear_path(24, 24, 16, 22, 8, 45.0 / COG_FRAMES * k), STEEL, NIGHT), 48, 48))
-            for k in range(COG_FRAMES)]
-    a.sequence(30, [frame(48, 48, bitmap(1, c)) for c in cogs])
-    bar_parts = []
-    for number, (w, h, fill) in enumerate([(16, 16, fill565("#5a6e8c")), (16, 16, fill565("#5a6e8c")),
-                                           (16, 28, fill565("#7a5a30")), (16, 16, fill565("#2c3a5c"))]):
-        bar_parts.append(a.sequence(40 + number, [frame(w, h, rect(0, 0, w, h, rgb565(CREAM), fill))]))
-    a.sequence(44, [frame(16, lh, rect(0, 0, 16, lh, rgb565(STEEL), fill565("#2c3a5c")))])
+    bar_parts = list_scroll_art(a, art, table, 30, lh)
     credits_panel = art.cel(table, svg('<rect width="500" height="420" rx="6" fill="%s"/>' % "#e8dcc0", 500, 420))
     a.sequence(45, [frame(500, 420, bitmap(1, credits_panel))])
 

@@ -91,7 +91,6 @@ void StorePlayerName() {
     std::snprintf(Name(), TwoPlayerTurn::kNameLength + 1, "%s", field->GetText() ? field->GetText() : "");
 }
 
-
 void SignIn2PlayGamesInit(ProgInterface*, const char*) { ShowGamesPerMatch(); }
 
 uint32_t SignIn2PlayGamesProcessLogic(uint32_t id, uint32_t flags) {

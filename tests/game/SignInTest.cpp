@@ -360,7 +360,8 @@ protected:
     static std::string Click(int32_t x, int32_t y) {
         const std::string p = std::to_string(x) + " " + std::to_string(y);
         // The pointer leaves the button after each click, as a hand on the mouse does.
-        return "move " + p + "\npress left " + p + "\nwait 60\nrelease left " + p + "\nwait 100\nmove 400 20\nwait 200\n";
+        return "move " + p + "\npress left " + p + "\nwait 60\nrelease left " + p +
+               "\nwait 100\nmove 400 20\nwait 200\n";
     }
     static std::string InGames(int32_t x, int32_t y) { return Click(220 + x, 190 + y); }
     static std::string InPlayer(int32_t x, int32_t y) { return Click(190 + x, 160 + y); }
@@ -377,9 +378,9 @@ protected:
 
 TEST_F(TwoPlayerSetupTest, TheCountsStayInTheirRangesAndEmptyNamesTakeTheDefaults) {
     TwoPlayerTurn& t = TwoPlayerState();
-    ASSERT_TRUE(platform::test::LoadInputScript(
-        "wait 100\n" + Times(3, fewerGames) + Times(12, moreGames) + fewerGames + gamesOk +
-        Times(2, fewerSeconds) + Times(20, moreSeconds) + next + back + back + gamesCancel));
+    ASSERT_TRUE(platform::test::LoadInputScript("wait 100\n" + Times(3, fewerGames) + Times(12, moreGames) +
+                                                fewerGames + gamesOk + Times(2, fewerSeconds) +
+                                                Times(20, moreSeconds) + next + back + back + gamesCancel));
     SignIn2PlayGamesRun();
     EXPECT_EQ(t.gamesPerMatch, 8);
     EXPECT_EQ(t.turnSeconds[0], 90);
@@ -391,7 +392,8 @@ TEST_F(TwoPlayerSetupTest, TheCountsStayInTheirRangesAndEmptyNamesTakeTheDefault
 
     // Next on the second player starts the match.
     LoadPartTypes();
-    ASSERT_TRUE(platform::test::LoadInputScript("wait 100\n" + gamesOk + next + next + "wait 200\nkey escape"));
+    ASSERT_TRUE(
+        platform::test::LoadInputScript("wait 100\n" + gamesOk + next + next + "wait 200\nkey escape"));
     SignIn2PlayGamesRun();
     EXPECT_EQ(SignIn2PlayIndex(), 2);
     EXPECT_EQ(GameMode(), kModeTwoPlayer);
