@@ -185,8 +185,10 @@ TEST_F(MainMenuTest, EachButtonLeadsWhereItShould) {
         }
         EXPECT_EQ(GameMode(), c.mode);
         std::vector<std::string> requests = TakeStepRequests();
-        // The playfield screens' own requests are theirs.
-        std::erase_if(requests, [](const std::string& r) { return r.rfind("PlayTrack", 0) == 0; });
+        // The playfield screens' and sign-in's own requests are theirs.
+        std::erase_if(requests, [](const std::string& r) {
+            return r.rfind("PlayTrack", 0) == 0 || r.rfind("AttachCredits", 0) == 0;
+        });
         EXPECT_EQ(requests, c.requests);
         EXPECT_TRUE(Player.IsSignedIn() || c.id == 10009 || c.id == 10010 || c.id == 10011 || c.id == 10012 ||
                     c.id == 10014);
@@ -383,8 +385,12 @@ TEST_F(StartChainTest, AClickCutsTheIntroAndPlayLeadsToTheFirstPuzzle) {
     EXPECT_EQ(LoadingPartsState().items, 844);
     Frames(5);
     const GKRect r = Rect(kMenuPlay);
-    // Escape closes the professor's introduction of the tutorial, then the puzzle's title card.
-    ClickAt(r.x + r.w / 2, r.y + r.h / 2, "wait 500\nkey escape\nwait 500\nkey escape");
+    ClickAt(r.x + r.w / 2, r.y + r.h / 2);
+    // Nobody is signed in yet: sign-in comes first, and its OK signs in the guest. Escape closes
+    // the professor's introduction of the tutorial, then the puzzle's title card.
+    constexpr uint32_t kSignInOk = 15013;
+    ASSERT_NE(GKFindButton(kSignInOk), nullptr);
+    ClickAt(Rect(kSignInOk).x + 10, Rect(kSignInOk).y + 10, "wait 500\nkey escape\nwait 500\nkey escape");
     EXPECT_EQ(GameMode(), kModePuzzle);
     EXPECT_STREQ(Sim().context.levelHeader.name, "First Steps");
     EXPECT_TRUE(Player.GetProgressBits() & 1) << "the introduction was shown";

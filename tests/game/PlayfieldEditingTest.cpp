@@ -12,6 +12,7 @@
 #include "game/GenericBox.h"
 #include "game/LevelFile.h"
 #include "game/RunControl.h"
+#include "game/PlayerRecord.h"
 #include "game/TwoPlayerState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -403,6 +404,7 @@ TEST_F(PlayfieldEditingTest, ARopeIsLaidOverAPulley) {
 TEST_F(PlayfieldEditingTest, ATwoPlayerTurnMovesOnePart) {
     AllowMessages();
     SetGameMode(kModeTwoPlayer);
+    TwoPlayerState().lastLevel = CurrentLevelIndex;  // the match's puzzle: no new turn at once
     TwoPlayerState().deadline = platform::TimeGetTime() + 100000;
     Part* moved = Place(14, 100, 160);
     Part* other = Place(14, 300, 160);
@@ -422,13 +424,14 @@ TEST_F(PlayfieldEditingTest, ATwoPlayerTurnMovesOnePart) {
 // When the turn's time is up a carried part is dropped where it is.
 TEST_F(PlayfieldEditingTest, TheTurnsEndDropsTheCarriedPart) {
     SetGameMode(kModeTwoPlayer);
+    TwoPlayerState().lastLevel = CurrentLevelIndex;  // the match's puzzle: no new turn at once
     TwoPlayerState().deadline = platform::TimeGetTime() + 100000;
     Part* gear = Place(14, 100, 160);
     PickUp(gear);
     ASSERT_EQ(Sim().editAction, kEditActionCarry);
     MoveTo(CentreX(gear) + 64, CentreY(gear));
     TwoPlayerState().deadline = platform::TimeGetTime();
-    Frames(1);
+    Input("wait 100\nkey return", 1);  // Enter closes the new turn's message
     EXPECT_EQ(Sim().context.selectedPart, nullptr);
     EXPECT_EQ(Sim().editAction, 0);
     EXPECT_TRUE(InFixedList(gear));
