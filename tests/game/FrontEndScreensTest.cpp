@@ -181,7 +181,10 @@ TEST_F(MainMenuTest, EachButtonLeadsWhereItShould) {
         if (signInFirst) {
             ASSERT_NE(GKFindButton(kSignInOk), nullptr) << "sign-in first";
             EXPECT_FALSE(Player.IsSignedIn());
-            ClickAt(Rect(kSignInOk).x + 10, Rect(kSignInOk).y + 10, then);
+            // The guest's save is loaded, with none of the professor's introductions: the first
+            // puzzle shows his introduction before its title card.
+            ClickAt(Rect(kSignInOk).x + 10, Rect(kSignInOk).y + 10,
+                    c.id == 10005 ? "wait 500\nkey escape\n" + then : then);
         }
         EXPECT_EQ(GameMode(), c.mode);
         std::vector<std::string> requests = TakeStepRequests();

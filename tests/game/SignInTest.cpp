@@ -321,15 +321,18 @@ TEST_F(SignInTest, SigningInGoesOnToTheScreenThatAsked) {
         int32_t mode;
         std::vector<std::string> requests;
         bool setUp;  // the two-player set-up opened (Escape cancels it)
+        int escapes;  // the dialogs the screen opens, each closed by Escape
     };
+    // A first puzzle shows the professor's introduction before its title card; the how-to tour
+    // opens on its lesson.
     // clang-format off
     const Case cases[] = {
-        {2, kModeMenu, {}, false},
-        {3, kModeMenu, {"PreferencesRun"}, false},
-        {4, kModePuzzle, {}, false},
-        {5, kModeBuilder, {}, false},
-        {6, kModeMenu, {}, true},
-        {7, kModeHowTo, {}, false},
+        {2, kModeMenu, {}, false, 0},
+        {3, kModeMenu, {"PreferencesRun"}, false, 0},
+        {4, kModePuzzle, {}, false, 2},
+        {5, kModeBuilder, {}, false, 0},
+        {6, kModeMenu, {}, true, 1},
+        {7, kModeHowTo, {}, false, 1},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -340,7 +343,9 @@ TEST_F(SignInTest, SigningInGoesOnToTheScreenThatAsked) {
         Open(c.returnTo);
         // Far enough from the last case's press not to be a double click.
         Input("move 0 0\nwait 600", 35);
-        ClickAt(Rect(kOk).x + 10, Rect(kOk).y + 10, "wait 500\nkey escape");
+        std::string then;
+        for (int i = 0; i < c.escapes; ++i) then += "wait 500\nkey escape\n";
+        ClickAt(Rect(kOk).x + 10, Rect(kOk).y + 10, then);
         EXPECT_TRUE(Player.IsSignedIn());
         EXPECT_EQ(GameMode(), c.mode);
         std::vector<std::string> requests = TakeStepRequests();
