@@ -175,8 +175,8 @@ TEST_F(MainMenuTest, EachButtonLeadsWhereItShould) {
         // first lesson and the two-player set-up's first dialog.
         const bool signInFirst = !c.signedIn && ((c.id >= 10005 && c.id <= 10008) || c.id == 10015);
         const std::string then = c.id == 10011 || c.id == 10005 || c.id == 10007 ? "wait 500\nkey escape"
-                                 : c.id == 10008                ? "wait 200\nkey escape"
-                                                                : "";
+                                 : c.id == 10008                                 ? "wait 200\nkey escape"
+                                                                                 : "";
         ClickAt(r.x + r.w / 2, r.y + r.h / 2, signInFirst ? "" : then);
         if (signInFirst) {
             ASSERT_NE(GKFindButton(kSignInOk), nullptr) << "sign-in first";

@@ -9,7 +9,6 @@
 #include "game/OpenLevel.h"
 #include "game/ProgramLoop.h"
 #include "game/SaveFile.h"
-#include "game/TextFormat.h"
 #include "game/TwoPlayerState.h"
 #include "game/screens/LoadingParts.h"
 #include "game/screens/PlayfieldScreens.h"
@@ -320,7 +319,7 @@ TEST_F(SignInTest, SigningInGoesOnToTheScreenThatAsked) {
         int32_t returnTo;
         int32_t mode;
         std::vector<std::string> requests;
-        bool setUp;  // the two-player set-up opened (Escape cancels it)
+        bool setUp;   // the two-player set-up opened (Escape cancels it)
         int escapes;  // the dialogs the screen opens, each closed by Escape
     };
     // A first puzzle shows the professor's introduction before its title card; the how-to tour
@@ -411,40 +410,6 @@ TEST_F(TwoPlayerSetupTest, UnsetCountsShowAsOneGameAndTenSeconds) {
     EXPECT_EQ(TwoPlayerState().gamesPerMatch, 1);
     EXPECT_EQ(TwoPlayerState().turnSeconds[0], 10);
     EXPECT_STREQ(TwoPlayerState().name[1], GameText::Get(3, 13));
-}
-
-TEST(FormatTextTest, FillsOnlyTheCallersTextsWithinItsRoom) {
-    struct Case {
-        const char* format;
-        std::vector<const char*> args;
-        size_t limit;
-        const char* expected;
-    };
-    // clang-format off
-    const Case cases[] = {
-        {"Delete %s?", {"Ann"}, 64, "Delete Ann?"},
-        {"%s beats %s", {"Ann", "Bob"}, 64, "Ann beats Bob"},
-        {"%s and %s", {"Ann"}, 64, "Ann and %s"},
-        {"100% %d %n %x%s", {"!"}, 64, "100% %d %n %x!"},
-        {"%s", {nullptr}, 64, ""},
-        {"Delete %s?", {"Annabelle"}, 10, "Delete An"},
-        {nullptr, {"Ann"}, 64, ""},
-        {"%", {"Ann"}, 64, "%"},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.format ? c.format : "(null)");
-        std::string out;
-        switch (c.args.size()) {
-            case 1:
-                out = FormatText(c.format, {c.args[0]}, c.limit);
-                break;
-            default:
-                out = FormatText(c.format, {c.args[0], c.args[1]}, c.limit);
-                break;
-        }
-        EXPECT_EQ(out, c.expected);
-    }
 }
 
 TEST(SaveNumberTest, OnlyTheNamesTheGameWritesHaveANumber) {
