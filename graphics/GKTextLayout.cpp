@@ -91,7 +91,11 @@ GKTextLayout Layout(GKTextControl& control, Cache& cache, const Resume& from) {
             break;
         }
         const bool first = x == 0 && y == 0;  // placed whole even when it is too wide
-        if ((flags & GKTextBreakWords) && n >= 2 && !first && wordWidth + x > w) {
+        // Word breaking splits only a word wider than a whole line, from where it begins on, and
+        // the rest of a word split so; a word that fits a line goes whole to the next one.
+        const bool splitting = p > text && At(p - 1) > 32;
+        if ((flags & GKTextBreakWords) && n >= 2 && !first && wordWidth + x > w &&
+            (wordWidth > w || splitting)) {
             n = 1;
             wordWidth = control.GetTextWidth(p, 1, true);
         }
@@ -215,7 +219,8 @@ bool GKTextLayout::FreshStartIsExact(GKTextControl& c, const char* at) {
     int32_t width = 0, height = 0;
     const int32_t n = c.MeasureWord(at, &width, &height, true);
     if (width > c.w) return false;
-    if (!(c.flags & GKTextBreakWords) || n < 2) return true;
+    const bool insideSplitWord = at > c.text && At(at - 1) > 32;
+    if (!(c.flags & GKTextBreakWords) || n < 2 || !insideSplitWord) return true;
     int32_t rest = 0;
     c.MeasureWord(at + 1, &rest, &height, true);
     return int64_t(c.GetTextWidth(at, 1, true)) + rest <= c.w;

@@ -50,8 +50,8 @@ struct GKTextLayout {
     // Whether a wrap begun afresh at line start `at` of the control's text lays out the lines
     // from it as the wrap that reached it did. It does unless the line's first word is too wide
     // for a line: there a wrap under way breaks it between characters or gives it an empty line
-    // first, while a fresh one places it whole. With word breaking a wrap under way also splits
-    // off the first character and places the rest after it, which must fit too.
+    // first, while a fresh one places it whole. A line that starts inside a word split across
+    // lines (word breaking) gets its first character, then the rest after it, which must fit too.
     static bool FreshStartIsExact(GKTextControl& control, const char* at);
     // Whether the lines before line start `at`, and where it starts, stay as they are when the
     // text changes from `changed` on: its first word ends before the change (the wrap measured

@@ -56,6 +56,8 @@ TEST_F(GKTextLayoutTest, WrapTable) {
         {"one line keeps the first", "AB CD", 3, 100, 0, 0, {"AB"}, 1, 2, 8},
         {"broken words", "AB CDEFGH", 4, 100, 0x101, 0, {"AB C", "DEFG", "H"}, 3, 4, 24},
         {"whole words", "AB CDEFGH", 4, 100, 0x1, 0, {"AB", "CDEFGH"}, 2, 6, 16},
+        {"broken words: one that fits moves whole", "AB CDE", 4, 100, 0x101, 0, {"AB", "CDE"}, 2, 3, 16},
+        {"broken words: too wide", "ABCD EFGHIJ", 4, 100, 0x101, 0, {"ABCD", "EFGH", "IJ"}, 3, 4, 24},
         {"first word wider than the line", "ABCDEF GH", 3, 100, 0x1, 0, {"ABCDEF", "GH"}, 2, 6, 16},
         {"height 10 holds one line", "AB CD", 2, 10, 0x1, 0, {"AB"}, 1, 2, 8},
         {"one space height below", "AB CD", 2, 10, 0x81, 0, {"AB", "CD"}, 2, 2, 16},

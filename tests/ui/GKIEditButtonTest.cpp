@@ -1,6 +1,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/GKError.h"
 #include "core/GKFileSource.h"
@@ -61,6 +62,33 @@ TEST_F(EditTest, SetTopLineIsClampedToTheLinesThatCanScroll) {
     EXPECT_EQ(f.GetRange(), 6);
     f.SetTopLine(-3);
     EXPECT_EQ(f.topLine, 0);
+}
+
+// A multi-line field wraps at the blanks between words: a word that fits a line goes whole to
+// the next one, and only a word wider than the field is broken between characters, from where it
+// begins (never with GKES_NOBREAK). The field is six characters wide.
+TEST_F(EditTest, LinesWrapBetweenWordsAndBreakOnlyAWordWiderThanTheField) {
+    struct Case {
+        const char* what;
+        uint32_t style;
+        const char* text;
+        std::vector<int32_t> starts;  // where each line begins
+    };
+    const Case cases[] = {
+        {"a word that fits the next line", GKES_MULTILINE, "aaaa where", {0, 5}},
+        {"two words to a line", GKES_MULTILINE, "an old and new one", {0, 7, 11, 15}},
+        {"a word wider than the field", GKES_MULTILINE, "aaaa abcdefghij", {0, 6, 12}},
+        {"not broken", GKES_MULTILINE | GKES_NOBREAK, "aaaa abcdefghij", {0, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GKIEditButton& f = Make(c.style, {100, 100, 36, 60});
+        f.SetMargins(0, 0, 0, 0);
+        f.SetText(c.text, 100);
+        EXPECT_EQ(f.GetLineCount(), int32_t(c.starts.size()));
+        for (size_t line = 0; line < c.starts.size(); ++line)
+            EXPECT_EQ(f.PositionFromPoint(0, int32_t(line) * 10 + 5), c.starts[line]) << line;
+    }
 }
 
 // The visible line count is remembered between calls; every change it depends on (the text the
