@@ -120,6 +120,23 @@ def user(id, rect, sequence=0, **more):
     return b
 
 
+# The scroll bars (width, height, thumb, arrow): the screens give the playfield's bar a 28-pixel
+# thumb on a track 50 pixels shorter than the bar, the bins' bars a 48-pixel thumb on a track 78
+# shorter, so the arrows take those pixels, half at each end.
+PLAYFIELD_BAR = (12, 378, 28, 25)
+BIN_BAR = (24, 128, 48, 39)
+
+
+def bar_parts(a, first, bar):
+    """A vertical bar's four part sequences from `first` on (decrease and increase arrows, thumb,
+    track), each frame's box where the part lies along the bar: the arrows at its ends, the track
+    between them and the thumb at the track's start."""
+    w, h, thumb, arrow = bar
+    places = [(0, arrow, FACE[1]), (h - arrow, arrow, FACE[1]), (arrow, thumb, 0x7BEF), (arrow, h - 2 * arrow, PANEL)]
+    return [a.sequence(first + number, [{"box": [0, y, w, size], "commands": [
+        {"rect": [0, 0, w, size], "outline": PANEL_EDGE, "fill": fill}]}]) for number, (y, size, fill) in enumerate(places)]
+
+
 def scroll_bar(id, rect, parts):
     return {"id": id, "type": "scrollbar", "rect": rect, "style": ["SMOOTH"], "parts": parts}
 
@@ -145,11 +162,10 @@ def playfield(tab_base=20):
     tabs = [a.looks(tab_base + i, 46, 28, "Tab%02d" % i) for i in range(12)]
     frame_a = a.sequence(40, [a.box(580, 36, PANEL, PANEL_EDGE)])
     frame_b = a.sequence(41, [a.box(580, 132, PANEL, PANEL_EDGE)])
-    bar_parts = []
-    for number, (w, h, fill) in enumerate([(16, 16, FACE[1]), (16, 16, FACE[1]), (16, 28, 0x7BEF), (16, 16, PANEL)]):
-        bar_parts.append(a.sequence(42 + number, [a.box(w, h, fill, PANEL_EDGE)]))
+    playfield_bar = bar_parts(a, 42, PLAYFIELD_BAR)
     for i, (x, y, w, h) in enumerate(BACKDROP_PIECES[1:]):
         pieces.append(a.sequence(46 + i, [{"box": [0, 0, w, h], "commands": [{"bitmap": 2, "cel": 1 + i}]}]))
+    bin_bar = bar_parts(a, 56, BIN_BAR)
     column = lambda row, col: [640 + 78 * col, 244 + 44 * row, *B]
     lower = lambda row, col: [640 + 56 * col, 474 + 42 * row, 52, 38]
     buttons = [
@@ -160,7 +176,7 @@ def playfield(tab_base=20):
         {"id": 25007, "type": "edit", "rect": [640, 44, 152, 190], "flags": ["TRACK"],
          "style": ["MULTILINE"], "maxLength": 399, "margins": [6, 6, 6, 6], "colours": FIELD_COLOURS, "font": "PlayfieldText.gkf"},
         user(25008, [56, 44, 568, 378]),
-        scroll_bar(25010, [626, 44, 12, 378], bar_parts),
+        scroll_bar(25010, [626, 44, PLAYFIELD_BAR[0], PLAYFIELD_BAR[1]], playfield_bar),
         push(25036, column(0, 0), seq["Run"]),
         user(25035, column(0, 1), seq["Indicator"]),
         push(25002, column(1, 0), seq["HintsOff"]),
@@ -172,7 +188,7 @@ def playfield(tab_base=20):
         # The small bin and what goes with it.
         user(25009, [56, 440, 568, 150]),
         push(25004, [640, 432, 96, 36], seq["OpenBin"]),
-        scroll_bar(25011, [752, 472, 24, 128], bar_parts),
+        scroll_bar(25011, [752, 472, BIN_BAR[0], BIN_BAR[1]], bin_bar),
         # The large bin: its frame, tabs, bin, scroll bar and the builder's buttons.
         user(25012, [50, 426, 580, 36], frame_a),
         user(25013, [50, 462, 580, 132], frame_b),
@@ -181,7 +197,7 @@ def playfield(tab_base=20):
                 for i in range(12)]
     buttons += [
         user(25034, [56, 466, 568, 124]),
-        scroll_bar(25014, [768, 472, 24, 128], bar_parts),
+        scroll_bar(25014, [768, 472, BIN_BAR[0], BIN_BAR[1]], bin_bar),
         push(25033, [640, 432, 96, 36], seq["CloseBin"]),
         push(25015, lower(0, 0), seq["Reset"]),
         push(25016, lower(0, 1), seq["SaveLoad"]),

@@ -46,6 +46,9 @@ constexpr uint32_t kTickMs = 100;
 constexpr int32_t kHomeMadeCategory = 6;
 constexpr uint32_t kProgressGameDone = 0x20;
 constexpr uint32_t kFieldTextLimit = 399, kFieldNameLimit = 39;
+// The scroll bars' thumbs, and the pixels of each bar's length that its arrows take from the track.
+constexpr int32_t kPlayfieldBarThumb = 28, kPlayfieldBarArrows = 50;
+constexpr int32_t kBinBarThumb = 48, kBinBarArrows = 78;
 
 constexpr uint32_t kLargeBinGroup[] = {25021,          25022,
                                        25023,          25024,
@@ -362,13 +365,14 @@ void SetupPartsBinView(uint32_t buttonId, uint32_t scrollBarId, int32_t category
         bar->SetRange(0, std::max(bin.contentHeight - bin.height, 0));
         bar->SetPos(float(bin.scroll));
         bar->SetPage(bin.height);
+        SetScrollBarThumbAndTrack(bar, kBinBarThumb, bar->Bounds().h - kBinBarArrows);
     }
     --state.setupDepth;
 }
 
 void PlayfieldInit(ProgInterface*, const char*) {
     if (GKIScrollBar* bar = dynamic_cast<GKIScrollBar*>(GKFindButton(kPfScrollBar)))
-        GKHotspotSetRedraw(1, bar->id, 0);
+        SetScrollBarThumbAndTrack(bar, kPlayfieldBarThumb, bar->Bounds().h - kPlayfieldBarArrows);
     if (Sim().context.InBuilderOrTrialRun())
         if (auto* name = dynamic_cast<GKIEditButton*>(GKFindButton(kPfName)))
             name->ModifyStyle(GKES_READONLY, 0);

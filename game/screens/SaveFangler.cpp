@@ -192,11 +192,8 @@ void SaveFanglerInit(ProgInterface*, const char*) {
     save.keptName = save.defaultName;
     save.keptFolder = HomemadeFolder;
     save.defaultName = HomeFileName(FindFreeHomeNumber());
-    if (auto* bar = dynamic_cast<GKIScrollBar*>(GKFindButton(kScrollBar))) {
-        bar->parts[GKSP_THUMB].size = kThumbSize;
-        bar->parts[GKSP_TRACK].size = kTrackLength;
-        bar->redrawCount = 1;
-    }
+    SetScrollBarThumbAndTrack(dynamic_cast<GKIScrollBar*>(GKFindButton(kScrollBar)), kThumbSize,
+                              kTrackLength);
     FillSaveList(GameText::Get(2, 11) ? GameText::Get(2, 11) : "", false, save.keptName);
     Hide(kCreditsPanel);
     if (GKIEditButton* field = NameField()) field->ModifyStyle(GKES_READONLY, 0);

@@ -1,6 +1,7 @@
 #include "game/screens/ShownButtons.h"
 
 #include "ui/GKHotspot.h"
+#include "ui/GKIScrollBar.h"
 
 namespace {
 constexpr uint32_t kHiddenBits = GKHS_HIDDEN | GKHS_DISABLED;
@@ -12,3 +13,10 @@ void ShowScreenButton(uint32_t id) {
 }
 
 void HideScreenButton(uint32_t id) { GKHotspotSetFlags(kHiddenBits, id, 0); }
+
+void SetScrollBarThumbAndTrack(GKIScrollBar* bar, int32_t thumbSize, int32_t trackLength) {
+    if (!bar) return;
+    bar->parts[GKSP_THUMB].size = thumbSize;
+    bar->parts[GKSP_TRACK].size = trackLength;
+    bar->redrawCount = 1;
+}

@@ -35,6 +35,7 @@
 #include "tests/game/PlayfieldTestFixture.h"
 #include "tests/support/Png.h"
 #include "ui/GKHotspot.h"
+#include "ui/GKIScrollBar.h"
 
 namespace {
 
@@ -115,6 +116,37 @@ TEST_F(PlayfieldGoldenTest, TheBuilderWithTheLargeBinOnR) {
     ASSERT_EQ(PartsBin::Instance().category, 3)
         << "the caption's fields take no key they were not clicked for";
     ExpectGolden("playfield_builder_large_bin_r");
+}
+
+// Each scroll bar lays its arrows at its ends and the track between them, as long as the screen
+// makes it, with the screen's thumb at the track's start; at the bar's maximum the thumb ends where
+// the track does.
+TEST_F(PlayfieldGoldenTest, TheScrollBarsLayTheirPartsAlongTheBar) {
+    Builder();
+    PlayfieldProcessLogic(kPfOpenLargeBin, 0);
+    Frames(1);
+    struct Bar {
+        uint32_t id;
+        int32_t thumb, arrows;  // the thumb's size, the pixels the arrows take from the track
+    };
+    for (Bar b : {Bar{kPfScrollBar, 28, 50}, Bar{kPfSmallBinBar, 48, 78}, Bar{kPfLargeBinBar, 48, 78}}) {
+        SCOPED_TRACE(b.id);
+        auto* bar = dynamic_cast<GKIScrollBar*>(GKFindButton(b.id));
+        ASSERT_NE(bar, nullptr);
+        const int32_t h = bar->Bounds().h;
+        const GKScrollPart &dec = bar->parts[GKSP_DECREASE], &inc = bar->parts[GKSP_INCREASE];
+        const GKScrollPart &thumb = bar->parts[GKSP_THUMB], &track = bar->parts[GKSP_TRACK];
+        EXPECT_EQ(dec.offset, 0);
+        EXPECT_EQ(inc.offset + inc.size, h);
+        EXPECT_EQ(track.offset, dec.size);
+        EXPECT_EQ(track.offset + track.size, inc.offset);
+        EXPECT_EQ(track.size, h - b.arrows);
+        EXPECT_EQ(thumb.size, b.thumb);
+        EXPECT_EQ(thumb.offset, track.offset);
+        bar->SetRange(0, 100);
+        bar->SetPos(100);
+        EXPECT_EQ(bar->ThumbOffset(), track.size - thumb.size);
+    }
 }
 
 TEST_F(PlayfieldGoldenTest, ACarriedPartOverAPlacedOne) {
