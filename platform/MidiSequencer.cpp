@@ -68,6 +68,9 @@ struct MidiSequencerState {
     fluid_player_t* player = nullptr;
     std::vector<uint8_t> song;  // the current song's file, read when it was loaded
     std::vector<float> left, right;
+    // The player has rendered since it started: only then has it read its song and knows how
+    // long it is.
+    bool rendered = false;
 
     void DropPlayer() {
         if (player) {
@@ -75,6 +78,7 @@ struct MidiSequencerState {
             fl.delete_fluid_player(player);
             player = nullptr;
         }
+        rendered = false;
         if (synth) fl.fluid_synth_system_reset(synth);
     }
 
@@ -159,10 +163,12 @@ bool MidiSequencer::IsPlaying() const {
     const SynthLibrary& fl = state_->fl;
     std::lock_guard guard(state_->lock);
     // The player's own status stays "playing" after the last event; the song is over once the
-    // clock passes the last event's tick.
+    // clock passes the last event's tick. Before its first render the player has not read the
+    // song (it has no ticks yet), and a song just started plays.
     fluid_player_t* player = state_->player;
     return player && fl.fluid_player_get_status(player) == FLUID_PLAYER_PLAYING &&
-           fl.fluid_player_get_current_tick(player) < fl.fluid_player_get_total_ticks(player);
+           (!state_->rendered ||
+            fl.fluid_player_get_current_tick(player) < fl.fluid_player_get_total_ticks(player));
 }
 
 void MidiSequencer::Mix(float* stereo, size_t frames) {
@@ -176,6 +182,7 @@ void MidiSequencer::Mix(float* stereo, size_t frames) {
     float* l = state_->left.data();
     float* r = state_->right.data();
     fl.fluid_synth_write_float(state_->synth, static_cast<int>(frames), l, 0, 1, r, 0, 1);
+    state_->rendered = true;
     float gainLeft = 1, gainRight = 1;
     AuxMidiGains(&gainLeft, &gainRight);
     gainLeft *= 32768.0f;

@@ -9,6 +9,7 @@
 #include "game/VoiceQueue.h"
 #include "platform/AudioOutput.h"
 #include "platform/ClockDrivenAudio.h"
+#include "sound/GKSoundAuxVolume.h"
 #include "sound/GKSoundDeviceDirect.h"
 #include "sound/GKSoundDeviceDirectState.h"
 #include "tests/game/GameTestFixture.h"
@@ -182,6 +183,49 @@ TEST_F(MusicManagerTest, TheCaptureHearsTheMusicDuckedUnderALine) {
     const double drop = GKSoundAttenuation(75) - GKSoundAttenuation(50);
     EXPECT_NEAR(before - during, drop, 50) << before << " " << during;
     EXPECT_NEAR(after, before, 50);
+}
+
+// A MIDI note drops to volume 50's step on the synthesiser line while the professor speaks, and
+// comes back after: one sustained note heard twice, once under a silent line, differs by that
+// step in the line's span and by nothing before or after it (the synthesiser is deterministic,
+// so the note's own swell cancels out).
+TEST_F(MusicManagerTest, TheCaptureHearsAMidiNoteDuckedUnderALine) {
+    ASSERT_TRUE(wavefixture::Write(dir_ + "/Help0001.wav",
+                                   wavefixture::Pcm(1, kRate, 8, std::vector<uint8_t>(kRate, 128))));
+    std::string rows;
+    GKTextEncodeString("1013 Theme", 0, rows);
+    ASSERT_TRUE(platform::WriteFileAtomic(dir_ + "/MidiMusic.gkt", rows.data(), rows.size()));
+    constexpr uint8_t kOrgan = 19;  // a note that holds its level
+    ASSERT_TRUE(wavefixture::Write(dir_ + "/sx_1013.mid", wavefixture::OneNoteSong(960 * 4, kOrgan)));
+    HeardAudio heard[2];
+    for (int line = 0; line < 2; ++line) {
+        SCOPED_TRACE(line ? "under a line" : "alone");
+        Music().Init();
+        Music().SelectDevice(1);
+        ASSERT_EQ(Music().Device(), 1) << "no General MIDI soundfont";
+        Music().SetVolume(75);
+        const std::string capture = dir_ + "/heard" + std::to_string(line) + ".wav";
+        ASSERT_TRUE(platform::StartAudioCapture(capture));
+        ASSERT_EQ(Music().PlayTrack(1013), 1013u);
+        Frames(500);
+        if (line) {
+            ASSERT_EQ(SayVoiceLine(1, 1, 0), 1);
+        }
+        Frames(2400);
+        platform::StopAudioCapture();
+        heard[line] = ReadHeard(capture);
+        Music().PlayTrack(0);
+        EmptyVoiceQueue();
+        GKSoundDestroyAll();
+    }
+    auto step = [](int32_t volume) {
+        return double(uint32_t(GKMidiVolumeTable(volume)) * 100 / 64 * 65535 / 100);
+    };
+    const double drop = 2000 * std::log10(step(75) / step(50));
+    ASSERT_GT(drop, 100);
+    EXPECT_NEAR(heard[0].Level(100, 450), heard[1].Level(100, 450), 10);
+    EXPECT_NEAR(heard[0].Level(700, 1100) - heard[1].Level(700, 1100), drop, 50);
+    EXPECT_NEAR(heard[0].Level(2300, 2800), heard[1].Level(2300, 2800), 50);
 }
 
 }  // namespace

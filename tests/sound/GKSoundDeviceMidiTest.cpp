@@ -196,11 +196,12 @@ double Rms(const std::vector<int16_t>& samples) {
     return std::sqrt(sum / samples.size());
 }
 
-// The real synthesiser: a generated song rendered into the pulled output is heard, ends, and the
-// next Update closes it.
+// The real synthesiser: a generated song plays from its start (before the mixer first renders
+// it too), is heard, ends, and the next Update closes it.
 TEST_F(MidiDeviceTest, SynthesiserRendersAGeneratedSong) {
     ASSERT_EQ(GKCreateMidiDevice(999, 999), 1) << "no General MIDI soundfont or no output";
     ASSERT_EQ(GKSoundPlay(1000, 1, 0, 0, -1, 0), 1u);
+    EXPECT_EQ(GKSoundIsPlaying(1000), 1);
     std::vector<int16_t> out(2 * 4410);
     ASSERT_TRUE(platform::PullAudio(out.data(), 4410));
     EXPECT_GT(Rms(out), 50.0);
