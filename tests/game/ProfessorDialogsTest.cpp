@@ -18,8 +18,12 @@
 #include "game/screens/ProfPlayfieldHelp.h"
 #include "game/screens/ProfTypeSolved.h"
 #include "graphics/GKMemoryBuffer.h"
+#include "platform/Clock.h"
+#include "platform/ClockDrivenAudio.h"
 #include "platform/headless/TestBackend.h"
+#include "sound/GKSoundDeviceDirect.h"
 #include "tests/game/FrontEndTestFixture.h"
+#include "tests/sound/WaveFixture.h"
 #include "tests/support/Png.h"
 #include "ui/GKIEditButton.h"
 
@@ -228,28 +232,37 @@ TEST_F(ProfessorTest, TheScrollBarComesAtTwelveLines) {
 }
 
 // Each dialog as it opens, its face's mouth closed while nothing is said: a copy of the screen
-// taken on the dialog's third frame.
+// taken on the dialog's third frame, or once `atMs` of the dialog have passed, with the shape its
+// mouth showed then (1 wide open, 5 closed).
 struct Snapshot {
     static inline std::unique_ptr<GKMemoryBuffer> picture;
     static inline int frames = 0;
-    static inline uint32_t mouth = 0;
+    static inline uint32_t start = 0, atMs = 0;
+    static inline int32_t shape = -1;
     static uint32_t Take(GKHotspot* h, uint32_t m) {
-        if (++frames == 3) {
+        const bool now = atMs ? platform::TimeGetTime() - start >= atMs : ++frames == 3;
+        if (now && !picture) {
             const GKBuffer* main = MainWindow::MainBuffer();
             picture = std::make_unique<GKMemoryBuffer>(main->Width(), main->Height(), 16, GKPixelFormat565);
             for (int y = 0; y < main->Height(); ++y)
                 std::memcpy(picture->Pixels() + y * picture->Stride(), main->Pixels() + y * main->Stride(),
                             size_t(main->Width()) * 2);
+            if (auto* mouth = dynamic_cast<GKIButton*>(h))
+                shape = int32_t(mouth->currentFrame - mouth->firstFrame);
         }
         return AnimateProfessorMouth(h, m);
     }
-    static void Hook(uint32_t id) {
-        mouth = id;
+    static void Hook(uint32_t ms) {
         frames = 0;
+        start = platform::TimeGetTime();
+        atMs = ms;
+        shape = -1;
         picture.reset();
     }
 };
 
+// The help dialog also mid-line: its line, said a second after it opens, is loud from its
+// 100th ms to its 900th, and the mouth is then wide open.
 TEST_F(ProfessorTest, EachDialogAsItOpens) {
     struct Case {
         const char* golden;
@@ -257,16 +270,27 @@ TEST_F(ProfessorTest, EachDialogAsItOpens) {
         uint32_t mouth;
         ScreenInit init;
         ScreenProcessLogic handler;
+        uint32_t atMs;  // 0: the third frame
+        bool open;      // the mouth near its widest shape, else closed
     };
+    platform::UseClockDrivenAudio(true);
+    ASSERT_TRUE(GKCreateDirectSoundDevice(5000, 100, nullptr, 0));
+    std::vector<uint8_t> line(22050, 250);
+    std::fill_n(line.begin(), 2205, 128);
+    std::fill_n(line.end() - 2205, 2205, 128);
+    ASSERT_TRUE(wavefixture::Write(dir_ + "/Help0007.wav", wavefixture::Pcm(1, 22050, 8, line)));
     ASSERT_TRUE(GKAddSourceFile("Levels.gkv", 1));
     Player.Reset(nullptr, nullptr);
     Player.SetCategory(0);
     ProfHelp().askedId = 25003;
     const Case cases[] = {
-        {"prof_type_solved", "ProfTypeSolved.gki", 22108, ShowTypeSolvedInit, ShowTypeSolvedProcessLogic},
-        {"prof_intro", "ProfIntro.gki", 22306, ProfIntroInit, ProfIntroProcessLogic},
+        {"prof_type_solved", "ProfTypeSolved.gki", 22108, ShowTypeSolvedInit, ShowTypeSolvedProcessLogic, 0,
+         false},
+        {"prof_intro", "ProfIntro.gki", 22306, ProfIntroInit, ProfIntroProcessLogic, 0, false},
         {"prof_playfield_help", "ProfPlayfieldHelp.gki", 22208, ProfPlayfieldHelpInit,
-         ProfPlayfieldHelpProcessLogic},
+         ProfPlayfieldHelpProcessLogic, 0, false},
+        {"prof_playfield_help_mid_line", "ProfPlayfieldHelp.gki", 22208, ProfPlayfieldHelpInit,
+         ProfPlayfieldHelpProcessLogic, 1500, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
@@ -274,8 +298,8 @@ TEST_F(ProfessorTest, EachDialogAsItOpens) {
         static uint32_t mouth;
         init = c.init;
         mouth = c.mouth;
-        Snapshot::Hook(c.mouth);
-        Script("wait 300\nkey escape");
+        Snapshot::Hook(c.atMs);
+        Script("wait " + std::to_string(std::max<uint32_t>(300, c.atMs + 200)) + "\nkey escape");
         MountScreenVolume("ProfDialog.gkv");
         RunModalDialog(
             c.interface, c.handler,
@@ -285,6 +309,12 @@ TEST_F(ProfessorTest, EachDialogAsItOpens) {
             },
             nullptr);
         ASSERT_NE(Snapshot::picture, nullptr);
+        if (c.open) {
+            EXPECT_GE(Snapshot::shape, 1);
+            EXPECT_LE(Snapshot::shape, 2);
+        } else {
+            EXPECT_EQ(Snapshot::shape, 5);
+        }
         EXPECT_EQ(png::CompareWithGolden(*Snapshot::picture, c.golden), "");
     }
 }
@@ -408,7 +438,7 @@ TEST_F(HowToTest, LeavingWithChangesAsks) {
 }
 
 TEST_F(HowToTest, TheTourAsItOpens) {
-    Snapshot::Hook(22008);
+    Snapshot::Hook(0);
     ProfHowToPrepare();
     Script("wait 300\nkey escape");
     MountScreenVolume("ProfDialog.gkv");
