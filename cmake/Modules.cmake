@@ -25,8 +25,13 @@ endfunction()
 # precompiled header, instead of once each. Off with GK_PCH=OFF, and in a tree built through a
 # compiler launcher (a compiler cache), which would stop caching the files; a tree without it
 # also shows a file that leans on the precompiled header for an include of its own.
+if(GK_PCH AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(GK_USE_PCH ON)
+else()
+  set(GK_USE_PCH OFF)
+endif()
 function(gk_precompile target)
-  if(GK_PCH AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  if(GK_USE_PCH)
     target_precompile_headers(${target} PRIVATE ${ARGN})
   endif()
 endfunction()
