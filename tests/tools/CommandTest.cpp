@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <CLI/CLI.hpp>
 
 #include <fstream>
 #include <memory>
@@ -12,12 +11,12 @@
 namespace {
 
 // A format only this test program has: its action returns the code it is given.
-void RegisterEcho(CLI::App& root) {
-    CLI::App* echo = gk::AddFormat(root, "echo-test", "Returns the code it is given");
-    CLI::App* code = echo->add_subcommand("code", "Exit with CODE");
+void RegisterEcho(gk::Command root) {
+    gk::Command echo = gk::AddFormat(root, "echo-test", "Returns the code it is given");
+    gk::Command code = echo.Sub("code", "Exit with CODE");
     auto value = std::make_shared<int>(0);
-    code->add_option("CODE", *value)->required();
-    gk::SetAction(*code, [value] { return *value; });
+    code.Option("CODE", *value).Required();
+    code.Action([value] { return *value; });
 }
 gk::FormatRegistrar echoRegistrar(RegisterEcho);
 

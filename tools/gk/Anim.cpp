@@ -1,7 +1,6 @@
 // gk anim: animations (.gka). `build` writes one from a JSON source (kSource below describes it),
 // `dump` prints one as text and `strip` draws every frame into a contact sheet. Orientations are
 // written as they are drawn; for versions below 1002 the file stores them the old way round.
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -497,28 +496,27 @@ from its "start" frame to the next one's; ids are 1 to 65535, listed in the orde
     gk anim strip toy.gka sheet.png
 )";
 
-void Register(CLI::App& root) {
-    CLI::App* anim = gk::AddFormat(root, "anim", "Animations (.gka)", kSource);
+void Register(gk::Command root) {
+    gk::Command anim = gk::AddFormat(root, "anim", "Animations (.gka)", kSource);
 
-    CLI::App* build = anim->add_subcommand("build", "Write an animation from a JSON source");
+    gk::Command build = anim.Sub("build", "Write an animation from a JSON source");
     auto files = std::make_shared<std::vector<std::string>>();
-    gk::AddSourcePairs(*build, *files, "JSON source", "animation");
-    gk::SetAction(*build, [files] { return gk::EachSourcePair(*files, Build); });
+    gk::AddSourcePairs(build, *files, "JSON source", "animation");
+    build.Action([files] { return gk::EachSourcePair(*files, Build); });
 
-    CLI::App* dump =
-        anim->add_subcommand("dump", "Print an animation's frames, commands, sequences and tags");
+    gk::Command dump = anim.Sub("dump", "Print an animation's frames, commands, sequences and tags");
     auto file = std::make_shared<std::string>();
-    dump->add_option("FILE", *file, "Animation")->required();
-    gk::SetAction(*dump, [file] { return Dump(*file); });
+    dump.Option("FILE", *file, "Animation").Required();
+    dump.Action([file] { return Dump(*file); });
 
-    CLI::App* strip = anim->add_subcommand("strip", "Draw every frame into a contact sheet (PNG)");
+    gk::Command strip = anim.Sub("strip", "Draw every frame into a contact sheet (PNG)");
     auto stripFile = std::make_shared<std::string>();
     auto png = std::make_shared<std::string>();
     auto dir = std::make_shared<std::string>();
-    strip->add_option("FILE", *stripFile, "Animation")->required();
-    strip->add_option("OUT", *png, "PNG to write")->required();
-    strip->add_option("--dir", *dir, "Folder of the bitmap tables (else beside the animation)");
-    gk::SetAction(*strip, [stripFile, png, dir] { return Strip(*stripFile, *png, *dir); });
+    strip.Option("FILE", *stripFile, "Animation").Required();
+    strip.Option("OUT", *png, "PNG to write").Required();
+    strip.Option("--dir", *dir, "Folder of the bitmap tables (else beside the animation)");
+    strip.Action([stripFile, png, dir] { return Strip(*stripFile, *png, *dir); });
 }
 
 gk::FormatRegistrar registrar(Register);

@@ -1,5 +1,4 @@
 // gk bmp: bitmap tables (.gkb) and Windows bitmaps (.bmp) from PNG and SVG pictures, and back.
-#include <CLI/CLI.hpp>
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -308,29 +307,26 @@ of one picture instead of a table.
     gk bmp pack --format 8 --palette kog.pal mask.gkb mask.svg
 )";
 
-void Register(CLI::App& root) {
-    CLI::App* bmp = gk::AddFormat(root, "bmp", "Bitmap tables (.gkb) and Windows bitmaps (.bmp)", kSource);
+void Register(gk::Command root) {
+    gk::Command bmp = gk::AddFormat(root, "bmp", "Bitmap tables (.gkb) and Windows bitmaps (.bmp)", kSource);
     auto pack = std::make_shared<PackOptions>();
-    CLI::App* packCommand =
-        bmp->add_subcommand("pack", "Write a table (or, for OUT.bmp, a Windows bitmap) of pictures");
-    packCommand->add_option("OUT", pack->out, "Table or .bmp to write")->required();
-    packCommand->add_option("IMAGES", pack->images, "PNG or SVG pictures, one cel each, in order")
-        ->required();
-    packCommand->add_option(
-        "--format", pack->format,
-        "8 (palette indices, 0 transparent), 16 (555, 0 transparent) or compiled (run-encoded "
-        "with alpha)");
-    packCommand->add_option("--palette", pack->palette,
-                            "Palette for 8-bit cels (else made of their colours)");
-    packCommand->add_option("--size", pack->size, "WxH at which SVG pictures are rasterised");
-    gk::SetAction(*packCommand, [pack] { return Pack(*pack); });
+    gk::Command packCommand =
+        bmp.Sub("pack", "Write a table (or, for OUT.bmp, a Windows bitmap) of pictures");
+    packCommand.Option("OUT", pack->out, "Table or .bmp to write").Required();
+    packCommand.Option("IMAGES", pack->images, "PNG or SVG pictures, one cel each, in order").Required();
+    packCommand.Option("--format", pack->format,
+                       "8 (palette indices, 0 transparent), 16 (555, 0 transparent) or compiled (run-encoded "
+                       "with alpha)");
+    packCommand.Option("--palette", pack->palette, "Palette for 8-bit cels (else made of their colours)");
+    packCommand.Option("--size", pack->size, "WxH at which SVG pictures are rasterised");
+    packCommand.Action([pack] { return Pack(*pack); });
 
     auto file = std::make_shared<std::string>();
     auto dir = std::make_shared<std::string>();
-    CLI::App* dump = bmp->add_subcommand("dump", "Write every cel as DIR/NNN.png");
-    dump->add_option("FILE", *file, "Table or Windows bitmap")->required();
-    dump->add_option("DIR", *dir, "Folder for the pictures")->required();
-    gk::SetAction(*dump, [file, dir] { return Dump(*file, *dir); });
+    gk::Command dump = bmp.Sub("dump", "Write every cel as DIR/NNN.png");
+    dump.Option("FILE", *file, "Table or Windows bitmap").Required();
+    dump.Option("DIR", *dir, "Folder for the pictures").Required();
+    dump.Action([file, dir] { return Dump(*file, *dir); });
 }
 
 gk::FormatRegistrar registrar(Register);

@@ -1,7 +1,6 @@
 // gk chunk dump FILE: the chunk tree of a chunked file (also "volume|member"): for each chunk its
 // offset, tag, data size and, for chunks that hold data, the leading u16 (the version word of
 // most formats). Damage is reported with its offset and makes the command fail.
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -83,12 +82,12 @@ constexpr const char* kSource =
     gk chunk dump "System.gkv|Fanglerators.gkt"
 )";
 
-void Register(CLI::App& root) {
-    CLI::App* chunk = gk::AddFormat(root, "chunk", "Chunked block files", kSource);
+void Register(gk::Command root) {
+    gk::Command chunk = gk::AddFormat(root, "chunk", "Chunked block files", kSource);
     auto file = std::make_shared<std::string>();
-    CLI::App* dump = chunk->add_subcommand("dump", "Print the chunk tree");
-    dump->add_option("FILE", *file, "Chunked file, or volume|member")->required();
-    gk::SetAction(*dump, [file] { return Dump(*file); });
+    gk::Command dump = chunk.Sub("dump", "Print the chunk tree");
+    dump.Option("FILE", *file, "Chunked file, or volume|member").Required();
+    dump.Action([file] { return Dump(*file); });
 }
 
 gk::FormatRegistrar registrar(Register);

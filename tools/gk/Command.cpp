@@ -21,19 +21,71 @@ std::vector<RegisterFunction>& Registry() {
 
 }  // namespace
 
+Arg& Arg::Required() {
+    option_->required();
+    return *this;
+}
+
+Arg& Arg::Range(int64_t low, int64_t high) {
+    option_->check(CLI::Range(low, high));
+    return *this;
+}
+
+Arg& Arg::OneOf(const std::vector<int>& values) {
+    option_->check(CLI::IsMember(values));
+    return *this;
+}
+
+Arg& Arg::Expected(int low, int high) {
+    option_->expected(low, high);
+    return *this;
+}
+
+Arg& Arg::TakeAll() {
+    option_->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    return *this;
+}
+
+Command Command::Sub(const std::string& name, const std::string& description) {
+    return Command(app_->add_subcommand(name, description));
+}
+
+template <class T>
+Arg Command::Option(const std::string& name, T& out, const std::string& help) {
+    return Arg(app_->add_option(name, out, help));
+}
+template Arg Command::Option(const std::string&, std::string&, const std::string&);
+template Arg Command::Option(const std::string&, std::vector<std::string>&, const std::string&);
+template Arg Command::Option(const std::string&, int&, const std::string&);
+template Arg Command::Option(const std::string&, int64_t&, const std::string&);
+template Arg Command::Option(const std::string&, uint32_t&, const std::string&);
+template Arg Command::Option(const std::string&, size_t&, const std::string&);
+template Arg Command::Option(const std::string&, double&, const std::string&);
+template Arg Command::Option(const std::string&, std::vector<int>&, const std::string&);
+
+Arg Command::Flag(const std::string& name, bool& out, const std::string& help) {
+    return Arg(app_->add_flag(name, out, help));
+}
+
+void Command::Action(std::function<int()> action) {
+    app_->callback([action = std::move(action)] {
+        if (int code = action(); code != 0) throw CLI::RuntimeError(code);
+    });
+}
+
 FormatRegistrar::FormatRegistrar(RegisterFunction add) { Registry().push_back(add); }
 
-CLI::App* AddFormat(CLI::App& root, const std::string& name, const std::string& description,
-                    const std::string& source) {
-    CLI::App* format = root.add_subcommand(name, description);
-    format->require_subcommand(1);
-    if (!source.empty()) format->footer("\n" + source);
+Command AddFormat(Command root, const std::string& name, const std::string& description,
+                  const std::string& source) {
+    Command format = root.Sub(name, description);
+    format.app_->require_subcommand(1);
+    if (!source.empty()) format.app_->footer("\n" + source);
     return format;
 }
 
 std::string SourcesPage() {
     CLI::App app;
-    for (RegisterFunction add : Registry()) add(app);
+    for (RegisterFunction add : Registry()) add(Command(&app));
     const CLI::App& root = app;
     std::vector<const CLI::App*> formats = root.get_subcommands([](const CLI::App*) { return true; });
     std::sort(formats.begin(), formats.end(),
@@ -52,16 +104,10 @@ std::string SourcesPage() {
     return page;
 }
 
-void SetAction(CLI::App& command, std::function<int()> action) {
-    command.callback([action = std::move(action)] {
-        if (int code = action(); code != 0) throw CLI::RuntimeError(code);
-    });
-}
-
-void AddSourcePairs(CLI::App& command, std::vector<std::string>& files, const std::string& source,
+void AddSourcePairs(Command command, std::vector<std::string>& files, const std::string& source,
                     const std::string& out) {
-    command.add_option("SRC OUT", files, source + ", then the " + out + " to write (more pairs: more files)")
-        ->required();
+    command.Option("SRC OUT", files, source + ", then the " + out + " to write (more pairs: more files)")
+        .Required();
 }
 
 int EachSourcePair(const std::vector<std::string>& files,
@@ -128,7 +174,7 @@ std::unique_ptr<GKBuffer> PictureBuffer(const std::string& file, const std::stri
 int RunTool(const std::vector<std::string>& args) {
     CLI::App app("gk, the Fanglerators data tool: gk <format> <action> ...", "gk");
     app.require_subcommand(1);
-    for (RegisterFunction add : Registry()) add(app);
+    for (RegisterFunction add : Registry()) add(Command(&app));
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);

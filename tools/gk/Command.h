@@ -8,25 +8,68 @@
 // The `gk` data tool's command registry. Each format's source file adds its own `gk <format>`
 // subcommand with a static registrar, so main.cpp never lists the formats:
 //
-//     static void Register(CLI::App& root) {
-//         CLI::App* text = gk::AddFormat(root, "text", "Text tables (.gkt)", kTextSource);
-//         CLI::App* check = text->add_subcommand("check", "Check a text table");
+//     static void Register(gk::Command root) {
+//         gk::Command text = gk::AddFormat(root, "text", "Text tables (.gkt)", kTextSource);
+//         gk::Command check = text.Sub("check", "Check a text table");
 //         auto file = std::make_shared<std::string>();
-//         check->add_option("FILE", *file, "Text table")->required();
-//         gk::SetAction(*check, [file] { return CheckTable(*file); });
+//         check.Option("FILE", *file, "Text table").Required();
+//         check.Action([file] { return CheckTable(*file); });
 //     }
 //     static gk::FormatRegistrar registrar(Register);
 //
-// Option values live in shared_ptrs captured by the action: the CLI::App is built anew for every
-// run, and the action outlives the registration function.
+// Option values live in shared_ptrs captured by the action: the command line is built anew for
+// every run, and the action outlives the registration function. Only Command.cpp sees the
+// command-line parser: it is the heaviest header the tool has, and the formats' files stay free
+// of it.
 class GKBuffer;
 namespace CLI {
 class App;
-}
+class Option;
+}  // namespace CLI
 
 namespace gk {
 
-using RegisterFunction = void (*)(CLI::App& root);
+// One option or positional argument of a command; its settings chain.
+class Arg {
+public:
+    explicit Arg(CLI::Option* option) : option_(option) {}
+    Arg& Required();
+    // The value must lie in [low, high].
+    Arg& Range(int64_t low, int64_t high);
+    // The value must be one of `values`.
+    Arg& OneOf(const std::vector<int>& values);
+    // The option takes from `low` to `high` values each time it is given.
+    Arg& Expected(int low, int high);
+    // Every time the option is given adds its values (rather than the last time replacing them);
+    // values never spill over into the positional arguments.
+    Arg& TakeAll();
+
+private:
+    CLI::Option* option_;
+};
+
+// A command of the tool (or the tool itself, or a format): its subcommands, options and action.
+// A handle: copies name the same command.
+class Command {
+public:
+    explicit Command(CLI::App* app) : app_(app) {}
+    Command Sub(const std::string& name, const std::string& description);
+    // An option ("--name") or a positional argument ("NAME") read into `out`: a std::string, an
+    // int, int64_t, uint32_t, size_t or double, or a std::vector of std::string or int (made in
+    // Command.cpp for those types only).
+    template <class T>
+    Arg Option(const std::string& name, T& out, const std::string& help = "");
+    Arg Flag(const std::string& name, bool& out, const std::string& help);
+    // Runs `action` when this is the chosen command; a non-zero result is the tool's exit code.
+    void Action(std::function<int()> action);
+
+private:
+    friend Command AddFormat(Command root, const std::string& name, const std::string& description,
+                             const std::string& source);
+    CLI::App* app_;
+};
+
+using RegisterFunction = void (*)(Command root);
 
 // Adds a format's registration function to the tool; constructed at static initialisation.
 struct FormatRegistrar {
@@ -37,20 +80,17 @@ struct FormatRegistrar {
 // `source`, when given, describes what the format's commands read, with a small example: it is
 // shown after the commands by `gk <name> --help` and gathered into tools/gk/SOURCES.md (see
 // SourcesPage). Plain text in short paragraphs; example lines indented by four spaces.
-CLI::App* AddFormat(CLI::App& root, const std::string& name, const std::string& description,
-                    const std::string& source = "");
+Command AddFormat(Command root, const std::string& name, const std::string& description,
+                  const std::string& source = "");
 
 // Every format's source description under a heading of its own, in name order: the text of
 // tools/gk/SOURCES.md, which a test keeps equal to it.
 std::string SourcesPage();
 
-// Runs `action` when `command` is the chosen one; a non-zero result is the tool's exit code.
-void SetAction(CLI::App& command, std::function<int()> action);
-
 // The SRC OUT arguments of a command that makes one file from one source, with the help `source`
 // and `out` say they are; more pairs make more files in the same run (the data build makes every
 // file of a kind in one call rather than starting the tool for each).
-void AddSourcePairs(CLI::App& command, std::vector<std::string>& files, const std::string& source,
+void AddSourcePairs(Command command, std::vector<std::string>& files, const std::string& source,
                     const std::string& out);
 // Makes each pair of `files` with `make` (source, output) in order, carrying on past a failure so
 // that every faulty source is named; 1 when any failed, or when the last source has no output.

@@ -1,7 +1,6 @@
 // gk cursor: cursor files (.gkc), the program's pointer images and its window icon, from a JSON
 // list of SVG or PNG pictures with their numbers and hot spots (kSource below); and back to a
 // listing.
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -129,21 +128,21 @@ points.
     gk cursor build Cursors.json Cursors.gkc
 )";
 
-void Register(CLI::App& root) {
-    CLI::App* cursor =
+void Register(gk::Command root) {
+    gk::Command cursor =
         gk::AddFormat(root, "cursor", "Cursor files (.gkc): pointer images and the window icon", kSource);
 
-    CLI::App* build = cursor->add_subcommand("build", "Write a cursor file from a JSON list of pictures");
+    gk::Command build = cursor.Sub("build", "Write a cursor file from a JSON list of pictures");
     auto source = std::make_shared<std::string>();
     auto out = std::make_shared<std::string>();
-    build->add_option("SRC", *source, "JSON source")->required();
-    build->add_option("OUT", *out, "Cursor file to write")->required();
-    gk::SetAction(*build, [source, out] { return Build(*source, *out); });
+    build.Option("SRC", *source, "JSON source").Required();
+    build.Option("OUT", *out, "Cursor file to write").Required();
+    build.Action([source, out] { return Build(*source, *out); });
 
-    CLI::App* dump = cursor->add_subcommand("dump", "List the pictures of a cursor file");
+    gk::Command dump = cursor.Sub("dump", "List the pictures of a cursor file");
     auto file = std::make_shared<std::string>();
-    dump->add_option("FILE", *file, "Cursor file")->required();
-    gk::SetAction(*dump, [file] { return Dump(*file); });
+    dump.Option("FILE", *file, "Cursor file").Required();
+    dump.Action([file] { return Dump(*file); });
 }
 
 gk::FormatRegistrar registrar(Register);

@@ -1,6 +1,5 @@
 // gk font: fonts (.gkf) rendered from TrueType outlines through FreeType, and their specimens.
 #include <ft2build.h>
-#include <CLI/CLI.hpp>
 #include FT_FREETYPE_H
 
 #include <algorithm>
@@ -316,36 +315,33 @@ tiles into one line, H tall and Y pixels below the cell's top (the credits' unde
     gk font specimen Generic.gkf specimen.png
 )";
 
-void Register(CLI::App& root) {
-    CLI::App* font = gk::AddFormat(root, "font", "Fonts (.gkf)", kSource);
+void Register(gk::Command root) {
+    gk::Command font = gk::AddFormat(root, "font", "Fonts (.gkf)", kSource);
     auto build = std::make_shared<BuildOptions>();
-    CLI::App* buildCommand = font->add_subcommand(
+    gk::Command buildCommand = font.Sub(
         "build",
         "Render the 256 characters of the 8-bit text from a TrueType font: build [FONT.ttf|-] SIZE OUT.gkf");
     buildCommand
-        ->add_option("ARGS", build->args,
-                     "[FONT.ttf|-] SIZE OUT.gkf: the font (omitted or -: DejaVu Sans), its pixel size (" +
-                         std::to_string(kMinSize) + " to " + std::to_string(kMaxSize) +
-                         ") and the file to write")
-        ->required()
-        ->expected(2, 3);
-    buildCommand->add_option("--mode", build->mode, "coverage (anti-aliased, the default) or 1bit");
-    buildCommand->add_option("--codepage", build->codePage, "1252 (the game's text, the default) or 437");
+        .Option("ARGS", build->args,
+                "[FONT.ttf|-] SIZE OUT.gkf: the font (omitted or -: DejaVu Sans), its pixel size (" +
+                    std::to_string(kMinSize) + " to " + std::to_string(kMaxSize) + ") and the file to write")
+        .Required()
+        .Expected(2, 3);
+    buildCommand.Option("--mode", build->mode, "coverage (anti-aliased, the default) or 1bit");
+    buildCommand.Option("--codepage", build->codePage, "1252 (the game's text, the default) or 437");
     buildCommand
-        ->add_option("--glyph", build->glyphs,
-                     "CODE:WxH+Y: character CODE as a solid bar W wide (its advance, so that a run of "
-                     "it tiles), H tall, Y below the cell's top; may be repeated")
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    gk::SetAction(*buildCommand, [build] { return Build(*build); });
+        .Option("--glyph", build->glyphs,
+                "CODE:WxH+Y: character CODE as a solid bar W wide (its advance, so that a run of "
+                "it tiles), H tall, Y below the cell's top; may be repeated")
+        .TakeAll();
+    buildCommand.Action([build] { return Build(*build); });
 
     auto file = std::make_shared<std::string>();
     auto out = std::make_shared<std::string>();
-    CLI::App* specimen =
-        font->add_subcommand("specimen", "Draw the character set and two pangrams into a PNG");
-    specimen->add_option("FILE", *file, "Font")->required();
-    specimen->add_option("OUT", *out, "Picture to write (.png)")->required();
-    gk::SetAction(*specimen, [file, out] { return Specimen(*file, *out); });
+    gk::Command specimen = font.Sub("specimen", "Draw the character set and two pangrams into a PNG");
+    specimen.Option("FILE", *file, "Font").Required();
+    specimen.Option("OUT", *out, "Picture to write (.png)").Required();
+    specimen.Action([file, out] { return Specimen(*file, *out); });
 }
 
 gk::FormatRegistrar registrar(Register);

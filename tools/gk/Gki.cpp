@@ -14,7 +14,6 @@
 //          "sounds": [0, 0, 0, 0],             // optional
 //          "style": ["HIGHLIGHT", "REPEAT"]}]  // push buttons: style bits by name, or a number
 //     }
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -542,41 +541,41 @@ int Render(const std::string& path, const std::string& outPath, const std::vecto
     return status;
 }
 
-void Register(CLI::App& root) {
+void Register(gk::Command root) {
     std::string help = kSource;
     for (const gki::Tail* t : gki::Tails())
         if (*t->help) help += std::string("\n") + t->help;
-    CLI::App* gki = gk::AddFormat(root, "gki", "Interface files (.gki)", help);
+    gk::Command gki = gk::AddFormat(root, "gki", "Interface files (.gki)", help);
 
-    CLI::App* build = gki->add_subcommand("build", "Write an interface file from a JSON source");
+    gk::Command build = gki.Sub("build", "Write an interface file from a JSON source");
     auto source = std::make_shared<std::string>();
     auto out = std::make_shared<std::string>();
-    build->add_option("SRC", *source, "JSON source")->required();
-    build->add_option("OUT", *out, "Interface file to write")->required();
-    gk::SetAction(*build, [source, out] { return Build(*source, *out); });
+    build.Option("SRC", *source, "JSON source").Required();
+    build.Option("OUT", *out, "Interface file to write").Required();
+    build.Action([source, out] { return Build(*source, *out); });
 
-    CLI::App* dump = gki->add_subcommand("dump", "Print an interface file of any version as its JSON source");
+    gk::Command dump = gki.Sub("dump", "Print an interface file of any version as its JSON source");
     auto dumpFile = std::make_shared<std::string>();
-    dump->add_option("FILE", *dumpFile, "Interface file")->required();
-    gk::SetAction(*dump, [dumpFile] { return Dump(*dumpFile); });
+    dump.Option("FILE", *dumpFile, "Interface file").Required();
+    dump.Action([dumpFile] { return Dump(*dumpFile); });
 
-    CLI::App* check = gki->add_subcommand("check", "Check an interface file against its animation");
+    gk::Command check = gki.Sub("check", "Check an interface file against its animation");
     auto checkFile = std::make_shared<std::string>();
-    check->add_option("FILE", *checkFile, "Interface file, its animation beside it")->required();
-    gk::SetAction(*check, [checkFile] { return Check(*checkFile); });
+    check.Option("FILE", *checkFile, "Interface file, its animation beside it").Required();
+    check.Action([checkFile] { return Check(*checkFile); });
 
-    CLI::App* render = gki->add_subcommand("render", "Draw an interface into a 16-bit picture (PNG)");
+    gk::Command render = gki.Sub("render", "Draw an interface into a 16-bit picture (PNG)");
     auto renderFile = std::make_shared<std::string>();
     auto png = std::make_shared<std::string>();
     auto states = std::make_shared<std::vector<std::string>>();
     auto hover = std::make_shared<uint32_t>(0);
     auto press = std::make_shared<uint32_t>(0);
-    render->add_option("FILE", *renderFile, "Interface file, its animation beside it")->required();
-    render->add_option("OUT", *png, "PNG to write")->required();
-    render->add_option("--state", *states, "ID=N: a push button's state");
-    render->add_option("--hover", *hover, "Button under the mouse");
-    render->add_option("--press", *press, "Button pressed and held");
-    gk::SetAction(*render, [renderFile, png, states, hover, press] {
+    render.Option("FILE", *renderFile, "Interface file, its animation beside it").Required();
+    render.Option("OUT", *png, "PNG to write").Required();
+    render.Option("--state", *states, "ID=N: a push button's state");
+    render.Option("--hover", *hover, "Button under the mouse");
+    render.Option("--press", *press, "Button pressed and held");
+    render.Action([renderFile, png, states, hover, press] {
         return Render(*renderFile, *png, *states, *hover, *press);
     });
 }

@@ -1,6 +1,5 @@
 // gk level: level files (.lev) built from a readable source, dumped back to it, checked for what
 // a shipped puzzle keeps, and run headless.
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -192,51 +191,50 @@ int Run(const Options& o) {
     return code;
 }
 
-void Register(CLI::App& root) {
-    CLI::App* level = gk::AddFormat(root, "level", "Level files (.lev): puzzles and machines", kSource);
+void Register(gk::Command root) {
+    gk::Command level = gk::AddFormat(root, "level", "Level files (.lev): puzzles and machines", kSource);
     auto o = std::make_shared<Options>();
     const char* partsHelp = "Part volume or folder (default: Parts.gkv on the search path)";
 
-    CLI::App* build = level->add_subcommand("build", "Build level files from their sources");
+    gk::Command build = level.Sub("build", "Build level files from their sources");
     build
-        ->add_option("FILES", o->paths,
-                     "SOURCE OUT: a level source (.json) and the level file to write; "
-                     "with --out, the sources")
-        ->required();
-    build->add_option("--out", o->outDir, "Folder each source's level file goes to, as NAME.lev");
-    build->add_option("--parts", o->parts, partsHelp);
-    gk::SetAction(*build, [o] { return Build(*o); });
+        .Option("FILES", o->paths,
+                "SOURCE OUT: a level source (.json) and the level file to write; "
+                "with --out, the sources")
+        .Required();
+    build.Option("--out", o->outDir, "Folder each source's level file goes to, as NAME.lev");
+    build.Option("--parts", o->parts, partsHelp);
+    build.Action([o] { return Build(*o); });
 
-    CLI::App* dump = level->add_subcommand("dump", "Print a level file as its source");
-    dump->add_option("FILE", o->input, "Level file")->required();
-    dump->add_flag("--raw", o->raw, "Print the fields as stored");
-    dump->add_option("--parts", o->parts, partsHelp);
-    gk::SetAction(*dump, [o] { return Dump(*o); });
+    gk::Command dump = level.Sub("dump", "Print a level file as its source");
+    dump.Option("FILE", o->input, "Level file").Required();
+    dump.Flag("--raw", o->raw, "Print the fields as stored");
+    dump.Option("--parts", o->parts, partsHelp);
+    dump.Action([o] { return Dump(*o); });
 
-    CLI::App* check = level->add_subcommand("check", "Check what a shipped puzzle keeps");
-    check->add_option("PATH", o->paths, "Level files, or folders of them")->required();
-    check->add_option("--parts", o->parts, partsHelp);
-    gk::SetAction(*check, [o] { return Check(*o); });
+    gk::Command check = level.Sub("check", "Check what a shipped puzzle keeps");
+    check.Option("PATH", o->paths, "Level files, or folders of them").Required();
+    check.Option("--parts", o->parts, partsHelp);
+    check.Action([o] { return Check(*o); });
 
-    CLI::App* list = level->add_subcommand("list", "List what each puzzle of a set holds");
-    list->add_option("PATH", o->input, "Folder of level files, or a volume of them (Levels.gkv)")->required();
-    list->add_option("--parts", o->parts, partsHelp);
-    gk::SetAction(*list, [o] {
+    gk::Command list = level.Sub("list", "List what each puzzle of a set holds");
+    list.Option("PATH", o->input, "Folder of level files, or a volume of them (Levels.gkv)").Required();
+    list.Option("--parts", o->parts, partsHelp);
+    list.Action([o] {
         int code = gk::ListLevels(o->input, o->parts);
         EmptyWorld();
         return code;
     });
 
-    CLI::App* run = level->add_subcommand("run", "Open a level and run it headless");
-    run->add_option("FILE", o->input, "Level file")->required();
-    run->add_option("--mode", o->mode, "Game mode the level is opened in (default 9)")
-        ->check(CLI::Range(0, 10));
-    run->add_option("--limit", o->limit, "Frames after which the run stops (default 1350)")
-        ->check(CLI::Range(int64_t{0}, int64_t{0xFFFFFFFF}));
-    run->add_option("--options", o->options, "Game option bits")->check(CLI::Range(0, 0x7FFFFFFF));
-    run->add_option("--parts", o->parts, partsHelp);
-    run->add_option("--png", o->png, "Write each frame's playfield as a picture into this folder");
-    gk::SetAction(*run, [o] { return Run(*o); });
+    gk::Command run = level.Sub("run", "Open a level and run it headless");
+    run.Option("FILE", o->input, "Level file").Required();
+    run.Option("--mode", o->mode, "Game mode the level is opened in (default 9)").Range(0, 10);
+    run.Option("--limit", o->limit, "Frames after which the run stops (default 1350)")
+        .Range(int64_t{0}, int64_t{0xFFFFFFFF});
+    run.Option("--options", o->options, "Game option bits").Range(0, 0x7FFFFFFF);
+    run.Option("--parts", o->parts, partsHelp);
+    run.Option("--png", o->png, "Write each frame's playfield as a picture into this folder");
+    run.Action([o] { return Run(*o); });
 }
 
 gk::FormatRegistrar registrar(Register);

@@ -2,7 +2,6 @@
 //   pack IN OUT [--stored]            the whole of IN as one block (LZ unless --stored)
 //   unpack IN OUT [--old-size N]      one block back to its bytes; --old-size reads the old form,
 //                                     whose size is not stored
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -54,21 +53,21 @@ constexpr const char* kSource =
     gk lz unpack level.blk level.txt
 )";
 
-void Register(CLI::App& root) {
-    CLI::App* lz = gk::AddFormat(root, "lz", "Compressed blocks", kSource);
+void Register(gk::Command root) {
+    gk::Command lz = gk::AddFormat(root, "lz", "Compressed blocks", kSource);
     auto pack = std::make_shared<Options>();
-    CLI::App* packCommand = lz->add_subcommand("pack", "Write a file as one compressed block");
-    packCommand->add_option("IN", pack->in, "File to pack")->required();
-    packCommand->add_option("OUT", pack->out, "Block to write")->required();
-    packCommand->add_flag("--stored", pack->stored, "Store the bytes as they are (type 0)");
-    gk::SetAction(*packCommand, [pack] { return Pack(*pack); });
+    gk::Command packCommand = lz.Sub("pack", "Write a file as one compressed block");
+    packCommand.Option("IN", pack->in, "File to pack").Required();
+    packCommand.Option("OUT", pack->out, "Block to write").Required();
+    packCommand.Flag("--stored", pack->stored, "Store the bytes as they are (type 0)");
+    packCommand.Action([pack] { return Pack(*pack); });
 
     auto unpack = std::make_shared<Options>();
-    CLI::App* unpackCommand = lz->add_subcommand("unpack", "Write the bytes of a compressed block");
-    unpackCommand->add_option("IN", unpack->in, "Block to read")->required();
-    unpackCommand->add_option("OUT", unpack->out, "File to write")->required();
-    unpackCommand->add_option("--old-size", unpack->oldSize, "Read the old form, which unpacks to N bytes");
-    gk::SetAction(*unpackCommand, [unpack] { return Unpack(*unpack); });
+    gk::Command unpackCommand = lz.Sub("unpack", "Write the bytes of a compressed block");
+    unpackCommand.Option("IN", unpack->in, "Block to read").Required();
+    unpackCommand.Option("OUT", unpack->out, "File to write").Required();
+    unpackCommand.Option("--old-size", unpack->oldSize, "Read the old form, which unpacks to N bytes");
+    unpackCommand.Action([unpack] { return Unpack(*unpack); });
 }
 
 gk::FormatRegistrar registrar(Register);

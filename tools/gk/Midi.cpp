@@ -1,5 +1,4 @@
 // gk midi: the music's Standard MIDI Files, written from text scores.
-#include <CLI/CLI.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,22 +69,22 @@ Each track starts at beat 0; a track without a channel gets one of its own, skip
     gk midi build theme.txt theme.mid
 )";
 
-void Register(CLI::App& root) {
-    CLI::App* midi = AddFormat(root, "midi", "Standard MIDI Files of the music", kSource);
+void Register(gk::Command root) {
+    gk::Command midi = AddFormat(root, "midi", "Standard MIDI Files of the music", kSource);
     auto in = std::make_shared<std::string>();
     auto out = std::make_shared<std::string>();
     auto seconds = std::make_shared<double>(600);
 
-    CLI::App* build = midi->add_subcommand("build", "Write a Standard MIDI File from a text score");
-    build->add_option("SCORE", *in, "Text score (tempo, track, note, chord, rest, repeat)")->required();
-    build->add_option("OUT", *out, "MIDI file to write")->required();
-    SetAction(*build, [in, out] { return Build(*in, *out); });
+    gk::Command build = midi.Sub("build", "Write a Standard MIDI File from a text score");
+    build.Option("SCORE", *in, "Text score (tempo, track, note, chord, rest, repeat)").Required();
+    build.Option("OUT", *out, "MIDI file to write").Required();
+    build.Action([in, out] { return Build(*in, *out); });
 
-    CLI::App* play = midi->add_subcommand("play", "Play a MIDI file through the General MIDI synthesiser");
-    play->add_option("FILE", *in, "MIDI file")->required();
-    play->add_option("--out", *out, "Write what is mixed to this WAV file instead of the audio device");
-    play->add_option("--seconds", *seconds, "Stop after this many seconds");
-    SetAction(*play, [in, out, seconds] { return Play(*in, *out, *seconds); });
+    gk::Command play = midi.Sub("play", "Play a MIDI file through the General MIDI synthesiser");
+    play.Option("FILE", *in, "MIDI file").Required();
+    play.Option("--out", *out, "Write what is mixed to this WAV file instead of the audio device");
+    play.Option("--seconds", *seconds, "Stop after this many seconds");
+    play.Action([in, out, seconds] { return Play(*in, *out, *seconds); });
 }
 
 FormatRegistrar registrar(Register);

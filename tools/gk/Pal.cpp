@@ -1,5 +1,4 @@
 // gk pal: RIFF palette files (.pal) from colours or pictures, and back to text.
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -85,22 +84,21 @@ first appear. Entries left over are black.
     gk pal build kog.pal "#000000" "#ffffff" 64,64,64 art.svg
 )";
 
-void Register(CLI::App& root) {
-    CLI::App* pal = gk::AddFormat(root, "pal", "Palettes (.pal)", kSource);
+void Register(gk::Command root) {
+    gk::Command pal = gk::AddFormat(root, "pal", "Palettes (.pal)", kSource);
     auto build = std::make_shared<BuildOptions>();
-    CLI::App* buildCommand =
-        pal->add_subcommand("build", "Write a palette from colours and pictures, in order");
-    buildCommand->add_option("OUT", build->out, "Palette to write")->required();
+    gk::Command buildCommand = pal.Sub("build", "Write a palette from colours and pictures, in order");
+    buildCommand.Option("OUT", build->out, "Palette to write").Required();
     buildCommand
-        ->add_option("SOURCES", build->sources,
-                     "Colours (#rrggbb or r,g,b) and PNG or SVG pictures (their distinct opaque colours)")
-        ->required();
-    gk::SetAction(*buildCommand, [build] { return Build(*build); });
+        .Option("SOURCES", build->sources,
+                "Colours (#rrggbb or r,g,b) and PNG or SVG pictures (their distinct opaque colours)")
+        .Required();
+    buildCommand.Action([build] { return Build(*build); });
 
     auto file = std::make_shared<std::string>();
-    CLI::App* dump = pal->add_subcommand("dump", "List a palette's 256 colours");
-    dump->add_option("FILE", *file, "Palette")->required();
-    gk::SetAction(*dump, [file] { return Dump(*file); });
+    gk::Command dump = pal.Sub("dump", "List a palette's 256 colours");
+    dump.Option("FILE", *file, "Palette").Required();
+    dump.Action([file] { return Dump(*file); });
 }
 
 gk::FormatRegistrar registrar(Register);

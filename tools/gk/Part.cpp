@@ -1,5 +1,4 @@
 // gk part: part property files ("Part%d.par"): outlines, mass and sizes of a part type.
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -493,50 +492,49 @@ int Check(const std::string& path, const CheckOptions& options) {
     return 0;
 }
 
-void Register(CLI::App& root) {
-    CLI::App* part = gk::AddFormat(root, "part", "Part property files (Part%d.par)", kSource);
+void Register(gk::Command root) {
+    gk::Command part = gk::AddFormat(root, "part", "Part property files (Part%d.par)", kSource);
 
-    CLI::App* build = part->add_subcommand("build", "Write a property file from a JSON source");
+    gk::Command build = part.Sub("build", "Write a property file from a JSON source");
     auto files = std::make_shared<std::vector<std::string>>();
-    gk::AddSourcePairs(*build, *files, "JSON source", "property file");
-    gk::SetAction(*build, [files] { return gk::EachSourcePair(*files, Build); });
+    gk::AddSourcePairs(build, *files, "JSON source", "property file");
+    build.Action([files] { return gk::EachSourcePair(*files, Build); });
 
-    CLI::App* dump = part->add_subcommand("dump", "Print a property file as the JSON build reads");
+    gk::Command dump = part.Sub("dump", "Print a property file as the JSON build reads");
     auto file = std::make_shared<std::string>(), png = std::make_shared<std::string>();
-    dump->add_option("FILE", *file, "Property file")->required();
-    dump->add_option("--png", *png, "Also draw the outlines over the animation's frames");
-    gk::SetAction(*dump, [file, png] { return Dump(*file, *png); });
+    dump.Option("FILE", *file, "Property file").Required();
+    dump.Option("--png", *png, "Also draw the outlines over the animation's frames");
+    dump.Action([file, png] { return Dump(*file, *png); });
 
-    CLI::App* solve = part->add_subcommand("solve", "Write the goal-state table from part sources");
+    gk::Command solve = part.Sub("solve", "Write the goal-state table from part sources");
     auto table = std::make_shared<std::string>();
     auto sources = std::make_shared<std::vector<std::string>>();
-    solve->add_option("OUT", *table, "Table to write (solve.gkt)")->required();
-    solve->add_option("SOURCES", *sources, "Part sources (JSON) naming types and their states");
-    gk::SetAction(*solve, [table, sources] { return gk::BuildSolveTable(*table, *sources); });
+    solve.Option("OUT", *table, "Table to write (solve.gkt)").Required();
+    solve.Option("SOURCES", *sources, "Part sources (JSON) naming types and their states");
+    solve.Action([table, sources] { return gk::BuildSolveTable(*table, *sources); });
 
-    CLI::App* check = part->add_subcommand("check", "Check a property file, or a folder of them");
+    gk::Command check = part.Sub("check", "Check a property file, or a folder of them");
     auto target = std::make_shared<std::string>();
     auto options = std::make_shared<CheckOptions>();
-    check->add_option("PATH", *target, "Property file or folder")->required();
-    check->add_flag("--every-type", options->everyType,
-                    "A folder must ship every type id 0-280 as the game loads them");
-    check->add_option("--sounds", options->sounds, "Sound volume or folder the handlers' sounds must be in");
-    gk::SetAction(*check, [target, options] { return Check(*target, *options); });
+    check.Option("PATH", *target, "Property file or folder").Required();
+    check.Flag("--every-type", options->everyType,
+               "A folder must ship every type id 0-280 as the game loads them");
+    check.Option("--sounds", options->sounds, "Sound volume or folder the handlers' sounds must be in");
+    check.Action([target, options] { return Check(*target, *options); });
 
-    CLI::App* info = part->add_subcommand("info", "Write the part information table (Info.gkt)");
+    gk::Command info = part.Sub("info", "Write the part information table (Info.gkt)");
     auto infoParts = std::make_shared<std::string>(), infoTable = std::make_shared<std::string>();
-    info->add_option("PARTS_DIR", *infoParts, "Folder of the part sources, a folder per type id")->required();
-    info->add_option("OUT", *infoTable, "Table to write (Info.gkt)")->required();
-    gk::SetAction(*info, [infoParts, infoTable] { return gk::BuildPartInfo(*infoParts, *infoTable); });
+    info.Option("PARTS_DIR", *infoParts, "Folder of the part sources, a folder per type id").Required();
+    info.Option("OUT", *infoTable, "Table to write (Info.gkt)").Required();
+    info.Action([infoParts, infoTable] { return gk::BuildPartInfo(*infoParts, *infoTable); });
 
-    CLI::App* icons = part->add_subcommand("icons", "Write the parts bin's icon table");
+    gk::Command icons = part.Sub("icons", "Write the parts bin's icon table");
     auto iconParts = std::make_shared<std::string>(), art = std::make_shared<std::string>();
     auto iconTable = std::make_shared<std::string>();
-    icons->add_option("--parts", *iconParts, "Folder or volume of the part files (else the search path)");
-    icons->add_option("--art", *art, "Folder whose icons/NNN.svg replace a type's first frame");
-    icons->add_option("OUT", *iconTable, "Table to write (PartIcons.gkb)")->required();
-    gk::SetAction(*icons,
-                  [iconParts, art, iconTable] { return gk::BuildPartIcons(*iconParts, *art, *iconTable); });
+    icons.Option("--parts", *iconParts, "Folder or volume of the part files (else the search path)");
+    icons.Option("--art", *art, "Folder whose icons/NNN.svg replace a type's first frame");
+    icons.Option("OUT", *iconTable, "Table to write (PartIcons.gkb)").Required();
+    icons.Action([iconParts, art, iconTable] { return gk::BuildPartIcons(*iconParts, *art, *iconTable); });
 }
 
 gk::FormatRegistrar registrar(Register);

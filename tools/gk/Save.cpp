@@ -1,5 +1,4 @@
 // gk save: player save files (.sav) as JSON and back.
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -183,21 +182,20 @@ new player's: volumes 75, music device 2, sound on, options 71, version 5, signa
     gk save dump Fanglerators05.sav
 )";
 
-void Register(CLI::App& root) {
-    CLI::App* save = gk::AddFormat(root, "save", "Player save files (.sav)", kSource);
+void Register(gk::Command root) {
+    gk::Command save = gk::AddFormat(root, "save", "Player save files (.sav)", kSource);
     auto dump = std::make_shared<Options>();
-    CLI::App* dumpCommand =
-        save->add_subcommand("dump", "Print a save file's fields as JSON and the check's verdict");
-    dumpCommand->add_option("FILE", dump->in, "Save file")->required();
-    dumpCommand->add_option("--signature", dump->signature, "The text every save begins with");
-    gk::SetAction(*dumpCommand, [dump] { return Dump(*dump); });
+    gk::Command dumpCommand = save.Sub("dump", "Print a save file's fields as JSON and the check's verdict");
+    dumpCommand.Option("FILE", dump->in, "Save file").Required();
+    dumpCommand.Option("--signature", dump->signature, "The text every save begins with");
+    dumpCommand.Action([dump] { return Dump(*dump); });
 
     auto make = std::make_shared<Options>();
-    CLI::App* makeCommand = save->add_subcommand("make", "Write a save file from JSON fields");
-    makeCommand->add_option("SRC", make->in, "JSON fields")->required();
-    makeCommand->add_option("OUT", make->out, "Save file to write")->required();
-    makeCommand->add_option("--signature", make->signature, "The text every save begins with");
-    gk::SetAction(*makeCommand, [make] { return Make(*make); });
+    gk::Command makeCommand = save.Sub("make", "Write a save file from JSON fields");
+    makeCommand.Option("SRC", make->in, "JSON fields").Required();
+    makeCommand.Option("OUT", make->out, "Save file to write").Required();
+    makeCommand.Option("--signature", make->signature, "The text every save begins with");
+    makeCommand.Action([make] { return Make(*make); });
 }
 
 gk::FormatRegistrar registrar(Register);

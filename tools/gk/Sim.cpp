@@ -1,5 +1,4 @@
 // gk sim: runs a machine headless, frame by frame, and prints its state.
-#include <CLI/CLI.hpp>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -82,17 +81,17 @@ int Run(const RunOptions& o) {
     return written ? 0 : 1;
 }
 
-void Register(CLI::App& root) {
-    CLI::App* sim = gk::AddFormat(root, "sim", "Machines run headless (.json)", kSource);
-    CLI::App* run = sim->add_subcommand("run", "Run a machine and print its frames");
+void Register(gk::Command root) {
+    gk::Command sim = gk::AddFormat(root, "sim", "Machines run headless (.json)", kSource);
+    gk::Command run = sim.Sub("run", "Run a machine and print its frames");
     auto o = std::make_shared<RunOptions>();
-    run->add_option("MACHINE", o->machine, "Machine file")->required();
-    run->add_option("--frames", o->frames, "Frames to run (default: the machine's)");
-    run->add_option("--parts", o->parts, "Part volume or folder");
-    run->add_flag("--hash", o->hash, "Print each frame's hash");
-    run->add_flag("--trace", o->trace, "Print each part of each frame");
-    run->add_option("--png", o->png, "Write each frame's playfield as a picture into this folder");
-    gk::SetAction(*run, [o] { return Run(*o); });
+    run.Option("MACHINE", o->machine, "Machine file").Required();
+    run.Option("--frames", o->frames, "Frames to run (default: the machine's)");
+    run.Option("--parts", o->parts, "Part volume or folder");
+    run.Flag("--hash", o->hash, "Print each frame's hash");
+    run.Flag("--trace", o->trace, "Print each part of each frame");
+    run.Option("--png", o->png, "Write each frame's playfield as a picture into this folder");
+    run.Action([o] { return Run(*o); });
 }
 
 gk::FormatRegistrar registrar(Register);

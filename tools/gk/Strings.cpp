@@ -1,6 +1,5 @@
 // gk strings: string-list files (a u16 count, then a u16 id and a NUL-terminated text per entry,
 // optionally inside a chunk). `dump` prints a file as the JSON that `build` reads (kSource below).
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -145,21 +144,21 @@ the source and Windows-1252 in the file. --tag wraps the list in a chunk of that
     gk strings build names.json names.gks --tag "NAM:"
 )";
 
-void Register(CLI::App& root) {
-    CLI::App* strings = gk::AddFormat(root, "strings", "String-list files", kSource);
+void Register(gk::Command root) {
+    gk::Command strings = gk::AddFormat(root, "strings", "String-list files", kSource);
 
-    CLI::App* dump = strings->add_subcommand("dump", "Print a string-list file as JSON");
+    gk::Command dump = strings.Sub("dump", "Print a string-list file as JSON");
     auto dumpOptions = std::make_shared<Options>();
-    dump->add_option("FILE", dumpOptions->file, "String-list file")->required();
-    dump->add_option("--tag", dumpOptions->tag, "The list is inside the first chunk with this tag");
-    gk::SetAction(*dump, [dumpOptions] { return Dump(*dumpOptions); });
+    dump.Option("FILE", dumpOptions->file, "String-list file").Required();
+    dump.Option("--tag", dumpOptions->tag, "The list is inside the first chunk with this tag");
+    dump.Action([dumpOptions] { return Dump(*dumpOptions); });
 
-    CLI::App* build = strings->add_subcommand("build", "Write a string-list file from a JSON source");
+    gk::Command build = strings.Sub("build", "Write a string-list file from a JSON source");
     auto buildOptions = std::make_shared<Options>();
-    build->add_option("SRC", buildOptions->file, "JSON source")->required();
-    build->add_option("OUT", buildOptions->out, "String-list file to write")->required();
-    build->add_option("--tag", buildOptions->tag, "Wrap the list in a chunk with this tag");
-    gk::SetAction(*build, [buildOptions] { return Build(*buildOptions); });
+    build.Option("SRC", buildOptions->file, "JSON source").Required();
+    build.Option("OUT", buildOptions->out, "String-list file to write").Required();
+    build.Option("--tag", buildOptions->tag, "Wrap the list in a chunk with this tag");
+    build.Action([buildOptions] { return Build(*buildOptions); });
 }
 
 gk::FormatRegistrar registrar(Register);

@@ -1,7 +1,6 @@
 // gk text: text tables (.gkt). `check` applies the rules the game's reader implies; `build` writes
 // a table from a JSON source (kSource below describes it). Texts are UTF-8 in the source and
 // Windows-1252 in the table; lines end in CR LF.
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -261,23 +260,23 @@ names each line the reader would lose or misread.
     gk text build Fanglerators.json Fanglerators.gkt
 )";
 
-void Register(CLI::App& root) {
-    CLI::App* text = gk::AddFormat(root, "text", "Text tables (.gkt): lines ended by CR LF", kSource);
+void Register(gk::Command root) {
+    gk::Command text = gk::AddFormat(root, "text", "Text tables (.gkt): lines ended by CR LF", kSource);
 
-    CLI::App* check = text->add_subcommand("check", "Check a text table against the reader's rules");
+    gk::Command check = text.Sub("check", "Check a text table against the reader's rules");
     auto options = std::make_shared<CheckOptions>();
-    check->add_option("FILE", options->file, "Text table")->required();
-    check->add_option("--marker", options->marker, "Section marker character ('#' or '!')");
-    check->add_flag("--prefixed", options->prefixed, "Section items carry a 3-character prefix");
-    check->add_flag("--raw", options->raw, "The table is read without escapes (flag 1)");
-    gk::SetAction(*check, [options] { return CheckTable(*options); });
+    check.Option("FILE", options->file, "Text table").Required();
+    check.Option("--marker", options->marker, "Section marker character ('#' or '!')");
+    check.Flag("--prefixed", options->prefixed, "Section items carry a 3-character prefix");
+    check.Flag("--raw", options->raw, "The table is read without escapes (flag 1)");
+    check.Action([options] { return CheckTable(*options); });
 
-    CLI::App* build = text->add_subcommand("build", "Write a text table from a JSON source");
+    gk::Command build = text.Sub("build", "Write a text table from a JSON source");
     auto source = std::make_shared<std::string>();
     auto out = std::make_shared<std::string>();
-    build->add_option("SRC", *source, "JSON source")->required();
-    build->add_option("OUT", *out, "Text table to write")->required();
-    gk::SetAction(*build, [source, out] { return BuildTable(*source, *out); });
+    build.Option("SRC", *source, "JSON source").Required();
+    build.Option("OUT", *out, "Text table to write").Required();
+    build.Action([source, out] { return BuildTable(*source, *out); });
 }
 
 gk::FormatRegistrar registrar(Register);

@@ -2,7 +2,6 @@
 // puzzles given into a folder of waves (only lines whose text or voice changed are voiced
 // again), `table` writes the row files' text tables, `say` voices one text, `envelope` shows the
 // loudness envelope the game takes from a line.
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -222,37 +221,37 @@ voiced, no table. The text of a row is what is shown and what is said. Puzzle so
     gk voice envelope Voice/Help0001.wav Help0001.csv
 )";
 
-void Register(CLI::App& root) {
-    CLI::App* voice =
+void Register(gk::Command root) {
+    gk::Command voice =
         gk::AddFormat(root, "voice", "The professor's spoken lines (.wav) and his text tables", kSource);
 
-    CLI::App* build = voice->add_subcommand("build", "Voice every line of the sources into OUT_DIR");
+    gk::Command build = voice.Sub("build", "Voice every line of the sources into OUT_DIR");
     auto args = std::make_shared<std::vector<std::string>>();
     auto jobs = std::make_shared<int>(kDefaultJobs);
-    build->add_option("ARGS", *args, "VOICE.json SOURCES... OUT_DIR")->required();
-    build->add_option("--jobs", *jobs, "espeak-ng runs at a time")->check(CLI::Range(1, 16));
-    gk::SetAction(*build, [args, jobs] { return Build(*args, *jobs); });
+    build.Option("ARGS", *args, "VOICE.json SOURCES... OUT_DIR").Required();
+    build.Option("--jobs", *jobs, "espeak-ng runs at a time").Range(1, 16);
+    build.Action([args, jobs] { return Build(*args, *jobs); });
 
-    CLI::App* table = voice->add_subcommand("table", "Write the text tables of row files into OUT_DIR");
+    gk::Command table = voice.Sub("table", "Write the text tables of row files into OUT_DIR");
     auto tableArgs = std::make_shared<std::vector<std::string>>();
-    table->add_option("ARGS", *tableArgs, "ROWS... OUT_DIR")->required();
-    gk::SetAction(*table, [tableArgs] { return Tables(*tableArgs); });
+    table.Option("ARGS", *tableArgs, "ROWS... OUT_DIR").Required();
+    table.Action([tableArgs] { return Tables(*tableArgs); });
 
-    CLI::App* say = voice->add_subcommand("say", "Voice one text as a shipped line");
+    gk::Command say = voice.Sub("say", "Voice one text as a shipped line");
     auto text = std::make_shared<std::string>();
     auto sayOut = std::make_shared<std::string>();
     auto sayVoice = std::make_shared<std::string>();
-    say->add_option("TEXT", *text, "What to say")->required();
-    say->add_option("OUT", *sayOut, "Wave to write")->required();
-    say->add_option("--voice", *sayVoice, "VOICE.json");
-    gk::SetAction(*say, [text, sayOut, sayVoice] { return Say(*text, *sayOut, *sayVoice); });
+    say.Option("TEXT", *text, "What to say").Required();
+    say.Option("OUT", *sayOut, "Wave to write").Required();
+    say.Option("--voice", *sayVoice, "VOICE.json");
+    say.Action([text, sayOut, sayVoice] { return Say(*text, *sayOut, *sayVoice); });
 
-    CLI::App* envelope = voice->add_subcommand("envelope", "The game's loudness envelope of a line");
+    gk::Command envelope = voice.Sub("envelope", "The game's loudness envelope of a line");
     auto wave = std::make_shared<std::string>();
     auto envOut = std::make_shared<std::string>();
-    envelope->add_option("FILE", *wave, "Wave")->required();
-    envelope->add_option("OUT", *envOut, "OUT.csv or OUT.png")->required();
-    gk::SetAction(*envelope, [wave, envOut] { return Envelope(*wave, *envOut); });
+    envelope.Option("FILE", *wave, "Wave").Required();
+    envelope.Option("OUT", *envOut, "OUT.csv or OUT.png").Required();
+    envelope.Action([wave, envOut] { return Envelope(*wave, *envOut); });
 }
 
 gk::FormatRegistrar registrar(Register);

@@ -6,7 +6,6 @@
 // pack refuses names that do not fit or that differ only in case, and picks the key positions and
 // weights so that no two members share a hash (the game could never find the second one); with
 // --key it takes the key as given and refuses it when two names collide.
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
@@ -202,38 +201,36 @@ differ only in case; the key is chosen so that no two names share a hash.
     gk vol extract System.gkv out kog.pal
 )";
 
-void Register(CLI::App& root) {
-    CLI::App* vol = gk::AddFormat(root, "vol", "Data volumes (.gkv)", kSource);
+void Register(gk::Command root) {
+    gk::Command vol = gk::AddFormat(root, "vol", "Data volumes (.gkv)", kSource);
 
     auto pack = std::make_shared<PackOptions>();
-    CLI::App* packCommand = vol->add_subcommand("pack", "Write a volume from files and folders");
-    packCommand->add_option("OUT", pack->out, "Volume to write")->required();
-    packCommand->add_option("INPUTS", pack->inputs, "Files, and folders whose files are packed")->required();
-    packCommand->add_option("--version", pack->version, "1000 (12-character names) or 2000")
-        ->check(CLI::IsMember({1000, 2000}));
-    packCommand->add_option("--seed", pack->seed, "Start of the key search");
-    packCommand->add_option("--key", pack->key, "A fixed key: p0,p1,p2,p3:w0,...,w23");
-    gk::SetAction(*packCommand, [pack] { return Pack(*pack); });
+    gk::Command packCommand = vol.Sub("pack", "Write a volume from files and folders");
+    packCommand.Option("OUT", pack->out, "Volume to write").Required();
+    packCommand.Option("INPUTS", pack->inputs, "Files, and folders whose files are packed").Required();
+    packCommand.Option("--version", pack->version, "1000 (12-character names) or 2000").OneOf({1000, 2000});
+    packCommand.Option("--seed", pack->seed, "Start of the key search");
+    packCommand.Option("--key", pack->key, "A fixed key: p0,p1,p2,p3:w0,...,w23");
+    packCommand.Action([pack] { return Pack(*pack); });
 
     auto file = std::make_shared<std::string>();
-    CLI::App* list = vol->add_subcommand("list", "List the members");
-    list->add_option("FILE", *file, "Volume")->required();
-    gk::SetAction(*list, [file] { return List(*file); });
+    gk::Command list = vol.Sub("list", "List the members");
+    list.Option("FILE", *file, "Volume").Required();
+    list.Action([file] { return List(*file); });
 
     auto extractFile = std::make_shared<std::string>();
     auto outDir = std::make_shared<std::string>();
     auto wanted = std::make_shared<std::vector<std::string>>();
-    CLI::App* extract = vol->add_subcommand("extract", "Write members into a folder");
-    extract->add_option("FILE", *extractFile, "Volume")->required();
-    extract->add_option("OUTDIR", *outDir, "Folder to write into")->required();
-    extract->add_option("MEMBERS", *wanted, "Members to write (all when none)");
-    gk::SetAction(*extract,
-                  [extractFile, outDir, wanted] { return Extract(*extractFile, *outDir, *wanted); });
+    gk::Command extract = vol.Sub("extract", "Write members into a folder");
+    extract.Option("FILE", *extractFile, "Volume").Required();
+    extract.Option("OUTDIR", *outDir, "Folder to write into").Required();
+    extract.Option("MEMBERS", *wanted, "Members to write (all when none)");
+    extract.Action([extractFile, outDir, wanted] { return Extract(*extractFile, *outDir, *wanted); });
 
     auto verifyFile = std::make_shared<std::string>();
-    CLI::App* verify = vol->add_subcommand("verify", "Check every entry and read every member back");
-    verify->add_option("FILE", *verifyFile, "Volume")->required();
-    gk::SetAction(*verify, [verifyFile] { return Verify(*verifyFile); });
+    gk::Command verify = vol.Sub("verify", "Check every entry and read every member back");
+    verify.Option("FILE", *verifyFile, "Volume").Required();
+    verify.Action([verifyFile] { return Verify(*verifyFile); });
 }
 
 gk::FormatRegistrar registrar(Register);

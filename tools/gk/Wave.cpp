@@ -1,5 +1,4 @@
 // gk wave: wave files of the sound effects and speech (canonical PCM and "GKW1" compressed).
-#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -128,47 +127,46 @@ Everything but "parts" has a default; the sound lasts to the end of its last par
     gk wave synth click.json click.wav clack.json clack.wav
 )";
 
-void Register(CLI::App& root) {
-    CLI::App* wave = AddFormat(root, "wave", "Wave files: canonical PCM and GKW1 compressed waves", kSource);
+void Register(gk::Command root) {
+    gk::Command wave =
+        AddFormat(root, "wave", "Wave files: canonical PCM and GKW1 compressed waves", kSource);
     auto in = std::make_shared<std::string>();
     auto out = std::make_shared<std::string>();
     auto packed = std::make_shared<bool>(false);
 
-    CLI::App* info = wave->add_subcommand("info", "Describe a wave file");
-    info->add_option("FILE", *in, "Wave file")->required();
-    SetAction(*info, [in] { return Info(*in); });
+    gk::Command info = wave.Sub("info", "Describe a wave file");
+    info.Option("FILE", *in, "Wave file").Required();
+    info.Action([in] { return Info(*in); });
 
-    CLI::App* normalise =
-        wave->add_subcommand("normalise", "Rewrite any PCM wave in the canonical 44-byte layout");
-    normalise->add_option("IN", *in, "Wave file")->required();
-    normalise->add_option("OUT", *out, "Canonical wave to write")->required();
-    SetAction(*normalise, [in, out] { return Normalise(*in, *out); });
+    gk::Command normalise = wave.Sub("normalise", "Rewrite any PCM wave in the canonical 44-byte layout");
+    normalise.Option("IN", *in, "Wave file").Required();
+    normalise.Option("OUT", *out, "Canonical wave to write").Required();
+    normalise.Action([in, out] { return Normalise(*in, *out); });
 
-    CLI::App* compress = wave->add_subcommand("compress", "Encode a PCM wave as a GKW1 compressed wave");
-    compress->add_option("IN", *in, "Wave file")->required();
-    compress->add_option("OUT", *out, "GKW1 file to write")->required();
-    SetAction(*compress, [in, out] { return Compress(*in, *out); });
+    gk::Command compress = wave.Sub("compress", "Encode a PCM wave as a GKW1 compressed wave");
+    compress.Option("IN", *in, "Wave file").Required();
+    compress.Option("OUT", *out, "GKW1 file to write").Required();
+    compress.Action([in, out] { return Compress(*in, *out); });
 
-    CLI::App* decompress =
-        wave->add_subcommand("decompress", "Decode a GKW1 compressed wave to canonical PCM");
-    decompress->add_option("IN", *in, "GKW1 file")->required();
-    decompress->add_option("OUT", *out, "Wave to write")->required();
-    SetAction(*decompress, [in, out] { return Decompress(*in, *out); });
+    gk::Command decompress = wave.Sub("decompress", "Decode a GKW1 compressed wave to canonical PCM");
+    decompress.Option("IN", *in, "GKW1 file").Required();
+    decompress.Option("OUT", *out, "Wave to write").Required();
+    decompress.Action([in, out] { return Decompress(*in, *out); });
 
-    CLI::App* synth = wave->add_subcommand("synth", "Make a sound effect from a JSON description");
+    gk::Command synth = wave.Sub("synth", "Make a sound effect from a JSON description");
     auto files = std::make_shared<std::vector<std::string>>();
-    AddSourcePairs(*synth, *files, "JSON description of tones and noise", "wave");
-    synth->add_flag("--compressed", *packed, "Write GKW1 compressed waves");
-    SetAction(*synth, [files, packed] {
+    AddSourcePairs(synth, *files, "JSON description of tones and noise", "wave");
+    synth.Flag("--compressed", *packed, "Write GKW1 compressed waves");
+    synth.Action([files, packed] {
         return EachSourcePair(*files, [&](const std::string& spec, const std::string& wave) {
             return Synth(spec, wave, *packed);
         });
     });
 
-    CLI::App* play = wave->add_subcommand("play", "Play a wave (or GKW1) file through the wave player");
-    play->add_option("FILE", *in, "Wave file")->required();
-    play->add_option("--out", *out, "Write what is mixed to this WAV file instead of the audio device");
-    SetAction(*play, [in, out] { return Play(*in, *out); });
+    gk::Command play = wave.Sub("play", "Play a wave (or GKW1) file through the wave player");
+    play.Option("FILE", *in, "Wave file").Required();
+    play.Option("--out", *out, "Write what is mixed to this WAV file instead of the audio device");
+    play.Action([in, out] { return Play(*in, *out); });
 }
 
 FormatRegistrar registrar(Register);
