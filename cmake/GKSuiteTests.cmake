@@ -1,6 +1,8 @@
 # Writes a ctest file with one test per test suite of a test program: each suite runs in one
 # process, which saves the program's start-up and exit (sanitizer set-up and leak scan) per test.
-# Run after the program is built: cmake -D TEST_EXECUTABLE=... -D CTEST_FILE=... -D WORKDIR=... -P
+# Run after the program is built: cmake -D TEST_EXECUTABLE=... -D CTEST_FILE=... -D WORKDIR=...
+# -D SLOW_SUITES=... -P. SLOW_SUITES lists "suite seconds" lines (# starts a comment): those suites
+# get that COST, so that ctest starts them first.
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKDIR}"
                 OUTPUT_VARIABLE listing
@@ -12,6 +14,15 @@ endif()
 string(REGEX REPLACE "#[^\n]*" "" listing "${listing}")
 string(REPLACE ";" "" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
+if(SLOW_SUITES)
+  file(STRINGS "${SLOW_SUITES}" slow REGEX "^[A-Za-z0-9_/]+ [0-9]+$")
+  foreach(entry IN LISTS slow)
+    string(REPLACE " " ";" entry "${entry}")
+    list(GET entry 0 name)
+    list(GET entry 1 seconds)
+    set(cost_${name} ${seconds})
+  endforeach()
+endif()
 set(content "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^([A-Za-z0-9_/]+)\\.")
@@ -19,6 +30,9 @@ foreach(line IN LISTS lines)
     string(APPEND content
            "add_test([=[${suite}]=] [=[${TEST_EXECUTABLE}]=] [=[--gtest_filter=${suite}.*]=])\n"
            "set_tests_properties([=[${suite}]=] PROPERTIES WORKING_DIRECTORY [=[${WORKDIR}]=])\n")
+    if(DEFINED cost_${suite})
+      string(APPEND content "set_tests_properties([=[${suite}]=] PROPERTIES COST ${cost_${suite}})\n")
+    endif()
   endif()
 endforeach()
 # Tests are named by suite, so a suite name may be used by one test program only.
