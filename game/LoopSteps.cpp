@@ -20,6 +20,7 @@
 #include "game/screens/FangleratorSolved.h"
 #include "game/screens/InfoPart.h"
 #include "game/screens/MainMenu.h"
+#include "game/screens/Preferences.h"
 #include "game/screens/ProfHowTo.h"
 #include "game/screens/ProfIntro.h"
 #include "game/screens/ProfPlayfieldHelp.h"
@@ -79,7 +80,7 @@ void TutorialSpeakStep() { ProfHowToSpeak(); }
 void TutorialHowToStep(int32_t step) { ProfHowToAtLesson(uint32_t(step)); }
 void SaveLoadStep() { SaveLoadRun(); }
 void PuzzleSelectStep() { FanglerSelectShow(0); }
-void PreferencesStep() { RecordStepRequest("PreferencesRun"); }
+void PreferencesStep() { PreferencesRun(); }
 void EnvironmentStep() { EnvironmentShow(); }
 void TextShadowStep(uint32_t) {}
 int32_t PlayfieldCurrentPlayerStep() { return TwoPlayerState().currentPlayer; }

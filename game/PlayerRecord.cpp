@@ -116,6 +116,11 @@ void PlayerRecord::SetDefaults() {
     ApplySettings();
 }
 
+void PlayerRecord::ChangeOptions(uint16_t options) {
+    options_ = options;
+    SetGameOptions(options_);
+}
+
 void PlayerRecord::ApplySettings() {
     GKSoundEnable(kEffectsSound, soundOn_ ? 1 : 0);
     GKSoundSetVolume(kEffectsSound, soundVolume_);

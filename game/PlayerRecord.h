@@ -44,6 +44,13 @@ public:
     uint32_t GetMusicDevice() const { return musicDevice_; }
     uint16_t GetOptions() const { return options_; }
     void SetOptions(uint16_t options) { options_ = options; }
+    // The option word, which the game's options follow at once.
+    void ChangeOptions(uint16_t options);
+    bool IsSoundOn() const { return soundOn_ != 0; }
+    void SetSoundOn(bool on) { soundOn_ = on ? 1 : 0; }
+    void SetSoundVolume(int32_t volume) { soundVolume_ = int8_t(volume); }
+    void SetMusicVolume(int32_t volume) { musicVolume_ = int8_t(volume); }
+    void SetMusicDevice(uint32_t device) { musicDevice_ = device; }
     void SetProgressBits(uint32_t bits) { progressBits_ = bits; }
     bool Loaded() const { return loaded_; }
     // The signed-in byte: a player has signed in this run.

@@ -467,17 +467,21 @@ def list_scroll_art(a, art, table, cog_sequence, lh):
     return bar_parts
 
 
+def workshop_backdrop(art, a, table, body):
+    """Sequence 1: the workshop with its floor, and `body` drawn over them."""
+    cel = art.cel(table, svg(BACKGROUND + '<rect y="510" width="800" height="90" fill="#1a2236"/>' + body, 800, 600))
+    a.sequence(1, [frame(800, 600, bitmap(1, cel))])
+
+
 def fangler_select(art):
     table = "FanglerSelectArt"
     a = Animation(800, 600, {1: table + ".gkb"})
     lx, ly, lw, lh = SELECT_LIST
     # The backdrop: the workshop, the paper the lists are written on, and the roller brackets.
-    backdrop = art.cel(table, svg(
-        BACKGROUND + '<rect y="510" width="800" height="90" fill="#1a2236"/>' +
-        '<rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>' % (lx - 8, ly - 4, lw + 16, lh + 8, PAPER) +
-        ''.join('<rect x="%d" y="%d" width="10" height="%d" rx="3" fill="%s"/>' % (x, ly - 24, lh + 48, STEEL)
-                for x in (lx - 22, lx + lw + 12)), 800, 600))
-    a.sequence(1, [frame(800, 600, bitmap(1, backdrop))])
+    workshop_backdrop(art, a, table,
+                      '<rect x="%d" y="%d" width="%d" height="%d" fill="%s"/>' % (lx - 8, ly - 4, lw + 16, lh + 8, PAPER) +
+                      ''.join('<rect x="%d" y="%d" width="10" height="%d" rx="3" fill="%s"/>' % (x, ly - 24, lh + 48, STEEL)
+                              for x in (lx - 22, lx + lw + 12)))
     W, H = 120, 44
     seq = {}
     for number, (name, w, h, label) in enumerate([("back", W, H, "Back"), ("credits", W, H, "Credits"),
@@ -689,12 +693,10 @@ def sign_in(art):
     table = "SignInArt"
     a = Animation(800, 600, {1: table + ".gkb"})
     lx, ly, lw, lh = SIGNIN_LIST
-    backdrop = art.cel(table, svg(
-        BACKGROUND + '<rect y="510" width="800" height="90" fill="#1a2236"/>' +
+    workshop_backdrop(
+        art, a, table,
         '<rect x="%d" y="%d" width="%d" height="%d" rx="6" fill="%s"/>' % (lx - 8, ly - 6, lw + 16, lh + 12, PAPER) +
-        '<rect x="200" y="124" width="380" height="36" rx="4" fill="%s" stroke="%s" stroke-width="2"/>' % (DUSK, BRASS),
-        800, 600))
-    a.sequence(1, [frame(800, 600, bitmap(1, backdrop))])
+        '<rect x="200" y="124" width="380" height="36" rx="4" fill="%s" stroke="%s" stroke-width="2"/>' % (DUSK, BRASS))
     W, H = 120, 44
     seq = {}
     for number, (name, w, label) in enumerate([("back", W, "Back"), ("credits", W, "Credits"), ("help", 64, "?"),
@@ -782,6 +784,90 @@ def two_player_setup(art):
     return a, games, player
 
 
+# ---------------------------------------------------------------------------------------------
+# Preferences: the screen with its page tabs, and three pages that slide through one area of it
+# (x 170, y 11, 479 x 370). The four interfaces share one animation.
+
+PREF_PAGE = (170, 11, 479, 370)
+
+
+def preferences(art):
+    table = "PreferencesArt"
+    a = Animation(800, 600, {1: table + ".gkb"})
+    px, py, pw, ph = PREF_PAGE
+    workshop_backdrop(art, a, table, '<rect x="%d" y="%d" width="%d" height="%d" rx="6" fill="none" stroke="%s" '
+                      'stroke-width="4"/>' % (px - 4, py - 4, pw + 8, ph + 8, BRASS))
+    pages = {}
+    for number, title in ((2, "Sound"), (3, "Music"), (4, "Display")):
+        page = art.cel(table, svg('<rect width="%d" height="%d" fill="%s"/>' % (pw, ph, DUSK) +
+                                  text(pw - 20, 36, title, 26, BRASS, "end"), pw, ph))
+        pages[title] = a.sequence(number, [frame(pw, ph, bitmap(1, page))])
+    bar_parts = list_scroll_art(a, art, table, 30, 250)
+    seq = {}
+    labels = [("cancel", 140, "Cancel"), ("ok", 140, "OK"), ("help", 64, "?"), ("sound", 130, "Sound"),
+              ("music", 130, "Music"), ("display", 130, "Display"), ("play", 120, "Play"),
+              ("soundOn", 200, "Sound is on"), ("soundOff", 200, "Sound is off"), ("none", 200, "No music"),
+              ("midi", 200, "Music: MIDI"), ("streamed", 200, "Music: recorded"),
+              ("full", 300, "Full screen"), ("window", 300, "In a window"),
+              ("sceneryOn", 300, "Puzzle scenery shown"), ("sceneryOff", 300, "Puzzle scenery hidden"),
+              ("tipsOn", 300, "Tooltips on"), ("tipsOff", 300, "Tooltips off"),
+              ("infoOn", 300, "Part information offered"), ("infoOff", 300, "No part information")]
+    for number, (name, w, label) in enumerate(labels):
+        seq[name] = looks(a, art, table, 50 + number, w, 44, label)
+
+    def slider(id, x):
+        return {"id": id, "type": "scrollbar", "rect": [x, py + 40, 16, 226], "style": ["SMOOTH"],
+                "repeat": 4, "step": 1, "parts": bar_parts}
+
+    def rows(id, r, height):
+        return {"id": id, "type": "stringlist", "rect": list(r), "flags": ["TRACK", "TABSTOP"],
+                "style": ["NOTIFY", "WHOLEITEMS"], "itemHeight": height, "sortOrder": 1,
+                "colours": LIST_COLOURS, "textFlags": 0, "font": "FanglerSelectList.gkf"}
+
+    def bar(id, buddy, r):
+        return {"id": id, "type": "scrollbar", "rect": list(r), "style": ["SMOOTH", "ENDSTATE"], "buddy": buddy,
+                "repeat": 4, "step": 1, "parts": bar_parts}
+
+    main = [
+        button(11006, "user", (0, 0, 1, 1), 0, flags=["TRACK", "HIDDEN"]),
+        button(11000, "user", (0, 0, 800, 600), 1, flags=["NOMESSAGE"]),
+        push(11001, (460, 530, 140, 44), seq["cancel"], flags=["TABSTOP", "CANCEL"], tab=5),
+        push(11002, (20, 40, 130, 44), seq["sound"], flags=["TABSTOP"], tab=1),
+        push(11003, (20, 100, 130, 44), seq["music"], flags=["TABSTOP"], tab=2),
+        push(11004, (20, 160, 130, 44), seq["display"], flags=["TABSTOP"], tab=3),
+        push(11005, (620, 530, 140, 44), seq["ok"], flags=["TABSTOP", "DEFAULT"], tab=4),
+        push(11007, (40, 530, 64, 44), seq["help"], flags=["TABSTOP"], tab=6),
+    ]
+    sound_page = [
+        button(14000, "user", PREF_PAGE, pages["Sound"], flags=["NOMESSAGE"]),
+        push(14001, (px + 30, py + 60, 200, 44), seq["soundOn"], flags=["TABSTOP"], tab=1),
+        push(14003, (px + 30, py + 60, 200, 44), seq["soundOff"], flags=["TABSTOP", "HIDDEN"], tab=2),
+        push(14002, (px + 30, py + 300, 120, 44), seq["play"], flags=["TABSTOP"], tab=3),
+        slider(14004, px + 260),
+        rows(14005, (px + 300, py + 70, 140, 250), 25),
+        bar(14006, 14005, (px + 446, py + 70, 16, 250)),
+    ]
+    music_page = [
+        button(13000, "user", PREF_PAGE, pages["Music"], flags=["NOMESSAGE"]),
+        slider(13001, px + 30),
+        rows(13002, (px + 70, py + 70, 340, 242), 22),
+        bar(13003, 13002, (px + 420, py + 70, 16, 242)),
+        push(13004, (px + 70, py + 318, 200, 44), seq["none"], flags=["TABSTOP"], tab=1),
+        push(13005, (px + 70, py + 318, 200, 44), seq["midi"], flags=["TABSTOP", "HIDDEN"], tab=2),
+        push(13006, (px + 70, py + 318, 200, 44), seq["streamed"], flags=["TABSTOP", "HIDDEN"], tab=3),
+        button(13007, "user", (px + 420, py + 70, 16, 242), 44),
+    ]
+    graphics_page = [button(12000, "user", PREF_PAGE, pages["Display"], flags=["NOMESSAGE"])]
+    for row, (on, off, on_look, off_look) in enumerate(((12001, 12002, "full", "window"),
+                                                        (12004, 12005, "sceneryOn", "sceneryOff"),
+                                                        (12007, 12008, "tipsOn", "tipsOff"),
+                                                        (12010, 12011, "infoOn", "infoOff"))):
+        r = (px + 90, py + 70 + 70 * row, 300, 44)
+        graphics_page.append(push(on, r, seq[on_look], flags=["TABSTOP"], tab=2 * row + 1))
+        graphics_page.append(push(off, r, seq[off_look], flags=["TABSTOP", "HIDDEN"], tab=2 * row + 2))
+    return a, {"Preferences": main, "PrefSound": sound_page, "PrefMusic": music_page, "PrefGraphics": graphics_page}
+
+
 def menu_mask():
     """The mask: each button's shape painted with the palette entry of its value, 0 elsewhere."""
     # kog.pal's entries 1 to 9 (see data/CMakeLists.txt).
@@ -816,6 +902,9 @@ def files():
     icons.update({"SignIn2PlayAnim.json": setup_anim.source(),
                   "SignIn2PlayGames.json": interface("SignIn2Play.gka", games),
                   "SignIn2Play.json": interface("SignIn2Play.gka", player)})
+    prefs_anim, prefs = preferences(art)
+    icons["PreferencesAnim.json"] = prefs_anim.source()
+    icons.update({name + ".json": interface("Preferences.gka", buttons) for name, buttons in prefs.items()})
     text_files = screen_files(art, (("Amuzoria", showcase), ("Intro", intro), ("LoadingParts", loading),
                                     ("MainMenu", main_menu), ("FanglerSelect", fangler_select),
                                     ("FangleratorSolved", solved_dialog), ("FanglerTitle", title_card),

@@ -9,6 +9,7 @@
 #include "game/screens/Intro.h"
 #include "game/screens/LoadingParts.h"
 #include "game/screens/MainMenu.h"
+#include "game/screens/Preferences.h"
 #include "game/screens/SignIn.h"
 #include "game/screens/SignIn2Play.h"
 
@@ -20,6 +21,7 @@ void ResetFrontEndScreens() {
     ResetFanglerSelect();
     ResetEnvironmentDialog();
     ResetInfoPartDialog();
+    ResetPreferences();
     ResetSignIn();
     ResetSignIn2Play();
     ResetTwoPlayerMatch();

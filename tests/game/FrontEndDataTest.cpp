@@ -1,8 +1,10 @@
 // The shipped data set holds what the front end's screens look up: each interface with its ids,
 // classes, flags and sequences, the menu's mask with each button's value at its centre, the
 // sign's tables, the sounds, texts and help pages.
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/GKFileSource.h"
 #include "core/GKText.h"
@@ -273,6 +275,55 @@ TEST_F(FrontEndDataTest, SignInAndTheTwoPlayerSetUpHaveTheirButtons) {
     auto* playerName = dynamic_cast<GKIEditButton*>(GKFindButton(31108));
     ASSERT_NE(playerName, nullptr);
     EXPECT_EQ(playerName->maxLength, 10);
+}
+
+// The screen and its three pages, each page's buttons inside the page area, and the sounds the
+// sound page offers ("NNNNname" rows, each a shipped sound).
+TEST_F(FrontEndDataTest, PreferencesHasItsPagesAndTheirButtons) {
+    ASSERT_NE(Load("Preferences.gkv", "Preferences.gki"), nullptr);
+    EXPECT_TRUE(Button(11001)->Flags() & GKHS_CANCEL);
+    EXPECT_TRUE(Button(11005)->Flags() & GKHS_DEFAULT);
+    EXPECT_TRUE(Button(11006)->Flags() & GKHS_TRACK);
+    EXPECT_TRUE(Button(11006)->Flags() & GKHS_HIDDEN);
+    for (uint32_t id : {11002u, 11003u, 11004u, 11007u}) EXPECT_NE(GKFindButton(id), nullptr) << id;
+    struct Page {
+        const char* file;
+        std::vector<uint32_t> ids;
+        std::vector<uint32_t> sliders;
+    };
+    const Page pages[] = {
+        {"PrefSound.gki", {14000, 14001, 14002, 14003, 14004, 14005, 14006}, {14004}},
+        {"PrefMusic.gki", {13000, 13001, 13002, 13003, 13004, 13005, 13006, 13007}, {13001}},
+        {"PrefGraphics.gki", {12000, 12001, 12002, 12004, 12005, 12007, 12008, 12010, 12011}, {}},
+    };
+    const GKRect area{170, 11, 479, 370};
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.file);
+        std::unique_ptr<ProgInterface> page(LoadProgInterface(p.file, 0, nullptr));
+        ASSERT_NE(page, nullptr);
+        for (uint32_t id : p.ids) {
+            GKIButton* b = GKFindButton(id);
+            ASSERT_NE(b, nullptr) << id;
+            const GKRect r = b->Bounds();
+            EXPECT_TRUE(r.x >= area.x && r.y >= area.y && r.x + r.w <= area.x + area.w &&
+                        r.y + r.h <= area.y + area.h)
+                << id;
+        }
+        EXPECT_EQ(Button(p.ids[0])->Bounds().w, area.w);
+        for (uint32_t id : p.sliders) EXPECT_NE(dynamic_cast<GKIScrollBar*>(GKFindButton(id)), nullptr) << id;
+    }
+
+    ASSERT_TRUE(GKAddSourceFile(GK_SOUNDS_VOLUME, 0));
+    ASSERT_NE(GKText::Load(14000, "Sounds.gkt", 0), nullptr);
+    int rows = 0;
+    for (uint32_t id = 14000; const char* s = GKText::GetString(id); ++id, ++rows) {
+        ASSERT_GT(std::strlen(s), 4u) << s;
+        const std::string wave = "sx_" + std::string(s, 4) + ".wav";
+        EXPECT_TRUE(GKFileExists(wave.c_str(), false)) << s;
+    }
+    GKText::Unload(14000);
+    EXPECT_GE(rows, 10);
+    EXPECT_TRUE(GKFileExists("sx_3930.wav", false)) << "the slide's sound";
 }
 
 TEST_F(FrontEndDataTest, TheSoundsTextsAndPagesShip) {

@@ -156,7 +156,8 @@ TEST_F(MainMenuTest, EachButtonLeadsWhereItShould) {
         {10008, true,  kModeMenu, {}},
         {10008, false, kModeMenu, {}},
         {10009, false, kModeMenu, {}},
-        {10010, false, kModeMenu, {"PreferencesRun"}},
+        {10010, true,  kModeMenu, {}},
+        {10010, false, kModeMenu, {}},
         {10011, false, kModeMenu, {}},
         {10012, false, kModeMenu, {}},
         {10014, false, kModeMenu, {"ClearVoiceQueue", greeting, "SayVoiceLine 10 902 200"}},
@@ -173,7 +174,8 @@ TEST_F(MainMenuTest, EachButtonLeadsWhereItShould) {
         const GKRect r = c.id == 10015 ? SignOnScreen() : Rect(c.id);
         // Escape answers the quit question, closes the puzzle's title card, the how-to tour's
         // first lesson and the two-player set-up's first dialog.
-        const bool signInFirst = !c.signedIn && ((c.id >= 10005 && c.id <= 10008) || c.id == 10015);
+        const bool signInFirst =
+            !c.signedIn && ((c.id >= 10005 && c.id <= 10008) || c.id == 10010 || c.id == 10015);
         const std::string then = c.id == 10011 || c.id == 10005 || c.id == 10007 ? "wait 500\nkey escape"
                                  : c.id == 10008                                 ? "wait 200\nkey escape"
                                                                                  : "";
@@ -193,8 +195,9 @@ TEST_F(MainMenuTest, EachButtonLeadsWhereItShould) {
             return r.rfind("PlayTrack", 0) == 0 || r.rfind("AttachCredits", 0) == 0;
         });
         EXPECT_EQ(requests, c.requests);
-        EXPECT_TRUE(Player.IsSignedIn() || c.id == 10009 || c.id == 10010 || c.id == 10011 || c.id == 10012 ||
-                    c.id == 10014);
+        EXPECT_TRUE(Player.IsSignedIn() || c.id == 10009 || c.id == 10011 || c.id == 10012 || c.id == 10014);
+        constexpr uint32_t kPreferencesOk = 11005;
+        EXPECT_EQ(GKFindButton(kPreferencesOk) != nullptr, c.id == 10010);
         const auto& launched = platform::test::Launches();
         if (c.id == 10009 || c.id == 10012) {
             ASSERT_EQ(launched.size(), launches + 1);

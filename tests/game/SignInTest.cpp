@@ -327,7 +327,7 @@ TEST_F(SignInTest, SigningInGoesOnToTheScreenThatAsked) {
     // clang-format off
     const Case cases[] = {
         {2, kModeMenu, {}, false, 0},
-        {3, kModeMenu, {"PreferencesRun"}, false, 0},
+        {3, kModeMenu, {}, false, 0},
         {4, kModePuzzle, {}, false, 2},
         {5, kModeBuilder, {}, false, 0},
         {6, kModeMenu, {}, true, 1},
@@ -354,6 +354,8 @@ TEST_F(SignInTest, SigningInGoesOnToTheScreenThatAsked) {
         });
         EXPECT_EQ(requests, c.requests);
         EXPECT_EQ(SignIn2PlayIndex(), c.setUp ? 0 : -1);
+        constexpr uint32_t kPreferencesOk = 11005;
+        EXPECT_EQ(GKFindButton(kPreferencesOk) != nullptr, c.returnTo == 3);
     }
 }
 
