@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ScreenRedraw.h"
 #include "core/GKFileSource.h"
 #include "game/FanglerList.h"
 #include "game/GameText.h"
@@ -68,12 +69,6 @@ Setup& Bench() {
     return setup;
 }
 
-int64_t Drawn() {
-    int64_t n = 0;
-    for (GKHotspot* h = GKHotspotList.head; h; h = h->next) n += h->redrawCount != 0;
-    return n;
-}
-
 // A frame of the roll at f: the roll's own wipe, then the draw pass of what it changed.
 void RollFrame(benchmark::State& state) {
     Setup& s = Bench();
@@ -90,7 +85,7 @@ void RollFrame(benchmark::State& state) {
         FanglerSelectState().rollTimer.SetElapsed(ms);
         state.ResumeTiming();
         FanglerSelectRoll(roller, 0);
-        changed = Drawn();
+        changed = HotspotsToRedraw();
         GKHotspotDrawAll(0, 0);
         state.PauseTiming();
         // Back to the list at rest for the next frame.
@@ -113,14 +108,7 @@ BENCHMARK(RollFrame)->Arg(250)->Arg(750)->Unit(benchmark::kMicrosecond);
 
 void WholeRedrawAtRest(benchmark::State& state) {
     if (!Bench().ok) return state.SkipWithError("the data set (FanglerSelect.gkv) was not built");
-    int64_t hotspots = 0;
-    for (auto _ : state) {
-        for (GKHotspot* h = GKHotspotList.head; h; h = h->next) h->redrawCount = 1;
-        hotspots = Drawn();
-        GKHotspotDrawAll(0, 0);
-    }
-    state.counters["hotspots_drawn"] = double(hotspots);
-    if (hotspots < 15) state.SkipWithError("the screen has not its buttons");
+    RedrawWholeScreen(state, 15);
 }
 BENCHMARK(WholeRedrawAtRest)->Unit(benchmark::kMicrosecond);
 

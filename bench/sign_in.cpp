@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ScreenRedraw.h"
 #include "core/GKFileSource.h"
 #include "game/GameText.h"
 #include "game/PlayerRecord.h"
@@ -107,12 +108,6 @@ void ListingAndReads(benchmark::State& state) {
 }
 BENCHMARK(ListingAndReads)->Unit(benchmark::kMillisecond);
 
-int64_t Drawn() {
-    int64_t n = 0;
-    for (GKHotspot* h = GKHotspotList.head; h; h = h->next) n += h->redrawCount != 0;
-    return n;
-}
-
 bool ShowPreferences() {
     if (!Bench().ok) return false;
     if (!GKFindButton(kPreferencesOk)) {
@@ -133,7 +128,7 @@ void SlideFrame(benchmark::State& state) {
         SetPreferencesSlideElapsed(162);
         state.ResumeTiming();
         PreferencesSlide(nullptr, 0);
-        changed = Drawn();
+        changed = HotspotsToRedraw();
         GKHotspotDrawAll(0, 0);
         state.PauseTiming();
         SetPreferencesSlideElapsed(325);
@@ -148,14 +143,7 @@ BENCHMARK(SlideFrame)->Unit(benchmark::kMicrosecond);
 
 void WholeRedraw(benchmark::State& state) {
     if (!ShowPreferences()) return state.SkipWithError("the data set (Preferences.gkv) was not built");
-    int64_t hotspots = 0;
-    for (auto _ : state) {
-        for (GKHotspot* h = GKHotspotList.head; h; h = h->next) h->redrawCount = 1;
-        hotspots = Drawn();
-        GKHotspotDrawAll(0, 0);
-    }
-    state.counters["hotspots_drawn"] = double(hotspots);
-    if (hotspots < 10) state.SkipWithError("the screen has not its buttons");
+    RedrawWholeScreen(state, 10);
 }
 BENCHMARK(WholeRedraw)->Unit(benchmark::kMicrosecond);
 
