@@ -38,6 +38,12 @@ void PlaceOf(const Part* p, CollisionGrid::Slot& s) {
     s.height = p->height;
 }
 
+// Is the slot's part's rectangle the one it was filed with?
+bool FiledAsItIs(const CollisionGrid::Slot& s) {
+    const Part* p = s.part;
+    return p->x == s.x && p->y == s.y && p->width == s.width && p->height == s.height;
+}
+
 bool SamePlace(const CollisionGrid::Slot& a, const CollisionGrid::Slot& b) {
     return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && a.wide == b.wide;
 }
@@ -116,22 +122,16 @@ void Build(SimWorld& world, CollisionGrid& g) {
     g.built = true;
 }
 
-// Debug builds: every part is filed where its rectangle now is. It runs at every query, so a part
-// whose rectangle is the one its cells were taken from is passed without taking them again.
+// Debug builds: every part is filed with the rectangle it now has, which the query's answer reads.
 void CheckFiled(const CollisionGrid& g) {
 #ifndef NDEBUG
-    const CollisionGrid::Slot* slots = g.slots.data();
-    for (size_t i = 0, n = g.slots.size(); i < n; ++i) {
-        const CollisionGrid::Slot& s = slots[i];
+    for (const CollisionGrid::Slot& s : g.slots) {
         const Part* p = s.part;
-        if (p->x == s.x && p->y == s.y && p->width == s.width && p->height == s.height) continue;
-        CollisionGrid::Slot now;
-        PlaceOf(s.part, now);
-        if (SamePlace(s, now)) continue;
+        if (FiledAsItIs(s)) continue;
         std::fprintf(stderr,
                      "simulation check failed: part of type %d at (%d, %d) moved without UpdateBounds "
                      "while the collision grid was live\n",
-                     s.part->type, s.part->x, s.part->y);
+                     p->type, p->x, p->y);
         std::abort();
     }
 #else
@@ -144,20 +144,30 @@ void AllAfter(const CollisionGrid& g, int32_t after, std::vector<GridHit>& out) 
         out.push_back({i, g.slots[i].part});
 }
 
-// The set's slots after `after`, lowest first: the walk's order.
-void TakeSet(const CollisionGrid& g, uint64_t* set, int32_t after, std::vector<GridHit>& out) {
+// Does the slot's rectangle meet r, as the swept test compares them?
+bool Meets(const CollisionGrid::Slot& s, const GridRect& r) {
+    return r.left < s.x + s.width && r.right > s.x && r.top < s.y + s.height && r.bottom > s.y;
+}
+
+// The set's slots after `after` whose rectangles meet r, lowest first: the walk's order. A query's
+// cells hold several times the parts that meet it; they are told apart here, on the slots' own
+// copies of the rectangles, without reading the parts.
+void TakeSet(const CollisionGrid& g, uint64_t* set, int32_t after, const GridRect& r,
+             std::vector<GridHit>& out) {
     int32_t first = after + 1;
     if (first >= g.words * 64) return;
     set[first >> 6] &= ~uint64_t(0) << (first & 63);
+    const CollisionGrid::Slot* slots = g.slots.data();
     for (int32_t w = first >> 6; w < g.words; ++w)
         for (uint64_t bits = set[w]; bits; bits &= bits - 1) {
             int32_t slot = w * 64 + __builtin_ctzll(bits);
-            out.push_back({slot, g.slots[slot].part});
+            if (Meets(slots[slot], r)) out.push_back({slot, slots[slot].part});
         }
 }
 
-// The slot's part filed where its rectangle now is.
+// The slot's part filed where its rectangle now is. Most refiles find it unchanged.
 void Refile(CollisionGrid& g, int32_t slot) {
+    if (FiledAsItIs(g.slots[slot])) return;
     CollisionGrid::Slot now{g.slots[slot].part};
     PlaceOf(now.part, now);
     if (SamePlace(g.slots[slot], now)) {
@@ -232,6 +242,6 @@ const std::vector<GridHit>& QueryCollisionGrid(SimWorld& world, const GridRect& 
     ForEachCell(g, q, [set, words](const uint64_t* cell) {
         for (int32_t w = 0; w < words; ++w) set[w] |= cell[w];
     });
-    TakeSet(g, set, after, out);
+    TakeSet(g, set, after, r, out);
     return out;
 }

@@ -32,7 +32,7 @@ struct CollisionGrid {
         Part* part = nullptr;
         int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool wide = false;
-        int32_t x = 0, y = 0, width = 0, height = 0;  // the rectangle the cells were taken from
+        int32_t x = 0, y = 0, width = 0, height = 0;  // the rectangle filed, the part's own
     };
     bool active = false;
     bool built = false;
@@ -53,6 +53,7 @@ void InvalidateCollisionGrid(SimWorld& world);
 // After the part's x, y, width or height changed.
 void RefileInCollisionGrid(SimWorld& world, Part* part);
 // The parts after walk position `after` (-1: from the start) that may meet r, in walk order. The
-// answer includes every part whose rectangle meets r; it may include others. It is kept until
-// the next query.
+// answer includes every part whose rectangle meets r. While the grid is live it holds only those
+// and the parts spanning too many cells; a query spanning too many cells, or one outside the live
+// window, gets the whole walk after `after`. It is kept until the next query.
 const std::vector<GridHit>& QueryCollisionGrid(SimWorld& world, const GridRect& r, int32_t after);

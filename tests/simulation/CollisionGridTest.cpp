@@ -44,13 +44,22 @@ protected:
         }
         return out;
     }
-    // Every part meeting r is in the answer, which keeps the walk's order.
-    static void ExpectCovers(const GridRect& r) {
+    // Every part meeting r is in the answer, which keeps the walk's order. A query over few cells
+    // answers no other part but the one filed outside the buckets.
+    static void ExpectCovers(const GridRect& r, const Part* wide) {
         std::vector<Part*> answer = Answer(r);
-        for (Part* p : Meeting(r))
+        const std::vector<Part*> meeting = Meeting(r);
+        for (Part* p : meeting)
             EXPECT_NE(std::find(answer.begin(), answer.end(), p), answer.end())
                 << "part at (" << p->x << ", " << p->y << ") missed by (" << r.left << ", " << r.top << ")-("
                 << r.right << ", " << r.bottom << ")";
+        const bool fewCells = int64_t(r.right) - r.left < 200 && int64_t(r.bottom) - r.top < 200;
+        for (Part* p : answer) {
+            if (!fewCells || p == wide) continue;
+            EXPECT_NE(std::find(meeting.begin(), meeting.end(), p), meeting.end())
+                << "part at (" << p->x << ", " << p->y << ") does not meet (" << r.left << ", " << r.top
+                << ")-(" << r.right << ", " << r.bottom << ")";
+        }
     }
     int32_t box = 0, wedge = 0, ball = 0;
 };
@@ -77,7 +86,7 @@ TEST_F(CollisionGridTest, AnswersCoverEveryMeetingPartInWalkOrder) {
         {250, 250, 250, 250},
         {10, 10, 5, 5},
     };
-    for (const GridRect& r : rows) ExpectCovers(r);
+    for (const GridRect& r : rows) ExpectCovers(r, wide);
     std::vector<Part*> all = Answer({-2000, -2000, 2000, 2000});
     std::vector<Part*> walk;
     for (Part* p : Parts(Sim(), kListFixed | kListMoving)) walk.push_back(p);
@@ -135,6 +144,8 @@ TEST_F(CollisionGridTest, DebugBuildsStopOnAPartMovedBehindTheGridsBack) {
     BeginCollisionGrid(Sim());
     Answer({0, 0, 20, 20});
     p->x = 400;
+    EXPECT_DEATH(Answer({0, 0, 20, 20}), "moved without UpdateBounds");
+    p->x = 11;  // within its cells, but the answers read the rectangle it was filed with
     EXPECT_DEATH(Answer({0, 0, 20, 20}), "moved without UpdateBounds");
 }
 #endif

@@ -34,6 +34,14 @@ protected:
         EXPECT_EQ(got.runFlags, want.runFlags);
         EXPECT_EQ(got.shapeFlags, want.shapeFlags);
     }
+    // The mover as it was before a collision, filed again where it was; it keeps its place in the
+    // grid's walk, which the grid may have given it since.
+    static void Restore(Part* m, const Part& before) {
+        const int32_t slot = m->gridSlot;
+        *m = before;
+        m->gridSlot = slot;
+        RefileInCollisionGrid(Sim(), m);
+    }
 };
 
 // Every mover of a crowded scene collides three times from the same state: by the walks alone,
@@ -59,20 +67,17 @@ TEST_F(PairAnswersTest, AnAnswerMetAgainDoesWhatTheWalksDid) {
         const Part before = *m;
         const bool walked = CollidePart(Sim(), m);
         const Part byWalk = *m;
-        *m = before;
-        RefileInCollisionGrid(Sim(), m);
+        Restore(m, before);
         int64_t tests = Sim().segmentTests;
         EXPECT_EQ(CollidePart(Sim(), m, true), walked);
         keptTests += Sim().segmentTests - tests;
         ExpectSameOutcome(*m, byWalk);
-        *m = before;
-        RefileInCollisionGrid(Sim(), m);
+        Restore(m, before);
         tests = Sim().segmentTests;
         EXPECT_EQ(CollidePart(Sim(), m, true), walked);
         metTests += Sim().segmentTests - tests;
         ExpectSameOutcome(*m, byWalk);
-        *m = before;
-        RefileInCollisionGrid(Sim(), m);
+        Restore(m, before);
         hits += walked;
     }
     EXPECT_GT(hits, 20) << "the scene collides";
@@ -92,14 +97,12 @@ TEST_F(PairAnswersTest, AnOutlineLoadedAgainIsWalkedAfresh) {
     const Part before = *m;
     ASSERT_TRUE(CollidePart(Sim(), m, true)) << "it lands on the flat floor";
     const Part onFlat = *m;
-    *m = before;
-    RefileInCollisionGrid(Sim(), m);
+    Restore(m, before);
     // The same four points' count and image, but the right half of the top sunk by ten pixels.
     TypeBuilder(41).Points(40, 20, {{0, 0}, {20, 0}, {39, 10}, {39, 19}}).Fixed().Build();
     const bool hit = CollidePart(Sim(), m, true);
     const Part afresh = *m;
-    *m = before;
-    RefileInCollisionGrid(Sim(), m);
+    Restore(m, before);
     EXPECT_EQ(CollidePart(Sim(), m), hit);
     ExpectSameOutcome(afresh, *m);
     EXPECT_NE(afresh.y, onFlat.y) << "the sunk floor takes the box lower";
