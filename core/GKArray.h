@@ -15,7 +15,8 @@ enum GKArrayFlags : uint32_t {
 // The library's growable array. Elements are stored by value and moved as raw bytes (realloc,
 // memmove), hence trivially copyable element types only. The header is public and starts all
 // zero; the owner sets blockSize (the growth step) and flags. Each mutating operation asks GKCheck
-// whether it may run and leaves the array unchanged when a check fails.
+// whether it may run and leaves the array unchanged when a check fails; only a failed check calls
+// it, so that an append that fits is a store and a count.
 template <typename T>
 requires std::is_trivially_copyable_v<T>
 class GKArray {
@@ -50,7 +51,7 @@ public:
     // copied.
     GKArray& operator=(const GKArray& source) {
         if (this == &source) return *this;
-        if (GKCheck(ReadOnly(), "GKArray::operator= - Array is read only")) return *this;
+        if (Refused(ReadOnly(), "GKArray::operator= - Array is read only")) return *this;
         Reset();
         elementHook = nullptr;
         compare = nullptr;
@@ -62,7 +63,11 @@ public:
     }
 
     bool Append(const T& element) {
-        if (GKCheck(ReadOnly(), "GKArray::Append - Array is read only")) return false;
+        if (Refused(ReadOnly(), "GKArray::Append - Array is read only")) return false;
+        if (count < capacity) {
+            data[count++] = element;
+            return true;
+        }
         const T copy = element;  // element may live inside data, which growth can move
         if (!GrowTo(count + 1)) return false;
         data[count++] = copy;
@@ -71,8 +76,8 @@ public:
 
     // index may equal count (an append); beyond that, nothing happens.
     bool Insert(int32_t index, const T& element) {
-        if (GKCheck(ReadOnly(), "GKArray::Insert - Array is read only")) return false;
-        if (GKCheck(index < 0 || index > count, "GKArray::Insert - Index out of range")) return false;
+        if (Refused(ReadOnly(), "GKArray::Insert - Array is read only")) return false;
+        if (Refused(index < 0 || index > count, "GKArray::Insert - Index out of range")) return false;
         const T copy = element;
         if (!GrowTo(count + 1)) return false;
         std::memmove(static_cast<void*>(data + index + 1), data + index, Bytes(count - index));
@@ -82,7 +87,7 @@ public:
     }
 
     void Remove(int32_t index) {
-        if (GKCheck(ReadOnly(), "GKArray::Remove - Array is read only")) return;
+        if (Refused(ReadOnly(), "GKArray::Remove - Array is read only")) return;
         if (index < 0 || index >= count) return;
         if (elementHook) elementHook(&data[index], 0);
         std::memmove(static_cast<void*>(data + index), data + index + 1, Bytes(count - index - 1));
@@ -92,7 +97,7 @@ public:
 
     // Adds one element at the end (zeroed with GKArrayZeroSlots), then calls the hook on it.
     bool Increment() {
-        if (GKCheck(ReadOnly(), "GKArray::Increment - Array is read only")) return false;
+        if (Refused(ReadOnly(), "GKArray::Increment - Array is read only")) return false;
         if (!GrowTo(count + 1)) return false;
         if (flags & GKArrayZeroSlots) ZeroSlots(count, 1);
         ++count;
@@ -101,7 +106,7 @@ public:
     }
 
     void Decrement() {
-        if (GKCheck(ReadOnly(), "GKArray::Decrement - Array is read only")) return;
+        if (Refused(ReadOnly(), "GKArray::Decrement - Array is read only")) return;
         if (count <= 0) return;
         if (elementHook) elementHook(&data[count - 1], 0);
         if (flags & GKArrayZeroSlots) ZeroSlots(count - 1, 1);
@@ -111,7 +116,7 @@ public:
     // Grows or shrinks to n elements one at a time, so the hook sees each added element and each
     // removed one (from the last backwards). A negative n counts as 0.
     bool SetSize(int32_t n) {
-        if (GKCheck(ReadOnly(), "GKArray::SetSize - Array is read only")) return false;
+        if (Refused(ReadOnly(), "GKArray::SetSize - Array is read only")) return false;
         if (n < 0) n = 0;
         if (capacity < n && !Resize(n)) return false;
         while (count < n)
@@ -122,7 +127,7 @@ public:
 
     // Makes room for an element at index (the count is unchanged).
     bool Reserve(int32_t index) {
-        if (GKCheck(ReadOnly(), "GKArray::Reserve - Array is read only")) return false;
+        if (Refused(ReadOnly(), "GKArray::Reserve - Array is read only")) return false;
         if (index < 0 || index + int64_t{1} <= count) return true;
         if (index + int64_t{1} <= capacity) return true;
         return Resize(index + 1);
@@ -131,14 +136,14 @@ public:
     // Sets the capacity to n rounded up to a multiple of blockSize, never below count; n <= 0
     // Resets. An allocation failure Resets the array and returns false.
     bool Resize(int32_t n) {
-        if (GKCheck(ReadOnly(), "GKArray::Resize - Array is read only")) return false;
+        if (Refused(ReadOnly(), "GKArray::Resize - Array is read only")) return false;
         if (n <= 0) {
             Reset();
             return true;
         }
-        if (GKCheck(data && !(flags & GKArrayOwnsData), "GKArray::Resize - Don't own array, cannot realloc"))
+        if (Refused(data && !(flags & GKArrayOwnsData), "GKArray::Resize - Don't own array, cannot realloc"))
             return false;
-        if (GKCheck(blockSize <= 0, "GKArray::Resize - Block size is 0")) return false;
+        if (Refused(blockSize <= 0, "GKArray::Resize - Block size is 0")) return false;
         int64_t wanted = n < count ? count : n;
         int64_t rounded = (wanted + blockSize - 1) / blockSize * blockSize;
         void* grown = nullptr;
@@ -158,7 +163,7 @@ public:
 
     // Drops every element (through the hook when there is one); the storage is kept.
     void Clear() {
-        if (GKCheck(ReadOnly(), "GKArray::Clear - Array is read only")) return;
+        if (Refused(ReadOnly(), "GKArray::Clear - Array is read only")) return;
         if (elementHook) {
             while (count > 0) Decrement();
         } else if (flags & GKArrayZeroSlots) {
@@ -169,7 +174,7 @@ public:
 
     // Clear, free owned storage, and zero data, capacity, count and flags.
     void Reset() {
-        if (GKCheck(ReadOnly(), "GKArray::Reset - Array is read only")) return;
+        if (Refused(ReadOnly(), "GKArray::Reset - Array is read only")) return;
         Clear();
         if (flags & GKArrayOwnsData) std::free(data);
         data = nullptr;
@@ -180,25 +185,25 @@ public:
 
     // Sorts with compare (not stable).
     void Sort() {
-        if (GKCheck(ReadOnly(), "GKArray::Sort - Array is read only")) return;
-        if (GKCheck(compare == nullptr, "GKArray::Sort - No compare function available")) return;
+        if (Refused(ReadOnly(), "GKArray::Sort - Array is read only")) return;
+        if (Refused(compare == nullptr, "GKArray::Sort - No compare function available")) return;
         if (count > 1) QuickSort(0, count - 1);
     }
 
     // An index outside 0..count-1 is reported and answered with a zeroed scratch element, so a
     // caller's mistake never reads or writes outside the storage.
     T& operator[](int32_t index) {
-        if (GKCheck(index < 0 || index >= count, "GKArray::operator[] - Index is invalid")) return Scratch();
+        if (Refused(index < 0 || index >= count, "GKArray::operator[] - Index is invalid")) return Scratch();
         return data[index];
     }
     const T& operator[](int32_t index) const { return const_cast<GKArray&>(*this)[index]; }
 
     T& First() {
-        if (GKCheck(count <= 0, "GKArray::First - Array is empty!")) return Scratch();
+        if (Refused(count <= 0, "GKArray::First - Array is empty!")) return Scratch();
         return data[0];
     }
     T& Last() {
-        if (GKCheck(count <= 0, "GKArray::Last - Array is empty!")) return Scratch();
+        if (Refused(count <= 0, "GKArray::Last - Array is empty!")) return Scratch();
         return data[count - 1];
     }
 
@@ -209,6 +214,8 @@ public:
 
 private:
     bool ReadOnly() const { return (flags & GKArrayReadOnly) != 0; }
+    // GKCheck's answer, asked only when the check fails.
+    static bool Refused(bool failed, const char* message) { return failed && GKCheck(true, message); }
     static size_t Bytes(int64_t n) { return n > 0 ? static_cast<size_t>(n) * sizeof(T) : 0; }
 
     void ZeroSlots(int64_t first, int64_t n) {
