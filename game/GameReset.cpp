@@ -24,6 +24,7 @@
 #include "game/TwoPlayerState.h"
 #include "game/VoiceQueue.h"
 #include "game/screens/FrontEndScreens.h"
+#include "game/screens/HintDialogs.h"
 #include "game/screens/PlayfieldScreens.h"
 #include "game/screens/ProfHowTo.h"
 #include "game/screens/ProfIntro.h"
@@ -60,6 +61,7 @@ void ResetGame() {
     PartsBin::ResetForTest();
     ResetPlayfieldScreens();
     ResetSolutionDialog();
+    ResetHintDialogs();
     ResetFrontEndScreens();
     ResetStepRequests();
     ResetVoiceQueue();

@@ -436,7 +436,10 @@ bool LoadLevelFile(const char* path, std::vector<std::string>* refused) {
     level.levelFileVersion = d.version;
     level.hints.Clear();
     ApplyHeader(d);
-    if (d.hasHints) level.hints = d.hints;
+    if (d.hasHints) {
+        level.hints = d.hints;
+        level.hints.PlaceRead();
+    }
     // Records of type ids without a type are read and dropped: references to them are none.
     std::vector<Part*> table = Sim().loadTable;
     for (size_t i = 0; i < table.size(); ++i)

@@ -18,6 +18,7 @@
 #include "game/screens/FanglerSelect.h"
 #include "game/screens/FanglerTitle.h"
 #include "game/screens/FangleratorSolved.h"
+#include "game/screens/HintDialogs.h"
 #include "game/screens/InfoPart.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/Preferences.h"
@@ -55,7 +56,7 @@ void DialogDepthStep() {
 }
 void PuzzleEditingStep() { UpdatePuzzleEditing(); }
 void PartsBinHotKeysStep() { PartsBin::Instance().HandleHotKeys(); }
-bool HintMarkerEditingStep() { return false; }
+bool HintMarkerEditingStep() { return Level().hints.Current() != nullptr; }
 // The dialog shows the selected part's type; the part asked about is the selected one meanwhile.
 void PartInfoStep(Part* part) {
     Part*& selected = Sim().context.selectedPart;
@@ -67,7 +68,7 @@ void PartInfoStep(Part* part) {
 void ProgrammablePartStep(Part*) {}
 void GoalEditorStep() { SolutionDialogRun(); }
 void MainMenuStep() { MainMenuRun(); }
-void HintPromptStep() {}
+void HintPromptStep() { HintPromptShow(); }
 void ProfessorHelpStep(uint32_t hotspot) { ProfPlayfieldHelpRun(hotspot); }
 // The first puzzle of the tutorial and easy categories, while it is not solved.
 void ProfessorIntroStep() {
@@ -92,6 +93,7 @@ void PuzzleEnterStep() {
     const GKRect& field = w.draw.playfield.Rect();
     w.context.scrollX = -field.x;
     w.context.scrollY = -field.y;
+    Level().hints.Reposition();
     InvalidateView(w, 1);
 }
 void MusicPlayTrackStep(int32_t track) {

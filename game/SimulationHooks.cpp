@@ -1,6 +1,7 @@
 #include "game/SimulationHooks.h"
 
 #include "game/GameExit.h"
+#include "game/LevelState.h"
 #include "game/PartDisplayOrder.h"
 #include "game/PartsBin.h"
 #include "game/ProgramLoop.h"
@@ -51,6 +52,7 @@ void InstallSimulationHooks() {
     hooks.findHotspotArea = FindHotspotArea;
     hooks.redrawHotspotsIn = RedrawHotspotsIn;
     hooks.showRefreshState = ShowRefreshState;
+    hooks.drawHintMarker = [] { Level().hints.DrawCurrentMarker(); };
     hooks.pumpCurrentLoop = [](int32_t rate) {
         if (CurrentLoop) CurrentLoop->Pump(rate);
     };

@@ -135,6 +135,70 @@ def file_chooser(art):
     return a, buttons
 
 
+
+
+
+# The hint markers' dialogs, one volume: the viewer, the builder's prompt and the editor of a marker.
+MOUTH_FRAMES = 10
+
+
+def hint_dialogs(art):
+    table = "HintsArt"
+    a = fe.Animation(480, 300, {1: table + ".gkb"})
+    backs = {}
+    for number, (name, w, h, title) in enumerate([("viewer", 440, 260, "Hint"), ("prompt", 420, 230, "Hints"),
+                                                  ("make", 480, 300, None)]):
+        backs[name] = a.sequence(1 + number, [fe.frame(w, h, fe.bitmap(1, fe.panel(art, table, w, h, title)))])
+    place = fe.looks(a, art, table, 4, 130, 40, "Place")
+    seq = {}
+    for number, (name, w, label) in enumerate([("ok", 110, "OK"), ("help", 50, "?"), ("again", 110, "Again"),
+                                               ("new", 170, "New hint"), ("hide", 170, "Hide hints"),
+                                               ("show", 170, "Show hints"), ("cancel", 110, "Cancel"),
+                                               ("done", 110, "Done"), ("remove", 110, "Remove")]):
+        seq[name] = fe.looks(a, art, table, 10 + number, w, 40, label)
+    moved = fe.looks(a, art, table, 8, 130, 40, "Move")
+    assert place == 4 and moved == 8
+    # The professor's mouth: frame F + k open by k's distance from closed (F + 5).
+    mouths = []
+    for k in range(MOUTH_FRAMES):
+        opening = 2 if k == 5 else 4 + 2 * abs(5 - k)
+        body = ('<circle cx="40" cy="40" r="36" fill="#d7a37b"/><ellipse cx="40" cy="58" rx="14" ry="%d" fill="#500818"/>'
+                % (opening // 2))
+        mouths.append(fe.frame(80, 80, fe.bitmap(1, art.cel(table, fe.svg(body, 80, 80)))))
+    a.sequence(31, mouths)
+    viewer = [
+        fe.button(19000, "user", (0, 0, 440, 260), backs["viewer"]),
+        fe.button(19010, "user", (20, 60, 80, 80), 31, flags=["TRACK"]),
+        fe.field(19004, (110, 60, 310, 130), style=("READONLY", "MULTILINE", "VCENTRE")),
+        fe.push(19002, (20, 204, 50, 40), seq["help"], flags=["TABSTOP"], tab=3),
+        fe.push(19008, (160, 204, 110, 40), seq["again"], flags=["TABSTOP"], tab=2),
+        fe.push(19001, (310, 204, 110, 40), seq["ok"], flags=["TABSTOP", "DEFAULT", "CANCEL"], tab=1),
+    ]
+    prompt = [
+        fe.button(19100, "user", (0, 0, 420, 230), backs["prompt"]),
+        fe.field(19106, (20, 56, 380, 40)),
+        fe.push(19102, (20, 110, 170, 40), seq["new"], flags=["TABSTOP"], tab=1),
+        fe.push(19103, (230, 110, 170, 40), seq["hide"], flags=["TABSTOP"], tab=2),
+        fe.push(19104, (230, 110, 170, 40), seq["show"], flags=["TABSTOP"], tab=3),
+        fe.push(19101, (155, 170, 110, 40), seq["cancel"], flags=["TABSTOP", "CANCEL"], tab=4),
+    ]
+    text = {"id": 19207, "type": "edit", "rect": [20, 64, 440, 130], "flags": ["TRACK", "TABSTOP"],
+            "style": ["MULTILINE", "NOTIFY"], "maxLength": 255, "margins": [6, 4, 6, 4], "colours": NAME_COLOURS,
+            "text": "", "font": fe.DIALOG_FONT}
+    make = [
+        fe.button(19200, "user", (0, 0, 480, 300), backs["make"]),
+        fe.field(19205, (20, 14, 440, 40), fe.DIALOG_TITLE_FONT),
+        text,
+        fe.field(19206, (20, 196, 440, 30), words="Place the hint, then write it."),
+        fe.push(19202, (20, 244, 50, 40), seq["help"], flags=["TABSTOP"], tab=5),
+        fe.push(19203, (84, 244, 110, 40), seq["remove"], flags=["TABSTOP"], tab=4),
+        fe.push(19204, (206, 244, 130, 40), place, flags=["TABSTOP"], tab=3),
+        fe.push(19201, (350, 244, 110, 40), seq["done"], flags=["TABSTOP", "DEFAULT", "CANCEL"], tab=2),
+    ]
+    return a, {"Hints": viewer, "HintPrompt": prompt, "HintMake": make}
+
+
+
 # The goal editor's four layouts: M (moving parts) and S (fixed parts, judged by states only), each
 # N (plain) and A (with the order number and the minimum test count).
 GOAL_LAYOUTS = {"MN": (False, False), "SN": (True, False), "MA": (False, True), "SA": (True, True)}
@@ -222,6 +286,10 @@ def files():
     art = fe.Art()
     anim, seq = goal_dialog_looks(art)
     goal = {"SolutionDialogAnim.json": anim.source()}
+    hints, layouts = hint_dialogs(art)
+    goal["HintsAnim.json"] = hints.source()
+    for name, buttons in layouts.items():
+        goal[name + ".json"] = fe.interface("Hints.gka", buttons)
     for layout, (fixed, advanced) in GOAL_LAYOUTS.items():
         goal["SolutionDialog%s.json" % layout] = fe.interface("SolutionDialog.gka", goal_layout(seq, fixed, advanced))
     return fe.screen_files(art, (("SaveFangler", save_screen), ("SaveLoad", save_load), ("FileChooser", file_chooser)),

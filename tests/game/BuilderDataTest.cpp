@@ -1,6 +1,6 @@
 // The shipped data set holds what the builder's save screen, its Save/Load chooser, the game's
-// file chooser and the goal editor look up: their interfaces with the ids, classes and flags the
-// handlers use, the game texts they show and every offered type's name in the goal-state table.
+// file chooser, the goal editor and the hint markers' dialogs look up: their interfaces with the ids, classes
+// and flags the handlers use, the game texts they show and every offered type's name in the goal-state table.
 #include <memory>
 #include <string>
 
@@ -10,6 +10,7 @@
 #include "game/PartDisplayOrder.h"
 #include "game/ProgInterface.h"
 #include "game/screens/SolutionDialog.h"
+#include "graphics/GKAnim.h"
 #include "simulation/run/SolveLookup.h"
 #include "simulation/run/SolveWords.h"
 #include "simulation/world/PartPool.h"
@@ -73,6 +74,31 @@ TEST_F(BuilderDataTest, TheFileChooserHoldsItsButtons) {
     EXPECT_TRUE(Has(27005, GKHS_DEFAULT));
     EXPECT_TRUE(Has(27006, GKHS_CANCEL));
     EXPECT_EQ(As<GKIEditButton>(27004)->maxLength, 255);
+}
+
+// The hint markers' dialogs: the viewer's text, its ten-frame mouth and its OK; the prompt's Cancel
+// is Escape's; the editor's Done is Enter's and Escape's, Place has its two looks (sequences 4 and
+// 8), the text takes 255 characters.
+TEST_F(BuilderDataTest, TheHintDialogsHoldTheirButtons) {
+    ASSERT_TRUE(MountVolume("Hints.gkv"));
+    ASSERT_NE(LoadScreen("Hints.gki"), nullptr);
+    EXPECT_NE(As<GKIEditButton>(19004), nullptr);
+    for (uint32_t id : {19001u, 19002u, 19008u}) EXPECT_NE(As<GKIPushButton>(id), nullptr) << id;
+    ASSERT_NE(GKFindButton(19010), nullptr);
+    EXPECT_EQ(GKGetButtonAnim(19010)->GetSequenceLength(int32_t(GKFindButton(19010)->sequence)), 10);
+    EXPECT_TRUE(Has(19001, GKHS_CANCEL));
+    ASSERT_NE(LoadScreen("HintPrompt.gki"), nullptr);
+    for (uint32_t id = 19101; id <= 19104; ++id) EXPECT_NE(As<GKIPushButton>(id), nullptr) << id;
+    EXPECT_NE(As<GKIEditButton>(19106), nullptr);
+    EXPECT_TRUE(Has(19101, GKHS_CANCEL));
+    ASSERT_NE(LoadScreen("HintMake.gki"), nullptr);
+    for (uint32_t id = 19201; id <= 19204; ++id) EXPECT_NE(As<GKIPushButton>(id), nullptr) << id;
+    for (uint32_t id : {19205u, 19206u, 19207u}) EXPECT_NE(As<GKIEditButton>(id), nullptr) << id;
+    EXPECT_TRUE(Has(19201, GKHS_DEFAULT));
+    EXPECT_TRUE(Has(19201, GKHS_CANCEL));
+    for (int32_t sequence : {4, 8})
+        EXPECT_EQ(GKGetButtonAnim(19204)->GetSequenceLength(sequence), 3) << sequence;
+    EXPECT_EQ(As<GKIEditButton>(19207)->maxLength, 255);
 }
 
 // Each layout: OK is Enter's and Escape's, the goal kinds are radio buttons next to one another (the
@@ -141,22 +167,10 @@ TEST_F(BuilderDataTest, EveryOfferedTypeIsNamedInTheGoalStateTable) {
 
 TEST_F(BuilderDataTest, TheTextsTheScreensShowExist) {
     GameText::Load();
-    for (auto [section, item] : {std::pair{1, 5},
-                                 {2, 1},
-                                 {2, 2},
-                                 {2, 3},
-                                 {2, 5},
-                                 {2, 6},
-                                 {2, 7},
-                                 {2, 10},
-                                 {2, 11},
-                                 {2, 12},
-                                 {2, 14},
-                                 {4, 10},
-                                 {4, 11},
-                                 {4, 12},
-                                 {4, 13},
-                                 {4, 14}}) {
+    for (auto [section, item] :
+         {std::pair{1, 5}, {2, 1},  {2, 2},  {2, 3},  {2, 5},  {2, 6},  {2, 7},  {2, 10},
+          {2, 11},         {2, 12}, {2, 14}, {4, 0},  {4, 1},  {4, 10}, {4, 11}, {4, 12},
+          {4, 13},         {4, 14}, {4, 15}, {4, 16}, {4, 17}, {4, 18}, {4, 19}}) {
         const char* text = GameText::Get(section, item);
         EXPECT_TRUE(text && *text) << section << ", " << item;
     }

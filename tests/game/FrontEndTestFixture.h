@@ -53,6 +53,18 @@ inline std::string FixtureLevelName(int32_t category, int32_t n) {
     return name;
 }
 
+// Scripted typing, a character a frame (a field reads one per frame); no spaces, as a scripted
+// text line is trimmed.
+inline std::string TypedEach(const std::string& text, int gapMs = 20) {
+    std::string script;
+    for (char c : text) script += std::string("text ") + c + "\nwait " + std::to_string(gapMs) + "\n";
+    return script;
+}
+// The letter answering the game's message box, typed well after it opens.
+inline std::string BoxAnswer(const char* letter) {
+    return std::string("wait 3000\ntext ") + letter + "\nwait 200\n";
+}
+
 // The front end's screens over the main window, the program folder on the search path as beside
 // the game, driven by script one frame at a time of whatever loop is current, on the virtual
 // clock; the effects (3000-3999) and the music (999-1098) are recorded.

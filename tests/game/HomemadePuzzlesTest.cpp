@@ -323,13 +323,7 @@ TEST_F(HomemadePuzzlesTest, TheTutorialSavesUnderTheNextFreeNumber) {
 }
 
 // Typing into a field, a character a frame (a field reads one per frame), then Enter.
-std::string Typed(const std::string& text) {
-    std::string script = "wait 200\n";
-    for (char c : text) script += std::string("text ") + c + "\nwait 20\n";
-    return script + "key enter\n";
-}
-// The letter answering the message box that shows.
-std::string Answer(const char* letter) { return std::string("wait 3000\ntext ") + letter + "\nwait 200\n"; }
+std::string Typed(const std::string& text) { return "wait 200\n" + TypedEach(text) + "key enter\n"; }
 
 // The game's chooser by keys: a missing file is refused on open, an existing one asked about on
 // save, a name with a separator refused; Escape cancels and keeps the folder. Off until the name
@@ -338,7 +332,7 @@ std::string Answer(const char* letter) { return std::string("wait 3000\ntext ") 
 TEST_F(HomemadePuzzlesTest, DISABLED_TheGamesChooserByTyping) {
     Touch(folder + "Home0001.kog");
     HomemadeFolder = "kept";
-    ASSERT_TRUE(platform::test::LoadInputScript(Typed("Missing.kog") + Answer("o") + "key escape\n"));
+    ASSERT_TRUE(platform::test::LoadInputScript(Typed("Missing.kog") + BoxAnswer("o") + "key escape\n"));
     EXPECT_EQ(ChooseFanglerFile("Load", folder.c_str(), 4, ""), std::nullopt);
     EXPECT_FALSE(platform::test::InputPending()) << "the box took its answer";
     EXPECT_EQ(HomemadeFolder, "kept");
@@ -347,11 +341,11 @@ TEST_F(HomemadePuzzlesTest, DISABLED_TheGamesChooserByTyping) {
     EXPECT_EQ(HomemadeFolder, folder);
     // Save over it: No stays, Replace answers; the name gets its extension.
     ASSERT_TRUE(
-        platform::test::LoadInputScript(Typed("Home0001") + Answer("n") + "key enter\n" + Answer("r")));
+        platform::test::LoadInputScript(Typed("Home0001") + BoxAnswer("n") + "key enter\n" + BoxAnswer("r")));
     EXPECT_EQ(ChooseFanglerFile("Save", folder.c_str(), 0, ""), folder + "Home0001.kog");
     EXPECT_FALSE(platform::test::InputPending());
     HomemadeFolder = "kept";
-    ASSERT_TRUE(platform::test::LoadInputScript(Typed("a/b") + Answer("o") + "key escape\n"));
+    ASSERT_TRUE(platform::test::LoadInputScript(Typed("a/b") + BoxAnswer("o") + "key escape\n"));
     EXPECT_EQ(ChooseFanglerFile("Save", folder.c_str(), 0, ""), std::nullopt);
     EXPECT_EQ(HomemadeFolder, "kept");
 }
@@ -381,7 +375,7 @@ TEST_F(HomemadePuzzlesTest, DISABLED_TheGamesChooserEntersAFolderOnAClick) {
     const std::string sub = std::to_string(left + 100) + " " + std::to_string(top + 96 + 30 + 15);
     const std::string click =
         "wait 200\nmove " + sub + "\npress left " + sub + "\nwait 60\nrelease left " + sub + "\n";
-    ASSERT_TRUE(platform::test::LoadInputScript(click + Typed("Deep") + Answer("o") + "key escape\n"));
+    ASSERT_TRUE(platform::test::LoadInputScript(click + Typed("Deep") + BoxAnswer("o") + "key escape\n"));
     EXPECT_EQ(ChooseFanglerFile("Load", folder.c_str(), 4, ""), std::nullopt) << "open adds no extension";
     ASSERT_TRUE(platform::test::LoadInputScript(click + Typed("Deep.kog")));
     EXPECT_EQ(ChooseFanglerFile("Load", folder.c_str(), 4, ""), folder + "Sub/Deep.kog");

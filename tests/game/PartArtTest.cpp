@@ -1,6 +1,7 @@
 // The shipped editor art and palette, and the start-up steps that take them up.
 #include <gtest/gtest.h>
 
+#include "game/HintSet.h"
 #include "game/StartupSteps.h"
 #include "graphics/GKAnim.h"
 #include "graphics/GKMemoryBuffer.h"
@@ -19,18 +20,26 @@ bool SameColour(const GKPalette::Entry& e, GKColor rgb) {
 
 }  // namespace
 
-// Six dashes, horizontal ones for the three placement modes and then vertical ones, and an icon
-// of 36 x 36 at the start of each of the 13 hover sequences.
-TEST_F(PartArtTest, TheShippedHandlesHoldSixDashesAndThirteenIconSequences) {
+// Six dashes, horizontal ones for the three placement modes and then vertical ones, the hint
+// markers (44 x 43) as entries 45 and 46, and an icon of 36 x 36 at the start of each of the 13
+// hover sequences.
+TEST_F(PartArtTest, TheShippedHandlesHoldSixDashesTheMarkersAndThirteenIconSequences) {
     ASSERT_TRUE(GKAddSourceFile(GK_PARTS_VOLUME, 0)) << "build the data set (fang_data) first";
     GKBitmapTable* dashes = GKBitmapTable::Load("handles.gkb", 0x80);
     ASSERT_NE(dashes, nullptr);
-    ASSERT_EQ(dashes->Count(), 6);
+    ASSERT_EQ(dashes->Count(), kHintMarkerDownBitmap + 1);
     for (int32_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         GKBitmap* dash = dashes->GetBitmap(i);
         ASSERT_NE(dash, nullptr);
         EXPECT_EQ(dash->width > dash->height, i < 3);
+    }
+    for (int32_t marker : {kHintMarkerUpBitmap, kHintMarkerDownBitmap}) {
+        SCOPED_TRACE(marker);
+        GKBitmap* b = dashes->GetBitmap(marker);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->width, kHintMarkerW);
+        EXPECT_EQ(b->height, kHintMarkerH);
     }
     dashes->Remove();
     GKAnim* icons = GKAnim::Load("handles.gka", nullptr);
