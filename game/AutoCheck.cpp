@@ -212,12 +212,7 @@ bool IsFullScreenScenery(const Part* p) {
            p->height >= header.height - 16;
 }
 
-bool Qualifies(const Part* p, int32_t pass) {
-    if (pass == 1) return p->playFlags & kPlayHost;
-    if (p->playFlags & (kPlayScenery | kPlayHost)) return false;
-    // Belts and ropes hang on other parts: picking one up unhooks it.
-    return p->type != kBelt && p->type != kRopeA && p->type != kRopeB;
-}
+
 
 // The first part of the pass's list not handled yet that the pass takes. Each step starts at the
 // list's head: a drop puts its part back in sorted order, so walking on could skip parts.
@@ -230,7 +225,7 @@ Part* NextQualifying(int32_t pass) {
                              int(p->value));
             p->shapeFlags |= kShapeChecked;
         }
-        if (Qualifies(p, pass)) return p;
+        if (AutoCheckTakes(p, pass)) return p;
     }
     return nullptr;
 }
@@ -245,8 +240,16 @@ bool Inside(const GKRect& r, int32_t x, int32_t y) {
     return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
 }
 
-// The part a click at this point of the playfield's buffer would take into the hand, or null.
-Part* PickAt(int32_t x, int32_t y) {
+}  // namespace
+
+bool AutoCheckTakes(const Part* p, int32_t pass) {
+    if (pass == 1) return p->playFlags & kPlayHost;
+    if (p->playFlags & (kPlayScenery | kPlayHost)) return false;
+    // Belts and ropes hang on other parts: picking one up unhooks it.
+    return p->type != kBelt && p->type != kRopeA && p->type != kRopeB;
+}
+
+Part* AutoCheckPickAt(int32_t x, int32_t y) {
     SimWorld& w = Sim();
     GKInputState.mouseX = x;
     GKInputState.mouseY = y;
@@ -254,11 +257,7 @@ Part* PickAt(int32_t x, int32_t y) {
     return picked && HitTestEditHandles(w, picked) == kEditPickUp ? picked : nullptr;
 }
 
-// Where the mouse takes the part: the centre of its box, or where the centre falls outside its
-// shape (a ramp's slope), the point of its box nearest the centre at which the editor's pick
-// takes it; failing that the nearest at which the pick takes another part there (two parts at
-// one spot), else the centre, clamped into the playfield.
-platform::Point PickPoint(Part* p) {
+platform::Point AutoCheckAimPoint(Part* p) {
     SimWorld& w = Sim();
     const GKRect area = w.draw.playfield.Rect();
     const int32_t left = p->x - w.context.scrollX, top = p->y - w.context.scrollY;
@@ -269,7 +268,7 @@ platform::Point PickPoint(Part* p) {
     const PlayfieldCursorState savedCursor = w.playfieldCursor;
     platform::Point found{std::clamp(cx, area.x, std::max(area.x, area.x + area.w - 1)),
                           std::clamp(cy, area.y, std::max(area.y, area.y + area.h - 1))};
-    if (!Inside(area, cx, cy) || PickAt(cx, cy) != p) {
+    if (!Inside(area, cx, cy) || AutoCheckPickAt(cx, cy) != p) {
         constexpr int32_t kStep = 4;
         int64_t bestOwn = -1, bestOther = -1;
         platform::Point own{}, other{};
@@ -278,7 +277,7 @@ platform::Point PickPoint(Part* p) {
                 if (!Inside(area, x, y)) continue;
                 const int64_t d = int64_t(x - cx) * (x - cx) + int64_t(y - cy) * (y - cy);
                 if (bestOwn >= 0 && d >= bestOwn) continue;
-                const Part* picked = PickAt(x, y);
+                const Part* picked = AutoCheckPickAt(x, y);
                 if (picked == p) {
                     bestOwn = d;
                     own = {x, y};
@@ -299,9 +298,11 @@ platform::Point PickPoint(Part* p) {
     return found;
 }
 
+namespace {
+
 // Points the mouse at the part on screen.
 void AimAt(Part* p) {
-    platform::Point screen = PickPoint(p);
+    platform::Point screen = AutoCheckAimPoint(p);
     if (platform::IsWindowAlive(GKMainWindow)) screen = platform::ClientToScreen(GKMainWindow, screen);
     GKSetMousePos(screen.x, screen.y);
     GKPumpMessages(0, false);
@@ -311,12 +312,14 @@ void AimAt(Part* p) {
 void TakePart(Part* p) {
     CheckerState& s = State();
     s.cursor = p;
-    AimAt(p);
     s.countdown = 2;
     s.savedLocked = p->playFlags & kPlayLocked;
     s.savedPlaced = p->runFlags & kRunPlacedByPuzzle;
+    // Cleared before aiming: the aim looks for a point where the press picks the part up, and a
+    // locked part shows no pick-up handle.
     p->playFlags &= ~kPlayLocked;
     p->runFlags &= ~kRunPlacedByPuzzle;
+    AimAt(p);
     p->shapeFlags |= kShapeChecked;
     if (!s.savedLocked && !s.savedPlaced && (p->playFlags & kPlayProgrammable) && p->type != kDriftingBall &&
         FindGoalRow(Sim(), p) >= 0)

@@ -7,6 +7,7 @@
 
 namespace {
 constexpr int32_t kKeptMargin = 4;  // a part kept in the field shows at least this much of it
+constexpr int32_t kFarMargin = 4;   // a dropped part's position stays this far inside the far sides
 }
 
 EditorGrid EditorGridOf(const Part* part) {
@@ -26,8 +27,13 @@ int32_t SnapOnAxis(int32_t p, int32_t size, int32_t limit, int32_t step, int32_t
     return p;
 }
 
-bool OnEditorGrid(const Part* part) {
-    EditorGrid g = EditorGridOf(part);
-    return g.step == 0 || (SnapDown(part->startX, g.step, g.offsetX) == part->startX &&
-                           SnapDown(part->startY, g.step, g.offsetY) == part->startY);
+EditorDropPoint EditorDropPlace(const Part* part, int32_t x, int32_t y, int32_t fieldW, int32_t fieldH) {
+    const EditorGrid g = EditorGridOf(part);
+    return {SnapOnAxis(x, part->boxW, fieldW - kFarMargin, g.step, g.offsetX),
+            SnapOnAxis(y, part->boxH, fieldH - kFarMargin, g.step, g.offsetY)};
+}
+
+bool OnEditorGrid(const Part* part, int32_t fieldW, int32_t fieldH) {
+    const EditorDropPoint at = EditorDropPlace(part, part->startX, part->startY, fieldW, fieldH);
+    return at.x == part->startX && at.y == part->startY;
 }

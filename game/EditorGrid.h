@@ -18,5 +18,12 @@ inline int32_t SnapDown(int32_t p, int32_t step, int32_t offset) { return (p & ~
 // A position on one axis for a box of `size` whose far limit is `limit`: on the grid, kept from
 // passing the limit and from leaving the playfield's near side entirely.
 int32_t SnapOnAxis(int32_t p, int32_t size, int32_t limit, int32_t step, int32_t offset);
-// Whether the part starts where the editor could have dropped it.
-bool OnEditorGrid(const Part* part);
+// Where the editor drops the part when it is carried to (x, y) in a playfield of the size given:
+// on its grid, with its position kept from passing the far side less 4 and its box from leaving
+// the near side entirely.
+struct EditorDropPoint {
+    int32_t x = 0, y = 0;
+};
+EditorDropPoint EditorDropPlace(const Part* part, int32_t x, int32_t y, int32_t fieldW, int32_t fieldH);
+// Whether a drop at the part's start puts it back there, in a playfield of the size given.
+bool OnEditorGrid(const Part* part, int32_t fieldW, int32_t fieldH);

@@ -367,12 +367,11 @@ void DropPart() {
     InvalidatePart(w, part, 0);
     const SimContext& c = w.context;
     const EditorState& e = Editor();
-    const EditorGrid grid = EditorGridOf(part);
-    const int32_t limitX = c.levelHeader.width - 4, limitY = c.levelHeader.height - 4;
-    part->x = SnapOnAxis(c.scrollX - e.grabOffsetX + GKInputState.mouseX, part->boxW, limitX, grid.step,
-                         grid.offsetX);
-    part->y = SnapOnAxis(c.scrollY - e.grabOffsetY + GKInputState.mouseY, part->boxH, limitY, grid.step,
-                         grid.offsetY);
+    const EditorDropPoint at =
+        EditorDropPlace(part, c.scrollX - e.grabOffsetX + GKInputState.mouseX,
+                        c.scrollY - e.grabOffsetY + GKInputState.mouseY, c.levelHeader.width, c.levelHeader.height);
+    part->x = at.x;
+    part->y = at.y;
     UpdateBounds(w, part);
     OrientPulleys(w, part);
     const bool beltOutOfReach = part->belt && !BeltInReach(w, part->belt);

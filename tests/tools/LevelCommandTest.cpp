@@ -414,9 +414,9 @@ TEST_F(LevelCommand, CheckNamesWhatAnAuthoredPuzzleKeeps) {
         {"pick",
          puzzle(
              named + hint +
-             R"(, "parts": [{ "type": 0, "at": [200, 200] }, { "type": 0, "at": [196, 196], "locked": true }], )" +
+             R"(, "parts": [{ "type": 0, "at": [200, 200] }, { "type": 0, "at": [200, 200], "locked": true }], )" +
              goal),
-         "part 0 (type 0) at (200, 200): the pick at its middle takes part 1 (type 0)"},
+         ": the checker's pick takes part"},
     };
     for (const Case& c : cases) ExpectCheck(c.what, c.source, c.fault);
 }
@@ -447,7 +447,7 @@ TEST_F(LevelCommand, CheckNamesWhatAShippedPuzzleMustKeep) {
     struct Case {
         const char* what;
         const char* parts;
-        const char* extra;
+        std::string extra;
         const char* fault;
     };
     const char* goal = R"(, "goals": [ { "part": 0, "rect": [0, 0, 100, 100] } ])";
@@ -466,6 +466,26 @@ TEST_F(LevelCommand, CheckNamesWhatAShippedPuzzleMustKeep) {
         {"inside a wall",
          R"({ "type": 0, "at": [40, 40] }, { "type": 1, "at": [8, 40], "size": [96, 16], "locked": true })",
          goal, "part 1 (type 0) at (40, 40) overlaps a placed part: it cannot be dropped there"},
+        {"locked off grid",
+         R"({ "type": 0, "at": [40, 40] }, { "type": 1, "at": [4, 200], "size": [96, 16], "locked": true })", goal,
+         "part 1 (type 1) at (4, 200) is off the editor's grid: a drop there puts it at (8, 200)"},
+        {"past the far side",
+         R"({ "type": 0, "at": [40, 40] }, { "type": 1, "at": [568, 200], "size": [16, 16], "locked": true })", goal,
+         "part 1 (type 1) at (568, 200) is off the editor's grid: a drop there puts it at (552, 200)"},
+        {"locked in a wall",
+         R"({ "type": 0, "at": [40, 40] }, { "type": 1, "at": [8, 200], "size": [96, 16], "locked": true },
+            { "type": 1, "at": [40, 184], "size": [16, 48], "locked": true })",
+         goal, "(type 1) at (40, 184) overlaps a placed part: it cannot be dropped there"},
+        {"gear on the grid of 8", R"({ "type": 0, "at": [40, 40] }, { "type": 14, "at": [100, 200], "locked": true })",
+         goal, "(type 14) at (100, 200) is off the editor's grid: a drop there puts it at (96, 200)"},
+        {"order", R"({ "type": 0, "at": [40, 40] }, { "type": 0, "at": [80, 40], "list": "fixed" })", goal,
+         "is not in its list's sorted order: dropped, it moves"},
+        {"air", R"({ "type": 0, "at": [40, 40] })", std::string(goal) + R"(, "air": 129)",
+         "the air is 129, outside the dialog's 0 to 128"},
+        {"gravity", R"({ "type": 0, "at": [40, 40] })", std::string(goal) + R"(, "gravity": 513)",
+         "the gravity is 513, outside the dialog's 0 to 512"},
+        {"background", R"({ "type": 0, "at": [40, 40] })", std::string(goal) + R"(, "background": 3000000)",
+         "the background 3000000 is none of the dialog's colours"},
         {"locked belt", R"({ "type": 14, "at": [104, 200], "locked": true }, { "type": 86, "at": [200, 200] },
                            { "type": 8, "at": [0, 0], "locked": true })",
          R"(, "belts": [{"belt": 2, "wheels": [0, 1]}], "goals": [{"part": 0}])",
@@ -493,6 +513,11 @@ TEST_F(LevelCommand, CheckRefusesStoredVersionsAndReferencesOutOfRange) {
     far[goalPart] = 9;
     ASSERT_EQ(Run({"level", "check", WriteBytes("far.lev", far), "--parts", GK_PARTS_VOLUME}), 1);
     EXPECT_NE(errors.find("goal part 9 is outside -1 to 0"), std::string::npos) << errors;
+    std::vector<uint8_t> gap = bytes;  // the first row emptied, its goal in the second
+    std::copy_n(gap.begin() + goalPart, 16, gap.begin() + goalPart + 16);
+    gap[goalPart] = gap[goalPart + 1] = 0xFF;
+    ASSERT_EQ(Run({"level", "check", WriteBytes("gap.lev", gap), "--parts", GK_PARTS_VOLUME}), 1);
+    EXPECT_NE(errors.find("goal row 2 comes after an empty row"), std::string::npos) << errors;
     std::vector<uint8_t> cut(bytes.begin(), bytes.end() - 3);
     ASSERT_EQ(Run({"level", "check", WriteBytes("cut.lev", cut), "--parts", GK_PARTS_VOLUME}), 1);
     EXPECT_NE(errors.find("the file ends at byte " + std::to_string(cut.size()) + ", inside goal row 8 of 8"),

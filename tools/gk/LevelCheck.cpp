@@ -10,15 +10,19 @@
 #include <set>
 
 #include "core/GKInputState.h"
+#include "game/AutoCheck.h"
 #include "game/EditorGrid.h"
 #include "game/LevelState.h"
 #include "game/PartDisplayOrder.h"
 #include "simulation/edit/EditSupport.h"
 #include "simulation/edit/Picking.h"
 #include "simulation/physics/Links.h"
+#include "simulation/draw/PartColours.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/run/Goals.h"
+#include "simulation/world/Environment.h"
 #include "simulation/world/PartIndex.h"
+#include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
@@ -103,13 +107,7 @@ void CheckParts(const gk::StoredLevel& level, std::vector<std::string>& faults) 
         }
         if ((p->playFlags & kPlayBuilderMark) && Locked(p))
             faults.push_back(PartName(p) + " is marked spare but locked: it never reaches the parts bin");
-        if (Locked(p))
-            CheckAttachments(p, faults);
-        else if (p->type != kBelt && p->type != kRopeA && !OnEditorGrid(p))
-            faults.push_back(PartAt(p) + " is movable but off the editor's grid");
-        // The batch checker picks each movable part up and drops it where it was.
-        if (!Locked(p) && PartsOverlap(Sim(), p))
-            faults.push_back(PartAt(p) + " overlaps a placed part: it cannot be dropped there");
+        if (Locked(p)) CheckAttachments(p, faults);
         for (size_t k = 0; k < i; ++k) {
             const Part* q = parts[k];
             if (q->startX == p->startX && q->startY == p->startY &&
@@ -212,20 +210,69 @@ void CheckSolution(std::vector<std::string>& faults) {
                                       std::tuple{kShapeMirrorY, kRunMayMirrorY, "top to bottom"}})
             if ((p->startShapeFlags & bit) && !(type.initRunFlags & may))
                 faults.push_back(PartAt(p) + " is mirrored " + axis + ", which its type does not allow");
-        if (p->type == kBelt || IsRopeType(p->type)) continue;
-        // The editor's pick at the middle of the part's box takes it.
-        GKInputState.mouseX = p->startX + p->boxW / 2 - Sim().context.scrollX;
-        GKInputState.mouseY = p->startY + p->boxH / 2 - Sim().context.scrollY;
-        // A wheel's belt and an end's rope are taken by a pick on the part that carries them.
-        Part* picked = PickPartAtCursor(Sim(), nullptr);
-        const bool carried = picked && ((p->belt && p->belt->beltPart == picked) ||
-                                        (p->rope[0] && p->rope[0]->ropePart == picked) ||
-                                        (p->rope[1] && p->rope[1]->ropePart == picked));
-        if (picked != p && !carried)
-            faults.push_back(PartAt(p) + ": the pick at its middle takes " +
-                             (picked ? PartName(picked) : std::string("nothing")));
     }
     if (free == 0) faults.push_back("the puzzle has no free part: nothing comes from the bin");
+}
+
+bool SamePlace(const Part* a, const Part* b) {
+    return PartType(Sim(), a->type).mass == PartType(Sim(), b->type).mass && a->startX == b->startX &&
+           a->startY == b->startY;
+}
+
+// The batch checker's moves, made as it makes them on the puzzle shown solved (the spares in the
+// bin): each part a pass takes, in its order, picked up where the checker aims with its locked
+// bits cleared, dropped on the editor's grid where it was, and put back in its list in sorted
+// order. The pick has to take that part, the drop has to leave it where it was with nothing there
+// refusing it, and the list has to keep its order (parts of one mass at one place may swap).
+void CheckPickAndDrop(std::vector<std::string>& faults) {
+    SimWorld& w = Sim();
+    const LevelHeader& field = w.context.levelHeader;
+    w.context.selectedPart = nullptr;
+    // The checker moves the parts in the builder, whose handles the pick meets.
+    const int32_t mode = w.context.gameMode;
+    w.context.gameMode = kModeBuilder;
+    // The mouse reaches the whole playfield: its view is as large as it is.
+    const GKRect view = w.draw.playfield.Rect();
+    w.draw.playfield.Set(w.draw.playfield.Buffer(), {-w.context.scrollX, -w.context.scrollY, field.width, field.height});
+    // The spares wait in the bin.
+    for (Part* p : gk::LevelParts())
+        if (p->playFlags & kPlayBuilderMark) UnlinkPart(w, p);
+    std::set<const Part*> handled;
+    for (int32_t pass = 1; pass <= 3; ++pass) {
+        for (;;) {
+            Part* p = (pass == 3 ? w.movingList : w.fixedList).next;
+            while (p && (handled.count(p) || !AutoCheckTakes(p, pass))) p = p->next;
+            if (!p) break;
+            handled.insert(p);
+            const uint32_t playFlags = p->playFlags, runFlags = p->runFlags;
+            p->playFlags &= ~kPlayLocked;
+            p->runFlags &= ~kRunPlacedByPuzzle;
+            const platform::Point aim = AutoCheckAimPoint(p);
+            const Part* picked = AutoCheckPickAt(aim.x, aim.y);
+            p->playFlags = playFlags;
+            p->runFlags = runFlags;
+            if (picked != p)
+                faults.push_back(PartAt(p) + ": the checker's pick takes " +
+                                 (picked ? PartName(picked) : std::string("nothing")));
+            const EditorDropPoint at = EditorDropPlace(p, p->startX, p->startY, field.width, field.height);
+            if (at.x != p->startX || at.y != p->startY)
+                faults.push_back(PartAt(p) + " is off the editor's grid: a drop there puts it at (" +
+                                 std::to_string(at.x) + ", " + std::to_string(at.y) + ")");
+            if (PartsOverlap(w, p))
+                faults.push_back(PartAt(p) + " overlaps a placed part: it cannot be dropped there");
+            const std::vector<Part*> before = gk::LevelParts();
+            MovePartToList(w, p);
+            const std::vector<Part*> after = gk::LevelParts();
+            for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+                if (before[i] != after[i] && !SamePlace(before[i], after[i])) {
+                    faults.push_back(PartAt(p) + " is not in its list's sorted order: dropped, it moves " +
+                                     PartName(before[i]) + " from its place");
+                    break;
+                }
+        }
+    }
+    w.context.gameMode = mode;
+    w.draw.playfield.Set(w.draw.playfield.Buffer(), view);
 }
 
 // The name, the text and the hints the player reads.
@@ -243,6 +290,32 @@ void CheckTexts(const gk::StoredLevel& level, std::vector<std::string>& faults) 
         if (m.text[0] && !InsideField(m.x, m.y, 0, 0))
             faults.push_back("hint " + std::to_string(i + 1) + " at (" + std::to_string(m.x) + ", " +
                              std::to_string(m.y) + ") is not inside the playfield");
+    }
+}
+
+// The air, gravity and background the environment dialog offers: its sliders' ranges and the
+// part colours.
+void CheckEnvironment(std::vector<std::string>& faults) {
+    const LevelHeader& h = Sim().context.levelHeader;
+    if (h.air < 0 || h.air > kAirSettingMax)
+        faults.push_back("the air is " + std::to_string(h.air) + ", outside the dialog's 0 to 128");
+    if (h.gravity < 0 || h.gravity > kGravitySettingMax)
+        faults.push_back("the gravity is " + std::to_string(h.gravity) + ", outside the dialog's 0 to 512");
+    const int32_t colour = FindPartColour(h.background);
+    if (colour == kNoPartColour && FindPartColour(GetPartColourEntry(kNoPartColour)) != FindPartColour(h.background))
+        faults.push_back("the background " + std::to_string(h.background) + " is none of the dialog's colours");
+}
+
+// The goal rows from the first without a gap: the goal table stops at the first empty row.
+void CheckGoalRows(const gk::StoredLevel& level, std::vector<std::string>& faults) {
+    bool empty = false;
+    for (size_t g = 0; g < level.goals.size(); ++g) {
+        if (level.goals[g].part < 0) {
+            empty = true;
+        } else if (empty) {
+            faults.push_back("goal row " + std::to_string(g + 1) + " comes after an empty row");
+            break;
+        }
     }
 }
 
@@ -277,6 +350,10 @@ std::vector<std::string> gk::LevelFaults(const StoredLevel& level) {
     CheckParts(level, faults);
     CheckSolution(faults);
     CheckGoals(faults);
+    CheckGoalRows(level, faults);
+    CheckEnvironment(faults);
+    // Last: the moves leave the lists in the order the checker's drops give.
+    CheckPickAndDrop(faults);
     return faults;
 }
 
