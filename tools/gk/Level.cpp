@@ -50,15 +50,14 @@ build --out DIR takes many sources and writes each as DIR/NAME.lev. dump prints 
 build, dump, build gives the same bytes, and for any file the game reads, dump then build gives
 the bytes the game saves after reading it; --raw prints the fields as stored. check says what a
 shipped puzzle keeps: references its parts can take, a name of 1 to 35 characters, a text, 1 to 8
-hints, goals (rows without a gap, has-goals 1, no minimum test count), air, gravity and background
-as the environment dialog offers them, parts, hints and goals inside the playfield, a free part, a
-solution the player rebuilds from the bin (sizes the handles reach, frames turning reaches, flips
-its type allows), and the batch checker's moves made as it makes them (each part it moves taken
-by its pick, dropped back on the editor's grid where it was with nothing there refusing it, its
-list keeping its order); a folder
-or volume also as the set the game finds: FnglCCNN.lev from 00 without gaps in categories 00 to
-05, at least 10 in each, at most 375, no two of one name, every type of the builder's category A
-used but 32, 33, 34 and 65. list prints a line per puzzle of a folder or volume: its name, free parts
+hints, goals (rows without a gap, has-goals 1, no minimum test count), parts, hints and goals inside
+the playfield, a free part, a solution the player rebuilds from the bin (sizes the handles reach,
+frames turning reaches, flips its type allows), and the batch checker's moves made as it makes them
+(each part it moves taken by its pick, dropped back on the editor's grid where it was with nothing
+there refusing it, its list keeping its order); a folder or volume also as the set the game finds:
+FnglCCNN.lev from 00 without gaps in categories 00 to 05, at least 10 in each, at most 375, no two
+of one name, every type of the builder's category A used but 32, 33, 34 and 65. list prints a line
+per puzzle of a folder or volume: its name, free parts
 and spares (type x count), hints, goals, the frame its solution solves by in mode 9, and the types
 no puzzle before it uses. run opens the level in a mode and runs it headless, printing
 "solved|stopped frames=N hash=H" (exit 0 solved, 1 not, 2 a bad file); --png DIR writes each

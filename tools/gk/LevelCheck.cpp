@@ -17,10 +17,8 @@
 #include "simulation/edit/EditSupport.h"
 #include "simulation/edit/Picking.h"
 #include "simulation/physics/Links.h"
-#include "simulation/draw/PartColours.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/run/Goals.h"
-#include "simulation/world/Environment.h"
 #include "simulation/world/PartIndex.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
@@ -293,19 +291,6 @@ void CheckTexts(const gk::StoredLevel& level, std::vector<std::string>& faults) 
     }
 }
 
-// The air, gravity and background the environment dialog offers: its sliders' ranges and the
-// part colours.
-void CheckEnvironment(std::vector<std::string>& faults) {
-    const LevelHeader& h = Sim().context.levelHeader;
-    if (h.air < 0 || h.air > kAirSettingMax)
-        faults.push_back("the air is " + std::to_string(h.air) + ", outside the dialog's 0 to 128");
-    if (h.gravity < 0 || h.gravity > kGravitySettingMax)
-        faults.push_back("the gravity is " + std::to_string(h.gravity) + ", outside the dialog's 0 to 512");
-    const int32_t colour = FindPartColour(h.background);
-    if (colour == kNoPartColour && FindPartColour(GetPartColourEntry(kNoPartColour)) != FindPartColour(h.background))
-        faults.push_back("the background " + std::to_string(h.background) + " is none of the dialog's colours");
-}
-
 // The goal rows from the first without a gap: the goal table stops at the first empty row.
 void CheckGoalRows(const gk::StoredLevel& level, std::vector<std::string>& faults) {
     bool empty = false;
@@ -351,7 +336,6 @@ std::vector<std::string> gk::LevelFaults(const StoredLevel& level) {
     CheckSolution(faults);
     CheckGoals(faults);
     CheckGoalRows(level, faults);
-    CheckEnvironment(faults);
     // Last: the moves leave the lists in the order the checker's drops give.
     CheckPickAndDrop(faults);
     return faults;
