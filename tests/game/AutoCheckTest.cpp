@@ -98,9 +98,10 @@ protected:
     std::string output_;
 };
 
-// Every fixture: one solves; one does not before the move; two ramps at one spot; ropes (the 76
-// rope is left on its hangers); a shelf the pick cannot reach; a belt's wheels whose drop takes
-// the belt off, which changes the order and shortens the lists.
+// Every fixture: one solves; one does not before the move; belted gears close together, each
+// picked and dropped on its own; ropes (the 76 rope is left on its hangers); a shelf the pick
+// cannot reach; a belt's wheels whose drop takes the belt off, which changes the order and
+// shortens the lists.
 TEST_F(AutoCheckTest, ChecksEveryPuzzleOfTheRangeAndEndsTheGame) {
     Range(0, 9999);
     EXPECT_EQ(RunGame(), 0);
