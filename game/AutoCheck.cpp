@@ -212,8 +212,6 @@ bool IsFullScreenScenery(const Part* p) {
            p->height >= header.height - 16;
 }
 
-
-
 // The first part of the pass's list not handled yet that the pass takes. Each step starts at the
 // list's head: a drop puts its part back in sorted order, so walking on could skip parts.
 Part* NextQualifying(int32_t pass) {

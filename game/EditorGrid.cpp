@@ -8,7 +8,7 @@
 namespace {
 constexpr int32_t kKeptMargin = 4;  // a part kept in the field shows at least this much of it
 constexpr int32_t kFarMargin = 4;   // a dropped part's position stays this far inside the far sides
-}
+}  // namespace
 
 EditorGrid EditorGridOf(const Part* part) {
     if (part->playFlags & kPlayKeptInField) return {};

@@ -367,9 +367,9 @@ void DropPart() {
     InvalidatePart(w, part, 0);
     const SimContext& c = w.context;
     const EditorState& e = Editor();
-    const EditorDropPoint at =
-        EditorDropPlace(part, c.scrollX - e.grabOffsetX + GKInputState.mouseX,
-                        c.scrollY - e.grabOffsetY + GKInputState.mouseY, c.levelHeader.width, c.levelHeader.height);
+    const EditorDropPoint at = EditorDropPlace(part, c.scrollX - e.grabOffsetX + GKInputState.mouseX,
+                                               c.scrollY - e.grabOffsetY + GKInputState.mouseY,
+                                               c.levelHeader.width, c.levelHeader.height);
     part->x = at.x;
     part->y = at.y;
     UpdateBounds(w, part);

@@ -231,7 +231,8 @@ void CheckPickAndDrop(std::vector<std::string>& faults) {
     w.context.gameMode = kModeBuilder;
     // The mouse reaches the whole playfield: its view is as large as it is.
     const GKRect view = w.draw.playfield.Rect();
-    w.draw.playfield.Set(w.draw.playfield.Buffer(), {-w.context.scrollX, -w.context.scrollY, field.width, field.height});
+    w.draw.playfield.Set(w.draw.playfield.Buffer(),
+                         {-w.context.scrollX, -w.context.scrollY, field.width, field.height});
     // The spares wait in the bin.
     for (Part* p : gk::LevelParts())
         if (p->playFlags & kPlayBuilderMark) UnlinkPart(w, p);
