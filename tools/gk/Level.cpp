@@ -54,7 +54,7 @@ hints, goals (rows without a gap, has-goals 1, no minimum test count), parts, hi
 the playfield, a free part, a solution the player rebuilds from the bin (sizes the handles reach,
 frames turning reaches, flips its type allows), and the batch checker's moves made as it makes them
 (each part it moves taken by its pick, dropped back on the editor's grid where it was with nothing
-there refusing it, its list keeping its order); a folder or volume also as the set the game finds:
+there refusing it and its belt's wheels in reach, its list keeping its order); a folder or volume also as the set the game finds:
 FnglCCNN.lev from 00 without gaps in categories 00 to 05, at least 10 in each, at most 375, no two
 of one name, every type of the builder's category A used but 32, 33, 34 and 65. list prints a line
 per puzzle of a folder or volume: its name, free parts
