@@ -27,8 +27,8 @@ bool FitsHere(SimWorld& world, const Part* part) {
     return !PartsOverlap(world, part) && (!part->belt || BeltInReach(world, part->belt));
 }
 
-// Flips for trying: the trial-flip flag is set and startShapeFlags follows each flip while the
-// object lives; afterwards both are as they were.
+// Flips for trying: the trial-flip flag is set and startShapeFlags (and the start frame of a type
+// whose turn sets it) follow each flip while the object lives; afterwards all are as they were.
 class TrialFlips {
 public:
     TrialFlips(SimWorld& world, Part* part)
@@ -36,11 +36,13 @@ public:
           part_(part),
           flip_(PartType(world, part->type).Flip),
           savedStart_(part->startShapeFlags),
+          savedStartFrame_(part->startFrame),
           savedTrial_(world.trialFlip) {
         world_.trialFlip = true;
     }
     ~TrialFlips() {
         part_->startShapeFlags = savedStart_;
+        part_->startFrame = savedStartFrame_;
         world_.trialFlip = savedTrial_;
     }
     TrialFlips(const TrialFlips&) = delete;
@@ -79,6 +81,7 @@ private:
     Part* part_;
     PartFlipFn flip_;
     uint32_t savedStart_;
+    int32_t savedStartFrame_;
     bool savedTrial_;
 };
 

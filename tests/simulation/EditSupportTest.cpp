@@ -126,6 +126,21 @@ TEST_F(EditSupport, TheQuarterTurnIsOfferedWhenSomeTurnFits) {
     }
 }
 
+// A turn that takes the start frame with it, as the pipes' turns do.
+void TurnWithStart(SimWorld&, Part* p, int32_t code) {
+    if (code == kFlipTurn) p->frame = p->startFrame = (p->frame + 1) % 4;
+}
+
+// Asking which controls a part shows tries its turns; the start frame the run resets to stays.
+TEST_F(EditSupport, TheTurnTrialsKeepTheStartFrame) {
+    PartType(Sim(), box).Flip = TurnWithStart;
+    Part* p = PlaceWith(box, 100, 100, kRunMayMirrorX | kRunMayMirrorY, 0, 0);
+    p->frame = p->startFrame = 3;
+    EXPECT_EQ(GetPartControls(Sim(), p) & kControlFlips, kControlFlips);
+    EXPECT_EQ(p->frame, 3);
+    EXPECT_EQ(p->startFrame, 3);
+}
+
 std::vector<int32_t> flipCodes;
 
 // A turn that never comes back to where it started.
