@@ -10,9 +10,12 @@ and the source keeps its category's counts: free parts, spares (categories 03 an
 hints. gk level check, which the data build runs over the set, holds each file to the rest (--check
 runs it here too).
 
-Usage: check_puzzles.py --gk GK --parts Parts.gkv [--jobs N] [--check] [--png DIR] [SOURCE...]
+Usage: check_puzzles.py --gk GK --parts Parts.gkv [--jobs N] [--check] [--free-parts-only] [--png DIR]
+                        [SOURCE...]
 Without sources it takes every puzzle of categories 01-05 in data/levels. --png DIR also writes a
 contact sheet of each puzzle's mode-9 run (every 40th frame) as DIR/<name>.png, for a look.
+--free-parts-only leaves out the mode-9 and mode-0 runs, as CI does: ShippedPuzzlesTest runs both
+for every built-in puzzle and the batch checker's check over the set runs mode 9 again.
 Exit 0 when every puzzle keeps every rule; 1 with a line per fault.
 """
 import argparse
@@ -117,8 +120,9 @@ def prepare(path, src_dir):
 
 
 class Checker:
-    def __init__(self, gk, parts, work, check_files):
+    def __init__(self, gk, parts, work, check_files, free_parts_only=False):
         self.gk, self.parts, self.work, self.check_files = gk, parts, work, check_files
+        self.free_parts_only = free_parts_only
 
     def gk_run(self, *args):
         return subprocess.run([self.gk, *args, "--parts", self.parts], capture_output=True, text=True)
@@ -162,14 +166,16 @@ class Checker:
         if png_dir:
             png = self.work / (puzzle.name + "-frames")
             shutil.rmtree(png, ignore_errors=True)
-        solved, frames = self.run(lev, 9, png)
-        if solved is None:
-            faults.append(f"mode 9: {frames}")
-        elif not solved:
-            faults.append(f"mode 9 does not solve by frame {LIMIT}")
+        solved, frames = None, "not run"
+        if png or not self.free_parts_only:
+            solved, frames = self.run(lev, 9, png)
+            if solved is None:
+                faults.append(f"mode 9: {frames}")
+            elif not solved:
+                faults.append(f"mode 9 does not solve by frame {LIMIT}")
         if png:
             sheet(png, pathlib.Path(png_dir) / (puzzle.name + ".png"))
-        if self.run(lev, 0, limit=RUN_FRAMES)[0]:
+        if not self.free_parts_only and self.run(lev, 0, limit=RUN_FRAMES)[0]:
             faults.append("mode 0 (free parts in the bin) solves")
         for level, part in puzzle.variants.items():
             if part is None:
@@ -178,7 +184,9 @@ class Checker:
                 faults.append(f"without {part}: {errors[level]}")
             elif self.run(lev_dir / (level + ".lev"), 9, limit=RUN_FRAMES)[0]:
                 faults.append(f"solves with {part} left in the bin")
-        summary = f"{puzzle.name}: {'solved' if solved else 'UNSOLVED'} at {frames}, free {len(puzzle.needed)}" + (
+        shown = "solution not run" if solved is None and frames == "not run" else (
+            f"{'solved' if solved else 'UNSOLVED'} at {frames}")
+        summary = f"{puzzle.name}: {shown}, free {len(puzzle.needed)}" + (
             f" + {len(puzzle.spares)} spare" if puzzle.spares else "")
         return [f"{puzzle.name}: {f}" for f in faults], summary
 
@@ -200,6 +208,7 @@ def main():
     ap.add_argument("--png")
     ap.add_argument("--quiet", action="store_true")
     ap.add_argument("--check", action="store_true", help="also run gk level check on each puzzle")
+    ap.add_argument("--free-parts-only", action="store_true", help="only the runs without one free part")
     ap.add_argument("sources", nargs="*")
     args = ap.parse_args()
     sources = [pathlib.Path(s) for s in args.sources] or sorted(
@@ -212,7 +221,7 @@ def main():
         src_dir.mkdir()
         lev_dir.mkdir()
         puzzles = [prepare(p, src_dir) for p in sources]
-        checker = Checker(args.gk, args.parts, work, args.check)
+        checker = Checker(args.gk, args.parts, work, args.check, args.free_parts_only)
         errors = checker.build_all(src_dir, lev_dir)
         with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
             results = list(pool.map(lambda p: checker.check(p, lev_dir, errors, args.png), puzzles))
