@@ -261,7 +261,8 @@ void CheckPickAndDrop(std::vector<std::string>& faults) {
                 faults.push_back(PartAt(p) + " overlaps a placed part: it cannot be dropped there");
             // A drop that leaves a belt's wheels out of each other's reach discards the belt.
             if (p->belt && !BeltInReach(w, p->belt))
-                faults.push_back(PartAt(p) + " is too far from its belt's other wheel: a drop there discards the belt");
+                faults.push_back(PartAt(p) +
+                                 " is too far from its belt's other wheel: a drop there discards the belt");
             const std::vector<Part*> before = gk::LevelParts();
             MovePartToList(w, p);
             const std::vector<Part*> after = gk::LevelParts();
