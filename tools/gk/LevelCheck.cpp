@@ -233,9 +233,14 @@ void CheckPickAndDrop(std::vector<std::string>& faults) {
     const GKRect view = w.draw.playfield.Rect();
     w.draw.playfield.Set(w.draw.playfield.Buffer(),
                          {-w.context.scrollX, -w.context.scrollY, field.width, field.height});
-    // The spares wait in the bin.
+    // The spares wait in the bin; they go back to their lists afterwards, which free them with the
+    // level.
+    std::vector<Part*> spares;
     for (Part* p : gk::LevelParts())
-        if (p->playFlags & kPlayBuilderMark) UnlinkPart(w, p);
+        if (p->playFlags & kPlayBuilderMark) {
+            UnlinkPart(w, p);
+            spares.push_back(p);
+        }
     std::set<const Part*> handled;
     for (int32_t pass = 1; pass <= 3; ++pass) {
         for (;;) {
@@ -274,6 +279,8 @@ void CheckPickAndDrop(std::vector<std::string>& faults) {
                 }
         }
     }
+    for (Part* p : spares)
+        InsertPartSorted(w, p, (p->runFlags & kRunBelongsFixed) ? FixedPartList(w) : MovingPartList(w), 0);
     w.context.gameMode = mode;
     w.draw.playfield.Set(w.draw.playfield.Buffer(), view);
 }
