@@ -219,6 +219,8 @@ void PlaySelected(uint32_t listId) {
 
 PreferencesStateRecord& PreferencesState() { return state; }
 void ResetPreferences() {
+    // The pages are freed while the hotspot list still holds their buttons.
+    PreferencesFreePages();
     state = PreferencesStateRecord{};
     screen = Screen{};
 }
