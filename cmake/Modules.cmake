@@ -21,15 +21,17 @@ function(gk_headers_of target imported)
   endif()
 endfunction()
 
-# gk_precompile(target headers...): the target's files parse the named headers once, from a
-# precompiled header, instead of once each. Off with GK_PCH=OFF, and in a tree built through a
-# compiler launcher (a compiler cache), which would stop caching the files; a tree without it
-# also shows a file that leans on the precompiled header for an include of its own.
+# Whether this tree makes precompiled headers (gk_precompile below, and the test programs').
 if(GK_PCH AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(GK_USE_PCH ON)
 else()
   set(GK_USE_PCH OFF)
 endif()
+
+# gk_precompile(target headers...): the target's files parse the named headers once, from a
+# precompiled header, instead of once each. Off with GK_PCH=OFF, and in a tree built through a
+# compiler launcher (a compiler cache), which would stop caching the files; a tree without it
+# also shows a file that leans on the precompiled header for an include of its own.
 function(gk_precompile target)
   if(GK_USE_PCH)
     target_precompile_headers(${target} PRIVATE ${ARGN})
