@@ -2,8 +2,38 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 
+#include "core/GKFileSource.h"
+#include "game/GameText.h"
+#include "graphics/GKMemoryBuffer.h"
+#include "platform/headless/TestBackend.h"
 #include "ui/GKHotspot.h"
+
+// What a screen benchmark sets up first: the headless back-end drawing into an 800 x 600 565
+// buffer, and a scratch folder /tmp/gk-bench-NAME-XXXXXX (empty when it could not be made),
+// removed with everything in it at the end.
+struct BenchScreen {
+    explicit BenchScreen(const char* name) : screen(800, 600, 16, GKPixelFormat565) {
+        platform::UseHeadlessBackend();
+        GKBuffer::SelectBuffer(&screen);
+        std::string pattern = std::string("/tmp/gk-bench-") + name + "-XXXXXX";
+        if (mkdtemp(pattern.data())) folder = pattern;
+    }
+    ~BenchScreen() {
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+    // The shipped screens on the search path and the game's texts loaded.
+    static void LoadShippedData() {
+        GKAddSource(GK_PROGRAM_DIR, 1);
+        GKAddSourceFile("System.gkv", 1);
+        GameText::Load();
+    }
+    GKMemoryBuffer screen;
+    std::string folder;
+};
 
 // The hotspots the next draw pass will draw.
 inline int64_t HotspotsToRedraw() {

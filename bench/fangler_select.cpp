@@ -29,13 +29,9 @@ constexpr uint32_t kRoller = 16009;
 
 // A folder of 375 level headers "Fngl00NN.lev" (the names go on past 99 as the walk asks), the
 // shipped screens on the search path, and the screen shown into the buffer.
-struct Setup {
-    Setup() : screen(800, 600, 16, GKPixelFormat565) {
-        platform::UseHeadlessBackend();
-        GKBuffer::SelectBuffer(&screen);
-        char pattern[] = "/tmp/gk-bench-select-XXXXXX";
-        if (!mkdtemp(pattern)) return;
-        folder = pattern;
+struct Setup : BenchScreen {
+    Setup() : BenchScreen("select") {
+        if (folder.empty()) return;
         for (int32_t n = 0; n < kLevels; ++n) {
             char name[64];
             std::snprintf(name, sizeof name, "%s/Fngl00%02d.lev", folder.c_str(), n);
@@ -49,19 +45,12 @@ struct Setup {
         }
         // A data folder, searched before the volumes as the game searches its data folders.
         GKAddSource(folder.c_str(), 10);
-        GKAddSource(GK_PROGRAM_DIR, 1);
-        GKAddSourceFile("System.gkv", 1);
-        GameText::Load();
+        LoadShippedData();
         Player.Reset(nullptr, nullptr);
         Player.SetCategory(0);
         FanglerSelectShow(0);
         ok = GKFindButton(kRoller) != nullptr && FanglerList().size() == size_t(kLevels);
     }
-    ~Setup() {
-        if (!folder.empty()) std::filesystem::remove_all(folder);
-    }
-    GKMemoryBuffer screen;
-    std::string folder;
     bool ok = false;
 };
 Setup& Bench() {

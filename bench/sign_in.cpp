@@ -18,6 +18,7 @@
 #include "game/screens/Preferences.h"
 #include "game/screens/SignIn.h"
 #include "graphics/GKMemoryBuffer.h"
+#include "platform/Files.h"
 #include "platform/headless/TestBackend.h"
 #include "ui/GKHotspot.h"
 #include "ui/GKIButton.h"
@@ -32,22 +33,14 @@ bool WriteSave(const std::string& path, const std::string& name, bool shared) {
     SaveFields fields;
     fields.displayName = name;
     const std::vector<uint8_t> bytes = WriteSaveFile(SaveSignature(), fields, shared);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && written;
+    return platform::WriteFileAtomic(path, bytes.data(), bytes.size());
 }
 
-struct Setup {
-    Setup() : screen(800, 600, 16, GKPixelFormat565) {
-        platform::UseHeadlessBackend();
-        GKBuffer::SelectBuffer(&screen);
-        char pattern[] = "/tmp/gk-bench-signin-XXXXXX";
-        if (!mkdtemp(pattern)) return;
-        folder = std::string(pattern) + "/";
-        GKAddSource(GK_PROGRAM_DIR, 1);
-        GKAddSourceFile("System.gkv", 1);
-        GameText::Load();
+struct Setup : BenchScreen {
+    Setup() : BenchScreen("signin") {
+        if (folder.empty()) return;
+        folder += "/";
+        LoadShippedData();
         SaveFolder = folder;
         // The record's own reset writes the shared save; the players' saves come after it.
         Player.Reset(nullptr, nullptr);
@@ -61,11 +54,6 @@ struct Setup {
         auto* list = dynamic_cast<GKIStringListBox*>(GKFindButton(kPlayerList));
         ok = written && list && list->GetCount() == kPlayers;
     }
-    ~Setup() {
-        if (!folder.empty()) std::filesystem::remove_all(folder);
-    }
-    GKMemoryBuffer screen;
-    std::string folder;
     bool ok = false;
 };
 Setup& Bench() {
