@@ -18,6 +18,7 @@
 #include "platform/Files.h"
 #include "sound/GKSoundDevice.h"
 #include "tests/game/FrontEndTestFixture.h"
+#include "ui/GKFocus.h"
 #include "ui/GKIScrollBar.h"
 #include "ui/GKIStringListBox.h"
 
@@ -159,6 +160,50 @@ TEST_F(PreferencesTest, TheScreenOfTheGameModeFollows) {
             EXPECT_TRUE(PuzzleModified);
         }
     }
+}
+
+// Tab, Shift+Tab and Escape go through the screen's key handler, held for the main interface
+// and the page shown: the focus moves over both groups (the main buttons, then the page's
+// slider and the shown device's indicator; the empty track list is no tab stop), wrapping at
+// either end, and the handlers go when the screen is left.
+TEST_F(PreferencesTest, TheKeysMoveTheFocusOverTheMainButtonsAndThePageShown) {
+    Open(2);
+    auto handlers = [] {
+        std::vector<uint32_t> groups;
+        for (const GKKeyHandler& r : GKKeyHandlers)
+            if (r.handler == PreferencesKeyHandler) groups.push_back(r.group);
+        return groups;
+    };
+    EXPECT_EQ(handlers(), (std::vector<uint32_t>{40000, 40001}));
+    // The pointer rests on the background unless a case puts it on a button: the key then goes
+    // from the tab stop under it.
+    struct Case {
+        uint32_t from;
+        const char* keys;
+        uint32_t to;
+        uint32_t under = 0;
+    };
+    const Case cases[] = {
+        {11001, "key tab", 11007},
+        {11007, "key tab", 13001},
+        {13001, "key tab", 13006},
+        {13006, "key tab", 11002},
+        {11002, "keydown shift\nkey tab\nkeyup shift", 13006},
+        {13001, "keydown shift\nkey tab\nkeyup shift", 11007},
+        {11001, "key tab", 11004, 11003},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " " << c.keys << " under " << c.under);
+        const GKRect r = c.under ? Rect(c.under) : GKRect{790, 590, 0, 0};
+        Input("move " + std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2), 2);
+        GKSetFocus(c.from, false);
+        Input(c.keys, 3);
+        EXPECT_EQ(GKGetFocus(), c.to);
+    }
+    GKSetFocus(11002, false);
+    Input("key escape", 4);
+    EXPECT_NE(GKFindButton(10005), nullptr) << "Escape is Cancel";
+    EXPECT_EQ(handlers(), std::vector<uint32_t>{});
 }
 
 // Nobody signed in: sign-in comes first and then the screen.

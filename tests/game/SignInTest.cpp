@@ -414,6 +414,23 @@ TEST_F(TwoPlayerSetupTest, UnsetCountsShowAsOneGameAndTenSeconds) {
     EXPECT_STREQ(TwoPlayerState().name[1], GameText::Get(3, 13));
 }
 
+// A typed name keeps its first ten characters, and the untouched second name its default. Each
+// leaving stores the field again, so coming back to the first player's dialog and leaving it
+// keeps the name only when the dialog showed it whole.
+TEST_F(TwoPlayerSetupTest, ATypedNameKeepsTenCharactersAndTheOtherItsDefault) {
+    TwoPlayerState() = TwoPlayerTurn{};
+    // The click puts the caret in the default name; Shift+Home from its end takes it all, and the
+    // dialog's frames read a character each.
+    const std::string selectAll =
+        "key end\nwait 60\nkeydown shift\nwait 60\nkey home\nwait 60\nkeyup shift\nwait 60\n";
+    ASSERT_TRUE(platform::test::LoadInputScript("wait 100\n" + gamesOk + InPlayer(260, 95) + selectAll +
+                                                TypedEach("Abcdefghijkl", 60) + "key tab\nwait 100\n" + next +
+                                                back + back + gamesCancel));
+    SignIn2PlayGamesRun();
+    EXPECT_STREQ(TwoPlayerState().name[0], "Abcdefghij");
+    EXPECT_STREQ(TwoPlayerState().name[1], GameText::Get(3, 13));
+}
+
 TEST(SaveNumberTest, OnlyTheNamesTheGameWritesHaveANumber) {
     struct Case {
         const char* file;
