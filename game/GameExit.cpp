@@ -6,6 +6,7 @@
 #include "core/GKConfig.h"
 #include "core/GKPath.h"
 #include "game/MainWindow.h"
+#include "game/OpenLevel.h"
 #include "game/PlayerRecord.h"
 #include "game/ScratchFile.h"
 #include "game/StartupSteps.h"
@@ -30,6 +31,9 @@ void GameExit(int exitCode) {
             TellCannotSave(GKPathDirectory(GKProfilePath.c_str()), platform::FileErrorText());
         CopyToSharedSaveStep();
     }
+    // The parts give back what they own (ropes, belts, a lamp's beam); the pool's records go with
+    // the process, and with them the only pointers to those blocks.
+    ResetPlayfield();
     MainWindow::Destroy();
     if (GKMainWindow) GKWindow::DestroyWithBuffers(GKMainWindow);
     // Window buffers nobody released go now, while the window system is still there.

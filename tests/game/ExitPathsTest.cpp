@@ -7,6 +7,11 @@
 #include "platform/Messages.h"
 #include "platform/Window.h"
 #include "platform/headless/TestScreen.h"
+#include "simulation/parts/Beams.h"
+#include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
+#include "simulation/world/SimWorld.h"
 #include "tests/game/GameTestFixture.h"
 
 using namespace platform;
@@ -196,6 +201,21 @@ TEST_F(ExitPathsTest, GameExitReleasesTheWindowBuffersLeft) {
             b = b->Next();
         } while (b != GKCurrentBuffer);
     EXPECT_EQ(left, 0);
+}
+
+// The playfield's parts go back to the pool with what they hold: the process ends with the pool,
+// and nothing else points at a lamp's beam block.
+TEST_F(ExitPathsTest, GameExitGivesThePlacedPartsBackWithWhatTheyHold) {
+    ASSERT_TRUE(AllocPartPool(Sim(), 2));
+    Part* lamp = CreatePart(Sim(), kRedLamp);
+    ASSERT_NE(lamp, nullptr);
+    ASSERT_NE(BeamPoints(lamp), nullptr);
+    MovePartToList(Sim(), lamp);
+    EXPECT_THROW(GameExit(), ProcessExited);
+    EXPECT_EQ(FixedPartList(Sim()).next, nullptr);
+    EXPECT_EQ(MovingPartList(Sim()).next, nullptr);
+    EXPECT_EQ(FreePartCount(Sim()), 2) << "every record is back in the pool";
+    EXPECT_EQ(BeamPoints(lamp), nullptr) << "the beam block went with its lamp";
 }
 
 TEST_F(ExitPathsTest, FatalErrorExitsThreeAndWritesNothing) {
