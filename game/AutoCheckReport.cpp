@@ -5,6 +5,7 @@
 #include "core/GKFormat.h"
 #include "core/GKText.h"
 #include "game/PartInfoTable.h"
+#include "game/Screens.h"
 
 namespace {
 
@@ -17,7 +18,11 @@ std::string RowText(const PartOrderRow& row) {
 std::string AutoCheckPartName(int32_t type) {
     const uint32_t id = kPartInfoTextBase + static_cast<uint32_t>(type);
     // The part information dialog loads the same table at the same base, so both find its texts.
-    if (type >= 0 && !GKText::Find(id)) GKText::Load(kPartInfoTextBase, kPartInfoTable, 0);
+    // The table ships in the dialog's pictures volume, which only the dialog mounts otherwise.
+    if (type >= 0 && !GKText::Find(id)) {
+        MountScreenVolume("InfoParts.gkv");
+        GKText::Load(kPartInfoTextBase, kPartInfoTable, 0);
+    }
     const std::string name = GetPartInfoFields(type).name;
     if (name.empty()) return GKFormat("part #%d", int(type));
     return name + GKFormat("(%d)", int(type));

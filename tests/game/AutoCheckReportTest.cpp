@@ -6,6 +6,7 @@
 
 #include "core/GKFileSource.h"
 #include "core/GKText.h"
+#include "core/GKVolumeWriter.h"
 #include "game/AutoCheckReport.h"
 #include "platform/Files.h"
 #include "tests/game/GameTestFixture.h"
@@ -49,6 +50,16 @@ TEST_F(AutoCheckPartNameTest, TakesTheNameFieldOfTheTypesEntry) {
     EXPECT_STREQ(GKText::GetString(7001), "0\tBall\tA ball that bounces.");
     // Two names in one line are two names.
     EXPECT_EQ(AutoCheckPartName(0) + " and " + AutoCheckPartName(1), "Ball(0) and Wall(1)");
+}
+
+// The shipped table lies only in the part pictures' volume, which nothing has mounted yet.
+TEST_F(AutoCheckPartNameTest, FindsTheTableInThePartPicturesVolume) {
+    const std::string line = "0\tBall\tA ball that bounces.\r\n";
+    std::string error;
+    ASSERT_TRUE(GKWriteVolume((dir_ + "/InfoParts.gkv").c_str(),
+                              {{"Info.gkt", std::vector<uint8_t>(line.begin(), line.end())}}, {}, error))
+        << error;
+    EXPECT_EQ(AutoCheckPartName(0), "Ball(0)");
 }
 
 TEST_F(AutoCheckPartNameTest, WithoutTheTableEveryTypeIsNumbered) {
