@@ -67,6 +67,15 @@ TEST_F(VoiceCommandTest, RowsTheReadersWouldMisreadAreRefused) {
         {"a table name with a folder",
          R"({"table": "../T.gkt", "layout": "list", "category": 11, "rows": [{"key": 0, "text": "Z."}]})",
          "a plain file name"},
+        {"a table name of another kind",
+         R"({"table": "T.txt", "layout": "list", "category": 11, "rows": [{"key": 0, "text": "Z."}]})",
+         "a plain file name"},
+        {"a table name of mixed case",
+         R"({"table": "T.Gkt", "layout": "list", "category": 11, "rows": [{"key": 0, "text": "Z."}]})",
+         "a plain file name"},
+        {"a table name with no stem",
+         R"({"table": ".gkt", "layout": "list", "category": 11, "rows": [{"key": 0, "text": "Z."}]})",
+         "a plain file name"},
         {"a category outside the table",
          R"({"table": "T.gkt", "layout": "list", "category": 13, "rows": [{"key": 0, "text": "Z."}]})",
          "from 0 to 12"},
@@ -85,6 +94,21 @@ TEST_F(VoiceCommandTest, ALineNamedTwiceIsRefused) {
         Write("b.json", R"({"layout": "lines", "category": 10, "rows": [{"voice": 901, "text": "Ho."}]})");
     EXPECT_EQ(Run({"voice", "build", voice, a, b, dir + "/Voice"}), 1);
     EXPECT_NE(errors.find("Help2901.wav is also said at"), std::string::npos) << errors;
+}
+
+// A puzzle's goal text is line CC x 100 + LL of category 0, whatever the case of its file name;
+// a puzzle source named otherwise is refused.
+TEST_F(VoiceCommandTest, APuzzleSourceIsNumberedByItsName) {
+    const std::string voice = Write("Voice.json", R"({"voice": "en"})");
+    const std::string rows =
+        Write("a.json", R"({"layout": "lines", "category": 0, "rows": [{"voice": 103, "text": "Hi."}]})");
+    const std::string puzzle = Write("fngl0103.JSON", R"({"name": "P", "text": "Ho.", "parts": []})");
+    EXPECT_EQ(Run({"voice", "build", voice, rows, puzzle, dir + "/Voice"}), 1);
+    EXPECT_NE(errors.find("fngl0103.JSON:1: "), std::string::npos) << errors;
+    EXPECT_NE(errors.find(" is also said at " + rows), std::string::npos) << errors;
+    const std::string misnamed = Write("Fngl013.json", R"({"name": "P", "text": "Ho.", "parts": []})");
+    EXPECT_EQ(Run({"voice", "build", voice, misnamed, dir + "/Voice"}), 1);
+    EXPECT_NE(errors.find("a puzzle's lines come from FnglCCLL.json"), std::string::npos) << errors;
 }
 
 TEST_F(VoiceCommandTest, AMissingSynthesiserIsNamed) {

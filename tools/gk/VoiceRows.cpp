@@ -1,9 +1,11 @@
 #include "tools/gk/VoiceRows.h"
 
+#include <strings.h>
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
+#include <string_view>
 
 #include "core/GKText.h"
 #include "game/VoiceQueue.h"
@@ -206,6 +208,29 @@ bool AddLine(RowFile& f, const json& row, int number, const std::string& utf8,
     return true;
 }
 
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsNameChar(char c) {
+    return IsAsciiDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+// Letters, digits and underscores, then ".gkt" or ".GKT".
+bool PlainTableName(const std::string& text) {
+    if (text.size() < 5) return false;
+    const std::string_view stem(text.data(), text.size() - 4), suffix(text.data() + text.size() - 4, 4);
+    return (suffix == ".gkt" || suffix == ".GKT") && std::all_of(stem.begin(), stem.end(), IsNameChar);
+}
+
+// "FnglCCLL.json" in any case: true with the number CC x 100 + LL.
+bool PuzzleSourceNumber(const std::string& name, int& number) {
+    if (name.size() != 13 || strncasecmp(name.c_str(), "fngl", 4) != 0 ||
+        strcasecmp(name.c_str() + 8, ".json") != 0 ||
+        !std::all_of(name.begin() + 4, name.begin() + 8, IsAsciiDigit))
+        return false;
+    number = std::stoi(name.substr(4, 2)) * 100 + std::stoi(name.substr(6, 2));
+    return true;
+}
+
 }  // namespace
 
 bool ReadRowLines(const JsonSource& source, std::vector<VoiceLine>& lines) {
@@ -252,22 +277,18 @@ bool RowTableName(const JsonSource& source, std::string& name) {
     const json& root = source.Root();
     if (!root.is_object() || !root.contains("table")) return true;
     const std::string* text = JsonSource::Text(root["table"]);
-    static const std::regex kPlain("[A-Za-z0-9_]+\\.(gkt|GKT)");
-    if (!text || !std::regex_match(*text, kPlain))
+    if (!text || !PlainTableName(*text))
         return source.Error(root["table"], "a table is a plain file name ending in .gkt") == 0;
     name = *text;
     return true;
 }
 
 bool ReadLevelLines(const JsonSource& source, std::vector<VoiceLine>& lines) {
-    static const std::regex kName("Fngl([0-9]{2})([0-9]{2})\\.json", std::regex::icase);
-    std::smatch m;
-    const std::string name = std::filesystem::path(source.Path()).filename().string();
-    if (!std::regex_match(name, m, kName)) {
+    int number = 0;
+    if (!PuzzleSourceNumber(std::filesystem::path(source.Path()).filename().string(), number)) {
         source.Error("a puzzle's lines come from FnglCCLL.json (category CC, level LL)");
         return false;
     }
-    const int number = std::stoi(m[1]) * 100 + std::stoi(m[2]);
     const json& root = source.Root();
     bool fine = true;
     auto add = [&](const json& node, int category) {
