@@ -2,16 +2,17 @@
 # Runs the real program (SDL back-end) on virtual X displays as a player meets it and checks it
 # from the outside, with input sent through X (keys, clicks, the window's close button, signals):
 #   1. without a window manager: default placement, full screen covers the screen and shows the
-#      splash; Alt+Enter to windowed play (the picture on the wallpaper) and back; SIGTERM asks
-#      the quit question in the game's own box, "No" is clicked and the game goes on;
-#   2. under a window manager (openbox): full screen covers the screen; Alt+Enter gives windowed
-#      play with the whole picture on the wallpaper, at the same place after two more switches
-#      and after a minimise and a return from the task bar; the close button asks in the game's
-#      box, "No" keeps the game (not minimised), the close button again and "Yes" quits with 0; a
-#      restart puts the window where it was; a hundred switches in a row end without an error;
+#      splash; clicked through to the main menu, Alt+Enter to windowed play (the picture on the
+#      wallpaper) and back; SIGTERM asks the quit question in the game's own box, "No" is clicked
+#      and the game goes on;
+#   2. under a window manager (openbox): full screen covers the screen; on the main menu, Alt+Enter
+#      gives windowed play with the whole picture on the wallpaper, at the same place after two more
+#      switches and after a minimise and a return from the task bar; the close button asks in the
+#      game's box, "No" keeps the game (not minimised), the close button again and "Yes" quits with
+#      0; a restart puts the window where it was; a hundred switches in a row end without an error;
 #      minimised, SIGTERM asks in the system box, and a second SIGTERM while it shows is yes: the
-#      program ends with 0, the question going with it; minimised on a display where the system box cannot be
-#      shown, SIGTERM quits with 0;
+#      program ends with 0, the question going with it; minimised on a display where the system box
+#      cannot be shown, SIGTERM quits with 0;
 #   3. a corrupt "System.gkv": the message names the file and the program ends non-zero;
 #   4. the display killed under the running game: the program ends within a second, non-zero;
 #   5. full screen and windowed, without and under openbox, at 1024 x 768 and 1920 x 1080: the
@@ -41,7 +42,7 @@ if [[ ${1:-} == --start-up ]]; then
     shift 2
 fi
 program=${1:?usage: xvfb-check.sh PROGRAM [OUTPUT_DIR]}
-for tool in Xvfb openbox xdotool xwininfo xprop xset import identify convert; do
+for tool in Xvfb openbox xdotool xwininfo xprop xset; do
     if ! command -v "$tool" >/dev/null; then
         echo "xvfb-check: SKIPPED: $tool is missing (scripts/setup.sh installs it)"
         exit 0
@@ -78,37 +79,245 @@ stop_display() {
 }
 cleanup() {
     stop_display
+    if [[ -n ${xhelper_PID:-} ]]; then kill "$xhelper_PID" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 # Talks to the X server where the command-line tools cannot: the cursor shown (its hot spot and
-# size), a window manager's close request, and the window manager's maximised state.
+# size), a window manager's close request, the window manager's maximised state, and the screen
+# itself: screenshots, and waits that poll the screen for a state (one process for the whole wait,
+# reading only the pixels it tests, since a screenshot and a colour read per poll take seconds on
+# a loaded machine).
 cat >"$work/x.py" <<'PYTHON'
-import sys
-from Xlib import X, display
+import contextlib, io, os, struct, sys, time, zlib
+from Xlib import X, display, error
 from Xlib.ext import xfixes
 from Xlib.protocol import event
-d = display.Display()
-root = d.screen().root
-if sys.argv[1] == "cursor":
-    d.xfixes_query_version()
-    c = d.xfixes_get_cursor_image(root)
-    print(c.xhot, c.yhot, c.width, c.height)
-elif sys.argv[1] == "close":
-    win = d.create_resource_object("window", int(sys.argv[2]))
-    win.send_event(event.ClientMessage(window=win, client_type=d.intern_atom("WM_PROTOCOLS"),
-                   data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])))
-elif sys.argv[1] == "maximise":
-    win = d.create_resource_object("window", int(sys.argv[2]))
-    on = 1 if sys.argv[3] == "on" else 0
-    root.send_event(event.ClientMessage(window=win, client_type=d.intern_atom("_NET_WM_STATE"),
-                    data=(32, [on, d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT"),
-                               d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 1, 0])),
-                    event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-d.flush()
+d = root = None
+title = corner = ""
+found = None
+picture_w, picture_h = 800, 600
+
+def alive(pid):
+    # An ended child not yet waited for is a zombie: it counts as ended.
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+def window_named(name):
+    # The absolute geometry (w, h, x, y) of the first window named exactly `name`, or None. The
+    # window found last is asked first: a walk of the whole tree takes a request per window.
+    global found
+    def geometry(w):
+        g = w.get_geometry()
+        at = root.translate_coords(w, 0, 0)
+        return g.width, g.height, at.x, at.y
+    if found is not None:
+        try:
+            if found.get_wm_name() == name:
+                return geometry(found)
+        except error.XError:
+            pass
+        found = None
+    stack = [root]
+    while stack:
+        w = stack.pop()
+        try:
+            if w != root and w.get_wm_name() == name:
+                found = w
+                return geometry(w)
+            stack.extend(reversed(w.query_tree().children))
+        except error.XError:
+            continue
+    return None
+
+def piece(x, y, w, h):
+    # The pixels (r, g, b) of a piece of the screen, or None when it is not all on the screen.
+    s = root.get_geometry()
+    if x < 0 or y < 0 or w <= 0 or h <= 0 or x + w > s.width or y + h > s.height:
+        return None
+    data = root.get_image(x, y, w, h, X.ZPixmap, 0xffffffff).data
+    return [(data[i + 2], data[i + 1], data[i]) for i in range(0, len(data), 4)]
+
+def brightness(x, y, w, h):
+    # The mean brightness (0..255) of a piece, as a grey conversion gives it.
+    pixels = piece(x, y, w, h)
+    if pixels is None:
+        return -1
+    return int(sum(0.2126 * r + 0.7152 * g + 0.0722 * b for r, g, b in pixels) / len(pixels))
+
+def near(c, r, g, b):
+    return c is not None and max(abs(c[0] - r), abs(c[1] - g), abs(c[2] - b)) <= 12
+
+def matches(spec, ox, oy):
+    # A screen's description from the picture's corner (ox, oy): points "X Y R G B", and
+    # "area X Y W H R G B N" for at least N pixels of that colour in the piece.
+    v = spec.split()
+    i = 0
+    while i < len(v):
+        if v[i] == "area":
+            x, y, w, h, r, g, b, n = (int(a) for a in v[i + 1:i + 9])
+            pixels = piece(ox + x, oy + y, w, h)
+            if pixels is None or sum(near(c, r, g, b) for c in pixels) < n:
+                return False
+            i += 9
+        else:
+            x, y, r, g, b = (int(a) for a in v[i:i + 5])
+            pixels = piece(ox + x, oy + y, 1, 1)
+            if not near(pixels and pixels[0], r, g, b):
+                return False
+            i += 5
+    return True
+
+def write_png(path):
+    s = root.get_geometry()
+    w, h = s.width, s.height
+    data = root.get_image(0, 0, w, h, X.ZPixmap, 0xffffffff).data
+    rgb = bytearray(w * h * 3)
+    rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
+    rows = b"".join(b"\0" + rgb[y * w * 3:(y + 1) * w * 3] for y in range(h))
+    chunk = lambda kind, body: struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
+
+def origin(g):
+    # The picture's corner: centred in the window, or the window's own corner with
+    # $XCHECK_CORNER set (a window that is all picture, as the launcher's).
+    w, h, x, y = g
+    if corner:
+        return x, y
+    return x + (w - picture_w) // 2, y + (h - picture_h) // 2
+
+def run(argv):
+    # One request; its answer is what it prints, and the code it exits with.
+    command = argv[1]
+    if command == "cursor":
+        d.xfixes_query_version()
+        c = d.xfixes_get_cursor_image(root)
+        print(c.xhot, c.yhot, c.width, c.height)
+    elif command == "close":
+        win = d.create_resource_object("window", int(argv[2]))
+        win.send_event(event.ClientMessage(window=win, client_type=d.intern_atom("WM_PROTOCOLS"),
+                       data=(32, [d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])))
+    elif command == "maximise":
+        win = d.create_resource_object("window", int(argv[2]))
+        on = 1 if argv[3] == "on" else 0
+        root.send_event(event.ClientMessage(window=win, client_type=d.intern_atom("_NET_WM_STATE"),
+                        data=(32, [on, d.intern_atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                   d.intern_atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 1, 0])),
+                        event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+    elif command == "shot":
+        # shot OUT.png [X Y W H]...: the screen to OUT.png, then the mean brightness of each piece
+        # (from the game picture's corner), one a line.
+        write_png(argv[2])
+        g = window_named(title)
+        ox, oy = origin(g) if g else (0, 0)
+        v = [int(a) for a in argv[3:]]
+        for i in range(0, len(v), 4):
+            print(brightness(ox + v[i], oy + v[i + 1], v[i + 2], v[i + 3]))
+    elif command == "watch":
+        # watch PID OUT.png SECONDS STATE SCREEN...: polls until the game's window (named
+        # $XCHECK_TITLE) is in STATE, writes the screen to OUT.png (the last one seen when the time
+        # runs out or the program PID ends) and prints the window's "W H X Y". STATE is
+        #   shown    the picture shows one of the SCREENs;
+        #   gone     the picture shows none of them;
+        #   full     one of them, the window covering the screen, black around the picture;
+        #   windowed one of them, not black around the picture (the window does not cover the screen,
+        #            or the wallpaper is around it);
+        # Exits 0 when it came, 1 when the time ran out, 2 when the program ended.
+        pid, png, seconds, state = int(argv[2]), argv[3], float(argv[4]), argv[5]
+        screens = argv[6:]
+        screen = root.get_geometry()
+        def reached(g):
+            if g is None:
+                return False
+            ox, oy = origin(g)
+            shown = any(matches(s, ox, oy) for s in screens)
+            if state == "gone":
+                return not shown
+            if not shown:
+                return False
+            around = brightness(ox - 40, oy + 100, 32, 32) if ox >= 40 else 0
+            if state == "full":
+                return g == (screen.width, screen.height, 0, 0) and around == 0
+            if state == "windowed":
+                return around > 0
+            return True
+        until = time.monotonic() + seconds
+        g = None
+        while True:
+            running = alive(pid)
+            g = window_named(title)
+            if reached(g):
+                result = 0
+                break
+            if not running:
+                result = 2
+                break
+            if time.monotonic() >= until:
+                result = 1
+                break
+            time.sleep(0.1)
+        if png != "-":
+            write_png(png)
+        if g:
+            print(*g)
+        return result
+    d.flush()
+    return 0
+
+# Serves requests, one a line on stdin: the X server (its display and how many servers the check
+# had started), the game window's title, whether the picture is at the window's corner, then the
+# request's arguments, each ended by a tab. Answers with what the request prints and a line of its
+# exit code after a 0x04 byte. One process serves the whole check (Python and Xlib take a
+# noticeable while to start on a loaded machine); a new server gets a new connection.
+def serve():
+    global d, root, title, corner, found
+    connected = None
+    for line in sys.stdin:
+        fields = line.rstrip("\n").split("\t")[:-1]
+        where, title, corner, argv = fields[0], fields[1], fields[2], ["x.py"] + fields[3:]
+        answer = io.StringIO()
+        try:
+            if where != connected:
+                if d is not None:
+                    with contextlib.suppress(Exception):
+                        d.close()
+                found = None
+                d = display.Display(where.split(" ")[0])
+                root = d.screen().root
+                connected = where
+            with contextlib.redirect_stdout(answer):
+                code = run(argv)
+        except Exception as e:
+            # A display that went away, or a request that failed: the next request connects anew.
+            print(f"x.py: {argv[1]}: {e!r}", file=sys.stderr)
+            code, connected = 3, None
+        sys.stdout.write(answer.getvalue() + "\x04%d\n" % (code or 0))
+        sys.stdout.flush()
+
+if __name__ == "__main__":
+    serve()
 PYTHON
-xtool() { /usr/bin/python3 "$work/x.py" "$@"; }
+# Asks the helper above, started once for the whole check, for the request "$@" on $DISPLAY.
+coproc xhelper { exec /usr/bin/python3 "$work/x.py"; }
+xtool() {
+    local line code=3
+    printf '%s\t' "$DISPLAY $servers" "${XCHECK_TITLE:-}" "${XCHECK_CORNER:-}" "$@" >&"${xhelper[1]}"
+    printf '\n' >&"${xhelper[1]}"
+    while IFS= read -r line <&"${xhelper[0]}"; do
+        if [[ $line == $'\x04'* ]]; then
+            code=${line#$'\x04'}
+            break
+        fi
+        printf '%s\n' "$line"
+    done
+    return "$code"
+}
 
 log=$out/stderr.txt
 fail() {
@@ -122,8 +331,10 @@ say() { echo "xvfb-check: $*"; }
 # A new X server of the screen's size; DISPLAY points at it. XVFB_CHECK_DISPLAY names the display
 # number to take (on a machine shared by several checks); else the server picks a free one. The
 # server does not reset when its last client goes, so that the next one started finds it.
+servers=0
 start_display() {
     local fdfile=$work/display.$RANDOM
+    servers=$((servers + 1))
     if [[ -n ${XVFB_CHECK_DISPLAY:-} ]]; then
         Xvfb ":$XVFB_CHECK_DISPLAY" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset >"$out/xvfb.txt" 2>&1 &
         xpid=$!
@@ -197,7 +408,7 @@ bad_data_run() {
 settings() { cat "$XDG_CONFIG_HOME/fanglerators/Fanglerators.INI" 2>/dev/null | tr -d '\r'; }
 
 unset FANGLERATORS_HOME FANGLERATORS_INPUT_SCRIPT
-export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XCHECK_TITLE=$title
 # Under the sanitizers, memory errors still end the run; leaks are left to the test suites: the
 # system's X and message-bus libraries keep memory at exit that no suppression can name.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
@@ -228,25 +439,9 @@ geometry_of() {
 }
 game_geometry() { geometry_of "$title"; }
 
-shot() { import -silent -window root "$out/$1.png"; }
-
-# The colour "R G B" at (x, y) of a screenshot.
-colour_at() {
-    identify -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)] %[fx:int(255*p{$2,$3}.b)]\n" "$1"
-}
-# Whether the colour at (x, y) is near "R G B".
-colour_near() {
-    local r g b
-    read -r r g b < <(colour_at "$1" "$2" "$3") || return 1
-    awk -v r="$r" -v g="$g" -v b="$b" -v er="$4" -v eg="$5" -v eb="$6" 'BEGIN {
-        d = r - er; if (d < 0) d = -d; if (d > 12) exit 1
-        d = g - eg; if (d < 0) d = -d; if (d > 12) exit 1
-        d = b - eb; if (d < 0) d = -d; if (d > 12) exit 1 }'
-}
-# The mean brightness (0..255) of a w x h piece at (x, y).
-brightness() {
-    convert "$1" -crop "$4x$5+$2+$3" +repage -colorspace Gray -format '%[fx:int(255*mean)]' info:
-}
+# The screen as $1.png; with pieces "X Y W H" of the picture after it, prints the mean
+# brightness of each, one a line, as they were in that screenshot.
+shot() { xtool shot "$out/$1.png" "${@:2}"; }
 
 # The 800 x 600 picture, unscaled, centred in the game's window: its corner on the screen.
 picture_origin() {
@@ -255,31 +450,34 @@ picture_origin() {
     echo $((x + (w - 800) / 2)) $((y + (h - 600) / 2))
 }
 
-# Whether screenshot $1 shows the splash with its corner at ($2, $3): the night sky, the big
-# gear's body and its axle hole, the small gear's body and the ground.
-shows_splash() {
-    local f=$1 x=$2 y=$3
-    colour_near "$f" $((x + 40)) $((y + 40)) 24 40 82 && colour_near "$f" $((x + 590)) $((y + 350)) 255 162 0 &&
-        colour_near "$f" $((x + 560)) $((y + 350)) 24 40 82 && colour_near "$f" $((x + 702)) $((y + 301)) 255 235 33 &&
-        colour_near "$f" $((x + 40)) $((y + 550)) 41 48 107
+# The screens, each told by a few of its colours, "X Y R G B" with X and Y from the picture's
+# corner: the splash (the night sky, the big gear's body and its axle hole, the small gear's body
+# and the ground); the publisher's showcase (its night and its gear's ring); the intro (its floor,
+# the floor's edge and a rail); the main menu (the dial's rim and the floor).
+splash_points="40 40 24 40 82 590 350 255 162 0 560 350 24 40 82 702 301 255 235 33 40 550 41 48 107"
+showcase_points="40 40 16 28 49 400 160 231 178 66"
+intro_points="40 550 24 32 49 40 471 90 105 140 62 300 41 56 90"
+menu_points="400 134 90 105 140 40 585 24 32 49"
+# The main menu ready, once its first loading dialog is gone (the dial's rim where it was).
+menu_ready_points="$menu_points 595 330 90 105 140"
+# The splash while the game loads, then the screens that follow it by themselves.
+picture_screens=("$splash_points" "$showcase_points" "$intro_points" "$menu_points")
+# The game's message box: the face of its first button, up, under the mouse or pressed, at x $1
+# of the picture (default 276, the left button of two; one button sits in the middle).
+game_box_faces() {
+    local x=${1:-276}
+    box_faces=("$x 342 255 236 39" "$x 342 255 246 160" "$x 342 217 184 0")
 }
 
-# The game's first screens after the splash, each told by a few of its colours with the
-# picture's corner at ($2, $3) of screenshot $1: the publisher's showcase (its night and its gear's
-# ring), the intro (its floor, the floor's edge and a rail) and the main menu (the dial's rim and
-# the floor).
-shows_showcase() {
-    colour_near "$1" $(($2 + 40)) $(($3 + 40)) 16 28 49 && colour_near "$1" $(($2 + 400)) $(($3 + 160)) 231 178 66
+# Waits (up to $3 s) for the game's window to reach state $2 (see x.py's watch) showing one of the
+# screens $4...; the screenshot is kept as $1.png and `seen` set to the window's "W H X Y".
+# Returns 0 when it came, 1 when the time ran out, 2 when the program ended.
+watch_screen() {
+    local name=$1 state=$2 seconds=$3 rc=0
+    shift 3
+    seen=$(xtool watch "$pid" "$out/$name.png" "$seconds" "$state" "$@") || rc=$?
+    return $rc
 }
-shows_intro() {
-    colour_near "$1" $(($2 + 40)) $(($3 + 550)) 24 32 49 && colour_near "$1" $(($2 + 40)) $(($3 + 471)) 90 105 140 &&
-        colour_near "$1" $(($2 + 62)) $(($3 + 300)) 41 56 90
-}
-shows_main_menu() {
-    colour_near "$1" $(($2 + 400)) $(($3 + 134)) 90 105 140 && colour_near "$1" $(($2 + 40)) $(($3 + 585)) 24 32 49
-}
-# The splash while the game loads, then the screens that follow it by themselves.
-shows_picture() { shows_splash "$@" || shows_showcase "$@" || shows_intro "$@" || shows_main_menu "$@"; }
 
 # The start-up figures (see the top), one line per run and the least, middle and most of each.
 start_up_figures() {
@@ -319,28 +517,17 @@ fi
 # Waits (up to $2 s) for state $3 and keeps the screenshot as $1.png:
 #   full     the window covers the screen and the picture is in it, with black around;
 #   windowed the window does not cover the whole screen, or the picture has the wallpaper around;
-#   splash   the picture is shown, whatever is around it.
-# The picture is the splash or a screen that follows it by itself (shows_picture).
+#   shown    the picture is shown, whatever is around it.
+# The picture is the splash or a screen that follows it by itself (picture_screens).
 wait_for() {
-    local name=$1 until=$((SECONDS + $2)) want=$3 seen=none
-    while ((SECONDS < until)); do
-        kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $name"
-        local w h x y ox oy
-        if read -r w h x y < <(game_geometry) && read -r ox oy < <(picture_origin); then
-            seen="${w}x${h}+${x}+${y}"
-            if shot "$name" && shows_picture "$out/$name.png" "$ox" "$oy"; then
-                local around=0
-                ((ox >= 40)) && around=$(brightness "$out/$name.png" $((ox - 40)) $((oy + 100)) 32 32)
-                case $want in
-                    full) ((w == screen_w && h == screen_h && x == 0 && y == 0 && around == 0)) && return 0 ;;
-                    windowed) ((around > 0)) && return 0 ;;
-                    splash) return 0 ;;
-                esac
-            fi
-        fi
-        sleep 0.2
-    done
-    fail "$name: the window never reached the state '$want' (last window: $seen)"
+    local rc=0
+    watch_screen "$1" "$3" "$2" "${picture_screens[@]}" || rc=$?
+    waited "$rc" "$1" "$3"
+}
+# Fails unless wait_for $2 (for state $3) ended with $1 = 0.
+waited() {
+    (($1 != 2)) || fail "the program ended while waiting for $2"
+    (($1 == 0)) || fail "$2: the window never reached the state '$3' (last window: ${seen:-none})"
 }
 
 focus_game() {
@@ -353,14 +540,46 @@ focus_game() {
         xdotool windowfocus --sync "$id"
     fi
 }
-# Alt+Enter as a hand types it: Alt held across frames.
+# Clicks the picture's top-left corner, over no button, until the main menu is ready (up to $2 s):
+# the showcase and the intro go at a click. Keys pressed while the game loads are not read, and
+# the menu is the screen it rests on. Keeps the screenshot as $1.png.
+skip_to_menu() {
+    local until=$((SECONDS + $2)) ox oy rc
+    while :; do
+        rc=0
+        watch_screen "$1" shown 1 "$menu_ready_points" || rc=$?
+        ((rc != 0)) || return 0
+        ((rc != 2)) || fail "the program ended while waiting for $1"
+        ((SECONDS < until)) || fail "$1: the main menu was not shown (last screenshot $1.png)"
+        read -r ox oy < <(picture_origin) || fail "$1: no game window"
+        xdotool mousemove $((ox + 4)) $((oy + 4)) click 1
+    done
+}
+# Waits (up to $2 s) for the window to settle: its place and size the same over two seconds, a
+# picture of the game in it. Keeps the screenshot as $1.png.
+wait_settled() {
+    local until=$((SECONDS + $2)) before= same=0 rc
+    while :; do
+        rc=0
+        watch_screen "$1" shown 1 "${picture_screens[@]}" || rc=$?
+        ((rc != 2)) || fail "the program ended while waiting for $1"
+        if ((rc == 0)) && [[ $seen == "$before" ]]; then same=$((same + 1)); else same=0; fi
+        before=$seen
+        ((same < 2)) || return 0
+        ((SECONDS < until)) || fail "$1: the window did not settle (last: $seen)"
+        sleep 1
+    done
+}
+# Alt+Enter as a hand types it, Alt held until the game has switched: a loaded machine may draw
+# a frame a second. Then as wait_for $1 $2 $3.
 alt_enter() {
     focus_game
     xdotool keydown alt
-    sleep 0.2
     xdotool key Return
-    sleep 0.2
+    local rc=0
+    watch_screen "$1" "$3" "$2" "${picture_screens[@]}" || rc=$?
     xdotool keyup alt
+    waited "$rc" "$1" "$3"
 }
 
 # Waits (up to $1 s) for the message box titled $4 (default: the game's name) and clicks button
@@ -382,37 +601,39 @@ click_box() {
     done
 }
 
-# Whether screenshot $1 shows the game's message box in the picture at ($2, $3): the face of its
-# first button, up, under the mouse or pressed, at x $4 in the picture (default 276, the left
-# button of two; one button sits in the middle).
-shows_game_box() {
-    local x=$(($2 + ${4:-276})) y=$(($3 + 342))
-    colour_near "$1" $x $y 255 236 39 || colour_near "$1" $x $y 255 246 160 || colour_near "$1" $x $y 217 184 0
+# Waits (up to $1 s) for the game's box (its button face at x $3, as game_box_faces) to be
+# shown ($4 empty; the screenshot kept as $2.png) or, with $4 "gone", to go, the game still
+# running ($2-after.png).
+game_box_state() {
+    local rc=0
+    game_box_faces "$3"
+    watch_screen "$2${4:+-after}" "${4:-shown}" "$1" "${box_faces[@]}" || rc=$?
+    if [[ -n $4 ]]; then
+        ((rc != 2)) || fail "$2: the program ended"
+        ((rc == 0)) || fail "$2: the game's message box stayed"
+    else
+        ((rc != 2)) || fail "$2: the program ended instead of asking"
+        ((rc == 0)) || fail "$2: the game's message box was not shown"
+    fi
 }
-
+wait_game_box() { game_box_state "$1" "$2" "${3:-}" ""; }
+wait_box_gone() { game_box_state "$1" "$2" "${3:-}" gone; }
 # Waits (up to $1 s) for the game's own quit box, keeps its screenshot as $2.png and clicks its
-# button $3 (1 Yes, 2 No) inside the label, pressed and released over two frames.
+# button $3 (1 Yes, 2 No) inside the label, pressed and released over two frames; then waits for
+# the box to go (or the program to end).
 click_game_box() {
-    local until=$((SECONDS + $1)) ox oy
-    while :; do
-        kill -0 "$pid" 2>/dev/null || fail "the program ended instead of asking"
-        if read -r ox oy < <(picture_origin) && shot "$2" && shows_game_box "$out/$2.png" "$ox" "$oy"; then
-            break
-        fi
-        ((SECONDS < until)) || fail "$2: the game's message box was not shown"
-        sleep 0.2
-    done
+    local ox oy rc=0
+    wait_game_box "$1" "$2"
+    read -r ox oy < <(picture_origin) || fail "$2: no game window"
     local bx=$((ox + ($3 == 1 ? 320 : 479))) by=$((oy + 341))
     xdotool mousemove "$bx" "$by"
     sleep 0.3
     xdotool mousedown 1
     sleep 0.2
     xdotool mouseup 1
-    until=$((SECONDS + 10))
-    while kill -0 "$pid" 2>/dev/null && shot "$2-answered" && shows_game_box "$out/$2-answered.png" "$ox" "$oy"; do
-        ((SECONDS < until)) || fail "clicking the game's message box at ($bx, $by) did not answer it"
-        sleep 0.2
-    done
+    game_box_faces
+    watch_screen "$2-answered" gone 10 "${box_faces[@]}" || rc=$?
+    ((rc != 1)) || fail "clicking the game's message box at ($bx, $by) did not answer it"
 }
 
 # The close button of the frame the window manager draws: the rightmost button of its title bar.
@@ -429,11 +650,10 @@ fresh_user
 launch nowm
 wait_for nowm-splash 60 full
 say "the window opened full screen at the screen's corner and shows the splash"
-alt_enter
-wait_for nowm-windowed 20 windowed
+skip_to_menu nowm-menu 90
+alt_enter nowm-windowed 20 windowed
 say "Alt+Enter: windowed play, the picture on the wallpaper"
-alt_enter
-wait_for nowm-fullscreen 20 full
+alt_enter nowm-fullscreen 20 full
 say "Alt+Enter: full screen again"
 kill -TERM "$pid"
 click_game_box 20 nowm-question 2
@@ -451,14 +671,12 @@ fresh_user
 launch wm
 wait_for wm-splash 60 full
 say "the window opened full screen, covering the screen"
-alt_enter
-wait_for wm-windowed 20 windowed
+skip_to_menu wm-menu 90
+alt_enter wm-windowed 20 windowed
 placed=$(game_geometry)
 say "Alt+Enter: windowed play, the whole picture on the wallpaper ($placed)"
-alt_enter
-wait_for wm-fullscreen 20 full
-alt_enter
-wait_for wm-windowed-again 20 windowed
+alt_enter wm-fullscreen 20 full
+alt_enter wm-windowed-again 20 windowed
 [[ $(game_geometry) == "$placed" ]] || fail "after two more switches the window moved: $(game_geometry), was $placed"
 say "two more switches: the same place and size"
 id=$(xdotool search --name "^$title\$" | head -n 1)
@@ -485,32 +703,39 @@ launch wm-restart
 wait_for wm-restart 60 windowed
 [[ $(game_geometry) == "$placed" ]] || fail "the restarted window is at $(game_geometry), was $placed"
 say "restarted: windowed, at the same place"
+skip_to_menu wm-restart-menu 90
 focus_game
 xdotool keydown alt
 xdotool key --delay 120 --repeat 100 Return
 xdotool keyup alt
-sleep 2
-kill -0 "$pid" 2>/dev/null || fail "a hundred switches in a row ended the program"
-wait_for wm-hundred 60 splash
+# A switch redraws the whole screen: the game may still be working through them.
+wait_settled wm-hundred 60
 ! grep -qi 'X Error\|BadWindow' "$log" || fail "the switches caused an X error"
 say "a hundred switches in a row: no error, the game goes on"
+# Two presses the game reads in one frame switch once: it may have ended in full screen.
+[[ $(game_geometry) != "$screen_w $screen_h 0 0" ]] || alt_enter wm-hundred-windowed 20 windowed
 # Minimised, the question is the system box.
 id=$(xdotool search --name "^$title\$" | head -n 1)
 xdotool windowminimize --sync "$id"
 kill -TERM "$pid"
+until=$((SECONDS + 30))
 until geometry_of "$box_title" | grep -q .; do
     kill -0 "$pid" 2>/dev/null || fail "SIGTERM ended the program without asking"
+    ((SECONDS < until)) || fail "minimised, SIGTERM showed no system box"
     sleep 0.1
 done
 kill -TERM "$pid"
 wait_exit 10 "a second SIGTERM"
 ((code == 0)) || fail "a second SIGTERM ended with exit code $code"
-sleep 0.5
-! geometry_of "$box_title" | grep -q . || fail "the quit question stayed on the screen"
+until=$((SECONDS + 10))
+while geometry_of "$box_title" | grep -q .; do
+    ((SECONDS < until)) || fail "the quit question stayed on the screen"
+    sleep 0.1
+done
 say "minimised, SIGTERM asked in the system box; a second SIGTERM while it asked was yes (exit code 0), and the question went with it"
 # Minimised on a display without fonts for the system box: it cannot be shown, and SIGTERM quits.
 launch wm-nofonts
-wait_for wm-nofonts 60 splash
+wait_for wm-nofonts 60 shown
 id=$(xdotool search --name "^$title\$" | head -n 1)
 xdotool windowminimize --sync "$id"
 mkdir -p "$work/nofonts"
@@ -539,6 +764,10 @@ start_display
 fresh_user
 launch display-lost
 wait_for lost-splash 60 full
+# The game at play, past its loading: a screen of its own loop.
+running=0
+watch_screen lost-running shown 90 "$showcase_points" "$intro_points" "$menu_points" || running=$?
+waited "$running" lost-running shown
 kill -KILL "$xpid"
 wait "$xpid" 2>/dev/null || true
 xpid=
@@ -565,30 +794,6 @@ play_windowed() {
     mkdir -p "$XDG_CONFIG_HOME/fanglerators"
     printf '[WinInfo]\r\nAppFullscreen=0\r\nMainFullScreen=0\r\n' >"$XDG_CONFIG_HOME/fanglerators/Fanglerators.INI"
 }
-# Waits (up to $1 s) for the game's box (its button face at x $3, as shows_game_box); its
-# screenshot is kept as $2.png.
-wait_game_box() {
-    local until=$((SECONDS + $1)) ox oy
-    while :; do
-        kill -0 "$pid" 2>/dev/null || fail "$2: the program ended instead of asking"
-        if read -r ox oy < <(picture_origin) && shot "$2" && shows_game_box "$out/$2.png" "$ox" "$oy" "${3:-}"; then
-            return 0
-        fi
-        ((SECONDS < until)) || fail "$2: the game's message box was not shown"
-        sleep 0.2
-    done
-}
-# Waits (up to $1 s) for the game's box (as wait_game_box) to go, the game still running.
-wait_box_gone() {
-    local until=$((SECONDS + $1)) ox oy
-    while :; do
-        kill -0 "$pid" 2>/dev/null || fail "$2: the program ended"
-        read -r ox oy < <(picture_origin) || fail "$2: no game window"
-        shot "$2-after" && ! shows_game_box "$out/$2-after.png" "$ox" "$oy" "${3:-}" && return 0
-        ((SECONDS < until)) || fail "$2: the game's message box stayed"
-        sleep 0.2
-    done
-}
 # Asks the window manager to maximise window $1 (on) or restore it (off) and waits for it.
 set_maximised() {
     local until=$((SECONDS + 10)) want=$([[ $2 == on ]] && echo 0 || echo 1)
@@ -597,7 +802,6 @@ set_maximised() {
         ((SECONDS < until)) || fail "the window manager did not turn maximised $2"
         sleep 0.1
     done
-    sleep 1
 }
 no_system_box() { ! geometry_of "$box_title" | grep -q .; }
 
@@ -607,14 +811,15 @@ quit_box_run() {
     fresh_user
     [[ $1 == windowed ]] && play_windowed
     launch "$name"
-    wait_for "$name-splash" 60 $([[ $1 == windowed ]] && echo splash || echo full)
+    wait_for "$name-splash" 60 $([[ $1 == windowed ]] && echo shown || echo full)
     read -r ox oy < <(picture_origin)
     xdotool mousemove $((ox + 400)) $((oy + 300))
-    sleep 0.5
-    read -r hot < <(xtool cursor)
-    read -r hx hy cw ch <<<"$hot"
     # The arrow's hot spot is its tip near the top-left corner; the busy cursor's is its middle.
-    ((hx * 4 < cw && hy * 4 < ch)) || fail "$name: the cursor over the splash is not the arrow (hot spot $hx,$hy, ${cw}x$ch)"
+    local until=$((SECONDS + 10))
+    until read -r hx hy cw ch < <(xtool cursor) && ((hx * 4 < cw && hy * 4 < ch)); do
+        ((SECONDS < until)) || fail "$name: the cursor over the splash is not the arrow (hot spot $hx,$hy, ${cw}x$ch)"
+        sleep 0.2
+    done
     focus_game
     request_close
     wait_game_box 20 "$name-escape"
@@ -682,7 +887,7 @@ start_window_manager
 fresh_user
 play_windowed
 launch placement
-wait_for placement 60 splash
+wait_for placement 60 shown
 placed=$(game_geometry)
 read -r pw ph px py <<<"$placed"
 id=$(game_window)
@@ -690,7 +895,12 @@ IFS=', ' read -r _ _ top _ < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= /
 for round in 1 2 3; do
     set_maximised "$id" on
     set_maximised "$id" off
-    read -r w h x y < <(game_geometry)
+    # Restored once the window is narrower than the screen again.
+    until=$((SECONDS + 10))
+    until read -r w h x y < <(game_geometry) && ((w < screen_w)); do
+        ((SECONDS < until)) || fail "restored ($round), the window stayed as wide as the screen: ${w}x$h+$x+$y"
+        sleep 0.1
+    done
     ((y >= top)) || fail "restored ($round), the title bar is off the screen: ${w}x$h+$x+$y"
 done
 restored=$(game_geometry)
@@ -778,8 +988,8 @@ PYTHON
     ) || fail "the launcher's shape could not be read"
     ((rectangles > 1 && corner == 0 && middle == 1)) ||
         fail "the launcher is not shaped like its picture ($rectangles rectangles, corner $corner, middle $middle)"
-    sleep 0.5
-    shot autorun-page1
+    XCHECK_TITLE=$name XCHECK_CORNER=1 watch_screen autorun-page1 shown 10 "262 122 0 51 102" ||
+        fail "the launcher does not show page one"
     local shown
     shown=$(sed -n 's/.*autorun: the launcher is shown \([0-9]*\) ms.*/\1/p' "$log" | head -n 1)
     say "borderless, centred at $x,$y and shaped ($rectangles bounding rectangles); shown $shown ms after the start"
@@ -791,31 +1001,31 @@ PYTHON
     xdotool mousemove $((x + 130)) $((y + 340))
     sleep 0.5
     xdotool mouseup 1
-    sleep 0.5
     local dx
-    read -r w h dx y < <(geometry_of "$name") || fail "the launcher's window went away while dragged"
-    ((dx == x + 100)) || fail "dragged 100 px, the launcher moved from $x to $dx"
+    until=$((SECONDS + 10))
+    while read -r w h dx y < <(geometry_of "$name") || fail "the launcher's window went away while dragged"; ((dx != x + 100)); do
+        ((SECONDS < until)) || fail "dragged 100 px, the launcher moved from $x to $dx"
+        sleep 0.1
+    done
     x=$dx
     shot autorun-dragged
     say "dragged by its background 100 px: the window followed, now at $x,$y"
-    # A click pressed and released over two frames.
-    click_at() {
+    # A click pressed and released over two frames; then (up to 10 s) the launcher showing the
+    # colour $4 at ($3) of its window, the screenshot kept as $5.png.
+    launcher_click() {
         xdotool mousemove $((x + $1)) $((y + $2))
         sleep 0.2
         xdotool mousedown 1
         sleep 0.2
         xdotool mouseup 1
-        sleep 0.5
+        [[ -n ${3:-} ]] || return 0
+        XCHECK_TITLE=$name XCHECK_CORNER=1 watch_screen "$5" shown 10 "$3 $4"
     }
     # Where Play sits: empty on page one (the game is not installed), a link on page two.
-    click_at 350 278
-    shot autorun-page2
-    colour_near "$out/autorun-page2.png" $((x + 262)) $((y + 122)) 51 102 153 || fail "More did not show page two"
-    click_at 350 330
-    shot autorun-back
-    colour_near "$out/autorun-back.png" $((x + 262)) $((y + 122)) 0 51 102 || fail "Back did not show page one"
+    launcher_click 350 278 "262 122" "51 102 153" autorun-page2 || fail "More did not show page two"
+    launcher_click 350 330 "262 122" "0 51 102" autorun-back || fail "Back did not show page one"
     say "More showed page two and Back page one (screenshots autorun-page2.png, autorun-back.png)"
-    click_at 350 226
+    launcher_click 350 226
     until=$((SECONDS + 10))
     until [[ -s $work/opened.txt ]]; do
         ((SECONDS < until)) || fail "Read me started no opener"
