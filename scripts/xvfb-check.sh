@@ -26,7 +26,20 @@
 #      a home that cannot be written gives the can't-save message once, and the game quits with 0;
 #   8. the launcher (fanglerators -a) under openbox: borderless, centred and shaped like its
 #      picture; dragged by its background; page two and back; Read me hands the readme's path to
-#      the desktop's opener as one argument; Quit ends it with 0 within a second.
+#      the desktop's opener as one argument; Quit ends it with 0 within a second;
+#   9. under openbox, a player's first session with the mouse and the keyboard, the sound on SDL's
+#      disk audio driver, a save planted for the last player (sound effects off, no music): the
+#      showcase ends by itself and a click cuts the intro; resting on Play shows its tooltip; Play
+#      asks who is playing, "Ann" is typed, OK and Yes make her save; the professor's first words,
+#      the title card; puzzle select from the puzzle screen, its categories, a planted home-made
+#      puzzle; back, Tutorial and its first puzzle: the ramp dragged from the parts bin to its
+#      place and mirrored with X, Run: the machine moves, the ball rolls into the box, the solved
+#      dialog's Stay, and the machine is put back with the ramp placed; the menu, whose web page
+#      (holding what a shell would take apart) reaches a stand-in opener as one argument; a close
+#      and Yes quit with 0. What was played is silent through the showcase and the intro, with
+#      sound in the span the debug log gives for each line the professor started. Restarted, Play
+#      shows sign-in with Ann selected. Each button clicked is found in its interface, dumped by
+#      gk.
 #   scripts/xvfb-check.sh PROGRAM [OUTPUT_DIR]
 # Screenshots and the program's output are left in OUTPUT_DIR (default: xvfb-check beside
 # PROGRAM).
@@ -1051,5 +1064,388 @@ PYTHON
     stop_display
 }
 autorun_check
+
+# ---------------------------------------------------------------------------------------------
+# 9. A player's first session and the next, with the mouse and the keyboard.
+
+# What the game played, written by SDL's disk audio driver (44,100 Hz, 16-bit stereo): a sampler
+# writes down how far the file had got at each moment, and the check reads the file at the
+# moments the game's debug log gives for each line it started.
+cat >"$work/audio.py" <<'PYTHON'
+import array, os, re, sys, time
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from x import alive
+def size(path):
+    try:
+        return os.stat(path).st_size
+    except OSError:
+        return 0
+if sys.argv[1] == "sample":
+    # sample PID AUDIO OUT: "time size" every 50 ms while the program PID runs, and once after.
+    pid, audio = int(sys.argv[2]), sys.argv[3]
+    with open(sys.argv[4], "w") as out:
+        while alive(pid):
+            out.write(f"{time.time():.3f} {size(audio)}\n")
+            out.flush()
+            time.sleep(0.05)
+        out.write(f"{time.time():.3f} {size(audio)}\n")
+    sys.exit(0)
+# check AUDIO SAMPLES LOG LAUNCHED QUIET: silence until the time QUIET, and sound in the span the
+# log gives for each line started; prints a line per span, exits 1 at the first that fails.
+audio, samples, log, launched, quiet = sys.argv[2], sys.argv[3], sys.argv[4], float(sys.argv[5]), float(sys.argv[6])
+raw = open(audio, "rb").read()
+raw = raw[:len(raw) // 4 * 4]
+marks = [tuple(float(v) for v in line.split()) for line in open(samples)]
+def offset(t):
+    # How far the file had got at time t (seconds since the epoch), whole frames.
+    before = [(mt, ms) for mt, ms in marks if mt <= t]
+    after = [(mt, ms) for mt, ms in marks if mt > t]
+    if not before:
+        return 0
+    t0, s0 = before[-1]
+    if not after:
+        return int(s0) // 4 * 4
+    t1, s1 = after[0]
+    return int(s0 + (s1 - s0) * (t - t0) / (t1 - t0)) // 4 * 4
+lines = [(m.group(1), float(m.group(2)), float(m.group(3))) for m in
+         re.finditer(r"voice: (\S+) starts (\d+) ms after the start, (\d+) ms long", open(log).read())]
+if not lines:
+    print("the debug log names no line started")
+    sys.exit(1)
+until = offset(quiet)
+heard = len(raw) - len(raw.lstrip(b"\0"))
+if until == 0 or heard < until:
+    print(f"not silent through the showcase and the intro: sound {heard / 176.4:.0f} ms into the output, "
+          f"the intro cut at {until / 176.4:.0f} ms")
+    sys.exit(1)
+print(f"silent through the showcase and the intro ({until / 176.4:.0f} ms of output), the first sound "
+      f"{heard / 176.4:.0f} ms in, {lines[0][0]} started at {offset(launched + lines[0][1] / 1000) / 176.4:.0f} ms")
+samples16 = array.array("h")
+samples16.frombytes(raw)
+for name, start, length in lines:
+    a, b = offset(launched + start / 1000), offset(launched + (start + length) / 1000)
+    # 10-ms windows (441 frames, 882 samples) whose peak passes 512.
+    windows = [samples16[w:min(w + 882, b // 2)] for w in range(a // 2, b // 2, 882)]
+    loud = sum(1 for v in windows if v and (max(v) >= 512 or min(v) <= -512))
+    print(f"{name}: {loud * 10} ms loud in its {(b - a) / 176.4:.0f} ms of output")
+    if loud < 5:
+        sys.exit(1)
+PYTHON
+
+# The places clicked come from the interfaces themselves, dumped by gk: `centre[INTERFACE:ID]` is
+# the middle "X Y" of a button in the picture. A dialog (the title card, the solved dialog, the
+# professor's) is centred in the picture, its first button its backdrop.
+gk=$(dirname "$program")/../tools/gk
+ui=$work/ui
+declare -A centre
+# Takes the interfaces out of their volumes and dumps them (run beside the showcase, which goes
+# at its own pace).
+dump_interfaces() {
+    local volume member
+    mkdir -p "$ui"
+    for member in MainMenu:MainMenu FanglerTitle:FanglerTitle PlayfieldFangler:PlayfieldFangler \
+        FanglerSelect:FanglerSelect FangleratorSolved:FangleratorSolved SignIn:SignIn ProfDialog:ProfIntro; do
+        volume=${member%%:*} member=${member#*:}
+        "$gk" vol extract "$(dirname "$program")/$volume.gkv" "$ui" "$member.gki" >/dev/null ||
+            fail "gk cannot take $member.gki out of $volume.gkv"
+        "$gk" gki dump "$ui/$member.gki" >"$ui/$member.json" || fail "gk cannot dump $member.gki"
+    done
+}
+# Fills `centre` from the dumps.
+read_interfaces() {
+    local key x y
+    while read -r key x y; do centre[$key]="$x $y"; done < <(/usr/bin/python3 - "$ui" <<'PYTHON'
+import json, os, sys
+dialogs = ("FanglerTitle", "FangleratorSolved", "ProfIntro")
+for f in sorted(os.listdir(sys.argv[1])):
+    if not f.endswith(".json"):
+        continue
+    name = f[:-5]
+    buttons = json.load(open(os.path.join(sys.argv[1], f)))["buttons"]
+    ox = oy = 0
+    if name in dialogs:
+        back = buttons[0]["rect"]
+        ox, oy = (800 - back[2]) // 2, (600 - back[3]) // 2
+    for b in buttons:
+        r = b["rect"]
+        print(f"{name}:{b['id']}", ox + r[0] + r[2] // 2, oy + r[1] + r[3] // 2)
+PYTHON
+    )
+    [[ -n ${centre[MainMenu:10005]:-} ]] || fail "the interfaces dumped by gk name no Play button"
+}
+# Moves the pointer to the picture point ($1, $2).
+pointer_to() {
+    local ox oy
+    read -r ox oy < <(picture_origin) || fail "no game window"
+    xdotool mousemove $((ox + $1)) $((oy + $2))
+}
+# A press and release at the picture point ($1, $2), the pointer resting over it first and the
+# button held over a few frames (a loaded machine draws slowly), then moved off to the picture's
+# top-left corner, over no button.
+click_at() {
+    pointer_to "$1" "$2"
+    sleep 0.5
+    xdotool mousedown 1
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 0.3
+    pointer_to 4 4
+}
+# Clicks button $2 of interface $1.
+click_button() {
+    [[ -n ${centre[$1:$2]:-} ]] || fail "no button $2 in $1"
+    click_at ${centre[$1:$2]}
+}
+# Waits (up to $2 s) for the screen of the points $3... and keeps the screenshot as $1.png.
+wait_screen() {
+    local name=$1 seconds=$2 rc=0
+    shift 2
+    watch_screen "$name" shown "$seconds" "$*" || rc=$?
+    ((rc != 2)) || fail "the program ended while waiting for $name"
+    ((rc == 0)) || fail "$name: not shown in $seconds s (last screenshot $name.png)"
+}
+
+# The screens this step meets besides those above, as their points: the puzzle screen (the
+# playfield's green, the parts bin's panel and the floor), with the large bin open (a button of
+# its group and the first tab, pressed) and with the small one (its panel where the tab was);
+# puzzle select with a list (its scroll's paper, the floor and Play), with the home-made list (and
+# Load), and with the categories (no Play); the title card (its face and the professor), the
+# professor's first words to a new player (the professor and its next-page button) and the solved
+# dialog (its face and a button); sign-in (the list's paper, the name field's frame and
+# inside, the scroll bar) and its second row selected.
+puzzle_points="300 100 107 219 0 300 520 198 215 214 300 410 33 48 99"
+large_bin_points="660 480 74 77 74 64 444 41 40 41"
+small_bin_points="64 444 198 215 214"
+select_points="300 385 239 231 206 400 520 24 32 49 690 545 33 48 74"
+homemade_points="$select_points 700 490 33 48 74"
+categories_points="300 385 239 231 206 400 520 24 32 49 690 545 24 32 49"
+title_card_points="440 360 33 48 74 200 230 214 162 123"
+prof_intro_points="160 246 214 162 123 338 412 231 178 66 487 316 33 48 74"
+solved_points="400 250 33 48 74 191 300 231 178 66"
+sign_in_points="500 226 239 227 206 200 141 231 178 66 487 141 33 48 74 601 296 41 56 90"
+second_row_points="500 256 123 36 82"
+# Whether the screen of the points $2... stays away for $1 s.
+stays_away() {
+    local seconds=$1 rc=0
+    shift
+    watch_screen away shown "$seconds" "$*" || rc=$?
+    ((rc == 1))
+}
+# Closes the title card that comes over the puzzle screen with its Go; $1 names the screenshots.
+close_title_card() {
+    wait_screen "$1-card" 30 $title_card_points
+    click_button FanglerTitle 34001
+    wait_screen "$1" 30 $puzzle_points
+}
+# The mean brightness of the pieces "X Y W H"... of the picture, taking screenshot $1.png, one a
+# line.
+pieces() {
+    shot "$@" || fail "no screenshot $1"
+}
+
+# The first puzzle: the ramp from the parts bin dragged to where the ball lands and mirrored with
+# X, then Run: the machine moves, the ball rolls into the box, the solved dialog's Stay keeps the
+# puzzle, and the machine is put back with the ramp where it was placed.
+play_first_puzzle() {
+    # The playfield's corner is at (56, 44) of the picture; the ramp (32 x 32 from the bin) goes
+    # where the ball lands, its corner at (40, 328) of the playfield: held by its middle, the
+    # pointer at (112, 388). The ramp's icon is the bin's first, at (72, 470). The box the ball
+    # is to roll into, the goal, is at (320, 324) of the picture.
+    local ramp="96 372 32 32" ball="104 244 16 16" box="320 324 96 80" high="96 372 16 32"
+    local empty in_box still placed dropped mirrored
+    { read -r empty; read -r in_box; read -r still; } < <(pieces fe-first-puzzle-pieces $ramp $box $ball)
+    pointer_to 72 470
+    sleep 0.3
+    xdotool mousedown 1
+    sleep 0.2
+    pointer_to 100 420
+    sleep 0.2
+    pointer_to 112 388
+    # Held past half a second, the release drops the part where it is.
+    sleep 0.8
+    xdotool mouseup 1
+    # Dropped: the ramp's piece changes; then X over it mirrors it: its high side moves to the
+    # other half.
+    local until=$((SECONDS + 20))
+    until read -r dropped < <(pieces puzzle-dropped $ramp) && ((dropped != empty)); do
+        ((SECONDS < until)) || fail "puzzle-dropped: no ramp where it was dropped (brightness $dropped, empty $empty)"
+        sleep 0.3
+    done
+    read -r dropped < <(pieces puzzle-dropped $high)
+    xdotool key x
+    until=$((SECONDS + 20))
+    until read -r mirrored < <(pieces puzzle-mirrored $high) && ((mirrored != dropped)); do
+        ((SECONDS < until)) || fail "X over the ramp did not mirror it (puzzle-dropped.png, puzzle-mirrored.png)"
+        sleep 0.3
+    done
+    pointer_to 400 200
+    read -r placed < <(pieces puzzle-placed $ramp)
+    ((placed != empty)) || fail "puzzle-placed: no ramp where it was dropped (brightness $placed, empty $empty)"
+    say "the ramp dragged from the bin and dropped under the ball, then mirrored with X (puzzle-placed.png)"
+
+    click_button PlayfieldFangler 25036
+    local moved=0 n=0 now
+    until=$((SECONDS + 30))
+    while ((SECONDS < until && moved == 0)); do
+        n=$((n + 1))
+        read -r now < <(pieces "puzzle-running-$n" $ball)
+        ((now != still)) && moved=1
+        sleep 0.2
+    done
+    ((moved)) || fail "Run: the ball never left its place"
+    say "Run: the machine moves (puzzle-running-$n.png)"
+    wait_screen puzzle-solved 60 $solved_points
+    read -r now < <(pieces puzzle-solved $box)
+    ((now != in_box)) || fail "solved, but no ball in the box (puzzle-solved.png)"
+    click_button FangleratorSolved 18002
+    stays_away 2 $solved_points || fail "Stay: the solved dialog came back (away.png)"
+    # The machine is put back as it was built: the ball at its start, the ramp where it was placed.
+    until=$((SECONDS + 30))
+    until { read -r now; read -r ramp_now; } < <(pieces puzzle-after $ball $ramp) && ((now == still)); do
+        ((SECONDS < until)) || fail "after the run the machine was not put back (puzzle-after.png)"
+        sleep 0.3
+    done
+    ((ramp_now == placed)) || fail "after the run the ramp is not where it was placed (puzzle-after.png)"
+    say "the ball rolled into the box, the solved dialog's Stay, the machine put back with the ramp placed (puzzle-solved.png, puzzle-after.png)"
+}
+
+# Rests the pointer on the menu's Play until its tooltip comes, below and right of the pointer
+# (which also shows that the menu, loaded, reads the mouse); the screenshot kept as $1.png.
+rest_on_play() {
+    local px py
+    read -r px py <<<"${centre[MainMenu:10005]}"
+    pointer_to "$px" "$py"
+    wait_screen "$1" 30 "area $((px + 12)) $((py + 23)) 60 12 255 243 66 100"
+}
+
+first_session() {
+    say "9. a player's first session and the next under openbox, with the mouse and the keyboard"
+    dump_interfaces &
+    local dumping=$!
+    start_display
+    start_window_manager
+    fresh_user
+    # A save planted for the last player, sound effects off and no music device, so that all
+    # the game plays is the professor's lines; a home-made puzzle where the game keeps them; a
+    # web page holding what a shell would take apart, and a stand-in opener that writes down what
+    # it got.
+    local page='https://example.invalid/a page; $(touch '"$work"'/shell-ran) `id`.html'
+    local saves=$XDG_DATA_HOME/fanglerators/Saves
+    mkdir -p "$XDG_CONFIG_HOME/fanglerators" "$XDG_DATA_HOME/fanglerators/Homemade" "$saves" "$work/bin"
+    printf '[Fanglerators]\r\nWebPage=%s\r\n[Database]\r\nLastUser=Fanglerators02.sav\r\n' "$page" \
+        >"$XDG_CONFIG_HOME/fanglerators/Fanglerators.INI"
+    printf '{ "displayName": "Bea", "soundOn": 0, "musicDevice": 0 }\n' >"$work/bea.json"
+    "$gk" save make "$work/bea.json" "$saves/Fanglerators02.sav" >/dev/null || fail "gk cannot make the planted save"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$#" "$@" >"%s/opened.txt"\n' "$work" >"$work/bin/xdg-open"
+    chmod +x "$work/bin/xdg-open"
+    printf '{ "name": "Planted", "parts": [ { "type": 1, "at": [8, 360], "size": [560, 16], "locked": true } ] }\n' \
+        >"$work/planted.json"
+    "$gk" level build "$work/planted.json" "$XDG_DATA_HOME/fanglerators/Homemade/Planted.kog" \
+        --parts "$(dirname "$program")/Parts.gkv" >/dev/null || fail "gk cannot build the home-made puzzle"
+    local audio=$work/audio.raw launched=$EPOCHREALTIME
+    PATH=$work/bin:$PATH SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$audio FANGLERATORS_DEBUG=1 launch first-session
+    /usr/bin/python3 "$work/audio.py" sample "$pid" "$audio" "$work/audio-marks.txt" &
+    local sampler=$!
+    wait_screen fe-showcase 60 $showcase_points
+    wait_screen fe-intro 60 $intro_points
+    say "the showcase ended by itself (fe-showcase.png, fe-intro.png)"
+    wait "$dumping" || fail "the interfaces could not be dumped"
+    read_interfaces
+    focus_game
+    local quiet=$EPOCHREALTIME
+    click_at 400 200
+    skip_to_menu fe-menu 90
+    say "a click cut the intro; the parts loaded, the menu (fe-menu.png)"
+
+    rest_on_play fe-tooltip
+    say "resting on Play, its tooltip (fe-tooltip.png)"
+
+    # Nobody has signed in this session: Play asks who is playing. "Ann" is typed, OK, and Yes to
+    # making a new player; the professor's first words to her, closed, and the title card's Go.
+    click_button MainMenu 10005
+    wait_screen fe-sign-in 30 $sign_in_points
+    xdotool type --delay 100 Ann
+    click_button SignIn 15013
+    click_game_box 20 fe-new-player 1
+    wait_screen fe-professor 30 $prof_intro_points
+    click_button ProfIntro 22301
+    # The title card comes where the professor was, and looks much as he did.
+    watch_screen fe-professor-gone gone 30 "$prof_intro_points" || fail "Close: the professor stayed (fe-professor-gone.png)"
+    close_title_card fe-puzzle
+    [[ -f $saves/Fanglerators01.sav ]] || fail "signing in Ann made no Saves/Fanglerators01.sav"
+    say "Play: sign-in, \"Ann\" typed, OK, Yes: Saves/Fanglerators01.sav; the professor's words and the title card closed (fe-sign-in.png, fe-professor.png, fe-puzzle.png)"
+
+    # Puzzle select is in the large bin's group of buttons: the bin is opened first, and it stays
+    # open from then on.
+    click_button PlayfieldFangler 25004
+    wait_screen fe-large-bin 30 $large_bin_points
+    click_button PlayfieldFangler 25016
+    wait_screen fe-select 30 $select_points
+    click_button FanglerSelect 16016
+    wait_screen fe-categories 30 $categories_points
+    # The categories' rows are 36 pixels high from the list's top: Homemade is the seventh.
+    click_at 370 $((104 + 6 * 36 + 18))
+    wait_screen fe-homemade 30 $homemade_points
+    # The puzzles' rows are 29 pixels high: the planted puzzle is the first.
+    click_at 370 $((104 + 14))
+    click_button FanglerSelect 16010
+    close_title_card fe-homemade-puzzle
+    say "puzzle select, its categories, Homemade and its puzzle (fe-select.png, fe-categories.png, fe-homemade.png, fe-homemade-puzzle.png)"
+
+    click_button PlayfieldFangler 25016
+    wait_screen fe-select-again 30 $homemade_points
+    click_button FanglerSelect 16017
+    wait_screen fe-categories-again 30 $categories_points
+    click_at 370 $((104 + 18))
+    wait_screen fe-tutorial 30 $select_points
+    click_at 370 $((104 + 14))
+    click_button FanglerSelect 16010
+    close_title_card fe-first-puzzle-large-bin
+    # The first puzzle is played from the small bin, as a new player meets it.
+    click_button PlayfieldFangler 25033
+    wait_screen fe-first-puzzle 30 $puzzle_points $small_bin_points
+    say "back to the categories, Tutorial and its first puzzle (fe-select-again.png, fe-tutorial.png, fe-first-puzzle.png)"
+
+    play_first_puzzle
+
+    click_button PlayfieldFangler 25001
+    wait_screen fe-menu-again 30 $menu_points
+    click_button MainMenu 10009
+    local until=$((SECONDS + 20))
+    until [[ -s $work/opened.txt ]]; do
+        ((SECONDS < until)) || fail "the web page never reached the opener"
+        sleep 0.2
+    done
+    [[ $(head -n 1 "$work/opened.txt") == 1 && $(sed -n 2p "$work/opened.txt") == "$page" ]] ||
+        fail "the opener got other arguments: $(cat "$work/opened.txt")"
+    [[ ! -e $work/shell-ran ]] || fail "a shell took the web page apart"
+    say "the menu again; its web page reached the opener as one argument, untouched (fe-menu-again.png)"
+
+    request_close
+    click_game_box 20 fe-quit 1
+    wait_exit 30 "Yes at the end"
+    ((code == 0)) || fail "Yes ended with exit code $code"
+    wait "$sampler" || true
+    say "closed, Yes: exit code 0"
+    local heard
+    heard=$(/usr/bin/python3 "$work/audio.py" check "$audio" "$work/audio-marks.txt" "$log" "$launched" "$quiet") ||
+        fail "what was played does not follow the professor's lines: $heard"
+    say "heard on the disk audio driver: $(tr '\n' ';' <<<"$heard" | sed 's/;$//; s/;/; /g')"
+
+    # The next session: Play asks again, with Ann selected.
+    launch next-session
+    wait_for next-session-splash 60 full
+    skip_to_menu next-session-menu 90
+    rest_on_play next-session-tooltip
+    click_button MainMenu 10005
+    wait_screen next-session-sign-in 30 $sign_in_points $second_row_points
+    say "restarted, Play: sign-in with Ann, the second row, selected (next-session-sign-in.png)"
+    request_close
+    click_game_box 20 next-session-quit 1
+    wait_exit 30 "Yes in the next session"
+    ((code == 0)) || fail "Yes in the next session ended with exit code $code"
+    stop_display
+}
+first_session
 
 say "passed in $((SECONDS - started)) s; screenshots in $out"
