@@ -1439,7 +1439,8 @@ first_session() {
     rest_on_play next-session-tooltip
     click_button MainMenu 10005
     wait_screen next-session-sign-in 30 $sign_in_points $second_row_points
-    say "restarted, Play: sign-in with Ann, the second row, selected (next-session-sign-in.png)"
+    [[ -f $saves/Fanglerators01.sav ]] || fail "after the restart there is no Saves/Fanglerators01.sav"
+    say "restarted, Play: sign-in with Ann, the second row, selected (next-session-sign-in.png); Saves/Fanglerators01.sav is there"
     request_close
     click_game_box 20 next-session-quit 1
     wait_exit 30 "Yes in the next session"
