@@ -1090,13 +1090,12 @@ if sys.argv[1] == "sample":
             time.sleep(0.05)
         out.write(f"{time.time():.3f} {size(audio)}\n")
     sys.exit(0)
-# check AUDIO SAMPLES LOG LAUNCHED QUIET: silence until the time QUIET, and sound in the span the
-# log gives for each line started; prints a line per span, exits 1 at the first that fails.
-audio, samples, log, launched, quiet = sys.argv[2], sys.argv[3], sys.argv[4], float(sys.argv[5]), float(sys.argv[6])
-raw = open(audio, "rb").read()
-raw = raw[:len(raw) // 4 * 4]
-marks = [tuple(float(v) for v in line.split()) for line in open(samples)]
-def offset(t):
+def read_marks(samples):
+    return [tuple(float(v) for v in line.split()) for line in open(samples) if len(line.split()) == 2]
+def read_lines(log):
+    return [(m.group(1), float(m.group(2)), float(m.group(3))) for m in
+            re.finditer(r"voice: (\S+) starts (\d+) ms after the start, (\d+) ms long", open(log).read())]
+def offset(marks, t):
     # How far the file had got at time t (seconds since the epoch), whole frames.
     before = [(mt, ms) for mt, ms in marks if mt <= t]
     after = [(mt, ms) for mt, ms in marks if mt > t]
@@ -1107,23 +1106,39 @@ def offset(t):
         return int(s0) // 4 * 4
     t1, s1 = after[0]
     return int(s0 + (s1 - s0) * (t - t0) / (t1 - t0)) // 4 * 4
-lines = [(m.group(1), float(m.group(2)), float(m.group(3))) for m in
-         re.finditer(r"voice: (\S+) starts (\d+) ms after the start, (\d+) ms long", open(log).read())]
+if sys.argv[1] == "played":
+    # played SAMPLES LOG LAUNCHED SECONDS: waits (up to SECONDS) until a line was started and the
+    # output has gone 1.5 s past the end of the last one started: the professor has finished.
+    samples, log, launched, until = sys.argv[2], sys.argv[3], float(sys.argv[4]), time.monotonic() + float(sys.argv[5])
+    while time.monotonic() < until:
+        marks, lines = read_marks(samples), read_lines(log)
+        if lines and marks:
+            name, start, length = lines[-1]
+            if marks[-1][1] >= offset(marks, launched + start / 1000) + (length + 1500) * 176.4:
+                sys.exit(0)
+        time.sleep(0.2)
+    sys.exit(1)
+# check AUDIO SAMPLES LOG LAUNCHED QUIET: silence until the time QUIET, and sound in the span the
+# log gives for each line started; prints a line per span, exits 1 at the first that fails.
+audio, samples, log, launched, quiet = sys.argv[2], sys.argv[3], sys.argv[4], float(sys.argv[5]), float(sys.argv[6])
+raw = open(audio, "rb").read()
+raw = raw[:len(raw) // 4 * 4]
+marks, lines = read_marks(samples), read_lines(log)
 if not lines:
     print("the debug log names no line started")
     sys.exit(1)
-until = offset(quiet)
+until = offset(marks, quiet)
 heard = len(raw) - len(raw.lstrip(b"\0"))
 if until == 0 or heard < until:
     print(f"not silent through the showcase and the intro: sound {heard / 176.4:.0f} ms into the output, "
           f"the intro cut at {until / 176.4:.0f} ms")
     sys.exit(1)
 print(f"silent through the showcase and the intro ({until / 176.4:.0f} ms of output), the first sound "
-      f"{heard / 176.4:.0f} ms in, {lines[0][0]} started at {offset(launched + lines[0][1] / 1000) / 176.4:.0f} ms")
+      f"{heard / 176.4:.0f} ms in, {lines[0][0]} started at {offset(marks, launched + lines[0][1] / 1000) / 176.4:.0f} ms")
 samples16 = array.array("h")
 samples16.frombytes(raw)
 for name, start, length in lines:
-    a, b = offset(launched + start / 1000), offset(launched + (start + length) / 1000)
+    a, b = offset(marks, launched + start / 1000), offset(marks, launched + (start + length) / 1000)
     # 10-ms windows (441 frames, 882 samples) whose peak passes 512.
     windows = [samples16[w:min(w + 882, b // 2)] for w in range(a // 2, b // 2, 882)]
     loud = sum(1 for v in windows if v and (max(v) >= 512 or min(v) <= -512))
@@ -1359,6 +1374,9 @@ first_session() {
 
     rest_on_play fe-tooltip
     say "resting on Play, its tooltip (fe-tooltip.png)"
+    # The greeting is heard to its end: Play would cut it short.
+    /usr/bin/python3 "$work/audio.py" played "$work/audio-marks.txt" "$log" "$launched" 60 ||
+        fail "the professor's greeting did not end in 60 s"
 
     # Nobody has signed in this session: Play asks who is playing. "Ann" is typed, OK, and Yes to
     # making a new player; the professor's first words to her, closed, and the title card's Go.
