@@ -451,6 +451,10 @@ int32_t GKSoundDeviceDirect::SetVolume(uint32_t idOrHandle, int32_t volume) {
     } else {
         attenuation = VolumeToHundredths(volume);
     }
+    // A voice turned down past the level at which its kind is not started falls silent: volume
+    // 0, the bottom of the game's sliders, is silence, not a faint 65 dB below full.
+    if (attenuation < (streaming ? kSoundStreamCutoff : kSoundSampleCutoff))
+        attenuation = platform::kAudioVolumeSilent;
     ForEachAddressedVoiceLocked(
         idOrHandle,
         [&](const GKSoundVoice& v) {

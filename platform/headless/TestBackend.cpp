@@ -174,12 +174,13 @@ public:
         }
     }
 
-    // Moves time on to `target`: the virtual clock jumps, the real one is slept through.
+    // Moves time on to `target`: the virtual clock advances (so that clock-driven audio renders
+    // the time the wait passes), the real one is slept through.
     static void AdvanceTo(uint64_t target) {
         uint64_t now = NowMs64();
         if (target <= now) return;
         if (VirtualClockOn())
-            SetVirtualClock(target);
+            AdvanceVirtualClock(target - now);
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(target - now));
     }

@@ -13,6 +13,9 @@
 
 #include "platform/AudioOutput.h"
 #include "platform/AudioWavSink.h"
+#include "platform/Clock.h"
+#include "platform/ClockDrivenAudio.h"
+#include "platform/MessageQueue.h"
 #include "platform/ServiceTimer.h"
 #include "platform/headless/TestBackend.h"
 #include "platform/sdl/SdlBackend.h"
@@ -107,6 +110,22 @@ TEST(MixerOutput, CaptureWritesWhatWasPulled) {
     EXPECT_EQ(U32(file, 40), 1500u * 4);
     EXPECT_EQ(file[44 + 4 * 7], 7);  // left of frame 7
     EXPECT_EQ(file[44 + 4 * 7 + 2], 7);
+}
+
+// With clock-driven audio a wait for messages renders the time it passes, as an advance of the
+// clock does: a capture taken across a test's frames holds all they played.
+TEST(MixerOutput, AWaitForMessagesRendersTheTimeItPasses) {
+    platform::UseVirtualClock(true);
+    platform::UseClockDrivenAudio(true);
+    auto mixer = platform::OpenAudioOutput();
+    ASSERT_NE(mixer, nullptr);
+    auto buffer = mixer->CreateBuffer({2, 44100, 16}, 176400, 0);
+    buffer->Play(true);
+    platform::AdvanceVirtualClock(50);
+    EXPECT_FALSE(platform::WaitForMessage(platform::TimeGetTime() + 100));
+    EXPECT_EQ(buffer->PlayPosition(), 150u * 441 / 10 * 4);
+    platform::UseClockDrivenAudio(false);
+    platform::UseVirtualClock(false);
 }
 
 TEST(MixerOutput, WavSinkRefusesBadSettingsAndPaths) {

@@ -57,8 +57,14 @@ TEST_F(DirectDeviceTest, MasterVolumeIsLimitedAndReapplied) {
     EXPECT_EQ(Device()->SetVolume(3000, 150), 100);
     EXPECT_EQ(Device()->SetVolume(3000, 13), 100);  // 150 was stored as 100
     EXPECT_EQ(Voice(h).buffer->Volume(), -5200);
-    EXPECT_EQ(Device()->SetVolume(3000, -20), 13);
+    // Turned down past the level at which no sample starts, the voice falls silent.
+    for (auto [master, heard] : {std::pair{5, -6000}, {4, platform::kAudioVolumeSilent}}) {
+        Device()->SetVolume(3000, master);
+        EXPECT_EQ(Voice(h).buffer->Volume(), heard) << master;
+    }
+    EXPECT_EQ(Device()->SetVolume(3000, -20), 4);
     EXPECT_EQ(static_cast<GKSoundDeviceDirect*>(Device())->masterVolume, 0);
+    EXPECT_EQ(Voice(h).buffer->Volume(), platform::kAudioVolumeSilent);
     EXPECT_EQ(Device()->SetVolume(3000, 100), 0);
     EXPECT_EQ(Device()->SetVolume(h, 50), 0);  // a handle: that voice only
     EXPECT_EQ(Voice(h).buffer->Volume(), -2000);
