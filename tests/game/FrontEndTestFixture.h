@@ -141,12 +141,15 @@ protected:
     // The ids played on the effects device since the last call.
     std::vector<uint32_t> TakeEffectsPlayed() {
         std::vector<uint32_t> ids;
+        if (!effects) return ids;
         for (const auto& c : effects->calls)
             if (c.op == "play") ids.push_back(c.id);
         effects->calls.clear();
         return ids;
     }
 
-    RecordingSoundDevice* effects = nullptr;  // the sound layer owns and destroys them
+    // The sound layer owns and destroys them; a test that puts the game's own devices in their
+    // place sets them to null.
+    RecordingSoundDevice* effects = nullptr;
     RecordingSoundDevice* music = nullptr;
 };

@@ -45,11 +45,7 @@ protected:
         GKSoundDestroyAll();
         GameTest::TearDown();
     }
-    void WriteTone(const std::string& name, uint32_t ms) {
-        std::vector<uint8_t> data(kRate * ms / 1000);
-        for (size_t i = 0; i < data.size(); ++i) data[i] = (i / 25) % 2 ? 160 : 96;
-        ASSERT_TRUE(wavefixture::Write(dir_ + "/" + name, wavefixture::Pcm(1, kRate, 8, data)));
-    }
+    void WriteTone(const std::string& name, uint32_t ms) { WriteSquareTone(dir_ + "/" + name, ms); }
     static MusicManager& Music() { return MusicManager::Instance(); }
     static int32_t MasterVolume() {
         auto* device = dynamic_cast<GKSoundDeviceDirect*>(GKSoundFindDevice(MusicManager::kMusicSound));
@@ -62,13 +58,7 @@ protected:
             if (v.InUse() && v.device == GKSoundFindDevice(MusicManager::kMusicSound)) return v.bytesLeft;
         return -1;
     }
-    static void Frames(uint32_t ms) {
-        for (uint32_t t = 0; t < ms; t += 10) {
-            platform::AdvanceVirtualClock(10);
-            UpdateVoiceQueue();
-            Music().Update();
-        }
-    }
+    static void Frames(uint32_t ms) { PassAudioTime(ms); }
 };
 
 TEST_F(MusicManagerTest, RedirectionsEndAtTheirTargetOrAsNotFound) {
@@ -218,10 +208,7 @@ TEST_F(MusicManagerTest, TheCaptureHearsAMidiNoteDuckedUnderALine) {
         EmptyVoiceQueue();
         GKSoundDestroyAll();
     }
-    auto step = [](int32_t volume) {
-        return double(uint32_t(GKMidiVolumeTable(volume)) * 100 / 64 * 65535 / 100);
-    };
-    const double drop = 2000 * std::log10(step(75) / step(50));
+    const double drop = MidiLineLevel(75) - MidiLineLevel(50);
     ASSERT_GT(drop, 100);
     EXPECT_NEAR(heard[0].Level(100, 450), heard[1].Level(100, 450), 10);
     EXPECT_NEAR(heard[0].Level(700, 1100) - heard[1].Level(700, 1100), drop, 50);

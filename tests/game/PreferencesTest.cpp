@@ -15,9 +15,14 @@
 #include "game/screens/Playfield2Play.h"
 #include "game/screens/PlayfieldScreens.h"
 #include "game/screens/SignIn.h"
+#include "platform/AudioOutput.h"
+#include "platform/ClockDrivenAudio.h"
 #include "platform/Files.h"
+#include "platform/Mci.h"
 #include "sound/GKSoundDevice.h"
+#include "sound/GKSoundDeviceDirect.h"
 #include "tests/game/FrontEndTestFixture.h"
+#include "tests/game/HeardAudio.h"
 #include "ui/GKFocus.h"
 #include "ui/GKIScrollBar.h"
 #include "ui/GKIStringListBox.h"
@@ -27,6 +32,15 @@ namespace {
 constexpr uint32_t kCancel = 11001, kSoundTab = 11002, kOk = 11005;
 constexpr uint32_t kSoundPage = 14000, kSoundList = 14005, kMusicPage = 13000, kMusicSlider = 13001;
 constexpr uint32_t kTrackList = 13002;
+constexpr uint32_t kSoundOn = 14001, kPlaySound = 14002, kSoundSlider = 14004;
+constexpr uint32_t kTune = 1013;
+
+// A music list as each device's table: rows "ID   text" or "ID   @TARGET".
+void WriteTrackList(const std::string& path, const std::vector<std::string>& rows) {
+    std::string bytes;
+    for (const std::string& row : rows) GKTextEncodeString(row, 0, bytes);
+    ASSERT_TRUE(platform::WriteFileAtomic(path, bytes.data(), bytes.size())) << path;
+}
 
 TEST(PreferencesValuesTest, TheSliderGivesAHundredLessItsPositionAndSilenceAtTheBottom) {
     for (auto [position, volume] : {std::pair{0, 100}, {37, 63}, {74, 26}, {75, 0}, {-3, 100}, {90, 0}})
@@ -219,18 +233,178 @@ TEST_F(PreferencesTest, WithoutAPlayerSignInComesFirst) {
     ClickCentre(kCancel);
 }
 
-// The music's lists as each device's table: rows "ID   text" or "ID   @TARGET".
+// The screen over the game's own sound devices (DirectSound effects; streamed or MIDI music
+// from the test's own lists), rendered on the virtual clock into a capture: what the player
+// hears as the sliders move. Each position's level is set against full volume's.
+class PreferencesHeardTest : public PreferencesTest {
+protected:
+    void SetUp() override {
+        PreferencesTest::SetUp();
+        GKSoundDestroyAll();
+        effects = music = nullptr;
+        MusicManager::Instance().ResetForTest();
+        platform::UseClockDrivenAudio(true);
+        // The test's music comes before the shipped lists.
+        ASSERT_TRUE(GKAddSource(dir_.c_str(), 2));
+        for (const char* list : {"DigitalMusic.gkt", "MidiMusic.gkt"})
+            WriteTrackList(dir_ + "/" + list, {"1013 Tune"});
+        WriteSquareTone(dir_ + "/sx_1013.wav", 12000);
+        constexpr uint8_t kOrgan = 19;  // a note that holds its level
+        ASSERT_TRUE(wavefixture::Write(dir_ + "/sx_1013.mid", wavefixture::OneNoteSong(960 * 6, kOrgan)));
+        GKSetProfileInt(nullptr, "DirectSound", 1, nullptr);
+        Music().Init();
+        ASSERT_EQ(Music().Device(), 2);
+        Sim().context.levelHeader.musicTrack = kTune;
+        Player.SetMusicDevice(2);
+    }
+    void TearDown() override {
+        platform::StopAudioCapture();
+        PreferencesTest::TearDown();
+    }
+    static MusicManager& Music() { return MusicManager::Instance(); }
+    static GKIScrollBar* Slider(uint32_t id) { return dynamic_cast<GKIScrollBar*>(GKFindButton(id)); }
+    // A capture that starts on a whole second, so that the service timer's 50 ms steps fall alike
+    // in every capture; the milliseconds since then.
+    void StartCapture(const std::string& name) {
+        platform::AdvanceVirtualClock(1000 - platform::NowMs64() % 1000);
+        capture_ = dir_ + "/" + name;
+        start_ = platform::NowMs64();
+        ASSERT_TRUE(platform::StartAudioCapture(capture_));
+    }
+    uint32_t Elapsed() const { return uint32_t(platform::NowMs64() - start_); }
+    HeardAudio StopCapture() {
+        platform::StopAudioCapture();
+        return ReadHeard(capture_);
+    }
+    // Each slider position in turn through the page's handler, `dwellMs` of heard time each;
+    // `each` runs at each position (an effect played, say). The times each position began.
+    std::vector<uint32_t> EachPosition(uint32_t slider, uint32_t (*handler)(uint32_t, uint32_t), bool move,
+                                       uint32_t dwellMs, void (*each)() = nullptr) {
+        std::vector<uint32_t> at;
+        for (int32_t p = 0; p <= 75; ++p) {
+            Slider(slider)->SetPos(move ? p : 0);
+            handler(slider, 0);
+            at.push_back(Elapsed());
+            if (each) each();
+            PassAudioTime(dwellMs);
+        }
+        return at;
+    }
+    // Each position's level in its window, from its start + `fromMs` to + `toMs`, set against the
+    // reference's at full volume: within 0.5 dB of the drop that `level` gives (hundredths of a
+    // decibel), and the bottom position silent.
+    static void ExpectLevels(const HeardAudio& heard, const std::vector<uint32_t>& at,
+                             const HeardAudio& reference, const std::vector<uint32_t>& referenceAt,
+                             uint32_t fromMs, uint32_t toMs, double (*level)(int32_t volume)) {
+        ASSERT_EQ(at.size(), 76u);
+        ASSERT_EQ(referenceAt.size(), 76u);
+        auto window = [&](const HeardAudio& h, uint32_t t) { return h.Level(t + fromMs, t + toMs); };
+        ASSERT_GT(reference.Peak(referenceAt[0] + fromMs, referenceAt[0] + toMs), 1000);
+        for (int32_t p = 0; p < 75; ++p)
+            EXPECT_NEAR(window(heard, at[p]) - window(reference, referenceAt[p]),
+                        level(SliderVolume(p)) - level(100), 50)
+                << "position " << p;
+        EXPECT_EQ(heard.Peak(at[75] + fromMs, at[75] + toMs), 0) << "the bottom is silent";
+    }
+    static double WaveLevel(int32_t volume) { return GKSoundAttenuation(volume); }
+
+    std::string capture_;
+    uint64_t start_ = 0;
+};
+
+// A short sound tried from the page at every slider position, then with sound switched off by
+// its button.
+TEST_F(PreferencesHeardTest, AnEffectFollowsTheSoundSliderAndSoundOffIsSilent) {
+    Player.SetSoundOn(true);
+    Player.SetSoundVolume(100);
+    Open(1);
+    auto* list = dynamic_cast<GKIStringListBox*>(GKFindButton(kSoundList));
+    ASSERT_NE(list, nullptr);
+    constexpr uint32_t kShortSound = 3611;  // 80 ms
+    for (int32_t row = 0; row < list->GetCount(); ++row)
+        if (list->GetItemData(row) == kShortSound) list->SelectItem(row, 1);
+    ASSERT_EQ(list->GetItemData(list->GetSelected()), kShortSound);
+    StartCapture("effects.wav");
+    const auto play = [] { SoundPageProcessLogic(kPlaySound, 0); };
+    const std::vector<uint32_t> at = EachPosition(kSoundSlider, SoundPageProcessLogic, true, 100, play);
+    Slider(kSoundSlider)->SetPos(0);
+    SoundPageProcessLogic(kSoundSlider, 0);
+    ClickCentre(kSoundOn);
+    const uint32_t off = Elapsed();
+    play();
+    PassAudioTime(100);
+    const HeardAudio heard = StopCapture();
+    // Every play is of the same sound at the same point of the service timer's steps: the first
+    // one, at full volume, is the measure of the others.
+    ExpectLevels(heard, at, heard, std::vector<uint32_t>(at.size(), at[0]), 0, 95, WaveLevel);
+    EXPECT_EQ(heard.Peak(off, off + 100), 0) << "sound off is silent";
+}
+
+// The streamed tune at every music slider position; then Cancel, after a move, brings back the
+// level the record had.
+TEST_F(PreferencesHeardTest, StreamedMusicFollowsTheMusicSliderAndCancelRestoresIt) {
+    Player.SetMusicVolume(80);
+    Music().SetVolume(80);
+    ASSERT_EQ(Music().PlayTrack(kTune), kTune);
+    Open(2);
+    StartCapture("streamed.wav");
+    PassAudioTime(200);
+    const uint32_t before = Elapsed();
+    PassAudioTime(100);
+    // The tone is of one level throughout: position 0's window is the measure of the others.
+    const std::vector<uint32_t> at = EachPosition(kMusicSlider, MusicPageProcessLogic, true, 120);
+    Slider(kMusicSlider)->SetPos(60);
+    MusicPageProcessLogic(kMusicSlider, 0);
+    ClickCentre(kCancel);
+    ASSERT_NE(GKFindButton(10005), nullptr) << "the menu follows";
+    PassAudioTime(100);
+    const uint32_t after = Elapsed();
+    PassAudioTime(100);
+    const HeardAudio heard = StopCapture();
+    ExpectLevels(heard, at, heard, std::vector<uint32_t>(at.size(), at[0]), 60, 120, WaveLevel);
+    EXPECT_NEAR(heard.Level(after, after + 100), heard.Level(before, before + 100), 50);
+    EXPECT_NEAR(heard.Level(before, before + 100) - heard.Level(at[0] + 60, at[0] + 120), WaveLevel(80), 50);
+}
+
+// The MIDI tune (one held organ note) at every music slider position, heard against the same
+// note left at full volume: the synthesiser is deterministic, so the note's own swell cancels.
+TEST_F(PreferencesHeardTest, MidiMusicFollowsTheMusicSlider) {
+    Player.SetMusicDevice(1);
+    Music().SelectDevice(1);
+    ASSERT_EQ(Music().Device(), 1) << "no General MIDI soundfont";
+    Open(2);
+    HeardAudio heard[2];
+    std::vector<uint32_t> at[2];
+    for (int moved = 0; moved < 2; ++moved) {
+        Music().PlayTrack(0);
+        StartCapture(moved ? "midi-moved.wav" : "midi-full.wav");
+        ASSERT_EQ(Music().PlayTrack(kTune), kTune);
+        PassAudioTime(300);
+        at[moved] = EachPosition(kMusicSlider, MusicPageProcessLogic, moved, 40);
+        heard[moved] = StopCapture();
+    }
+    ExpectLevels(heard[1], at[1], heard[0], at[0], 10, 40, MidiLineLevel);
+}
+
+// The music page's device cycle and track list over lists of the test's own. The MIDI device
+// speaks to a media-control stand-in that takes every command: the cycle needs the device, not
+// the synthesiser's sound (whose soundfont takes a good part of a second to load each time the
+// device is made).
 class MusicPageTest : public GameTest {
 protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        platform::SetMciHandlerForTest(
+            [](std::string_view, std::string*) { return uint32_t(platform::kMciOk); });
+    }
     void TearDown() override {
         GKSoundDestroyAll();
+        platform::SetMciHandlerForTest(nullptr);
         MusicManager::Instance().ResetForTest();
         GameTest::TearDown();
     }
     void WriteList(const char* file, const std::vector<std::string>& rows) {
-        std::string bytes;
-        for (const std::string& row : rows) GKTextEncodeString(row, 0, bytes);
-        ASSERT_TRUE(platform::WriteFileAtomic(dir_ + "/" + file, bytes.data(), bytes.size()));
+        WriteTrackList(dir_ + "/" + file, rows);
     }
     // DirectSound on or off, and whether the MIDI, streamed and CD lists hold a playable track.
     void Start(bool directSound, bool midi, bool streamed, bool cd) {
