@@ -52,9 +52,6 @@ void ToBin(Part* part) {
 void Resized(Part* part) {
     if (auto fn = PartType(Sim(), part->type).Resized) fn(Sim(), part);
 }
-void RefreshShape(Part* part) {
-    if (auto fn = PartType(Sim(), part->type).RefreshShape) fn(Sim(), part);
-}
 void Flip(Part* part, int32_t code) {
     if (auto fn = PartType(Sim(), part->type).Flip) fn(Sim(), part, code);
     part->startShapeFlags = part->shapeFlags;
@@ -155,6 +152,10 @@ Part* DuplicateSource(int32_t type) {
 }
 
 }  // namespace
+
+void RefreshShape(Part* part) {
+    if (auto fn = PartType(Sim(), part->type).RefreshShape) fn(Sim(), part);
+}
 
 void PlayEditSound(uint32_t id) { GKSoundPlay(id, 0, 0, 0, -1, 0); }
 

@@ -21,6 +21,9 @@ void ShowEditMessage(int section, int item);
 constexpr int32_t kFreeRecordsForNewPart = 26;
 bool EnoughFreeRecords();
 
+// The part type's RefreshShape handler on the part (outline and size from its frame).
+void RefreshShape(Part* part);
+
 // Types 22 and 55 come in pairs, each naming the other in link slot 1.
 bool IsPairType(int32_t type);
 int32_t PairPartnerType(int32_t type);

@@ -25,6 +25,7 @@
 #include "game/screens/ProfHowTo.h"
 #include "game/screens/ProfIntro.h"
 #include "game/screens/ProfPlayfieldHelp.h"
+#include "game/screens/ProgPartDialog.h"
 #include "game/screens/SaveLoad.h"
 #include "game/screens/SolutionDialog.h"
 #include "simulation/draw/EraseRects.h"
@@ -65,7 +66,7 @@ void PartInfoStep(Part* part) {
     InfoPartShow();
     selected = before;
 }
-void ProgrammablePartStep(Part*) {}
+void ProgrammablePartStep(Part* part) { ProgPartDialogRun(part); }
 void GoalEditorStep() { SolutionDialogRun(); }
 void MainMenuStep() { MainMenuRun(); }
 void HintPromptStep() { HintPromptShow(); }

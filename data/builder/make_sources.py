@@ -2,7 +2,8 @@
 """Writes the puzzle builder's interface, animation and picture sources in this folder.
 
 The save screen "SaveFangler", the builder's save-or-load chooser "SaveLoad", the game's own
-file chooser "FileChooser" and the goal editor "SolutionDialog" (four layouts over one animation) are
+file chooser "FileChooser", the goal editor "SolutionDialog" (four layouts over one animation), the hint
+markers' dialogs "Hints" and the programmable parts' dialogs "ProgPartDialog" are
 volumes of their own, drawn in the front end's look with its
 helpers (frontend/make_sources.py) and its dialog fonts. With --check the script compares the
 files instead of writing them and exits 1 when one differs.
@@ -199,6 +200,67 @@ def hint_dialogs(art):
 
 
 
+# The programmable parts' dialogs, one volume: the ball's look and properties, the paint part's
+# pattern and the other types' choice.
+LAUNCHER_FRAMES = 4
+
+
+def prog_part_dialogs(art):
+    table = "ProgPartDialogArt"
+    a = fe.Animation(460, 330, {1: table + ".gkb"})
+    backs = {}
+    for number, (name, w, h, title) in enumerate([("ball", 460, 330, "Magic ball"), ("paint", 400, 270, "Paint"),
+                                                  ("parts", 400, 270, "Choose")]):
+        backs[name] = a.sequence(1 + number, [fe.frame(w, h, fe.bitmap(1, fe.panel(art, table, w, h, title)))])
+    # Sequence 6: the type-81 frames the preview draws from its own animation.
+    launchers = []
+    for k in range(LAUNCHER_FRAMES):
+        arm = 10 + 12 * k
+        body = ('<rect x="8" y="70" width="84" height="14" fill="%s"/><line x1="20" y1="72" x2="%d" y2="%d" '
+                'stroke="%s" stroke-width="6"/>' % (fe.STEEL, 20 + 60, 72 - arm, fe.BRASS))
+        launchers.append(fe.frame(100, 90, fe.bitmap(1, art.cel(table, fe.svg(body, 100, 90)))))
+    assert a.sequence(6, launchers) == 6
+    # Sequence 7: the shown field's frames, of which frame 5 is the "does not fit" overlay.
+    blank = art.cel(table, fe.svg('', 120, 120))
+    cross = art.cel(table, fe.svg('<path d="M14 14 L106 106 M106 14 L14 106" stroke="#d01030" stroke-width="10"/>',
+                                  120, 120))
+    assert a.sequence(7, [fe.frame(120, 120, fe.bitmap(1, blank))] * 5 + [fe.frame(120, 120, fe.bitmap(1, cross))]) == 7
+    seq = {}
+    for number, (name, w, label) in enumerate([("ok", 110, "OK"), ("help", 50, "?"), ("down", 40, "<"),
+                                               ("up", 40, ">")]):
+        seq[name] = fe.looks(a, art, table, 10 + number, w, 40, label)
+    bar_w, arrow, knob = 280, 16, 20
+    bar = []
+    for number, (x, w, fill) in enumerate([(0, arrow, fe.fill565("#5a6e8c")), (bar_w - arrow, arrow, fe.fill565("#5a6e8c")),
+                                           (arrow, knob, fe.fill565("#7a5a30")),
+                                           (arrow, bar_w - 2 * arrow, fe.fill565("#2c3a5c"))]):
+        bar.append(a.sequence(20 + number, [fe.frame(w, 20, fe.rect(0, 0, w, 20, fe.rgb565(fe.CREAM), fill), x=x)]))
+    slider = lambda id, x, y: {"id": id, "type": "scrollbar", "rect": [x, y, bar_w, 20],
+                               "style": ["SMOOTH", "HORIZONTAL"], "repeat": 4, "step": 1, "parts": bar,
+                               "flags": ["TABSTOP"]}
+    preview = lambda id, x, y: fe.button(id, "user", (x, y, 120, 120), 0, flags=["TRACK"])
+    ball = [fe.button(28000, "user", (0, 0, 460, 330), backs["ball"]), preview(28001, 20, 64),
+            fe.push(28002, (20, 196, 40, 40), seq["down"], flags=["TABSTOP"], tab=2),
+            fe.push(28003, (100, 196, 40, 40), seq["up"], flags=["TABSTOP"], tab=3),
+            fe.push(28004, (20, 274, 50, 40), seq["help"], flags=["TABSTOP"], tab=8),
+            fe.push(28005, (330, 274, 110, 40), seq["ok"], flags=["TABSTOP", "DEFAULT", "CANCEL"], tab=1)]
+    for k, (id, words) in enumerate([(28006, "Weight"), (28008, "Bounce"), (28010, "Density"), (28012, "Grip")]):
+        y = 64 + 52 * k
+        ball += [fe.field(id, (160, y, bar_w, 24), style=("READONLY", "VCENTRE"), words=words),
+                 slider(id + 1, 160, y + 26)]
+    paint = [fe.button(28100, "user", (0, 0, 400, 270), backs["paint"]), preview(28103, 140, 56),
+             {**slider(28102, 60, 186), "flags": ["TABSTOP"]},
+             fe.push(28101, (270, 218, 110, 40), seq["ok"], flags=["TABSTOP", "DEFAULT", "CANCEL"], tab=1)]
+    shown = {"id": 28203, "type": "edit", "rect": [140, 56, 120, 120], "flags": ["TRACK", "HIDDEN"],
+             "style": ["READONLY", "CENTRE", "VCENTRE"], "maxLength": 8, "margins": [4, 4, 4, 4],
+             "colours": NAME_COLOURS, "text": "", "font": fe.DIALOG_TITLE_FONT, "sequence": 7}
+    parts = [fe.button(28200, "user", (0, 0, 400, 270), backs["parts"]),
+             fe.button(28202, "user", (140, 56, 120, 120), 6, flags=["TRACK"]), shown,
+             {**slider(28204, 60, 186), "flags": ["TABSTOP"]},
+             fe.push(28201, (270, 218, 110, 40), seq["ok"], flags=["TABSTOP", "DEFAULT", "CANCEL"], tab=1)]
+    return a, {"ProgBallDialog": ball, "ProgPaintDialog": paint, "ProgPartsDialog": parts}
+
+
 # The goal editor's four layouts: M (moving parts) and S (fixed parts, judged by states only), each
 # N (plain) and A (with the order number and the minimum test count).
 GOAL_LAYOUTS = {"MN": (False, False), "SN": (True, False), "MA": (False, True), "SA": (True, True)}
@@ -290,6 +352,10 @@ def files():
     goal["HintsAnim.json"] = hints.source()
     for name, buttons in layouts.items():
         goal[name + ".json"] = fe.interface("Hints.gka", buttons)
+    prog, layouts = prog_part_dialogs(art)
+    goal["ProgPartDialogAnim.json"] = prog.source()
+    for name, buttons in layouts.items():
+        goal[name + ".json"] = fe.interface("ProgPartDialog.gka", buttons)
     for layout, (fixed, advanced) in GOAL_LAYOUTS.items():
         goal["SolutionDialog%s.json" % layout] = fe.interface("SolutionDialog.gka", goal_layout(seq, fixed, advanced))
     return fe.screen_files(art, (("SaveFangler", save_screen), ("SaveLoad", save_load), ("FileChooser", file_chooser)),

@@ -23,6 +23,7 @@
 #include "tools/gk/Command.h"
 #include "tools/gk/ImageSource.h"
 #include "tools/gk/JsonSource.h"
+#include "tools/gk/PartChoices.h"
 #include "tools/gk/PartIcons.h"
 #include "tools/gk/PartInfo.h"
 #include "tools/gk/PartSolve.h"
@@ -73,6 +74,17 @@ and its "description" from the folder's t/Part.json, both empty where there is n
 such key:
 
     gk part info data/parts Info.gkt
+
+choices writes the programmable parts' table "ProgrammableParts.gkt" from each source's
+"choices", at most 16: "value" is the animation sequence whose length the choice's range has and
+"frame" the sequence whose first frame starts it (for type 81 a frame number, and the value the
+frame of the dialog's own launcher sequence); check of a folder holds the table to the
+animations:
+
+    { "type": 87, "image": [16, 16], "frames": [],
+      "choices": [ { "value": 5, "frame": 5 }, { "value": 6, "frame": 6 } ] }
+
+    gk part choices data/parts ProgrammableParts.gkt
 )";
 
 using gk::JsonSource;
@@ -184,8 +196,9 @@ bool gk::ReadInt(const JsonSource& source, const json& node, int64_t low, int64_
 }
 
 bool gk::ReadPartSource(const JsonSource& source, const json& root, PartFileContent& c) {
-    if (!source.OnlyKeys(root, {"type", "density", "mass", "elasticity", "friction", "terminalSpeed", "image",
-                                "minSize", "maxSize", "variants", "frames", "name", "states", "description"}))
+    if (!source.OnlyKeys(
+            root, {"type", "density", "mass", "elasticity", "friction", "terminalSpeed", "image", "minSize",
+                   "maxSize", "variants", "frames", "name", "states", "description", "choices"}))
         return false;
     for (const char* key : {"type", "image", "frames"})
         if (!root.contains(key)) return !source.Error(std::string("no \"") + key + "\"");
@@ -450,6 +463,8 @@ int CheckContracts(const std::string& path, const CheckOptions& options) {
         failures += gk::ToolError(path, fault);
     for (const std::string& fault : gk::CheckSolveTable())
         failures += gk::ToolError(path + "/solve.gkt", fault);
+    for (const std::string& fault : gk::CheckPartChoices())
+        failures += gk::ToolError(path + "/ProgrammableParts.gkt", fault);
     ResetSimWorld(Sim());
     GKResetFileSources();
     return failures;
@@ -527,6 +542,13 @@ void Register(gk::Command root) {
     info.Option("PARTS_DIR", *infoParts, "Folder of the part sources, a folder per type id").Required();
     info.Option("OUT", *infoTable, "Table to write (Info.gkt)").Required();
     info.Action([infoParts, infoTable] { return gk::BuildPartInfo(*infoParts, *infoTable); });
+
+    gk::Command choices =
+        part.Sub("choices", "Write the programmable parts' choices (ProgrammableParts.gkt)");
+    auto choiceParts = std::make_shared<std::string>(), choiceTable = std::make_shared<std::string>();
+    choices.Option("PARTS_DIR", *choiceParts, "Folder of the part sources, a folder per type id").Required();
+    choices.Option("OUT", *choiceTable, "Table to write (ProgrammableParts.gkt)").Required();
+    choices.Action([choiceParts, choiceTable] { return gk::BuildPartChoices(*choiceParts, *choiceTable); });
 
     gk::Command icons = part.Sub("icons", "Write the parts bin's icon table");
     auto iconParts = std::make_shared<std::string>(), art = std::make_shared<std::string>();

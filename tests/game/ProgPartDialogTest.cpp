@@ -1,0 +1,209 @@
+// The programmable parts' choices over the shipped part set: the table's line rule, the choices a
+// type gets (at most 16, none without lines), the ball's sliders, the number, colour and letter
+// types, the wrap of the choice and the parts dialog's OK.
+#include <string>
+#include <vector>
+
+#include "core/GKFileSource.h"
+#include "core/GKText.h"
+#include "game/screens/ProgPartDialog.h"
+#include "simulation/draw/PartColours.h"
+#include "simulation/world/KogAnim.h"
+#include "simulation/world/PartTypeIds.h"
+#include "tests/simulation/SimTestFixture.h"
+
+namespace {
+
+using Kind = ProgPartLine::Kind;
+
+TEST(ProgPartLineTest, TheColumnsAndTheLinesSkipped) {
+    struct Case {
+        const char* line;
+        Kind kind;
+        int32_t type, value, frame;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"",              Kind::Skipped, 0, 0, 0},
+        {"   ",           Kind::Skipped, 0, 0, 0},
+        {">  87   5 1",   Kind::Skipped, 0, 0, 0},
+        {"  87   5 1",    Kind::Choice, 87, 5, 1},
+        {" 136  12  40 ", Kind::Choice, 136, 12, 40},
+        {"8100   3 7",    Kind::Choice, 8100, 3, 7},
+        {"  87   5",      Kind::Refused, 0, 0, 0},  // no frame column
+        {"  8x   5 1",    Kind::Refused, 0, 0, 0},
+        {"  87  5a 1",    Kind::Refused, 0, 0, 0},
+        {"  87   5 1x",   Kind::Refused, 0, 0, 0},
+        {"  87   5 1 2",  Kind::Refused, 0, 0, 0},
+        {"       5 1",    Kind::Refused, 0, 0, 0},  // no type
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const ProgPartLine line = ParseProgPartLine(c.line);
+        EXPECT_EQ(line.kind, c.kind);
+        if (c.kind == Kind::Choice) {
+            EXPECT_EQ((std::vector{line.type, line.value, line.frame}),
+                      (std::vector{c.type, c.value, c.frame}));
+        }
+    }
+    EXPECT_EQ(ParseProgPartLine(nullptr).kind, Kind::Skipped);
+}
+
+TEST(ProgPartLineTest, TheBallsSlidersStartAtTheFirstValueReached) {
+    const auto& mass = kProgBallTables[0];
+    EXPECT_EQ(ProgBallSliderStart(mass, 1), 0);
+    EXPECT_EQ(ProgBallSliderStart(mass, 22), 5);
+    EXPECT_EQ(ProgBallSliderStart(mass, 1801), 9);
+    EXPECT_EQ(ProgBallSliderStart(mass, 2000), 9) << "nothing larger is offered";
+    EXPECT_EQ(ProgBallSliderStart(kProgBallTables[2], 9001), 9);
+}
+
+class ProgPartDialogTest : public ShippedPartSet {
+protected:
+    void TearDown() override {
+        GKText::Unload(kProgPartsTextBase);
+        ResetProgPartDialog();
+        ShippedPartSet::TearDown();
+    }
+    // The table's lines after its remark line, CR LF ended, as the loader reads them.
+    void Table(const std::vector<std::string>& lines) {
+        table_ = "> type value frame\r\n";
+        for (const std::string& l : lines) table_ += l + "\r\n";
+        ASSERT_TRUE(GKAddMemoryFile("ProgrammableParts.gkt", table_.data(), table_.size(), 5));
+        ASSERT_NE(GKText::Load(kProgPartsTextBase, "ProgrammableParts.gkt", 0), nullptr);
+    }
+    ProgPartDialogState& Load(Part* part) {
+        ProgPartDialog().part = part;
+        ProgPartDialogLoadChoices();
+        return ProgPartDialog();
+    }
+    static std::string Line(int32_t type, int32_t value, int32_t frame) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%4d%4d%d", type, value, frame);
+        return text;
+    }
+    std::string table_;
+};
+
+// A type's own lines, in order, skipping the others and the bad ones: each a value, its range's
+// length and first frame; the one starting at the part's start frame is current. Type 81's frame
+// numbers are its frames.
+TEST_F(ProgPartDialogTest, TheChoicesOfTheType) {
+    Part* ball = Place(kProgBall, 100, 100);
+    Part* launcher = Place(kTimedLauncher, 200, 100);
+    ASSERT_NE(ball, nullptr);
+    ASSERT_NE(launcher, nullptr);
+    Table({Line(kProgBall, 1, 1), Line(kTimedLauncher, 2, 7), "", "> a remark", "  87 bad 1",
+           Line(kProgBall, 5, 5)});
+    KogAnim* anim = PartAnim(Sim(), kProgBall);
+    ASSERT_NE(anim, nullptr);
+    ProgPartDialogState& s = Load(ball);
+    ASSERT_EQ(s.count, 2);
+    EXPECT_EQ(s.choices[0].value, 1);
+    EXPECT_EQ(s.choices[0].count, anim->GetSequenceLength(1));
+    EXPECT_EQ(s.choices[1].value, 5);
+    EXPECT_EQ(s.choices[1].firstFrame, anim->GetSequenceStart(5));
+    EXPECT_EQ(s.choices[2].value, -1) << "the rest of the table stays -1";
+    EXPECT_EQ(s.current, ball->startFrame == s.choices[0].firstFrame ? 0 : 1);
+    Load(launcher);
+    ASSERT_EQ(s.count, 1);
+    EXPECT_EQ(s.choices[0].count, 1);
+    EXPECT_EQ(s.choices[0].firstFrame, 7);
+}
+
+// Twenty lines offer the first sixteen; a type without lines gets none, and then OK, the preview
+// and the live update change nothing.
+TEST_F(ProgPartDialogTest, SixteenChoicesAtMostAndNoneWithoutLines) {
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i < 20; ++i) lines.push_back(Line(kTimedLauncher, i, i));
+    Table(lines);
+    Part* launcher = Place(kTimedLauncher, 200, 100);
+    EXPECT_EQ(Load(launcher).count, kProgPartMaxChoices);
+    EXPECT_EQ(ProgPartDialog().choices[15].value, 15);
+    Part* bag = Place(kBag, 300, 100);
+    ASSERT_NE(bag, nullptr);
+    ProgPartDialogState& s = Load(bag);
+    EXPECT_EQ(s.count, 0);
+    EXPECT_EQ(s.current, -1);
+    const int32_t frame = bag->frame, start = bag->startFrame;
+    ProgPartApplyChoice();
+    EXPECT_EQ(ProgPartChooseAt(-1), -1);
+    EXPECT_EQ(ProgPartsConfirm(), 0);
+    GKHotspot preview;
+    EXPECT_EQ(ProgPartPreviewTick(&preview, 0), 0u);
+    EXPECT_EQ(s.previewFrame, -1);
+    EXPECT_EQ(bag->frame, frame);
+    EXPECT_EQ(bag->startFrame, start);
+}
+
+// The choice wraps at both ends of the scroll bar's range (-1 to count).
+TEST_F(ProgPartDialogTest, TheChoiceWraps) {
+    Table({Line(kTimedLauncher, 0, 0), Line(kTimedLauncher, 1, 1), Line(kTimedLauncher, 2, 2)});
+    Load(Place(kTimedLauncher, 200, 100));
+    EXPECT_EQ(ProgPartChooseAt(-1), 2);
+    EXPECT_EQ(ProgPartChooseAt(3), 0);
+    EXPECT_EQ(ProgPartChooseAt(1), 1);
+    EXPECT_TRUE(ProgPartDialog().changed);
+}
+
+// The ball's sliders start from its mass and properties (a mass of 2000 shows 9) and OK writes the
+// tables' values.
+TEST_F(ProgPartDialogTest, TheBallsSlidersAndItsOk) {
+    Table({});
+    Part* ball = Place(kProgBall, 100, 100);
+    ASSERT_EQ(ball->link[0].kind, PartLink::Kind::Properties);
+    ball->mass = 2000;
+    ball->link[0].properties->elasticity = 100;
+    ball->link[0].properties->density = 1;
+    ball->link[0].properties->friction = 99;
+    ProgPartDialogState& s = Load(ball);
+    EXPECT_EQ((std::vector<int32_t>(s.sliders, s.sliders + 4)), (std::vector<int32_t>{9, 3, 0, 9}));
+    s.sliders[0] = 3;
+    s.sliders[1] = 10;  // past the table: the last step
+    ProgBallConfirm();
+    EXPECT_EQ(ball->mass, 10);
+    EXPECT_EQ(ball->link[0].properties->elasticity, 302);
+    EXPECT_EQ(ball->link[0].properties->density, 1);
+    EXPECT_EQ(ball->link[0].properties->friction, 98);
+}
+
+// The number type's value is its choice of 100; the colour block's last colour (38) is a choice
+// like any other; the letters stop at the 80th, and a letter not offered shows the first.
+TEST_F(ProgPartDialogTest, TheNumberColourAndLetterChoices) {
+    Table({});
+    Part* gun = Place(kGun, 100, 100);
+    gun->value = 42;
+    ProgPartDialogState& s = Load(gun);
+    EXPECT_EQ(s.count, 100);
+    EXPECT_EQ(s.current, 42);
+    s.current = 7;
+    EXPECT_EQ(ProgPartsConfirm(), 0);
+    EXPECT_EQ(gun->value, 7);
+
+    Part* block = Place(kColourBlock, 200, 100);
+    ASSERT_NE(block, nullptr);
+    SetPartColour(block, kPartColourCount - 1);
+    const int32_t value = block->value;
+    Load(block);
+    EXPECT_EQ(s.count, kPartColourCount);
+    EXPECT_EQ(s.current, kPartColourCount - 1);
+    EXPECT_EQ(ProgPartsConfirm(), 0);
+    EXPECT_EQ(block->value, value) << "colour 38 kept";
+
+    Part* letter = Place(kLetterBlock, 300, 100);
+    struct Case {
+        int32_t value, index;
+    };
+    for (Case c : {Case{'A', 27}, Case{0xA0, 79}, Case{0x85, 0}, Case{'@', 0}, Case{'z', 78}}) {
+        letter->value = c.value;
+        Load(letter);
+        EXPECT_EQ(s.count, kProgLettersOffered);
+        EXPECT_EQ(s.current, c.index) << c.value;
+    }
+    s.current = 79;
+    EXPECT_EQ(ProgPartsConfirm(), 0);
+    EXPECT_EQ(letter->value, 0xA0);
+}
+
+}  // namespace
