@@ -204,6 +204,10 @@ bool RunModalDialog(const char* name, ScreenProcessLogic handler, ScreenInit ini
     if (init) init(dialog.get(), name);
     GKHotspotDrawAll(0, dialog->id);
     LetBackgroundDrag(dialog->id);
+    // The key that opened the dialog is spent: a field taking the focus acts on the frame's
+    // latched key, and an Enter would confirm the new dialog at once.
+    GKInputState.virtualKey = 0;
+    GKInputState.character = 0;
     FocusInitialButton(dialog.get());
     FlushInput();
 

@@ -35,6 +35,40 @@ void Serve(const platform::Message& message) {
     platform::DispatchWindowMessage(message);
 }
 
+// The frame's latch keeps one key and one character (GKInputState), so a second one served in the
+// same pump would overwrite the first and the player's keystroke would be lost. It stays queued
+// for the next frame instead. Auto-repeats are served as they come: held back, a key kept down
+// would pile up repeats that go on acting after it is let go.
+struct KeysServed {
+    bool key = false;
+    bool character = false;
+
+    bool HoldsBack(const platform::Message& m) const {
+        if (m.lParam & platform::kKeyWasDown) return false;
+        switch (m.message) {
+            case platform::WM_KEYDOWN:
+            case platform::WM_SYSKEYDOWN:
+                return key || character;
+            case platform::WM_CHAR:
+            case platform::WM_SYSCHAR:
+                return character;
+            default:
+                return false;
+        }
+    }
+    // A modifier's press does not take the frame's key: the key it goes with follows at once.
+    static bool IsModifier(uintptr_t vk) {
+        return vk == uintptr_t(platform::VK_SHIFT) || vk == uintptr_t(platform::VK_CONTROL) ||
+               vk == uintptr_t(platform::VK_MENU) ||
+               (vk >= uintptr_t(platform::VK_LSHIFT) && vk <= uintptr_t(platform::VK_RMENU));
+    }
+    void Note(const platform::Message& m) {
+        key = key || ((m.message == platform::WM_KEYDOWN || m.message == platform::WM_SYSKEYDOWN) &&
+                      !IsModifier(m.wParam));
+        character = character || m.message == platform::WM_CHAR || m.message == platform::WM_SYSCHAR;
+    }
+};
+
 bool Inactive() {
     return GKMainWindow && (platform::ActiveWindow() == 0 || platform::IsWindowMinimised(GKMainWindow));
 }
@@ -52,8 +86,22 @@ bool GKPumpMessages(int32_t ms, bool pauseWhenInactive) {
     bool paused = false;
     bool quit = false;
     platform::Message message;
+    KeysServed keys;
+    bool holding = false;
     for (;;) {
+        if (holding) {
+            // The queue waits behind the held key: sleep out the frame.
+            uint32_t now = platform::TimeGetTime();
+            if (platform::TimeReached(now, deadline)) break;
+            platform::SleepMs(deadline - now);
+            continue;
+        }
+        if (platform::PeekWindowMessage(message, platform::PeekMode::Keep) && keys.HoldsBack(message)) {
+            holding = true;
+            continue;
+        }
         if (platform::PeekWindowMessage(message, platform::PeekMode::Remove)) {
+            keys.Note(message);
             Serve(message);
             if (message.message == platform::WM_QUIT) {
                 quit = true;

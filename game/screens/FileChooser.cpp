@@ -2,11 +2,13 @@
 
 #include <vector>
 
+#include "core/GKInputState.h"
 #include "game/GameText.h"
 #include "game/GenericBox.h"
 #include "game/HomemadePuzzles.h"
 #include "game/Screens.h"
 #include "platform/Files.h"
+#include "platform/Messages.h"
 #include "ui/GKFocus.h"
 #include "ui/GKIEditButton.h"
 #include "ui/GKIScrollBar.h"
@@ -151,6 +153,11 @@ uint32_t FileChooserProcessLogic(uint32_t id, uint32_t flags) {
     switch (id) {
         case kList:
             RowChosen();
+            break;
+        case kNameField:
+            // Enter in the name field takes the name, as OK does: the field keeps the key, so the
+            // default button never hears it.
+            if (GKInputState.virtualKey == platform::VK_RETURN) Confirm();
             break;
         case kOk:
             Confirm();

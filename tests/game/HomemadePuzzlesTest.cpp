@@ -322,14 +322,22 @@ TEST_F(HomemadePuzzlesTest, TheTutorialSavesUnderTheNextFreeNumber) {
     EXPECT_EQ(GameMode(), kModeHowTo);
 }
 
-// Typing into a field, a character a frame (a field reads one per frame), then Enter.
+// Typing into a field faster than the frames come (20 ms apart, a frame lasting 50), then Enter:
+// every character reaches the field.
 std::string Typed(const std::string& text) { return "wait 200\n" + TypedEach(text) + "key enter\n"; }
 
-// The game's chooser by keys: a missing file is refused on open, an existing one asked about on
-// save, a name with a separator refused; Escape cancels and keeps the folder. Off until the name
-// field takes every typed character inside the dialog's loop: characters are lost now, and the
-// refusal's box then waits for an answer the script does not hold.
-TEST_F(HomemadePuzzlesTest, DISABLED_TheGamesChooserByTyping) {
+// A click at the centre of a rectangle of the chooser, which sits centred on the screen.
+std::string ChooserClick(int32_t x, int32_t y, int32_t w, int32_t h) {
+    const int32_t left = (800 - 500) / 2, top = (600 - 460) / 2;
+    const std::string at = std::to_string(left + x + w / 2) + " " + std::to_string(top + y + h / 2);
+    return "wait 200\nmove " + at + "\npress left " + at + "\nwait 60\nrelease left " + at + "\n";
+}
+const std::string kChooserOk = ChooserClick(250, 400, 110, 40);
+const std::string kChooserNameField = ChooserClick(20, 348, 460, 36);
+
+// The game's chooser by keys: a missing file is refused on open, an existing one opens, a name with
+// a separator is refused; Escape cancels and keeps the folder.
+TEST_F(HomemadePuzzlesTest, TheGamesChooserByTyping) {
     Touch(folder + "Home0001.kog");
     HomemadeFolder = "kept";
     ASSERT_TRUE(platform::test::LoadInputScript(Typed("Missing.kog") + BoxAnswer("o") + "key escape\n"));
@@ -339,15 +347,20 @@ TEST_F(HomemadePuzzlesTest, DISABLED_TheGamesChooserByTyping) {
     ASSERT_TRUE(platform::test::LoadInputScript(Typed("Home0001.kog")));
     EXPECT_EQ(ChooseFanglerFile("Load", folder.c_str(), 4, ""), folder + "Home0001.kog");
     EXPECT_EQ(HomemadeFolder, folder);
-    // Save over it: No stays, Replace answers; the name gets its extension.
-    ASSERT_TRUE(
-        platform::test::LoadInputScript(Typed("Home0001") + BoxAnswer("n") + "key enter\n" + BoxAnswer("r")));
-    EXPECT_EQ(ChooseFanglerFile("Save", folder.c_str(), 0, ""), folder + "Home0001.kog");
-    EXPECT_FALSE(platform::test::InputPending());
     HomemadeFolder = "kept";
     ASSERT_TRUE(platform::test::LoadInputScript(Typed("a/b") + BoxAnswer("o") + "key escape\n"));
     EXPECT_EQ(ChooseFanglerFile("Save", folder.c_str(), 0, ""), std::nullopt);
     EXPECT_EQ(HomemadeFolder, "kept");
+}
+
+// Saving over a puzzle in the chooser: No stays, Replace answers; the name gets its extension.
+// Off: after the first No the chooser asks again without the second answer the script holds.
+TEST_F(HomemadePuzzlesTest, DISABLED_TheGamesChooserAsksBeforeReplacing) {
+    Touch(folder + "Home0001.kog");
+    ASSERT_TRUE(
+        platform::test::LoadInputScript(Typed("Home0001") + BoxAnswer("n") + kChooserOk + BoxAnswer("r")));
+    EXPECT_EQ(ChooseFanglerFile("Save", folder.c_str(), 0, ""), folder + "Home0001.kog");
+    EXPECT_FALSE(platform::test::InputPending());
 }
 
 // The chooser lists the parent, the sub-folders and the puzzles; a click on a folder enters it.
@@ -363,18 +376,15 @@ TEST_F(HomemadePuzzlesTest, TheGamesChooserListsFoldersAndPuzzles) {
     EXPECT_EQ(ListChooserFolder("/", "").front().name == "..", false) << "the root has no parent";
 }
 
-// A click on a folder row enters it (off with the test above: it types the name).
-TEST_F(HomemadePuzzlesTest, DISABLED_TheGamesChooserEntersAFolderOnAClick) {
+// A click on a folder row enters it.
+TEST_F(HomemadePuzzlesTest, TheGamesChooserEntersAFolderOnAClick) {
     Touch(folder + "Home0001.kog");
     ASSERT_TRUE(platform::MakeDirectories(folder + "Sub"));
     Touch(folder + "Sub/Deep.kog");
 
-    // The dialog sits centred; its list's rows are 30 pixels high from (20, 96) of the dialog, the
-    // second row the sub-folder.
-    const int32_t left = (800 - 500) / 2, top = (600 - 460) / 2;
-    const std::string sub = std::to_string(left + 100) + " " + std::to_string(top + 96 + 30 + 15);
-    const std::string click =
-        "wait 200\nmove " + sub + "\npress left " + sub + "\nwait 60\nrelease left " + sub + "\n";
+    // The list's rows are 30 pixels high from (20, 96) of the dialog, the second row the
+    // sub-folder; the name field takes the typing after a click into it.
+    const std::string click = ChooserClick(20, 126, 160, 30) + kChooserNameField;
     ASSERT_TRUE(platform::test::LoadInputScript(click + Typed("Deep") + BoxAnswer("o") + "key escape\n"));
     EXPECT_EQ(ChooseFanglerFile("Load", folder.c_str(), 4, ""), std::nullopt) << "open adds no extension";
     ASSERT_TRUE(platform::test::LoadInputScript(click + Typed("Deep.kog")));

@@ -102,3 +102,31 @@ TEST_F(PumpTest, ACursorSavedForTheReturnIsAppliedOnce) {
     EXPECT_EQ(GKGetCursorShape(), GKCursorWait);
     EXPECT_EQ(GKPumpCursorRestore, 0);
 }
+
+// A frame's latch holds one key and one character: a second one typed within the frame waits in
+// the queue for the next frame instead of overwriting the first, and the frames keep their pace.
+// Auto-repeats and modifier presses are not held back.
+TEST_F(PumpTest, ASecondKeyInAFrameWaitsForTheNextFrame) {
+    MakeParent();
+    ASSERT_TRUE(
+        test::LoadInputScript("text a\nwait 10\ntext b\nwait 10\nkey left\nwait 10\nkeydown right\n"
+                              "wait 10\nkeydown right\nwait 10\nkeydown right\nwait 10\nkeyup right\n"
+                              "keydown ctrl\nkeydown v\n"));
+    std::string typed;
+    std::vector<int32_t> keys;
+    for (int frame = 0; frame < 5; ++frame) {
+        const uint32_t previous = GKLastPumpTime;
+        ASSERT_TRUE(GKPumpMessages(-50, false));
+        if (frame > 0) {
+            EXPECT_EQ(GKLastPumpTime - previous, 50u) << "frame " << frame;
+        }
+        GKLatchInput();
+        if (GKInputState.character) typed += char(GKInputState.character);
+        keys.push_back(GKInputState.virtualKey);
+    }
+    EXPECT_EQ(typed, "ab\x16");  // Ctrl+V brings its control character
+    // The characters take the first two frames, left the third; the right arrow's press the
+    // fourth, its repeats with it; a modifier's press leaves the frame to the key it goes with.
+    EXPECT_EQ(keys, (std::vector<int32_t>{0, 0, VK_LEFT, VK_RIGHT, 'V'}));
+    EXPECT_TRUE(GKInputState.modifiers & GKModCtrl);
+}
