@@ -12,6 +12,14 @@
 
 namespace bench {
 
+// The parts placed on the playfield: the fixed and the moving list.
+inline int32_t PlacedParts() {
+    int32_t n = 0;
+    for (const Part* list : {&Sim().fixedList, &Sim().movingList})
+        for (const Part* p = list->next; p; p = p->next) ++n;
+    return n;
+}
+
 // "per_frame": the time of one of the `frames` frames each iteration runs.
 inline void PerFrame(benchmark::State& state, int32_t frames) {
     state.counters["per_frame"] = benchmark::Counter(

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/SimWork.h"
 #include "game/LevelFile.h"
 #include "game/OpenLevel.h"
 #include "game/ProgramLoop.h"
@@ -61,13 +62,6 @@ BenchLevel& Bench() {
     return level;
 }
 
-int32_t PlacedParts() {
-    int32_t n = 0;
-    for (Part& list : {std::ref(Sim().fixedList), std::ref(Sim().movingList)})
-        for (Part* p = list.next; p; p = p->next) ++n;
-    return n;
-}
-
 void ReadLevelBytes(benchmark::State& state) {
     if (Bench().path.empty()) return state.SkipWithError("the level was not built");
     std::vector<uint8_t> bytes;
@@ -82,7 +76,7 @@ BENCHMARK(ReadLevelBytes)->Unit(benchmark::kMicrosecond);
 void OpenLevelOf175Parts(benchmark::State& state) {
     if (Bench().path.empty()) return state.SkipWithError("the level was not built");
     for (auto _ : state) OpenLevel(Bench().path.c_str(), kModeBuilder);
-    state.counters["parts"] = PlacedParts();
+    state.counters["parts"] = bench::PlacedParts();
 }
 BENCHMARK(OpenLevelOf175Parts)->Unit(benchmark::kMicrosecond);
 
