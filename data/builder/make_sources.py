@@ -143,13 +143,20 @@ def file_chooser(art):
 MOUTH_FRAMES = 10
 
 
+def dialog_backs(art, table, w, h, panels):
+    """An animation of w x h over the bitmap table `table`, and its panels (name, w, h, title) as
+    sequences 1, 2, ...: the backgrounds of a volume's dialogs, by name."""
+    a = fe.Animation(w, h, {1: table + ".gkb"})
+    backs = {}
+    for number, (name, pw, ph, title) in enumerate(panels):
+        backs[name] = a.sequence(1 + number, [fe.frame(pw, ph, fe.bitmap(1, fe.panel(art, table, pw, ph, title)))])
+    return a, backs
+
+
 def hint_dialogs(art):
     table = "HintsArt"
-    a = fe.Animation(480, 300, {1: table + ".gkb"})
-    backs = {}
-    for number, (name, w, h, title) in enumerate([("viewer", 440, 260, "Hint"), ("prompt", 420, 230, "Hints"),
-                                                  ("make", 480, 300, None)]):
-        backs[name] = a.sequence(1 + number, [fe.frame(w, h, fe.bitmap(1, fe.panel(art, table, w, h, title)))])
+    a, backs = dialog_backs(art, table, 480, 300, [("viewer", 440, 260, "Hint"), ("prompt", 420, 230, "Hints"),
+                                                   ("make", 480, 300, None)])
     place = fe.looks(a, art, table, 4, 130, 40, "Place")
     seq = {}
     for number, (name, w, label) in enumerate([("ok", 110, "OK"), ("help", 50, "?"), ("again", 110, "Again"),
@@ -207,11 +214,8 @@ LAUNCHER_FRAMES = 4
 
 def prog_part_dialogs(art):
     table = "ProgPartDialogArt"
-    a = fe.Animation(460, 330, {1: table + ".gkb"})
-    backs = {}
-    for number, (name, w, h, title) in enumerate([("ball", 460, 330, "Magic ball"), ("paint", 400, 270, "Paint"),
-                                                  ("parts", 400, 270, "Choose")]):
-        backs[name] = a.sequence(1 + number, [fe.frame(w, h, fe.bitmap(1, fe.panel(art, table, w, h, title)))])
+    a, backs = dialog_backs(art, table, 460, 330, [("ball", 460, 330, "Magic ball"), ("paint", 400, 270, "Paint"),
+                                                   ("parts", 400, 270, "Choose")])
     # Sequence 6: the type-81 frames the preview draws from its own animation.
     launchers = []
     for k in range(LAUNCHER_FRAMES):
