@@ -359,9 +359,30 @@ TEST_F(LevelCommand, TheShippedLevelsPassTheCheck) {
     for (const platform::DirectoryEntry& e : platform::ListDirectory(testenv::BuildFile("data/Levels/*.lev")))
         args.push_back(std::string(testenv::BuildFile("data/Levels/")) + e.name);
     ASSERT_GT(args.size(), 2u);
-    args.insert(args.end(), {"--parts", GK_PARTS_VOLUME});
+    args.insert(args.end(), {"--parts", GK_PARTS_VOLUME, "--music", testenv::BuildFile("app/Music.gkv")});
     ASSERT_EQ(Run(args), 0) << errors;
     EXPECT_EQ(errors, "");
+}
+
+// Given the game's music, a puzzle's track is one that both its MIDI and its streamed list hold;
+// music without the lists is refused by its name.
+TEST_F(LevelCommand, CheckHoldsEachPuzzlesMusicToTheGamesLists) {
+    const std::string music = testenv::BuildFile("app/Music.gkv");
+    auto source = [](const char* track) {
+        return std::string(R"({"name": "Tuned", "text": "t", "hints": [{"text": "h"}], "music": )") + track +
+               R"(, "parts": [{ "type": 0, "at": [40, 40] }], "goals": [{"part": 0}]})";
+    };
+    const std::string shipped = Build("shipped", source("1098")), missing = Build("missing", source("1099"));
+    EXPECT_EQ(Run({"level", "check", shipped, "--parts", GK_PARTS_VOLUME, "--music", music}), 0) << errors;
+    EXPECT_EQ(Run({"level", "check", missing, "--parts", GK_PARTS_VOLUME, "--music", music}), 1);
+    EXPECT_NE(errors.find(missing + ": music track 1099 is not one the game's music lists hold"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(Run({"level", "check", missing, "--parts", GK_PARTS_VOLUME}), 0)
+        << "without the music " << errors;
+    ASSERT_TRUE(platform::MakeDirectories(dir + "/empty"));
+    EXPECT_EQ(Run({"level", "check", shipped, "--parts", GK_PARTS_VOLUME, "--music", dir + "/empty"}), 1);
+    EXPECT_NE(errors.find("holds no track list for music device 1"), std::string::npos) << errors;
 }
 
 // What an authored puzzle keeps beyond its stored fields: its texts and hints, its goal section's
@@ -387,6 +408,9 @@ TEST_F(LevelCommand, CheckNamesWhatAnAuthoredPuzzleKeeps) {
         {"no text", puzzle(R"("name": "N", )" + hint + R"(, "parts": [)" + ball + "], " + goal),
          "the puzzle has no text"},
         {"no hints", puzzle(named + R"("parts": [)" + ball + "], " + goal), "the puzzle has no hints"},
+        // A marker without a text is no hint: the game shows none there.
+        {"empty hint", puzzle(named + R"("hints": [{"at": [10, 10]}], "parts": [)" + ball + "], " + goal),
+         "the puzzle has no hints"},
         {"hint outside",
          puzzle(named + R"("hints": [{"at": [600, 10], "text": "h"}], "parts": [)" + ball + "], " + goal),
          "hint 1 at (600, 10) is not inside the playfield"},

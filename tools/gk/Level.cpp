@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,8 @@ hints, goals (rows without a gap, has-goals 1, no minimum test count), parts, hi
 the playfield, a free part, a solution the player rebuilds from the bin (sizes the handles reach,
 frames turning reaches, flips its type allows), and the batch checker's moves made as it makes them
 (each part it moves taken by its pick, dropped back on the editor's grid where it was with nothing
-there refusing it and its belt's wheels in reach, its list keeping its order); a folder or volume also as the set the game finds:
+there refusing it and its belt's wheels in reach, its list keeping its order), and with --music
+the game's music volume, a track both its lists hold; a folder or volume also as the set the game finds:
 FnglCCNN.lev from 00 without gaps in categories 00 to 05, at least 10 in each, at most 375, no two
 of one name, every type of the builder's category A used but 32, 33, 34 and 65. list prints a line
 per puzzle of a folder or volume: its name, free parts
@@ -73,7 +75,7 @@ frame's playfield as gk sim run --png does:
 )";
 
 struct Options {
-    std::string input, output, parts, png, outDir;
+    std::string input, output, parts, png, outDir, music;
     std::vector<std::string> paths;
     bool raw = false;
     int32_t mode = 9, options = 0;
@@ -149,6 +151,10 @@ int Dump(const Options& o) {
 // finds there.
 int Check(const Options& o) {
     bool fine = true;
+    std::set<int32_t> tracks;
+    std::string missing;
+    if (!o.music.empty() && !gk::ShippedTracks(o.music, tracks, missing))
+        return gk::ToolError(o.music, missing);
     for (const std::string& path : o.paths) {
         std::vector<std::string> files = gk::LevelFilesIn(path);
         if (files.empty()) return 1;
@@ -172,7 +178,8 @@ int Check(const Options& o) {
                 continue;
             }
             for (const std::string& r : refused) fine = gk::ToolError(file, r + ": read as none") == 0;
-            for (const std::string& fault : gk::LevelFaults(level)) fine = gk::ToolError(file, fault) == 0;
+            for (const std::string& fault : gk::LevelFaults(level, o.music.empty() ? nullptr : &tracks))
+                fine = gk::ToolError(file, fault) == 0;
             EmptyWorld();
         }
         if (files.size() > 1 || files.front() != path)
@@ -217,6 +224,7 @@ void Register(gk::Command root) {
     gk::Command check = level.Sub("check", "Check what a shipped puzzle keeps");
     check.Option("PATH", o->paths, "Level files, or folders of them").Required();
     check.Option("--parts", o->parts, partsHelp);
+    check.Option("--music", o->music, "Music volume or folder whose track lists hold each puzzle's music");
     check.Action([o] { return Check(*o); });
 
     gk::Command list = level.Sub("list", "List what each puzzle of a set holds");

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <set>
 
+#include "core/GKFileSource.h"
 #include "core/GKInputState.h"
 #include "game/AutoCheck.h"
 #include "game/EditorGrid.h"
 #include "game/LevelState.h"
+#include "game/MusicManager.h"
 #include "game/PartDisplayOrder.h"
 #include "simulation/edit/EditSupport.h"
 #include "simulation/edit/Picking.h"
@@ -335,7 +337,7 @@ void CheckGoals(std::vector<std::string>& faults) {
 
 }  // namespace
 
-std::vector<std::string> gk::LevelFaults(const StoredLevel& level) {
+std::vector<std::string> gk::LevelFaults(const StoredLevel& level, const std::set<int32_t>* tracks) {
     std::vector<std::string> faults;
     const LevelFileData& d = level.data;
     if (d.version != kLevelFileVersion)
@@ -343,6 +345,9 @@ std::vector<std::string> gk::LevelFaults(const StoredLevel& level) {
     CheckTexts(level, faults);
     if (d.musicTrack < kFirstMusicTrack)
         faults.push_back("music track " + std::to_string(d.musicTrack) + " is below 1000");
+    else if (tracks && !tracks->count(d.musicTrack))
+        faults.push_back("music track " + std::to_string(d.musicTrack) +
+                         " is not one the game's music lists hold");
     CheckReferences(level, faults);
     CheckParts(level, faults);
     CheckSolution(faults);
@@ -351,6 +356,28 @@ std::vector<std::string> gk::LevelFaults(const StoredLevel& level) {
     // Last: the moves leave the lists in the order the checker's drops give.
     CheckPickAndDrop(faults);
     return faults;
+}
+
+bool gk::ShippedTracks(const std::string& music, std::set<int32_t>& tracks, std::string& why) {
+    constexpr uint32_t kMusicSource = 7;
+    tracks.clear();
+    if (!GKAddSource(music.c_str(), kMusicSource)) {
+        why = "cannot read the music " + music;
+        return false;
+    }
+    MusicManager& manager = MusicManager::Instance();
+    // The MIDI list (device 1) and the streamed one (device 2): a puzzle plays on either.
+    for (int32_t device : {1, 2}) {
+        manager.LoadList(device);
+        if (manager.List(device).empty() && why.empty())
+            why = music + " holds no track list for music device " + std::to_string(device);
+    }
+    for (const MusicTrack& t : manager.List(1))
+        for (const MusicTrack& u : manager.List(2))
+            if (t.id == u.id) tracks.insert(int32_t(t.id));
+    manager.Shutdown();
+    GKRemoveSources(kMusicSource);
+    return why.empty();
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -47,8 +48,12 @@ std::string LevelSourceText();
 std::string LevelRawText(const StoredLevel& level);
 
 // What a shipped puzzle keeps, one line per fault ("" when it keeps all): the stored fields and
-// the level loaded into the world.
-std::vector<std::string> LevelFaults(const StoredLevel& level);
+// the level loaded into the world. With `tracks`, the puzzle's music is one of them.
+std::vector<std::string> LevelFaults(const StoredLevel& level, const std::set<int32_t>* tracks = nullptr);
+
+// The music tracks the game plays from a music volume or folder: the ids its MIDI list and its
+// streamed list both hold. False with the reason when a list is missing.
+bool ShippedTracks(const std::string& music, std::set<int32_t>& tracks, std::string& why);
 
 // What a set of puzzles keeps, from each puzzle's file, name and the types its parts are of: the
 // game's file names from 00 without gaps in each built-in category, at least 10 puzzles in each,
