@@ -22,7 +22,6 @@
 #include "simulation/world/SimWorld.h"
 
 namespace {
-constexpr int32_t kGamePartPoolSize = 175;
 constexpr int32_t kEraseRectPoolSize = 180;
 constexpr const char* kHandleDashesFile = "handles.gkb";
 constexpr const char* kHandleIconsFile = "handles.gka";

@@ -4,6 +4,8 @@
 // Steps of start-up and exit that belong to modules not in the program yet. Each is empty until
 // its module lands; start-up calls them in their place so that its order is fixed.
 
+constexpr int32_t kGamePartPoolSize = 175;  // the parts a level can hold
+
 bool RunAutorunStep();        // the autorun launcher; true when it ran (the program then ends)
 void MountDataPathsStep();    // the data search paths and the data-disc check
 void GenericResourcesStep();  // the game's own message box art

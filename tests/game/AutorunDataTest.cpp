@@ -16,14 +16,14 @@
 using namespace platform;
 
 namespace {
-const char* const kShippedVolume = testenv::BuildFile("app/AutoPlay.gkv");
+const char* const kAutoPlayVolume = testenv::BuildFile("app/AutoPlay.gkv");
 const char* const kShippedReadme = testenv::BuildFile("app/Readme.txt");
 }  // namespace
 
 using AutorunDataTest = GameTest;
 
 TEST_F(AutorunDataTest, TheTextsAreThereWithTheirPrefixes) {
-    ASSERT_TRUE(GKAddSource(kShippedVolume, 0));
+    ASSERT_TRUE(GKAddSource(kAutoPlayVolume, 0));
     ASSERT_NE(GKText::Load(32000, "AutoPlay.gkt", 0), nullptr);
     ASSERT_GE(GKText::Count(32000), 38);
     for (int n = 0; n < 38; ++n) {
@@ -52,7 +52,7 @@ TEST_F(AutorunDataTest, TheTextsAreThereWithTheirPrefixes) {
 }
 
 TEST_F(AutorunDataTest, TheInterfaceHasEveryButtonAndLook) {
-    ASSERT_TRUE(GKAddSource(kShippedVolume, 0));
+    ASSERT_TRUE(GKAddSource(kAutoPlayVolume, 0));
     GKInterface ui;
     ASSERT_NE(ui.Load("AutoPlay.gki", GKIF_ATORIGIN), 0u);
     EXPECT_EQ(ui.bounds.w, 480);

@@ -11,6 +11,7 @@
 #include "game/LevelFile.h"
 #include "game/LevelState.h"
 #include "game/OpenLevel.h"
+#include "game/StartupSteps.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/PartReferences.h"
 #include "simulation/physics/PushQueue.h"
@@ -25,14 +26,12 @@
 
 namespace {
 
-constexpr int32_t kPool = 175;
-
 // The world with the shipped part types loaded, as the game reads levels.
 class ShippedTypesTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        ASSERT_TRUE(AllocPartPool(Sim(), kPool));
+        ASSERT_TRUE(AllocPartPool(Sim(), kGamePartPoolSize));
         ASSERT_TRUE(AllocPushQueue(Sim(), kPushQueueNodes));
         ASSERT_TRUE(GKAddSource(GK_PARTS_VOLUME, 0)) << "build the data set (fang_data) first";
         LoadEveryPartType(Sim());
@@ -62,14 +61,14 @@ TEST_P(HostileLevelTest, OpensInEveryModeAndRunsWithThePoolWhole) {
         OpenLevel(path.c_str(), mode);
         ASSERT_EQ(Level().levelFileMagic, kLevelFileMagic);
         EXPECT_EQ(SimWorldProblem(Sim()), "");
-        EXPECT_EQ(Records(), kPool);
+        EXPECT_EQ(Records(), kGamePartPoolSize);
         MachineSettings settings;
         MachineRun(Sim(), settings, 3, [](int32_t frame, int32_t) {
             EXPECT_EQ(SimWorldProblem(Sim()), "") << "frame " << frame;
-            EXPECT_EQ(Records(), kPool) << "frame " << frame;
+            EXPECT_EQ(Records(), kGamePartPoolSize) << "frame " << frame;
         });
         ResetPlayfield();
-        EXPECT_EQ(FreePartCount(Sim()), kPool);
+        EXPECT_EQ(FreePartCount(Sim()), kGamePartPoolSize);
     }
 }
 
@@ -81,7 +80,7 @@ TEST_P(HostileLevelTest, TheReaderNamesWhatItReadAsNone) {
     EXPECT_EQ(SimWorldProblem(Sim()), "");
     for (Part* p : Parts(Sim(), kListFixed | kListMoving)) EXPECT_TRUE(ReferenceFaults(p).empty()) << p->type;
     ResetPlayfield();
-    EXPECT_EQ(FreePartCount(Sim()), kPool);
+    EXPECT_EQ(FreePartCount(Sim()), kGamePartPoolSize);
 }
 
 // A pulley linked to a ball with no rope over it, and a rope whose end B names a ball at anchor 1:
@@ -113,7 +112,7 @@ TEST_F(ShippedTypesTest, LinksNoRopeOrPairFillsAreReadAsNone) {
     }
     EXPECT_EQ(SimWorldProblem(Sim()), "");
     ResetPlayfield();
-    EXPECT_EQ(FreePartCount(Sim()), kPool);
+    EXPECT_EQ(FreePartCount(Sim()), kGamePartPoolSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HostileLevelTest, ::testing::ValuesIn(kHostileLevels),

@@ -10,6 +10,7 @@
 #include "core/GKFileSource.h"
 #include "game/LevelFile.h"
 #include "game/LevelState.h"
+#include "game/StartupSteps.h"
 #include "platform/Files.h"
 #include "simulation/parts/Balls.h"
 #include "simulation/parts/DefaultHandlers.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int32_t kPool = 175;
 constexpr int32_t kBall = 87;
 constexpr int32_t kHost = 21;
 constexpr int32_t kGuest = 24;
@@ -36,7 +36,7 @@ class LevelFile : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        ASSERT_TRUE(AllocPartPool(Sim(), kPool));
+        ASSERT_TRUE(AllocPartPool(Sim(), kGamePartPoolSize));
         box = TypeBuilder(40).Box(10, 10).Moving().Build();
         wall = TypeBuilder(41).Box(20, 10).Fixed().Build();
         TypeBuilder(kBall).Round(16, 8).Moving().Build();
@@ -308,7 +308,7 @@ TEST_F(LevelFile, AMachineReadsBackAsItWasWritten) {
     EXPECT_EQ(g.rows[0].w, 30);
     EXPECT_EQ(g.rows[1].highState, 5);
     EXPECT_EQ(g.minTestCount, 4);
-    EXPECT_EQ(PoolRecords(), kPool);
+    EXPECT_EQ(PoolRecords(), kGamePartPoolSize);
 }
 
 // A level file is outside input: a wall stored thicker than one tile both ways loads one tile
@@ -392,7 +392,7 @@ TEST_F(LevelFile, EveryVersionReadsItsOwnLayout) {
             EXPECT_EQ(Level().hints.markers[0].orientation, r.version >= 0x112 ? 3 : 0);
         }
         EXPECT_EQ(Sim().context.levelHeader.flagByte, r.version >= 0x113 ? 7 : 0);
-        EXPECT_EQ(PoolRecords(), kPool);
+        EXPECT_EQ(PoolRecords(), kGamePartPoolSize);
     }
 }
 
@@ -454,7 +454,7 @@ TEST_F(LevelFile, ACutFileLoadsNothing) {
         ASSERT_EQ(Placed(), 0) << n;
         ASSERT_NE(Level().levelFileMagic, kLevelFileMagic) << n;
         ASSERT_EQ(Sim().goals.hasGoals, 0) << n;
-        ASSERT_EQ(PoolRecords(), kPool) << n;
+        ASSERT_EQ(PoolRecords(), kGamePartPoolSize) << n;
     }
     Load(whole);
     EXPECT_EQ(Placed(), 3);
@@ -487,7 +487,7 @@ TEST_F(LevelFile, HostileFilesLoadSafely) {
         EXPECT_NE(p->rope[0], nullptr);
         EXPECT_EQ(p->rope[1], nullptr) << "a rope is held in one slot of its owner";
         Empty();
-        EXPECT_EQ(PoolRecords(), kPool);
+        EXPECT_EQ(PoolRecords(), kGamePartPoolSize);
     }
     // More parts than the pool holds: refused.
     {
@@ -497,7 +497,7 @@ TEST_F(LevelFile, HostileFilesLoadSafely) {
         f.Tail(-1);
         Load(f.Bytes());
         EXPECT_EQ(Placed(), 0);
-        EXPECT_EQ(PoolRecords(), kPool);
+        EXPECT_EQ(PoolRecords(), kGamePartPoolSize);
     }
     // A type without a table entry is read and dropped; a reference to it is none.
     {
@@ -507,7 +507,7 @@ TEST_F(LevelFile, HostileFilesLoadSafely) {
         EXPECT_EQ(Placed(), 1);
         EXPECT_EQ(MovingPartList(Sim()).next->link[0].AsPart(), nullptr);
         EXPECT_EQ(Sim().goals.rows[0].part, nullptr);
-        EXPECT_EQ(PoolRecords(), kPool);
+        EXPECT_EQ(PoolRecords(), kGamePartPoolSize);
     }
     // A 400-character name and text keep 39 and 399; a 256-byte hint keeps 255.
     {
@@ -611,7 +611,7 @@ TEST_F(LevelFile, PartsWhoseAnimationIsNotLoadedLoadSafely) {
         Part* p = FixedPartList(Sim()).next ? FixedPartList(Sim()).next : MovingPartList(Sim()).next;
         EXPECT_EQ(p->type, r.type) << r.seed;
         Empty();
-        EXPECT_EQ(PoolRecords(), kPool) << r.seed;
+        EXPECT_EQ(PoolRecords(), kGamePartPoolSize) << r.seed;
     }
 }
 

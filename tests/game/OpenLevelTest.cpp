@@ -9,6 +9,7 @@
 #include "game/OpenLevel.h"
 #include "game/PlayerRecord.h"
 #include "game/ProgramLoop.h"
+#include "game/StartupSteps.h"
 #include "platform/Files.h"
 #include "simulation/physics/Links.h"
 #include "simulation/run/Goals.h"
@@ -22,13 +23,11 @@
 
 namespace {
 
-constexpr int32_t kPool = 175;
-
 class OpenLevelTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        ASSERT_TRUE(AllocPartPool(Sim(), kPool));
+        ASSERT_TRUE(AllocPartPool(Sim(), kGamePartPoolSize));
         rebuilds = 0;
         Sim().hooks.rebuildPartsBin = [](int32_t) { ++rebuilds; };
         box = TypeBuilder(40).Box(10, 10).Frames(3).Variants(0x18).Moving().Build();
@@ -122,7 +121,7 @@ TEST_F(OpenLevelTest, InThePuzzleModeUnlockedPartsStartInTheBinAsItHoldsThem) {
     EXPECT_EQ(Sim().context.selectedPart, nullptr);
     EXPECT_EQ(Sim().runState, kRunStateStopped);
     EXPECT_GE(rebuilds, 1);
-    EXPECT_EQ(PoolRecords(), kPool);
+    EXPECT_EQ(PoolRecords(), kGamePartPoolSize);
 }
 
 TEST_F(OpenLevelTest, TheReloadModeLeavesThePlayersPartsPlaced) {
@@ -196,7 +195,7 @@ TEST_F(OpenLevelTest, AWrongMagicLeavesAnEmptyDefaultPlayfield) {
     EXPECT_EQ(Sim().context.levelHeader.air, 67);
     EXPECT_EQ(static_cast<uint8_t>(Sim().context.levelHeader.name[1]), 0xFF);
     EXPECT_GE(rebuilds, 1);
-    EXPECT_EQ(PoolRecords(), kPool);
+    EXPECT_EQ(PoolRecords(), kGamePartPoolSize);
 }
 
 // Two unlocked pulleys on a rope between locked ends leave with the rope: no link is left dangling.
@@ -226,7 +225,7 @@ TEST_F(OpenLevelTest, UnlockedPulleysTakeTheirRopeAlong) {
     }
     EXPECT_EQ(pulleys, 2);
     EXPECT_EQ(ropes, 1);
-    EXPECT_EQ(PoolRecords(), kPool);
+    EXPECT_EQ(PoolRecords(), kGamePartPoolSize);
 }
 
 // The refresh button shows the solved state only for the player's current level opened by name.
@@ -291,7 +290,7 @@ TEST_F(OpenLevelTest, GoalRowsNamingA55MoveToTheirOwn22) {
     }
     for (Part* p : List(BinPartList(Sim())))
         EXPECT_NE(p->type, second) << "a 55 is freed on its way to the bin";
-    EXPECT_EQ(PoolRecords(), kPool);
+    EXPECT_EQ(PoolRecords(), kGamePartPoolSize);
 }
 
 // The row that moved to the 22 holds states written for its 55: once the 22 is placed again with
@@ -352,7 +351,7 @@ TEST_F(OpenLevelTest, ALockedRopeOnAnUnlockedPartGoesToTheBin) {
         }
     }
     EXPECT_EQ(placed, 1) << "only the locked box stays";
-    EXPECT_EQ(PoolRecords(), kPool);
+    EXPECT_EQ(PoolRecords(), kGamePartPoolSize);
 }
 
 // The pulleys lie before the rope that owns their chain in the file: reading alone leaves them
@@ -394,7 +393,7 @@ TEST_F(OpenLevelTest, PulleysStoredBeforeTheirRopeCarryItOnceOpened) {
     EXPECT_EQ(chain[0]->startX, 40) << "from end A";
     for (Part* p : chain) EXPECT_EQ(p->rope[1], link);
     EXPECT_EQ(BuildLevelFile(), saved);
-    EXPECT_EQ(PoolRecords(), kPool);
+    EXPECT_EQ(PoolRecords(), kGamePartPoolSize);
 }
 
 // In mode 0 a part's goal states follow it into the bin. Shown at frame 4 (the second variant

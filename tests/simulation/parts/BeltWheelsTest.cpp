@@ -19,13 +19,11 @@
 
 namespace {
 
-constexpr int32_t kBall = 0;
-
 class BeltWheels : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        TypeBuilder(kBall).Round(16, 8).Moving().Build();
+        TypeBuilder(kRollingBallA).Round(16, 8).Moving().Build();
         TypeBuilder(kLargeGear).Round(32, 8).Fixed().Build();
         // Five sizes, three frames each: entries 0-5 start at 0, 3, 6, 9, 12 and 15.
         TypeBuilder(kConveyor)
@@ -87,7 +85,7 @@ TEST_F(BeltWheels, ABallOnARunningConveyorIsCarriedAt2048PerUnitAndNeverFaster) 
         Part* motor = Place(kTimedMotor, 100, 200);
         if (mirrored) motor->shapeFlags |= kShapeMirrorX;
         Belt(motor, conveyor);
-        Part* ball = Place(kBall, 124, 284);
+        Part* ball = Place(kRollingBallA, 124, 284);
         MachineSettings settings;
         settings.launch = [&] { motor->value2 = 1000; };
         int32_t fastest = 0;
@@ -96,7 +94,7 @@ TEST_F(BeltWheels, ABallOnARunningConveyorIsCarriedAt2048PerUnitAndNeverFaster) 
         EXPECT_EQ(conveyor->activation, mirrored ? -2 : 2);
         EXPECT_EQ(fastest, 4096) << "never more than 2048 x 2";
         // Each frame the carry sets 4096 and the slide's friction then takes a little off.
-        EXPECT_GT(mirrored ? -ball->vx : ball->vx, 4096 - PartType(Sim(), kBall).gravityStep - 32);
+        EXPECT_GT(mirrored ? -ball->vx : ball->vx, 4096 - PartType(Sim(), kRollingBallA).gravityStep - 32);
     }
 }
 
@@ -119,7 +117,7 @@ TEST_F(BeltWheels, TheConveyorPushesByEdgeAndContactAngle) {
     };
     Part* conveyor = Place(kConveyor, 100, 300);
     conveyor->activation = 2;
-    Part* ball = Place(kBall, 124, 284);
+    Part* ball = Place(kRollingBallA, 124, 284);
     ball->contact = conveyor;
     for (const Row& r : rows) {
         ball->contactEdge = r.edge, ball->contactAngle = r.angle;
@@ -232,7 +230,7 @@ TEST_F(BeltWheels, AHitCreatureWheelRunsAHundredFramesDrivingItsBelt) {
     Part* wheel = Place(kCreatureWheel, 100, 100);
     Part* gear = Place(kLargeGear, 200, 100);
     Belt(wheel, gear);
-    Part* ball = Place(kBall, 90, 80);
+    Part* ball = Place(kRollingBallA, 90, 80);
     ball->contact = wheel;
     EXPECT_EQ(CreatureCollide(Sim(), ball), 1);
     EXPECT_EQ(wheel->activation, 1);
@@ -319,7 +317,7 @@ TEST_F(BeltWheels, TheFlingerThrowsByMass) {
             FreeAllParts(Sim());
             Part* flinger = Place(kFlinger, 200, 300);
             if (mirrored) flinger->shapeFlags |= kShapeMirrorX;
-            Part* ball = Place(kBall, 208, 288);
+            Part* ball = Place(kRollingBallA, 208, 288);
             ball->mass = r.mass;
             flinger->frame = 10;  // the first release frame
             FlingerTick(Sim(), flinger);

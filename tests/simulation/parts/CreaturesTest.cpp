@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int32_t kBall = 0, kFloor = 103;
+constexpr int32_t kFloor = 103;
 
 // The creature's test animation, laid out as its art is: still 0, idles to 4, the first walk cycle
 // 5-20 (17 steps up to its pose 21), the second 22-35 (15 steps up to the tumble at 36), tumbling
@@ -51,7 +51,7 @@ class Creatures : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        TypeBuilder(kBall).Round(16, 8).Moving().Build();
+        TypeBuilder(kRollingBallA).Round(16, 8).Moving().Build();
         TypeBuilder(kFloor).Box(400, 16).Fixed().Build();
         TypeBuilder(kCreature)
             .Box(16, 28)
@@ -129,7 +129,7 @@ TEST_F(Creatures, ACreatureStandsUntilTouchedThenWalksTwoPixelsAFrameTheWayItFac
         Part* c = Creature(200, 100, 0, mirrored);
         Ticks(c, 3);
         EXPECT_EQ(std::pair(c->x, c->frame), std::pair(200, 0)) << "nothing touched it";
-        Part* ball = Place(kBall, 190, 80);
+        Part* ball = Place(kRollingBallA, 190, 80);
         ball->contact = c;
         EXPECT_EQ(StrollerCollide(Sim(), ball), 1);
         EXPECT_EQ(c->value, 1);
@@ -415,11 +415,11 @@ TEST_F(Creatures, TheTrapTakesAStandingCreatureOnly) {
                         {kCreature, kWalk + 4, true},
                         {kCreature, kTumble, false},
                         {kCreature, kLanded, false},
-                        {kBall, 0, false}};
+                        {kRollingBallA, 0, false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.frame);
         Part* trap = Place(kCreatureTrap, 100, 100);
-        Part* q = r.type == kCreature ? Creature(108, 130, r.frame) : Place(kBall, 110, 140);
+        Part* q = r.type == kCreature ? Creature(108, 130, r.frame) : Place(kRollingBallA, 110, 140);
         q->frame = r.frame;
         UpdateBounds(Sim(), q);
         TrapTick(Sim(), trap);
@@ -460,11 +460,11 @@ TEST_F(Creatures, TheAnimalKicksABallOnItsBackAndEatsCreatures) {
     };
     // With five points a mirrored animal's edge e is edge 3 - e of the unmirrored one.
     const Row rows[] = {
-        {kBall, false, 0, 0, kPlainRest, 0, kPlainKick, false, 100 + 1536, -5632},
-        {kBall, true, 3, 0, kPlainRest, 0, kPlainKick, false, 100 - 1536, -5632},
-        {kBall, false, 0, kShapeCornerContact, kPlainRest, 1, kPlainRest, false, 100, 0},
-        {kBall, false, 4, 0, kPlainRest, 1, kPlainRest, false, 100, 0},
-        {kBall, false, 0, 0, kFedRest, 0, kFedKick, false, 100 + 1536, -5632},
+        {kRollingBallA, false, 0, 0, kPlainRest, 0, kPlainKick, false, 100 + 1536, -5632},
+        {kRollingBallA, true, 3, 0, kPlainRest, 0, kPlainKick, false, 100 - 1536, -5632},
+        {kRollingBallA, false, 0, kShapeCornerContact, kPlainRest, 1, kPlainRest, false, 100, 0},
+        {kRollingBallA, false, 4, 0, kPlainRest, 1, kPlainRest, false, 100, 0},
+        {kRollingBallA, false, 0, 0, kFedRest, 0, kFedKick, false, 100 + 1536, -5632},
         {kCreature, false, 0, 0, kPlainRest, 0, kPlainEat, true, 100, 0},
         {kCreature, false, 4, 0, kPlainRest, 0, kPlainEat, true, 100, 0},
         {kFleeingCreature, true, 4, 0, kFedRest, 0, kFedEat, true, 100, 0},
@@ -504,7 +504,7 @@ TEST_F(Creatures, SomethingRisingIntoItsHeadStartsAKick) {
     for (const Row& r : rows) {
         Part* animal = Place(kKickingAnimal, 100, 100);
         animal->frame = r.frame;
-        Part* ball = Place(kBall, 90, 140);
+        Part* ball = Place(kRollingBallA, 90, 140);
         ball->contact = animal;
         ball->contactEdge = 3;
         ball->vy = r.vy;
@@ -543,7 +543,7 @@ TEST_F(Creatures, TheCatcherTakesA42Within13Pixels) {
                         {kFleeingCreature, 9, true},
                         {kFleeingCreature, -14, false},
                         {kCreature, -8, false},
-                        {kBall, 0, false}};
+                        {kRollingBallA, 0, false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.dx);
         Part* catcher = Place(kFleeingCatcher, 100, 100);

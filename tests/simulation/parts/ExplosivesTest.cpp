@@ -22,13 +22,13 @@
 
 namespace {
 
-constexpr int32_t kBall = 0, kWall = 1;
+constexpr int32_t kWall = 1;
 
 class Explosives : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        TypeBuilder(kBall).Round(16, 8).Moving().Build();
+        TypeBuilder(kRollingBallA).Round(16, 8).Moving().Build();
         TypeBuilder(kBag).Box(16, 16).Moving().Build();
         TypeBuilder(kBalloon).Box(16, 16).Moving().Build();
         TypeBuilder(kWall).Image(16, 16).Fixed().Build();
@@ -104,8 +104,8 @@ TEST_F(Explosives, MovingPartsAreThrownAwayFromTheCentreAtTheirMassesSpeed) {
     for (const Row& r : rows) {
         FreeAllParts(Sim());
         Part* blast = Place(kExplosion, 200, 200);
-        Part* right = Place(kBall, 250, 226);
-        Part* left = Place(kBall, 160, 226);
+        Part* right = Place(kRollingBallA, 250, 226);
+        Part* left = Place(kRollingBallA, 160, 226);
         right->mass = left->mass = r.mass;
         ExplosionTick(Sim(), blast);
         EXPECT_EQ(blast->frame, 1);
@@ -184,7 +184,7 @@ TEST_F(Explosives, ATallWallIsSplitAroundTheBlastAndWholeAgainAfterTheReset) {
 TEST_F(Explosives, WithThePoolUsedUpASplitWallKeepsItsNearPieceAndTheResetMakesItWhole) {
     WallAt(300, 100, 16, 200);
     Part* blast = Place(kExplosion, 280, 167);
-    while (Place(kBall, 0, 380)) {
+    while (Place(kRollingBallA, 0, 380)) {
     }
     ExplosionTick(Sim(), blast);
     Spots pieces;

@@ -9,15 +9,13 @@
 
 namespace {
 
-constexpr int32_t kBall = 0;
-
 class Gears : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
         TypeBuilder(kLargeGear).Round(32, 8).Fixed().Build();
         TypeBuilder(kSmallGear).Round(16, 8).Fixed().Build();
-        TypeBuilder(kBall).Round(16, 8).Moving().Build();
+        TypeBuilder(kRollingBallA).Round(16, 8).Moving().Build();
         for (int32_t type : {4, 79, 109}) TypeBuilder(type).Box(16, 16).Moving().Build();
     }
     // Places the gears, then lets each find its partners as a machine reset does.
@@ -125,7 +123,7 @@ TEST_F(Gears, ATurningGearThrowsMoversAlongItsRimByEdge) {
                                 {-4096, 0}, {-2048, -2048}, {0, -4096}, {2048, -2048}};
     // clang-format on
     auto g = Train({{kLargeGear, 100, 100}});
-    Part* ball = Place(kBall, 90, 80);
+    Part* ball = Place(kRollingBallA, 90, 80);
     ball->contact = g[0];
     for (int32_t turn : {1, -1}) {
         g[0]->value2 = turn;

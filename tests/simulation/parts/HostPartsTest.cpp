@@ -18,13 +18,11 @@
 
 namespace {
 
-constexpr int32_t kBall = 0;
-
 class HostParts : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        TypeBuilder(kBall).Round(16, 8).Moving().Build();
+        TypeBuilder(kRollingBallA).Round(16, 8).Moving().Build();
         TypeBuilder(kBag).Box(16, 16).Moving().Build();
         TypeBuilder(kFlame).Box(16, 16).Moving().Build();
         TypeBuilder(kTimedMotor).Box(40, 40).Fixed().AnimFrames(4).Build();
@@ -80,7 +78,7 @@ TEST_F(HostParts, ALeverTouchedFromTheMovingSideClicksAndPowersItsGuestWithoutAB
         Part* motor = Place(kSwitchedMotor, 140, 100);
         Seat(lever, motor);
         EXPECT_EQ(lever->frame, 1) << "a seated guest shows in the frame";
-        Part* ball = Place(kBall, 80, 110);
+        Part* ball = Place(kRollingBallA, 80, 110);
         ball->contact = lever;
         ball->contactAngle = r.angle;
         EXPECT_EQ(LeverCollide(Sim(), ball), 0) << "the ball is neither slid nor bounced";
@@ -101,7 +99,7 @@ TEST_F(HostParts, ALeverWithNoGuestsStillTurnsAndClicks) {
     auto* device = new RecordingSoundDevice(3000, 100);
     Part* lever = Place(kLeverHost, 100, 100);
     PartType(Sim(), kLeverHost).RefreshShape(Sim(), lever);
-    Part* ball = Place(kBall, 80, 110);
+    Part* ball = Place(kRollingBallA, 80, 110);
     ball->contact = lever;
     ball->contactAngle = 0xC000;
     EXPECT_EQ(LeverCollide(Sim(), ball), 0);
@@ -174,7 +172,7 @@ TEST_F(HostParts, TheWatcherLoopsThroughTheRunOfItsSeatState) {
 TEST_F(HostParts, TheBlowerPushesStartsATimedMotorAndPutsOutAFlame) {
     Part* blower = Place(kBlower, 300, 200);
     blower->activation = 1;
-    Part* ball = Place(kBall, 200, 205);
+    Part* ball = Place(kRollingBallA, 200, 205);
     Part* motor = Place(kTimedMotor, 100, 195);
     Part* flame = Place(kFlame, 260, 205);
     flame->activation = 1, flame->frame = 3, flame->value2 = 9;
@@ -213,7 +211,7 @@ TEST_F(HostParts, TheBlowerShowsOnlyFramesOneAndTwoWithoutFullAnimations) {
 TEST_F(HostParts, TheSuctionHeadDrawsUpAtMost1024AndSwallowsAtItsNozzle) {
     Part* head = Place(kSuctionHead, 200, 100);
     head->activation = 1;
-    Part* ball = Place(kBall, 208, 160);  // centre 216, under the nozzle
+    Part* ball = Place(kRollingBallA, 208, 160);  // centre 216, under the nozzle
     ball->mass = 1;
     std::vector<Fix9> vy;
     for (int32_t n = 0; n < 40 && !(ball->shapeFlags & kShapeHidden); ++n) {
@@ -229,7 +227,7 @@ TEST_F(HostParts, TheSuctionHeadDrawsUpAtMost1024AndSwallowsAtItsNozzle) {
     SuctionTick(Sim(), head);
     EXPECT_EQ(bag->activation, 1);
     EXPECT_FALSE(bag->shapeFlags & kShapeHidden) << "a bag is set off, not swallowed";
-    Part* aside = Place(kBall, 240, 132);  // centre 248, 32 pixels off the nozzle
+    Part* aside = Place(kRollingBallA, 240, 132);  // centre 248, 32 pixels off the nozzle
     SuctionTick(Sim(), head);
     EXPECT_FALSE(aside->shapeFlags & kShapeHidden);
 }
@@ -250,7 +248,7 @@ TEST_F(HostParts, TheSuctionHeadSwallowsOnlyAtItsYPlus32Within16PixelsOfTheNozzl
         FreeAllParts(Sim());
         Part* head = Place(kSuctionHead, 200, 100);
         head->activation = 1;
-        Part* ball = Place(kBall, 216 + r.dx - 8, 100 + r.dy);
+        Part* ball = Place(kRollingBallA, 216 + r.dx - 8, 100 + r.dy);
         SuctionTick(Sim(), head);
         EXPECT_EQ(bool(ball->shapeFlags & kShapeHidden), r.swallowed) << r.dx << " " << r.dy;
     }
@@ -278,7 +276,7 @@ TEST_F(HostParts, TheSuctionHeadDrawsEveryMovingPartTowardsItsNozzleEvenOneRisin
         FreeAllParts(Sim());
         Part* head = Place(kSuctionHead, 200, 100);
         head->activation = 1;
-        Part* ball = Place(kBall, 216 + r.dx - 8, 150);
+        Part* ball = Place(kRollingBallA, 216 + r.dx - 8, 150);
         ball->mass = 1;
         ball->vx = r.vx, ball->vy = r.vy;
         ball->prevY = r.moved ? 151 : 150;
@@ -293,7 +291,7 @@ TEST_F(HostParts, TheSuctionHeadDrawsEveryMovingPartTowardsItsNozzleEvenOneRisin
     }
     Part* head = Place(kSuctionHead, 300, 100);
     head->activation = 1;
-    Part* fast = Place(kBall, 300 + 16 - 28, 150);
+    Part* fast = Place(kRollingBallA, 300 + 16 - 28, 150);
     fast->mass = 1, fast->vx = 500, fast->prevY = 151;
     SuctionTick(Sim(), head);
     EXPECT_EQ(fast->vx, 512) << "the draw stops at 512";
@@ -307,7 +305,7 @@ TEST_F(HostParts, TheSuctionHeadDrawsEveryMovingPartTowardsItsNozzleEvenOneRisin
 TEST_F(HostParts, TheSuctionHeadSwallowsAtItsMouthOnlyWhilePowered) {
     Part* head = Place(kSuctionHead, 200, 100);
     MirrorFlip(Sim(), head, kFlipX);
-    Part* ball = Place(kBall, 230, 140);
+    Part* ball = Place(kRollingBallA, 230, 140);
     ball->contact = head;
     ball->contactEdge = MirrorMappedEdge(5, 7);
     EXPECT_EQ(SuctionCollide(Sim(), ball), 1) << "unpowered";
@@ -320,7 +318,7 @@ TEST_F(HostParts, ALauncherInItsSecondRangeWaitsFortyFramesThenThrowsOverThree) 
     Part* launcher = Place(kTimedLauncher, 200, 300);
     launcher->frame = launcher->startFrame = 10;
     launcher->activation = 1;
-    Part* ball = Place(kBall, 215, 284);
+    Part* ball = Place(kRollingBallA, 215, 284);
     ball->mass = 5;
     ball->contact = launcher;
     ball->contactEdge = 2;

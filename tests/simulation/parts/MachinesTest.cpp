@@ -16,13 +16,11 @@
 
 namespace {
 
-constexpr int32_t kBall = 0;
-
 class Machines : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        TypeBuilder(kBall).Round(16, 8).Moving().Build();
+        TypeBuilder(kRollingBallA).Round(16, 8).Moving().Build();
         TypeBuilder(kLargeGear).Round(32, 8).Fixed().Build();
         TypeBuilder(kCreatureWheel).Box(50, 30).AnimFrames(8).Sequences({{0, 1}, {4, 6}}).Build();
         TypeBuilder(kConveyor)
@@ -51,8 +49,8 @@ protected:
         UpdateBounds(Sim(), conveyor);
         Belt(wheel, g1);
         Belt(g2, conveyor);
-        if (knock) Place(kBall, 120, 240);
-        Part* carried = Place(kBall, 280, 344);
+        if (knock) Place(kRollingBallA, 120, 240);
+        Part* carried = Place(kRollingBallA, 280, 344);
         MachineRun(Sim(), MachineSettings{}, 90);
         return carried->x - 280;
     }
@@ -73,7 +71,7 @@ TEST_F(Machines, ABallFallsThroughAStraightPipeAnElbowAndAOneWayPipe) {
     elbow->frame = elbow->startFrame = 3;  // in going down at its top left, out going right
     Part* oneWay = Place(kOneWayPipe, 264, 228);
     oneWay->frame = oneWay->startFrame = 4;  // horizontal, pointing right
-    Part* ball = Place(kBall, 211, 40);
+    Part* ball = Place(kRollingBallA, 211, 40);
     int32_t outFrames = 0;
     MachineRun(Sim(), MachineSettings{}, 80,
                [&](int32_t, int32_t) { outFrames += (ball->playFlags & kPlayOutOfPlay) != 0; });

@@ -13,13 +13,13 @@
 namespace {
 
 constexpr int32_t kKey = 4;  // the one-way pipe's horizontal still frame in these tests
-constexpr int32_t kBall = 0, kBox30 = 103, kBox38 = 104;
+constexpr int32_t kBox30 = 103, kBox38 = 104;
 
 class Pipes : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        TypeBuilder(kBall).Round(16, 8).Moving().Build();
+        TypeBuilder(kRollingBallA).Round(16, 8).Moving().Build();
         TypeBuilder(kBox30).Box(30, 30).Moving().Build();
         TypeBuilder(kBox38).Box(38, 38).Moving().Build();
         TypeBuilder(kShot).Box(16, 16).Moving().Build();
@@ -162,7 +162,7 @@ TEST_F(Pipes, ElbowTurnsThroughItsFourFrames) {
 
 TEST_F(Pipes, ABallThroughA96PixelPipeIsOutEightFramesAndKeepsItsSpeed) {
     Part* pipe = Straight(100, 300, 96, 38);
-    Part* ball = Place(kBall, 90, 320);
+    Part* ball = Place(kRollingBallA, 90, 320);
     ball->vx = 3000, ball->vy = 200;
     EXPECT_EQ(Touch(ball, pipe, 0), 0) << "no slide or bounce after a mouth";
     EXPECT_EQ(ball->value2, (96 + 38) / 16);
@@ -178,7 +178,7 @@ TEST_F(Pipes, ABallThroughA96PixelPipeIsOutEightFramesAndKeepsItsSpeed) {
 
 TEST_F(Pipes, ABallFallingIntoAVerticalPipeComesOutAtTheBottomEightFramesLater) {
     Straight(200, 200, 38, 96);
-    Part* ball = Place(kBall, 211, 150);
+    Part* ball = Place(kRollingBallA, 211, 150);
     int32_t outFrames = 0, firstOut = -1, vyIn = 0;
     MachineRun(Sim(), MachineSettings{}, 60, [&](int32_t frame, int32_t) {
         if (!(ball->playFlags & kPlayOutOfPlay)) return;
@@ -218,7 +218,7 @@ TEST_F(Pipes, ThroughAnElbowLargePartsVanishAndSmallOnesTurn) {
 TEST_F(Pipes, AnOpposingOneWayTurnsThePartBackAndASecondSwallowsIt) {
     Part* straight = Straight(100, 300, 64, 38);
     Pipe(kOneWayPipe, 164, 300, kKey, kShapeMirrorX);  // horizontal, pointing left
-    Part* ball = Place(kBall, 90, 310);
+    Part* ball = Place(kRollingBallA, 90, 310);
     ball->vx = 1000;
     Touch(ball, straight, 0);
     EXPECT_FALSE(ball->shapeFlags & kShapeHidden);
@@ -227,7 +227,7 @@ TEST_F(Pipes, AnOpposingOneWayTurnsThePartBackAndASecondSwallowsIt) {
     EXPECT_EQ(ball->value2, 3 * ((64 + 38) / 16)) << "three pieces walked";
 
     Pipe(kOneWayPipe, 100 - 64, 300, kKey);  // beyond the first mouth, pointing right
-    Part* second = Place(kBall, 90, 310);
+    Part* second = Place(kRollingBallA, 90, 310);
     Touch(second, straight, 0);
     EXPECT_TRUE(second->shapeFlags & kShapeHidden);
     EXPECT_FALSE(second->playFlags & kPlayOutOfPlay);
@@ -243,8 +243,8 @@ TEST_F(Pipes, ExitSpeedsByTypeAndPieces) {
     const Row rows[] = {
         {"shot through an elbow", kShot, false, 12288},
         {"shot through a one-way", kShot, true, 12288},
-        {"ball through a one-way", kBall, true, 8192},
-        {"ball through an elbow", kBall, false, (1000 + 300) >> 2},
+        {"ball through a one-way", kRollingBallA, true, 8192},
+        {"ball through an elbow", kRollingBallA, false, (1000 + 300) >> 2},
     };
     for (const Row& r : rows) {
         FreeAllParts(Sim());
@@ -258,7 +258,7 @@ TEST_F(Pipes, ExitSpeedsByTypeAndPieces) {
 
 TEST_F(Pipes, APartOnARopeIsNotTakenIn) {
     Part* pipe = Straight(100, 300, 96, 38);
-    Part* ball = Place(kBall, 90, 310);
+    Part* ball = Place(kRollingBallA, 90, 310);
     RopeLink rope;
     ball->shapeFlags |= kShapeAnchor;
     ball->rope[0] = &rope;
@@ -296,7 +296,7 @@ TEST_F(Pipes, AClosedCircuitSwallowsThePartAtThe402ndPiece) {
     Pipe(kElbowPipe, 200, 264, 2);
     Pipe(kElbowPipe, 136, 264, 3);
     Pipe(kElbowPipe, 136, 200, 1);
-    Part* ball = Place(kBall, 190, 200);
+    Part* ball = Place(kRollingBallA, 190, 200);
     EXPECT_EQ(Touch(ball, first, 0), 0);
     EXPECT_TRUE(ball->shapeFlags & kShapeHidden);
     EXPECT_FALSE(ball->playFlags & kPlayOutOfPlay);
@@ -312,14 +312,14 @@ TEST_F(Pipes, TheCrossTakesEachMouthStraightThrough) {
     for (const Row& r : rows) {
         FreeAllParts(Sim());
         Part* cross = Pipe(kCrossPipe, 200, 200);
-        Part* ball = Place(kBall, 150, 150);
+        Part* ball = Place(kRollingBallA, 150, 150);
         EXPECT_EQ(Touch(ball, cross, r.edge), 0) << r.edge;
         EXPECT_EQ(r.horizontal ? ball->x : ball->y, r.at) << r.edge;
         EXPECT_EQ(r.horizontal ? ball->y : ball->x, 150) << r.edge;
         EXPECT_EQ(ball->value2, (80 + 80) / 16);
     }
     Part* cross = Pipe(kCrossPipe, 200, 200);
-    Part* ball = Place(kBall, 150, 150);
+    Part* ball = Place(kRollingBallA, 150, 150);
     EXPECT_EQ(Touch(ball, cross, 3), 1);
 }
 

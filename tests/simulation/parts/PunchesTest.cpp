@@ -20,11 +20,11 @@
 
 namespace {
 
-constexpr int32_t kBall = 0, kFuse = 19;
+constexpr int32_t kFuse = 19;
 
 // The types on TypeBuilder fixtures, shared by the simulation and the drawing tests.
 void BuildTypes() {
-    TypeBuilder(kBall).Round(16, 8).Moving().Build();
+    TypeBuilder(kRollingBallA).Round(16, 8).Moving().Build();
     TypeBuilder(kBag).Box(16, 16).Moving().Build();
     TypeBuilder(kBalloon).Box(16, 16).Moving().Build();
     TypeBuilder(kFuse).Box(54, 16).Variants(kPartVariantX).Moving().Build();
@@ -139,7 +139,7 @@ TEST_F(Punches, ABallLandingOnTheSpringPadsTopLeavesFasterThanItCame) {
         int32_t result;
         Fix9 leaves;
     };
-    int32_t terminal = PartType(Sim(), kBall).terminalSpeed;
+    int32_t terminal = PartType(Sim(), kRollingBallA).terminalSpeed;
     const Row rows[] = {
         {"top", 0, false, 3000, 0, std::max(-5048, -terminal)},
         {"top, rising", 0, false, -1000, 0, -3048},
@@ -151,7 +151,7 @@ TEST_F(Punches, ABallLandingOnTheSpringPadsTopLeavesFasterThanItCame) {
         FreeAllParts(Sim());
         Part* pad = PlaceTestPart(kSpringPad, 100, 100);
         pad->frame = 4;
-        Part* ball = PlaceTestPart(kBall, 108, 84);
+        Part* ball = PlaceTestPart(kRollingBallA, 108, 84);
         ball->contact = pad;
         ball->contactEdge = r.edge;
         ball->vy = r.vy;
@@ -191,7 +191,7 @@ TEST_F(Punches, TheWalkerTurnsAtEveryContactAndSetsOffWhatItMeetsHeadOn) {
         {"walks right into a balloon", true, true, kBalloon, 0xC000, true, 2},
         {"backs into a balloon", true, false, kBalloon, 0xC000, true, 0},
         {"walks into a bag", true, false, kBag, 0x4000, true, 1},
-        {"walks into a ball", true, false, kBall, 0x4000, true, 0},
+        {"walks into a ball", true, false, kRollingBallA, 0x4000, true, 0},
         {"a balloon runs into its front", false, false, kBalloon, 0xC000, false, 2},
         {"a balloon runs into its back", false, false, kBalloon, 0x4000, false, 0},
     };
@@ -228,7 +228,7 @@ TEST_F(Punches, TheSpringPunchFiresOnlyAtExactlyItsAngleAndStrikesByMass) {
         FreeAllParts(Sim());
         Part* punch = PlaceTestPart(kSpringPunch, 200, 100);
         if (r.mirrored) punch->shapeFlags |= kShapeMirrorX;
-        Part* ball = PlaceTestPart(kBall, 180, 100);
+        Part* ball = PlaceTestPart(kRollingBallA, 180, 100);
         ball->contact = punch;
         ball->contactAngle = r.angle;
         EXPECT_EQ(SpringPunchCollide(Sim(), ball), 1);
@@ -243,8 +243,8 @@ TEST_F(Punches, TheSpringPunchFiresOnlyAtExactlyItsAngleAndStrikesByMass) {
     for (const Strike& s : strikes) {
         FreeAllParts(Sim());
         Part* punch = PlaceTestPart(kSpringPunch, 200, 100);
-        Part* nearBall = PlaceTestPart(kBall, 180, 108);
-        Part* farBall = PlaceTestPart(kBall, 130, 108);
+        Part* nearBall = PlaceTestPart(kRollingBallA, 180, 108);
+        Part* farBall = PlaceTestPart(kRollingBallA, 130, 108);
         nearBall->mass = farBall->mass = s.mass;
         punch->activation = 1;
         punch->frame = 3;
@@ -272,7 +272,7 @@ TEST_F(Punches, TheTurnableBlockTurnsThroughItsFourFramesAndTheTriggerPlateRunsT
     EXPECT_EQ(block->outline, nullptr);
 
     Part* plate = PlaceTestPart(kTriggerPlate, 100, 200);
-    Part* ball = PlaceTestPart(kBall, 100, 180);
+    Part* ball = PlaceTestPart(kRollingBallA, 100, 180);
     ball->contact = plate;
     ball->contactEdge = 1;
     TriggerPlateCollide(Sim(), ball);

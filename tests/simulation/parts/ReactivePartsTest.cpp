@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr int32_t kBall = 0, kLiftCarrierType = 11, kBlock = 103, kSensorPart = 19;
+constexpr int32_t kLiftCarrierType = 11, kBlock = 103, kSensorPart = 19;
 
 using Points = std::vector<std::pair<int32_t, int32_t>>;
 
@@ -55,7 +55,7 @@ class ReactiveParts : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        TypeBuilder(kBall).Round(16, 8).Moving().Mass(100).Build();
+        TypeBuilder(kRollingBallA).Round(16, 8).Moving().Mass(100).Build();
         TypeBuilder(kLiftCarrierType).Box(32, 16).Moving().Build();
         TypeBuilder(kBlock).Box(32, 64).Fixed().Build();
         TypeBuilder(kSensorPart).Box(16, 16).Moving().Build();
@@ -144,10 +144,10 @@ TEST_F(ReactiveParts, ASpringboardThrowsByWhereABallLandsOnItsLip) {
         FreeAllParts(Sim());
         Part* board = Place(kSpringboard, 200, 200);
         if (r.mirrored) Mirror(board);
-        Part* ball = Place(kBall, 200 + r.dx, 184);
+        Part* ball = Place(kRollingBallA, 200 + r.dx, 184);
         EXPECT_EQ(Touch(ball, board, r.mirrored ? MirrorMappedEdge(0, 5) : 0), 0) << r.dx;
         // The steepest throws are held to the ball's terminal speed.
-        Fix9 top = PartType(Sim(), kBall).terminalSpeed;
+        Fix9 top = PartType(Sim(), kRollingBallA).terminalSpeed;
         EXPECT_EQ(std::pair(ball->vx, ball->vy), std::pair(r.vx, std::max(r.vy, -top)))
             << r.dx << (r.mirrored ? " mirrored" : "");
         EXPECT_GE(ball->vy, -10240);
@@ -156,7 +156,7 @@ TEST_F(ReactiveParts, ASpringboardThrowsByWhereABallLandsOnItsLip) {
     }
     FreeAllParts(Sim());
     Part* board = Place(kSpringboard, 200, 200);
-    Part* ball = Place(kBall, 236, 190);
+    Part* ball = Place(kRollingBallA, 236, 190);
     EXPECT_EQ(Touch(ball, board, 1), 1) << "off the lip it is an ordinary bounce";
     EXPECT_EQ(std::pair(ball->vx, ball->vy), std::pair(0, 0));
     Mirror(board);
@@ -165,11 +165,11 @@ TEST_F(ReactiveParts, ASpringboardThrowsByWhereABallLandsOnItsLip) {
 
 TEST_F(ReactiveParts, ASpringboardThrowsWhatLiesAboveItsDiagonalAndPokesTheRest) {
     Part* board = Place(kSpringboard, 200, 200);
-    Part* lander = Place(kBall, 210, 184);
-    Part* above = Place(kBall, 205, 210);     // dy 10, dx 28: above the diagonal
-    Part* high = Place(kBall, 225, 195);      // dy -5
-    Part* below = Place(kBall, 222, 215);     // dy 15, dx 11: below it, poked (a ball ignores pokes)
-    Part* popper = Place(kPopper, 195, 205);  // a fixed part on the board is poked
+    Part* lander = Place(kRollingBallA, 210, 184);
+    Part* above = Place(kRollingBallA, 205, 210);  // dy 10, dx 28: above the diagonal
+    Part* high = Place(kRollingBallA, 225, 195);   // dy -5
+    Part* below = Place(kRollingBallA, 222, 215);  // dy 15, dx 11: below it, poked (a ball ignores pokes)
+    Part* popper = Place(kPopper, 195, 205);       // a fixed part on the board is poked
     Touch(lander, board, 0);
     EXPECT_LT(above->vy, 0);
     EXPECT_LT(high->vy, 0);
@@ -196,7 +196,7 @@ TEST_F(ReactiveParts, APusherStartsFromTheFrontOnlyAndStrikesAlongItsRayInEachOr
         // A ball on the ray, beyond the muzzle, and one behind the pusher.
         int32_t bx = 300 + (r.mx + r.fx) / 2 + (r.fx - r.mx) / 4 - 8,
                 by = 300 + (r.my + r.fy) / 2 + (r.fy - r.my) / 4 - 8;
-        Part* ball = Place(kBall, bx, by);
+        Part* ball = Place(kRollingBallA, bx, by);
         uint16_t front = u16(-o * 0x2000), back = u16(0x8000 - o * 0x2000);
         EXPECT_EQ(Touch(ball, pusher, 0, back), 1);
         EXPECT_EQ(pusher->activation, 0) << "from behind: " << o;
@@ -221,16 +221,16 @@ TEST_F(ReactiveParts, ThePusherStrikesOnlyAPartWhoseFacingEdgeItsRayCrosses) {
     Part* pusher = Place(kEightWayPusher, 300, 300);
     PusherShape(Sim(), pusher);
     // The ray (369, 338) to (397, 338) starts inside this ball: it crosses only its far side.
-    Part* astride = Place(kBall, 361, 330);
-    Part* beyond = Place(kBall, 400, 330);
-    Part* hidden = Place(kBall, 380, 330);
+    Part* astride = Place(kRollingBallA, 361, 330);
+    Part* beyond = Place(kRollingBallA, 400, 330);
+    Part* hidden = Place(kRollingBallA, 380, 330);
     hidden->shapeFlags |= kShapeHidden;
     PusherStrike(Sim(), pusher);
     EXPECT_EQ(std::pair(astride->vx, astride->vy), std::pair(0, 0));
     EXPECT_EQ(std::pair(beyond->vx, beyond->vy), std::pair(0, 0)) << "past the far point";
     EXPECT_EQ(std::pair(hidden->vx, hidden->vy), std::pair(0, 0));
-    Part* near = Place(kBall, 376, 330);
-    Part* far = Place(kBall, 388, 330);  // behind the near one on the ray
+    Part* near = Place(kRollingBallA, 376, 330);
+    Part* far = Place(kRollingBallA, 388, 330);  // behind the near one on the ray
     PusherStrike(Sim(), pusher);
     EXPECT_GT(near->vx, 7000);
     EXPECT_GT(far->vx, 7000) << "each part has the whole ray to itself";
@@ -245,9 +245,9 @@ TEST_F(ReactiveParts, ACatcherSwallowsWhatEntersItsMouthAndShowsItselfFull) {
     Part* catcher = Place(kEightWayCatcher, 300, 300);
     catcher->frame = 3;
     CatcherShape(Sim(), catcher);
-    Part* first = Place(kBall, 310, 280);
-    Part* second = Place(kBall, 310, 280);
-    Part* side = Place(kBall, 350, 310);
+    Part* first = Place(kRollingBallA, 310, 280);
+    Part* second = Place(kRollingBallA, 310, 280);
+    Part* side = Place(kRollingBallA, 350, 310);
     EXPECT_EQ(Touch(first, catcher, 0), 1);
     EXPECT_TRUE(first->shapeFlags & kShapeHidden);
     EXPECT_EQ(catcher->frame, 11);
@@ -278,7 +278,7 @@ TEST_F(HoppingCreature, IsStartledByATouchOrATriggerButNotByALiftCarrier) {
     Part* carrier = Place(kLiftCarrierType, 100, 100);
     EXPECT_EQ(Touch(carrier, c, 0), 1);
     EXPECT_EQ(c->frame, 0);
-    Part* ball = Place(kBall, 180, 300);
+    Part* ball = Place(kRollingBallA, 180, 300);
     EXPECT_EQ(Touch(ball, c, 0), 1);
     EXPECT_EQ(std::pair(c->frame, c->value), std::pair(7, 0));
     c->frame = 17;  // a fed creature idling
@@ -368,7 +368,7 @@ TEST_F(ReactiveParts, ALetterBlockLightsOnlyWhenTouchedOnTop) {
     auto* device = new RecordingSoundDevice(3000, 300);
     Part* block = Place(kLetterBlock, 100, 100);
     EXPECT_EQ(block->value, 'A');
-    Part* ball = Place(kBall, 110, 84);
+    Part* ball = Place(kRollingBallA, 110, 84);
     EXPECT_EQ(Touch(ball, block, 1), 1);
     EXPECT_EQ(std::pair(block->activation, block->frame), std::pair(0, 0));
     EXPECT_TRUE(device->calls.empty());
@@ -385,7 +385,7 @@ TEST_F(ReactiveParts, ALetterBlockLightsOnlyWhenTouchedOnTop) {
 TEST_F(ReactiveParts, ARamCountsDownByThreeFramesEveryTwentyAndStrikesThreeTimesFurther) {
     auto* device = new RecordingSoundDevice(3000, 300);
     Part* ram = Place(kCountdownRam, 100, 200);
-    Part* ball = Place(kBall, 100, 100);
+    Part* ball = Place(kRollingBallA, 100, 100);
     EXPECT_EQ(Touch(ball, ram, 3), 1);
     EXPECT_EQ(ram->activation, 0) << "only edge 0, or edge 8 from above";
     Touch(ball, ram, 8, 0x2000);
@@ -397,9 +397,9 @@ TEST_F(ReactiveParts, ARamCountsDownByThreeFramesEveryTwentyAndStrikesThreeTimes
     EXPECT_EQ(device->calls[0].id, 3237u);
     // Balls at the three reaches (the strike area starts 48 px right of the ram), a popper and a
     // creature wheel.
-    Part* near = Place(kBall, 150, 220);
-    Part* middle = Place(kBall, 166, 220);
-    Part* far = Place(kBall, 188, 220);
+    Part* near = Place(kRollingBallA, 150, 220);
+    Part* middle = Place(kRollingBallA, 166, 220);
+    Part* far = Place(kRollingBallA, 188, 220);
     Part* popper = Place(kPopper, 190, 210);
     Part* wheel = Place(kCreatureWheel, 140, 216);
     std::vector<std::pair<int32_t, int32_t>> counts;  // (tick, frame) at each count sound
@@ -444,7 +444,7 @@ TEST_F(ReactiveParts, TheRamsStrikesReach13Then34Then55PixelsPastItsFront) {
         Part* ram = Place(kCountdownRam, 100, 200);
         if (r.mirrored) Mirror(ram);
         ram->activation = 1;
-        Part* ball = Place(kBall, r.left, 220);
+        Part* ball = Place(kRollingBallA, r.left, 220);
         int32_t first = -1;
         for (int32_t n = 0; n < 80 && first < 0; ++n) {
             Tick(ram);
@@ -484,7 +484,7 @@ TEST_F(ReactiveParts, AFlameLitLongEnoughBurnsSetsOffWhatIsAboveAndAPufferPutsIt
 
 TEST_F(ReactiveParts, APufferStartsOnItsEdgesPushesTwiceAndStartsATimedMotor) {
     Part* puffer = Place(kPuffer, 100, 200);
-    Part* ball = Place(kBall, 100, 180);
+    Part* ball = Place(kRollingBallA, 100, 180);
     EXPECT_EQ(Touch(ball, puffer, 1), 1);
     EXPECT_EQ(puffer->activation, 0);
     EXPECT_EQ(Touch(ball, puffer, 2), 1);
@@ -492,15 +492,15 @@ TEST_F(ReactiveParts, APufferStartsOnItsEdgesPushesTwiceAndStartsATimedMotor) {
     FreeAllParts(Sim());
     puffer = Place(kPuffer, 100, 200);
     Mirror(puffer);
-    ball = Place(kBall, 100, 180);
+    ball = Place(kRollingBallA, 100, 180);
     Touch(ball, puffer, MirrorMappedEdge(2, 5));
     EXPECT_EQ(puffer->activation, 1) << "edges of a mirrored puffer are mapped";
     FreeAllParts(Sim());
     puffer = Place(kPuffer, 100, 200);
     puffer->activation = 1;
-    Part* heavy = Place(kBall, 170, 204);
+    Part* heavy = Place(kRollingBallA, 170, 204);
     heavy->mass = 200;
-    Part* weightless = Place(kBall, 200, 204);
+    Part* weightless = Place(kRollingBallA, 200, 204);
     weightless->mass = 0;  // a hostile level file
     weightless->vx = -9000;
     Part* motor = Place(kTimedMotor, 220, 190);
@@ -523,7 +523,7 @@ TEST_F(ReactiveParts, APopperIsSetOffOnceByATouchOrAPokeAndThenPlaysItsPop) {
     std::vector<int32_t> frames;
     for (int32_t n = 0; n < 5; ++n) Tick(popper), frames.push_back(popper->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 0, 1})) << "its idle loop";
-    Part* ball = Place(kBall, 100, 80);
+    Part* ball = Place(kRollingBallA, 100, 80);
     EXPECT_EQ(Touch(ball, popper, 0), 0);
     EXPECT_EQ(popper->frame, 4);
     EXPECT_EQ(popper->outline, nullptr) << "it no longer collides";
@@ -582,7 +582,7 @@ TEST_F(ReactivePartPictures, TheLetterShowsCentredInWhiteOnlyOnceTouched) {
     Part* lit = Place(kLetterBlock, 6, 6);
     Part* dark = Place(kLetterBlock, 64, 6);
     lit->value = 'Q';
-    Part* ball = Place(kBall, 10, -10);
+    Part* ball = Place(kRollingBallA, 10, -10);
     ball->contact = lit, ball->contactEdge = 0;
     LetterCollide(Sim(), ball);
     FreePart(Sim(), ball);

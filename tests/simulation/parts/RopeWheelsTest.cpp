@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t kBall = 0, kHanging = 104;
+constexpr int32_t kHanging = 104;
 
 struct PullCall {
     Part* sender;
@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         SimTest::SetUp();
         pulls.clear();
-        TypeBuilder(kBall).Round(16, 8).Moving().Build();
+        TypeBuilder(kRollingBallA).Round(16, 8).Moving().Build();
         TypeBuilder(kCreature).Box(16, 16).Moving().Build();
         TypeBuilder(kLargeGear).Round(32, 8).Fixed().Build();
         TypeBuilder(kKicker).Box(100, 30).Frames(2).Variants(kPartVariantX).AnimFrames(10).Build();
@@ -76,7 +76,7 @@ TEST_F(RopeWheels, TheKickerKicksWhatSitsInItsMouthAtFramesSevenToNine) {
         FreeAllParts(Sim());
         Part* kicker = Place(kKicker, 200, 300);
         if (r.mirrored) MirrorFlip(Sim(), kicker, kFlipX);
-        Part* ball = Place(kBall, 200 + r.x, 305);
+        Part* ball = Place(kRollingBallA, 200 + r.x, 305);
         Part* creature = Place(kCreature, 200 + r.x, 305);
         kicker->frame = 6;
         kicker->activation = 1;
@@ -117,7 +117,7 @@ TEST_F(RopeWheels, AKickRunsNineFramesDrivingItsBeltFromTwoToSeven) {
     Part* gear = Place(kLargeGear, 260, 250);
     Part* belt = Place(kBelt, 0, 0);
     ASSERT_TRUE(JoinBelt(belt, kicker, gear));
-    Part* ball = Place(kBall, 150, 300);
+    Part* ball = Place(kRollingBallA, 150, 300);
     ball->contact = kicker;
     ball->contactEdge = 0;
     EXPECT_EQ(KickerCollide(Sim(), ball), 1);
@@ -137,7 +137,7 @@ TEST_F(RopeWheels, AKickRunsNineFramesDrivingItsBeltFromTwoToSeven) {
 TEST_F(RopeWheels, TheKickerStartsOnItsOwnEdgeZeroOrARopePullItsWay) {
     Part* kicker = Place(kKicker, 200, 300);
     MirrorFlip(Sim(), kicker, kFlipX);
-    Part* ball = Place(kBall, 150, 300);
+    Part* ball = Place(kRollingBallA, 150, 300);
     ball->contact = kicker;
     ball->contactEdge = 0;
     KickerCollide(Sim(), ball);
@@ -183,7 +183,7 @@ TEST_F(RopeWheels, TheWinderWindsOneTurnPullingItsRopeWithItsMomentum) {
 
 TEST_F(RopeWheels, TheTreadmillCreatureIsStartledByItsFrontAndWalksWhenPulledUp) {
     Part* creature = Place(kTreadmillCreature, 200, 200);
-    Part* ball = Place(kBall, 150, 200);
+    Part* ball = Place(kRollingBallA, 150, 200);
     ball->contact = creature;
     ball->contactEdge = 1;
     EXPECT_EQ(TreadmillCollide(Sim(), ball), 1);

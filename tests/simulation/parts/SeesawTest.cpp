@@ -22,12 +22,12 @@
 
 namespace {
 
-constexpr int32_t kBall = 0, kRecorder = 104, kWeight = 105;
+constexpr int32_t kRecorder = 104, kWeight = 105;
 
-std::vector<uint32_t> pulls;  // the bits of each pull the recorder got
-int32_t refuse = 0;           // what the recorder answers
-int32_t RecordPull(SimWorld&, Part*, Part*, int32_t, uint32_t bits, int32_t, int32_t) {
-    pulls.push_back(bits);
+std::vector<uint32_t> seesawPulls;  // the bits of each pull the recorder got
+int32_t refuse = 0;                 // what the recorder answers
+int32_t RecordSeesawPull(SimWorld&, Part*, Part*, int32_t, uint32_t bits, int32_t, int32_t) {
+    seesawPulls.push_back(bits);
     return refuse;
 }
 
@@ -37,13 +37,13 @@ protected:
         SimTest::SetUp();
         sounds = new RecordingSoundDevice(3000, 999);
         ASSERT_TRUE(AllocPushQueue(Sim(), kPushQueueNodes));
-        pulls.clear();
+        seesawPulls.clear();
         refuse = 0;
         TypeBuilder(kSeesaw).Box(80, 36).Frames(4).Build();
-        TypeBuilder(kBall).Round(16, 8).Moving().Build();
+        TypeBuilder(kRollingBallA).Round(16, 8).Moving().Build();
         TypeBuilder(kPlunger).Box(36, 10).Frames(2).AnimFrames(4).Fixed().Build();
         TypeBuilder(kRecorder).Box(16, 16).Fixed().Build();
-        PartType(Sim(), kRecorder).Pulled = RecordPull;
+        PartType(Sim(), kRecorder).Pulled = RecordSeesawPull;
         PartType(Sim(), kRecorder).initShapeFlags |= kShapeAnchor;
         TypeBuilder(kWeight).Box(16, 16).Moving().Build();
         PartType(Sim(), kWeight).initShapeFlags |= kShapeAnchor;
@@ -92,7 +92,7 @@ TEST_F(Seesaws, ALandingTiltsItByTheEndItHitsButNotOnItsMiddleOrPastAnEnd) {
         FreeAllParts(Sim());
         ClearPushQueue(Sim());
         Part* s = PlaceSeesaw(r.frame);
-        Part* ball = Place(kBall, 100 + r.centre - 8, 180);
+        Part* ball = Place(kRollingBallA, 100 + r.centre - 8, 180);
         ball->momentum = 777;
         ball->contact = s;
         ball->contactEdge = r.edge;
@@ -110,7 +110,7 @@ TEST_F(Seesaws, ALandingTiltsItByTheEndItHitsButNotOnItsMiddleOrPastAnEnd) {
 TEST_F(Seesaws, ABlockedSeesawGivesTheStandardResponse) {
     Part* s = PlaceSeesaw(1);
     s->shapeFlags |= kSeesawBlocked;
-    Part* ball = Place(kBall, 100, 180);
+    Part* ball = Place(kRollingBallA, 100, 180);
     ball->contact = s;
     ball->contactEdge = 2;
     EXPECT_EQ(SeesawCollide(Sim(), ball), 1);
@@ -150,21 +150,21 @@ TEST_F(Seesaws, AHeavyRopeEndRefusesTheTiltAndIsAskedAgainEveryFrame) {
     refuse = 1;
     s->activation = -1;  // the right end rises
     for (int32_t f = 0; f < 3; ++f) {
-        pulls.clear();
+        seesawPulls.clear();
         SimulateFrame(Sim());
-        ASSERT_EQ(pulls.size(), 1u) << "frame " << f << ": one probe, no pull";
-        EXPECT_TRUE(pulls[0] & kPullProbe);
+        ASSERT_EQ(seesawPulls.size(), 1u) << "frame " << f << ": one probe, no pull";
+        EXPECT_TRUE(seesawPulls[0] & kPullProbe);
         EXPECT_TRUE(s->shapeFlags & kSeesawBlocked);
         EXPECT_EQ(s->frame, 1);
         EXPECT_EQ(s->activation, -1) << "the tilt is kept for the next frame";
     }
     refuse = 0;
-    pulls.clear();
+    seesawPulls.clear();
     SimulateFrame(Sim());
-    ASSERT_EQ(pulls.size(), 2u) << "a probe, then the pull";
-    EXPECT_TRUE(pulls[0] & kPullProbe);
-    EXPECT_FALSE(pulls[1] & kPullProbe);
-    EXPECT_EQ(pulls[0] & ~kPullProbe, pulls[1]);
+    ASSERT_EQ(seesawPulls.size(), 2u) << "a probe, then the pull";
+    EXPECT_TRUE(seesawPulls[0] & kPullProbe);
+    EXPECT_FALSE(seesawPulls[1] & kPullProbe);
+    EXPECT_EQ(seesawPulls[0] & ~kPullProbe, seesawPulls[1]);
     EXPECT_EQ(s->frame, 0);
     EXPECT_EQ(s->activation, 0);
 }
@@ -188,19 +188,19 @@ TEST_F(Seesaws, ARealBasketResistsASeesawOnlyWithMoreMomentum) {
 TEST_F(Seesaws, APullTakenDuringTheMovingPassesMovesItAFrameLaterAfterAProbe) {
     Part* s = PlaceSeesaw(1);
     TieRecorder(s, 1);
-    Part* sender = Place(kBall, 0, 0);
+    Part* sender = Place(kRollingBallA, 0, 0);
     BeginMachineRun(Sim(), MachineSettings{});
-    // The rope on anchor 0 pulls down: the left end goes down.
+    // The rope on anchor 0 seesawPulls down: the left end goes down.
     EXPECT_EQ(SeesawPulled(Sim(), sender, s, 0, 16 + 4, 100, 500), 0);
     EXPECT_EQ(s->activation, -1);
     EXPECT_TRUE(s->shapeFlags & kSeesawPulled);
-    ASSERT_EQ(pulls.size(), 1u) << "passed on to the other rope";
-    EXPECT_FALSE(pulls[0] & kPullProbe);
-    pulls.clear();
+    ASSERT_EQ(seesawPulls.size(), 1u) << "passed on to the other rope";
+    EXPECT_FALSE(seesawPulls[0] & kPullProbe);
+    seesawPulls.clear();
     SimulateFrame(Sim());
     EXPECT_EQ(s->frame, 0);
-    ASSERT_EQ(pulls.size(), 2u) << "the first pass cleared the taken pull: it asked again";
-    EXPECT_TRUE(pulls[0] & kPullProbe);
+    ASSERT_EQ(seesawPulls.size(), 2u) << "the first pass cleared the taken pull: it asked again";
+    EXPECT_TRUE(seesawPulls[0] & kPullProbe);
 }
 
 TEST_F(Seesaws, APullTakenInTheFrameMovesItWithoutAskingAgain) {
@@ -210,13 +210,13 @@ TEST_F(Seesaws, APullTakenInTheFrameMovesItWithoutAskingAgain) {
     s->shapeFlags |= kSeesawPulled;
     SeesawTick(Sim(), s);
     EXPECT_EQ(s->frame, 2);
-    EXPECT_TRUE(pulls.empty());
+    EXPECT_TRUE(seesawPulls.empty());
 }
 
 TEST_F(Seesaws, PullsCountedEarlierAreAnsweredBeforeTheyTilt) {
     Part* s = PlaceSeesaw(1);
     Part* r = TieRecorder(s, 0);
-    Part* sender = Place(kBall, 0, 0);
+    Part* sender = Place(kRollingBallA, 0, 0);
     EXPECT_EQ(SeesawPulled(Sim(), sender, s, 0, 1, 100, 0), 0);
     EXPECT_EQ(s->rope[0]->runValue, 1) << "a slack pull is counted";
     EXPECT_EQ(SeesawPulled(Sim(), sender, s, 0, kPullProbe | 20, 100, 0), 0);
@@ -249,8 +249,8 @@ TEST_F(Seesaws, ATiltThrowsWhatLiesOnThePlankByItsMassClass) {
                   {2000, 0x1000}}) {
         FreeAllParts(Sim());
         Part* s = PlaceSeesaw(1);
-        Part* left = Place(kBall, 104, 200);
-        Part* right = Place(kBall, 160, 218);
+        Part* left = Place(kRollingBallA, 104, 200);
+        Part* right = Place(kRollingBallA, 160, 218);
         left->mass = right->mass = r.mass;
         s->activation = 1;  // to frame 2: the left end rises
         s->shapeFlags |= kSeesawPulled;

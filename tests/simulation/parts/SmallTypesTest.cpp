@@ -27,14 +27,14 @@
 
 namespace {
 
-constexpr int32_t kBall = 0, kBurstBag = 79;
+constexpr int32_t kBurstBag = 79;
 
 class SmallTypes : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
         sounds = new RecordingSoundDevice(3000, 999);
-        TypeBuilder(kBall).Round(16, 8).Moving().Build();
+        TypeBuilder(kRollingBallA).Round(16, 8).Moving().Build();
         for (int32_t type : {kBag, kBurstBag, kWalker}) TypeBuilder(type).Box(16, 16).Moving().Build();
         TypeBuilder(kCreature).Box(16, 16).Moving().AnimFrames(20).Sequences({{0, 1}, {10, 8}}).Build();
         TypeBuilder(kTimedMotor).Box(40, 40).Fixed().AnimFrames(4).Build();
@@ -135,7 +135,7 @@ TEST_F(SmallTypes, ASpikeSetsOffACreatureOnlyAtItsPointFromItsCorner) {
         {"from behind the point", kWalker, 0, 0x8000, 2, true, 0},
         {"on the flat side", kWalker, 0, 0x0000, 0, true, 0},
         {"not from the corner", kWalker, 0, 0x0000, 2, false, 0},
-        {"a ball is no creature", kBall, 0, 0x0000, 2, true, 0},
+        {"a ball is no creature", kRollingBallA, 0, 0x0000, 2, true, 0},
     };
     for (const Row& r : rows) {
         FreeAllParts(Sim());
@@ -176,7 +176,7 @@ TEST_F(SmallTypes, TheSquashingBallShowsItsSquashForOneFrameByTheContactAngle) {
     }
     // A part that touches the ball does not squash it.
     Part* ball = Shaped(kSquashBall, 100, 100);
-    EXPECT_EQ(SquashCollide(Sim(), Touch(Place(kBall, 100, 84), ball, 0x0000)), 1);
+    EXPECT_EQ(SquashCollide(Sim(), Touch(Place(kRollingBallA, 100, 84), ball, 0x0000)), 1);
     EXPECT_EQ(ball->frame, 0);
 }
 
@@ -215,7 +215,7 @@ TEST_F(SmallTypes, TheJetBlowsUpAndAwayByMassAndDirectionAndStartsWhatItReaches)
         Part* jet = Shaped(kJet, 300, 300, 5);
         if (r.mirrored) JetFlip(Sim(), jet, kFlipX);
         jet->value2 = 10;
-        Part* ball = Place(kBall, r.mirrored ? 340 : 270, 280);
+        Part* ball = Place(kRollingBallA, r.mirrored ? 340 : 270, 280);
         ball->mass = r.mass;
         Part* motor = Place(kTimedMotor, r.mirrored ? 350 : 240, 270);
         JetTick(Sim(), jet);
@@ -237,7 +237,7 @@ TEST_F(SmallTypes, ABumperSendsABallAt7168AwayFromItsCentreWhateverItsSpeed) {
                   {21, 21, 0, -50, 1, 1}}) {
         FreeAllParts(Sim());
         Part* bumper = Shaped(kBumper, 200, 200);
-        Part* ball = Place(kBall, 216 + r.x - 8, 216 + r.y - 8);
+        Part* ball = Place(kRollingBallA, 216 + r.x - 8, 216 + r.y - 8);
         ball->vx = r.vx, ball->vy = r.vy;
         EXPECT_EQ(BumperCollide(Sim(), Touch(ball, bumper)), 0) << "no bounce of its own";
         double speed = std::hypot(double(ball->vx), double(ball->vy));
@@ -264,7 +264,7 @@ TEST_F(SmallTypes, ABumperFlashesTwoFramesAndRaisesACreatureToItsFloor) {
 
 TEST_F(SmallTypes, APartTouchedOncePlaysTheFourTimesAnimationExactlyFourTimes) {
     Part* animator = Shaped(kFourTimes, 200, 200);
-    EXPECT_EQ(FourTimesCollide(Sim(), Touch(Place(kBall, 180, 200), animator)), 1);
+    EXPECT_EQ(FourTimesCollide(Sim(), Touch(Place(kRollingBallA, 180, 200), animator)), 1);
     int32_t ticks = 0, cycles = 0;
     while (animator->activation != 0 && ticks < 100) {
         FourTimesTick(Sim(), animator);
@@ -292,7 +292,7 @@ TEST_F(SmallTypes, TheLiftColumnLiftsOnlyCentredPartsInItsReachAndSoundsOnlyWhil
         FreeAllParts(Sim());
         sounds->calls.clear();
         Part* column = Shaped(kLiftColumn, 200, 400);
-        Part* ball = Place(kBall, r.x, r.y);
+        Part* ball = Place(kRollingBallA, r.x, r.y);
         LiftColumnTick(Sim(), column);
         EXPECT_EQ(bool(ball->playFlags & kPlayGravityReversed), r.lifted) << r.name;
         EXPECT_EQ(sounds->Ops(),
@@ -307,7 +307,7 @@ TEST_F(SmallTypes, TheLiftColumnLiftsOnlyCentredPartsInItsReachAndSoundsOnlyWhil
 
 TEST_F(SmallTypes, TheLiftColumnsLoopSoundStopsTheFrameAfterItLiftsNothing) {
     Part* column = Shaped(kLiftColumn, 200, 400);
-    Part* ball = Place(kBall, 208, 300);
+    Part* ball = Place(kRollingBallA, 208, 300);
     for (int32_t f = 0; f < 3; ++f) {
         LiftColumnTick(Sim(), column);
         StopStaleLoopSounds(Sim());
@@ -334,7 +334,7 @@ TEST_F(SmallTypes, TheLiftColumnLoopsItsLiftingFramesAndRestsWhenEmpty) {
         FreeAllParts(Sim());
         Sim().context.gameOptions = r.options;
         Part* column = Shaped(kLiftColumn, 200, 400);
-        Place(kBall, 208, 300);
+        Place(kRollingBallA, 208, 300);
         std::vector<int32_t> frames;
         for (size_t f = 0; f < r.frames.size(); ++f) {
             LiftColumnTick(Sim(), column);
@@ -367,7 +367,7 @@ TEST_F(SmallTypes, AWeightPressTakesOnlyAPartHeavierThan100OnItsPlate) {
         FreeAllParts(Sim());
         Part* press = Shaped(kWeightPress, 200, 200, r.frame);
         if (r.mirrored) PressFlip(Sim(), press, kFlipX);
-        Part* ball = Place(kBall, 210, 184);
+        Part* ball = Place(kRollingBallA, 210, 184);
         ball->mass = r.mass;
         EXPECT_EQ(PressCollide(Sim(), Touch(ball, press, 0, r.edge)), 1) << r.name;
         EXPECT_EQ(press->activation, r.activation) << r.name;
@@ -376,9 +376,9 @@ TEST_F(SmallTypes, AWeightPressTakesOnlyAPartHeavierThan100OnItsPlate) {
 
 TEST_F(SmallTypes, APressedPressPushesWhatIsBelowItAndStartsACreature) {
     Part* press = Shaped(kWeightPress, 200, 200);
-    Part* below = Place(kBall, 210, 260);  // 36 below its box
+    Part* below = Place(kRollingBallA, 210, 260);  // 36 below its box
     Part* creature = Place(kCreature, 230, 270);
-    Part* farBelow = Place(kBall, 210, 280);  // 56 below
+    Part* farBelow = Place(kRollingBallA, 210, 280);  // 56 below
     press->activation = 1;
     std::vector<int32_t> frames;
     for (int32_t f = 0; f < 5; ++f) {
@@ -399,7 +399,7 @@ TEST_F(SmallTypes, APressedPressPushesWhatIsBelowItAndStartsACreature) {
 TEST_F(SmallTypes, AStrikerLightsFromEdges0And3AndBurnsSettingOffWhatIsAbove) {
     for (auto [edge, lit] : {std::pair{0, true}, {3, true}, {1, false}, {2, false}}) {
         Part* striker = Shaped(kStriker, 200, 200);
-        EXPECT_EQ(StrikerCollide(Sim(), Touch(Place(kBall, 190, 200), striker, 0, edge)), 1);
+        EXPECT_EQ(StrikerCollide(Sim(), Touch(Place(kRollingBallA, 190, 200), striker, 0, edge)), 1);
         EXPECT_EQ(striker->activation != 0, lit) << edge;
         FreeAllParts(Sim());
     }
