@@ -8,6 +8,7 @@
 
 #include "bench/BenchBuffers.h"
 #include "graphics/GKBuffer.h"
+#include "graphics/GKSpriteRuns.h"
 #include "platform/sdl/BlitPeer.h"
 
 namespace {
@@ -99,23 +100,30 @@ void Fill16(benchmark::State& state) {
 }
 BENCHMARK(Fill16)->Arg(0)->Arg(GKDrawTranslucent)->ArgName("flags");
 
-// 200 sprites of 48 x 48 at fixed random places (some clipped), transparent, optionally mirrored.
+// 200 sprites of 48 x 48 at fixed random places (some clipped), transparent, optionally mirrored;
+// with "runs" the bitmap keeps its opaque runs (made at the first draw, before timing), and the
+// benchmark fails when a draw did not take them.
 void Sprites(benchmark::State& state, bool eightBit) {
     Scene& s = TheScene();
-    GKBitmap* bm = eightBit ? &s.sprite8.bitmap : &s.sprite16;
+    GKBitmap bm = eightBit ? s.sprite8.bitmap : s.sprite16;
     const int orient = int(state.range(0));
+    GKSpriteRuns runs;
+    if (state.range(1)) bm.runs = &runs;
     s.screen.ClearFlags(0xffff);
     s.screen.SetFlags(GKDrawTransparent);
+    s.screen.Draw(&bm, 0, 0, orient);
     for (auto _ : state) {
-        for (auto [x, y] : s.places) s.screen.Draw(bm, x, y, orient);
+        for (auto [x, y] : s.places) s.screen.Draw(&bm, x, y, orient);
         benchmark::ClobberMemory();
     }
     CountPixels(state, int64_t(kSprites) * kSprite * kSprite);
+    state.counters["runs"] = double(runs.RunCount());
+    if (state.range(1) && runs.RunCount() == 0) state.SkipWithError("the sprite's runs were not made");
 }
 void Sprites8To16(benchmark::State& state) { Sprites(state, true); }
 void Sprites16To16(benchmark::State& state) { Sprites(state, false); }
-BENCHMARK(Sprites8To16)->Arg(0)->Arg(GKOrientMirrorX)->ArgName("orient");
-BENCHMARK(Sprites16To16)->Arg(0)->Arg(GKOrientMirrorX)->ArgName("orient");
+BENCHMARK(Sprites8To16)->ArgsProduct({{0, GKOrientMirrorX}, {0, 1}})->ArgNames({"orient", "runs"});
+BENCHMARK(Sprites16To16)->ArgsProduct({{0, GKOrientMirrorX}, {0, 1}})->ArgNames({"orient", "runs"});
 
 // The sprite scaled to 96 x 96 (2x) or 24 x 24 (0.5x); items are target pixels.
 void Scaled8To16(benchmark::State& state) {

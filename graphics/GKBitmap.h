@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+class GKSpriteRuns;
+
 // Header of every bitmap. Bitmap tables hand these out and keep arrays of them; a buffer's
 // GetBitmap gives one as a view of its pixels. Drawing may convert the pixels (16-bit bitmaps)
 // or the colour table (1-byte bitmaps) in place to the buffer's pixel format.
@@ -12,6 +14,7 @@ struct GKBitmap {
     uint8_t* pixels = nullptr;       // top row first; a GKRunBitmap for run-encoded kinds
     uint16_t* colorTable = nullptr;  // 1-byte bitmaps: 257 words (see GKColor.h), or null
     uint16_t flags = 0;
+    GKSpriteRuns* runs = nullptr;  // the owner's cache of opaque runs for keyed draws, or null
 };
 
 enum : uint16_t {

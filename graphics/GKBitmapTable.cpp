@@ -10,6 +10,7 @@
 #include "core/GKLz.h"
 #include "core/GKMemory.h"
 #include "graphics/GKRunBitmap.h"
+#include "graphics/GKSpriteRuns.h"
 #include "graphics/GKWinBitmap.h"
 
 uint32_t GKBitmapTableDefaultFlags = 0;
@@ -180,6 +181,12 @@ void GKBitmapTable::Unload(int32_t index) {
 void GKBitmapTable::FreePixels(GKBitmap* entry) {
     GKFree(entry->pixels);
     entry->pixels = nullptr;
+    if (entry->runs) entry->runs->Drop();  // new pixels may come back at the same address
+}
+
+void GKBitmapTable::KeepRuns() {
+    runs_ = std::vector<GKSpriteRuns>(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) entries_[i].runs = &runs_[i];
 }
 
 GKBFile* GKBitmapTable::OpenFile(const char* name, std::unique_ptr<GKBFile>& local) {
@@ -199,6 +206,7 @@ bool GKBitmapTable::StartEntries(GKBFile* file, uint32_t count, uint32_t bitsPer
     count_ = int32_t(count);
     bytesPerPixel_ = bytesPerPixel;
     entries_.assign(count, GKBitmap{});
+    KeepRuns();
     palette_.reset();
     if (bytesPerPixel == 1 && !(loadFlags_ & GKBitmapTableNoPalette))
         palette_ = std::make_unique<GKPalette>();
@@ -466,6 +474,7 @@ void GKBitmapTable::ReadBmp(const char* name) {
     bytesPerPixel_ = picture.bytesPerPixel;
     version_ = 0;
     entries_.assign(1, GKBitmap{});
+    KeepRuns();
     palette_.reset();
     if (bytesPerPixel_ == 1 && !(loadFlags_ & GKBitmapTableNoPalette)) {
         palette_ = std::make_unique<GKPalette>();

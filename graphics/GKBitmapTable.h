@@ -6,6 +6,7 @@
 #include "core/GKResource.h"
 #include "graphics/GKBitmap.h"
 #include "graphics/GKPalette.h"
+#include "graphics/GKSpriteRuns.h"
 
 class GKBFile;
 
@@ -97,6 +98,8 @@ private:
     bool StartEntries(GKBFile* file, uint32_t count, uint32_t bitsPerPixel);
     void Remap(GKBitmap* entry) const;
     void FreePixels(GKBitmap* entry);
+    // Gives every entry its own kept runs (made at its first keyed draw into 16 bits).
+    void KeepRuns();
     // The kept file, or `local` opened on the name; null when the name cannot be opened.
     GKBFile* OpenFile(const char* name, std::unique_ptr<GKBFile>& local);
 
@@ -106,6 +109,7 @@ private:
     uint32_t loadFlags_ = 0;
     Format format_ = NotRead;
     std::vector<GKBitmap> entries_;
+    std::vector<GKSpriteRuns> runs_;
     std::unique_ptr<GKPalette> palette_;
     std::vector<uint8_t> remap_;
     std::vector<uint32_t> offsets_;

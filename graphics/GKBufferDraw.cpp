@@ -6,6 +6,7 @@
 #include "graphics/GKBlit.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKRunBitmap.h"
+#include "graphics/GKSpriteRuns.h"
 
 namespace {
 
@@ -89,16 +90,21 @@ bool GKBuffer::DrawBitmap(GKBitmap* bm, int x, int y, int orient) {
     const uint32_t mode = GKDrawModeFromFlags(flags_);
     GKPlainLoop loop = nullptr;
     bool converted = false;
+    // Transparent alone into 16 bits: the kept opaque runs, when the bitmap has them, draw the same.
+    bool keyed = false;
     if (bm->bytesPerPixel == 1 && bytesPerPixel_ == 1) {
         loop = GKPlainLoopFor(GKBlitTableKind::Copy8, mode);
     } else if (bm->bytesPerPixel == 1 && bytesPerPixel_ == 2) {
+        const GKBlitTableKind table =
+            mirrorX ? GKBlitTableKind::Copy8To16Mirrored : GKBlitTableKind::Copy8To16;
         if (!bm->colorTable)
             ReportNoColorTable();
         else
-            loop = GKPlainLoopFor(mirrorX ? GKBlitTableKind::Copy8To16Mirrored : GKBlitTableKind::Copy8To16,
-                                  mode);
+            loop = GKPlainLoopFor(table, mode);
+        keyed = GKFoldDrawMode(table, mode) == GKModeT;
     } else if (bm->bytesPerPixel == 2 && bytesPerPixel_ == 2) {
         loop = GKPlainLoopFor(GKBlitTableKind::Copy16, mode);
+        keyed = GKFoldDrawMode(GKBlitTableKind::Copy16, mode) == GKModeT;
     } else if (bm->bytesPerPixel == 3 && bytesPerPixel_ == 2) {
         converted = true;
         if (b.dst)
@@ -108,7 +114,13 @@ bool GKBuffer::DrawBitmap(GKBitmap* bm, int x, int y, int orient) {
         converted = true;
         if (b.dst) Draw24To24(b.dst, b.dstStride, b.src, b.srcStride, mirrorX ? -1 : 1, b.width, b.height);
     }
-    if (loop && b.dst) loop(b);
+    if (loop && b.dst) {
+        if (keyed && bm->runs && bm->runs->Agree(*bm))
+            GKDrawSpriteRuns(*bm->runs, b.dst, b.dstStride, int(column), int(row), b.width, b.height, mirrorX,
+                             mirrorY);
+        else
+            loop(b);
+    }
     const bool drawn = loop || converted;
     Unprepare(0);
     RecordDirty(cut->x, cut->y, cut->w, cut->h);

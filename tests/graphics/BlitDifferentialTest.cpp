@@ -9,6 +9,7 @@
 
 #include "graphics/GKBlit.h"
 #include "graphics/GKBuffer.h"
+#include "graphics/GKSpriteRuns.h"
 #include "tests/graphics/BlitReference.h"
 #include "tests/graphics/GraphicsTestFixture.h"
 
@@ -135,8 +136,9 @@ Case RandomCase(std::mt19937_64& rng, const Limits& limits) {
     return c;
 }
 
-// Runs the case through GKBuffer and returns the buffer's pixels as the model stores them.
-std::vector<uint16_t> RunReal(const Case& c) {
+// Runs the case through GKBuffer and returns the buffer's pixels as the model stores them. With
+// `runs` the bitmap keeps its opaque runs there.
+std::vector<uint16_t> RunReal(const Case& c, GKSpriteRuns* runs = nullptr) {
     // Extra stride: a buffer one pixel wider whose clip keeps draws off the extra column would
     // change what is drawn, so the buffer keeps its width; only the bitmap gets a padded stride.
     GKBuffer buffer(c.buffer.width, c.buffer.height, c.buffer.bytesPerPixel * 8, true);
@@ -172,6 +174,7 @@ std::vector<uint16_t> RunReal(const Case& c) {
     bm.pixels = base;
     bm.colorTable = table.empty() ? nullptr : table.data();
     bm.flags = (bpp == 2 && c.bitmap.format == 565) ? kGKBitmap565 : 0;
+    bm.runs = runs;
 
     buffer.ClearFlags(0xffff);
     buffer.SetFlags(c.draw.flags);
@@ -221,7 +224,7 @@ using BlitDifferential = GraphicsTest;
 void RunCases(uint64_t seed, uint64_t cases, const Limits& limits) {
     std::mt19937_64 rng(seed);
     int failures = 0;
-    uint64_t changed = 0, run = 0;
+    uint64_t changed = 0, run = 0, withRuns = 0;
     for (uint64_t n = 0; n < cases && failures < 5; ++n) {
         // A scrambled remap table shows what Remapped loops do; the shipped table is the identity.
         if (n % 2 == 1)
@@ -230,23 +233,31 @@ void RunCases(uint64_t seed, uint64_t cases, const Limits& limits) {
             GKResetRemapTable();
         Case c = RandomCase(rng, limits);
         if (c.draw.kind == blitref::Kind::Fill && FillIsLine(c.draw)) continue;
-        const std::vector<uint16_t> real = RunReal(c);
-        blitref::Image expected = c.buffer;
-        blitref::Apply(expected, c.bitmap, c.draw, GKRemapTable);
-        ++run;
-        if (expected.pixels != c.buffer.pixels) ++changed;
-        for (size_t i = 0; i < real.size(); ++i) {
-            if (real[i] != expected.pixels[i]) {
-                ADD_FAILURE() << "case " << n << ": " << Describe(c) << "\n  first difference at ("
-                              << i % size_t(c.buffer.width) << ", " << i / size_t(c.buffer.width)
-                              << "): got 0x" << std::hex << real[i] << ", model 0x" << expected.pixels[i];
-                ++failures;
-                break;
+        // A plain draw runs again keyed (transparent alone) with the bitmap's opaque runs kept.
+        GKSpriteRuns runs;
+        for (bool kept : {false, true}) {
+            if (kept && c.draw.kind != blitref::Kind::Plain) break;
+            if (kept) c.draw.flags = GKDrawTransparent;
+            blitref::Image expected = c.buffer;
+            blitref::Apply(expected, c.bitmap, c.draw, GKRemapTable);
+            if (!kept) ++run, changed += expected.pixels != c.buffer.pixels;
+            const std::vector<uint16_t> real = RunReal(c, kept ? &runs : nullptr);
+            for (size_t i = 0; i < real.size(); ++i) {
+                if (real[i] != expected.pixels[i]) {
+                    ADD_FAILURE() << "case " << n << (kept ? " keyed with runs" : "") << ": " << Describe(c)
+                                  << "\n  first difference at (" << i % size_t(c.buffer.width) << ", "
+                                  << i / size_t(c.buffer.width) << "): got 0x" << std::hex << real[i]
+                                  << ", model 0x" << expected.pixels[i];
+                    ++failures;
+                    break;
+                }
             }
         }
+        withRuns += runs.RunCount() > 0;
     }
     // Many cases must draw something, or the comparison proves little.
     EXPECT_GT(changed * 3, run) << changed << " of " << run << " cases changed the buffer";
+    EXPECT_GT(withRuns * 10, run) << withRuns << " of " << run << " cases drew kept runs";
 }
 
 TEST_F(BlitDifferential, RandomDrawsMatchTheModel) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "graphics/GKBlit.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKMemoryBuffer.h"
+#include "graphics/GKSpriteRuns.h"
 #include "tests/graphics/BlitReference.h"
 
 namespace {
@@ -432,6 +434,50 @@ TEST(GKBufferDraw, DrawSaysWhenNoLoopServed) {
     eight.Draw(&eightNoTable, 0, 0, 0);
     EXPECT_EQ(sixteenBuffer.unsupported + eight.unsupported, 2);
     EXPECT_EQ(eight.PrepareDepth(0), 0);
+}
+
+// A bitmap's kept runs follow what the plain keyed draw would draw after the bitmap changed
+// under them: a colour table with other words, pixels converted to the other format (565 green 1
+// becomes 0 in 555, so transparent), other pixels at the same address once the runs are dropped.
+TEST(GKBufferDraw, KeptRunsAreMadeAgainWhenTheirBitmapChanged) {
+    struct Row {
+        const char* what;
+        int bytes;
+        void (*change)(GKBitmap& bm, GKSpriteRuns& runs);
+        int secondFormat;
+    };
+    auto none = [](GKBitmap&, GKSpriteRuns&) {};
+    auto dropped = [](GKBitmap& bm, GKSpriteRuns& runs) {
+        bm.pixels[0] = 0, bm.pixels[bm.stride + 2] = 3;
+        runs.Drop();
+    };
+    const Row rows[] = {
+        {"colour table", 1, [](GKBitmap& bm, GKSpriteRuns&) { bm.colorTable[2] = 0x7c00; }, 565},
+        {"format", 1, none, 555},
+        {"format", 2, none, 555},
+        {"pixels dropped", 1, dropped, 565},
+        {"pixels dropped", 2, dropped, 565},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + (row.bytes == 1 ? " 8-bit" : " 16-bit"));
+        Bitmap8 b8(3, 2, {1, 2, 0, 0, 2, 1});
+        b8.table[256] = 565;
+        Bitmap16 b16(3, 2, {0x20, 0x421, 0, 0, 0x20, 0x421}, true);
+        GKBitmap& bm = row.bytes == 1 ? b8.bm : b16.bm;
+        GKSpriteRuns runs;
+        for (int round = 0; round < 2; ++round) {
+            const int format = round == 0 ? 565 : row.secondFormat;
+            Buffer16 plain(4, 2, format, 0x1111), kept(4, 2, format, 0x1111);
+            plain.SetFlags(GKDrawTransparent), kept.SetFlags(GKDrawTransparent);
+            plain.Draw(&bm, 1, 0, 0);  // converts the shared pixels or table in place
+            GKBitmap withRuns = bm;
+            withRuns.runs = &runs;
+            kept.Draw(&withRuns, 1, 0, 0);
+            EXPECT_EQ(kept.All(), plain.All()) << "format " << format;
+            if (round == 0) row.change(bm, runs);
+        }
+        EXPECT_GT(runs.RunCount(), 0u);
+    }
 }
 
 }  // namespace

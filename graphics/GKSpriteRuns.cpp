@@ -1,0 +1,161 @@
+#include "graphics/GKSpriteRuns.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/GKColor.h"
+
+namespace {
+
+constexpr size_t kTableWords = kColorTableFormatWord + 1;
+
+bool CanHaveRuns(const GKBitmap& bm) {
+    if (!bm.pixels || GKBitmapIsRunEncoded(bm) || bm.width <= 0 || bm.height <= 0) return false;
+    return bm.bytesPerPixel == 2 || (bm.bytesPerPixel == 1 && bm.colorTable);
+}
+
+// The pixel a keyed draw puts for source column x of a row, 0 where it puts none.
+struct Opaque {
+    const GKBitmap& bm;
+    bool operator()(const uint8_t* row, int x) const {
+        return bm.bytesPerPixel == 1 ? row[x] != 0 : Pixel(row, x) != 0;
+    }
+    uint16_t Pixel(const uint8_t* row, int x) const {
+        if (bm.bytesPerPixel == 1) return bm.colorTable[row[x]];
+        uint16_t p;
+        std::memcpy(&p, row + 2 * x, 2);
+        return p;
+    }
+};
+
+// Copies n pixels. A run shorter than 64 pixels is moved in at most four blocks of straight-line
+// code, the last one overlapping the one before, so that it costs a few moves and no call.
+template <int Pixels>
+inline void CopyBlock(uint16_t* d, const uint16_t* s) {
+    std::memcpy(d, s, Pixels * 2);
+}
+
+inline void CopyRun(uint16_t* __restrict d, const uint16_t* __restrict s, int n) {
+    if (n >= 64) {
+        std::memcpy(d, s, size_t(n) * 2);
+    } else if (n >= 16) {
+        CopyBlock<16>(d, s);
+        if (n > 32) CopyBlock<16>(d + 16, s + 16);
+        if (n > 48) CopyBlock<16>(d + 32, s + 32);
+        CopyBlock<16>(d + n - 16, s + n - 16);
+    } else if (n >= 8) {
+        CopyBlock<8>(d, s);
+        CopyBlock<8>(d + n - 8, s + n - 8);
+    } else if (n >= 4) {
+        CopyBlock<4>(d, s);
+        CopyBlock<4>(d + n - 4, s + n - 4);
+    } else if (n >= 2) {
+        CopyBlock<2>(d, s);
+        CopyBlock<2>(d + n - 2, s + n - 2);
+    } else if (n == 1) {
+        d[0] = s[0];
+    }
+}
+
+}  // namespace
+
+bool GKSpriteRuns::SameSource(const GKBitmap& bm) const {
+    if (bm.pixels != source_ || bm.width != width_ || bm.height != height_ || bm.stride != stride_ ||
+        bm.bytesPerPixel != bytesPerPixel_)
+        return false;
+    if (bm.bytesPerPixel == 2) return ((bm.flags ^ flags_) & kGKBitmap565) == 0;
+    return std::memcmp(bm.colorTable, colorTable_.data(), kTableWords * 2) == 0;
+}
+
+void GKSpriteRuns::Make(const GKBitmap& bm) {
+    source_ = bm.pixels;
+    width_ = bm.width, height_ = bm.height, stride_ = bm.stride, bytesPerPixel_ = bm.bytesPerPixel;
+    flags_ = bm.flags;
+    if (bm.bytesPerPixel == 1)
+        colorTable_.assign(bm.colorTable, bm.colorTable + kTableWords);
+    else
+        colorTable_.clear();
+    rowStart_.assign(1, 0);
+    runs_.clear();
+    pixels_.clear();
+    mirrored_.clear();
+    const Opaque opaque{bm};
+    for (int y = 0; y < bm.height; ++y) {
+        const uint8_t* row = bm.pixels + int64_t(bm.stride) * y;
+        for (int x = 0; x < bm.width;) {
+            if (!opaque(row, x)) {
+                ++x;
+                continue;
+            }
+            Run run{uint16_t(x), 0, uint32_t(pixels_.size())};
+            for (; x < bm.width && opaque(row, x); ++x) pixels_.push_back(opaque.Pixel(row, x));
+            run.count = uint16_t(x - run.first);
+            runs_.push_back(run);
+            mirrored_.insert(mirrored_.end(), pixels_.rbegin(), pixels_.rbegin() + run.count);
+        }
+        rowStart_.push_back(uint32_t(runs_.size()));
+    }
+}
+
+bool GKSpriteRuns::Agree(const GKBitmap& bm) {
+    if (!CanHaveRuns(bm)) return false;
+    if (!SameSource(bm)) Make(bm);
+    return true;
+}
+
+void GKSpriteRuns::Drop() { *this = GKSpriteRuns{}; }
+
+namespace {
+
+// The rows of GKDrawSpriteRuns, with the mirroring and whether columns are cut fixed per draw.
+template <bool MirrorX, bool Cut>
+inline void DrawRuns(const GKSpriteRuns& runs, uint8_t* dst, int64_t dstStride, int firstColumn, int firstRow,
+                     int width, int height, int rowStep) {
+    // The visible source columns, lo..hi inclusive.
+    const int lo = MirrorX ? firstColumn - width + 1 : firstColumn;
+    const int hi = lo + width - 1;
+    const uint16_t* const pixels = MirrorX ? runs.MirroredPixels() : runs.Pixels();
+    for (int j = 0, row = firstRow; j < height; ++j, row += rowStep, dst += dstStride) {
+        uint16_t* d = reinterpret_cast<uint16_t*>(dst);
+        const GKSpriteRuns::Run* const end = runs.RowEnd(row);
+        for (const GKSpriteRuns::Run* r = runs.RowBegin(row); r != end; ++r) {
+            const GKSpriteRuns::Run run = *r;  // a local copy: the stores below may alias the list
+            const int last = run.first + run.count - 1;
+            int a = run.first, b = last;
+            if constexpr (Cut) {
+                a = std::max(a, lo), b = std::min(b, hi);
+                if (a > b) continue;
+            }
+            // Mirrored, the run's pixels are kept right to left: column b comes first.
+            if constexpr (MirrorX)
+                CopyRun(d + (firstColumn - b), pixels + run.offset + (last - b), b - a + 1);
+            else
+                CopyRun(d + (a - firstColumn), pixels + run.offset + (a - run.first), b - a + 1);
+        }
+    }
+}
+
+// The widest vector unit the machine has moves the blocks (chosen at start-up).
+[[gnu::target_clones("arch=x86-64-v3", "default")]] void DrawSpriteRuns(const GKSpriteRuns& runs,
+                                                                        uint8_t* dst, int64_t dstStride,
+                                                                        int firstColumn, int firstRow,
+                                                                        int width, int height, bool mirrorX,
+                                                                        bool mirrorY) {
+    const int rowStep = mirrorY ? -1 : 1;
+    const bool cut = width != runs.Width();
+    if (mirrorX && cut)
+        DrawRuns<true, true>(runs, dst, dstStride, firstColumn, firstRow, width, height, rowStep);
+    else if (mirrorX)
+        DrawRuns<true, false>(runs, dst, dstStride, firstColumn, firstRow, width, height, rowStep);
+    else if (cut)
+        DrawRuns<false, true>(runs, dst, dstStride, firstColumn, firstRow, width, height, rowStep);
+    else
+        DrawRuns<false, false>(runs, dst, dstStride, firstColumn, firstRow, width, height, rowStep);
+}
+
+}  // namespace
+
+void GKDrawSpriteRuns(const GKSpriteRuns& runs, uint8_t* dst, int64_t dstStride, int firstColumn,
+                      int firstRow, int width, int height, bool mirrorX, bool mirrorY) {
+    DrawSpriteRuns(runs, dst, dstStride, firstColumn, firstRow, width, height, mirrorX, mirrorY);
+}
