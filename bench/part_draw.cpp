@@ -1,16 +1,20 @@
 // The composed playfield frame: 172 balls of the shipped types falling onto a walled floor (175
-// parts) in an 800 x 600 565 screen. Each frame is the step, the erase passes, DrawAllParts(0) and
-// the dirty-list flush into a second buffer, as the run loop does, over 300 frames. Per frame it
-// reports the whole frame ("frame_us"), the step alone ("step_us": the same run again without a
-// playfield buffer, which draws nothing) and, after each frame, the same frame drawn whole
-// ("whole_us": background, every part, presented whole, the parts' redraw marks kept), so that
-// "draw_over_whole" compares erase, draw and flush with a whole redraw on the same frames. Beside
-// it: a frame where one part moves (a ball carried over the stopped playfield) against the whole
-// redraw after it, a whole redraw of the playfield and a memcpy of the whole screen.
+// parts) in an 800 x 600 565 screen. Each frame is the step, the erase passes, DrawRunFrame and the
+// dirty-list flush into a second buffer, as the run loop does, over 300 frames. Per frame, in
+// process CPU time, it reports the whole frame ("frame_us"), the step alone ("step_us": the same
+// run again without a playfield buffer, which draws nothing) and, after each frame, the same frame
+// drawn whole ("whole_us": background, every part, presented whole, the parts' redraw marks kept),
+// so that "draw_over_whole" compares erase, draw and flush with a whole redraw on the same frames.
+// With "piecewise" 1 no frame is drawn whole, whatever it restores, and the run also reports the
+// restored area above which piecewise frames cost more than whole ones ("crossover_area", the
+// measure of the threshold). Beside it: a frame where one part moves (a ball carried over the
+// stopped playfield) against the whole redraw after it, a whole redraw of the playfield and a
+// memcpy of the whole screen.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <climits>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,10 +35,14 @@ namespace {
 
 constexpr int32_t kFrames = 300;
 
-using Clock = std::chrono::steady_clock;
+// Process CPU time: on a busy machine the wall clock also counts the time other programs ran.
+struct Clock {
+    using time_point = std::clock_t;
+    static time_point now() { return std::clock(); }
+};
 
 double Micros(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double, std::micro>(to - from).count();
+    return double(to - from) * 1e6 / double(CLOCKS_PER_SEC);
 }
 
 // The shared playfield, run from its start.
@@ -74,11 +82,56 @@ void PerFrame(benchmark::State& state, int64_t framesPerIteration) {
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Per bucket of restored area: frames, and the piecewise and whole microseconds summed.
+struct AreaBuckets {
+    static constexpr int64_t kBucket = 10000;
+    std::vector<double> frames, piecewise, whole;
+    void Add(int64_t area, double drawn, double redrawn) {
+        size_t b = size_t(area / kBucket);
+        if (b >= frames.size()) frames.resize(b + 1), piecewise.resize(b + 1), whole.resize(b + 1);
+        frames[b] += 1;
+        piecewise[b] += drawn;
+        whole[b] += redrawn;
+    }
+    // The lowest area from which every bucket with frames costs more piecewise than whole.
+    double Crossover() const {
+        size_t from = frames.size();
+        for (size_t b = frames.size(); b-- > 0;) {
+            if (frames[b] == 0) continue;
+            if (piecewise[b] <= whole[b]) break;
+            from = b;
+        }
+        return double(from) * double(kBucket);
+    }
+};
+
+// One run frame as the run loop makes it, its parts drawn by DrawRunFrame with the given
+// threshold; returns the microseconds of the drawing and the flush, and counts a frame drawn
+// whole.
+double RunFrame(GKBuffer& screen, int64_t threshold, int64_t& area, int64_t& wholeFrames) {
+    MachineFrameUpdate(Sim());
+    area = RestoredArea(Sim());
+    Clock::time_point t0 = Clock::now();
+    GKBuffer* previous = GKBuffer::SelectBuffer(&screen);
+    Sim().draw.playfield.Clip(true);
+    wholeFrames += DrawRunFrame(Sim(), threshold);
+    Sim().draw.playfield.PopClip();
+    GKBuffer::SelectBuffer(previous);
+    ClearScreenCopyList(Sim());
+    screen.FlushDirty(true);
+    Clock::time_point t1 = Clock::now();
+    MachineFramePresent(Sim());
+    return Micros(t0, t1);
+}
+
 void BM_ComposedFrame(benchmark::State& state) {
     Playfield field;
     if (!field.LoadFor(state)) return;
-    int64_t merges = 0, frames = 0, moved = 0;
+    const bool piecewise = state.range(0) != 0;
+    const int64_t threshold = piecewise ? INT64_MAX : kWholeFrameArea;
+    int64_t merges = 0, frames = 0, moved = 0, wholeFrames = 0;
     double frame = 0, step = 0, whole = 0;
+    AreaBuckets buckets;
     const GKRect rect = Sim().draw.playfield.Rect();
     for (auto _ : state) {
         state.PauseTiming();
@@ -86,15 +139,17 @@ void BM_ComposedFrame(benchmark::State& state) {
         int64_t mergesBefore = Sim().draw.merges;
         state.ResumeTiming();
         for (int32_t f = 0; f < kFrames; ++f) {
+            int64_t area = 0;
             Clock::time_point t0 = Clock::now();
-            StepMachine(Sim());
-            field.screen.FlushDirty(true);
+            double drawn = RunFrame(field.screen, threshold, area, wholeFrames);
             Clock::time_point t1 = Clock::now();
             state.PauseTiming();
             for (Part* p : Parts(Sim(), kListMoving)) moved += p->vx != 0 || p->vy != 0;
-            whole += field.TimeWholeRedraw();
+            double redrawn = field.TimeWholeRedraw();
             state.ResumeTiming();
             frame += Micros(t0, t1);
+            whole += redrawn;
+            if (piecewise) buckets.Add(area, drawn, redrawn);
         }
         merges += Sim().draw.merges - mergesBefore;
         frames += kFrames;
@@ -114,10 +169,12 @@ void BM_ComposedFrame(benchmark::State& state) {
     const double n = double(frames ? frames : 1);
     state.counters["merges_per_frame"] = double(merges) / n;
     state.counters["moving_per_frame"] = double(moved) / n;
+    state.counters["whole_frames_pct"] = 100.0 * double(wholeFrames) / n;
     state.counters["frame_us"] = frame / n;
     state.counters["step_us"] = step / n;
     state.counters["whole_us"] = whole / n;
     state.counters["draw_over_whole"] = whole > 0 ? (frame - step) / whole : 0;
+    if (piecewise) state.counters["crossover_area"] = buckets.Crossover();
     if (moved == 0) state.SkipWithError("no part moved: the machine did not run");
 }
 
@@ -176,7 +233,7 @@ void BM_MemcpyScreen(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ComposedFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComposedFrame)->Arg(0)->Arg(1)->ArgName("piecewise")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneMovingPart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeRedraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyScreen)->Unit(benchmark::kMicrosecond);

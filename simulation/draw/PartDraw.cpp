@@ -1,6 +1,8 @@
 #include "simulation/draw/PartDraw.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
@@ -41,6 +43,58 @@ void RunDraw(SimWorld& world, Part* part, int32_t layer) {
     s.muteFrameSounds = muted || again;
     draw(world, part, layer);
     s.muteFrameSounds = muted;
+}
+
+// A part's box on the screen, corners inclusive.
+struct ScreenBox {
+    int32_t left, top, right, bottom;
+};
+
+ScreenBox ScreenBoxOf(const SimWorld& world, const Part* part) {
+    const SimContext& c = world.context;
+    const int32_t left = part->boxX - c.scrollX, top = part->boxY - c.scrollY;
+    return {left, top, left + part->boxW - 1, top + part->boxH - 1};
+}
+
+// Whether a rectangle of the screen copy list was restored this frame and meets the box.
+bool RestoredAndMeets(const EraseRect* n, const ScreenBox& b) {
+    return n->count == 0 && n->x1 <= b.right && n->x2 >= b.left && n->y1 <= b.bottom && n->y2 >= b.top;
+}
+
+// Whether the part's box meets a rectangle restored this frame: whether drawing it under the
+// restored rectangles draws anything.
+bool MeetsRestoredRect(SimWorld& world, const Part* part) {
+    const ScreenBox box = ScreenBoxOf(world, part);
+    for (const EraseRect* n = State(world).screenCopyList; n; n = n->next)
+        if (RestoredAndMeets(n, box)) return true;
+    return false;
+}
+
+// Draws with one restored rectangle over the whole playfield: drawing that keeps to restored
+// rectangles (a wall's corners, parts under erase) draws all of itself.
+template <typename Draw>
+void OverWholePlayfield(SimWorld& world, const Draw& draw) {
+    const GKRect& r = State(world).playfield.Rect();
+    EraseRect whole;
+    whole.x1 = r.x, whole.y1 = r.y, whole.x2 = r.x + r.w - 1, whole.y2 = r.y + r.h - 1;
+    EraseRect* copies = State(world).screenCopyList;
+    State(world).screenCopyList = &whole;
+    draw();
+    State(world).screenCopyList = copies;
+}
+
+// The background over the whole playfield, clipped to it.
+void FillPlayfield(SimWorld& world) {
+    PlayfieldArea& area = State(world).playfield;
+    GKBuffer* buffer = area.Buffer();
+    area.Clip(true);
+    GKColor oldColour = buffer->SetColor(world.context.levelHeader.background);
+    uint32_t oldFill = buffer->SetFlags(GKDrawFill);
+    GKRect r = area.Rect();
+    buffer->DrawRect(&r);
+    if (!oldFill) buffer->ClearFlags(GKDrawFill);
+    buffer->SetColor(oldColour);
+    area.PopClip();
 }
 
 void InsertBefore(Part*& head, Part* part, int32_t layer, Part* before) {
@@ -88,8 +142,17 @@ void ClearLayerLists(SimWorld& world) {
     for (Part*& head : State(world).layers) head = nullptr;
 }
 
-void DrawLayers(SimWorld& world) {
+void DrawLayers(SimWorld& world) { DrawLayersQuietly(world, {}); }
+
+void DrawLayersQuietly(SimWorld& world, const std::vector<const Part*>& quiet) {
     DrawState& s = State(world);
+    // A part in `quiet` (sorted) is drawn with its frame sounds muted.
+    auto draw = [&](Part* p, auto&& drawPart) {
+        if (quiet.empty() || !std::binary_search(quiet.begin(), quiet.end(), p)) return drawPart();
+        bool muted = std::exchange(s.muteFrameSounds, true);
+        drawPart();
+        s.muteFrameSounds = muted;
+    };
     for (int32_t layer = kLayerCount - 1; layer >= 0; --layer) {
         // The layer's joining walls draw their corners after the whole layer, over its parts.
         Part* walls = nullptr;
@@ -97,11 +160,13 @@ void DrawLayers(SimWorld& world) {
         for (Part* p = s.layers[layer]; p;) {
             Part* next = p->layerNext[SlotIn(p, layer)];
             p->playFlags &= ~kPlayInLayers;
-            if (p->redrawCode & kDrawUnderErase) {
-                DrawPartUnderErase(world, p, layer);
-            } else {
-                DrawPartSlot(world, p, layer);
-            }
+            draw(p, [&] {
+                if (p->redrawCode & kDrawUnderErase) {
+                    DrawPartUnderErase(world, p, layer);
+                } else {
+                    DrawPartSlot(world, p, layer);
+                }
+            });
             if (p->playFlags & kPlayJoiningWall) {
                 *wallsEnd = p;
                 wallsEnd = &p->chainNext;
@@ -109,28 +174,67 @@ void DrawLayers(SimWorld& world) {
             p = next;
         }
         *wallsEnd = nullptr;
-        for (Part* wall = walls; wall; wall = wall->chainNext) DrawWallJoins(world, wall);
+        for (Part* wall = walls; wall; wall = wall->chainNext)
+            draw(wall, [&] { DrawWallJoins(world, wall); });
     }
     ClearLayerLists(world);
 }
 
-void DrawAllParts(SimWorld& world, int32_t all) {
+namespace {
+
+// The layer lists of DrawAllParts(all). With `quiet`, every part goes into them and those that
+// DrawAllParts(0) would not draw are listed in `quiet`: the unmarked ones and the ones marked
+// under erase that no restored rectangle meets.
+void BuildLayerLists(SimWorld& world, int32_t all, std::vector<const Part*>* quiet) {
     Part* selected = world.context.selectedPart;
     if (selected) selected->playFlags &= ~kPlayInLayers;
     world.draw.drawnThisFrame.clear();
     for (uint32_t list : {kListMoving, kListFixed}) {
         for (Part* p : Parts(world, list)) {
-            if (!all && !p->redrawCode) continue;
-            if (all) {
+            if (!all && !p->redrawCode) {
+                if (!quiet) continue;
+                quiet->push_back(p);
+            } else if (all) {
                 p->redrawCode = 0;
-            } else if (p->redrawCode & kDrawFramesMask) {
-                --p->redrawCode;
+            } else {
+                if (p->redrawCode & kDrawFramesMask) --p->redrawCode;
+                if (quiet && (p->redrawCode & kDrawUnderErase) && !HasTrait(p->type, kTraitLink) &&
+                    !MeetsRestoredRect(world, p))
+                    quiet->push_back(p);
             }
             AddToLayerLists(world, p);
         }
     }
     if (selected && !(selected->playFlags & kPlayInLayers)) AddSelectedToLayerLists(world);
+}
+
+}  // namespace
+
+void DrawAllParts(SimWorld& world, int32_t all) {
+    BuildLayerLists(world, all, nullptr);
     DrawLayers(world);
+}
+
+int64_t RestoredArea(SimWorld& world) {
+    int64_t area = 0;
+    for (const EraseRect* n = State(world).screenCopyList; n; n = n->next)
+        if (n->count == 0) area += int64_t{n->x2 - n->x1 + 1} * (n->y2 - n->y1 + 1);
+    return area;
+}
+
+bool DrawRunFrame(SimWorld& world, int64_t wholeFrameArea) {
+    if (!State(world).playfield.Buffer() || RestoredArea(world) <= wholeFrameArea) {
+        DrawAllParts(world, 0);
+        return false;
+    }
+    // The marks are kept and counted down as the piecewise pass would; the parts it would not
+    // have drawn are drawn too, quietly, so that the frame sounds are the same either way.
+    std::vector<const Part*> quiet;
+    BuildLayerLists(world, 0, &quiet);
+    std::sort(quiet.begin(), quiet.end());
+    FillPlayfield(world);
+    OverWholePlayfield(world, [&] { DrawLayersQuietly(world, quiet); });
+    return true;
 }
 
 void DrawPartSlot(SimWorld& world, Part* part, int32_t layer) {
@@ -143,19 +247,17 @@ void DrawPartUnderErase(SimWorld& world, Part* part, int32_t layer) {
         DrawPartSlot(world, part, layer);
         return;
     }
-    const SimContext& c = world.context;
-    int32_t left = part->boxX - c.scrollX, top = part->boxY - c.scrollY;
-    int32_t right = left + part->boxW - 1, bottom = top + part->boxH - 1;
+    const ScreenBox box = ScreenBoxOf(world, part);
     for (const EraseRect* n = State(world).screenCopyList; n; n = n->next) {
         if (n->count != 0) continue;
-        if (n->x1 <= left && n->x2 >= right && n->y1 <= top && n->y2 >= bottom) {
+        if (n->x1 <= box.left && n->x2 >= box.right && n->y1 <= box.top && n->y2 >= box.bottom) {
             ClipToPlayfield(world);
             DrawPartSlot(world, part, layer);
             return;
         }
     }
     for (const EraseRect* n = State(world).screenCopyList; n; n = n->next) {
-        if (n->count != 0 || n->x1 > right || n->x2 < left || n->y1 > bottom || n->y2 < top) continue;
+        if (!RestoredAndMeets(n, box)) continue;
         GKCurrentBuffer->SetClipRectXYWH(n->x1, n->y1, n->x2 - n->x1 + 1, n->y2 - n->y1 + 1);
         DrawPartSlot(world, part, layer);
     }
@@ -169,21 +271,9 @@ void DrawPlayfieldWhole(SimWorld& world) {
     GKBuffer* buffer = area.Buffer();
     if (!buffer) return;
     GKBuffer* previous = GKBuffer::SelectBuffer(buffer);
+    FillPlayfield(world);
     area.Clip(true);
-    GKColor oldColour = buffer->SetColor(world.context.levelHeader.background);
-    uint32_t oldFill = buffer->SetFlags(GKDrawFill);
-    GKRect r = area.Rect();
-    buffer->DrawRect(&r);
-    if (!oldFill) buffer->ClearFlags(GKDrawFill);
-    buffer->SetColor(oldColour);
-    // The whole playfield is restored: drawing that keeps to restored rectangles (a wall's
-    // corners) sees one rectangle over all of it.
-    EraseRect whole;
-    whole.x1 = r.x, whole.y1 = r.y, whole.x2 = r.x + r.w - 1, whole.y2 = r.y + r.h - 1;
-    EraseRect* copies = State(world).screenCopyList;
-    State(world).screenCopyList = &whole;
-    DrawAllParts(world, 1);
-    State(world).screenCopyList = copies;
+    OverWholePlayfield(world, [&world] { DrawAllParts(world, 1); });
     area.PopClip();
     GKBuffer::SelectBuffer(previous);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "simulation/world/Part.h"
 
@@ -19,6 +20,8 @@ void AddToLayerLists(SimWorld& world, Part* part);
 void AddSelectedToLayerLists(SimWorld& world);
 void ClearLayerLists(SimWorld& world);
 void DrawLayers(SimWorld& world);
+// DrawLayers with the frame sounds of the parts in `quiet` (sorted) muted.
+void DrawLayersQuietly(SimWorld& world, const std::vector<const Part*>& quiet);
 // The type's Draw in this layer; puzzle scenery only while GameOptions has 0x2.
 void DrawPartSlot(SimWorld& world, Part* part, int32_t layer);
 // Clipped to each restored rectangle of this frame that the part's box meets.
@@ -27,6 +30,18 @@ void DrawPartUnderErase(SimWorld& world, Part* part, int32_t layer);
 void ClipToPlayfield(SimWorld& world);
 // One playfield frame outside the run loop: the erase passes, the parts, the editor's marks.
 void RedrawPlayfield(SimWorld& world);
+// A run frame whose restored rectangles cover more pixels than this is drawn whole: restoring
+// piece by piece and drawing each part under every rectangle it meets then costs more than the
+// background and every part once: from 30,000 pixels up on the composed playfield frame
+// (bench/part_draw.cpp, its crossover_area).
+constexpr int64_t kWholeFrameArea = 30000;
+// Pixels under the rectangles restored this frame.
+int64_t RestoredArea(SimWorld& world);
+// The run loop's drawing of the parts, after the erase passes: DrawAllParts(0), or, when the
+// restored rectangles cover more than wholeFrameArea pixels, the background over the whole
+// playfield and every part, the marks counted down as DrawAllParts(0) counts them and the parts
+// it would not have drawn drawn quietly. The picture is the same either way. True when whole.
+bool DrawRunFrame(SimWorld& world, int64_t wholeFrameArea = kWholeFrameArea);
 // The invariant's reference: background over the whole playfield, then every part, drawn as a
 // frame that restores the whole playfield.
 void DrawPlayfieldWhole(SimWorld& world);

@@ -59,7 +59,7 @@ void MachineFrameDraw(SimWorld& world, void (*drawInterface)()) {
     if (playfield.Buffer()) {
         PlayfieldBufferSelected selected(playfield.Buffer());
         playfield.Clip(true);
-        DrawAllParts(world, 0);
+        DrawRunFrame(world);
         playfield.PopClip();
     } else {
         CountDownRedrawCodes(world);

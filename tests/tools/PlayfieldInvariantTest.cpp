@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/GKFileSource.h"
@@ -20,6 +21,7 @@
 #include "simulation/physics/Links.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/run/MachineRun.h"
+#include "simulation/run/SimHash.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
@@ -119,20 +121,26 @@ protected:
         return n;
     }
 
+    // The machine's settings with a launch that joins the walls, as a run's preparation does (so
+    // their corners draw too), and draws the playfield whole.
+    static MachineSettings DrawnWholeAtLaunch(const gk::Machine& m) {
+        MachineSettings settings = m.settings;
+        settings.launch = [launch = m.settings.launch] {
+            if (launch) launch();
+            JoinWalls(Sim(), nullptr);
+            ClearEraseList(Sim());
+            DrawPlayfieldWhole(Sim());
+        };
+        return settings;
+    }
+
     // Runs the machine and returns the first frame that differs (-1: none); `between` may change
     // the machine between frames as the editor would, `check` sees every frame's differences.
     int32_t RunAndCompare(const std::string& name, const std::function<void(int32_t frame)>& between = {},
                           const std::function<void()>& check = {}) {
         gk::Machine m;
         Load(name, m);
-        MachineSettings settings = m.settings;
-        auto launch = settings.launch;
-        settings.launch = [launch] {
-            if (launch) launch();
-            JoinWalls(Sim(), nullptr);  // as a run's preparation joins them, so their corners draw too
-            ClearEraseList(Sim());
-            DrawPlayfieldWhole(Sim());
-        };
+        MachineSettings settings = DrawnWholeAtLaunch(m);
         int32_t firstBad = -1;
         int64_t worst = 0;
         MachineRun(Sim(), settings, m.frames, [&](int32_t frame, int32_t) {
@@ -157,6 +165,61 @@ TEST_F(PlayfieldInvariant, EveryScenarioFrameEqualsAWholeRedraw) {
     for (const char* name : {"freefall", "stack", "bounce", "ramp", "pulley", "ropeend", "carrier", "belt"}) {
         SCOPED_TRACE(name);
         RunAndCompare(name);
+    }
+}
+
+// A frame of a run, hashed: the playfield's pixels, the parts, their redraw marks and the erase
+// rectangles left for the next frame.
+std::vector<uint64_t> FrameTrace(const GKMemoryBuffer& screen) {
+    auto mix = [](uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001b3ull; };
+    uint64_t pixels = 0xcbf29ce484222325ull;
+    for (int32_t y = kField.y; y < kField.y + kField.h; ++y) {
+        const char* row = reinterpret_cast<const char*>(screen.Pixels()) + int64_t(screen.Stride()) * y;
+        pixels =
+            mix(pixels,
+                std::hash<std::string_view>{}(std::string_view(row + kField.x * 2, size_t(kField.w) * 2)));
+    }
+    uint64_t parts = HashMachine(Sim());
+    for (const Part* p : Parts(Sim(), kListFixed | kListMoving)) parts = mix(parts, uint32_t(p->redrawCode));
+    uint64_t erase = 0;
+    for (const EraseRect* n = Sim().draw.eraseList; n; n = n->next)
+        for (int32_t v : {n->x1, n->y1, n->x2, n->y2, n->count}) erase = mix(erase, uint32_t(v));
+    return {pixels, parts, erase};
+}
+
+// Each scenario run twice, its parts drawn every frame piece by piece, then every frame whole as
+// the run loop draws a frame with much to restore: frame by frame the same pixels, parts, marks
+// and erase rectangles.
+TEST_F(PlayfieldInvariant, AFrameDrawnWholeEqualsTheSameFrameDrawnPieceByPiece) {
+    for (const char* name : {"freefall", "stack", "bounce", "ramp", "pulley", "ropeend", "carrier", "belt"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::vector<uint64_t>> traces[2];
+        int32_t wholeFrames[2] = {};
+        for (int32_t whole : {0, 1}) {
+            gk::Machine m;
+            Load(name, m);
+            SimWorld& w = Sim();
+            BeginMachineRun(w, DrawnWholeAtLaunch(m));
+            for (int32_t f = 0; f < m.frames && w.runState == kRunStateRunning; ++f) {
+                MachineFrameUpdate(w);
+                w.draw.playfield.Clip(true);
+                wholeFrames[whole] += DrawRunFrame(w, whole ? -1 : INT64_MAX);
+                w.draw.playfield.PopClip();
+                ClearScreenCopyList(w);
+                MachineFramePresent(w);
+                traces[whole].push_back(FrameTrace(*screen));
+            }
+            ResetSimWorld(w);
+            GKResetFileSources();
+        }
+        EXPECT_EQ(wholeFrames[0], 0);
+        EXPECT_EQ(wholeFrames[1], int32_t(traces[1].size()));
+        ASSERT_EQ(traces[0].size(), traces[1].size());
+        for (size_t f = 0; f < traces[0].size(); ++f) {
+            ASSERT_EQ(traces[0][f][0], traces[1][f][0]) << "pixels differ at frame " << f + 1;
+            ASSERT_EQ(traces[0][f][1], traces[1][f][1]) << "parts differ at frame " << f + 1;
+            ASSERT_EQ(traces[0][f][2], traces[1][f][2]) << "erase rectangles differ at frame " << f + 1;
+        }
     }
 }
 
