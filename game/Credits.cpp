@@ -13,6 +13,7 @@
 #include "graphics/GKColor.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "graphics/GKFont.h"
+#include "graphics/GKRect.h"
 #include "platform/MessageQueue.h"
 #include "platform/Messages.h"
 #include "ui/GKHotspot.h"
@@ -47,12 +48,6 @@ struct CreditsState {
     GKTimer timer{0xFFFFFFFFu, 1};
     bool alternate = false;
 };
-
-GKRect Intersect(const GKRect& a, const GKRect& b) {
-    const int32_t left = std::max(a.x, b.x), top = std::max(a.y, b.y);
-    const int32_t right = std::min(a.x + a.w, b.x + b.w), bottom = std::min(a.y + a.h, b.y + b.h);
-    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
 
 CreditsState& State() {
     static CreditsState state;
@@ -116,7 +111,7 @@ void DrawLine(GKBuffer& buffer, const CreditLine& line, GKFont* font, const GKRe
         GKRect clip;
         buffer.GetClipRect(&clip);
         GKRect under{x - 2, r.y, width + 4, r.h};
-        under = Intersect(under, clip);
+        under = GKIntersectRects(under, clip);
         buffer.SetClipRect(&under);
         bar->DrawText(&buffer, bars.c_str(), r.x + (r.w - barWidth) / 2, y + pitch / 2 - 4, n);
         buffer.SetClipRect(&clip);
@@ -235,7 +230,7 @@ void DrawCredits(GKHotspot* hotspot) {
     GKBuffer& buffer = *GKCurrentBuffer;
     GKRect clip;
     buffer.GetClipRect(&clip);
-    GKRect inside = Intersect(r, clip);
+    GKRect inside = GKIntersectRects(r, clip);
     buffer.SetClipRect(&inside);
     const int32_t top = r.y, bottom = r.y + r.h;
     // Line k stands at the panel's middle + k pitches - P: the first drawn is the first not above

@@ -734,7 +734,8 @@ def sign_in(art):
         push(15013, (620, 530, 140, H), seq["ok"], flags=["TABSTOP", "DEFAULT"], tab=3),
         push(15015, (460, 530, 140, H), seq["delete"], flags=["TABSTOP"], tab=7),
         button(15016, "user", (lx + lw + 14, ly, 16, lh), 44),
-        button(15017, "user", (150, 90, 500, 420), 0, flags=["NOMESSAGE"]),
+        # The credits roll: hidden until it starts, then it hears every frame.
+        button(15017, "user", (150, 90, 500, 420), 0, flags=["TRACK", "HIDDEN"]),
         caption(15018, (150, 30, 500, 44), "", font_heading, hidden=True),
     ]
     return a, buttons

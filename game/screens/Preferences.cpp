@@ -22,6 +22,7 @@
 #include "game/screens/ShownButtons.h"
 #include "game/screens/SignIn.h"
 #include "graphics/GKBuffer.h"
+#include "graphics/GKRect.h"
 #include "simulation/world/SimWorld.h"
 #include "sound/GKSoundDevice.h"
 #include "ui/GKFocus.h"
@@ -208,6 +209,18 @@ void Leave() {
     PreferencesFreePages();
     Player.Save(nullptr);
     ReturnByMode();
+}
+
+// Draws with the clip narrowed to the page area, within the clip already set: a widget's repaint
+// of what lies under it has narrowed the clip to the widget, and the page's background drawn
+// there must not paint over the rest of the page.
+template <typename Draw>
+void DrawInPageArea(GKBuffer& buffer, Draw draw) {
+    const GKRect clip = buffer.Clip();
+    const GKRect inside = GKIntersectRects(clip, kPageArea);
+    buffer.SetClipRectXYWH(inside.x, inside.y, inside.w, inside.h);
+    draw();
+    buffer.SetClipRectXYWH(clip.x, clip.y, clip.w, clip.h);
 }
 
 void PlaySelected(uint32_t listId) {
@@ -514,18 +527,11 @@ uint32_t GraphicsPageProcessLogic(uint32_t id, uint32_t flags) {
 
 void DrawPageButton(GKHotspot* hotspot) {
     auto* b = dynamic_cast<GKIButton*>(hotspot);
-    if (!b || !b->buffer) return;
-    const GKRect clip = b->buffer->Clip();
-    b->buffer->SetClipRectXYWH(kPageArea.x, kPageArea.y, kPageArea.w, kPageArea.h);
-    b->Draw();
-    b->buffer->SetClipRectXYWH(clip.x, clip.y, clip.w, clip.h);
+    if (b && b->buffer) DrawInPageArea(*b->buffer, [b] { b->Draw(); });
 }
 
 void DrawTrackScrollBar(GKHotspot* hotspot) {
     auto* bar = dynamic_cast<GKIScrollBar*>(hotspot);
-    if (!bar || !bar->buffer) return;
-    const GKRect clip = bar->buffer->Clip();
-    bar->buffer->SetClipRectXYWH(kPageArea.x, kPageArea.y, kPageArea.w, kPageArea.h);
-    DrawScrollBarOrImage(bar, kNoScrollImage);
-    bar->buffer->SetClipRectXYWH(clip.x, clip.y, clip.w, clip.h);
+    if (bar && bar->buffer)
+        DrawInPageArea(*bar->buffer, [bar] { DrawScrollBarOrImage(bar, kNoScrollImage); });
 }

@@ -24,9 +24,6 @@ namespace {
 
 class FrontEndGoldenTest : public FrontEndTest {
 protected:
-    static void ExpectGolden(const char* name) {
-        EXPECT_EQ(png::CompareWithGolden(*MainWindow::MainBuffer(), name), "");
-    }
     // Puzzles 0 .. 10 of category 3, the first two solved; the pointer off the screen's buttons.
     void PuzzleSelect() {
         LoadPartTypes(false);
@@ -64,13 +61,13 @@ protected:
 TEST_F(FrontEndGoldenTest, TheShowcaseUncovered) {
     AmuzoriaRun();
     Frames(30);
-    ExpectGolden("frontend_showcase");
+    ExpectScreenGolden("frontend_showcase");
 }
 
 TEST_F(FrontEndGoldenTest, TheIntroAsTheTitleRises) {
     IntroShow();
     Frames(70);
-    ExpectGolden("frontend_intro");
+    ExpectScreenGolden("frontend_intro");
 }
 
 // The loading dialog over the menu, the bar half full: a frame of the dialog's own loop.
@@ -90,12 +87,12 @@ TEST_F(FrontEndGoldenTest, TheMainMenuWithBuildLit) {
     MainMenuRun();
     const GKRect r = Rect(10006);
     Input("move " + std::to_string(r.x + r.w / 2) + " " + std::to_string(r.y + r.h / 2), 3);
-    ExpectGolden("frontend_main_menu");
+    ExpectScreenGolden("frontend_main_menu");
 }
 
 TEST_F(FrontEndGoldenTest, PuzzleSelectWithItsList) {
     PuzzleSelect();
-    ExpectGolden("frontend_select_list");
+    ExpectScreenGolden("frontend_select_list");
 }
 
 TEST_F(FrontEndGoldenTest, PuzzleSelectRollsToTheCategories) {
@@ -107,12 +104,12 @@ TEST_F(FrontEndGoldenTest, PuzzleSelectRollsToTheCategories) {
         FanglerSelectState().rollTimer.SetElapsed(ms);
         FanglerSelectRoll(roller, 0);
         CurrentLoop->Draw();
-        ExpectGolden(ms == 250 ? "frontend_select_roll_025" : "frontend_select_roll_075");
+        ExpectScreenGolden(ms == 250 ? "frontend_select_roll_025" : "frontend_select_roll_075");
     }
     FanglerSelectState().rollTimer.SetElapsed(1000);
     FanglerSelectRoll(roller, 0);
     Frames(2);
-    ExpectGolden("frontend_select_categories");
+    ExpectScreenGolden("frontend_select_categories");
 }
 
 TEST_F(FrontEndGoldenTest, TheTitleCardOverTheFirstPuzzle) {

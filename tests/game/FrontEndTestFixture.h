@@ -18,6 +18,7 @@
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypeLoad.h"
 #include "tests/game/GameTestFixture.h"
+#include "tests/support/Png.h"
 #include "tests/support/RecordingSoundDevice.h"
 #include "tools/gk/Command.h"
 #include "ui/GKIButton.h"
@@ -136,6 +137,11 @@ protected:
     void ClickCentre(uint32_t id) {
         const GKRect r = Rect(id);
         ClickAt(r.x + r.w / 2, r.y + r.h / 2);
+    }
+
+    // The main buffer against tests/golden/<name>.png.
+    static void ExpectScreenGolden(const char* name) {
+        EXPECT_EQ(png::CompareWithGolden(*MainWindow::MainBuffer(), name), "");
     }
 
     // The ids played on the effects device since the last call.

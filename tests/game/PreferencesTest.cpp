@@ -147,7 +147,10 @@ TEST_F(PreferencesTest, TheScreenOfTheGameModeFollows) {
         int32_t mode;
         uint32_t button;
         ScreenProcessLogic handler;
+        int escapes = 0;  // the dialogs the screen opens, each closed by Escape
     };
+    // A puzzle shows its title card; a match its title card, then the new turn's message; the
+    // how-to tour opens on its lesson.
     const Case cases[] = {
         {kModeMenu, 10005, MainMenuProcessLogic},
         {kModeHelpPick, 10005, MainMenuProcessLogic},
@@ -155,17 +158,19 @@ TEST_F(PreferencesTest, TheScreenOfTheGameModeFollows) {
         {kModeStartUp, 10005, MainMenuProcessLogic},
         {kModeBuilder, 25001, PlayfieldProcessLogic},
         {kModeTrialRun, 25001, PlayfieldProcessLogic},
-        {kModeTwoPlayer, 25039, Playfield2PlayProcessLogic},
+        {kModeTwoPlayer, 25039, Playfield2PlayProcessLogic, 2},
+        {kModePuzzle, 25001, PlayfieldFanglerProcessLogic, 1},
+        {kModeHowTo, 25001, PlayfieldHowToProcessLogic, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         SetGameMode(c.mode);
         PuzzleModified = true;
         Open(3);
-        // A match's screen shows the puzzle's title card, then the new turn's message.
+        std::string then;
+        for (int i = 0; i < c.escapes; ++i) then += "wait 500\nkey escape\n";
         const GKRect r = Rect(kCancel);
-        ClickAt(r.x + 10, r.y + 10,
-                c.mode == kModeTwoPlayer ? "wait 500\nkey escape\nwait 500\nkey escape" : "");
+        ClickAt(r.x + 10, r.y + 10, then);
         GKIButton* b = GKFindButton(c.button);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->notifyCallback, c.handler);
@@ -218,6 +223,46 @@ TEST_F(PreferencesTest, TheKeysMoveTheFocusOverTheMainButtonsAndThePageShown) {
     Input("key escape", 4);
     EXPECT_NE(GKFindButton(10005), nullptr) << "Escape is Cancel";
     EXPECT_EQ(handlers(), std::vector<uint32_t>{});
+}
+
+// Each page as it stands, the music page over the shipped track lists; then the sound page half
+// way in over the music page.
+TEST_F(PreferencesTest, EachPageAndASlideHalfWay) {
+    GKSoundDestroyAll();
+    effects = music = nullptr;
+    MusicManager::Instance().ResetForTest();
+    MusicManager::Instance().Init();
+    for (auto [page, name] : {std::pair{1, "prefs_sound"}, {2, "prefs_music"}, {3, "prefs_display"}}) {
+        Open(page);
+        Input("move 790 590", 2);
+        ExpectScreenGolden(name);
+    }
+    Open(2);
+    ClickCentre(kSoundTab);
+    Input("move 790 590", 1);
+    SetPreferencesSlideElapsed(162);
+    PreferencesSlide(nullptr, 0);
+    CurrentLoop->Draw();
+    ExpectScreenGolden("prefs_slide_half_way");
+}
+
+// The display page's choices apply only on OK: full screen switches the window and the tooltips
+// bit goes into the option word. Cancel leaves both as they were.
+TEST_F(PreferencesTest, OkAppliesTheDisplayPageAndCancelDoesNot) {
+    for (uint32_t button : {kCancel, kOk}) {
+        SCOPED_TRACE(button);
+        SetGameMode(kModeMenu);
+        const bool fullScreen = MainWindow::AppFullScreen();
+        const uint32_t tooltips = GameOptions() & 0x40;
+        Open(3);
+        ClickCentre(fullScreen ? 12001 : 12002);
+        ClickCentre(tooltips ? 12007 : 12008);
+        EXPECT_EQ(MainWindow::AppFullScreen(), fullScreen) << "nothing applies before OK";
+        ClickCentre(button);
+        ASSERT_NE(GKFindButton(10005), nullptr) << "the menu follows";
+        EXPECT_EQ(MainWindow::AppFullScreen(), button == kOk ? !fullScreen : fullScreen);
+        EXPECT_EQ(GameOptions() & 0x40, button == kOk ? (tooltips ^ 0x40) : tooltips);
+    }
 }
 
 // Nobody signed in: sign-in comes first and then the screen.

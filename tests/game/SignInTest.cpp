@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/Credits.h"
+#include "game/GameExit.h"
 #include "game/GenericBox.h"
 #include "game/OpenLevel.h"
 #include "game/ProgramLoop.h"
@@ -15,6 +17,7 @@
 #include "game/screens/SignIn.h"
 #include "game/screens/SignIn2Play.h"
 #include "platform/Files.h"
+#include "tests/game/CapturedFrame.h"
 #include "tests/game/FrontEndTestFixture.h"
 #include "ui/GKFocus.h"
 #include "ui/GKIEditButton.h"
@@ -22,7 +25,7 @@
 
 namespace {
 
-constexpr uint32_t kNameField = 15007, kPlayers = 15010, kOk = 15013, kDelete = 15015;
+constexpr uint32_t kNameField = 15007, kPlayers = 15010, kOk = 15013, kDelete = 15015, kCreditsRoll = 15017;
 
 class SignInTest : public FrontEndTest {
 protected:
@@ -137,6 +140,42 @@ TEST_F(SignInTest, TheListHoldsTheGamesOwnSavesInFileNameOrder) {
     }
 }
 
+// The guest and four players, the signed-in one selected, the pointer off the buttons.
+TEST_F(SignInTest, TheScreenWithFivePlayers) {
+    WriteGuest();
+    const char* names[] = {"Ann", "Bob", "Carla", "Dmitri"};
+    for (int n = 0; n < 4; ++n) WritePlayer("Fanglerators0" + std::to_string(n + 1) + ".sav", names[n]);
+    Player.SetDisplayName("Carla");
+    Open();
+    Input("move 790 590", 2);
+    ASSERT_EQ(Rows().size(), 5u);
+    ExpectScreenGolden("signin_five_players");
+}
+
+// Credits rolls in place of the list and its captions under its own heading; when the roll has
+// passed, the list and the first heading come back.
+TEST_F(SignInTest, TheCreditsRollInPlaceOfTheListAndGiveItBack) {
+    WriteGuest();
+    Open();
+    auto hidden = [](uint32_t id) { return (GKHotspotGetFlags(id, 0) & GKHS_HIDDEN) != 0; };
+    auto heading = [] {
+        auto* field = dynamic_cast<GKIEditButton*>(GKFindButton(15005));
+        return std::string(field && field->GetText() ? field->GetText() : "");
+    };
+    const std::string first = heading();
+    EXPECT_TRUE(hidden(kCreditsRoll)) << "the roll waits for its button";
+    ClickCentre(15002);
+    EXPECT_FALSE(hidden(kCreditsRoll));
+    EXPECT_TRUE(hidden(kPlayers));
+    EXPECT_EQ(heading(), GameText::Get(1, 5));
+    SetCreditsElapsed(CreditsHeight() * 1000 / kCreditsPixelsPerSecond + 100);
+    Frames(3);
+    EXPECT_TRUE(hidden(kCreditsRoll));
+    EXPECT_FALSE(hidden(kPlayers));
+    EXPECT_EQ(heading(), GameText::Get(1, 4));
+    EXPECT_EQ(heading(), first);
+}
+
 TEST_F(SignInTest, ATypedNameFindsItsRowWithoutBlanksOrCase) {
     WriteGuest();
     WritePlayer("Fanglerators01.sav", "Ann");
@@ -219,15 +258,23 @@ TEST_F(SignInTest, NothingTypedSignsInTheFirstRowOrAsksForAName) {
     }
 }
 
+// Signing in writes only the guest's save (its copy of the player): every other file keeps its
+// bytes.
 TEST_F(SignInTest, LeavingTheUntouchedFieldKeepsTheRowSelected) {
     WriteGuest();
     WritePlayer("Fanglerators01.sav", "Ann");
+    WritePlayer("Fanglerators02.sav", "Bob");
     Player.Load("Fanglerators01.sav");
+    auto before = Folder();
     Open();
     ASSERT_EQ(Selected(), "Ann");
     ClickCentre(kOk);
     EXPECT_STREQ(CurrentSaveName, "Fanglerators01.sav");
     EXPECT_TRUE(Player.IsSignedIn());
+    auto after = Folder();
+    after.erase(kSharedSaveName);
+    before.erase(kSharedSaveName);
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(SignInTest, OnlyYesDeletesAndOnlyTheRowsFile) {
@@ -273,6 +320,12 @@ TEST_F(SignInTest, DeletingThePlayerSignedInMakesTheGuestCurrent) {
     Player.SelectLevel(0);
     EXPECT_FALSE(platform::FileExists(SaveFolder + "Fanglerators01.sav"));
     EXPECT_EQ(Rows(), (std::vector<std::string>{"Guest", "Bob"}));
+    try {
+        GameExit();
+    } catch (const ProcessExited&) {
+    }
+    EXPECT_STREQ(GKGetProfileString("Database", "LastUser", "", nullptr), kSharedSaveName);
+    EXPECT_FALSE(platform::FileExists(SaveFolder + "Fanglerators01.sav"));
 }
 
 TEST_F(SignInTest, WhenNoNewSaveCanBeMadeNothingChanges) {
@@ -429,6 +482,21 @@ TEST_F(TwoPlayerSetupTest, ATypedNameKeepsTenCharactersAndTheOtherItsDefault) {
     SignIn2PlayGamesRun();
     EXPECT_STREQ(TwoPlayerState().name[0], "Abcdefghij");
     EXPECT_STREQ(TwoPlayerState().name[1], GameText::Get(3, 13));
+}
+
+// The games dialog, then the first player's, each as a frame of its own loop with the pointer
+// off its buttons.
+TEST_F(TwoPlayerSetupTest, TheDialogsAsTheyOpen) {
+    TwoPlayerState() = TwoPlayerTurn{};
+    ASSERT_TRUE(platform::test::LoadInputScript("move 400 20\nwait 300\n" + gamesOk + "wait 400\n" + back +
+                                                gamesCancel));
+    platform::test::CaptureFrameAfter(200);
+    platform::test::CaptureFrameAfter(900);
+    SignIn2PlayGamesRun();
+    const auto& frames = platform::test::CapturedFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(png::CompareWithGolden(*FrameBuffer(frames[0]), "signin2play_games"), "");
+    EXPECT_EQ(png::CompareWithGolden(*FrameBuffer(frames[1]), "signin2play_player"), "");
 }
 
 TEST(SaveNumberTest, OnlyTheNamesTheGameWritesHaveANumber) {

@@ -15,6 +15,7 @@
 #include "game/screens/PlayfieldScreens.h"
 #include "platform/Clock.h"
 #include "simulation/world/SimWorld.h"
+#include "tests/game/CapturedFrame.h"
 #include "tests/game/FrontEndTestFixture.h"
 
 namespace {
@@ -180,6 +181,22 @@ TEST_F(TwoPlayerMatchTest, OneNewPartATurn) {
     Playfield2PlayProcessLogic(kEndTurn, 0);
     Input("wait 100\nkey return", 2);
     EXPECT_TRUE(CanTakePart()) << "the next turn may take one again";
+}
+
+// The match screen at the first turn, then its clock digits with 19.92 s left: the tens and the
+// seconds each a third of the way to the next digit.
+TEST_F(TwoPlayerMatchTest, TheScreenAndItsClockMidRoll) {
+    StartMatch();
+    Input("move 790 590", 2);
+    ExpectScreenGolden("twoplayer_screen");
+    SetTurnClock(19920);
+    CurrentLoop->Draw();
+    const GKRect tens = GKFindButton(kClockTens)->Bounds(), tenths = GKFindButton(kClockTenths)->Bounds();
+    const int32_t right = tenths.x + tenths.w, bottom = std::max(tens.y + tens.h, tenths.y + tenths.h);
+    EXPECT_EQ(png::CompareWithGolden(
+                  *CroppedBuffer(*MainWindow::MainBuffer(), tens.x, tens.y, right - tens.x, bottom - tens.y),
+                  "twoplayer_clock_mid_roll"),
+              "");
 }
 
 TEST_F(TwoPlayerMatchTest, TheCountersRollTheirDigits) {
