@@ -5,6 +5,7 @@
 
 #include "game/EditActions.h"
 #include "game/EditorState.h"
+#include "game/GenericBox.h"
 #include "game/Holidays.h"
 #include "game/PartDisplayOrder.h"
 #include "game/PartsBin.h"
@@ -240,6 +241,30 @@ TEST_F(PartsBinTest, AClickOnAnIconTakesAPart) {
     ASSERT_NE(Sim().context.selectedPart, nullptr);
     EXPECT_EQ(Sim().context.selectedPart->type, Bin().items.data[0].type);
     EXPECT_EQ(FreePartCount(Sim()), before - 1);
+}
+
+// In a match, once the turn's new part is placed, a click on the bin is refused with a message
+// and takes nothing.
+TEST_F(PartsBinTest, InAMatchASecondNewPartIsRefusedWithAMessage) {
+    ASSERT_TRUE(GKAddSourceFile(GK_GENERIC_VOLUME, 1)) << "build the data set (fang_data) first";
+    ASSERT_TRUE(LoadGenericResources());
+    WriteGameText({"#Common", "00 OK", "#1", "#2", "#3", "00", "01", "02", "03", "04", "05", "06", "07",
+                   "08 One new part a turn", "#4"});
+    SetGameMode(kModeTwoPlayer);
+    TwoPlayerState().lastLevel = CurrentLevelIndex;
+    TwoPlayerState().deadline = platform::TimeGetTime() + 100000;
+    Part* placed = Place(14, 100, 160);
+    NoteTakenPart(placed);
+    NotePlacedPart(placed);
+    Part* gear = InBin(14);
+    Bind();
+    Input("move " + IconAt(0) + "\npress left " + IconAt(0) + "\nwait 5\nrelease left " + IconAt(0) +
+              "\nwait 3000\ntext o",
+          2);
+    EXPECT_FALSE(platform::test::InputPending()) << "the refusal's message took its key";
+    EXPECT_EQ(Sim().context.selectedPart, nullptr);
+    EXPECT_EQ(Sim().editAction, 0);
+    EXPECT_TRUE(gear->runFlags & kRunInBin);
 }
 
 }  // namespace

@@ -437,6 +437,26 @@ TEST_F(PlayfieldEditingTest, TheTurnsEndDropsTheCarriedPart) {
     EXPECT_TRUE(InFixedList(gear));
 }
 
+// A carried part that overlaps another when the turn ends cannot be dropped there: it goes back
+// to the bin.
+TEST_F(PlayfieldEditingTest, TheTurnsEndSendsBackACarriedPartThatOverlaps) {
+    SetGameMode(kModeTwoPlayer);
+    TwoPlayerState().lastLevel = CurrentLevelIndex;
+    TwoPlayerState().deadline = platform::TimeGetTime() + 100000;
+    Part* wall = Place(1, 160, 200);
+    Part* gear = Place(14, 100, 120);
+    PickUp(gear);
+    ASSERT_EQ(Sim().editAction, kEditActionCarry);
+    MoveTo(CentreX(wall), CentreY(wall));
+    ASSERT_EQ(Sim().context.heldPartPlacement, 2) << "the gear overlaps the wall";
+    TwoPlayerState().deadline = platform::TimeGetTime();
+    Input("wait 100\nkey return", 1);
+    EXPECT_EQ(Sim().context.selectedPart, nullptr);
+    EXPECT_TRUE(gear->runFlags & kRunInBin);
+    EXPECT_FALSE(InFixedList(gear));
+    EXPECT_TRUE(InFixedList(wall));
+}
+
 // A belt and a rope laid with the mouse, then run as the Run button runs them, end as the same
 // machine run by gk from its level source: the saved file, printed as a source and built again.
 TEST_F(PlayfieldEditingTest, ALaidBeltAndRopeRunAsTheirLevelSourceRuns) {
