@@ -1293,7 +1293,11 @@ play_first_puzzle() {
         ((SECONDS < until)) || fail "X over the ramp did not mirror it (puzzle-dropped.png, puzzle-mirrored.png)"
         sleep 0.3
     done
+    # The pointer leaves the ramp; the piece is read once the game has drawn the frame that takes
+    # the ramp's edit handles away (the playfield's green back where the right-hand one was), as
+    # the run will leave it.
     pointer_to 400 200
+    wait_screen puzzle-placed 20 "146 387 107 219 0"
     read -r placed < <(pieces puzzle-placed $ramp)
     ((placed != empty)) || fail "puzzle-placed: no ramp where it was dropped (brightness $placed, empty $empty)"
     say "the ramp dragged from the bin and dropped under the ball, then mirrored with X (puzzle-placed.png)"
