@@ -604,13 +604,17 @@ click_box() {
         ((SECONDS < until)) || fail "no message box was shown"
         sleep 0.1
     done
-    sleep 0.3
-    local bx=$((x + w / 2 + ($2 * 2 - $3 - 1) * 45)) by=$((y + h - 27))
-    xdotool mousemove "$bx" "$by" click 1
+    # The box is aimed at where it is when clicked: the window manager may still place it after
+    # it is first seen, so a click that did not answer it is aimed again from its place then.
+    local bx by clicked=0
     until=$((SECONDS + 10))
-    while geometry_of "$title" | grep -q .; do
+    while sleep 0.3 && read -r w h x y < <(geometry_of "$title"); do
         ((SECONDS < until)) || fail "clicking the message box at ($bx, $by) did not answer it"
-        sleep 0.1
+        if ((clicked % 7 == 0)); then
+            bx=$((x + w / 2 + ($2 * 2 - $3 - 1) * 45)) by=$((y + h - 27))
+            xdotool mousemove "$bx" "$by" click 1
+        fi
+        clicked=$((clicked + 1))
     done
 }
 
