@@ -309,8 +309,15 @@ uint32_t AutorunBackgroundDrag(GKHotspot* hotspot, uint32_t message) {
     if (GKCapturedHotspot != hotspot) {
         if ((message & GKHM_INSIDE) && (GKInputState.left & GKButtonPressed)) {
             GKCapturedHotspot = hotspot;
-            const Point pointer = PointerOnDesktopNow();
-            s.dragOffset = {at.x - pointer.x, at.y - pointer.y};
+            // The offset is where in the window the press landed, read from the press itself:
+            // the window's recorded place can lag behind the desktop while a move report from
+            // the window manager is still on its way.
+            if (GKLastClick.buffer == s.buffer) {
+                s.dragOffset = {-GKLastClick.x, -GKLastClick.y};
+            } else {
+                const Point pointer = PointerOnDesktopNow();
+                s.dragOffset = {at.x - pointer.x, at.y - pointer.y};
+            }
         }
         return GKHR_CONSUMED;
     }

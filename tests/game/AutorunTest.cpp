@@ -447,17 +447,30 @@ TEST_F(AutorunTest, TheWindowsPlaceAndShape) {
 }
 
 // Dragging the background moves the window with the pointer, even while the pointer's own
-// place in the window changes as it moves.
+// place in the window changes as it moves, and even when the window manager's report of the
+// window's place is stale when the press comes (a desktop once reported twice the centred place
+// before the true one, and the window jumped by that much).
 TEST_F(AutorunTest, DraggingTheBackgroundMovesTheWindow) {
-    Open();
-    ASSERT_EQ(test::RealWindow().rect, (Rect{272, 204, 480, 360}));
-    ASSERT_TRUE(test::LoadInputScript("move 30 340\nwait 40\npress left\nwait 40\nmove 130 320\nwait 40\n"));
-    EXPECT_TRUE(Frames());
-    EXPECT_EQ(test::RealWindow().rect, (Rect{372, 184, 480, 360}));
-    EXPECT_EQ(WindowRect(AutorunWindow()), (Rect{372, 184, 480, 360}));
-    ASSERT_TRUE(test::LoadInputScript("release left\nwait 40\nmove 10 10\nwait 40\n"));
-    EXPECT_TRUE(Frames());
-    EXPECT_EQ(test::RealWindow().rect, (Rect{372, 184, 480, 360})) << "the release ends the drag";
+    for (bool staleReport : {false, true}) {
+        SCOPED_TRACE(staleReport);
+        Fresh();
+        Open();
+        ASSERT_EQ(test::RealWindow().rect, (Rect{272, 204, 480, 360}));
+        if (staleReport) {
+            InputEvent moved;
+            moved.kind = InputEventKind::Moved;
+            moved.x = 544;
+            moved.y = 408;
+            test::QueueInputEvent(moved);
+        }
+        ASSERT_TRUE(test::LoadInputScript("move 30 340\nwait 40\npress left\nwait 40\nmove 130 320\nwait 40\n"));
+        EXPECT_TRUE(Frames());
+        EXPECT_EQ(test::RealWindow().rect, (Rect{372, 184, 480, 360}));
+        EXPECT_EQ(WindowRect(AutorunWindow()), (Rect{372, 184, 480, 360}));
+        ASSERT_TRUE(test::LoadInputScript("release left\nwait 40\nmove 10 10\nwait 40\n"));
+        EXPECT_TRUE(Frames());
+        EXPECT_EQ(test::RealWindow().rect, (Rect{372, 184, 480, 360})) << "the release ends the drag";
+    }
 }
 
 TEST_F(AutorunTest, ThePagesPictures) {
