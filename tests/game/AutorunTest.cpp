@@ -463,7 +463,8 @@ TEST_F(AutorunTest, DraggingTheBackgroundMovesTheWindow) {
             moved.y = 408;
             test::QueueInputEvent(moved);
         }
-        ASSERT_TRUE(test::LoadInputScript("move 30 340\nwait 40\npress left\nwait 40\nmove 130 320\nwait 40\n"));
+        ASSERT_TRUE(
+            test::LoadInputScript("move 30 340\nwait 40\npress left\nwait 40\nmove 130 320\nwait 40\n"));
         EXPECT_TRUE(Frames());
         EXPECT_EQ(test::RealWindow().rect, (Rect{372, 184, 480, 360}));
         EXPECT_EQ(WindowRect(AutorunWindow()), (Rect{372, 184, 480, 360}));
