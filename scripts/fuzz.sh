@@ -50,7 +50,7 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # its seeds and their first mutations; longer campaigns are `run`'s. A target missing here: 4000.
 declare -A runs=([animation]=2000 [bitmap_table]=1500 [bmp]=3000 [chunk_file]=8000 [compressed_wave]=10000
   [cursor_file]=10000 [font]=1500 [ini]=8000 [input_script]=8000 [interface]=1000 [level_file]=3000
-  [lz_block]=8000 [midi]=2000 [palette]=8000 [popup_info]=1500 [part_file]=5000 [run_bitmap]=10000 [save_file]=20000
+  [lz_block]=8000 [midi]=2000 [palette]=8000 [popup_info]=1500 [part_file]=5000 [prog_part_choices]=3000 [run_bitmap]=10000 [save_file]=20000
   [sim_scene]=40 [solve_states]=1500 [sound_play]=2500 [string_list]=3000 [text_table]=5000 [volume]=3000
   [wave]=10000 [wave_stream]=1500)
 declare -A length=([font]=24576 [midi]=8192 [popup_info]=1024 [sim_scene]=512)

@@ -230,6 +230,8 @@ void ProgPartDialogLoadChoices() {
         } else {
             c.count = anim ? anim->GetSequenceLength(line.value) : 0;
             c.firstFrame = anim ? anim->GetSequenceStart(line.frame) : 0;
+            // A range that would run past the animation stops at its end.
+            if (anim) c.count = std::clamp(c.count, 0, std::max(0, anim->FrameCount() - c.firstFrame));
         }
     }
     for (int32_t i = 0; i < state.count; ++i)

@@ -6,10 +6,18 @@
 
 #include "core/GKFileSource.h"
 #include "core/GKText.h"
+#include "game/EditActions.h"
+#include "game/OpenLevel.h"
+#include "game/ProgramLoop.h"
+#include "game/screens/PlayfieldScreens.h"
 #include "game/screens/ProgPartDialog.h"
+#include "platform/headless/TestBackend.h"
 #include "simulation/draw/PartColours.h"
+#include "simulation/physics/Outline.h"
+#include "simulation/physics/PartBounds.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartTypeIds.h"
+#include "tests/game/FrontEndTestFixture.h"
 #include "tests/simulation/SimTestFixture.h"
 
 namespace {
@@ -207,3 +215,61 @@ TEST_F(ProgPartDialogTest, TheNumberColourAndLetterChoices) {
 }
 
 }  // namespace
+
+// The parts dialog over the builder screen, driven by script: it sits centred, 400 x 270.
+class ProgPartsDialogScriptTest : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        LoadPartTypes(false);
+        AllowMessageBoxes();
+        SetGameMode(kModeMenu);
+        PlayfieldBuildRun();
+        Frames(2);
+        PuzzleModified = false;
+    }
+    static std::string At(int32_t x, int32_t y) {
+        return std::to_string((800 - 400) / 2 + x) + " " + std::to_string((600 - 270) / 2 + y);
+    }
+    static std::string Click(const std::string& at) {
+        return "move " + at + "\npress left " + at + "\nwait 60\nrelease left " + at + "\nwait 200\n";
+    }
+    // The choice bar's arrows (the bar lies at 60, 186, 280 x 20) and OK.
+    const std::string kNext = Click(At(332, 196)), kPrevious = Click(At(68, 196)), kOk = Click(At(325, 238));
+    void Run(Part* part, const std::string& script) {
+        ASSERT_TRUE(platform::test::LoadInputScript("wait 200\n" + script)) << script;
+        ProgPartDialogRun(part);
+        EXPECT_FALSE(platform::test::InputPending()) << "the dialog took the whole script";
+    }
+};
+
+// A scenery piece whose next look would overlap its neighbour: OK is refused with the message and
+// the dialog comes back, until a look that fits is chosen.
+TEST_F(ProgPartsDialogScriptTest, AChoiceThatOverlapsRefusesOk) {
+    Part* piece = PlaceTestPart(kTwoLayerScenery, 200, 200);
+    ASSERT_NE(piece, nullptr);
+    KogAnim* anim = PartAnim(Sim(), kTwoLayerScenery);
+    ASSERT_NE(anim, nullptr);
+    // A ball where the fourth look (the whole square) has an outline and the third (a low strip)
+    // none.
+    auto overlapsAs = [&](int32_t sequence) {
+        piece->frame = piece->startFrame = anim->GetSequenceStart(sequence);
+        RefreshShape(piece);
+        UpdateBounds(Sim(), piece);
+        return PartsOverlap(Sim(), piece);
+    };
+    Part* neighbour = PlaceTestPart(kProgBall, 200, 200);
+    ASSERT_NE(neighbour, nullptr);
+    bool found = false;
+    for (int32_t y = 200; y < 264 && !found; y += 4)
+        for (int32_t x = 200; x < 264 && !found; x += 4) {
+            PlaceAtStart(neighbour, x, y);
+            UpdateBounds(Sim(), neighbour);
+            found = overlapsAs(4) && !overlapsAs(3);
+        }
+    ASSERT_TRUE(found) << "no place where the fourth look overlaps and the third fits";
+    overlapsAs(3);
+    Run(piece, kNext + kOk + BoxAnswer("o") + kPrevious + kOk);
+    EXPECT_EQ(piece->frame, anim->GetSequenceStart(3)) << "the look that fits is kept";
+    EXPECT_FALSE(PartsOverlap(Sim(), piece));
+}
