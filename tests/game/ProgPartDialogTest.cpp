@@ -17,8 +17,10 @@
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartTypeIds.h"
+#include "tests/game/CapturedFrame.h"
 #include "tests/game/FrontEndTestFixture.h"
 #include "tests/simulation/SimTestFixture.h"
+#include "tests/support/Png.h"
 
 namespace {
 
@@ -272,4 +274,24 @@ TEST_F(ProgPartsDialogScriptTest, AChoiceThatOverlapsRefusesOk) {
     Run(piece, kNext + kOk + BoxAnswer("o") + kPrevious + kOk);
     EXPECT_EQ(piece->frame, anim->GetSequenceStart(3)) << "the look that fits is kept";
     EXPECT_FALSE(PartsOverlap(Sim(), piece));
+}
+
+// The three dialogs as pictures: the ball's, the paint bucket's and the catapult's choice, each a
+// frame of its own loop with the pointer off its buttons, then closed by Escape.
+TEST_F(ProgPartsDialogScriptTest, TheDialogsAsPictures) {
+    struct Case {
+        int32_t type;
+        const char* golden;
+    };
+    for (Case c : {Case{kProgBall, "prog_ball_dialog"}, Case{kSupplyCarrier, "prog_paint_dialog"},
+                   Case{kTimedLauncher, "prog_parts_dialog"}}) {
+        Part* part = PlaceTestPart(c.type, 100 + 150 * (c.type % 3), 120);
+        ASSERT_NE(part, nullptr) << c.golden;
+        const size_t taken = platform::test::CapturedFrames().size();
+        platform::test::CaptureFrameAfter(600);
+        Run(part, "move 790 590\nwait 600\nkey escape\nwait 100\n");
+        ASSERT_EQ(platform::test::CapturedFrames().size(), taken + 1) << c.golden;
+        EXPECT_EQ(png::CompareWithGolden(*FrameBuffer(platform::test::CapturedFrames().back()), c.golden),
+                  "");
+    }
 }
