@@ -15,12 +15,14 @@
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 #include "ui/GKHotspot.h"
 
 namespace {
 
-constexpr int32_t kTypes[] = {4, 27, 71, 81, 87, 108, 127, 136};
+constexpr int32_t kTypes[] = {kBag,      kGun,           kTwoLayerScenery, kTimedLauncher,
+                              kProgBall, kSupplyCarrier, kColourBlock,     kLetterBlock};
 constexpr int32_t kFrames = 12;
 
 // Twelve frames in four sequences (ids 1-4 at frames 0, 3, 6, 9), written once.
@@ -61,12 +63,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t i = 0; i < kProgPartMaxChoices; ++i) {
             const ProgPartChoice& c = s.choices[i];
             // Type 81's frames are the table's own numbers, shown from the dialog's animation.
-            if (type != 81 && c.count > 0 && c.firstFrame + c.count > kFrames) __builtin_trap();
+            if (type != kTimedLauncher && c.count > 0 && c.firstFrame + c.count > kFrames) __builtin_trap();
         }
         GKHotspot preview;
         for (int32_t step = 0; step < 2 * kFrames; ++step) {
             ProgPartPreviewTick(&preview, 0);
-            if (s.previewFrame >= kFrames && type != 81) __builtin_trap();
+            if (s.previewFrame >= kFrames && type != kTimedLauncher) __builtin_trap();
         }
         GKText::Unload(kProgPartsTextBase);
         ResetProgPartDialog();
