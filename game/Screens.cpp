@@ -1,5 +1,6 @@
 #include "game/Screens.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/GKCursor.h"
@@ -227,7 +228,12 @@ bool RunModalDialog(const char* name, ScreenProcessLogic handler, ScreenInit ini
     return true;
 }
 
-void SetDialogResult(int32_t, int32_t result) { DialogResult = result; }
+void SetDialogResult(int32_t, int32_t result) {
+    DialogResult = result;
+    // A result set after an inner dialog closed in this frame is the running dialog's own: the
+    // frame's depth step, which drops what the inner one left, must keep it.
+    LastDialogDepth = std::min(LastDialogDepth, DialogDepth);
+}
 
 void SetMessageCallback(uint32_t id, GKHotspot::MessageFunction callback) {
     if (GKHotspot* h = GKHotspotFind(id, 0)) h->messageCallback = callback;

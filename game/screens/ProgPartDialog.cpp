@@ -64,7 +64,15 @@ ProgPartDialogState state;
 SimWorld& W() { return Sim(); }
 
 bool HasChoice() { return state.current >= 0 && state.current < state.count; }
-const ProgPartChoice* Current() { return HasChoice() ? &state.choices[state.current] : nullptr; }
+// The number, colour and letter types count their choices past the table's lines: they have no
+// line to show.
+bool ChoicesAreLines() {
+    const int32_t type = state.part ? state.part->type : 0;
+    return type != kGun && type != kColourBlock && type != kLetterBlock;
+}
+const ProgPartChoice* Current() {
+    return HasChoice() && ChoicesAreLines() ? &state.choices[state.current] : nullptr;
+}
 
 // A field of a line: blanks round a whole number that fills the rest of it.
 bool ParseField(std::string_view field, int32_t& out) {

@@ -354,8 +354,7 @@ TEST_F(HomemadePuzzlesTest, TheGamesChooserByTyping) {
 }
 
 // Saving over a puzzle in the chooser: No stays, Replace answers; the name gets its extension.
-// Off: after the first No the chooser asks again without the second answer the script holds.
-TEST_F(HomemadePuzzlesTest, DISABLED_TheGamesChooserAsksBeforeReplacing) {
+TEST_F(HomemadePuzzlesTest, TheGamesChooserAsksBeforeReplacing) {
     Touch(folder + "Home0001.kog");
     ASSERT_TRUE(
         platform::test::LoadInputScript(Typed("Home0001") + BoxAnswer("n") + kChooserOk + BoxAnswer("r")));

@@ -21,6 +21,7 @@
 #include "tests/game/FrontEndTestFixture.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "tests/support/Png.h"
+#include "ui/GKHotspot.h"
 
 namespace {
 
@@ -187,6 +188,10 @@ TEST_F(ProgPartDialogTest, TheNumberColourAndLetterChoices) {
     ProgPartDialogState& s = Load(gun);
     EXPECT_EQ(s.count, 100);
     EXPECT_EQ(s.current, 42);
+    // A number past the table's sixteen lines shows no line in the preview.
+    GKHotspot preview;
+    ProgPartPreviewTick(&preview, 0);
+    EXPECT_EQ(s.previewFrame, -1);
     s.current = 7;
     EXPECT_EQ(ProgPartsConfirm(), 0);
     EXPECT_EQ(gun->value, 7);
