@@ -370,7 +370,7 @@ TEST_F(LevelCommand, CheckHoldsEachPuzzlesMusicToTheGamesLists) {
     const std::string music = testenv::BuildFile("app/Music.gkv");
     auto source = [](const char* track) {
         return std::string(R"({"name": "Tuned", "text": "t", "hints": [{"text": "h"}], "music": )") + track +
-               R"(, "parts": [{ "type": 0, "at": [40, 40] }], "goals": [{"part": 0}]})";
+               R"(, "parts": [{ "type": 0, "at": [40, 40] }], "goals": [{"part": 0, "rect": [0, 0, 100, 100]}]})";
     };
     const std::string shipped = Build("shipped", source("1098")), missing = Build("missing", source("1099"));
     EXPECT_EQ(Run({"level", "check", shipped, "--parts", GK_PARTS_VOLUME, "--music", music}), 0) << errors;
@@ -395,7 +395,7 @@ TEST_F(LevelCommand, CheckNamesWhatAnAuthoredPuzzleKeeps) {
         std::string source;
         const char* fault;
     };
-    const std::string ball = R"({ "type": 0, "at": [40, 40] })", goal = R"("goals": [{"part": 0}])",
+    const std::string ball = R"({ "type": 0, "at": [40, 40] })", goal = R"("goals": [{"part": 0, "rect": [0, 0, 100, 100]}])",
                       hint = R"("hints": [{"at": [10, 10], "text": "h"}])";
     auto puzzle = [&](const std::string& fields) { return "{" + fields + "}"; };
     const std::string named = R"("name": "N", "text": "t", )";
@@ -431,6 +431,17 @@ TEST_F(LevelCommand, CheckNamesWhatAnAuthoredPuzzleKeeps) {
          puzzle(named + hint + R"(, "parts": [)" + ball +
                 R"(, { "type": 1, "at": [8, 200], "size": [40, 16] }], )" + goal),
          "(type 1) at (8, 200) has the size 40 x 16, which the handles do not reach from 32 x 16"},
+        // A state goal asks for the frames of one of the states the goal editor offers: the
+        // ball names none, the letter block is blank or lit but not both.
+        {"no state", puzzle(named + hint + R"(, "parts": [)" + ball + R"(], "goals": [{"part": 0}])"),
+         "the goal of part 0 (type 0) asks for frames 0 to 0, which are none of its type's states"},
+        {"two states",
+         puzzle(named + hint + R"(, "parts": [)" + ball + R"(, { "type": 136, "at": [200, 200] }], )" +
+                R"("goals": [{"part": 1, "states": [0, 1]}])"),
+         "the goal of part 0 (type 136) asks for frames 0 to 1, which are none of its type's states"},
+        {"lit", puzzle(named + hint + R"(, "parts": [)" + ball + R"(, { "type": 136, "at": [200, 200] }], )" +
+                       R"("goals": [{"part": 1, "states": [1, 1]}])"),
+         nullptr},
         {"frame",
          puzzle(named + hint + R"(, "parts": [)" + ball +
                 R"(, { "type": 3, "at": [200, 200], "frame": 3 }], )" + goal),

@@ -11,6 +11,7 @@
 
 #include "core/GKFileSource.h"
 #include "core/GKInputState.h"
+#include "core/GKText.h"
 #include "game/AutoCheck.h"
 #include "game/EditorGrid.h"
 #include "game/LevelState.h"
@@ -21,6 +22,8 @@
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/run/Goals.h"
+#include "simulation/run/SolveLookup.h"
+#include "simulation/run/SolveWords.h"
 #include "simulation/world/PartIndex.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
@@ -335,6 +338,36 @@ void CheckGoals(std::vector<std::string>& faults) {
         faults.push_back("the minimum test count is " + std::to_string(Sim().goals.minTestCount) + ", not 0");
 }
 
+// A goal on a part's state asks for the frames of one of the states the goal editor offers for
+// the part, in the column of its variant. A moving part's goal with a rectangle (or the edge) is
+// met by its place instead, so its frames are not read.
+void CheckGoalStates(std::vector<std::string>& faults) {
+    SimWorld& w = Sim();
+    if (!GKText::Load(kSolveTextBase, "solve.gkt", 0)) {
+        faults.push_back("the part-state table solve.gkt is not found: the goals' states are not checked");
+        return;
+    }
+    for (const PuzzleGoal& g : w.goals.rows) {
+        if (!g.part || (g.w != 0 && (g.part->runFlags & kRunInMoving))) continue;
+        const std::string frames = std::to_string(g.lowState) + " to " + std::to_string(g.highState);
+        if (!FindPartSection(g.part)) {
+            faults.push_back("the goal of " + PartName(g.part) + " asks for frames " + frames +
+                             ", but its type has no states");
+            continue;
+        }
+        SolvePosition at;
+        GetPartSubtype(w, g.part, at);
+        bool offered = false;
+        for (at.state = 1; at.state <= GetNumStates(g.part) && !offered; ++at.state)
+            offered = GetFirstAnimationFrame(w, g.part, at, 1) == g.lowState &&
+                      GetLastAnimationFrame(w, g.part, at, 1) == g.highState;
+        if (!offered)
+            faults.push_back("the goal of " + PartName(g.part) + " asks for frames " + frames +
+                             ", which are none of its type's states");
+    }
+    GKText::Unload(kSolveTextBase);
+}
+
 }  // namespace
 
 std::vector<std::string> gk::LevelFaults(const StoredLevel& level, const std::set<int32_t>* tracks) {
@@ -353,6 +386,7 @@ std::vector<std::string> gk::LevelFaults(const StoredLevel& level, const std::se
     CheckSolution(faults);
     CheckGoals(faults);
     CheckGoalRows(level, faults);
+    CheckGoalStates(faults);
     // Last: the moves leave the lists in the order the checker's drops give.
     CheckPickAndDrop(faults);
     return faults;
