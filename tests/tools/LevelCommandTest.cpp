@@ -352,6 +352,37 @@ TEST_F(LevelCommand, RefusalsNameTheFileAndTheReason) {
     }
 }
 
+// Given the playfield screens, a puzzle's text wrapped in the play screen's text box fits it, and
+// a Two Player puzzle's fits the match screen's smaller box too.
+TEST_F(LevelCommand, CheckHoldsEachTextToTheBoxesItIsShownIn) {
+    struct Case {
+        const char* what;
+        const char* file;
+        int words;  // of five characters each, with the space
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"short", "Fngl0500", 8, nullptr},
+        {"long in play", "Fngl0100", 30, nullptr},
+        {"long in a match", "Fngl0500", 30, "lines in the text box of Playfield2Play.gki, which shows "},
+        {"longest", "Fngl0100", 79, "lines in the text box of PlayfieldFangler.gki, which shows "},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (int i = 0; i < c.words; ++i) text += i ? " word" : "word";
+        const std::string lev =
+            Build(c.file, R"({"name": "Boxed", "text": ")" + text +
+                              R"(", "hints": [{"text": "h"}], "parts": [{ "type": 0, "at": [40, 40] }],)" +
+                              R"( "goals": [{"part": 0, "rect": [0, 0, 100, 100]}]})");
+        const int code =
+            Run({"level", "check", lev, "--parts", GK_PARTS_VOLUME, "--screens", testenv::BuildFile("app")});
+        EXPECT_EQ(code, c.fault ? 1 : 0) << c.what << ": " << errors;
+        if (!c.fault) continue;
+        EXPECT_NE(errors.find(lev + ": the text wraps to "), std::string::npos) << c.what << ": " << errors;
+        EXPECT_NE(errors.find(c.fault), std::string::npos) << c.what << ": " << errors;
+    }
+}
+
 // Each shipped puzzle keeps what an authored puzzle keeps (the set as a whole is not complete yet:
 // its rules are below).
 TEST_F(LevelCommand, TheShippedLevelsPassTheCheck) {
@@ -359,7 +390,8 @@ TEST_F(LevelCommand, TheShippedLevelsPassTheCheck) {
     for (const platform::DirectoryEntry& e : platform::ListDirectory(testenv::BuildFile("data/Levels/*.lev")))
         args.push_back(std::string(testenv::BuildFile("data/Levels/")) + e.name);
     ASSERT_GT(args.size(), 2u);
-    args.insert(args.end(), {"--parts", GK_PARTS_VOLUME, "--music", testenv::BuildFile("app/Music.gkv")});
+    args.insert(args.end(), {"--parts", GK_PARTS_VOLUME, "--music", testenv::BuildFile("app/Music.gkv"),
+                             "--screens", testenv::BuildFile("app")});
     ASSERT_EQ(Run(args), 0) << errors;
     EXPECT_EQ(errors, "");
 }
@@ -395,7 +427,8 @@ TEST_F(LevelCommand, CheckNamesWhatAnAuthoredPuzzleKeeps) {
         std::string source;
         const char* fault;
     };
-    const std::string ball = R"({ "type": 0, "at": [40, 40] })", goal = R"("goals": [{"part": 0, "rect": [0, 0, 100, 100]}])",
+    const std::string ball = R"({ "type": 0, "at": [40, 40] })",
+                      goal = R"("goals": [{"part": 0, "rect": [0, 0, 100, 100]}])",
                       hint = R"("hints": [{"at": [10, 10], "text": "h"}])";
     auto puzzle = [&](const std::string& fields) { return "{" + fields + "}"; };
     const std::string named = R"("name": "N", "text": "t", )";
@@ -439,8 +472,9 @@ TEST_F(LevelCommand, CheckNamesWhatAnAuthoredPuzzleKeeps) {
          puzzle(named + hint + R"(, "parts": [)" + ball + R"(, { "type": 136, "at": [200, 200] }], )" +
                 R"("goals": [{"part": 1, "states": [0, 1]}])"),
          "the goal of part 0 (type 136) asks for frames 0 to 1, which are none of its type's states"},
-        {"lit", puzzle(named + hint + R"(, "parts": [)" + ball + R"(, { "type": 136, "at": [200, 200] }], )" +
-                       R"("goals": [{"part": 1, "states": [1, 1]}])"),
+        {"lit",
+         puzzle(named + hint + R"(, "parts": [)" + ball + R"(, { "type": 136, "at": [200, 200] }], )" +
+                R"("goals": [{"part": 1, "states": [1, 1]}])"),
          nullptr},
         {"frame",
          puzzle(named + hint + R"(, "parts": [)" + ball +
@@ -458,7 +492,7 @@ TEST_F(LevelCommand, CheckNamesWhatAnAuthoredPuzzleKeeps) {
 
 // A folder or volume is also checked as the set the game finds: its file names from 00 without a
 // gap in each built-in category, at least 10 puzzles in each, no two of one name, and every type
-// of the builder's category A used but 32, 33, 34 and 65. One file named alone is not a set.
+// of the builder's category A used but 32, 33, 34, 49 and 65. One file named alone is not a set.
 TEST_F(LevelCommand, CheckNamesWhatAPuzzleSetKeeps) {
     const std::string set = dir + "/set", first = testenv::SourcePath("data/levels/Fngl0000.json");
     ASSERT_TRUE(platform::MakeDirectories(set));
@@ -473,7 +507,8 @@ TEST_F(LevelCommand, CheckNamesWhatAPuzzleSetKeeps) {
           ": Fngl0001.lev has the name of Fngl0000.lev: \"First Steps\"",
           ": no puzzle uses these types of the builder's category A: 3, 4, 5,"})
         EXPECT_NE(errors.find(set + want), std::string::npos) << want << " in\n" << errors;
-    EXPECT_EQ(errors.find(", 32,"), std::string::npos) << "32 needs no puzzle: " << errors;
+    for (const char* unused : {", 32,", ", 49,"})
+        EXPECT_EQ(errors.find(unused), std::string::npos) << unused << " needs no puzzle: " << errors;
     EXPECT_EQ(Run({"level", "check", set + "/Fngl0000.lev", "--parts", GK_PARTS_VOLUME}), 0) << errors;
 }
 

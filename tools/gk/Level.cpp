@@ -55,12 +55,14 @@ hints, goals (rows without a gap, has-goals 1, no minimum test count), parts, hi
 the playfield, a free part, a solution the player rebuilds from the bin (sizes the handles reach,
 frames turning reaches, flips its type allows), and the batch checker's moves made as it makes them
 (each part it moves taken by its pick, dropped back on the editor's grid where it was with nothing
-there refusing it and its belt's wheels in reach, its list keeping its order), and with --music
-the game's music volume, a track both its lists hold; a folder or volume also as the set the game finds:
-FnglCCNN.lev from 00 without gaps in categories 00 to 05, at least 10 in each, at most 375, no two
-of one name, every type of the builder's category A used but 32, 33, 34 and 65. list prints a line
-per puzzle of a folder or volume: its name, free parts
-and spares (type x count), hints, goals, the frame its solution solves by in mode 9, and the types
+there refusing it and its belt's wheels in reach, its list keeping its order); with --music
+the game's music volume, a track both its lists hold; with --screens the folder of the playfield
+screens' volumes, a text that wrapped fits the play screen's text box (PlayfieldFangler.gkv) and,
+for category 05, the match screen's (Playfield2Play.gkv). A folder or volume is also checked as the
+set the game finds: FnglCCNN.lev from 00 without gaps in categories 00 to 05, at least 10 in each,
+at most 375, no two of one name, every type of the builder's category A used but 32, 33, 34, 49
+and 65. list prints a line per puzzle of a folder or volume: its name, free parts and spares
+(type x count), hints, goals, the frame its solution solves by in mode 9, and the types
 no puzzle before it uses. run opens the level in a mode and runs it headless, printing
 "solved|stopped frames=N hash=H" (exit 0 solved, 1 not, 2 a bad file); --png DIR writes each
 frame's playfield as gk sim run --png does:
@@ -69,13 +71,16 @@ frame's playfield as gk sim run --png does:
     gk level build --out Levels/ levels/*.json
     gk level dump Fngl0000.lev
     gk level check Levels/
+    gk level check Levels/ --parts Parts.gkv --music Music.gkv --screens .
     gk level list Levels.gkv
     gk level run Fngl0000.lev --mode 9 --limit 1350
     gk level run Fngl0000.lev --png frames/
 )";
 
+constexpr int32_t kTwoPlayerCategory = 5;
+
 struct Options {
-    std::string input, output, parts, png, outDir, music;
+    std::string input, output, parts, png, outDir, music, screens;
     std::vector<std::string> paths;
     bool raw = false;
     int32_t mode = 9, options = 0;
@@ -155,6 +160,12 @@ int Check(const Options& o) {
     std::string missing;
     if (!o.music.empty() && !gk::ShippedTracks(o.music, tracks, missing))
         return gk::ToolError(o.music, missing);
+    // Each text as the play screen shows it and, for the Two Player puzzles, the match screen.
+    struct ShownText {
+        std::string file, text;
+        bool inMatches;
+    };
+    std::vector<ShownText> texts;
     for (const std::string& path : o.paths) {
         std::vector<std::string> files = gk::LevelFilesIn(path);
         if (files.empty()) return 1;
@@ -178,12 +189,29 @@ int Check(const Options& o) {
                 continue;
             }
             for (const std::string& r : refused) fine = gk::ToolError(file, r + ": read as none") == 0;
+            if (level.textLength)
+                texts.push_back(
+                    {file, std::string(level.data.text, strnlen(level.data.text, sizeof level.data.text)),
+                     gk::PuzzleCategory(file) == kTwoPlayerCategory});
             for (const std::string& fault : gk::LevelFaults(level, o.music.empty() ? nullptr : &tracks))
                 fine = gk::ToolError(file, fault) == 0;
             EmptyWorld();
         }
         if (files.size() > 1 || files.front() != path)
             for (const std::string& fault : gk::PuzzleSetFaults(set)) fine = gk::ToolError(path, fault) == 0;
+    }
+    static constexpr struct {
+        const char* name;
+        bool matchesOnly;
+    } kScreens[] = {{"PlayfieldFangler", false}, {"Playfield2Play", true}};
+    for (const auto& screen : kScreens) {
+        if (o.screens.empty()) break;
+        gk::PuzzleTextBox box;
+        if (!box.Load(o.screens, screen.name, missing)) return gk::ToolError(o.screens, missing);
+        for (const ShownText& t : texts) {
+            const std::string fault = t.inMatches || !screen.matchesOnly ? box.Fault(t.text.c_str()) : "";
+            if (!fault.empty()) fine = gk::ToolError(t.file, fault) == 0;
+        }
     }
     return fine ? 0 : 1;
 }
@@ -225,6 +253,8 @@ void Register(gk::Command root) {
     check.Option("PATH", o->paths, "Level files, or folders of them").Required();
     check.Option("--parts", o->parts, partsHelp);
     check.Option("--music", o->music, "Music volume or folder whose track lists hold each puzzle's music");
+    check.Option("--screens", o->screens,
+                 "Folder of the playfield screens' volumes, whose text boxes each puzzle's text must fit");
     check.Action([o] { return Check(*o); });
 
     gk::Command list = level.Sub("list", "List what each puzzle of a set holds");

@@ -417,8 +417,9 @@ bool gk::ShippedTracks(const std::string& music, std::set<int32_t>& tracks, std:
 namespace {
 
 constexpr int32_t kBuiltInCategories = 6, kLeastPerCategory = 10, kMostPuzzles = 375;
-// Types of the builder's category A that no puzzle needs to use.
-constexpr int32_t kUnusedCategoryA[] = {32, 33, 34, 65};
+// Types of the builder's category A that no puzzle needs to use: the rope end (49) is made by
+// what cuts or drops a rope and is never placed.
+constexpr int32_t kUnusedCategoryA[] = {32, 33, 34, 49, 65};
 
 std::string FileNameOf(const std::string& path) {
     size_t cut = path.find_last_of("/\\|");
@@ -442,6 +443,11 @@ std::string Two(int32_t n) {
 }
 
 }  // namespace
+
+int32_t gk::PuzzleCategory(const std::string& file) {
+    int32_t category = 0, number = 0;
+    return PuzzleFileName(FileNameOf(file), category, number) ? category : -1;
+}
 
 std::vector<std::string> gk::PuzzleSetFaults(const std::vector<PuzzleSummary>& puzzles) {
     std::vector<std::string> faults;

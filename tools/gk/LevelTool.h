@@ -1,11 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "game/LevelFile.h"
 #include "platform/Window.h"
+
+class GKInterface;
+class GKIEditButton;
 
 // The pieces of `gk level`: a level's source (gk sim's machine with the level's settings) built
 // into a level file, a level file read back into the world, written out as its source, checked
@@ -47,9 +51,32 @@ std::string LevelSourceText();
 // The stored fields as they are, one record per line.
 std::string LevelRawText(const StoredLevel& level);
 
+// The text field a playfield screen shows the puzzle's text in, loaded with its font from the
+// screen's volume as the game mounts it, so that a text is wrapped as the game wraps it. One is
+// loaded at a time: the screens' fields share their id.
+class PuzzleTextBox {
+public:
+    PuzzleTextBox();
+    ~PuzzleTextBox();
+    PuzzleTextBox(const PuzzleTextBox&) = delete;
+    PuzzleTextBox& operator=(const PuzzleTextBox&) = delete;
+    // Loads "SCREEN.gki" from "SCREEN.gkv" in the folder; false with the reason.
+    bool Load(const std::string& folder, const std::string& screen, std::string& why);
+    // "" when the text, wrapped in the field, has no more lines than the field shows; else the fault.
+    std::string Fault(const char* text);
+
+private:
+    std::unique_ptr<GKInterface> itf_;
+    GKIEditButton* field_ = nullptr;
+    std::string name_;
+};
+
 // What a shipped puzzle keeps, one line per fault ("" when it keeps all): the stored fields and
 // the level loaded into the world. With `tracks`, the puzzle's music is one of them.
 std::vector<std::string> LevelFaults(const StoredLevel& level, const std::set<int32_t>* tracks = nullptr);
+
+// The built-in category of a level file named "FnglCCNN.lev" (CC 00 to 05), else -1.
+int32_t PuzzleCategory(const std::string& file);
 
 // The music tracks the game plays from a music volume or folder: the ids its MIDI list and its
 // streamed list both hold. False with the reason when a list is missing.
