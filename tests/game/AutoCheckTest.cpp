@@ -18,7 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kFixtures[] = {"Fngl0000", "Fngl0001", "Fngl0002", "Fngl0003", "Fngl0004", "Fngl0005"};
+constexpr const char* kFixtures[] = {"Fngl0000", "Fngl0001", "Fngl0002", "Fngl0003",
+                                     "Fngl0004", "Fngl0005", "Fngl0006"};
 
 std::string ReadText(const std::string& path) {
     std::vector<uint8_t> bytes;
@@ -101,7 +102,7 @@ protected:
 // Every fixture: one solves; one does not before the move; belted gears close together, each
 // picked and dropped on its own; ropes (the 76 rope is left on its hangers); a shelf the pick
 // cannot reach; a belt's wheels whose drop takes the belt off, which changes the order and
-// shortens the lists.
+// shortens the lists; two mirrors on one spot, neither of which a press there picks up.
 TEST_F(AutoCheckTest, ChecksEveryPuzzleOfTheRangeAndEndsTheGame) {
     Range(0, 9999);
     EXPECT_EQ(RunGame(), 0);
@@ -136,12 +137,12 @@ TEST_F(AutoCheckTest, StartEqualToEndChecksThatPuzzleOnly) {
 
 // Past the last built-in puzzle the check ends: no level is left to load.
 TEST_F(AutoCheckTest, ARangePastTheBuiltInPuzzlesEndsAtTheirEnd) {
-    Range(4, 9999);
+    Range(5, 9999);
     EXPECT_EQ(RunGame(), 0);
     const std::string log = Log();
-    EXPECT_EQ(log.find("\nLoaded Tutorial # 5 : Out of Reach\n"), 0u) << log;
-    EXPECT_NE(log.find("\nLoaded Tutorial # 6 : Order Change\n"), std::string::npos) << log;
-    EXPECT_EQ(log.find("# 7"), std::string::npos) << log;
+    EXPECT_EQ(log.find("\nLoaded Tutorial # 6 : Order Change\n"), 0u) << log;
+    EXPECT_NE(log.find("\nLoaded Tutorial # 7 : One Spot\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("# 8"), std::string::npos) << log;
     EXPECT_EQ(AutoCheckPhase(), 5);
 }
 
