@@ -12,7 +12,9 @@
 #include "game/OpenLevel.h"
 #include "game/PlayerRecord.h"
 #include "game/RunControl.h"
+#include "game/screens/ProgPartDialog.h"
 #include "platform/Files.h"
+#include "simulation/physics/PartBounds.h"
 #include "simulation/run/MachineRun.h"
 #include "simulation/run/SimHash.h"
 #include "simulation/world/PartLists.h"
@@ -101,6 +103,35 @@ TEST_F(ShippedPuzzlesTest, EachSolutionSolvesAndNothingLessDoes) {
                 << "it solves without its free part " << i << " (type " << type << ")";
         }
     }
+}
+
+// The Tutorial's lesson in a programmable part's settings: its trap taken from the bin and put
+// where the solution has it does not hold the stroller; set in its dialog (the next choice, then
+// OK) it does.
+TEST_F(ShippedPuzzlesTest, TheSettingsLessonSolvesOnlyWithTheTrapSet) {
+    const std::string name = LevelFileName(0, 11);
+    OpenLevel(name.c_str(), kModeReload);
+    ASSERT_EQ(FreeParts().size(), 1u);
+    const Part solved = *FreeParts().front();
+    OpenLevel(name.c_str(), kModePuzzle);
+    Part* trap = FirstPart(Sim(), kListBin);
+    ASSERT_NE(trap, nullptr);
+    ASSERT_EQ(trap->type, solved.type);
+    PlaceAtStart(trap, solved.x, solved.y);
+    MovePartToList(Sim(), trap);
+    UpdateBounds(Sim(), trap);
+    EXPECT_FALSE(Run(kRunLimit)) << "the trap as the bin gives it holds the stroller";
+    CopyShippedVolumes(dir_, {"ProgPartDialog.gkv"});
+    // The parts dialog sits centred, 400 x 270: its choice bar's next arrow, then OK.
+    std::string script = "wait 200\n";
+    for (const char* at : {"532 361", "525 403"})
+        script += std::string("move ") + at + "\npress left " + at + "\nwait 60\nrelease left " + at +
+                  "\nwait 200\n";
+    ASSERT_TRUE(platform::test::LoadInputScript(script));
+    ProgPartDialogRun(trap);
+    EXPECT_FALSE(platform::test::InputPending()) << "the dialog took the whole script";
+    EXPECT_EQ(trap->startFrame, solved.startFrame) << "the dialog's first choice is the solution's";
+    EXPECT_TRUE(Run(kSolvedBy)) << "the trap set in its dialog does not hold the stroller";
 }
 
 }  // namespace
