@@ -105,11 +105,11 @@ struct AreaBuckets {
     }
 };
 
-// One run frame as the run loop makes it, its parts drawn by DrawRunFrame with the given
+// One run frame as the run loop makes it, its erase passes and DrawRunFrame given the
 // threshold; returns the microseconds of the drawing and the flush, and counts a frame drawn
 // whole.
 double RunFrame(GKBuffer& screen, int64_t threshold, int64_t& area, int64_t& wholeFrames) {
-    MachineFrameUpdate(Sim());
+    MachineFrameUpdate(Sim(), nullptr, threshold);
     area = RestoredArea(Sim());
     Clock::time_point t0 = Clock::now();
     GKBuffer* previous = GKBuffer::SelectBuffer(&screen);

@@ -205,17 +205,21 @@ void InvalidateView(SimWorld& world, int32_t which) {
     if (which & 2) AddEraseRect(world, whole, 2);
 }
 
-void EraseBackground(SimWorld& world) {
+bool EraseBackground(SimWorld& world, int64_t wholeFrameArea) {
     DrawState& s = State(world);
     GKBuffer* buffer = s.playfield.Buffer();
-    if (!buffer) return;
+    if (!buffer) return false;
+    int64_t dueArea = 0;
+    for (const EraseRect* n = s.eraseList; n; n = n->next)
+        if (n->count == 1) dueArea += int64_t{n->x2 - n->x1 + 1} * (n->y2 - n->y1 + 1);
+    const bool fill = dueArea <= wholeFrameArea;
     GKColor oldColour = buffer->SetColor(world.context.levelHeader.background);
     uint32_t oldFill = buffer->SetFlags(GKDrawFill);
     EraseRect** link = &s.eraseList;
     while (EraseRect* node = *link) {
         int32_t was = node->count--;
         if (was == 1 || node->count == kEraseTwin) {
-            if (was == 1) {
+            if (was == 1 && fill) {
                 GKRect r{node->x1, node->y1, node->x2 - node->x1 + 1, node->y2 - node->y1 + 1};
                 buffer->DrawRect(&r);
             }
@@ -229,6 +233,7 @@ void EraseBackground(SimWorld& world) {
     }
     if (!oldFill) buffer->ClearFlags(GKDrawFill);
     buffer->SetColor(oldColour);
+    return fill;
 }
 
 void RedrawHotspotsUnderErase(SimWorld& world) {

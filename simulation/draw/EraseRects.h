@@ -33,8 +33,10 @@ void InvalidateBelt(SimWorld& world, Part* beltPart, int32_t which);
 // Bit 1 adds the whole view with count 1, bit 2 with count 2.
 void InvalidateView(SimWorld& world, int32_t which);
 // Counts every node down; fills the ones falling due in the background colour and moves them,
-// with their twins, to the screen-copy list.
-void EraseBackground(SimWorld& world);
+// with their twins, to the screen-copy list. When those due cover more than `wholeFrameArea`
+// pixels the frame is to be drawn whole (DrawRunFrame with the same area), which fills the whole
+// playfield: they are moved unfilled. True when they were filled.
+bool EraseBackground(SimWorld& world, int64_t wholeFrameArea = INT64_MAX);
 // Marks the parts under the rectangles due in the coming pass for drawing inside them.
 void MarkPartsUnderErase(SimWorld& world);
 // Moving parts behind a front type are drawn again after it.

@@ -41,6 +41,8 @@ int64_t RestoredArea(SimWorld& world);
 // restored rectangles cover more than wholeFrameArea pixels, the background over the whole
 // playfield and every part, the marks counted down as DrawAllParts(0) counts them and the parts
 // it would not have drawn drawn quietly. The picture is the same either way. True when whole.
+// Given the area the erase passes were given, it draws whole every frame whose restored
+// rectangles they left unfilled.
 bool DrawRunFrame(SimWorld& world, int64_t wholeFrameArea = kWholeFrameArea);
 // The invariant's reference: background over the whole playfield, then every part, drawn as a
 // frame that restores the whole playfield.

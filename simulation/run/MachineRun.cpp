@@ -42,7 +42,7 @@ void ResetRunCounters(SimWorld& world) {
     c.solvedSettleCount = 0;
 }
 
-void MachineFrameUpdate(SimWorld& world, void (*tick)()) {
+void MachineFrameUpdate(SimWorld& world, void (*tick)(), int64_t wholeFrameArea) {
     StopStaleLoopSounds(world);
     if (tick) tick();
     SimulateFrame(world);
@@ -51,7 +51,7 @@ void MachineFrameUpdate(SimWorld& world, void (*tick)()) {
     PlayfieldBufferSelected selected(buffer);
     MarkPartsBehindFront(world);
     MarkPartsUnderErase(world);
-    EraseBackground(world);
+    EraseBackground(world, wholeFrameArea);
 }
 
 void MachineFrameDraw(SimWorld& world, void (*drawInterface)()) {

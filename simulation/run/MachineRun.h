@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "simulation/draw/PartDraw.h"
+
 struct SimWorld;
 
 // A running machine's frame, in the three halves the game's run loop and the headless stepper
@@ -30,8 +32,9 @@ constexpr int32_t kSettleFrames = 60;  // a solved machine runs on this long
 void ResetRunCounters(SimWorld& world);
 
 // Loop sounds no frame asked for stop; `tick` (when given) runs next; then SimulateFrame and, with
-// a playfield buffer, the erase passes.
-void MachineFrameUpdate(SimWorld& world, void (*tick)() = nullptr);
+// a playfield buffer, the erase passes. Rectangles falling due over more than `wholeFrameArea`
+// pixels are left unfilled: the frame's DrawRunFrame, given the same area, draws it whole.
+void MachineFrameUpdate(SimWorld& world, void (*tick)() = nullptr, int64_t wholeFrameArea = kWholeFrameArea);
 // With a playfield buffer the parts are drawn clipped to the playfield; without one the pending
 // redraw marks count down as the drawing would count them. Then `drawInterface` (when given) and
 // the screen-copy list emptied.

@@ -188,8 +188,8 @@ std::vector<uint64_t> FrameTrace(const GKMemoryBuffer& screen) {
 }
 
 // Each scenario run twice, its parts drawn every frame piece by piece, then every frame whole as
-// the run loop draws a frame with much to restore: frame by frame the same pixels, parts, marks
-// and erase rectangles.
+// the run loop draws a frame with much to restore, its due rectangles left unfilled: frame by
+// frame the same pixels, parts, marks and erase rectangles.
 TEST_F(PlayfieldInvariant, AFrameDrawnWholeEqualsTheSameFrameDrawnPieceByPiece) {
     for (const char* name : {"freefall", "stack", "bounce", "ramp", "pulley", "ropeend", "carrier", "belt"}) {
         SCOPED_TRACE(name);
@@ -201,9 +201,10 @@ TEST_F(PlayfieldInvariant, AFrameDrawnWholeEqualsTheSameFrameDrawnPieceByPiece) 
             SimWorld& w = Sim();
             BeginMachineRun(w, DrawnWholeAtLaunch(m));
             for (int32_t f = 0; f < m.frames && w.runState == kRunStateRunning; ++f) {
-                MachineFrameUpdate(w);
+                const int64_t wholeFrameArea = whole ? -1 : INT64_MAX;
+                MachineFrameUpdate(w, nullptr, wholeFrameArea);
                 w.draw.playfield.Clip(true);
-                wholeFrames[whole] += DrawRunFrame(w, whole ? -1 : INT64_MAX);
+                wholeFrames[whole] += DrawRunFrame(w, wholeFrameArea);
                 w.draw.playfield.PopClip();
                 ClearScreenCopyList(w);
                 MachineFramePresent(w);
