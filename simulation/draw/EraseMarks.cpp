@@ -1,6 +1,8 @@
 // Which parts are drawn again: those under the rectangles falling due and those behind a front.
 #include <algorithm>
 #include <cassert>
+#include <climits>
+#include <vector>
 
 #include "simulation/draw/Attachments.h"
 #include "simulation/draw/EraseRects.h"
@@ -19,27 +21,52 @@ struct Box {
     int32_t left, top, right, bottom;  // screen pixels, inclusive
 };
 
-// Whether `meets` holds for a node due in the coming pass.
-template <typename Meets>
-bool AnyDueNode(SimWorld& world, const Meets& meets) {
-    for (const EraseRect* n = world.draw.eraseList; n; n = n->next)
-        if (n->count == 1 && meets(*n)) return true;
-    return false;
-}
+// The rectangles due in the coming pass, gathered at the start of a marking round: their corners
+// in a row and the box around them all, which tells most parts apart in one comparison. Marking
+// that adds a rectangle (the draw state's redraw flag) sends the rest of the round to the list.
+class DueNodes {
+public:
+    explicit DueNodes(SimWorld& world) : world_(world) {
+        for (const EraseRect* n = world.draw.eraseList; n; n = n->next) {
+            if (n->count != 1) continue;
+            nodes_.push_back({n->x1, n->y1, n->x2, n->y2});
+            around_.x1 = std::min(around_.x1, n->x1), around_.y1 = std::min(around_.y1, n->y1);
+            around_.x2 = std::max(around_.x2, n->x2), around_.y2 = std::max(around_.y2, n->y2);
+        }
+    }
 
-// A node due in the coming pass meets the box.
-bool MeetsDueNode(SimWorld& world, const Box& b) {
-    return AnyDueNode(world, [&b](const EraseRect& n) {
-        return n.x1 <= b.right && n.x2 >= b.left && n.y1 <= b.bottom && n.y2 >= b.top;
-    });
-}
+    // A node due meets the box.
+    bool Meets(const Box& b) const {
+        auto meets = [&b](const Box& n) {
+            return n.left <= b.right && n.right >= b.left && n.top <= b.bottom && n.bottom >= b.top;
+        };
+        if (Stale())
+            return AnyInList([&meets](const EraseRect& n) { return meets({n.x1, n.y1, n.x2, n.y2}); });
+        if (nodes_.empty() || !meets({around_.x1, around_.y1, around_.x2, around_.y2})) return false;
+        return std::any_of(nodes_.begin(), nodes_.end(), meets);
+    }
 
-// A joining wall's corners lie outside its box: a node due over one draws the wall again.
-bool JoinsMeetDueNode(SimWorld& world, const Part* p) {
-    if (!(p->playFlags & kPlayJoiningWall) || (!p->value && !p->value2)) return false;
-    return AnyDueNode(world,
-                      [&world, p](const EraseRect& n) { return WallJoinsMeetRect(world, p, &n) != 0; });
-}
+    // A joining wall's corners lie outside its box: a node due over one draws the wall again.
+    bool JoinsMeet(const Part* p) const {
+        if (!(p->playFlags & kPlayJoiningWall) || (!p->value && !p->value2)) return false;
+        if (!Stale() && (nodes_.empty() || !WallJoinsMeetRect(world_, p, &around_))) return false;
+        return AnyInList([this, p](const EraseRect& n) { return WallJoinsMeetRect(world_, p, &n) != 0; });
+    }
+
+private:
+    bool Stale() const { return world_.draw.redrawFlag; }
+
+    template <typename Meets>
+    bool AnyInList(const Meets& meets) const {
+        for (const EraseRect* n = world_.draw.eraseList; n; n = n->next)
+            if (n->count == 1 && meets(*n)) return true;
+        return false;
+    }
+
+    SimWorld& world_;
+    std::vector<Box> nodes_;
+    EraseRect around_{nullptr, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, 0, 1};
+};
 
 Box ScreenBox(SimWorld& world, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const SimContext& c = world.context;
@@ -53,7 +80,7 @@ IntPoint RopePoint(const Part* part, int32_t anchor) {
 }
 
 // One segment of a rope's path, its box lowered by half a positive slack and widened across.
-bool SegmentMeetsDueNode(SimWorld& world, IntPoint a, IntPoint b, int32_t slack) {
+bool SegmentMeetsDueNode(SimWorld& world, const DueNodes& due, IntPoint a, IntPoint b, int32_t slack) {
     Box box = ScreenBox(world, a.x, a.y, b.x, b.y);
     if (slack > 0) box.bottom += slack >> 1;
     if (box.bottom - box.top > box.right - box.left) {
@@ -61,10 +88,10 @@ bool SegmentMeetsDueNode(SimWorld& world, IntPoint a, IntPoint b, int32_t slack)
     } else {
         --box.top, ++box.bottom;
     }
-    return MeetsDueNode(world, box);
+    return due.Meets(box);
 }
 
-bool RopeUnderErase(SimWorld& world, const Part* rope) {
+bool RopeUnderErase(SimWorld& world, const DueNodes& due, const Part* rope) {
     const RopeLink* link = rope->rope[0];
     if (!link || !link->endA || !link->endA->link[link->anchorA ? 1 : 0].AsPart()) return false;
     const Part* from = link->endA;
@@ -76,7 +103,7 @@ bool RopeUnderErase(SimWorld& world, const Part* rope) {
         bool atEnd = next->type != kPulley;
         IntPoint b = RopePoint(next, atEnd ? link->anchorB : 0);
         int32_t slack = first ? RopeSlack(link->endA, link, 3) : atEnd ? RopeSlack(from, link, 3) : 0;
-        if (SegmentMeetsDueNode(world, a, b, slack)) return true;
+        if (SegmentMeetsDueNode(world, due, a, b, slack)) return true;
         if (atEnd) break;
         a = RopePoint(next, 1);
         from = next;
@@ -86,7 +113,7 @@ bool RopeUnderErase(SimWorld& world, const Part* rope) {
     return false;
 }
 
-bool BeltUnderErase(SimWorld& world, const Part* belt) {
+bool BeltUnderErase(SimWorld& world, const DueNodes& due, const Part* belt) {
     const BeltLink* b = belt->belt;
     if (!b || !BeltInReach(world, b)) return false;
     if (world.editAction == kEditActionCarry &&
@@ -97,25 +124,24 @@ bool BeltUnderErase(SimWorld& world, const Part* belt) {
     int32_t x2 = b->line1.x1 < b->line1.x2 ? b->line2.x2 : b->line2.x1;
     int32_t y1 = b->line1.y1 < b->line1.y2 ? b->line1.y1 : b->line1.y2;
     int32_t y2 = b->line1.y1 < b->line1.y2 ? b->line2.y2 : b->line2.y1;
-    return MeetsDueNode(world, ScreenBox(world, x1, y1, x2, y2));
+    return due.Meets(ScreenBox(world, x1, y1, x2, y2));
 }
 
 // True when the part was marked.
-bool MarkIfUnderErase(SimWorld& world, Part* p) {
+bool MarkIfUnderErase(SimWorld& world, const DueNodes& due, Part* p) {
     if (p->redrawCode == kEraseTwin) p->redrawCode = 0;
     if (p->redrawCode || (p->shapeFlags & kShapeHidden) || (p->playFlags & kPlayOutOfPlay) ||
         p->type == kRopeEnd)
         return false;
     if (IsRopeType(p->type)) {
-        if (!RopeUnderErase(world, p)) return false;
+        if (!RopeUnderErase(world, due, p)) return false;
         UpdateAttachments(world, p, 1);
         return true;
     }
-    bool hit =
-        p->type == kBelt
-            ? BeltUnderErase(world, p)
-            : MeetsDueNode(world, ScreenBox(world, p->boxX, p->boxY, p->boxX + p->boxW, p->boxY + p->boxH)) ||
-                  JoinsMeetDueNode(world, p);
+    bool hit = p->type == kBelt
+                   ? BeltUnderErase(world, due, p)
+                   : due.Meets(ScreenBox(world, p->boxX, p->boxY, p->boxX + p->boxW, p->boxY + p->boxH)) ||
+                         due.JoinsMeet(p);
     if (hit) UpdateAttachments(world, p, kUnderEraseCode);
     return hit;
 }
@@ -129,8 +155,9 @@ void MarkPartsUnderErase(SimWorld& world) {
     int32_t rounds = 0;
     do {
         world.draw.redrawFlag = false;
-        for (Part* p : Parts(world, kListFixed)) MarkIfUnderErase(world, p);
-        for (Part* p : Parts(world, kListMoving)) MarkIfUnderErase(world, p);
+        const DueNodes due(world);
+        for (Part* p : Parts(world, kListFixed)) MarkIfUnderErase(world, due, p);
+        for (Part* p : Parts(world, kListMoving)) MarkIfUnderErase(world, due, p);
         ++rounds;
         assert(rounds <= world.poolSize + 4 && "erase marking does not settle");
     } while (world.draw.redrawFlag && rounds <= world.poolSize + 4);
