@@ -1,6 +1,7 @@
 // The shipped data set holds what the builder's save screen, its Save/Load chooser, the game's
-// file chooser, the goal editor and the hint markers' dialogs look up: their interfaces with the ids, classes
-// and flags the handlers use, the game texts they show and every offered type's name in the goal-state table.
+// file chooser, the goal editor, the hint markers' and the programmable parts' dialogs look up:
+// their interfaces with the ids, classes and flags the handlers use, the game texts they show and
+// every offered type's name in the goal-state table.
 #include <memory>
 #include <string>
 
@@ -74,6 +75,36 @@ TEST_F(BuilderDataTest, TheFileChooserHoldsItsButtons) {
     EXPECT_TRUE(Has(27005, GKHS_DEFAULT));
     EXPECT_TRUE(Has(27006, GKHS_CANCEL));
     EXPECT_EQ(As<GKIEditButton>(27004)->maxLength, 255);
+}
+
+// The programmable parts' dialogs: the ball's look buttons, help, its four sliders and their
+// labels; the paint bucket's preview and bar; the parts dialog's preview, whose sequence 6 holds
+// the launcher's three delays, and its shown field, whose sequence's frame 5 is the "does not fit"
+// overlay. Each OK is Enter's and Escape's.
+TEST_F(BuilderDataTest, TheProgrammablePartsDialogsHoldTheirButtons) {
+    ASSERT_TRUE(MountVolume("ProgPartDialog.gkv"));
+    ASSERT_NE(LoadScreen("ProgBallDialog.gki"), nullptr);
+    for (uint32_t id = 28002; id <= 28005; ++id) EXPECT_NE(As<GKIPushButton>(id), nullptr) << id;
+    for (uint32_t id = 28006; id <= 28013; id += 2) {
+        EXPECT_NE(As<GKIEditButton>(id), nullptr) << id;
+        EXPECT_NE(As<GKIScrollBar>(id + 1), nullptr) << id + 1;
+    }
+    EXPECT_NE(GKFindButton(28001), nullptr);
+    EXPECT_TRUE(Has(28005, GKHS_DEFAULT) && Has(28005, GKHS_CANCEL));
+    ASSERT_NE(LoadScreen("ProgPaintDialog.gki"), nullptr);
+    EXPECT_NE(GKFindButton(28103), nullptr);
+    EXPECT_NE(As<GKIScrollBar>(28102), nullptr);
+    EXPECT_TRUE(Has(28101, GKHS_DEFAULT) && Has(28101, GKHS_CANCEL));
+    ASSERT_NE(LoadScreen("ProgPartsDialog.gki"), nullptr);
+    EXPECT_NE(As<GKIScrollBar>(28204), nullptr);
+    EXPECT_TRUE(Has(28201, GKHS_DEFAULT) && Has(28201, GKHS_CANCEL));
+    ASSERT_NE(GKFindButton(28202), nullptr);
+    EXPECT_EQ(GKFindButton(28202)->sequence, 6u);
+    EXPECT_GE(GKGetButtonAnim(28202)->GetSequenceLength(6), 3) << "the launcher's three delays";
+    auto* shown = As<GKIEditButton>(28203);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->Flags() & GKHS_HIDDEN);
+    EXPECT_GT(GKGetButtonAnim(28203)->GetSequenceLength(int32_t(shown->sequence)), 5);
 }
 
 // The hint markers' dialogs: the viewer's text, its ten-frame mouth and its OK; the prompt's Cancel
@@ -169,8 +200,8 @@ TEST_F(BuilderDataTest, TheTextsTheScreensShowExist) {
     GameText::Load();
     for (auto [section, item] :
          {std::pair{1, 5}, {2, 1},  {2, 2},  {2, 3},  {2, 5},  {2, 6},  {2, 7},  {2, 10},
-          {2, 11},         {2, 12}, {2, 14}, {4, 0},  {4, 1},  {4, 10}, {4, 11}, {4, 12},
-          {4, 13},         {4, 14}, {4, 15}, {4, 16}, {4, 17}, {4, 18}, {4, 19}}) {
+          {2, 11},         {2, 12}, {2, 14}, {4, 0},  {4, 1},  {4, 8},  {4, 10}, {4, 11},
+          {4, 12},         {4, 13}, {4, 14}, {4, 15}, {4, 16}, {4, 17}, {4, 18}, {4, 19}}) {
         const char* text = GameText::Get(section, item);
         EXPECT_TRUE(text && *text) << section << ", " << item;
     }

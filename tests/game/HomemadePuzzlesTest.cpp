@@ -1,5 +1,7 @@
 // Home-made puzzles: the first free number, the save screen and the builder's Save/Load chooser
-// driven by script, the tutorial's save, and the game's own file chooser.
+// driven by script, the tutorial's save, and the game's own file chooser; golden pictures of the
+// save screen and the chooser.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +19,7 @@
 #include "game/screens/SaveLoad.h"
 #include "platform/Files.h"
 #include "simulation/world/PartLists.h"
+#include "tests/game/CapturedFrame.h"
 #include "tests/game/FrontEndTestFixture.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "tests/support/Png.h"
@@ -400,6 +403,26 @@ TEST_F(HomemadePuzzlesTest, GoldenSaveScreen) {
     OpenSaveScreen();
     Input("move 790 10", 3);
     EXPECT_EQ(png::CompareWithGolden(*MainWindow::MainBuffer(), "builder_save_screen"), "");
+}
+
+// The game's chooser as the 565 screen shows it, saving into a folder of a sub-folder and two
+// puzzles; its folder line, which names the test's own temporary folder, painted over.
+TEST_F(HomemadePuzzlesTest, GoldenChooser) {
+    Touch(folder + "Home0001.kog");
+    Touch(folder + "Swing.kog");
+    ASSERT_TRUE(platform::MakeDirectories(folder + "Sub"));
+    const size_t taken = platform::test::CapturedFrames().size();
+    platform::test::CaptureFrameAfter(600);
+    ASSERT_TRUE(platform::test::LoadInputScript("move 790 590\nwait 600\nkey escape\nwait 100\n"));
+    EXPECT_EQ(ChooseFanglerFile("Save", folder.c_str(), 0, "Home0002.kog"), std::nullopt);
+    ASSERT_EQ(platform::test::CapturedFrames().size(), taken + 1);
+    const int32_t left = (800 - 500) / 2, top = (600 - 460) / 2;
+    auto dialog = CroppedBuffer(*FrameBuffer(platform::test::CapturedFrames().back()), left, top, 500, 460);
+    for (int32_t y = 56; y < 56 + 34; ++y) {
+        auto* row = reinterpret_cast<uint16_t*>(dialog->Pixels() + size_t(y) * size_t(dialog->Stride()));
+        std::fill(row + 20, row + 20 + 460, uint16_t(0));
+    }
+    EXPECT_EQ(png::CompareWithGolden(*dialog, "builder_file_chooser"), "");
 }
 
 }  // namespace

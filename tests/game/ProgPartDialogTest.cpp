@@ -123,6 +123,32 @@ TEST_F(ProgPartDialogTest, TheChoicesOfTheType) {
     EXPECT_EQ(s.choices[0].firstFrame, 7);
 }
 
+// The shipped table gives every type that has choices its own: each a range inside the type's
+// animation, type 81's a frame among the dialog's three delays.
+TEST_F(ProgPartDialogTest, TheShippedTableGivesEachTypeWithChoicesItsOwn) {
+    ASSERT_NE(GKText::Load(kProgPartsTextBase, "ProgrammableParts.gkt", 0), nullptr);
+    int32_t x = 60;
+    for (int32_t type :
+         {kBag, kCreatureTrap, kTwoLayerScenery, kFirework, kTimedLauncher, kProgBall, kSupplyCarrier}) {
+        SCOPED_TRACE(type);
+        Part* part = Place(type, x += 60, 100);
+        ASSERT_NE(part, nullptr);
+        KogAnim* anim = PartAnim(Sim(), type);
+        ASSERT_NE(anim, nullptr);
+        const ProgPartDialogState& s = Load(part);
+        EXPECT_GE(s.count, 2);
+        for (int32_t i = 0; i < s.count; ++i) {
+            const ProgPartChoice& c = s.choices[i];
+            EXPECT_GE(c.count, 1) << i;
+            if (type == kTimedLauncher) {
+                EXPECT_EQ(c.value, i) << "the delay shown";
+            } else {
+                EXPECT_LE(c.firstFrame + c.count, anim->FrameCount()) << i;
+            }
+        }
+    }
+}
+
 // Twenty lines offer the first sixteen; a type without lines gets none, and then OK, the preview
 // and the live update change nothing.
 TEST_F(ProgPartDialogTest, SixteenChoicesAtMostAndNoneWithoutLines) {

@@ -1,31 +1,46 @@
 // The builder's goal editor driven by script over the builder screen and the shipped data: every
 // goal kind's row, the layouts, the full table, the plunger's charge, the rubber band, the number
-// fields, the trial run, Escape, one-state types and the preview's clock; golden pictures of the
-// four layouts.
+// fields, the trial run, Escape, one-state types and the preview's clock; a puzzle made on the
+// builder's screens saved and opened again; golden pictures of the four layouts.
 #include <algorithm>
 #include <array>
+#include <cinttypes>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/GKClock.h"
 #include "core/GKFileSource.h"
+#include "core/GKRandom.h"
 #include "core/GKText.h"
+#include "game/GameText.h"
 #include "game/GenericBox.h"
+#include "game/HomemadePuzzles.h"
+#include "game/LevelFile.h"
 #include "game/LevelState.h"
 #include "game/MainWindow.h"
 #include "game/OpenLevel.h"
+#include "game/RunControl.h"
 #include "game/screens/PlayfieldScreens.h"
+#include "game/screens/ProgPartDialog.h"
+#include "game/screens/SaveLoad.h"
 #include "game/screens/SolutionDialog.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/headless/TestBackend.h"
 #include "simulation/run/Goals.h"
+#include "simulation/run/SimHash.h"
 #include "simulation/run/SolveLookup.h"
 #include "simulation/run/SolveWords.h"
 #include "simulation/world/KogAnim.h"
+#include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
 #include "tests/game/CapturedFrame.h"
 #include "tests/game/FrontEndTestFixture.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "tests/support/Png.h"
+#include "tools/gk/Command.h"
+#include "ui/GKIEditButton.h"
 
 namespace {
 
@@ -46,6 +61,7 @@ std::string SwitchPoint(bool advanced = false) {
 std::string TogglePoint(uint32_t id) {
     return std::to_string(kLeft + 295) + " " + std::to_string(Top(true) + 316 + 36 * int32_t(id - 30024));
 }
+std::string At(int32_t x, int32_t y) { return std::to_string(x) + " " + std::to_string(y); }
 std::string Click(const std::string& at) {
     return "move " + at + "\npress left " + at + "\nwait 60\nrelease left " + at + "\nwait 200\n";
 }
@@ -284,6 +300,78 @@ TEST_F(SolutionDialogTest, TheTrialRunSetsTheMinimumTestCount) {
     EXPECT_EQ(GetMinTestsShown(), 12);
     Sim().goals.rows[0].part = nullptr;
     EXPECT_EQ(GetMinTestsShown(), 0) << "an empty table shows none";
+}
+
+// A puzzle made on the builder's screens (a ball's goal to leave at the bottom set in the goal
+// editor, a marker turned by its handle, the programmable ball's weight set on its slider), saved
+// through the save screen, which opens it again: the playfield writes the file's bytes, and gk
+// runs the file as Run ran it in the builder.
+TEST_F(SolutionDialogTest, APuzzleSavedThroughTheScreensOpensAndRunsAlike) {
+    HomemadeFolder = dir_ + "/Homemade/";
+    ASSERT_TRUE(platform::MakeDirectories(HomemadeFolder));
+    ResetHomemadeSave();
+    Part* ball = PlaceTestPart(kRollingBallA, 300, 300);
+    Part* weighed = PlaceTestPart(kProgBall, 120, 200);
+    ASSERT_NE(ball, nullptr);
+    ASSERT_NE(weighed, nullptr);
+    Edit(ball, Click(KindPoint(30020)) + Click(OkPoint()));
+    ASSERT_NE(Row(ball), nullptr);
+
+    HintSet& hints = Level().hints;
+    ASSERT_EQ(hints.Add(420, 120, "drop"), 0);
+    hints.Show(1);
+    const GKRect marker = hints.markers[0].hotspot.Bounds();
+    Input("wait 20\nmove " + At(marker.x + 20, marker.y + 20) + "\nwait 100\n" +
+              Click(At(marker.x - 18, marker.y + marker.h + 18)),
+          12);
+    EXPECT_EQ(hints.markers[0].orientation, 1);
+
+    // The ball's dialog sits centred, 460 x 330; its weight slider runs from (160, 90), OK at
+    // (330, 274).
+    const int32_t left = (800 - 460) / 2, top = (600 - 330) / 2;
+    const int32_t mass = weighed->mass;
+    ASSERT_TRUE(platform::test::LoadInputScript("wait 100\n" + Click(At(left + 430, top + 100)) +
+                                                Click(At(left + 385, top + 294))));
+    ProgPartDialogRun(weighed);
+    EXPECT_FALSE(platform::test::InputPending());
+    const int32_t weight = weighed->mass;
+    EXPECT_GT(weight, mass);
+
+    SaveLoadProcessLogic(kSaveLoadSaveCode, 0);
+    Frames(2);
+    auto* name = dynamic_cast<GKIEditButton*>(GKFindButton(23012));
+    ASSERT_NE(name, nullptr);
+    name->SetText("Round trip", 39);
+    ClickCentre(23004);
+    Frames(2);
+    const std::string path = HomemadePath(HomeFileName(1));
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(platform::ReadWholeFile(path, saved));
+    EXPECT_EQ(BuildLevelFile(), saved) << "as opened again";
+    EXPECT_EQ(hints.markers[0].orientation, 1);
+    const PuzzleGoal& goal = Sim().goals.rows[0];
+    ASSERT_NE(goal.part, nullptr);
+    EXPECT_EQ(goal.part->type, kRollingBallA);
+    EXPECT_EQ(goal.y, 400);
+    int32_t weighedBalls = 0;
+    for (Part* p : Parts(Sim(), kListFixed | kListMoving))
+        weighedBalls += p->type == kProgBall && p->mass == weight;
+    EXPECT_EQ(weighedBalls, 1) << "the ball's weight kept";
+
+    constexpr uint32_t kFrames = 200;
+    ASSERT_TRUE(platform::test::LoadInputScript("wait 1000000\nmove 1 1\n"));
+    Sim().context.runFrameLimit = kFrames;
+    GKGlobalRandom.Reset();
+    RunUntilStopped();
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%s frames=%u hash=%016" PRIx64 "\n",
+                  Sim().runState == kRunStateSolved ? "solved" : "stopped",
+                  unsigned(Sim().context.runFrameCount), HashMachine(Sim()));
+    EXPECT_EQ(std::string(expected, 7), "solved ");
+    testing::internal::CaptureStdout();
+    gk::RunTool({"level", "run", path, "--mode", "1", "--limit", std::to_string(kFrames), "--parts",
+                 GK_PARTS_VOLUME});
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
 }
 
 // The preview: a frame every 50 ms on the game clock, a second's pause at the end, and a second
