@@ -4,17 +4,12 @@
 // stepped over them without a read outside the animation.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "core/GKFileSource.h"
 #include "core/GKText.h"
-#include "fuzz/FuzzFile.h"
+#include "fuzz/FuzzPart.h"
 #include "game/screens/ProgPartDialog.h"
-#include "graphics/GKAnimWriter.h"
 #include "platform/Files.h"
-#include "simulation/world/KogAnim.h"
-#include "simulation/world/PartLists.h"
-#include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 #include "ui/GKHotspot.h"
@@ -23,21 +18,6 @@ namespace {
 
 constexpr int32_t kTypes[] = {kBag,      kGun,           kTwoLayerScenery, kTimedLauncher,
                               kProgBall, kSupplyCarrier, kColourBlock,     kLetterBlock};
-constexpr int32_t kFrames = 12;
-
-// Twelve frames in four sequences (ids 1-4 at frames 0, 3, 6, 9), written once.
-const std::string& AnimationFile() {
-    static const std::string name = [] {
-        GKAnimSource anim;
-        anim.width = anim.height = 8;
-        for (int i = 0; i < kFrames; ++i) anim.frames.push_back({0, 0, 8, 8, {}});
-        anim.sequences = {{0, 1}, {3, 2}, {6, 3}, {9, 4}};
-        std::string path = FuzzDirectory() + "/PARTS.gka";
-        GKWriteAnim(path.c_str(), anim);
-        return path;
-    }();
-    return name;
-}
 
 }  // namespace
 
@@ -46,13 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!inOwnFolder) __builtin_trap();
     if (size < 1) return 0;
     const int32_t type = kTypes[data[0] % (sizeof kTypes / sizeof kTypes[0])];
-    ResetSimWorld(Sim());
-    AllocPartPool(Sim(), 2);
-    KogAnim*& slot = Sim().partAnims[type];
-    slot = LoadKogAnim(AnimationFile().c_str());
-    Part* p = slot ? CreatePart(Sim(), type) : nullptr;
+    Part* p = FuzzPartWithFourSequences(type);
     if (!p) return 0;
-    MovePartToList(Sim(), p);
     GKAddMemoryFile("ProgrammableParts.gkt", data + 1, size - 1, 0);
     if (GKText::Load(kProgPartsTextBase, "ProgrammableParts.gkt", 0)) {
         ResetProgPartDialog();
@@ -63,12 +38,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t i = 0; i < kProgPartMaxChoices; ++i) {
             const ProgPartChoice& c = s.choices[i];
             // Type 81's frames are the table's own numbers, shown from the dialog's animation.
-            if (type != kTimedLauncher && c.count > 0 && c.firstFrame + c.count > kFrames) __builtin_trap();
+            if (type != kTimedLauncher && c.count > 0 && c.firstFrame + c.count > kFuzzPartFrames)
+                __builtin_trap();
         }
         GKHotspot preview;
-        for (int32_t step = 0; step < 2 * kFrames; ++step) {
+        for (int32_t step = 0; step < 2 * kFuzzPartFrames; ++step) {
             ProgPartPreviewTick(&preview, 0);
-            if (s.previewFrame >= kFrames && type != kTimedLauncher) __builtin_trap();
+            if (s.previewFrame >= kFuzzPartFrames && type != kTimedLauncher) __builtin_trap();
         }
         GKText::Unload(kProgPartsTextBase);
         ResetProgPartDialog();

@@ -8,15 +8,18 @@
 #include "game/FrontEndSteps.h"
 #include "game/GameText.h"
 #include "game/GenericBox.h"
+#include "game/OpenLevel.h"
 #include "game/PlayerRecord.h"
 #include "game/ProgramLoop.h"
 #include "game/Screens.h"
 #include "game/SimulationHooks.h"
+#include "game/screens/PlayfieldScreens.h"
 #include "graphics/GKPalette.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/world/Environment.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypeLoad.h"
+#include "simulation/world/SimContext.h"
 #include "tests/game/GameTestFixture.h"
 #include "tests/support/Png.h"
 #include "tests/support/RecordingSoundDevice.h"
@@ -158,4 +161,19 @@ protected:
     // place sets them to null.
     RecordingSoundDevice* effects = nullptr;
     RecordingSoundDevice* music = nullptr;
+};
+
+// The puzzle builder opened from the menu over the part types, able to ask and tell; nothing in
+// it modified yet.
+class BuilderScreenTest : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        LoadPartTypes(false);
+        AllowMessageBoxes();
+        SetGameMode(kModeMenu);
+        PlayfieldBuildRun();
+        Frames(2);
+        PuzzleModified = false;
+    }
 };

@@ -250,17 +250,8 @@ TEST_F(ProgPartDialogTest, TheNumberColourAndLetterChoices) {
 }  // namespace
 
 // The parts dialog over the builder screen, driven by script: it sits centred, 400 x 270.
-class ProgPartsDialogScriptTest : public FrontEndTest {
+class ProgPartsDialogScriptTest : public BuilderScreenTest {
 protected:
-    void SetUp() override {
-        FrontEndTest::SetUp();
-        LoadPartTypes(false);
-        AllowMessageBoxes();
-        SetGameMode(kModeMenu);
-        PlayfieldBuildRun();
-        Frames(2);
-        PuzzleModified = false;
-    }
     static std::string At(int32_t x, int32_t y) {
         return std::to_string((800 - 400) / 2 + x) + " " + std::to_string((600 - 270) / 2 + y);
     }

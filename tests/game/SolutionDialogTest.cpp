@@ -75,17 +75,8 @@ std::string StateTable(int32_t type) {
     return table + "!\r\nHopper\r\n1,8\r\nSitting\r\n8,7%\r\nCrouching\r\n7,6\r\nJumping\r\n!\r\nnext\r\n";
 }
 
-class SolutionDialogTest : public FrontEndTest {
+class SolutionDialogTest : public BuilderScreenTest {
 protected:
-    void SetUp() override {
-        FrontEndTest::SetUp();
-        LoadPartTypes(false);
-        AllowMessageBoxes();
-        SetGameMode(kModeMenu);
-        PlayfieldBuildRun();
-        Frames(2);
-        PuzzleModified = false;
-    }
     // A type with three states in a table of its own, in front of the shipped one.
     void UseStateTable() {
         table = StateTable(kHoppingCreature);
