@@ -492,7 +492,9 @@ TEST_F(LevelCommand, CheckNamesWhatAnAuthoredPuzzleKeeps) {
 
 // A folder or volume is also checked as the set the game finds: its file names from 00 without a
 // gap in each built-in category, at least 10 puzzles in each, no two of one name, and every type
-// of the builder's category A used but 32, 33, 34, 49 and 65. One file named alone is not a set.
+// the builder lists in category A used but the holiday ones (32, 33, 34, 65); the types only made
+// during a run (shot, explosion, rope end, dropped piece) it does not list. One file named alone is
+// not a set.
 TEST_F(LevelCommand, CheckNamesWhatAPuzzleSetKeeps) {
     const std::string set = dir + "/set", first = testenv::SourcePath("data/levels/Fngl0000.json");
     ASSERT_TRUE(platform::MakeDirectories(set));
@@ -507,7 +509,7 @@ TEST_F(LevelCommand, CheckNamesWhatAPuzzleSetKeeps) {
           ": Fngl0001.lev has the name of Fngl0000.lev: \"First Steps\"",
           ": no puzzle uses these types of the builder's category A: 3, 4, 5,"})
         EXPECT_NE(errors.find(set + want), std::string::npos) << want << " in\n" << errors;
-    for (const char* unused : {", 32,", ", 49,"})
+    for (const char* unused : {", 20,", ", 32,", ", 41,", ", 49,", ", 72,"})
         EXPECT_EQ(errors.find(unused), std::string::npos) << unused << " needs no puzzle: " << errors;
     EXPECT_EQ(Run({"level", "check", set + "/Fngl0000.lev", "--parts", GK_PARTS_VOLUME}), 0) << errors;
 }

@@ -60,10 +60,10 @@ the game's music volume, a track both its lists hold; with --screens the folder 
 screens' volumes, a text that wrapped fits the play screen's text box (PlayfieldFangler.gkv) and,
 for category 05, the match screen's (Playfield2Play.gkv). A folder or volume is also checked as the
 set the game finds: FnglCCNN.lev from 00 without gaps in categories 00 to 05, at least 10 in each,
-at most 375, no two of one name, every type of the builder's category A used but 32, 33, 34, 49
-and 65. list prints a line per puzzle of a folder or volume: its name, free parts and spares
-(type x count), hints, goals, the frame its solution solves by in mode 9, and the types
-no puzzle before it uses. run opens the level in a mode and runs it headless, printing
+at most 375, no two of one name, every type the builder lists in category A used but the
+holiday ones, 32, 33, 34 and 65. list prints a line per puzzle of a folder or volume: its name,
+free parts and spares (type x count), hints, goals, the frame its solution solves by in mode 9,
+and the types no puzzle before it uses. run opens the level in a mode and runs it headless, printing
 "solved|stopped frames=N hash=H" (exit 0 solved, 1 not, 2 a bad file); --png DIR writes each
 frame's playfield as gk sim run --png does:
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
 
 #include "core/GKFileSource.h"
 #include "core/GKInputState.h"
@@ -417,9 +418,18 @@ bool gk::ShippedTracks(const std::string& music, std::set<int32_t>& tracks, std:
 namespace {
 
 constexpr int32_t kBuiltInCategories = 6, kLeastPerCategory = 10, kMostPuzzles = 375;
-// Types of the builder's category A that no puzzle needs to use: the rope end (49) is made by
-// what cuts or drops a rope and is never placed.
-constexpr int32_t kUnusedCategoryA[] = {32, 33, 34, 49, 65};
+// Types the builder lists in category A that no puzzle needs to use: the holiday parts, which the
+// builder offers on their day only.
+constexpr int32_t kUnusedCategoryA[] = {32, 33, 34, 65};
+
+// What the builder's category A lists: the types of its display order that the filter keeps. Parts
+// only made during a run (the shot, the explosion, the rope end, the dropped piece) are not in that
+// order, so no puzzle can place them.
+bool BuilderListsInCategoryA(int32_t type) {
+    const std::span<const int32_t> order = PartDisplayOrder();
+    return InPartsBinCategory(type, CategoryOfKey('A'), 0) &&
+           std::find(order.begin(), order.end(), type) != order.end();
+}
 
 std::string FileNameOf(const std::string& path) {
     size_t cut = path.find_last_of("/\\|");
@@ -482,9 +492,8 @@ std::vector<std::string> gk::PuzzleSetFaults(const std::vector<PuzzleSummary>& p
     std::set<int32_t> used;
     for (const PuzzleSummary& p : puzzles) used.insert(p.types.begin(), p.types.end());
     std::string unused;
-    const int32_t categoryA = CategoryOfKey('A');
     for (int32_t type = 0; type < kPartTypeCount; ++type)
-        if (InPartsBinCategory(type, categoryA, 0) && !used.count(type) &&
+        if (BuilderListsInCategoryA(type) && !used.count(type) &&
             std::find(std::begin(kUnusedCategoryA), std::end(kUnusedCategoryA), type) ==
                 std::end(kUnusedCategoryA))
             unused += (unused.empty() ? "" : ", ") + std::to_string(type);
