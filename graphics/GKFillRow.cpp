@@ -1,16 +1,48 @@
 #include "graphics/GKFillRow.h"
 
+#include <cstring>
 #include <cwchar>
 
 static_assert(sizeof(wchar_t) == 4, "pairs of pixels are filled as 32-bit wide characters");
 
-void GKFillRow16(uint16_t* d, size_t n, uint16_t color) {
-    // Short runs (span edges, small shapes) cost less written out than a call.
-    constexpr size_t kShort = 32;
-    if (n < kShort) {
-        for (size_t i = 0; i < n; ++i) d[i] = color;
-        return;
+namespace {
+
+using Pixels8 = uint16_t __attribute__((vector_size(16)));
+
+// The first Pixels pixels of a block of the colour.
+template <int Pixels>
+inline void Put(uint16_t* d, const Pixels8& block) {
+    std::memcpy(d, &block, Pixels * 2);
+}
+
+// A run shorter than 32 pixels (span edges, small shapes) as at most four stores of a block of
+// the colour, the last overlapping the one before: a few moves and no call.
+inline void FillShort(uint16_t* d, size_t n, uint16_t color) {
+    const Pixels8 block = Pixels8{} + color;
+    if (n >= 16) {
+        Put<8>(d, block);
+        Put<8>(d + 8, block);
+        Put<8>(d + n - 16, block);
+        Put<8>(d + n - 8, block);
+    } else if (n >= 8) {
+        Put<8>(d, block);
+        Put<8>(d + n - 8, block);
+    } else if (n >= 4) {
+        Put<4>(d, block);
+        Put<4>(d + n - 4, block);
+    } else if (n >= 2) {
+        Put<2>(d, block);
+        Put<2>(d + n - 2, block);
+    } else if (n == 1) {
+        d[0] = color;
     }
+}
+
+}  // namespace
+
+void GKFillRow16(uint16_t* d, size_t n, uint16_t color) {
+    constexpr size_t kShort = 32;
+    if (n < kShort) return FillShort(d, n, color);
     if (reinterpret_cast<uintptr_t>(d) & 2) {
         *d++ = color;
         --n;

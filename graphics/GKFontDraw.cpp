@@ -1,6 +1,7 @@
 // Drawing text with a GKFont into 8- and 16-bit buffers, and the 8-bit blend cache.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "core/GKFileBytes.h"
 #include "graphics/GKBuffer.h"
@@ -107,6 +108,76 @@ struct Put8Solid {
     void operator()(uint8_t* row, int col, int) const { row[col] = color; }
 };
 
+// Full-opacity coverage on a 16-bit target, a row at a time and several pixels at once: each
+// pixel is mixed as Blend16 mixes it, and keeps its old value where the coverage is 0 and takes
+// the text colour where it is 255, as the pixel-at-a-time put does. A mix is at most
+// 255 * 255 + 127, so it fits in a 16-bit lane, and (x + 1 + (x >> 8)) >> 8 is x / 255 there.
+using Pixels8 = uint16_t __attribute__((vector_size(16)));
+using Cover8 = uint8_t __attribute__((vector_size(8)));
+using Pixels4 = uint16_t __attribute__((vector_size(8)));
+using Cover4 = uint8_t __attribute__((vector_size(4)));
+template <int N>
+struct Lanes {
+    using Pixels = Pixels8;
+    using Cover = Cover8;
+};
+template <>
+struct Lanes<4> {
+    using Pixels = Pixels4;
+    using Cover = Cover4;
+};
+
+template <bool k565, int N>
+struct BlendLanes {
+    static constexpr int kRedShift = k565 ? 11 : 10, kGreenBits = k565 ? 6 : 5;
+    static constexpr int kGreenMask = (1 << kGreenBits) - 1, kGreenWiden = 8 - kGreenBits;
+    using V = typename Lanes<N>::Pixels;
+    V color, tr, tg, tb;
+
+    explicit BlendLanes(uint16_t c)
+        : color(V{} + c),
+          tr(V{} + uint16_t(((c >> kRedShift) & 31) << 3)),
+          tg(V{} + uint16_t(((c >> 5) & kGreenMask) << kGreenWiden)),
+          tb(V{} + uint16_t((c & 31) << 3)) {}
+
+    static V Mix(V text, V old, V a) {
+        const V x = text * a + old * (255 - a) + 127;
+        return (x + 1 + (x >> 8)) >> 8;
+    }
+    V operator()(V old, V a) const {
+        const V r = Mix(tr, ((old >> kRedShift) & 31) << 3, a);
+        const V g = Mix(tg, ((old >> 5) & kGreenMask) << kGreenWiden, a);
+        const V b = Mix(tb, (old & 31) << 3, a);
+        const V mixed = ((r >> 3) << kRedShift) | ((g >> kGreenWiden) << 5) | (b >> 3);
+        return a == 0 ? old : a == 255 ? color : mixed;
+    }
+    // N pixels from d and their coverage, blended (not stored).
+    V At(const uint16_t* d, const uint8_t* cover) const {
+        V old;
+        typename Lanes<N>::Cover c;
+        std::memcpy(&old, d, sizeof old);
+        std::memcpy(&c, cover, sizeof c);
+        return (*this)(old, __builtin_convertvector(c, V));
+    }
+    static void Store(uint16_t* d, V v) { std::memcpy(d, &v, sizeof v); }
+
+    // A row of at least N pixels: whole blocks, then the last N pixels, blended from the values
+    // they had before the blocks were stored, so that pixels in both are mixed once.
+    void Row(uint16_t* d, const uint8_t* cover, int w) const {
+        const V last = At(d + w - N, cover + w - N);
+        for (int i = 0; i + N <= w; i += N) Store(d + i, At(d + i, cover + i));
+        Store(d + w - N, last);
+    }
+};
+
+template <bool k565>
+void BlendRow16(uint16_t* d, const uint8_t* cover, int w, uint16_t color) {
+    if (w >= 8) return BlendLanes<k565, 8>(color).Row(d, cover, w);
+    if (w >= 4) return BlendLanes<k565, 4>(color).Row(d, cover, w);
+    for (int i = 0; i < w; ++i)
+        if (cover[i]) d[i] = cover[i] == 255 ? color : Blend16<k565>(d[i], color, cover[i]);
+}
+
 template <class Scale, class Put>
 void CoverageRows(const uint8_t* src, int srcStride, uint8_t* dst, int dstStride, int w, int h, Scale scale,
                   Put put) {
@@ -131,7 +202,16 @@ void GKFont::DrawGlyph(GKBuffer* b, const GKFontGlyph& g, int x, int y, int skip
             else
                 CoverageRows(src, g.width, dst, b->Stride(), w, h, PartOpacity{opacity}, put);
         };
-        if (wide && b->GetPixelFormat() == GKPixelFormat565)
+        if (wide && opacity == 1.0f) {
+            const bool is565 = b->GetPixelFormat() == GKPixelFormat565;
+            for (int row = 0; row < h; ++row, src += g.width) {
+                uint16_t* line = reinterpret_cast<uint16_t*>(dst + int64_t(row) * b->Stride());
+                if (is565)
+                    BlendRow16<true>(line, src, w, uint16_t(color));
+                else
+                    BlendRow16<false>(line, src, w, uint16_t(color));
+            }
+        } else if (wide && b->GetPixelFormat() == GKPixelFormat565)
             rows(Put16<true>{uint16_t(color)});
         else if (wide)
             rows(Put16<false>{uint16_t(color)});

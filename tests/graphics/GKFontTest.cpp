@@ -183,6 +183,40 @@ TEST(GKFont, CoverageMixesEveryChannel) {
     EXPECT_TRUE(f->Remove());
 }
 
+// A wide glyph's row is blended several pixels at a time: it must put exactly what one-pixel
+// glyphs over the same coverage bytes put, at widths taking the 8- and 4-pixel blocks with their
+// overlapping last block, over pixels that differ in every channel.
+TEST(GKFont, WideCoverageRowsMatchPixelByPixel) {
+    const std::vector<uint8_t> cover = {0,  255, 1,   128, 254, 64, 200, 0,  17, 255,
+                                        99, 3,   250, 128, 77,  0,  180, 42, 255};
+    GKFontGlyph g[256] = {};
+    g[0].cellHeight = 1;
+    g[uint8_t('W')] = {0, 0, 0, uint16_t(cover.size()), 1, uint16_t(cover.size()), 1};
+    g[uint8_t('V')] = {0, 0, 0, 6, 1, 6, 1};
+    std::string columns;
+    for (size_t i = 0; i < cover.size(); ++i) {
+        g[uint8_t('a' + i)] = {uint32_t(i), 0, 0, 1, 1, 1, 1};
+        columns += char('a' + i);
+    }
+    GKFont* f = MakeFont(testenv::MakeTempDir("fw"), GKFontCoverage, cover, g);
+    ASSERT_NE(f, nullptr);
+    for (int format : {555, 565})
+        for (const auto& [wide, narrow] :
+             {std::pair<std::string, std::string>{"W", columns}, {"V", columns.substr(0, 6)}}) {
+            auto a = gktest::MakeBuffer16(int(cover.size()), 1, format);
+            auto b = gktest::MakeBuffer16(int(cover.size()), 1, format);
+            for (int x = 0; x < a->Width(); ++x)
+                reinterpret_cast<uint16_t*>(a->Pixels())[x] = reinterpret_cast<uint16_t*>(b->Pixels())[x] =
+                    uint16_t(0x9e37 * (x + 1));
+            a->SetColor(GKPixelColor(0x5ab3));
+            b->SetColor(GKPixelColor(0x5ab3));
+            f->DrawText(a.get(), wide.c_str(), 0, 0, -1);
+            f->DrawText(b.get(), narrow.c_str(), 0, 0, -1);
+            EXPECT_EQ(gktest::Pixels16(*a), gktest::Pixels16(*b)) << format << " " << wide;
+        }
+    EXPECT_TRUE(f->Remove());
+}
+
 // The buffer's opacity scales each coverage byte, rounded to the nearest weight. An 8-bit buffer
 // with a grey ramp shows the weight itself: text 255 over 0 at weight a mixes to (255 * a) >> 8.
 TEST(GKFont, OpacityScalesCoverage) {
