@@ -40,6 +40,8 @@
 #      sound in the span the debug log gives for each line the professor started. Restarted, Play
 #      shows sign-in with Ann selected. Each button clicked is found in its interface, dumped by
 #      gk.
+#  10. the optimised tree's present benchmark once on the X11 driver: its figures and the dirty
+#      frame's time over the whole frame's are printed.
 #   scripts/xvfb-check.sh PROGRAM [OUTPUT_DIR]
 # Screenshots and the program's output are left in OUTPUT_DIR (default: xvfb-check beside
 # PROGRAM).
@@ -66,6 +68,7 @@ if ! /usr/bin/python3 -c 'import Xlib.ext.xfixes' 2>/dev/null; then
     exit 0
 fi
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+scripts=$(cd "$(dirname "$0")" && pwd)
 out=${2:-$(dirname "$program")/xvfb-check}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -1474,5 +1477,29 @@ first_session() {
     stop_display
 }
 first_session
+
+# The optimised tree's present benchmark, once, on a display of its own: the frame of 30 changed
+# rectangles against the whole frame on the real X11 driver. XVFB_CHECK_PRESENT_BENCH names
+# another build of it; a tree without benchmarks skips the step.
+present_figure() {
+    local bench=${XVFB_CHECK_PRESENT_BENCH:-$scripts/../build/rel/bench/bench_present}
+    if [[ ! -x $bench ]]; then
+        say "the present benchmark is not built ($bench): skipped"
+        return
+    fi
+    start_display
+    SDL_VIDEODRIVER=x11 "$bench" --benchmark_min_time=0.2 --benchmark_format=csv >"$out/present.csv" \
+        2>"$out/present-stderr.txt" || fail "the present benchmark failed under X11 (present-stderr.txt)"
+    stop_display
+    # name, iterations, real time (ms), ..., label (8: the driver), error_occurred (9), ...,
+    # sent_pixels (12), sent_rects (13)
+    awk -F, 'NR > 1 && ($9 == "true" || $8 != "\"x11\"") { bad = 1 } /WholeFrame/ { whole = $3 } /DirtyFrame/ { dirty = $3; px = $12; rects = $13 }
+        END {
+            if (bad || !whole || !dirty) exit 1
+            printf "the present benchmark under X11: whole frame %.2f ms, dirty frame %.3f ms (%.1f rectangles, %d pixels sent), dirty/whole %.2f\n", whole, dirty, rects, px, dirty / whole
+        }' "$out/present.csv" >"$work/present.txt" || fail "the present benchmark gave no figure under X11: $(cat "$out/present.csv")"
+    say "$(cat "$work/present.txt")"
+}
+present_figure
 
 say "passed in $((SECONDS - started)) s; screenshots in $out"
