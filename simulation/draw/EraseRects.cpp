@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
@@ -36,52 +37,156 @@ void ReturnList(SimWorld& world, EraseRect*& list) {
     }
 }
 
+EraseChain* FindChain(DrawState& s, int64_t due) {
+    for (EraseChain& chain : s.eraseChains)
+        if (chain.due == due) return &chain;
+    return nullptr;
+}
+
+int64_t DueOf(const DrawState& s, const EraseRect* node) { return s.erasePasses + node->count; }
+
+// The chain of a due pass, made (in an empty one when there is one) when it has none.
+EraseChain& ChainFor(DrawState& s, int64_t due) {
+    if (EraseChain* chain = FindChain(s, due)) return *chain;
+    for (EraseChain& chain : s.eraseChains) {
+        if (chain.head) continue;
+        chain = {due};
+        return chain;
+    }
+    return s.eraseChains.emplace_back(EraseChain{due});
+}
+
+// Nodes of the count are all paired with twins (true when there are none).
+bool AllPaired(DrawState& s, int32_t count) {
+    const EraseChain* chain = FindChain(s, s.erasePasses + count);
+    return !chain || chain->unpaired == 0;
+}
+
+// Puts an unpaired node at the head of the erase list and of its chain.
+void Link(DrawState& s, EraseRect* node) {
+    node->prev = nullptr;
+    node->next = s.eraseList;
+    if (node->next) node->next->prev = node;
+    s.eraseList = node;
+    EraseChain& chain = ChainFor(s, DueOf(s, node));
+    node->samePrev = nullptr;
+    node->sameNext = chain.head;
+    if (node->sameNext) node->sameNext->samePrev = node;
+    chain.head = node;
+    ++chain.length;
+    ++chain.unpaired;
+}
+
+// Takes the node out of the erase list and its chain; its twin stays, unpaired.
+void Unlink(DrawState& s, EraseChain& chain, EraseRect* node) {
+    (node->prev ? node->prev->next : s.eraseList) = node->next;
+    if (node->next) node->next->prev = node->prev;
+    (node->samePrev ? node->samePrev->sameNext : chain.head) = node->sameNext;
+    if (node->sameNext) node->sameNext->samePrev = node->samePrev;
+    --chain.length;
+    if (EraseRect* twin = node->twin) {
+        twin->twin = nullptr;
+        ++FindChain(s, DueOf(s, twin))->unpaired;
+    } else {
+        --chain.unpaired;
+    }
+}
+
+void Pair(DrawState& s, EraseRect* a, EraseRect* b) {
+    a->twin = b;
+    b->twin = a;
+    --FindChain(s, DueOf(s, a))->unpaired;
+    --FindChain(s, DueOf(s, b))->unpaired;
+}
+
+bool SameRect(const EraseRect& a, const EraseRect& b) {
+    return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
+}
+
 // Merges the new node with every node of its count that it is cheap to join, walking round the
-// list until a whole round since the last merge found nothing more. The list's length is learnt
-// on the first round, which walks it whole anyway, instead of by counting it beforehand: until
-// the first round ends, a whole round since the last merge cannot have passed.
-void MergeIntoList(SimWorld& world, EraseRect* node) {
+// list until a whole round since the last merge found nothing more. A node of another count never
+// joins, so the walk goes round the node's chain alone and merges the same nodes in the same order.
+// With `taken`, the twins of the nodes merged are gathered.
+void MergeIntoChain(SimWorld& world, EraseRect* node, std::vector<EraseRect*>* taken) {
     DrawState& s = State(world);
-    int32_t remaining = -1;  // nodes in the list, once the first round has walked it
-    int32_t kept = 0;        // nodes the first round left in the list
+    EraseChain* chain = FindChain(s, DueOf(s, node));
+    if (!chain) return;
     int32_t sinceMerge = 0;
     bool merged = false;
-    EraseRect* prev = nullptr;
-    EraseRect* cur = s.eraseList;
-    while (remaining < 0 || (remaining > 0 && sinceMerge < remaining)) {
+    EraseRect* cur = chain->head;
+    while (chain->length > 0 && sinceMerge < chain->length) {
         if (!cur) {
             if (!merged) break;
-            if (remaining < 0) {
-                remaining = kept;
-                if (sinceMerge >= remaining) break;
-            }
-            prev = nullptr;
-            cur = s.eraseList;
+            cur = chain->head;
             continue;
         }
-        EraseRect* next = cur->next;
-        if (cur->count == node->count) {
-            int32_t x1 = std::min(cur->x1, node->x1), y1 = std::min(cur->y1, node->y1);
-            int32_t x2 = std::max(cur->x2, node->x2), y2 = std::max(cur->y2, node->y2);
-            uint32_t joined = EraseRectCost(x1, y1, x2, y2);
-            if (joined <= cur->cost + node->cost + 20u) {
-                (prev ? prev->next : s.eraseList) = next;
-                ReturnNode(world, cur);
-                node->x1 = x1, node->y1 = y1, node->x2 = x2, node->y2 = y2;
-                node->cost = joined;
-                ++s.merges;
-                merged = true;
-                sinceMerge = 0;
-                if (remaining > 0) --remaining;
-                cur = next;
-                continue;
-            }
+        EraseRect* next = cur->sameNext;
+        int32_t x1 = std::min(cur->x1, node->x1), y1 = std::min(cur->y1, node->y1);
+        int32_t x2 = std::max(cur->x2, node->x2), y2 = std::max(cur->y2, node->y2);
+        uint32_t joined = EraseRectCost(x1, y1, x2, y2);
+        if (joined <= cur->cost + node->cost + 20u) {
+            if (taken) taken->push_back(cur->twin);
+            Unlink(s, *chain, cur);
+            ReturnNode(world, cur);
+            node->x1 = x1, node->y1 = y1, node->x2 = x2, node->y2 = y2;
+            node->cost = joined;
+            ++s.merges;
+            merged = true;
+            sinceMerge = 0;
+            cur = next;
+            continue;
         }
-        if (remaining < 0) ++kept;
         ++sinceMerge;
-        prev = cur;
         cur = next;
     }
+}
+
+// The merges of a rectangle whose twin has just been added to a chain holding, node for node, the
+// same rectangles as the rectangle's own: the walk would merge the twins of the nodes the twin's
+// walk merged, into the twin's rectangle.
+void TakeTwinMerges(SimWorld& world, EraseRect* node, const EraseRect& twin) {
+    DrawState& s = State(world);
+    EraseChain* chain = FindChain(s, DueOf(s, node));
+    for (EraseRect* merged : s.twinMerges) {
+        Unlink(s, *chain, merged);
+        ReturnNode(world, merged);
+        ++s.merges;
+    }
+    node->x1 = twin.x1, node->y1 = twin.y1, node->x2 = twin.x2, node->y2 = twin.y2;
+    node->cost = twin.cost;
+}
+
+// Adds the rectangle, cut to the playfield, with the count; null when nothing is left of it. It
+// takes the merges of `mergedTwin` when given, else walks its chain (gathering into `taken` the
+// twins of the nodes it merged, when given).
+EraseRect* AddNode(SimWorld& world, const GKRect& rect, int32_t count, std::vector<EraseRect*>* taken,
+                   const EraseRect* mergedTwin) {
+    DrawState& s = State(world);
+    PlayfieldArea& area = s.playfield;
+    int32_t x = rect.x, y = rect.y, w = rect.w, h = rect.h;
+    if (w < 0) x += w, w = -w;
+    if (h < 0) y += h, h = -h;
+    area.Clip(true);
+    GKRect clip;
+    area.Buffer()->GetClipRect(&clip);
+    area.PopClip();
+    const int32_t x1 = std::max(x, clip.x), y1 = std::max(y, clip.y);
+    const int32_t x2 = std::min(x + w - 1, clip.x + clip.w - 1),
+                  y2 = std::min(y + h - 1, clip.y + clip.h - 1);
+    if (x1 > x2 || y1 > y2) return nullptr;
+    if (!s.pool) init_er_rect(world, kEraseGrowth);  // the twin may have taken the last node
+    EraseRect* node = TakeNode(world);
+    node->x1 = x1, node->y1 = y1, node->x2 = x2, node->y2 = y2;
+    node->count = count;
+    node->cost = EraseRectCost(x1, y1, x2, y2);
+    s.redrawFlag = true;
+    if (mergedTwin) {
+        TakeTwinMerges(world, node, *mergedTwin);
+    } else {
+        MergeIntoChain(world, node, taken);
+    }
+    Link(s, node);
+    return node;
 }
 
 IntPoint Midpoint(IntPoint a, IntPoint b) { return {(a.x + b.x) >> 1, (a.y + b.y) >> 1}; }
@@ -136,41 +241,32 @@ void init_er_rect(SimWorld& world, int32_t n) {
 void FreeEraseRectPool(SimWorld& world) {
     DrawState& s = State(world);
     s.pool = s.eraseList = s.screenCopyList = nullptr;
+    s.eraseChains.clear();
     s.poolBlocks.clear();
 }
 
-void ClearEraseList(SimWorld& world) { ReturnList(world, State(world).eraseList); }
+void ClearEraseList(SimWorld& world) {
+    ReturnList(world, State(world).eraseList);
+    State(world).eraseChains.clear();
+}
 void ClearScreenCopyList(SimWorld& world) { ReturnList(world, State(world).screenCopyList); }
 
 void AddEraseRect(SimWorld& world, const GKRect& rect, int32_t count) {
     DrawState& s = State(world);
-    PlayfieldArea& area = s.playfield;
-    if (!area.Buffer()) return;
+    if (!s.playfield.Buffer()) return;
     if (!s.pool) init_er_rect(world, kEraseGrowth);
     if (count < 1) return;
-    if (count == 1 || count == 2) AddEraseRect(world, rect, count + kEraseTwin);
-    int32_t x = rect.x, y = rect.y, w = rect.w, h = rect.h;
-    if (w < 0) x += w, w = -w;
-    if (h < 0) y += h, h = -h;
-    area.Clip(true);
-    GKRect clip;
-    area.Buffer()->GetClipRect(&clip);
-    area.PopClip();
-    EraseRect* node = TakeNode(world);
-    node->x1 = std::max(x, clip.x);
-    node->y1 = std::max(y, clip.y);
-    node->x2 = std::min(x + w - 1, clip.x + clip.w - 1);
-    node->y2 = std::min(y + h - 1, clip.y + clip.h - 1);
-    node->count = count;
-    if (node->x1 > node->x2 || node->y1 > node->y2) {
-        ReturnNode(world, node);
+    if (count != 1 && count != 2) {
+        AddNode(world, rect, count, nullptr, nullptr);
         return;
     }
-    s.redrawFlag = true;
-    node->cost = EraseRectCost(node->x1, node->y1, node->x2, node->y2);
-    MergeIntoList(world, node);
-    node->next = s.eraseList;
-    s.eraseList = node;
+    // The twin goes first. While every node of both counts is paired, the two chains hold the same
+    // rectangles in the same order, and the rectangle takes its twin's merges instead of walking.
+    const bool mirrored = AllPaired(s, count) && AllPaired(s, count + kEraseTwin);
+    s.twinMerges.clear();
+    EraseRect* twin = AddNode(world, rect, count + kEraseTwin, mirrored ? &s.twinMerges : nullptr, nullptr);
+    EraseRect* node = AddNode(world, rect, count, nullptr, mirrored ? twin : nullptr);
+    if (node && twin && SameRect(*node, *twin)) Pair(s, node, twin);
 }
 
 void InvalidateBox(SimWorld& world, IntPoint position, IntPoint size, int32_t count) {
@@ -215,22 +311,26 @@ bool EraseBackground(SimWorld& world, int64_t wholeFrameArea) {
     const bool fill = dueArea <= wholeFrameArea;
     GKColor oldColour = buffer->SetColor(world.context.levelHeader.background);
     uint32_t oldFill = buffer->SetFlags(GKDrawFill);
-    EraseRect** link = &s.eraseList;
-    while (EraseRect* node = *link) {
+    for (EraseRect* node = s.eraseList; node;) {
+        EraseRect* next = node->next;
         int32_t was = node->count--;
         if (was == 1 || node->count == kEraseTwin) {
             if (was == 1 && fill) {
                 GKRect r{node->x1, node->y1, node->x2 - node->x1 + 1, node->y2 - node->y1 + 1};
                 buffer->DrawRect(&r);
             }
-            *link = node->next;
+            (node->prev ? node->prev->next : s.eraseList) = next;
+            if (next) next->prev = node->prev;
             node->count = was == 1 ? 0 : kEraseTwin;
             node->next = s.screenCopyList;
             s.screenCopyList = node;
-            continue;
         }
-        link = &node->next;
+        node = next;
     }
+    // Every node of the two chains falling due has left; the chains are kept for reuse.
+    for (int64_t due : {s.erasePasses + 1, s.erasePasses + kEraseTwin + 1})
+        if (EraseChain* chain = FindChain(s, due)) *chain = {};
+    ++s.erasePasses;
     if (!oldFill) buffer->ClearFlags(GKDrawFill);
     buffer->SetColor(oldColour);
     return fill;

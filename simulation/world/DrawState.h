@@ -14,12 +14,28 @@ class GKBuffer;
 struct Part;
 
 // One rectangle of the erase or the screen-copy list: inclusive corners in buffer pixels, the
-// cost of restoring it and the frames left until it falls due (64 and up: an unfilled twin).
+// cost of restoring it and the frames left until it falls due (64 and up: an unfilled twin). The
+// links after `count` are the erase list's own (simulation/draw/EraseRects.cpp): the list backwards,
+// the nodes of the same count in list order, and the node of the other count that holds the same
+// rectangle (a rectangle and its twin).
 struct EraseRect {
     EraseRect* next = nullptr;
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     uint32_t cost = 0;
     int32_t count = 0;
+    EraseRect* prev = nullptr;
+    EraseRect* sameNext = nullptr;
+    EraseRect* samePrev = nullptr;
+    EraseRect* twin = nullptr;
+};
+
+// The erase list's nodes of one count, keyed by the pass in which they fall due (the count plus
+// the passes made so far, which change together), so that a merge walks only the nodes it can join.
+struct EraseChain {
+    int64_t due = 0;
+    EraseRect* head = nullptr;
+    int32_t length = 0;
+    int32_t unpaired = 0;  // nodes without a twin of the same rectangle
 };
 
 // The playfield's rectangle on its drawing buffer and a stack of saved clip rectangles.
@@ -66,6 +82,9 @@ struct DrawState {
     EraseRect* pool = nullptr;
     EraseRect* eraseList = nullptr;
     EraseRect* screenCopyList = nullptr;
+    std::vector<EraseChain> eraseChains;  // empty ones are reused
+    int64_t erasePasses = 0;              // EraseBackground passes made
+    std::vector<EraseRect*> twinMerges;   // the rectangles a twin's merges took, for its pair to take
     bool redrawFlag = false;
     int64_t merges = 0;  // erase rectangles merged, for the benchmarks
     PlayfieldArea playfield;

@@ -123,6 +123,50 @@ TEST_F(EraseRectsTest, MergingFollowsTheModelRectangleByRectangle) {
     EXPECT_GT(Sim().draw.merges, 100) << "the walk merged";
 }
 
+// The model's pass: every node counts down; count 1 and the twins reaching 64 leave.
+void ModelPass(std::vector<ModelRect>& list) {
+    std::erase_if(list, [](ModelRect& n) { return n.count-- == 1 || n.count == kEraseTwin; });
+}
+
+// Rectangles with and without twins, twins' counts given directly, and passes in between: the
+// list stays the model's, node for node, whichever way each merge was found.
+TEST_F(EraseRectsTest, MergingWithTwinsAndPassesFollowsTheModel) {
+    std::mt19937 random(4404);
+    std::uniform_int_distribution<int32_t> px(16, 200), py(24, 160), size(1, 40), pick(0, 99);
+    std::vector<ModelRect> model;
+    for (int i = 0; i < 600; ++i) {
+        const int32_t roll = pick(random);
+        if (roll < 3) {
+            EraseBackground(Sim());
+            ClearScreenCopyList(Sim());
+            ModelPass(model);
+        } else {
+            const GKRect r{px(random), py(random), size(random), size(random)};
+            const int32_t c = roll < 50 ? 1 : roll < 80 ? 2 : roll < 90 ? 3 : roll < 95 ? 65 : 66;
+            AddEraseRect(Sim(), r, c);
+            const int32_t x2 = std::min(r.x + r.w - 1, kField.x + kField.w - 1);
+            const int32_t y2 = std::min(r.y + r.h - 1, kField.y + kField.h - 1);
+            const uint32_t cost = EraseRectCost(r.x, r.y, x2, y2);
+            if (c <= 2) ModelAdd(model, {r.x, r.y, x2, y2, c + kEraseTwin, cost});
+            ModelAdd(model, {r.x, r.y, x2, y2, c, cost});
+        }
+        std::vector<ModelRect> listed;
+        for (const EraseRect* n = Sim().draw.eraseList; n; n = n->next)
+            listed.push_back({n->x1, n->y1, n->x2, n->y2, n->count, n->cost});
+        ASSERT_EQ(listed, model) << "after step " << i;
+    }
+    EXPECT_GT(Sim().draw.merges, 200) << "the walk merged";
+}
+
+// A twin taking the pool's last node leaves its rectangle a new block to take from.
+TEST_F(EraseRectsTest, TheTwinMayTakeThePoolsLastNode) {
+    init_er_rect(Sim(), 1);
+    AddEraseRect(Sim(), {100, 100, 10, 10}, 1);
+    EXPECT_EQ(NodesOfCount(Sim().draw.eraseList, 1), 1);
+    EXPECT_EQ(NodesOfCount(Sim().draw.eraseList, 65), 1);
+    EXPECT_EQ(EraseListLength(Sim().draw.pool), kEraseGrowth - 1);
+}
+
 TEST_F(EraseRectsTest, CountOneAndTwoGetAnUnfilledTwin) {
     AddEraseRect(Sim(), {100, 100, 40, 40}, 1);
     AddEraseRect(Sim(), {100, 100, 40, 40}, 1);
