@@ -165,7 +165,10 @@ Part* PickPartAtCursor(SimWorld& world, Part* held) {
         } else if (h == selected) {
             Part* previous = best;
             best = h;
-            if (!CursorInside(world, previous)) world.pickHover = h;
+            // The hover passes to an earlier part the cursor is in only when the cursor has left
+            // the selected part's own outline: over both, the selected part would be the pick but
+            // not the hovered part, and a press on two parts on one spot would take neither.
+            if (!CursorInside(world, previous) || CursorInside(world, h)) world.pickHover = h;
         } else if (!best || PlacedByPuzzle(h)) {
             world.pickHover = h;
             if (!(PlacedByPuzzle(h) && world.context.gameMode != kModeHelpPick && !IsLinkType(selected)))

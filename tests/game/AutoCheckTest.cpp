@@ -102,7 +102,8 @@ protected:
 // Every fixture: one solves; one does not before the move; belted gears close together, each
 // picked and dropped on its own; ropes (the 76 rope is left on its hangers); a shelf the pick
 // cannot reach; a belt's wheels whose drop takes the belt off, which changes the order and
-// shortens the lists; two mirrors on one spot, neither of which a press there picks up.
+// shortens the lists; two mirrors on one spot, where the press on the first takes the second,
+// whose drop the first refuses, so the puzzle is reloaded and run again.
 TEST_F(AutoCheckTest, ChecksEveryPuzzleOfTheRangeAndEndsTheGame) {
     Range(0, 9999);
     EXPECT_EQ(RunGame(), 0);

@@ -4,6 +4,7 @@
 #include "simulation/edit/Picking.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 
@@ -120,6 +121,35 @@ TEST_F(Outlines, PickTopmostRules) {
     for (const Row& r : rows) EXPECT_EQ(PickTopmost(Sim(), r.a, r.b), r.top) << r.name;
     fixedP->type = 57;  // a fixed pipe against a moving part: the pipe still wins
     EXPECT_EQ(PickTopmost(Sim(), fixedP, heavyP), fixedP);
+}
+
+// The part selected over another keeps the hover while the cursor is inside its own outline, so
+// the editor offers it for pick-up; once the cursor is only inside the earlier part (the selected
+// one still picked within its margin), the hover shows that part.
+TEST_F(Outlines, TheSelectedPartKeepsTheHoverWhileTheCursorIsInsideIt) {
+    struct Row {
+        const char* name;
+        int32_t selectedY;
+        Part* (*hover)(Part* first, Part* selected);
+    };
+    const Row rows[] = {
+        {"both on one spot", 100, [](Part*, Part* selected) { return selected; }},
+        {"the cursor inside the earlier part only", 75, [](Part* first, Part*) { return first; }},
+    };
+    for (const Row& r : rows) {
+        FreeAllParts(Sim());
+        Part* first = Place(box, 100, 100);
+        Part* selected = Place(box, 100, r.selectedY);
+        ASSERT_EQ(FirstPart(Sim(), kListMoving), first) << r.name;
+        GKInputState.mouseX = GKInputState.mouseY = 110;
+        Sim().context.selectedPart = nullptr;
+        if (r.selectedY == 100) {
+            EXPECT_EQ(PickPartAtCursor(Sim(), nullptr), selected) << "the later part";
+        }
+        Sim().context.selectedPart = selected;
+        EXPECT_EQ(PickPartAtCursor(Sim(), selected), selected) << r.name;
+        EXPECT_EQ(Sim().pickHover, r.hover(first, selected)) << r.name;
+    }
 }
 
 }  // namespace
