@@ -13,6 +13,7 @@
 #include "game/screens/ProgPartDialog.h"
 #include "platform/headless/TestBackend.h"
 #include "simulation/draw/PartColours.h"
+#include "simulation/parts/PartTypeTable.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/KogAnim.h"
@@ -123,15 +124,21 @@ TEST_F(ProgPartDialogTest, TheChoicesOfTheType) {
     EXPECT_EQ(s.choices[0].firstFrame, 7);
 }
 
-// The shipped table gives every type that has choices its own: each a range inside the type's
-// animation, type 81's a frame among the dialog's three delays.
-TEST_F(ProgPartDialogTest, TheShippedTableGivesEachTypeWithChoicesItsOwn) {
+// The shipped table gives every programmable type its own choices (the number, colour and letter
+// types count theirs without lines): each a range inside the type's animation starting at a frame
+// of its own, type 81's a frame among the dialog's three delays.
+TEST_F(ProgPartDialogTest, TheShippedTableGivesEveryProgrammableTypeItsOwnChoices) {
+    constexpr uint32_t kPlayProgrammable = 0x400;
     ASSERT_NE(GKText::Load(kProgPartsTextBase, "ProgrammableParts.gkt", 0), nullptr);
-    int32_t x = 60;
-    for (int32_t type :
-         {kBag, kCreatureTrap, kTwoLayerScenery, kFirework, kTimedLauncher, kProgBall, kSupplyCarrier}) {
+    int32_t placed = 0;
+    for (int32_t type = 0; type < kPartTypeCount; ++type) {
+        const PartTypeStatic* row = StaticPartTypeRow(type);
+        if (!row || !(row->play & kPlayProgrammable) || type == kGun || type == kColourBlock ||
+            type == kLetterBlock)
+            continue;
         SCOPED_TRACE(type);
-        Part* part = Place(type, x += 60, 100);
+        Part* part = Place(type, 60 + 70 * (placed % 7), 100 + 120 * (placed / 7));
+        ++placed;
         ASSERT_NE(part, nullptr);
         KogAnim* anim = PartAnim(Sim(), type);
         ASSERT_NE(anim, nullptr);
@@ -140,6 +147,7 @@ TEST_F(ProgPartDialogTest, TheShippedTableGivesEachTypeWithChoicesItsOwn) {
         for (int32_t i = 0; i < s.count; ++i) {
             const ProgPartChoice& c = s.choices[i];
             EXPECT_GE(c.count, 1) << i;
+            for (int32_t j = 0; j < i; ++j) EXPECT_NE(s.choices[j].firstFrame, c.firstFrame) << j << " " << i;
             if (type == kTimedLauncher) {
                 EXPECT_EQ(c.value, i) << "the delay shown";
             } else {
@@ -147,6 +155,7 @@ TEST_F(ProgPartDialogTest, TheShippedTableGivesEachTypeWithChoicesItsOwn) {
             }
         }
     }
+    EXPECT_EQ(placed, 11) << "the programmable types of the type table";
 }
 
 // Twenty lines offer the first sixteen; a type without lines gets none, and then OK, the preview
