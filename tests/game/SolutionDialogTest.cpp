@@ -13,6 +13,7 @@
 #include "core/GKFileSource.h"
 #include "core/GKRandom.h"
 #include "core/GKText.h"
+#include "game/EditActions.h"
 #include "game/GameText.h"
 #include "game/GenericBox.h"
 #include "game/HomemadePuzzles.h"
@@ -20,6 +21,7 @@
 #include "game/LevelState.h"
 #include "game/MainWindow.h"
 #include "game/OpenLevel.h"
+#include "game/PartsBin.h"
 #include "game/RunControl.h"
 #include "game/screens/PlayfieldScreens.h"
 #include "game/screens/ProgPartDialog.h"
@@ -28,6 +30,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/headless/TestBackend.h"
+#include "simulation/physics/Links.h"
 #include "simulation/run/Goals.h"
 #include "simulation/run/SimHash.h"
 #include "simulation/run/SolveLookup.h"
@@ -64,6 +67,11 @@ std::string TogglePoint(uint32_t id) {
 std::string At(int32_t x, int32_t y) { return std::to_string(x) + " " + std::to_string(y); }
 std::string Click(const std::string& at) {
     return "move " + at + "\npress left " + at + "\nwait 60\nrelease left " + at + "\nwait 200\n";
+}
+// A press at one point, a move to another and the release there, as the rubber band takes it.
+std::string Drag(const std::string& from, const std::string& to) {
+    return "move " + from + "\nwait 40\npress left " + from + "\nwait 40\nmove " + to +
+           "\nwait 40\nrelease left " + to + "\nwait 200\n";
 }
 // The message box's first button, typed well after it opens.
 const std::string kAnswerOk = "wait 3000\ntext o\nwait 200\n";
@@ -261,9 +269,7 @@ TEST_F(SolutionDialogTest, TheLocationGoalTakesTheDraggedRectangle) {
     const GKRect field = Sim().draw.playfield.Rect();
     const std::string from = std::to_string(field.x + 50) + " " + std::to_string(field.y + 60);
     const std::string to = std::to_string(field.x + 150) + " " + std::to_string(field.y + 120);
-    Edit(p, Click(KindPoint(30023)) + kAnswerOk + "move " + from + "\nwait 40\npress left " + from +
-                "\nwait 40\nmove " + to + "\nwait 40\nrelease left " + to + "\nwait 200\n" +
-                Click(OkPoint()));
+    Edit(p, Click(KindPoint(30023)) + kAnswerOk + Drag(from, to) + Click(OkPoint()));
     PuzzleGoal* row = Row(p);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->w, 100);
@@ -293,20 +299,79 @@ TEST_F(SolutionDialogTest, TheTrialRunSetsTheMinimumTestCount) {
     EXPECT_EQ(GetMinTestsShown(), 0) << "an empty table shows none";
 }
 
-// A puzzle made on the builder's screens (a ball's goal to leave at the bottom set in the goal
-// editor, a marker turned by its handle, the programmable ball's weight set on its slider), saved
-// through the save screen, which opens it again: the playfield writes the file's bytes, and gk
-// runs the file as Run ran it in the builder.
+// A puzzle made on the builder's screens and saved through the save screen, which opens it again:
+// a belt laid from its bin icon round a hamster wheel and a gear, a rope from the bin over a pulley
+// from the seesaw to a basket, a goal of every kind the editor offers, a marker turned by its
+// handle, and the programmable ball made light (it rises) and heavier on its sliders. The
+// playfield writes the file's bytes, the links and goals come back, and gk runs the file as Run
+// ran it in the builder.
 TEST_F(SolutionDialogTest, APuzzleSavedThroughTheScreensOpensAndRunsAlike) {
     HomemadeFolder = dir_ + "/Homemade/";
     ASSERT_TRUE(platform::MakeDirectories(HomemadeFolder));
     ResetHomemadeSave();
-    Part* ball = PlaceTestPart(kRollingBallA, 300, 300);
-    Part* weighed = PlaceTestPart(kProgBall, 120, 200);
-    ASSERT_NE(ball, nullptr);
-    ASSERT_NE(weighed, nullptr);
-    Edit(ball, Click(KindPoint(30020)) + Click(OkPoint()));
-    ASSERT_NE(Row(ball), nullptr);
+    // The script, then frames until it is used up.
+    auto play = [&](const std::string& script) {
+        ASSERT_TRUE(platform::test::LoadInputScript(script)) << script;
+        for (int i = 0; i < 200 && platform::test::InputPending(); ++i) Frames(1);
+        Frames(2);
+    };
+    const SimContext& c = Sim().context;
+    auto on = [&](int32_t x, int32_t y) { return At(x - c.scrollX, y - c.scrollY); };
+    auto centre = [&](const Part* p) { return on(p->x + p->boxW / 2, p->y + p->boxH / 2); };
+    auto anchor = [&](const Part* p, int32_t k) {
+        const IntPoint a = AnchorPoint(p, k);
+        return on(a.x, a.y);
+    };
+    // A new part of the type in the hand from its icon, in the category the letter picks.
+    auto take = [&](const char* letter, int32_t type) {
+        play(std::string("text ") + letter + "\nwait 40\n");
+        PartsBin& bin = PartsBin::Instance();
+        for (int32_t i = 0; i < bin.items.count; ++i) {
+            const PartsBinItem& it = bin.items.data[i];
+            if (it.type != type) continue;
+            bin.ScrollTo(it.y);
+            play(Click(At(bin.left + it.x + it.w / 2, bin.top + it.y - bin.scroll + it.h / 2)));
+            return c.selectedPart && c.selectedPart->type == type ? c.selectedPart : nullptr;
+        }
+        return static_cast<Part*>(nullptr);
+    };
+
+    // A ball knocks the wheel, whose belt turns the gear; a ball drops into the basket, which hangs
+    // on a rope from the seesaw's end over the pulley; two balls leave at the bottom, the
+    // programmable ball at the top.
+    Part* wheel = PlaceTestPart(kCreatureWheel, 100, 240);
+    Part* gear = PlaceTestPart(kLargeGear, 200, 240);
+    PlaceTestPart(kRollingBallA, 120, 180);
+    Part* seesaw = PlaceTestPart(kSeesaw, 300, 200);
+    Part* pulley = PlaceTestPart(kPulley, 400, 64);
+    Part* basket = PlaceTestPart(kBasket, 440, 200);
+    PlaceTestPart(kRollingBallA, 450, 120);
+    Part* low = PlaceTestPart(kRollingBallA, 300, 300);
+    Part* away = PlaceTestPart(kRollingBallA, 540, 300);
+    Part* weighed = PlaceTestPart(kProgBall, 40, 200);
+    for (Part* p : {wheel, gear, seesaw, pulley, basket, low, away, weighed}) ASSERT_NE(p, nullptr);
+    Part* belt = take("g", kBelt);
+    ASSERT_NE(belt, nullptr);
+    play(Click(centre(wheel)) + Click(centre(gear)));
+    ASSERT_EQ(belt->belt->wheelB, gear);
+    Part* rope = take("r", kRopeA);
+    ASSERT_NE(rope, nullptr);
+    RopeLink* link = rope->rope[0];
+    play(Click(anchor(seesaw, 1)) + Click(centre(pulley)) + Click(anchor(basket, 0)));
+    ASSERT_EQ(link->endB, basket);
+    EXPECT_EQ(RopePulleys(link), std::vector<Part*>{pulley});
+    ASSERT_NE(Sim().editAction, kEditActionCarry) << "nothing in the hand";
+
+    // Each kind of goal; the wheel's state goal on its second state (a fixed part's layout has it
+    // second), the basket's rectangle dragged round where it hangs.
+    Edit(weighed, Click(KindPoint(30019)) + Click(OkPoint()));
+    Edit(low, Click(KindPoint(30020)) + Click(OkPoint()));
+    Edit(away, Click(KindPoint(30021)) + Click(OkPoint()));
+    const std::string next = At(kLeft + 175, Top(false) + 246);
+    Edit(wheel, Click(KindPoint(30019)) + Click(next) + Click(OkPoint()));
+    const std::string from = on(basket->x - 120, basket->y - 60), to = on(basket->x + 120, basket->y + 100);
+    Edit(basket, Click(KindPoint(30023)) + kAnswerOk + Drag(from, to) + Click(OkPoint()));
+    for (Part* p : {weighed, low, away, wheel, basket}) ASSERT_NE(Row(p), nullptr) << p->type;
 
     HintSet& hints = Level().hints;
     ASSERT_EQ(hints.Add(420, 120, "drop"), 0);
@@ -317,16 +382,33 @@ TEST_F(SolutionDialogTest, APuzzleSavedThroughTheScreensOpensAndRunsAlike) {
           12);
     EXPECT_EQ(hints.markers[0].orientation, 1);
 
-    // The ball's dialog sits centred, 460 x 330; its weight slider runs from (160, 90), OK at
-    // (330, 274).
+    // The ball's dialog sits centred, 460 x 330; its weight slider runs from (160, 90), its
+    // density slider from (160, 194), OK at (330, 274).
     const int32_t left = (800 - 460) / 2, top = (600 - 330) / 2;
     const int32_t mass = weighed->mass;
     ASSERT_TRUE(platform::test::LoadInputScript("wait 100\n" + Click(At(left + 430, top + 100)) +
+                                                Click(At(left + 170, top + 204)) +
                                                 Click(At(left + 385, top + 294))));
     ProgPartDialogRun(weighed);
     EXPECT_FALSE(platform::test::InputPending());
     const int32_t weight = weighed->mass;
     EXPECT_GT(weight, mass);
+    ASSERT_EQ(weighed->link[0].kind, PartLink::Kind::Properties);
+    EXPECT_EQ(weighed->link[0].properties->density, kProgBallTables[2][0]) << "lighter than the air";
+
+    // What must come back: each goal row by its part's type, the belt's wheels, the rope's way.
+    struct Kept {
+        int32_t type, low, high, x, y, w, h;
+        bool operator==(const Kept&) const = default;
+    };
+    auto kept = [&] {
+        std::vector<Kept> rows;
+        for (const PuzzleGoal& g : Sim().goals.rows)
+            if (g.part) rows.push_back({g.part->type, g.lowState, g.highState, g.x, g.y, g.w, g.h});
+        return rows;
+    };
+    const std::vector<Kept> goals = kept();
+    ASSERT_EQ(goals.size(), 5u);
 
     SaveLoadProcessLogic(kSaveLoadSaveCode, 0);
     Frames(2);
@@ -340,14 +422,21 @@ TEST_F(SolutionDialogTest, APuzzleSavedThroughTheScreensOpensAndRunsAlike) {
     ASSERT_TRUE(platform::ReadWholeFile(path, saved));
     EXPECT_EQ(BuildLevelFile(), saved) << "as opened again";
     EXPECT_EQ(hints.markers[0].orientation, 1);
-    const PuzzleGoal& goal = Sim().goals.rows[0];
-    ASSERT_NE(goal.part, nullptr);
-    EXPECT_EQ(goal.part->type, kRollingBallA);
-    EXPECT_EQ(goal.y, 400);
-    int32_t weighedBalls = 0;
-    for (Part* p : Parts(Sim(), kListFixed | kListMoving))
+    EXPECT_EQ(kept(), goals);
+    int32_t weighedBalls = 0, belts = 0, ropes = 0;
+    for (Part* p : Parts(Sim(), kListFixed | kListMoving)) {
         weighedBalls += p->type == kProgBall && p->mass == weight;
+        belts += p->type == kBelt && p->belt && p->belt->wheelB && p->belt->wheelA->type == kCreatureWheel &&
+                 p->belt->wheelB->type == kLargeGear;
+        if (p->type == kRopeA && p->rope[0] && p->rope[0]->endB) {
+            const std::vector<Part*> way = RopePulleys(p->rope[0]);
+            ropes += p->rope[0]->endA->type == kSeesaw && p->rope[0]->endB->type == kBasket &&
+                     way.size() == 1 && way[0]->type == kPulley;
+        }
+    }
     EXPECT_EQ(weighedBalls, 1) << "the ball's weight kept";
+    EXPECT_EQ(belts, 1);
+    EXPECT_EQ(ropes, 1);
 
     constexpr uint32_t kFrames = 200;
     ASSERT_TRUE(platform::test::LoadInputScript("wait 1000000\nmove 1 1\n"));
@@ -360,8 +449,8 @@ TEST_F(SolutionDialogTest, APuzzleSavedThroughTheScreensOpensAndRunsAlike) {
                   unsigned(Sim().context.runFrameCount), HashMachine(Sim()));
     EXPECT_EQ(std::string(expected, 7), "solved ");
     testing::internal::CaptureStdout();
-    gk::RunTool({"level", "run", path, "--mode", "1", "--limit", std::to_string(kFrames), "--parts",
-                 GK_PARTS_VOLUME});
+    gk::RunTool({"level", "run", path, "--mode", "1", "--limit", std::to_string(kFrames), "--options",
+                 std::to_string(Sim().context.gameOptions), "--parts", GK_PARTS_VOLUME});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
 }
 
