@@ -5,6 +5,7 @@
 #include "core/GKCursor.h"
 #include "core/GKDirectory.h"
 #include "core/GKError.h"
+#include "core/GKErrorText.h"
 #include "core/GKFileSource.h"
 #include "core/GKFormat.h"
 #include "core/GKInputState.h"
@@ -25,5 +26,5 @@ void GKResetCore() {
     GKResetProfile();
     GKClock::Reset();
     GKGlobalRandom = GKRandomAdditive();
-    GKLastError = 0;
+    GKClearLastError();
 }

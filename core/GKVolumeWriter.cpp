@@ -3,6 +3,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "core/GKError.h"
+#include "core/GKErrorText.h"
 #include "core/GKFileBytes.h"
 #include "core/GKString.h"
 #include "platform/Files.h"
@@ -25,14 +27,13 @@ uint32_t Next(uint32_t& state) {
 
 }  // namespace
 
-bool GKCheckVolumeMembers(const std::vector<GKVolumeMember>& members, int16_t version, std::string& error) {
+bool GKCheckVolumeMembers(const std::vector<GKVolumeMember>& members, int16_t version) {
     if (members.empty() || members.size() > 65535) {
-        error = "a volume holds 1 to 65535 members, not " + std::to_string(members.size());
-        return false;
+        return GKFail(GKErrBadFormat,
+                      "a volume holds 1 to 65535 members, not " + std::to_string(members.size()));
     }
     if (version > kVolumeVersion) {
-        error = "volume version " + std::to_string(version) + " is above 2000";
-        return false;
+        return GKFail(GKErrBadFormat, "volume version " + std::to_string(version) + " is above 2000");
     }
     size_t limit = static_cast<size_t>(GKVolumeNameField(version)) - 1;
     std::unordered_map<std::string, std::string> seen;
@@ -40,24 +41,21 @@ bool GKCheckVolumeMembers(const std::vector<GKVolumeMember>& members, int16_t ve
         const std::string& name = member.name;
         if (name.empty() || name.find_first_of("\\/:|") != std::string::npos ||
             name.find('\0') != std::string::npos) {
-            error = "member name \"" + name + "\" must be a plain file name";
-            return false;
+            return GKFail(GKErrBadFormat, "member name \"" + name + "\" must be a plain file name");
         }
         if (name.size() > limit) {
-            error = "member name \"" + name + "\" has " + std::to_string(name.size()) +
-                    " characters; at most " + std::to_string(limit) + " fit";
-            return false;
+            return GKFail(GKErrBadFormat, "member name \"" + name + "\" has " + std::to_string(name.size()) +
+                                              " characters; at most " + std::to_string(limit) + " fit");
         }
         char upper[kVolumeNameBuffer];
         GKVolumeLookupName(name.c_str(), upper);
         auto [at, added] = seen.emplace(upper, name);
         if (!added) {
-            error = "members \"" + at->second + "\" and \"" + name + "\" differ only in case";
-            return false;
+            return GKFail(GKErrBadFormat,
+                          "members \"" + at->second + "\" and \"" + name + "\" differ only in case");
         }
         if (member.data.size() > 0xFFFFFFFFu) {
-            error = "member \"" + name + "\" is larger than 4 GB";
-            return false;
+            return GKFail(GKErrBadFormat, "member \"" + name + "\" is larger than 4 GB");
         }
     }
     return true;
@@ -93,26 +91,24 @@ bool GKChooseVolumeKey(const std::vector<std::string>& names, uint32_t seed, GKV
 }
 
 bool GKBuildVolume(const std::vector<GKVolumeMember>& members, const GKVolumeWriteOptions& options,
-                   std::vector<uint8_t>& out, std::string& error) {
+                   std::vector<uint8_t>& out) {
     out.clear();
-    if (!GKCheckVolumeMembers(members, options.version, error)) return false;
+    if (!GKCheckVolumeMembers(members, options.version)) return false;
     std::vector<std::string> names;
     for (const GKVolumeMember& member : members) names.push_back(member.name);
     GKVolumeKey key = options.key;
     for (uint8_t position : key.positions)
         if (options.useGivenKey && position >= kVolumeNameBuffer) {
-            error = "key positions must be below 24";
-            return false;
+            return GKFail(GKErrBadFormat, "key positions must be below 24");
         }
     std::string first, second;
     if (options.useGivenKey) {
         if (GKFindVolumeCollision(names, key, first, second)) {
-            error = "members \"" + first + "\" and \"" + second + "\" have the same hash under the given key";
-            return false;
+            return GKFail(GKErrBadFormat, "members \"" + first + "\" and \"" + second +
+                                              "\" have the same hash under the given key");
         }
     } else if (!GKChooseVolumeKey(names, options.seed, key)) {
-        error = "no key keeps the member hashes apart";
-        return false;
+        return GKFail(GKErrBadFormat, "no key keeps the member hashes apart");
     }
 
     size_t width = static_cast<size_t>(GKVolumeNameField(options.version));
@@ -120,8 +116,7 @@ bool GKBuildVolume(const std::vector<GKVolumeMember>& members, const GKVolumeWri
     for (const GKVolumeMember& member : members) total += width + 4 + member.data.size();
     uint64_t lastRecord = total - (members.back().data.size() + width + 4);
     if (lastRecord > 0xFFFFFFFFu) {
-        error = "the volume would be larger than its 32-bit offsets allow";
-        return false;
+        return GKFail(GKErrBadFormat, "the volume would be larger than its 32-bit offsets allow");
     }
     out.assign(static_cast<size_t>(total), 0);
     std::memcpy(out.data(), kVolumeMagic, sizeof kVolumeMagic);
@@ -144,12 +139,11 @@ bool GKBuildVolume(const std::vector<GKVolumeMember>& members, const GKVolumeWri
 }
 
 bool GKWriteVolume(const char* path, const std::vector<GKVolumeMember>& members,
-                   const GKVolumeWriteOptions& options, std::string& error) {
+                   const GKVolumeWriteOptions& options) {
     std::vector<uint8_t> bytes;
-    if (!GKBuildVolume(members, options, bytes, error)) return false;
+    if (!GKBuildVolume(members, options, bytes)) return false;
     if (!path || !platform::WriteFileAtomic(path, bytes.data(), bytes.size())) {
-        error = std::string("cannot write ") + (path ? path : "(null)");
-        return false;
+        return GKFail(GKErrWrite, std::string("cannot write ") + (path ? path : "(null)"));
     }
     return true;
 }

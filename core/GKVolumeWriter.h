@@ -22,17 +22,18 @@ struct GKVolumeWriteOptions {
 };
 
 // Checks the member names: present, flat (no '\', '/', ':' or '|'), short enough for the version's
-// name field, unique ignoring case, and between 1 and 65535 of them. False with a message naming
-// the member otherwise.
-bool GKCheckVolumeMembers(const std::vector<GKVolumeMember>& members, int16_t version, std::string& error);
+// name field, unique ignoring case, and between 1 and 65535 of them. False otherwise, with
+// GKErrBadFormat and a text naming the member (GKLastErrorText).
+[[nodiscard]] bool GKCheckVolumeMembers(const std::vector<GKVolumeMember>& members, int16_t version);
 // A key under which every name hashes differently, searched from `seed`. False when none is found.
 bool GKChooseVolumeKey(const std::vector<std::string>& names, uint32_t seed, GKVolumeKey& key);
 // True when two of the names share a hash under `key`; `first` and `second` name them.
 bool GKFindVolumeCollision(const std::vector<std::string>& names, const GKVolumeKey& key, std::string& first,
                            std::string& second);
-// The whole volume in memory: header, entry table in member order, then the member records.
-bool GKBuildVolume(const std::vector<GKVolumeMember>& members, const GKVolumeWriteOptions& options,
-                   std::vector<uint8_t>& out, std::string& error);
-// GKBuildVolume, then an atomic write to `path`.
-bool GKWriteVolume(const char* path, const std::vector<GKVolumeMember>& members,
-                   const GKVolumeWriteOptions& options, std::string& error);
+// The whole volume in memory: header, entry table in member order, then the member records. False,
+// with GKErrBadFormat and its reason, for members or a key it cannot take.
+[[nodiscard]] bool GKBuildVolume(const std::vector<GKVolumeMember>& members,
+                                 const GKVolumeWriteOptions& options, std::vector<uint8_t>& out);
+// GKBuildVolume, then an atomic write to `path` (GKErrWrite when it fails).
+[[nodiscard]] bool GKWriteVolume(const char* path, const std::vector<GKVolumeMember>& members,
+                                 const GKVolumeWriteOptions& options);

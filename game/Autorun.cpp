@@ -5,6 +5,7 @@
 
 #include "core/GKCommandLine.h"
 #include "core/GKError.h"
+#include "core/GKErrorText.h"
 #include "core/GKFileSource.h"
 #include "core/GKInputState.h"
 #include "core/GKRegistry.h"
@@ -383,7 +384,7 @@ bool ShapeWindowToPicture(WindowId window, GKBuffer* buffer) {
     return false;
 }
 
-bool OpenAutorun(std::string& error) {
+bool OpenAutorun() {
     State& s = S();
     s.quit = false;
     // The mouse reaches the hotspots of the buffer it is over.
@@ -395,14 +396,13 @@ bool OpenAutorun(std::string& error) {
 
     s.ui = new GKInterface();
     if (!s.ui->Load("AutoPlay.gki", GKIF_ATORIGIN)) {
-        error = TextOr(kLoadFailed, "The launcher's interface \"AutoPlay.gki\" could not be loaded.");
-        return false;
+        return GKFail(GKLastError,
+                      TextOr(kLoadFailed, "The launcher's interface \"AutoPlay.gki\" could not be loaded."));
     }
     const GKRect bounds = s.ui->bounds;
     if (bounds.w > 0 && bounds.h > 0) s.buffer = new GKWinBuffer(bounds.w, bounds.h, 8, true);
     if (!s.buffer || !s.buffer->Pixels()) {
-        error = TextOr(kBufferFailed, "The launcher's picture could not be made.");
-        return false;
+        return GKFail(GKLastError, TextOr(kBufferFailed, "The launcher's picture could not be made."));
     }
     GKPalette palette;
     if (palette.Load("AutoPlay.pal")) s.buffer->SetColorTable(palette);
@@ -418,8 +418,7 @@ bool OpenAutorun(std::string& error) {
                                       bounds.h);
     GKShowCommand = showCommand;
     if (!s.window) {
-        error = TextOr(kObjectFailed, "The launcher's window could not be made.");
-        return false;
+        return GKFail(GKLastError, TextOr(kObjectFailed, "The launcher's window could not be made."));
     }
     if (GKHotspot* background = GKHotspotFind(kBackground, 0))
         background->messageCallback = &AutorunBackgroundDrag;
@@ -471,10 +470,9 @@ WindowId AutorunWindow() { return S().window; }
 bool RunAutorun() {
     if (!AutorunWanted(GKArgv)) return false;
     if (GKSingleInstance(kGameName) || GKSingleInstance(kLauncherName)) return true;
-    std::string error;
-    if (!OpenAutorun(error)) {
-        GKReportError("Autorun: %s", error.c_str());
-        std::fprintf(stderr, "fanglerators: %s\n", error.c_str());
+    if (!OpenAutorun()) {
+        GKReportError("Autorun: %s", GKLastErrorText().c_str());
+        std::fprintf(stderr, "fanglerators: %s\n", GKLastErrorText().c_str());
         CloseAutorun();
         ExitProcess(2);
     }

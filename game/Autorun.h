@@ -48,9 +48,9 @@ bool ShapeWindowToPicture(platform::WindowId window, GKBuffer* buffer);
 
 // The launcher's parts, which RunAutorun runs in order and tests drive one by one.
 // Mounts the data, loads the texts and the interface into its buffer and opens the window, shown
-// and shaped; false, with the message in `error`, when the interface, its buffer or the window
-// cannot be made.
-bool OpenAutorun(std::string& error);
+// and shaped; false, with the message in GKLastErrorText (GKLastError as the failing step left
+// it), when the interface, its buffer or the window cannot be made.
+[[nodiscard]] bool OpenAutorun();
 // One frame: pump, input, sounds, the mouse pass, drawing and presenting. False once the
 // launcher is to close.
 bool AutorunFrame();

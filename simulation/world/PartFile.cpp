@@ -4,6 +4,7 @@
 
 #include "core/GKBFile.h"
 #include "core/GKError.h"
+#include "core/GKErrorText.h"
 #include "core/GKFormat.h"
 
 namespace {
@@ -28,9 +29,8 @@ private:
     size_t pos_ = 0;
 };
 
-bool Fail(std::string& error, size_t offset, const char* what) {
-    error = GKFormat("offset %zu: %s", offset, what);
-    return false;
+bool Fail(size_t offset, const char* what) {
+    return GKFail(GKErrBadFormat, GKFormat("offset %zu: %s", offset, what));
 }
 
 void PutU16(std::vector<uint8_t>& out, uint16_t v) {
@@ -42,10 +42,9 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
 
 std::string PartFileName(int32_t type) { return GKFormat("Part%d.par", type); }
 
-bool ParsePartChunk(const uint8_t* data, size_t size, int32_t expectType, PartFileContent& out,
-                    std::string& error) {
+bool ParsePartChunk(const uint8_t* data, size_t size, int32_t expectType, PartFileContent& out) {
     ByteReader in(data, size);
-    if (in.Left() < 4 || std::memcmp(in.Here(), "PROP", 4) != 0) return Fail(error, 0, "no PROP tag");
+    if (in.Left() < 4 || std::memcmp(in.Here(), "PROP", 4) != 0) return Fail(0, "no PROP tag");
     in.Skip(4);
     PartFileContent c;
     uint16_t* values[] = {&c.version,    &c.type,         &c.density,       &c.mass,
@@ -53,64 +52,55 @@ bool ParsePartChunk(const uint8_t* data, size_t size, int32_t expectType, PartFi
                           &c.minH,       &c.maxW,         &c.maxH,          &c.imageW,
                           &c.imageH,     &c.variantFlags, &c.frameCount,    &c.pointCount};
     for (uint16_t* v : values)
-        if (!in.U16(*v)) return Fail(error, in.Offset(), "header cut short");
-    if (c.version < 1 || c.version > kPartFileVersion) return Fail(error, 4, "unknown version");
-    if (expectType >= 0 && c.type != expectType) return Fail(error, 6, "property file of another type");
+        if (!in.U16(*v)) return Fail(in.Offset(), "header cut short");
+    if (c.version < 1 || c.version > kPartFileVersion) return Fail(4, "unknown version");
+    if (expectType >= 0 && c.type != expectType) return Fail(6, "property file of another type");
     if (c.pointCount == 0) {
         out = std::move(c);
         return true;
     }
-    if (c.frameCount == 0) return Fail(error, 32, "points without frames");
-    if (c.pointCount % c.frameCount != 0) return Fail(error, 34, "points do not divide into the frames");
+    if (c.frameCount == 0) return Fail(32, "points without frames");
+    if (c.pointCount % c.frameCount != 0) return Fail(34, "points do not divide into the frames");
     const size_t perFrame = c.pointCount / c.frameCount;
     // Each frame is 4 bytes and 6 per point: refuse before allocating what the chunk cannot hold.
     if (in.Left() / 6 < c.pointCount || (in.Left() - 6 * size_t(c.pointCount)) / 4 < c.frameCount)
-        return Fail(error, in.Offset(), "points past the chunk");
+        return Fail(in.Offset(), "points past the chunk");
     c.frames.resize(c.frameCount);
     for (PartFileFrame& frame : c.frames) {
         if (!in.U16(frame.ignored[0]) || !in.U16(frame.ignored[1]))
-            return Fail(error, in.Offset(), "frame cut short");
+            return Fail(in.Offset(), "frame cut short");
         frame.points.reserve(perFrame);
         for (;;) {
-            if (frame.points.size() == perFrame)
-                return Fail(error, in.Offset(), "frame longer than the others");
+            if (frame.points.size() == perFrame) return Fail(in.Offset(), "frame longer than the others");
             PartFilePoint p;
-            if (!in.U16(p.flags) || !in.U16(p.x) || !in.U16(p.y))
-                return Fail(error, in.Offset(), "point cut short");
+            if (!in.U16(p.flags) || !in.U16(p.x) || !in.U16(p.y)) return Fail(in.Offset(), "point cut short");
             frame.points.push_back(p);
             if (p.flags & kPartFileLastPoint) break;
         }
-        if (frame.points.size() != perFrame) return Fail(error, in.Offset(), "frame shorter than the others");
+        if (frame.points.size() != perFrame) return Fail(in.Offset(), "frame shorter than the others");
     }
     out = std::move(c);
     return true;
 }
 
-bool ReadPartFile(const char* name, int32_t expectType, PartFileContent& out, std::string& error) {
+bool ReadPartFile(const char* name, int32_t expectType, PartFileContent& out) {
     GKBFile file(name, "rb");
     if (!file.IsOpen()) {
-        error = GKFormat("%s: cannot open", name);
-        return false;
+        return GKFail(GKErrNotFound, GKFormat("%s: cannot open", name));
     }
     if (!file.FindChunk("PAR:", 0)) {
-        error = GKFormat("%s: no PAR: chunk", name);
-        return false;
+        return GKFail(GKErrBadFormat, GKFormat("%s: no PAR: chunk", name));
     }
     int64_t size = file.ChunkSize();
     if (size < 0 || size > file.Size() - file.Tell()) {
-        error = GKFormat("%s: chunk larger than the file", name);
-        return false;
+        return GKFail(GKErrBadFormat, GKFormat("%s: chunk larger than the file", name));
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     if (file.Read(bytes.data(), bytes.size()) != bytes.size()) {
-        error = GKFormat("%s: chunk cut short", name);
-        return false;
+        return GKFail(GKErrBadFormat, GKFormat("%s: chunk cut short", name));
     }
-    std::string why;
-    if (!ParsePartChunk(bytes.data(), bytes.size(), expectType, out, why)) {
-        error = GKFormat("%s: PAR: %s", name, why.c_str());
-        return false;
-    }
+    if (!ParsePartChunk(bytes.data(), bytes.size(), expectType, out))
+        return GKFail(GKErrBadFormat, GKFormat("%s: PAR: %s", name, GKLastErrorText().c_str()));
     return true;
 }
 

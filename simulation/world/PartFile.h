@@ -39,13 +39,14 @@ struct PartFileContent {
 // "Part%d.par" of a type id.
 std::string PartFileName(int32_t type);
 
-// Reads a "PAR:" chunk's data. False, with `error` naming the offset, for a bad tag, version
-// outside 1..0x149, another type than `expectType` (-1 takes any), points past the chunk or
-// past P, F = 0 with points, or frames whose lengths differ or do not add up to P.
-bool ParsePartChunk(const uint8_t* data, size_t size, int32_t expectType, PartFileContent& out,
-                    std::string& error);
-// Finds "PAR:" in the file and parses it; failures are reported naming the file.
-bool ReadPartFile(const char* name, int32_t expectType, PartFileContent& out, std::string& error);
+// Reads a "PAR:" chunk's data. False, with GKErrBadFormat and a text naming the offset
+// (GKLastErrorText), for a bad tag, version outside 1..0x149, another type than `expectType` (-1
+// takes any), points past the chunk or past P, F = 0 with points, or frames whose lengths differ
+// or do not add up to P.
+[[nodiscard]] bool ParsePartChunk(const uint8_t* data, size_t size, int32_t expectType, PartFileContent& out);
+// Finds "PAR:" in the file and parses it; a failure's text names the file (GKErrNotFound when it
+// does not open).
+[[nodiscard]] bool ReadPartFile(const char* name, int32_t expectType, PartFileContent& out);
 
 // The chunk data: each frame's words become (its point count, 0), its last point alone flagged.
 std::vector<uint8_t> BuildPartChunk(const PartFileContent& content);

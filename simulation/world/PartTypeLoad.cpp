@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/GKError.h"
+#include "core/GKErrorText.h"
 #include "core/GKFormat.h"
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/PartTypeState.h"
@@ -107,10 +108,10 @@ bool LoadPartType(SimWorld& world, int32_t type) {
     world.partAnims[type] = LoadKogAnim(GKFormat("PART%d.gka", type));
     PartTypeState::Invalidate(world, type);
     if (!HasOwnPartRecord(type)) return false;
-    std::string name = PartFileName(type), error;
+    std::string name = PartFileName(type);
     PartFileContent content;
-    if (!ReadPartFile(name.c_str(), type, content, error)) {
-        GKReportError("LoadPartType: %s", error.c_str());
+    if (!ReadPartFile(name.c_str(), type, content)) {
+        GKReportError("LoadPartType: %s", GKLastErrorText().c_str());
         return false;
     }
     ApplyPartFile(world, type, content);

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "core/GKErrorText.h"
 #include "core/GKVolumeWriter.h"
 
 // Small on-disk fixtures for the file tests, made with the library's own writers.
@@ -22,8 +25,7 @@ inline std::vector<uint8_t> VolumeBytes(const std::vector<GKVolumeMember>& membe
     GKVolumeWriteOptions options;
     options.version = version;
     std::vector<uint8_t> out;
-    std::string error;
-    GKBuildVolume(members, options, out, error);
+    EXPECT_TRUE(GKBuildVolume(members, options, out)) << GKLastErrorText();
     return out;
 }
 

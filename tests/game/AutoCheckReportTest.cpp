@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GKErrorText.h"
 #include "core/GKFileSource.h"
 #include "core/GKText.h"
 #include "core/GKVolumeWriter.h"
@@ -55,10 +56,9 @@ TEST_F(AutoCheckPartNameTest, TakesTheNameFieldOfTheTypesEntry) {
 // The shipped table lies only in the part pictures' volume, which nothing has mounted yet.
 TEST_F(AutoCheckPartNameTest, FindsTheTableInThePartPicturesVolume) {
     const std::string line = "0\tBall\tA ball that bounces.\r\n";
-    std::string error;
     ASSERT_TRUE(GKWriteVolume((dir_ + "/InfoParts.gkv").c_str(),
-                              {{"Info.gkt", std::vector<uint8_t>(line.begin(), line.end())}}, {}, error))
-        << error;
+                              {{"Info.gkt", std::vector<uint8_t>(line.begin(), line.end())}}, {}))
+        << GKLastErrorText();
     EXPECT_EQ(AutoCheckPartName(0), "Ball(0)");
 }
 

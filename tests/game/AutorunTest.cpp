@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/GKCommandLine.h"
+#include "core/GKErrorText.h"
 #include "core/GKRegistry.h"
 #include "game/Autorun.h"
 #include "graphics/GKAnim.h"
@@ -96,10 +97,7 @@ protected:
                   1);
     }
 
-    void Open() {
-        std::string error;
-        ASSERT_TRUE(OpenAutorun(error)) << error;
-    }
+    void Open() { ASSERT_TRUE(OpenAutorun()) << GKLastErrorText(); }
 
     // Frames until the scripted input is used up, and two more.
     static bool Frames() {

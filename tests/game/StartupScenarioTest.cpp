@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GKErrorText.h"
 #include "core/GKVolumeWriter.h"
 #include "game/GameMain.h"
 #include "graphics/GKBitmapTableWriter.h"
@@ -169,8 +170,7 @@ protected:
         members.push_back({"kog.pal", {}});
         ASSERT_TRUE(ReadWholeFile(parts + "/kog.pal", members.back().data));
 
-        std::string error;
-        ASSERT_TRUE(GKWriteVolume((dir_ + "/System.gkv").c_str(), members, {}, error)) << error;
+        ASSERT_TRUE(GKWriteVolume((dir_ + "/System.gkv").c_str(), members, {})) << GKLastErrorText();
     }
 
     // Runs GameMain to the process's exit; the exit code, or -1 when GameMain returned.
@@ -341,8 +341,7 @@ TEST_F(StartupScenarioTest, MountsTheConfiguredAndStandardVolumesInOrder) {
                                         "Deutsch.gkv", "Music.gkv", "Sounds.gkv"};
     for (int n = 0; n <= 11; ++n) present.push_back("Override" + std::to_string(n) + ".gkv");
     for (const std::string& name : present) {
-        std::string error;
-        ASSERT_TRUE(GKWriteVolume((dir_ + "/" + name).c_str(), {{"x.txt", {'x'}}}, {}, error)) << error;
+        ASSERT_TRUE(GKWriteVolume((dir_ + "/" + name).c_str(), {{"x.txt", {'x'}}}, {})) << GKLastErrorText();
     }
     GKSetProfileInt("Volumes", "Extra.gkv", 5, nullptr);
     GKSetProfileInt("Volumes", "Missing.gkv", 4, nullptr);

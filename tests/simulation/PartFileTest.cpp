@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "core/GKBFile.h"
+#include "core/GKError.h"
+#include "core/GKErrorText.h"
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartTypeLoad.h"
 #include "simulation/world/PartTypes.h"
@@ -28,8 +30,7 @@ protected:
     }
     bool Load(int32_t type, const std::string& name) {
         PartFileContent c;
-        std::string error;
-        if (!ReadPartFile(name.c_str(), type, c, error)) return false;
+        if (!ReadPartFile(name.c_str(), type, c)) return false;
         ApplyPartFile(Sim(), type, c);
         return true;
     }
@@ -47,8 +48,7 @@ TEST_F(PartFiles, WriterAndReaderRoundTrip) {
     std::string name = dir + "/round.par";
     ASSERT_TRUE(WritePartFile(name.c_str(), c));
     PartFileContent back;
-    std::string error;
-    ASSERT_TRUE(ReadPartFile(name.c_str(), 5, back, error)) << error;
+    ASSERT_TRUE(ReadPartFile(name.c_str(), 5, back)) << GKLastErrorText();
     EXPECT_EQ(BuildPartChunk(back), BuildPartChunk(c));
     // Each frame's words are (point count, 0) and only its last point has the end flag.
     std::vector<uint8_t> bytes = BuildPartChunk(c);
@@ -104,9 +104,9 @@ TEST_F(PartFiles, UnequalFramesAreRefusedBeforeAllocating) {
     c.frames[1].points.push_back(c.frames[1].points.back());
     std::vector<uint8_t> bytes = BuildPartChunk(c);
     PartFileContent out;
-    std::string error;
-    EXPECT_FALSE(ParsePartChunk(bytes.data(), bytes.size(), 5, out, error));
-    EXPECT_NE(error.find("shorter"), std::string::npos) << error;
+    EXPECT_FALSE(ParsePartChunk(bytes.data(), bytes.size(), 5, out));
+    EXPECT_EQ(GKLastError, GKErrBadFormat);
+    EXPECT_NE(GKLastErrorText().find("shorter"), std::string::npos) << GKLastErrorText();
 }
 
 TEST_F(PartFiles, AcceptedFields) {

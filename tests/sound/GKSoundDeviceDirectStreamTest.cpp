@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/GKError.h"
+#include "core/GKErrorText.h"
 #include "core/GKFileBytes.h"
 #include "core/GKFileSource.h"
 #include "core/GKMemory.h"
@@ -303,8 +304,7 @@ TEST_F(DirectStreamTest, AVolumeMemberIsStreamedInPlace) {
     auto wave = wavefixture::Sine16(2, 22050, 6000, 440);
     std::vector<GKVolumeMember> members = {{"sx_0999.wav", std::vector<uint8_t>(100, 7)},
                                            {"sx_1010.wav", wave}};
-    std::string error;
-    ASSERT_TRUE(GKWriteVolume("Music.gkv", members, GKVolumeWriteOptions(), error)) << error;
+    ASSERT_TRUE(GKWriteVolume("Music.gkv", members, GKVolumeWriteOptions())) << GKLastErrorText();
     ASSERT_TRUE(GKAddSource((dir + "/Music.gkv").c_str(), 0));
     GKSoundHandle h = GKSoundPlay(1010, 0, GKSoundLoop, 0, -1, 0);
     ASSERT_NE(h, 0u);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GKErrorText.h"
 #include "core/GKFileBytes.h"
 #include "sound/GKSoundWave.h"
 #include "tests/tools/GkToolTest.h"
@@ -64,9 +65,8 @@ TEST_F(GkWave, SynthCompressDecompressRoundTrip) {
 
 TEST_F(GkWave, SynthIsDeterministicAndChecksItsDescription) {
     gk::PcmWave a, b;
-    std::string error;
-    ASSERT_TRUE(gk::SynthesiseWave(kEffect, a, error)) << error;
-    ASSERT_TRUE(gk::SynthesiseWave(kEffect, b, error));
+    ASSERT_TRUE(gk::SynthesiseWave(kEffect, a)) << GKLastErrorText();
+    ASSERT_TRUE(gk::SynthesiseWave(kEffect, b));
     EXPECT_EQ(a.data, b.data);
     struct Bad {
         const char* spec;
@@ -82,8 +82,9 @@ TEST_F(GkWave, SynthIsDeterministicAndChecksItsDescription) {
     };
     for (const Bad& c : bad) {
         gk::PcmWave w;
-        EXPECT_FALSE(gk::SynthesiseWave(c.spec, w, error)) << c.spec;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.spec << ": " << error;
+        EXPECT_FALSE(gk::SynthesiseWave(c.spec, w)) << c.spec;
+        EXPECT_NE(GKLastErrorText().find(c.message), std::string::npos)
+            << c.spec << ": " << GKLastErrorText();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GKErrorText.h"
 #include "core/GKFileSource.h"
 #include "core/GKFormat.h"
 #include "core/GKPath.h"
@@ -276,9 +277,8 @@ int Build(const std::string& sourcePath, const std::string& outPath) {
 // why: that it cannot be opened, or what is wrong inside.
 bool Read(const std::string& path, int32_t expectType, PartFileContent& c) {
     if (!gk::Readable(path)) return false;
-    std::string error;
-    if (ReadPartFile(path.c_str(), expectType, c, error)) return true;
-    gk::ToolError(path, error);
+    if (ReadPartFile(path.c_str(), expectType, c)) return true;
+    gk::ToolError(path, GKLastErrorText());
     return false;
 }
 

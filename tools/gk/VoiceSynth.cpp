@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 
+#include "core/GKErrorText.h"
 #include "platform/ToolProcess.h"
 #include "sound/GKSoundWave.h"
 #include "tools/gk/Command.h"
@@ -54,14 +55,16 @@ bool MonoSamples(const PcmWave& wave, std::vector<int16_t>& mono) {
 
 bool FinishLine(const SpeechJob& job, const std::string& raw) {
     PcmWave wave;
-    std::string error;
     std::vector<int16_t> mono;
-    if (!ReadAnyWave(raw, wave, error) || !MonoSamples(wave, mono)) {
+    const bool read = ReadAnyWave(raw, wave);
+    if (!read || !MonoSamples(wave, mono)) {
         std::filesystem::remove(raw);
-        return ToolError(job.out, "espeak-ng wrote no usable wave: " + error) == 0;
+        return ToolError(job.out, "espeak-ng wrote no usable wave: " +
+                                      (read ? std::string() : GKLastErrorText())) == 0;
     }
     std::filesystem::remove(raw);
-    if (!WriteBytes(job.out, ShippedLine(mono, kShippedRate), error)) return ToolError(job.out, error) == 0;
+    if (!WriteBytes(job.out, ShippedLine(mono, kShippedRate)))
+        return ToolError(job.out, GKLastErrorText()) == 0;
     return true;
 }
 

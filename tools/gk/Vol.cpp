@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GKErrorText.h"
 #include "core/GKFile.h"
 #include "core/GKString.h"
 #include "core/GKVolumeWriter.h"
@@ -103,8 +104,7 @@ int Pack(const PackOptions& o) {
             return gk::ToolError(o.out, "--key wants four positions below 24, a ':' and 24 weights");
         options.useGivenKey = true;
     }
-    std::string error;
-    if (!GKWriteVolume(o.out.c_str(), members, options, error)) return gk::ToolError(o.out, error);
+    if (!GKWriteVolume(o.out.c_str(), members, options)) return gk::ToolError(o.out, GKLastErrorText());
     return 0;
 }
 

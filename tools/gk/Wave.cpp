@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/GKErrorText.h"
 #include "core/GKMemory.h"
 #include "platform/Files.h"
 #include "sound/GKSoundDeviceWaveVoice.h"
@@ -28,8 +29,7 @@ int Info(const std::string& path) {
     if (!ReadInput(path, bytes)) return 1;
     const GKWaveKind kind = GKWaveKindOf(bytes.data(), bytes.size());
     PcmWave wave;
-    std::string error;
-    if (!ParseAnyWave(bytes, wave, error)) return ToolError(path, error);
+    if (!ParseAnyWave(bytes, wave)) return ToolError(path, GKLastErrorText());
     uint8_t* image = GKSound::ReadWaveImage(bytes.data(), bytes.size(), false);
     const bool canonical = image != nullptr;
     GKFree(image);
@@ -44,21 +44,19 @@ int Info(const std::string& path) {
 
 int Normalise(const std::string& in, const std::string& out) {
     PcmWave wave;
-    std::string error;
-    if (!ReadAnyWave(in, wave, error)) return ToolError(in, error);
-    if (!WriteBytes(out, CanonicalImage(wave), error)) return ToolError(out, error);
+    if (!ReadAnyWave(in, wave)) return ToolError(in, GKLastErrorText());
+    if (!WriteBytes(out, CanonicalImage(wave))) return ToolError(out, GKLastErrorText());
     return 0;
 }
 
 int Compress(const std::string& in, const std::string& out) {
     PcmWave wave;
-    std::string error;
-    if (!ReadAnyWave(in, wave, error)) return ToolError(in, error);
+    if (!ReadAnyWave(in, wave)) return ToolError(in, GKLastErrorText());
     std::vector<uint8_t> image = CanonicalImage(wave);
     size_t size = 0;
     uint8_t* packed = GKSound::Compress(image.data(), image.size(), &size);
     if (!packed) return ToolError(in, "cannot be compressed");
-    if (!WriteBytes(out, Take(packed, size), error)) return ToolError(out, error);
+    if (!WriteBytes(out, Take(packed, size))) return ToolError(out, GKLastErrorText());
     return 0;
 }
 
@@ -68,9 +66,8 @@ int Decompress(const std::string& in, const std::string& out) {
     if (GKWaveKindOf(bytes.data(), bytes.size()) != GKWaveKind::Compressed)
         return ToolError(in, "not a GKW1 file");
     PcmWave wave;
-    std::string error;
-    if (!ParseAnyWave(bytes, wave, error)) return ToolError(in, error);
-    if (!WriteBytes(out, CanonicalImage(wave), error)) return ToolError(out, error);
+    if (!ParseAnyWave(bytes, wave)) return ToolError(in, GKLastErrorText());
+    if (!WriteBytes(out, CanonicalImage(wave))) return ToolError(out, GKLastErrorText());
     return 0;
 }
 
@@ -78,9 +75,8 @@ int Synth(const std::string& specPath, const std::string& out, bool compressed) 
     std::vector<uint8_t> text;
     if (!ReadInput(specPath, text)) return 1;
     PcmWave wave;
-    std::string error;
-    if (!SynthesiseWave(std::string(text.begin(), text.end()), wave, error))
-        return ToolError(specPath, error);
+    if (!SynthesiseWave(std::string(text.begin(), text.end()), wave))
+        return ToolError(specPath, GKLastErrorText());
     std::vector<uint8_t> image = CanonicalImage(wave);
     if (compressed) {
         size_t size = 0;
@@ -88,7 +84,7 @@ int Synth(const std::string& specPath, const std::string& out, bool compressed) 
         if (!packed) return ToolError(specPath, "cannot be compressed");
         image = Take(packed, size);
     }
-    if (!WriteBytes(out, image, error)) return ToolError(out, error);
+    if (!WriteBytes(out, image)) return ToolError(out, GKLastErrorText());
     return 0;
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/GKError.h"
+#include "core/GKErrorText.h"
 #include "core/GKFileBytes.h"
 #include "core/GKMemory.h"
 #include "platform/Files.h"
@@ -14,11 +16,6 @@ namespace {
 
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
-
-bool Fail(std::string& error, const std::string& message) {
-    error = message;
-    return false;
-}
 
 // One sample of `bits` bits (integer) or 32-bit float, as 16-bit.
 int16_t To16(const uint8_t* p, uint16_t bits, bool isFloat) {
@@ -40,10 +37,10 @@ int16_t To16(const uint8_t* p, uint16_t bits, bool isFloat) {
 
 }  // namespace
 
-bool ParseAnyWave(const std::vector<uint8_t>& bytes, PcmWave& wave, std::string& error) {
+bool ParseAnyWave(const std::vector<uint8_t>& bytes, PcmWave& wave) {
     if (GKWaveKindOf(bytes.data(), bytes.size()) == GKWaveKind::Compressed) {
         uint8_t* image = GKSound::ReadWaveImage(bytes.data(), bytes.size(), false);
-        if (!image) return Fail(error, "not a valid GKW1 compressed wave");
+        if (!image) return GKFail(GKErrBadFormat, "not a valid GKW1 compressed wave");
         GKWaveHeader h;
         GKWaveReadHeader(image, kWaveHeaderSize, h);
         wave.channels = h.channels;
@@ -55,7 +52,7 @@ bool ParseAnyWave(const std::vector<uint8_t>& bytes, PcmWave& wave, std::string&
     }
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
-        return Fail(error, "not a RIFF/WAVE file");
+        return GKFail(GKErrBadFormat, "not a RIFF/WAVE file");
     const uint8_t* fmt = nullptr;
     uint32_t fmtSize = 0;
     const uint8_t* data = nullptr;
@@ -65,7 +62,7 @@ bool ParseAnyWave(const std::vector<uint8_t>& bytes, PcmWave& wave, std::string&
         const size_t room = bytes.size() - at - 8;
         const uint8_t* body = &bytes[at + 8];
         if (std::memcmp(&bytes[at], "fmt ", 4) == 0) {
-            if (size > room) return Fail(error, "format chunk past the end of the file");
+            if (size > room) return GKFail(GKErrBadFormat, "format chunk past the end of the file");
             fmt = body;
             fmtSize = size;
         } else if (std::memcmp(&bytes[at], "data", 4) == 0) {
@@ -76,19 +73,21 @@ bool ParseAnyWave(const std::vector<uint8_t>& bytes, PcmWave& wave, std::string&
         if (size > room) break;
         at += 8 + size_t(size) + (size & 1);
     }
-    if (!fmt || fmtSize < 16) return Fail(error, "no format chunk");
-    if (!data) return Fail(error, "no data chunk");
+    if (!fmt || fmtSize < 16) return GKFail(GKErrBadFormat, "no format chunk");
+    if (!data) return GKFail(GKErrBadFormat, "no data chunk");
     uint16_t tag = GKGetU16(fmt);
     const uint16_t channels = GKGetU16(fmt + 2);
     const uint32_t rate = GKGetU32(fmt + 4);
     const uint16_t bits = GKGetU16(fmt + 14);
     if (tag == kFormatExtensible && fmtSize >= 26) tag = GKGetU16(fmt + 24);
     const bool isFloat = tag == kFormatFloat;
-    if (tag != kWaveFormatPcm && !isFloat) return Fail(error, "not PCM (format " + std::to_string(tag) + ")");
-    if (channels != 1 && channels != 2) return Fail(error, "only mono and stereo waves are handled");
-    if (rate == 0 || rate > 200000) return Fail(error, "bad sample rate");
+    if (tag != kWaveFormatPcm && !isFloat)
+        return GKFail(GKErrBadFormat, "not PCM (format " + std::to_string(tag) + ")");
+    if (channels != 1 && channels != 2)
+        return GKFail(GKErrBadFormat, "only mono and stereo waves are handled");
+    if (rate == 0 || rate > 200000) return GKFail(GKErrBadFormat, "bad sample rate");
     if (isFloat ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
-        return Fail(error, "unsupported bits per sample " + std::to_string(bits));
+        return GKFail(GKErrBadFormat, "unsupported bits per sample " + std::to_string(bits));
     wave.channels = channels;
     wave.rate = rate;
     const uint32_t frameBytes = uint32_t(channels) * bits / 8;
@@ -105,10 +104,10 @@ bool ParseAnyWave(const std::vector<uint8_t>& bytes, PcmWave& wave, std::string&
     return true;
 }
 
-bool ReadAnyWave(const std::string& path, PcmWave& wave, std::string& error) {
+bool ReadAnyWave(const std::string& path, PcmWave& wave) {
     std::vector<uint8_t> bytes;
-    if (!platform::ReadWholeFile(path, bytes)) return Fail(error, "cannot read the file");
-    return ParseAnyWave(bytes, wave, error);
+    if (!platform::ReadWholeFile(path, bytes)) return GKFail(GKErrNotFound, "cannot read the file");
+    return ParseAnyWave(bytes, wave);
 }
 
 std::vector<uint8_t> CanonicalImage(const PcmWave& wave) {
@@ -119,9 +118,9 @@ std::vector<uint8_t> CanonicalImage(const PcmWave& wave) {
     return out;
 }
 
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (platform::WriteFileAtomic(path, bytes.data(), bytes.size())) return true;
-    return Fail(error, "cannot write the file");
+    return GKFail(GKErrWrite, "cannot write the file");
 }
 
 }  // namespace gk

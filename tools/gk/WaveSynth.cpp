@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "core/GKError.h"
+#include "core/GKErrorText.h"
 #include "core/GKFileBytes.h"
 
 namespace gk {
@@ -50,25 +52,22 @@ double Oscillator(Shape shape, double phase) {  // phase in cycles, 0..1
     }
 }
 
-bool Number(const json& j, const char* key, double& out, double low, double high, std::string& error,
-            const std::string& where) {
+bool Number(const json& j, const char* key, double& out, double low, double high, const std::string& where) {
     if (!j.contains(key)) return true;
     if (!j[key].is_number()) {
-        error = where + ": \"" + key + "\" is not a number";
-        return false;
+        return GKFail(GKErrBadFormat, where + ": \"" + key + "\" is not a number");
     }
     out = j[key].get<double>();
     if (!(out >= low && out <= high)) {
-        error =
-            where + ": \"" + key + "\" must lie in " + std::to_string(low) + " .. " + std::to_string(high);
-        return false;
+        return GKFail(GKErrBadFormat, where + ": \"" + key + "\" must lie in " + std::to_string(low) +
+                                          " .. " + std::to_string(high));
     }
     return true;
 }
 
-bool ReadPart(const json& j, size_t n, Part& p, std::string& error) {
+bool ReadPart(const json& j, size_t n, Part& p) {
     const std::string where = "part " + std::to_string(n + 1);
-    if (!j.is_object()) return error = where + ": not an object", false;
+    if (!j.is_object()) return GKFail(GKErrBadFormat, where + ": not an object");
     const std::string kind = j.value("kind", std::string("tone"));
     if (kind == "noise") {
         p.shape = Shape::Noise;
@@ -83,23 +82,18 @@ bool ReadPart(const json& j, size_t n, Part& p, std::string& error) {
         else if (shape == "triangle")
             p.shape = Shape::Triangle;
         else
-            return error = where + ": unknown shape \"" + shape + "\"", false;
+            return GKFail(GKErrBadFormat, where + ": unknown shape \"" + shape + "\"");
     } else {
-        return error = where + ": unknown kind \"" + kind + "\"", false;
+        return GKFail(GKErrBadFormat, where + ": unknown kind \"" + kind + "\"");
     }
     const double top = 100000;
-    if (!Number(j, "frequency", p.frequency, 1, 20000, error, where)) return false;
+    if (!Number(j, "frequency", p.frequency, 1, 20000, where)) return false;
     p.to = p.frequency;
-    return Number(j, "to", p.to, 1, 20000, error, where) &&
-           Number(j, "start", p.start, 0, 600, error, where) &&
-           Number(j, "length", p.length, 0.001, 600, error, where) &&
-           Number(j, "level", p.level, 0, 1, error, where) &&
-           Number(j, "attack", p.attack, 0, 600, error, where) &&
-           Number(j, "decay", p.decay, 0, 600, error, where) &&
-           Number(j, "sustain", p.sustain, 0, 1, error, where) &&
-           Number(j, "release", p.release, 0, 600, error, where) &&
-           Number(j, "pan", p.pan, -1, 1, error, where) &&
-           Number(j, "cutoff", p.cutoff, 0, top, error, where);
+    return Number(j, "to", p.to, 1, 20000, where) && Number(j, "start", p.start, 0, 600, where) &&
+           Number(j, "length", p.length, 0.001, 600, where) && Number(j, "level", p.level, 0, 1, where) &&
+           Number(j, "attack", p.attack, 0, 600, where) && Number(j, "decay", p.decay, 0, 600, where) &&
+           Number(j, "sustain", p.sustain, 0, 1, where) && Number(j, "release", p.release, 0, 600, where) &&
+           Number(j, "pan", p.pan, -1, 1, where) && Number(j, "cutoff", p.cutoff, 0, top, where);
 }
 
 // A small deterministic noise source.
@@ -113,23 +107,22 @@ struct Noise {
 
 }  // namespace
 
-bool SynthesiseWave(const std::string& description, PcmWave& wave, std::string& error) {
+bool SynthesiseWave(const std::string& description, PcmWave& wave) {
     json spec = json::parse(description, nullptr, false);
-    if (spec.is_discarded() || !spec.is_object()) return error = "not a JSON object", false;
+    if (spec.is_discarded() || !spec.is_object()) return GKFail(GKErrBadFormat, "not a JSON object");
     double rate = 22050, bits = 16, channels = 1, length = 0, seed = 1;
-    if (!Number(spec, "rate", rate, 4000, 96000, error, "sound") ||
-        !Number(spec, "bits", bits, 8, 16, error, "sound") ||
-        !Number(spec, "channels", channels, 1, 2, error, "sound") ||
-        !Number(spec, "length", length, 0, 600, error, "sound") ||
-        !Number(spec, "seed", seed, 0, 4294967295.0, error, "sound"))
+    if (!Number(spec, "rate", rate, 4000, 96000, "sound") || !Number(spec, "bits", bits, 8, 16, "sound") ||
+        !Number(spec, "channels", channels, 1, 2, "sound") ||
+        !Number(spec, "length", length, 0, 600, "sound") ||
+        !Number(spec, "seed", seed, 0, 4294967295.0, "sound"))
         return false;
-    if (bits != 8 && bits != 16) return error = "sound: \"bits\" must be 8 or 16", false;
+    if (bits != 8 && bits != 16) return GKFail(GKErrBadFormat, "sound: \"bits\" must be 8 or 16");
     if (!spec.contains("parts") || !spec["parts"].is_array() || spec["parts"].empty())
-        return error = "sound: \"parts\" must be a list of parts", false;
+        return GKFail(GKErrBadFormat, "sound: \"parts\" must be a list of parts");
     std::vector<Part> parts;
     for (size_t i = 0; i < spec["parts"].size(); ++i) {
         Part p;
-        if (!ReadPart(spec["parts"][i], i, p, error)) return false;
+        if (!ReadPart(spec["parts"][i], i, p)) return false;
         parts.push_back(p);
         if (!spec.contains("length")) length = std::max(length, p.start + p.length);
     }

@@ -17,7 +17,7 @@
 // The same description always gives the same bytes.
 namespace gk {
 
-// False with a message naming what is wrong.
-bool SynthesiseWave(const std::string& description, PcmWave& wave, std::string& error);
+// False with GKErrBadFormat and a message naming what is wrong (GKLastErrorText).
+[[nodiscard]] bool SynthesiseWave(const std::string& description, PcmWave& wave);
 
 }  // namespace gk
