@@ -5,7 +5,6 @@
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/PartTypeState.h"
-#include "simulation/parts/Punches.h"
 #include "simulation/physics/AreaQueries.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PartBounds.h"

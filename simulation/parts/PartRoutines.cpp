@@ -12,6 +12,7 @@
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
+#include "sound/GKSoundDevice.h"
 
 namespace {
 
@@ -112,13 +113,48 @@ int32_t ContactEdgeOn(SimWorld& world, const Part* part, const Part* mover) {
     return IsMirrored(part) ? MirrorMappedEdge(e, PartType(world, part->type).pointsPerFrame) : e;
 }
 
-void RefreshTurnedPart(SimWorld& world, Part* part) {
-    part->startFrame = part->frame;
+namespace {
+
+// The end of every flip: the shape, bounds and redraw marks of the part and what is joined to it.
+void Reshape(SimWorld& world, Part* part) {
     PartType(world, part->type).RefreshShape(world, part);
     UpdateBounds(world, part);
     InvalidatePart(world, part, 3);
     UpdateAttachments(world, part, 2);
 }
+
+}  // namespace
+
+void RefreshTurnedPart(SimWorld& world, Part* part) {
+    part->startFrame = part->frame;
+    Reshape(world, part);
+}
+
+void MirrorFlipAndBounds(SimWorld& world, Part* part, int32_t code) {
+    if (code != 0) part->shapeFlags ^= kShapeMirrorX;
+    Reshape(world, part);
+}
+
+void MirrorFlipBounded(SimWorld& world, Part* part, int32_t code) {
+    if (code != 0) part->shapeFlags ^= kShapeMirrorX;
+    PartType(world, part->type).RefreshShape(world, part);
+    UpdateBounds(world, part);
+    InvalidateAttachments(world, part, 3);
+    InvalidatePart(world, part, 3);
+    UpdateAttachments(world, part, 2);
+}
+
+int32_t NextLooping(SimWorld& world, int32_t type, int32_t frame, int32_t loop) {
+    return frame + 1 >= KeyFrameCount(world, type) ? loop : frame + 1;
+}
+
+void SetFrame(SimWorld& world, Part* p, int32_t frame) {
+    if (p->frame == frame) return;
+    p->frame = frame;
+    UpdateBounds(world, p);
+}
+
+void PlayPartSound(uint32_t id) { GKSoundPlay(id, 0, 0, 0, -1, 0); }
 
 Part* SpawnPartAt(SimWorld& world, int32_t type, int32_t x, int32_t y) {
     Part* part = CreateOrReusePart(world, type);

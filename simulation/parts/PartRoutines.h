@@ -75,6 +75,18 @@ void HidePart(SimWorld& world, Part* part);
 // After a turn that chose a new frame: the frame becomes the start, the shape and bounds follow it,
 // and the part and what is attached to it are redrawn.
 void RefreshTurnedPart(SimWorld& world, Part* part);
+// Any non-zero code mirrors left-right; then the shape, bounds and redraw marks of the part and
+// what is joined to it.
+void MirrorFlipAndBounds(SimWorld& world, Part* part, int32_t code);
+// The same, with what is joined to the part also invalidated before the part's own marks.
+void MirrorFlipBounded(SimWorld& world, Part* part, int32_t code);
+
+// The frame after `frame`, back to `loop` past the type's last frame.
+int32_t NextLooping(SimWorld& world, int32_t type, int32_t frame, int32_t loop);
+// Shows the frame and takes its bounds; nothing when the part shows it already.
+void SetFrame(SimWorld& world, Part* part, int32_t frame);
+// Plays a part's sound once, as every part sound without a place of its own plays.
+void PlayPartSound(uint32_t id);
 
 // A part made during the run: a reused hidden one of the type or a new one, marked made in the
 // run and put in the list its type belongs to (moving parts in the moving list). Null when the pool is used

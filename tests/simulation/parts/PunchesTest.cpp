@@ -1,13 +1,16 @@
-#include "simulation/parts/Punches.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "simulation/parts/FireParts.h"
+#include "simulation/parts/Looks.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeState.h"
+#include "simulation/parts/Pushers.h"
+#include "simulation/parts/SmallCreatures.h"
+#include "simulation/parts/Triggers.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartLists.h"

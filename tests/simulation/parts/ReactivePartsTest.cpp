@@ -1,5 +1,3 @@
-#include "simulation/parts/ReactiveParts.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +13,10 @@
 #include "graphics/GKColor.h"
 #include "graphics/GKFont.h"
 #include "simulation/draw/PartDraw.h"
+#include "simulation/parts/FireParts.h"
+#include "simulation/parts/Pushers.h"
+#include "simulation/parts/SmallCreatures.h"
+#include "simulation/parts/Triggers.h"
 #include "simulation/world/KogAnim.h"
 
 #include "simulation/parts/BeltWheels.h"

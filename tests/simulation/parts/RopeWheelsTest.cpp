@@ -6,8 +6,6 @@
 
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/Gears.h"
-#include "simulation/parts/ReactiveParts.h"
-#include "simulation/parts/SmallTypes.h"
 #include "simulation/physics/Links.h"
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartLists.h"

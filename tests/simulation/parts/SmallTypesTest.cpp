@@ -1,5 +1,3 @@
-#include "simulation/parts/SmallTypes.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +7,12 @@
 #include <vector>
 
 #include "simulation/parts/BeltWheels.h"
+#include "simulation/parts/FireParts.h"
 #include "simulation/parts/HostParts.h"
+#include "simulation/parts/Looks.h"
 #include "simulation/parts/PartRoutines.h"
-#include "simulation/parts/ReactiveParts.h"
+#include "simulation/parts/Pushers.h"
+#include "simulation/parts/Triggers.h"
 #include "simulation/physics/Motion.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/run/MachineRun.h"
