@@ -24,6 +24,7 @@
 #include "simulation/edit/EditHandles.h"
 #include "simulation/edit/EditorDraw.h"
 #include "simulation/edit/InputRelease.h"
+#include "simulation/edit/Picking.h"
 #include "simulation/world/SimWorld.h"
 #include "ui/GKFocus.h"
 
@@ -237,7 +238,7 @@ void HintSet::DrawCurrentMarker() {
 
 int32_t HintSet::HitTest() {
     HintMarker* m = Current();
-    if (!m || !Sim().draw.playfield.ContainsMouse()) return 0;
+    if (!m || !CursorOverPlayfield(Sim())) return 0;
     const GKRect a = Area(m->hotspot);
     const int32_t hx = a.x, hy = a.y, w = a.w, h = a.h;
     const int32_t mx = GKInputState.mouseX, my = GKInputState.mouseY;
@@ -329,7 +330,7 @@ void HintSet::PlaceInteractively(bool warpMouse) {
         Sim().draw.playfield.Clip(false);
         if (CurrentLoop) CurrentLoop->Pump(kPlacingRate);
         UpdateVoiceQueue();
-        if (Sim().draw.playfield.ContainsMouse()) FollowMouse(*this, *m);
+        if (CursorOverPlayfield(Sim())) FollowMouse(*this, *m);
         if ((GKInputState.left & (GKButtonPressed | GKButtonDoubleClicked)) ||
             (GKInputState.right & (GKButtonPressed | GKButtonDoubleClicked)))
             break;

@@ -6,6 +6,7 @@
 #include "game/TwoPlayerState.h"
 #include "simulation/draw/Attachments.h"
 #include "simulation/edit/EditSupport.h"
+#include "simulation/edit/LinkEdits.h"
 #include "simulation/edit/Picking.h"
 #include "simulation/physics/Links.h"
 #include "simulation/world/PartLists.h"
@@ -16,11 +17,6 @@
 namespace {
 
 bool LeftPressed() { return GKInputState.left & (GKButtonPressed | GKButtonDoubleClicked); }
-IntPoint MouseInPlayfield() {
-    const SimContext& c = Sim().context;
-    return {GKInputState.mouseX + c.scrollX, GKInputState.mouseY + c.scrollY};
-}
-bool IsPulley(const Part* p) { return p && p->type == kPulley; }
 
 void SetPartLink(PartLink& slot, PartLink& start, Part* to) {
     slot = PartLink{};
@@ -45,7 +41,7 @@ Part* WheelAtCursor(Part* held) {
 void ShowDragLine(IntPoint from, bool canJoin) {
     SimContext& c = Sim().context;
     c.dragLineFrom = from;
-    c.dragLineTo = MouseInPlayfield();
+    c.dragLineTo = CursorInPlayfield(Sim());
     c.dragLineColour = canJoin ? kDragLineCanJoin : kDragLineCannotJoin;
 }
 
@@ -97,7 +93,7 @@ void ExtendRope(Part* rope, RopeLink* link, Part* candidate, int32_t anchor) {
     if (IsPulley(candidate)) {
         Name(candidate, 1, tip);
         candidate->rope[1] = link;
-        if (IsPulley(tip)) OrientPulley(Sim(), tip);
+        if (IsPulley(tip)) OrientPulley(tip, CursorInPlayfield(Sim()));
         tip = candidate;
         UpdateRopeGeometry(Sim(), link);
         UpdateAttachments(Sim(), rope, 2);
@@ -107,7 +103,7 @@ void ExtendRope(Part* rope, RopeLink* link, Part* candidate, int32_t anchor) {
     candidate->rope[anchor] = link;
     link->endB = link->savedEndB = candidate;
     link->anchorB = link->savedAnchorB = int8_t(anchor);
-    if (IsPulley(tip)) OrientPulley(Sim(), tip);
+    if (IsPulley(tip)) OrientPulley(tip, CursorInPlayfield(Sim()));
     UpdateRopeGeometry(Sim(), link);
     UpdateAttachments(Sim(), rope, 2);
     Placed(rope);
@@ -164,7 +160,7 @@ void DropRope() {
         if (IsPulley(tip)) {
             const int32_t frame = tip->frame;
             const int8_t ax = tip->anchorX[1], ay = tip->anchorY[1];
-            OrientPulley(w, tip);
+            OrientPulley(tip, CursorInPlayfield(w));
             if (tip->frame != frame || tip->anchorX[1] != ax || tip->anchorY[1] != ay)
                 InvalidatePart(w, tip, 3);
         }

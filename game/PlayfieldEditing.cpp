@@ -15,10 +15,11 @@
 #include "simulation/draw/EraseRects.h"
 #include "simulation/edit/EditHandles.h"
 #include "simulation/edit/EditSupport.h"
+#include "simulation/edit/Hosts.h"
+#include "simulation/edit/LinkEdits.h"
 #include "simulation/edit/Picking.h"
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/Walls.h"
-#include "simulation/physics/Hosts.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PartBounds.h"
@@ -240,7 +241,7 @@ void SetLoopCursor(const SimWorld& w) {
     const Part* part = w.context.selectedPart;
     if (w.editAction == kEditActionCarry && part) {
         int32_t shape = 5;
-        if (!w.draw.playfield.ContainsMouse())
+        if (!CursorOverPlayfield(w))
             shape = 1;
         else if (part->type == kRopeA)
             shape = 2;
@@ -304,7 +305,7 @@ void CarryHeldPart() {
     Part* part = w.context.selectedPart;
     if (!part) return;
     ApplyHoldToDrop();
-    if (!w.draw.playfield.ContainsMouse()) {
+    if (!CursorOverPlayfield(w)) {
         CarryOffField(part);
         return;
     }
@@ -413,7 +414,7 @@ void UpdatePuzzleEditing() {
     w.context.dragLineColour = -1;
     if (!Carrying(w.editAction)) PartsBinHotKeysStep();
     const bool editingHint = HintMarkerEditingStep();
-    if (w.draw.playfield.ContainsMouse()) {
+    if (CursorOverPlayfield(w)) {
         if (!editingHint) {
             UpdateEditing();
             e.leftPlayfield = false;

@@ -7,7 +7,7 @@
 #include "game/PlayfieldEditing.h"
 #include "platform/Clock.h"
 #include "simulation/edit/EditHandles.h"
-#include "simulation/physics/Hosts.h"
+#include "simulation/edit/Hosts.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/world/PartTypeIds.h"

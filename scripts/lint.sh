@@ -13,7 +13,7 @@ if [ -n "$up" ]; then echo "lint: the simulation includes a layer it must reach 
 # The simulation's folders stand one above another. world/ and physics/ include nothing from draw/,
 # edit/ or run/, and only edit/ reads the input state. The ties still to cut are listed (file and
 # the folder or header it reaches); a new one fails.
-simties='simulation/physics/FrameStep.cpp:draw|simulation/physics/Hosts.cpp:draw|simulation/physics/Links.cpp:draw|simulation/physics/Links.cpp:edit|simulation/physics/Ropes.cpp:draw'
+simties='simulation/physics/FrameStep.cpp:draw|simulation/physics/Ropes.cpp:draw'
 upsim=$(git ls-files 'simulation/world/*' 'simulation/physics/*' | grep -E '\.(cpp|h)$' | xargs -r grep -H -o -E '#include *"simulation/(draw|edit|run)/' 2>/dev/null |
   sed -E 's|:#include *"simulation/([a-z]+)/|:\1|' | grep -v -x -E "$simties")
 if [ -n "$upsim" ]; then echo "lint: world/ or physics/ includes a simulation folder above it:"; echo "$upsim"; fail=1; fi
@@ -21,8 +21,7 @@ if [ -n "$upsim" ]; then echo "lint: world/ or physics/ includes a simulation fo
 # files name the game's world.
 simglobal=$(git ls-files 'simulation/*.cpp' 'simulation/*.h' | grep -v -x -E 'simulation/world/SimWorld\.(h|cpp)' | xargs -r grep -n -H -E '\bSim\(\)' 2>/dev/null)
 if [ -n "$simglobal" ]; then echo "lint: the game's world reached inside the simulation:"; echo "$simglobal"; fail=1; fi
-inputties='simulation/physics/Links.cpp|simulation/draw/PlayfieldArea.cpp'
-input=$(git ls-files 'simulation/*.cpp' 'simulation/*.h' | grep -v '^simulation/edit/' | xargs -r grep -l -w 'GKInputState' 2>/dev/null | grep -v -x -E "$inputties")
+input=$(git ls-files 'simulation/*.cpp' 'simulation/*.h' | grep -v '^simulation/edit/' | xargs -r grep -l -w 'GKInputState' 2>/dev/null)
 if [ -n "$input" ]; then echo "lint: the input state read outside simulation/edit/:"; echo "$input"; fail=1; fi
 # Part types are named by the id header (simulation/world/PartTypeIds.h) or asked by their traits;
 # only the families under simulation/parts/ spell an id by its number.

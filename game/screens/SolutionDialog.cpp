@@ -23,6 +23,7 @@
 #include "simulation/draw/PartDraw.h"
 #include "simulation/edit/EditorDraw.h"
 #include "simulation/edit/InputRelease.h"
+#include "simulation/edit/Picking.h"
 #include "simulation/run/Goals.h"
 #include "simulation/run/SolveLookup.h"
 #include "simulation/run/SolveWords.h"
@@ -514,7 +515,7 @@ void DragGoalRectangle(int32_t& x, int32_t& y, int32_t& w, int32_t& h) {
     const int32_t fromX = MouseX(), fromY = MouseY();
     GKRect fresh{fromX, fromY, 0, 0};
     while (GKInputState.left & GKButtonDown) {
-        if (world.draw.playfield.ContainsMouse()) {
+        if (CursorOverPlayfield(world)) {
             const int32_t mx = MouseX(), my = MouseY();
             fresh = {std::min(fromX, mx), std::min(fromY, my), std::abs(mx - fromX), std::abs(my - fromY)};
         }

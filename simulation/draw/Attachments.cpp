@@ -1,4 +1,5 @@
 #include "simulation/draw/Attachments.h"
+#include "simulation/edit/Picking.h"
 
 #include "simulation/physics/Links.h"
 #include "simulation/world/PartTypeIds.h"

@@ -6,6 +6,7 @@
 
 #include "simulation/draw/Attachments.h"
 #include "simulation/draw/EraseRects.h"
+#include "simulation/edit/Picking.h"
 #include "simulation/parts/Walls.h"
 #include "simulation/physics/Links.h"
 #include "simulation/world/PartLists.h"
@@ -118,7 +119,7 @@ bool BeltUnderErase(SimWorld& world, const DueNodes& due, const Part* belt) {
     if (!b || !BeltInReach(world, b)) return false;
     if (world.editAction == kEditActionCarry &&
         (b->wheelA == world.context.selectedPart || b->wheelB == world.context.selectedPart) &&
-        !world.draw.playfield.ContainsMouse())
+        !CursorOverPlayfield(world))
         return false;
     int32_t x1 = b->line1.x1 < b->line1.x2 ? b->line1.x1 : b->line1.x2;
     int32_t x2 = b->line1.x1 < b->line1.x2 ? b->line2.x2 : b->line2.x1;

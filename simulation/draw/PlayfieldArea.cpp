@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "core/GKError.h"
-#include "core/GKInputState.h"
 #include "graphics/GKBuffer.h"
 #include "simulation/world/DrawState.h"
 #include "simulation/world/SimWorld.h"
@@ -49,10 +48,9 @@ void PlayfieldArea::PopClip() {
     buffer_->SetClipRect(&r);
 }
 
-bool PlayfieldArea::ContainsMouse() const {
-    const GKInputStateRecord& in = GKInputState;
-    return buffer_ && in.buffer == buffer_ && in.mouseX >= rect_.x && in.mouseX < rect_.x + rect_.w &&
-           in.mouseY >= rect_.y && in.mouseY < rect_.y + rect_.h;
+bool PlayfieldArea::Contains(const GKBuffer* buffer, int32_t x, int32_t y) const {
+    return buffer_ && buffer == buffer_ && x >= rect_.x && x < rect_.x + rect_.w && y >= rect_.y &&
+           y < rect_.y + rect_.h;
 }
 
 void PlayfieldArea::UpdateRefreshButton(SimWorld& world, int32_t state) {

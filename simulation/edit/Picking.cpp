@@ -4,6 +4,7 @@
 
 #include "core/GKInputState.h"
 #include "simulation/edit/EditSupport.h"
+#include "simulation/edit/LinkEdits.h"
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
@@ -136,10 +137,30 @@ Part* PickHit(SimWorld& world, Part* held, Part* part) {
     return part;
 }
 
+IntPoint CursorInPlayfield(const SimWorld& world) {
+    return {GKInputState.mouseX + world.context.scrollX, GKInputState.mouseY + world.context.scrollY};
+}
+
+bool CursorOverPlayfield(const SimWorld& world) {
+    const GKInputStateRecord& in = GKInputState;
+    return world.draw.playfield.Contains(in.buffer, in.mouseX, in.mouseY);
+}
+
 int64_t CursorDistance(SimWorld& world, const Part* part) {
-    int64_t dx = part->x + part->width / 2 - (GKInputState.mouseX + world.context.scrollX);
-    int64_t dy = part->y + part->height / 2 - (GKInputState.mouseY + world.context.scrollY);
+    IntPoint cursor = CursorInPlayfield(world);
+    int64_t dx = part->x + part->width / 2 - cursor.x;
+    int64_t dy = part->y + part->height / 2 - cursor.y;
     return dx * dx + dy * dy;
+}
+bool BeltInReach(SimWorld& world, const BeltLink* belt) {
+    if (!belt) return false;
+    if (belt->wheelA && belt->wheelB) return WheelsInReach(belt->wheelA, belt->wheelB);
+    int32_t saved = world.attachFilter;
+    world.attachFilter = 2;
+    Part* under = PickPartAtCursor(world, world.context.selectedPart);
+    world.attachFilter = saved;
+    if (!FreeWheel(under)) return false;
+    return !belt->wheelA || WheelsInReach(belt->wheelA, under);
 }
 
 Part* PickPartAtCursor(SimWorld& world, Part* held) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "simulation/world/FixMath.h"
 #include "simulation/world/Part.h"
 
 struct SimWorld;
@@ -17,3 +18,10 @@ Part* PickPartAtCursor(SimWorld& world, Part* held);
 bool CursorInOutline(SimWorld& world, const Part* part);
 // Squared distance from the part's centre to the cursor in playfield pixels.
 int64_t CursorDistance(SimWorld& world, const Part* part);
+// The cursor in playfield pixels: the mouse in its buffer plus the scroll.
+IntPoint CursorInPlayfield(const SimWorld& world);
+// Is the mouse over the playfield's area, in the playfield's buffer?
+bool CursorOverPlayfield(const SimWorld& world);
+// Can the belt be laid or kept: its two wheels in reach of each other, or, while its second wheel
+// is still to be chosen, a free wheel under the cursor (in reach of its first, when it has one).
+bool BeltInReach(SimWorld& world, const BeltLink* belt);

@@ -4,9 +4,6 @@
 #include <cstdlib>
 #include <new>
 
-#include "core/GKInputState.h"
-#include "simulation/draw/Attachments.h"
-#include "simulation/edit/Picking.h"
 #include "simulation/physics/Motion.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
@@ -16,8 +13,6 @@ namespace {
 
 constexpr int32_t kBeltReachSquared = 19600;  // 140 pixels
 constexpr int32_t kChainLimit = 1000;         // more pulleys than any pool holds: a broken chain
-
-bool IsPulley(const Part* p) { return p && p->type == kPulley; }
 
 RopeLink* NewRopeLink(Part* owner) {
     RopeLink* link = new (std::nothrow) RopeLink;
@@ -254,7 +249,7 @@ void UpdateRopeGeometry(SimWorld& world, RopeLink* link) {
     link->ropePart->value2 = RopeSideLength(link, 0, 1);
 }
 
-namespace {
+bool IsPulley(const Part* p) { return p && p->type == kPulley; }
 
 bool WheelsInReach(const Part* a, const Part* b) {
     int64_t dx = int64_t(a->x + a->wheelCentreX) - (b->x + b->wheelCentreX);
@@ -264,38 +259,22 @@ bool WheelsInReach(const Part* a, const Part* b) {
 
 bool FreeWheel(const Part* p) { return p && (p->shapeFlags & kShapeWheel) && !p->belt; }
 
-}  // namespace
-
-bool BeltInReach(SimWorld& world, const BeltLink* belt) {
-    if (!belt) return false;
-    if (belt->wheelA && belt->wheelB) return WheelsInReach(belt->wheelA, belt->wheelB);
-    int32_t saved = world.attachFilter;
-    world.attachFilter = 2;
-    Part* under = PickPartAtCursor(world, world.context.selectedPart);
-    world.attachFilter = saved;
-    if (!FreeWheel(under)) return false;
-    return !belt->wheelA || WheelsInReach(belt->wheelA, under);
-}
-
-Angle16 AngleToAnchor(SimWorld& world, const Part* pulley, const Part* neighbour) {
-    IntPoint point;
-    if (!neighbour) {
-        const SimContext& c = world.context;
-        point = {GKInputState.mouseX + c.scrollX, GKInputState.mouseY + c.scrollY};
-    } else if (IsPulley(neighbour)) {
+Angle16 AngleToAnchor(const Part* pulley, const Part* neighbour, IntPoint freeEnd) {
+    IntPoint point = freeEnd;
+    if (IsPulley(neighbour)) {
         point = {neighbour->x, neighbour->y};
-    } else {
+    } else if (neighbour) {
         int32_t anchor = neighbour->link[1].AsPart() == pulley ? 1 : 0;
         point = AnchorPoint(neighbour, anchor);
     }
     return VectorAngle(pulley->x - point.x, pulley->y - point.y);
 }
 
-void OrientPulley(SimWorld& world, Part* pulley) {
+void OrientPulley(Part* pulley, IntPoint freeEnd) {
     const Part* second = pulley->link[1].AsPart();
     if (!second) return;
-    uint16_t a1 = u16(AngleToAnchor(world, pulley, second) + 0x2000);
-    uint16_t a0 = u16(AngleToAnchor(world, pulley, pulley->link[0].AsPart()) + 0x2000);
+    uint16_t a1 = u16(AngleToAnchor(pulley, second, freeEnd) + 0x2000);
+    uint16_t a0 = u16(AngleToAnchor(pulley, pulley->link[0].AsPart(), freeEnd) + 0x2000);
     uint16_t d = u16(a0 - a1);
     uint16_t m = d < 0x8000 ? u16(a1 + d / 2) : u16(a0 + u16(a1 - a0) / 2);
     int32_t q = m >> 14;
@@ -309,38 +288,6 @@ void OrientPulley(SimWorld& world, Part* pulley) {
     const Row& r = (forward ? kForward : kBackward)[q];
     pulley->anchorX[0] = r.x0, pulley->anchorX[1] = r.x1;
     pulley->anchorY[0] = r.y0, pulley->anchorY[1] = r.y1;
-}
-
-void OrientPulleys(SimWorld& world, Part* part) {
-    if (IsPulley(part)) OrientPulley(world, part);
-    for (const PartLink& l : part->link) {
-        Part* n = l.AsPart();
-        if (!IsPulley(n) || n == part) continue;
-        OrientPulley(world, n);
-        InvalidatePart(world, n, 3);
-        UpdateAttachments(world, n, 2);
-    }
-}
-
-void SwapRopeEnds(SimWorld& world, RopeLink* link) {
-    if (!link) return;
-    for (Part* p : RopePulleys(link)) {
-        std::swap(p->link[0], p->link[1]);
-        p->startLink[0] = p->link[0];
-        p->startLink[1] = p->link[1];
-        std::swap(p->anchorX[0], p->anchorX[1]);
-        std::swap(p->anchorY[0], p->anchorY[1]);
-        if (RopeLink* own = p->rope[0]) {
-            std::swap(own->pointA, own->pointB);
-            std::swap(own->prevPointA, own->prevPointB);
-            std::swap(own->spareA, own->spareB);
-        }
-    }
-    std::swap(link->endA, link->endB);
-    std::swap(link->anchorA, link->anchorB);
-    link->savedEndA = link->endA, link->savedEndB = link->endB;
-    link->savedAnchorA = link->anchorA, link->savedAnchorB = link->anchorB;
-    if (link->ropePart) InvalidatePart(world, link->ropePart, 3);
 }
 
 bool JoinBelt(Part* beltPart, Part* wheelA, Part* wheelB) {
@@ -386,7 +333,8 @@ bool JoinRope(SimWorld& world, Part* ropePart, Part* endA, int32_t anchorA, cons
         }
         previous = next;
     }
-    for (Part* p : pulleys) OrientPulley(world, p);
+    // Both ends are joined, so every pulley has two neighbours and no free end.
+    for (Part* p : pulleys) OrientPulley(p, IntPoint{});
     UpdateRopeGeometry(world, link);
     return true;
 }

@@ -70,11 +70,17 @@ void VelocityFromMotion(SimWorld& world, Part* part, int32_t shiftX, int32_t shi
 
 void UpdateBeltGeometry(BeltLink* belt);
 void UpdateRopeGeometry(SimWorld& world, RopeLink* link);
-bool BeltInReach(SimWorld& world, const BeltLink* belt);
-Angle16 AngleToAnchor(SimWorld& world, const Part* pulley, const Part* neighbour);
-void OrientPulley(SimWorld& world, Part* pulley);
-void OrientPulleys(SimWorld& world, Part* part);
-void SwapRopeEnds(SimWorld& world, RopeLink* link);
+bool IsPulley(const Part* p);
+// Are the two wheels near enough for a belt between them (140 pixels between their centres)?
+bool WheelsInReach(const Part* a, const Part* b);
+// A wheel without a belt.
+bool FreeWheel(const Part* p);
+// The direction from the pulley to its neighbour's anchor (a pulley neighbour: its position);
+// without a neighbour, to `freeEnd`, the free end of a rope being laid.
+Angle16 AngleToAnchor(const Part* pulley, const Part* neighbour, IntPoint freeEnd);
+// The pulley's frame and anchors from the directions to its two neighbours; `freeEnd` stands in
+// for a missing first neighbour.
+void OrientPulley(Part* pulley, IntPoint freeEnd);
 
 // Joins a belt over two wheels, or a rope from an anchor of one part over pulleys to an anchor of
 // another, as the level reader and the editor leave them (start copies set). False when a part

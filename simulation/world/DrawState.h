@@ -54,7 +54,7 @@ public:
     // The last saved clip rectangle comes back, when there is one.
     void PopClip();
     // The mouse is over the area's buffer and inside its rectangle.
-    bool ContainsMouse() const;
+    bool Contains(const GKBuffer* buffer, int32_t x, int32_t y) const;
     // -1 keeps the stored state; the game's refresh button shows it.
     void UpdateRefreshButton(SimWorld& world, int32_t state);
 

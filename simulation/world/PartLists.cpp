@@ -1,7 +1,6 @@
 #include "simulation/world/PartLists.h"
 
 #include "simulation/physics/CollisionGrid.h"
-#include "simulation/physics/Hosts.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
@@ -59,14 +58,6 @@ void MovePartToList(SimWorld& world, Part* part) {
     UnlinkPart(world, part);
     InsertPartSorted(world, part,
                      (part->runFlags & kRunBelongsFixed) ? FixedPartList(world) : MovingPartList(world), 0);
-}
-
-void ReturnPartToBin(SimWorld& world, Part* part) {
-    DetachForBin(world, part);
-    part->playFlags &= ~kPlayLocked;
-    part->runFlags &= ~kRunPlacedByPuzzle;
-    UnlinkPart(world, part);
-    InsertPartSorted(world, part, BinPartList(world), 0);
 }
 
 Part* FirstPart(SimWorld& world, uint32_t mask) {

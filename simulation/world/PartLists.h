@@ -24,8 +24,6 @@ void UnlinkPart(SimWorld& world, Part* part);
 void InsertPartSorted(SimWorld& world, Part* part, Part& head, int32_t append);
 // Into the fixed list when the part belongs there (runFlags 0x4000), else the moving list.
 void MovePartToList(SimWorld& world, Part* part);
-// Back to the parts bin, unlocked and no longer the puzzle's.
-void ReturnPartToBin(SimWorld& world, Part* part);
 
 // The first part of the first non-empty list of the mask (fixed, moving, bin order).
 Part* FirstPart(SimWorld& world, uint32_t mask);

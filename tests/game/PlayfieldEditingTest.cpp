@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "simulation/edit/EditHandles.h"
+#include "simulation/edit/Hosts.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PartReferences.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "simulation/edit/Hosts.h"
 #include "simulation/physics/AreaQueries.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"

@@ -8,6 +8,7 @@
 #include "core/GKFileSource.h"
 #include "core/GKText.h"
 #include "graphics/GKAnimWriter.h"
+#include "simulation/edit/Hosts.h"
 #include "simulation/run/Goals.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartIndex.h"

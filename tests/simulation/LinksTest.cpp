@@ -7,8 +7,9 @@
 
 #include "core/GKInputState.h"
 #include "simulation/draw/Attachments.h"
+#include "simulation/edit/Hosts.h"
+#include "simulation/edit/LinkEdits.h"
 #include "simulation/edit/Picking.h"
-#include "simulation/physics/Hosts.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/Ropes.h"
@@ -129,7 +130,7 @@ TEST_F(Links, APulleyTurnsToTheMeanDirectionOfItsNeighbours) {
         p->link[0].kind = p->link[1].kind = PartLink::Kind::Part;
         p->link[0].part = n0;
         p->link[1].part = n1;
-        OrientPulley(Sim(), p);
+        OrientPulley(p, CursorInPlayfield(Sim()));
         EXPECT_EQ(p->frame, r.frame) << r.x0 << "," << r.y0;
         EXPECT_EQ(p->anchorX[0], r.ax0) << r.x0 << "," << r.y0;
         EXPECT_EQ(p->anchorX[1], r.ax1) << r.x0 << "," << r.y0;

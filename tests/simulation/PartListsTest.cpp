@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "simulation/edit/Hosts.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/PushQueue.h"

@@ -1,4 +1,5 @@
-#include "simulation/physics/Hosts.h"
+#include "simulation/edit/Hosts.h"
+#include "simulation/edit/Picking.h"
 
 #include <cstdlib>
 
@@ -154,7 +155,7 @@ void DetachHeldPart(SimWorld& world) {
         }
         for (Part* n : {a, b})
             if (n && n->type == kPulley) {
-                OrientPulley(world, n);
+                OrientPulley(n, CursorInPlayfield(world));
                 InvalidatePart(world, n, 3);
             }
         if (part->rope[1] && part->rope[1]->ropePart) part->rope[1]->ropePart->redrawCode = 2;
@@ -182,4 +183,12 @@ void DetachForBin(SimWorld& world, Part* part) {
     if (part->type == kPulley || IsRopeType(part->type)) return;
     for (RopeLink* rope : part->rope)
         if (rope && rope->ropePart) DetachRopeLinks(world, rope->ropePart, true);
+}
+
+void ReturnPartToBin(SimWorld& world, Part* part) {
+    DetachForBin(world, part);
+    part->playFlags &= ~kPlayLocked;
+    part->runFlags &= ~kRunPlacedByPuzzle;
+    UnlinkPart(world, part);
+    InsertPartSorted(world, part, BinPartList(world), 0);
 }

@@ -20,5 +20,7 @@ void DetachRopeLinks(SimWorld& world, Part* ropePart, bool both);
 void DiscardPart(SimWorld& world, Part* part);
 // After the selected part was taken into the bin: what was joined to it lets it go.
 void DetachHeldPart(SimWorld& world);
+// Back to the parts bin, unlocked and no longer the puzzle's; what was joined to it lets it go.
+void ReturnPartToBin(SimWorld& world, Part* part);
 // ReturnPartToBin's detach: the part's belt and (but for pulleys and ropes) its ropes.
 void DetachForBin(SimWorld& world, Part* part);
