@@ -1,7 +1,9 @@
 // Every built-in puzzle, opened as the game opens it out of the mounted "Levels.gkv": shown as its
 // solution (mode 9) the Run button's loop solves it by frame 900, frame for frame as the stepper
 // runs it; with its free parts in the bin (mode 0) it does not solve, nor (the Tutorial's) with any
-// one of them deleted to the bin.
+// one of them deleted to the bin. Each category's puzzles as the player gets them, on one picture.
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,11 @@
 #include "game/PlayerRecord.h"
 #include "game/RunControl.h"
 #include "game/screens/ProgPartDialog.h"
+#include "graphics/GKMemoryBuffer.h"
+#include "graphics/GKPalette.h"
 #include "platform/Files.h"
+#include "simulation/draw/EraseRects.h"
+#include "simulation/draw/PartDraw.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/run/MachineRun.h"
 #include "simulation/run/SimHash.h"
@@ -22,12 +28,37 @@
 #include "simulation/world/SimWorld.h"
 #include "tests/game/GameTestFixture.h"
 #include "tests/game/ShippedVolumes.h"
+#include "tests/support/Png.h"
 
 namespace {
 
 constexpr uint32_t kSolvedBy = 900;
 constexpr uint32_t kRunLimit = 1350;  // the frames a run is given before it stops
 constexpr int32_t kBuiltInCategories = 6;
+
+// The w x h picture at (x, y) of `to`: `from` from its corner, each pixel the mean of a block of
+// shrink x shrink of its 565 pixels.
+void ShrinkInto(const GKBuffer& from, int32_t shrink, GKBuffer& to, int32_t x, int32_t y, int32_t w,
+                int32_t h) {
+    const uint32_t n = uint32_t(shrink * shrink);
+    for (int32_t row = 0; row < h; ++row) {
+        uint16_t* d = reinterpret_cast<uint16_t*>(to.Pixels() + size_t(y + row) * size_t(to.Stride())) + x;
+        for (int32_t col = 0; col < w; ++col) {
+            uint32_t r = 0, g = 0, b = 0;
+            for (int32_t dy = 0; dy < shrink; ++dy) {
+                const uint16_t* s = reinterpret_cast<const uint16_t*>(
+                                        from.Pixels() + size_t(row * shrink + dy) * size_t(from.Stride())) +
+                                    col * shrink;
+                for (int32_t dx = 0; dx < shrink; ++dx) {
+                    r += s[dx] >> 11;
+                    g += (s[dx] >> 5) & 63;
+                    b += s[dx] & 31;
+                }
+            }
+            d[col] = uint16_t((r / n) << 11 | (g / n) << 5 | (b / n));
+        }
+    }
+}
 
 class ShippedPuzzlesTest : public GameTest {
 protected:
@@ -132,6 +163,51 @@ TEST_F(ShippedPuzzlesTest, TheSettingsLessonSolvesOnlyWithTheTrapSet) {
     EXPECT_FALSE(platform::test::InputPending()) << "the dialog took the whole script";
     EXPECT_EQ(trap->startFrame, solved.startFrame) << "the dialog's first choice is the solution's";
     EXPECT_TRUE(Run(kSolvedBy)) << "the trap set in its dialog does not hold the stroller";
+}
+
+// Each category's puzzles as the player gets them (free parts in the bin), each playfield a
+// quarter of its size, four to a row, in the category's order: one golden picture per category.
+TEST_F(ShippedPuzzlesTest, EachCategoryOnOneContactSheet) {
+    constexpr int32_t kShrink = 4, kColumns = 4, kGap = 2;
+    constexpr uint16_t kBackground = 0x2104;  // dark grey between the cells
+    ASSERT_TRUE(GKGlobalPalette.Load("kog.pal"));
+    GKGlobalPalette.AddSystemColors();
+    GKGlobalPalette.BuildColorTable();
+    GKMemoryBuffer screen(800, 600, 16, GKPixelFormat565);
+    for (int32_t category = 0; category < kBuiltInCategories; ++category) {
+        SCOPED_TRACE(category);
+        std::vector<std::string> names;
+        for (int32_t n = 1; GKFileExists(LevelFileName(category, n), false); ++n)
+            names.push_back(LevelFileName(category, n));
+        ASSERT_FALSE(names.empty());
+        OpenLevel(names.front().c_str(), kModePuzzle);
+        const int32_t cellW = Sim().context.levelHeader.width / kShrink;
+        const int32_t cellH = Sim().context.levelHeader.height / kShrink;
+        const int32_t columns = std::min<int32_t>(kColumns, int32_t(names.size()));
+        const int32_t rows = (int32_t(names.size()) + kColumns - 1) / kColumns;
+        GKMemoryBuffer sheet(columns * (cellW + kGap) + kGap, rows * (cellH + kGap) + kGap, 16,
+                             GKPixelFormat565);
+        for (int32_t y = 0; y < sheet.Height(); ++y)
+            std::fill_n(reinterpret_cast<uint16_t*>(sheet.Pixels() + size_t(y) * sheet.Stride()),
+                        sheet.Width(), kBackground);
+        for (size_t i = 0; i < names.size(); ++i) {
+            OpenLevel(names[i].c_str(), kModePuzzle);
+            const GKRect field{0, 0, Sim().context.levelHeader.width, Sim().context.levelHeader.height};
+            ASSERT_EQ(field.w / kShrink, cellW) << names[i];
+            ASSERT_EQ(field.h / kShrink, cellH) << names[i];
+            Sim().draw.playfield.Set(&screen, field);
+            Sim().context.scrollX = Sim().context.scrollY = 0;
+            ClearEraseList(Sim());
+            DrawPlayfieldWhole(Sim());
+            Sim().draw.playfield.Set(nullptr, {});
+            const int32_t x = kGap + int32_t(i % kColumns) * (cellW + kGap);
+            const int32_t y = kGap + int32_t(i / kColumns) * (cellH + kGap);
+            ShrinkInto(screen, kShrink, sheet, x, y, cellW, cellH);
+        }
+        char golden[32];
+        std::snprintf(golden, sizeof golden, "puzzles_category_%02d", category);
+        EXPECT_EQ(png::CompareWithGolden(sheet, golden), "");
+    }
 }
 
 }  // namespace
