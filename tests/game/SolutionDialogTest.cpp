@@ -233,8 +233,9 @@ TEST_F(SolutionDialogTest, EscapeEndsTheEditor) {
 
 // A type of one state hides the state goal and the state buttons.
 TEST_F(SolutionDialogTest, OneStateTypesHideTheStateButtons) {
-    Part* p = Hopper();
+    Part* p = PlaceTestPart(kSquashBall, 200, 100);
     ASSERT_NE(p, nullptr);
+    ASSERT_FALSE(p->runFlags & kRunBelongsFixed) << "a moving part: the layout with every goal kind";
     // Clicked where the state goal would be, nothing is chosen.
     Edit(p, Click(KindPoint(30022)) + Click(OkPoint()));
     EXPECT_EQ(Row(p), nullptr);
