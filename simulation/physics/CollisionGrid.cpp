@@ -10,7 +10,11 @@
 namespace {
 
 constexpr int32_t kCellShift = 4;
-constexpr size_t kBucketCount = 4096;
+// The buckets tile the plane 64 cells wide and high: neighbouring cells share cache lines, and the
+// playfield is filed without two of its cells in one bucket. Parts further apart may share a
+// bucket; the answer tells them apart by their rectangles.
+constexpr int32_t kBucketSide = 64;
+constexpr size_t kBucketCount = kBucketSide * kBucketSide;
 // A part or query spanning more cells than this is cheaper met by every query, or walked whole.
 constexpr int64_t kWideCells = 256;
 
@@ -50,8 +54,8 @@ bool SamePlace(const CollisionGrid::Slot& a, const CollisionGrid::Slot& b) {
 
 // The set of slots filed in the cell's bucket: `words` words.
 uint64_t* Bucket(CollisionGrid& g, int32_t cx, int32_t cy) {
-    uint32_t h = uint32_t(cx) * 73856093u ^ uint32_t(cy) * 19349663u;
-    return g.buckets.data() + (h & (kBucketCount - 1)) * g.words;
+    const uint32_t at = (uint32_t(cy) & (kBucketSide - 1)) * kBucketSide + (uint32_t(cx) & (kBucketSide - 1));
+    return g.buckets.data() + at * g.words;
 }
 
 // Calls f(set) for every cell of the slot (a bucket twice when two cells share it).
