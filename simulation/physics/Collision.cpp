@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "simulation/physics/CollisionGrid.h"
+#include "simulation/physics/Motion.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PairAnswers.h"
 #include "simulation/physics/PartBounds.h"
@@ -136,38 +137,41 @@ void RecordContact(SimWorld& world, CollisionContext& c, bool corner) {
     c.hit = true;
 }
 
-bool Testable(const Part* part, const Part* other) {
+// `carries`: the part is a carrier, whose riders it does not collide with.
+bool Testable(const Part* part, const Part* other, bool carries) {
     return other->outline && !(other->shapeFlags & kShapeHidden) && !(other->playFlags & kPlayOutOfPlay) &&
-           !IsRider(part, other);
+           !(carries && IsRider(part, other));
 }
 
 // Far inside the 32-bit range: the walks' sums of places and outline points are exact, so they
 // read only the places relative to each other.
 bool Modest(int32_t v) { return v > -(1 << 24) && v < (1 << 24); }
 
-// The key of the pair in the context, false when its answer is not to be kept.
-bool AnswerKey(const CollisionContext& c, const Part* other, PairKey& key) {
+// Is the pair's answer to be kept? Both outlines are shared tables and the places modest.
+bool Keepable(const CollisionContext& c, const Part* other) {
     const Part* m = c.mover;
-    if (OwnOutline(m) || OwnOutline(other)) return false;
-    if (!Modest(m->prevX) || !Modest(m->prevY) || !Modest(other->x) || !Modest(other->y) || !Modest(c.dx) ||
-        !Modest(c.dy))
-        return false;
-    key = {m->outline,
-           other->outline,
-           m->prevX - other->x,
-           m->prevY - other->y,
-           c.dx,
-           c.dy,
-           m->width,
-           m->height,
-           other->width,
-           other->height,
-           m->pointsPerFrame,
-           other->pointsPerFrame,
-           c.motionAngle,
-           c.previous ? c.previousAngle : uint16_t(0),
-           c.previous != nullptr};
-    return true;
+    return !OwnOutline(m) && !OwnOutline(other) && Modest(m->prevX) && Modest(m->prevY) && Modest(other->x) &&
+           Modest(other->y) && Modest(c.dx) && Modest(c.dy);
+}
+
+// The key of a keepable pair in the context.
+PairKey AnswerKey(const CollisionContext& c, const Part* other) {
+    const Part* m = c.mover;
+    return {m->outline,
+            other->outline,
+            m->prevX - other->x,
+            m->prevY - other->y,
+            c.dx,
+            c.dy,
+            m->width,
+            m->height,
+            other->width,
+            other->height,
+            m->pointsPerFrame,
+            other->pointsPerFrame,
+            c.motionAngle,
+            c.previous ? c.previousAngle : uint16_t(0),
+            c.previous != nullptr};
 }
 
 // What the hits of a kept answer did, done again: the mover where they left it, the contact they
@@ -181,7 +185,7 @@ void ReplayHits(SimWorld& world, CollisionContext& c, const PairAnswer& a) {
     m->contactEdge = a.contactEdge;
     if (a.sides & 1) m->contactSide[0] = 1;
     if (a.sides & 2) m->contactSide[1] = 1;
-    ComputeMotionAngle(c);
+    c.motionAngle = a.motionAngle;
 }
 
 bool WalkEdges(SimWorld& world, CollisionContext& c, Part* other) {
@@ -200,13 +204,15 @@ bool WalkEdges(SimWorld& world, CollisionContext& c, Part* other) {
 void CollidePair(SimWorld& world, CollisionContext& c, Part* other) {
     c.other = other;
     if (!SweptOverlaps(c, other)) return;
-    PairAnswer answer;
-    if (!c.boundsFresh || !AnswerKey(c, other, answer.key)) {
+    if (!c.boundsFresh || !Keepable(c, other)) {
         WalkEdges(world, c, other);
         return;
     }
-    PairAnswer& slot = PairAnswerSlot(world, answer.key);
-    if (slot.known && SameKey(slot.key, answer.key)) {
+    // The key and the slot's fields are written one by one: the pair is met several hundred
+    // times a frame, and a whole answer made and copied would cost more than the lookup.
+    const PairKey key = AnswerKey(c, other);
+    PairAnswer& slot = PairAnswerSlot(world, key);
+    if (slot.known && SameKey(slot.key, key)) {
         if (slot.hit) ReplayHits(world, c, slot);
         return;
     }
@@ -214,19 +220,20 @@ void CollidePair(SimWorld& world, CollisionContext& c, Part* other) {
     Part* m = c.mover;
     const uint8_t sides[2] = {m->contactSide[0], m->contactSide[1]};
     m->contactSide[0] = m->contactSide[1] = 0;
-    answer.hit = WalkEdges(world, c, other);
-    if (answer.hit) {
-        answer.corner = m->shapeFlags & kShapeCornerContact;
-        answer.sides = uint8_t((m->contactSide[0] ? 1 : 0) | (m->contactSide[1] ? 2 : 0));
-        answer.toX = m->x - m->prevX;
-        answer.toY = m->y - m->prevY;
-        answer.contactAngle = m->contactAngle;
-        answer.contactEdge = m->contactEdge;
+    slot.key = key;
+    slot.known = true;
+    slot.hit = WalkEdges(world, c, other);
+    if (slot.hit) {
+        slot.corner = m->shapeFlags & kShapeCornerContact;
+        slot.sides = uint8_t((m->contactSide[0] ? 1 : 0) | (m->contactSide[1] ? 2 : 0));
+        slot.toX = m->x - m->prevX;
+        slot.toY = m->y - m->prevY;
+        slot.contactAngle = m->contactAngle;
+        slot.contactEdge = m->contactEdge;
+        slot.motionAngle = c.motionAngle;
     }
     m->contactSide[0] |= sides[0];
     m->contactSide[1] |= sides[1];
-    answer.known = true;
-    slot = answer;
 }
 
 GridRect SweptRect(const CollisionContext& c) { return {c.left, c.top, c.right, c.bottom}; }
@@ -246,13 +253,15 @@ GridRect Union(const GridRect& a, const GridRect& b) {
 void CollideWithOthers(SimWorld& world, CollisionContext& c, Part* part, const Part* previous) {
     GridRect asked = SweptRect(c);
     int32_t after = -1;
+    const bool carries = IsCarrier(part->type);
     for (bool again = true; again;) {
         again = false;
         for (const GridHit& hit : QueryCollisionGrid(world, asked, after)) {
             after = hit.slot;
             Part* other = hit.part;
             // The cheapest refusal first; none of these has a side effect.
-            if (!SweptOverlaps(c, other) || other == part || other == previous || !Testable(part, other))
+            if (!SweptOverlaps(c, other) || other == part || other == previous ||
+                !Testable(part, other, carries))
                 continue;
             if (MayOverlap(part->type, other->type)) continue;
             CollidePair(world, c, other);
@@ -414,23 +423,26 @@ bool CollideEdgesReverse(SimWorld& world, bool testOnly) {
 
 bool CollidePart(SimWorld& world, Part* part, bool boundsJustUpdated) {
     if (!part->outline) return false;
+    // The context's fields are set one by one rather than cleared whole: this runs for every
+    // moving part, several times a frame, and the rest are set before they are read.
     CollisionContext& c = Ctx(world);
-    c = CollisionContext{};
     c.mover = part;
+    c.other = nullptr;
+    c.hit = false;
+    c.cornersOf = nullptr;
     c.boundsFresh = boundsJustUpdated;
     c.boundsX = part->x;
     c.boundsY = part->y;
     c.previous = part->contact;
-    if (c.previous) {
-        c.previousAngle = part->contactAngle;
-        c.previousQuadrant = EdgeQuadrant(part->contactAngle);
-    }
+    c.previousAngle = c.previous ? part->contactAngle : uint16_t(0);
+    c.previousQuadrant = c.previous ? EdgeQuadrant(part->contactAngle) : 0;
     part->contactSide[0] = part->contactSide[1] = 0;
     ComputeMotionAngle(c);
     ComputeMotion(c);
     if (c.dx == 0 && c.dy == 0) return false;
     Part* previous = c.previous;
-    if (previous && previous != part && Testable(part, previous)) CollidePair(world, c, previous);
+    if (previous && previous != part && Testable(part, previous, IsCarrier(part->type)))
+        CollidePair(world, c, previous);
     CollideWithOthers(world, c, part, previous);
     if (!c.hit) {
         part->contact = nullptr;

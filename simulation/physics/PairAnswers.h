@@ -35,6 +35,7 @@ struct PairAnswer {
     int32_t toX = 0, toY = 0;  // where the hits left the mover relative to its start
     uint16_t contactAngle = 0;
     int32_t contactEdge = 0;
+    uint16_t motionAngle = 0;  // the motion's angle the hits left
 };
 
 // The corners' box of an outline frame.
