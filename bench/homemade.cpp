@@ -80,7 +80,8 @@ void ListingOf1000(benchmark::State& state) {
 BENCHMARK(ListingOf1000)->Unit(benchmark::kMicrosecond);
 
 // What was saved and loaded back: the parts on the playfield, the balls among them, and the
-// file's size.
+// file's size. The file is then taken away, so that the folder holds the puzzles alone whatever
+// order the benchmarks run in.
 void CountSaved(benchmark::State& state) {
     int32_t balls = 0;
     for (const Part* p = Sim().movingList.next; p; p = p->next) ++balls;
@@ -89,6 +90,7 @@ void CountSaved(benchmark::State& state) {
     std::vector<uint8_t> bytes;
     platform::ReadWholeFile(JoinFolder(Bench().folder, kSaved), bytes);
     state.counters["bytes"] = double(bytes.size());
+    platform::DeleteFile(JoinFolder(Bench().folder, kSaved));
     if (balls != bench::kBalls) state.SkipWithError("the machine did not come back whole");
 }
 

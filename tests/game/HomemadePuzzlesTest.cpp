@@ -405,6 +405,21 @@ TEST_F(HomemadePuzzlesTest, GoldenSaveScreen) {
     EXPECT_EQ(png::CompareWithGolden(*MainWindow::MainBuffer(), "builder_save_screen"), "");
 }
 
+// The builder's question between loading and saving as the 565 screen shows it; Escape chooses
+// neither.
+TEST_F(HomemadePuzzlesTest, GoldenSaveLoadChooser) {
+    BuilderWithAPart("Choose");
+    const size_t taken = platform::test::CapturedFrames().size();
+    platform::test::CaptureFrameAfter(600);
+    ASSERT_TRUE(platform::test::LoadInputScript("move 790 590\nwait 600\nkey escape\nwait 100\n"));
+    SaveLoadRun();
+    ASSERT_EQ(platform::test::CapturedFrames().size(), taken + 1);
+    EXPECT_TRUE(InBuilder());
+    const int32_t left = (800 - 340) / 2, top = (600 - 220) / 2;
+    auto dialog = CroppedBuffer(*FrameBuffer(platform::test::CapturedFrames().back()), left, top, 340, 220);
+    EXPECT_EQ(png::CompareWithGolden(*dialog, "builder_save_load_chooser"), "");
+}
+
 // The game's chooser as the 565 screen shows it, saving into a folder of a sub-folder and two
 // puzzles; its folder line, which names the test's own temporary folder, painted over.
 TEST_F(HomemadePuzzlesTest, GoldenChooser) {
