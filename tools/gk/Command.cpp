@@ -19,40 +19,51 @@ std::vector<RegisterFunction>& Registry() {
     return registry;
 }
 
+// The format a run names first on its command line, when RunTool builds the commands for it:
+// the other formats are given their names and descriptions only (all the tool's help lists), so
+// that a run does not build the options of every command (most of a short run's time). Empty:
+// every format is built whole.
+std::string& OnlyFormat() {
+    static std::string name;
+    return name;
+}
+
 }  // namespace
 
+// A command or argument of a format this run does not build (see OnlyFormat) has no parser
+// object: its settings change nothing.
 Arg& Arg::Required() {
-    option_->required();
+    if (option_) option_->required();
     return *this;
 }
 
 Arg& Arg::Range(int64_t low, int64_t high) {
-    option_->check(CLI::Range(low, high));
+    if (option_) option_->check(CLI::Range(low, high));
     return *this;
 }
 
 Arg& Arg::OneOf(const std::vector<int>& values) {
-    option_->check(CLI::IsMember(values));
+    if (option_) option_->check(CLI::IsMember(values));
     return *this;
 }
 
 Arg& Arg::Expected(int low, int high) {
-    option_->expected(low, high);
+    if (option_) option_->expected(low, high);
     return *this;
 }
 
 Arg& Arg::TakeAll() {
-    option_->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    if (option_) option_->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     return *this;
 }
 
 Command Command::Sub(const std::string& name, const std::string& description) {
-    return Command(app_->add_subcommand(name, description));
+    return Command(app_ ? app_->add_subcommand(name, description) : nullptr);
 }
 
 template <class T>
 Arg Command::Option(const std::string& name, T& out, const std::string& help) {
-    return Arg(app_->add_option(name, out, help));
+    return Arg(app_ ? app_->add_option(name, out, help) : nullptr);
 }
 template Arg Command::Option(const std::string&, std::string&, const std::string&);
 template Arg Command::Option(const std::string&, std::vector<std::string>&, const std::string&);
@@ -64,10 +75,11 @@ template Arg Command::Option(const std::string&, double&, const std::string&);
 template Arg Command::Option(const std::string&, std::vector<int>&, const std::string&);
 
 Arg Command::Flag(const std::string& name, bool& out, const std::string& help) {
-    return Arg(app_->add_flag(name, out, help));
+    return Arg(app_ ? app_->add_flag(name, out, help) : nullptr);
 }
 
 void Command::Action(std::function<int()> action) {
+    if (!app_) return;
     app_->callback([action = std::move(action)] {
         if (int code = action(); code != 0) throw CLI::RuntimeError(code);
     });
@@ -80,6 +92,7 @@ Command AddFormat(Command root, const std::string& name, const std::string& desc
     Command format = root.Sub(name, description);
     format.app_->require_subcommand(1);
     if (!source.empty()) format.app_->footer("\n" + source);
+    if (!OnlyFormat().empty() && name != OnlyFormat()) return Command(nullptr);
     return format;
 }
 
@@ -174,7 +187,10 @@ std::unique_ptr<GKBuffer> PictureBuffer(const std::string& file, const std::stri
 int RunTool(const std::vector<std::string>& args) {
     CLI::App app("gk, the Fanglerators data tool: gk <format> <action> ...", "gk");
     app.require_subcommand(1);
+    // A run that names no format first ("--help", nothing, an unknown word) builds none whole.
+    OnlyFormat() = args.empty() || args[0].empty() || args[0][0] == '-' ? "-" : args[0];
     for (RegisterFunction add : Registry()) add(Command(&app));
+    OnlyFormat().clear();
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
         app.parse(reversed);

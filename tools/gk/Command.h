@@ -49,7 +49,8 @@ private:
 };
 
 // A command of the tool (or the tool itself, or a format): its subcommands, options and action.
-// A handle: copies name the same command.
+// A handle: copies name the same command. A run builds whole only the format its command line
+// names (the others' commands, options and actions are taken and dropped).
 class Command {
 public:
     explicit Command(CLI::App* app) : app_(app) {}
