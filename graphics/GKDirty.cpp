@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/GKError.h"
 #include "core/GKMemory.h"
@@ -61,6 +62,44 @@ bool Trim(GKDirtyNode& n, const GKDirtyNode& e) {
         }
     }
     return false;
+}
+
+// How far apart on either axis two nodes can be and still merge: the box around both holds at least
+// the gap times its height (or width) beyond their two areas, and merging allows 20 more.
+constexpr int64_t kMergeReach = 20;
+
+// From this many nodes on, a list that merges without trimming keeps its corners packed.
+constexpr int kPackFrom = 16;
+
+// Four corners' worth of one edge; a comparison gives each lane all ones or zero.
+using Lanes = int32_t __attribute__((vector_size(16)));
+
+Lanes Load(const int32_t* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+bool Any(const Lanes& v) {
+    uint64_t halves[2];
+    std::memcpy(halves, &v, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// The merge rule: the box around both costs at most 20 more than their two areas.
+bool Joinable(const GKDirtyNode& n, const GKDirtyNode& e) {
+    int64_t box =
+        AreaOf(std::min(n.x1, e.x1), std::min(n.y1, e.y1), std::max(n.x2, e.x2), std::max(n.y2, e.y2));
+    return box <= n.area + e.area + 20;
+}
+
+// The node becomes the box around both.
+void Join(GKDirtyNode& n, const GKDirtyNode& e) {
+    n.x1 = std::min(n.x1, e.x1);
+    n.y1 = std::min(n.y1, e.y1);
+    n.x2 = std::max(n.x2, e.x2);
+    n.y2 = std::max(n.y2, e.y2);
+    n.area = AreaOf(n.x1, n.y1, n.x2, n.y2);
 }
 
 }  // namespace
@@ -133,7 +172,11 @@ void GKDirty::Add(int x, int y, int w, int h, const GKRect* clip) {
     node->y2 = Saturate(bottom);
     node->area = AreaOf(node->x1, node->y1, node->x2, node->y2);
 
-    if (flags & (kDirtyMerge | kDirtyTrim)) {
+    const bool mergeOnly = (flags & (kDirtyMerge | kDirtyTrim)) == kDirtyMerge;
+    if (mergeOnly && !packed_ && count_ >= kPackFrom) Pack();
+    if (mergeOnly && packed_) {
+        MergeFast(node);
+    } else if (flags & (kDirtyMerge | kDirtyTrim)) {
         // Walk the list once; after each merge walk on round the list so that the grown node meets
         // every other node once more.
         int remaining = count_;
@@ -149,22 +192,13 @@ void GKDirty::Add(int x, int y, int w, int h, const GKRect* clip) {
                 }
                 node->area = AreaOf(node->x1, node->y1, node->x2, node->y2);
             }
-            if (flags & kDirtyMerge) {
-                int32_t bx1 = std::min(node->x1, e->x1), by1 = std::min(node->y1, e->y1);
-                int32_t bx2 = std::max(node->x2, e->x2), by2 = std::max(node->y2, e->y2);
-                int64_t boxArea = AreaOf(bx1, by1, bx2, by2);
-                if (boxArea <= node->area + e->area + 20) {
-                    node->x1 = bx1;
-                    node->y1 = by1;
-                    node->x2 = bx2;
-                    node->y2 = by2;
-                    node->area = boxArea;
-                    area -= e->area;
-                    prev->next = e->next;
-                    GiveNode(e);
-                    remaining = --count_;
-                    continue;
-                }
+            if ((flags & kDirtyMerge) && Joinable(*node, *e)) {
+                Join(*node, *e);
+                area -= e->area;
+                Unlink(e);
+                GiveNode(e);
+                remaining = --count_;
+                continue;
             }
             prev = e;
         }
@@ -187,9 +221,88 @@ void GKDirty::Add(int x, int y, int w, int h, const GKRect* clip) {
         y2 = std::max(y2, node->y2);
     }
     area += node->area;
+    node->prev = this;
     node->next = next;
+    if (next) next->prev = node;
     next = node;
+    node->order = ++added_;
+    if (packed_) PackNode(node);
     ++count_;
+}
+
+void GKDirty::PackNode(GKDirtyNode* node) {
+    node->slot = static_cast<int32_t>(nodes_.size());
+    left_.push_back(node->x1);
+    top_.push_back(node->y1);
+    right_.push_back(node->x2);
+    bottom_.push_back(node->y2);
+    nodes_.push_back(node);
+}
+
+void GKDirty::Pack() {
+    for (GKDirtyNode* node = next; node; node = node->next) PackNode(node);
+    packed_ = true;
+}
+
+void GKDirty::Unlink(GKDirtyNode* node) {
+    node->prev->next = node->next;
+    if (node->next) node->next->prev = node->prev;
+    if (!packed_) return;
+    const size_t slot = static_cast<size_t>(node->slot), last = nodes_.size() - 1;
+    left_[slot] = left_[last];
+    top_[slot] = top_[last];
+    right_[slot] = right_[last];
+    bottom_[slot] = bottom_[last];
+    nodes_[slot] = nodes_[last];
+    nodes_[slot]->slot = node->slot;
+    left_.pop_back();
+    top_.pop_back();
+    right_.pop_back();
+    bottom_.pop_back();
+    nodes_.pop_back();
+}
+
+void GKDirty::MergeFast(GKDirtyNode* node) {
+    // The walk goes round the list from its head and joins the first node it can, goes on round
+    // from the node after it, and ends when a whole round joined nothing: each step joins, of the
+    // nodes it can join, the first after the walk's place (lower order), else the first from the
+    // head. Only a node within kMergeReach on both axes can be joined; the packed corners tell
+    // them four at a time.
+    uint64_t place = UINT64_MAX;
+    for (;;) {
+        const int32_t left = Saturate(int64_t{node->x1} - kMergeReach);
+        const int32_t top = Saturate(int64_t{node->y1} - kMergeReach);
+        const int32_t right = Saturate(int64_t{node->x2} + kMergeReach);
+        const int32_t bottom = Saturate(int64_t{node->y2} + kMergeReach);
+        GKDirtyNode* after = nullptr;  // the first joinable node after the walk's place
+        GKDirtyNode* first = nullptr;  // the first joinable node from the head
+        auto consider = [&](size_t i) {
+            GKDirtyNode* e = nodes_[i];
+            if (!Joinable(*node, *e)) return;
+            GKDirtyNode*& best = e->order < place ? after : first;
+            if (!best || e->order > best->order) best = e;
+        };
+        const size_t n = nodes_.size();
+        size_t i = 0;
+        const Lanes l = Lanes{} + left, t = Lanes{} + top, r = Lanes{} + right, b = Lanes{} + bottom;
+        for (; i + 4 <= n; i += 4) {
+            const Lanes near = (Load(&left_[i]) <= r) & (Load(&right_[i]) >= l) & (Load(&top_[i]) <= b) &
+                               (Load(&bottom_[i]) >= t);
+            if (!Any(near)) continue;
+            for (size_t k = 0; k < 4; ++k)
+                if (near[k]) consider(i + k);
+        }
+        for (; i < n; ++i)
+            if (left_[i] <= right && right_[i] >= left && top_[i] <= bottom && bottom_[i] >= top) consider(i);
+        GKDirtyNode* e = after ? after : first;
+        if (!e) return;
+        Join(*node, *e);
+        place = e->order;
+        area -= e->area;
+        Unlink(e);
+        GiveNode(e);
+        --count_;
+    }
 }
 
 void GKDirty::AddLine(const int line[4], const GKRect* clip) {
@@ -259,6 +372,12 @@ void GKDirty::Clear() {
         next = node->next;
         GiveNode(node);
     }
+    packed_ = false;
+    left_.clear();
+    top_.clear();
+    right_.clear();
+    bottom_.clear();
+    nodes_.clear();
     area = 0;
     x1 = y1 = x2 = y2 = 0;
     count_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct GKRect;
 class GKBuffer;
@@ -14,12 +15,17 @@ constexpr uint32_t kDirtyNewList = 0x9;  // the flags of a new list
 // Node flag: the first node of an allocated block of the shared pool.
 constexpr uint32_t kDirtyBlockStart = 0x2;
 
-// One rectangle of a dirty list, corners with the right and bottom edges exclusive.
+// One rectangle of a dirty list, corners with the right and bottom edges exclusive. The fields
+// after the corners are the list's own: the node before it, its place in the list's packed
+// corners and when it was added.
 struct GKDirtyNode {
     GKDirtyNode* next = nullptr;
     int64_t area = 0;  // (x2 - x1) * (y2 - y1); 64-bit so that huge rectangles cannot wrap
     uint32_t flags = 0;
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    GKDirtyNode* prev = nullptr;
+    int32_t slot = 0;
+    uint64_t order = 0;
 };
 
 // A list of dirty rectangles. The head has the shape of a node: next is the first node, area the
@@ -55,5 +61,17 @@ public:
     int Count() const { return count_; }
 
 private:
+    // The merge of a list that merges without trimming, through the packed corners.
+    void MergeFast(GKDirtyNode* node);
+    void Unlink(GKDirtyNode* node);
+    void Pack();
+    void PackNode(GKDirtyNode* node);
+
     int count_ = 0;
+    // Every node's corners, packed in no order (a node's slot says where), so that the merge
+    // finds the few nodes it may join in one pass over them; kept once the list is long.
+    bool packed_ = false;
+    std::vector<int32_t> left_, top_, right_, bottom_;
+    std::vector<GKDirtyNode*> nodes_;
+    uint64_t added_ = 0;  // nodes ever added; a node's order
 };

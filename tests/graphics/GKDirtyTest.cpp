@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -213,6 +214,53 @@ TEST_F(GKDirtyTest, PlayfieldLoadOf180RectanglesStaysWithinOneBlock) {
         }
     list.Clear();
     EXPECT_EQ(GKDirty::FreeCount(), 1170);
+}
+
+// The merge rule as a model: walk round the list from its head, joining the first node the box
+// around both costs at most 20 more than, until a whole round since the last join found none.
+void ModelAdd(std::vector<Box>& list, Box node, bool merge) {
+    auto area = [](const Box& b) { return int64_t(b.x2 - b.x1) * (b.y2 - b.y1); };
+    size_t remaining = merge ? list.size() : 0, i = 0;
+    while (remaining > 0) {
+        if (i == list.size()) i = 0;
+        const Box& e = list[i];
+        --remaining;
+        const Box box{std::min(node.x1, e.x1), std::min(node.y1, e.y1), std::max(node.x2, e.x2),
+                      std::max(node.y2, e.y2)};
+        if (area(box) <= area(node) + area(e) + 20) {
+            node = box;
+            list.erase(list.begin() + std::ptrdiff_t(i));
+            remaining = list.size();
+            continue;
+        }
+        ++i;
+    }
+    list.insert(list.begin(), node);
+}
+
+TEST_F(GKDirtyTest, MergingFollowsTheModelRectangleByRectangle) {
+    std::mt19937 random(44);
+    std::uniform_int_distribution<int> px(-20, 300), py(-20, 200), size(1, 30), pick(0, 9);
+    const GKRect screen{0, 0, 320, 200};
+    std::vector<Box> model;
+    int merges = 0;
+    for (int i = 0; i < 1500; ++i) {
+        if (i % 300 == 0) list.Clear(), model.clear();
+        const GKRect r{px(random), py(random), size(random), size(random)};
+        const bool merge = pick(random) != 0;  // now and then an add that merges nothing
+        list.flags = merge ? kDirtyNewList : 1;
+        list.Add(r.x, r.y, r.w, r.h, &screen);
+        const Box cut{std::max(r.x, 0), std::max(r.y, 0), std::min(r.x + r.w, 320), std::min(r.y + r.h, 200)};
+        if (cut.x1 >= cut.x2 || cut.y1 >= cut.y2) continue;
+        const size_t before = model.size();
+        ModelAdd(model, cut, merge);
+        merges += int(before + 1 - model.size());
+        std::vector<Box> listed;
+        for (const GKDirtyNode* n = list.next; n; n = n->next) listed.push_back({n->x1, n->y1, n->x2, n->y2});
+        ASSERT_EQ(listed, model) << "after rectangle " << i;
+        ASSERT_EQ(list.Count(), int(model.size()));
+    }
+    EXPECT_GT(merges, 300) << "the walk merged";
 }
 
 TEST_F(GKDirtyTest, HugeRectanglesDoNotWrapTheArea) {
