@@ -1,6 +1,7 @@
 #include "platform/headless/TestScreen.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Clock.h"
 #include "platform/headless/HeadlessScreen.h"
@@ -15,7 +16,11 @@ void HeadlessScreen::Masks(uint32_t m[3]) const {
 
 void HeadlessScreen::Show(const std::vector<ScreenPlacement>& placements, Size logical) {
     shown.size = logical;
-    shown.pixels.assign(size_t(std::max(logical.w, 0)) * size_t(std::max(logical.h, 0)), 0);
+    // Cleared by memset, not a fill: the sanitised tests run this unoptimised at every present,
+    // where an element-wise fill of the screen cost more than the whole game's frame.
+    const size_t count = size_t(std::max(logical.w, 0)) * size_t(std::max(logical.h, 0));
+    shown.pixels.resize(count);
+    std::memset(shown.pixels.data(), 0, count * sizeof(shown.pixels[0]));
     for (const ScreenPlacement& p : placements) {
         const ScreenPicture& pic = *p.picture;
         int x0 = std::max(0, p.at.x), y0 = std::max(0, p.at.y);
