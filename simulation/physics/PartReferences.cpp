@@ -30,6 +30,7 @@ public:
     ReferenceWalk(Part* part, bool drop) : part_(part), drop_(drop) {}
 
     std::vector<std::string> Run() {
+        if (!HoldsReferences(part_)) return {};
         Partner();
         Seats();
         Belt();
@@ -181,6 +182,11 @@ private:
 };
 
 }  // namespace
+
+bool HoldsReferences(const Part* part) {
+    return part->belt || part->rope[0] || part->rope[1] || (part->playFlags & (kPlayHost | kPlayGuest)) ||
+           part->type == kPlunger || part->type == kDoubleCharge;
+}
 
 std::vector<std::string> ReferenceFaults(const Part* part) {
     // A walk that drops nothing only reads the part.

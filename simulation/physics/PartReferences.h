@@ -12,6 +12,10 @@
 // and its end names it back; a pulley carries a rope with both ends. The level reader, `gk level
 // check` and the world checker all ask this one module.
 
+// Whether the part holds any reference the walk below looks at: its belt, its ropes, its seats as
+// a host or guest, or its partner as one of a pair. Cheap, for the checks run every frame.
+bool HoldsReferences(const Part* part);
+
 // Why each reference the part holds is one no part can take ("its seat 0 names itself"); empty
 // when every one holds.
 std::vector<std::string> ReferenceFaults(const Part* part);

@@ -31,6 +31,7 @@ std::string CheckList(SimWorld& world, Part& head, uint32_t bit, bool sorted, in
             if (p->vx < -top || p->vx > top || p->vy < -top || p->vy > top)
                 return Name(p) + ": faster than its terminal speed";
         }
+        if (!HoldsReferences(p)) continue;
         std::vector<std::string> faults = ReferenceFaults(p);
         if (!faults.empty()) return Name(p) + ": " + faults.front();
     }
