@@ -32,8 +32,9 @@
 #      showcase ends by itself and a click cuts the intro; resting on Play shows its tooltip; Play
 #      asks who is playing, "Ann" is typed, OK and Yes make her save; the professor's first words,
 #      the title card; puzzle select from the puzzle screen, its categories, a planted home-made
-#      puzzle; back, Tutorial and its first puzzle: the ramp dragged from the parts bin to its
-#      place and mirrored with X, Run: the machine moves, the ball rolls into the box, the solved
+#      puzzle; back, each built-in category after the Tutorial opened, each showing a list of its
+#      own; the Tutorial and its first puzzle: the ramp dragged from the parts bin to its place and
+#      mirrored with X, Run: the machine moves, the ball rolls into the box, the solved
 #      dialog's Stay, and the machine is put back with the ramp placed; the menu, whose web page
 #      (holding what a shell would take apart) reaches a stand-in opener as one argument; a close
 #      and Yes quit with 0. What was played is silent through the showcase and the intro, with
@@ -1425,6 +1426,19 @@ first_session() {
     wait_screen fe-select-again 30 $homemade_points
     click_button FanglerSelect 16017
     wait_screen fe-categories-again 30 $categories_points
+    # Every other built-in category opened from the list, as a new player may: its puzzles shown,
+    # each list its own (no screenshot the same as the one before it), and back to the list.
+    local row
+    for row in 1 2 3 4 5; do
+        click_at 370 $((104 + row * 36 + 18))
+        wait_screen "fe-category-$row" 30 $select_points
+        if ((row > 1)) && cmp -s "$out/fe-category-$((row - 1)).png" "$out/fe-category-$row.png"; then
+            fail "category row $row shows the list of the row before it (fe-category-$row.png)"
+        fi
+        click_button FanglerSelect 16017
+        wait_screen "fe-categories-$row" 30 $categories_points
+    done
+    say "each built-in category after the Tutorial opened from the list (fe-category-1.png to fe-category-5.png)"
     click_at 370 $((104 + 18))
     wait_screen fe-tutorial 30 $select_points
     click_at 370 $((104 + 14))
