@@ -24,6 +24,7 @@
 #include "simulation/run/SimHash.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
+#include "tests/game/BeltAndRopeMachine.h"
 #include "tests/game/PlayfieldTestFixture.h"
 #include "tests/support/TestEnv.h"
 #include "tools/gk/Command.h"
@@ -461,15 +462,9 @@ TEST_F(PlayfieldEditingTest, TheTurnsEndSendsBackACarriedPartThatOverlaps) {
 // A belt and a rope laid with the mouse, then run as the Run button runs them, end as the same
 // machine run by gk from its level source: the saved file, printed as a source and built again.
 TEST_F(PlayfieldEditingTest, ALaidBeltAndRopeRunAsTheirLevelSourceRuns) {
-    // A ball knocks the creature wheel, whose belt turns the gear; a second ball lands in the
-    // basket, which hangs on a rope from the seesaw's end over the pulley.
-    Part* wheel = Place(kCreatureWheel, 100, 240);
-    Part* gear = Place(kLargeGear, 200, 240);
-    Place(kRollingBallA, 120, 180);
-    Part* seesaw = Place(kSeesaw, 300, 200);
-    Part* pulley = Place(kPulley, 400, 64);
-    Part* basket = Place(kBasket, 440, 200);
-    Place(kRollingBallA, 450, 120);
+    const BeltAndRopeMachine m = PlaceBeltAndRopeMachine();
+    ASSERT_TRUE(m.Placed());
+    Part *wheel = m.wheel, *gear = m.gear, *seesaw = m.seesaw, *pulley = m.pulley, *basket = m.basket;
     Part* belt = CarryNew(kBelt, 8, 8);
     ClickAt(CentreX(wheel), CentreY(wheel));
     ClickAt(CentreX(gear), CentreY(gear));

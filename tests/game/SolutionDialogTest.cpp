@@ -38,6 +38,7 @@
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
+#include "tests/game/BeltAndRopeMachine.h"
 #include "tests/game/CapturedFrame.h"
 #include "tests/game/FrontEndTestFixture.h"
 #include "tests/simulation/SimTestFixture.h"
@@ -337,20 +338,14 @@ TEST_F(SolutionDialogTest, APuzzleSavedThroughTheScreensOpensAndRunsAlike) {
         return static_cast<Part*>(nullptr);
     };
 
-    // A ball knocks the wheel, whose belt turns the gear; a ball drops into the basket, which hangs
-    // on a rope from the seesaw's end over the pulley; two balls leave at the bottom, the
-    // programmable ball at the top.
-    Part* wheel = PlaceTestPart(kCreatureWheel, 100, 240);
-    Part* gear = PlaceTestPart(kLargeGear, 200, 240);
-    PlaceTestPart(kRollingBallA, 120, 180);
-    Part* seesaw = PlaceTestPart(kSeesaw, 300, 200);
-    Part* pulley = PlaceTestPart(kPulley, 400, 64);
-    Part* basket = PlaceTestPart(kBasket, 440, 200);
-    PlaceTestPart(kRollingBallA, 450, 120);
+    // The belt and rope machine; two balls leave at the bottom, the programmable ball at the top.
+    const BeltAndRopeMachine m = PlaceBeltAndRopeMachine();
+    ASSERT_TRUE(m.Placed());
+    Part *wheel = m.wheel, *gear = m.gear, *seesaw = m.seesaw, *pulley = m.pulley, *basket = m.basket;
     Part* low = PlaceTestPart(kRollingBallA, 300, 300);
     Part* away = PlaceTestPart(kRollingBallA, 540, 300);
     Part* weighed = PlaceTestPart(kProgBall, 40, 200);
-    for (Part* p : {wheel, gear, seesaw, pulley, basket, low, away, weighed}) ASSERT_NE(p, nullptr);
+    for (Part* p : {low, away, weighed}) ASSERT_NE(p, nullptr);
     Part* belt = take("g", kBelt);
     ASSERT_NE(belt, nullptr);
     play(Click(centre(wheel)) + Click(centre(gear)));
