@@ -189,6 +189,10 @@ TEST_F(PartSolve, CheckNamesEachWordThatMissesTheAnimation) {
         {"no name line", Table("Lever\r\n1,2\r\n"), "a frame line without its state's name line"},
         {"four states", Table("Lever\r\n1,2\r\nA\r\n1,2\r\nB\r\n1,2\r\nC\r\n1,2\r\nD\r\n"), "more than three states"},
         {"columns", Table("Lever\r\n1,2 3,4\r\nUp\r\n1,2\r\nDown\r\n"), "1 words, but the first state has 2"},
+        {"shared frames", Table("Lever\r\n1,2 1,3\r\nUp\r\n2,3 2,4\r\nDown\r\n"),
+         "type 52: states 1 and 2 share frames 3 to 5 in column 2"},
+        {"bin frame", Table("Lever\r\n2,3\r\nUp\r\n3,-1\r\nDown\r\n"),
+         "type 52: no state holds frame 0, which the part shows from the bin"},
         {"sections", Table("\r\n", 200), "200 sections, 281 wanted"},
     };
     // clang-format on

@@ -56,7 +56,8 @@ states, each a name and one word "a,b" per variant column, the frames from the s
 animation sequence a up to the frame before sequence b starts (b -1: the last frame). A leading
 @ on the first word marks a type with a single state; "E" in a word of 19, 55, 70 or 74 ends the
 state in the shared explosion. solve writes one section per type id, empty where no source names
-the type; check of a folder holds its solve.gkt to the animations beside it:
+the type; check of a folder holds its solve.gkt to the animations beside it, and the states of
+a column to frames of their own:
 
     { "type": 50, "name": "Switched motor", "image": [66, 40], "frames": [],
       "states": [ { "name": "Stopped", "words": ["1,2"] },

@@ -2,18 +2,24 @@
 // checked against the part animations it names.
 #include "tools/gk/PartSolve.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "core/GKFormat.h"
 #include "core/GKText.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
+#include "simulation/edit/EditSupport.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/run/SolveWords.h"
 #include "simulation/world/KogAnim.h"
+#include "simulation/world/Part.h"
+#include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "tools/gk/Command.h"
+#include "tools/gk/LevelTool.h"
 #include "tools/gk/PartSource.h"
 
 namespace {
@@ -23,6 +29,60 @@ using nlohmann::json;
 
 constexpr size_t kMaxStates = 3;
 constexpr char kSectionMark = '!';
+
+// The frames one state holds in one variant column: first up to the frame before end.
+struct StateSpan {
+    size_t state, column;
+    int32_t first, end;
+};
+
+// Two states of a column that share frames: the editor shows one for the other, and a goal on
+// either is met by both.
+void CheckSpansApart(const std::vector<StateSpan>& spans, const std::string& at,
+                     std::vector<std::string>& out) {
+    for (size_t i = 0; i < spans.size(); ++i)
+        for (size_t j = i + 1; j < spans.size(); ++j) {
+            const StateSpan& x = spans[i];
+            const StateSpan& y = spans[j];
+            if (x.column != y.column || x.state == y.state || x.first >= y.end || y.first >= x.end) continue;
+            out.push_back(at + GKFormat("states %zu and %zu share frames %d to %d in column %zu", x.state + 1,
+                                        y.state + 1, std::max(x.first, y.first), std::min(x.end, y.end) - 1,
+                                        x.column + 1));
+        }
+}
+
+// The frames a part of the type shows as it comes from the bin, after each mirror its type allows
+// and after each quarter turn.
+std::set<int32_t> FramesFromTheBin(int32_t type) {
+    const PartTypeRecord& record = PartType(Sim(), type);
+    std::set<int32_t> frames;
+    for (int32_t code : {0, kFlipX, kFlipY}) {
+        if ((code == kFlipX && !(record.initRunFlags & kRunMayMirrorX)) ||
+            (code == kFlipY && !(record.initRunFlags & kRunMayMirrorY)))
+            continue;
+        Part made;
+        gk::MakePart(made, type);
+        if (code != 0 && record.Flip) record.Flip(Sim(), &made, code);
+        frames.insert(made.frame);
+        for (int32_t k = 0; record.Flip && k < kMaxTurnTrials; ++k) {
+            record.Flip(Sim(), &made, kFlipTurn);
+            frames.insert(made.frame);
+        }
+        ReleasePartBlocks(&made);
+    }
+    return frames;
+}
+
+// A frame the part can be placed at that no state holds: the goal editor finds no column for it.
+void CheckBinFramesHeld(const std::vector<StateSpan>& spans, int32_t type, const std::string& at,
+                        std::vector<std::string>& out) {
+    for (int32_t frame : FramesFromTheBin(type)) {
+        bool held = false;
+        for (const StateSpan& s : spans) held = held || (frame >= s.first && frame < s.end);
+        if (!held)
+            out.push_back(at + GKFormat("no state holds frame %d, which the part shows from the bin", frame));
+    }
+}
 
 // A name line: 8-bit text that does not open a section.
 bool ReadName(const JsonSource& source, const json& node, std::string& out) {
@@ -142,6 +202,7 @@ std::vector<std::string> gk::CheckSolveTable() {
             continue;
         }
         size_t columns = 0;
+        std::vector<StateSpan> spans;
         for (size_t i = 0; i < lines.size(); i += 2) {
             std::string state = at + GKFormat("state %zu: ", i / 2 + 1);
             std::vector<std::string> words = SolveLineWords(lines[i]);
@@ -149,7 +210,8 @@ std::vector<std::string> gk::CheckSolveTable() {
             if (words.size() != columns)
                 out.push_back(state +
                               GKFormat("%zu words, but the first state has %zu", words.size(), columns));
-            for (const std::string& word : words) {
+            for (size_t column = 0; column < words.size(); ++column) {
+                const std::string& word = words[column];
                 SolveWord w = ParseSolveWord(word);
                 if (!w.valid) {
                     out.push_back(state + "\"" + word + "\" is not a word \"a,b\"");
@@ -162,8 +224,13 @@ std::vector<std::string> gk::CheckSolveTable() {
                 if (listedA && listedB && anim->GetSequenceStart(w.a) >= anim->GetSequenceStart(w.b))
                     out.push_back(state + "\"" + word + "\" holds no frame: sequence " + std::to_string(w.a) +
                                   " does not start before " + std::to_string(w.b));
+                else if (listedA && listedB)
+                    spans.push_back(
+                        {i / 2, column, anim->GetSequenceStart(w.a), anim->GetSequenceStart(w.b)});
             }
         }
+        CheckSpansApart(spans, at, out);
+        if (!spans.empty()) CheckBinFramesHeld(spans, type, at, out);
     }
     GKText::Unload(kSolveTextBase);
     return out;
