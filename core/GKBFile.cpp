@@ -14,7 +14,8 @@ bool LooksLikeChunks(const uint8_t bytes[4]) {
 }
 }  // namespace
 
-GKBFile::GKBFile(const char* name, const char* mode) { Open(name, mode); }
+// A failed open leaves the file closed; the caller asks IsOpen().
+GKBFile::GKBFile(const char* name, const char* mode) { (void)Open(name, mode); }
 
 GKBFile::~GKBFile() {
     while (EndChunk()) {

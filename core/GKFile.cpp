@@ -12,7 +12,8 @@ namespace {
 bool IsWriteMode(const char* mode) { return std::strpbrk(mode, "wWaA") != nullptr; }
 }  // namespace
 
-GKFile::GKFile(const char* name, const char* mode) { Open(name, mode); }
+// A failed open leaves the file closed; the caller asks IsOpen().
+GKFile::GKFile(const char* name, const char* mode) { (void)Open(name, mode); }
 
 GKFile::~GKFile() {
     if (stream_) Close();
