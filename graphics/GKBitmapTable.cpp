@@ -151,9 +151,11 @@ GKBitmap* GKBitmapTable::GetBitmap(int32_t index) {
     if (count_ == 0) {
         const bool directoryOnly = (loadFlags_ & GKBitmapTableLazy) && index != kAll;
         GKLastError = GKErrNone;
+        // Each format's reader is tried in turn: the count it leaves says whether the file was of
+        // that format, and GKLastError whether another is worth trying, so their answers are not needed.
         for (Format f : {Chunked, Compiled, WinBitmap}) {
-            if (f == Chunked) ReadTable(name.c_str(), directoryOnly);
-            if (f == Compiled) ReadCompiled(name.c_str(), directoryOnly);
+            if (f == Chunked) static_cast<void>(ReadTable(name.c_str(), directoryOnly));
+            if (f == Compiled) static_cast<void>(ReadCompiled(name.c_str(), directoryOnly));
             if (f == WinBitmap) ReadBmp(name.c_str());
             if (count_ != 0) {
                 format_ = f;
@@ -163,10 +165,11 @@ GKBitmap* GKBitmapTable::GetBitmap(int32_t index) {
         }
         if (count_ == 0) return nullptr;
     }
+    // A cel that cannot be read keeps null pixels, which is what the caller is given.
     if (index == kAll && format_ != WinBitmap)
-        for (int32_t i = 0; i < count_; ++i) ReadOne(name.c_str(), i);
+        for (int32_t i = 0; i < count_; ++i) static_cast<void>(ReadOne(name.c_str(), i));
     if (uint32_t(index) >= uint32_t(count_)) return nullptr;
-    if (format_ != WinBitmap) ReadOne(name.c_str(), index);
+    if (format_ != WinBitmap) static_cast<void>(ReadOne(name.c_str(), index));
     return &entries_[size_t(index)];
 }
 
