@@ -104,7 +104,8 @@ void WholeSet(benchmark::State& state) {
         wallMs += MsSince(start);
         virtualMs += double(platform::NowMs64() - virtualStart);
         std::vector<uint8_t> bytes;
-        platform::ReadWholeFile(platform::DataDirectory() + "/AutoCheck.txt", bytes);
+        if (!platform::ReadWholeFile(platform::DataDirectory() + "/AutoCheck.txt", bytes))
+            return state.SkipWithError("the check wrote no log");
         const std::string log(bytes.begin(), bytes.end());
         puzzles = CountOf(log, "\nLoaded ");
         if (code != 0 || puzzles == 0 || CountOf(log, "\nTotal Time: ") != 1)
@@ -146,7 +147,8 @@ void EachPuzzleRun(benchmark::State& state) {
             SetGameMode(kModeBuilder);
             Sim().context.runFrameLimit = 1350;
             // The run loop waits on the clock between frames: scripted input keeps it going.
-            platform::test::LoadInputScript("wait 1000000\nmove 1 1\n");
+            if (!platform::test::LoadInputScript("wait 1000000\nmove 1 1\n"))
+                return state.SkipWithError("the input script was refused");
             const Clock::time_point start = Clock::now();
             RunUntilStopped();
             const double loop = MsSince(start);

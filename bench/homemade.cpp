@@ -88,7 +88,8 @@ void CountSaved(benchmark::State& state) {
     state.counters["parts"] = bench::PlacedParts();
     state.counters["balls"] = balls;
     std::vector<uint8_t> bytes;
-    platform::ReadWholeFile(JoinFolder(Bench().folder, kSaved), bytes);
+    if (!platform::ReadWholeFile(JoinFolder(Bench().folder, kSaved), bytes))
+        return state.SkipWithError("the saved puzzle cannot be read back");
     state.counters["bytes"] = double(bytes.size());
     platform::DeleteFile(JoinFolder(Bench().folder, kSaved));
     if (balls != bench::kBalls) state.SkipWithError("the machine did not come back whole");

@@ -17,7 +17,7 @@ public:
 
     // Reads the named file through GKFile (at most maxSize bytes). False when it does not open,
     // is larger or cannot be read.
-    bool Load(const char* name, size_t maxSize);
+    [[nodiscard]] bool Load(const char* name, size_t maxSize);
 
     size_t Read(void* buffer, size_t n) override;
     size_t Write(const void*, size_t) override { return 0; }

@@ -16,7 +16,7 @@ public:
 
     // mode without 'r' writes. False for a null mode, when already open, or, reading, when the
     // clipboard holds nothing in that format.
-    bool Open(const char* format, const char* mode);
+    [[nodiscard]] bool Open(const char* format, const char* mode);
     // Closes the file; after writing, its data goes on the clipboard (plain text up to its NUL).
     // The file's close result, or -1 when the clipboard could not be written.
     int Close();

@@ -16,10 +16,10 @@ public:
     GKFile& operator=(const GKFile&) = delete;
 
     // False when already open, for a null or empty name, or when the name is found nowhere.
-    bool Open(const char* name, const char* mode);
+    [[nodiscard]] bool Open(const char* name, const char* mode);
     // "volume|member": the member of that volume, registering the volume for this call only
     // when it is not on the search path. Read modes only.
-    bool OpenVolumeMember(const char* name, const char* mode);
+    [[nodiscard]] bool OpenVolumeMember(const char* name, const char* mode);
     // Ends every open chunk, then closes: the stream's close result, -1 when not open.
     int Close();
     bool IsOpen() const { return stream_ != nullptr; }

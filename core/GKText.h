@@ -51,7 +51,7 @@ public:
 private:
     bool Owns(uint32_t id) const;
     const char* String(uint32_t id) const;
-    bool ReadTable(class GKFile& file);
+    [[nodiscard]] bool ReadTable(class GKFile& file);
 
     GKText* nextText_ = nullptr;
     std::vector<char> block_;      // the converted bytes, one NUL-terminated string per line

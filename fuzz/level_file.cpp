@@ -120,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ready) __builtin_trap();
     const std::string& path = FuzzMemoryFile(data, size, "fuzz.lev");
     Empty();
-    LoadLevelFile(path.c_str());
+    // Taken or refused, the world must hold together: Check decides, not the answer.
+    static_cast<void>(LoadLevelFile(path.c_str()));
     Check();
     CheckSaved();
     for (int32_t mode : kModes) OpenAndRun(path, mode);

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Heap copy of exactly the input, so that any read past the image is caught.
     std::vector<uint8_t> image(data, data + size);
     GKRunBitmap header;
-    GKRunBitmap::ReadHeader(image.data(), image.size(), &header);
+    // The header reader is run for its bounds alone; the validator decides what is drawn.
+    static_cast<void>(GKRunBitmap::ReadHeader(image.data(), image.size(), &header));
     if (!GKRunBitmapValidate(image.data(), image.size())) return 0;
     GKBitmap bm = GKRunBitmapHeader(image);
 

@@ -53,7 +53,7 @@ const char* GameBoxCaption();
 int32_t ShowMessageById(uint32_t textId, uint32_t label1Id, uint32_t label2Id);
 // "Generic.gkv", its frame and fill tables and both fonts, once; false without the frame table or a
 // font.
-bool LoadGenericResources();
+[[nodiscard]] bool LoadGenericResources();
 // Where the box and its buttons go for a text and labels (null: no button), in the loaded fonts:
 // the text area, the box at (0, 0) and each present button's rectangle (absent: all zero).
 struct GenericBoxLayout {

@@ -50,7 +50,7 @@ struct HintSet {
     void Clear();
     // The hint block: Clear, the ignored count, 8 slots (orientation from version 0x112), each text
     // read to its NUL but at most 256 bytes. False when the block is cut short. Nothing is placed.
-    bool Read(GKByteSource& in, int32_t version);
+    [[nodiscard]] bool Read(GKByteSource& in, int32_t version);
     // The count and 8 slots with their texts and NULs.
     void Write(GKByteSink& out) const;
     // Every used slot placed, then shown in the player's categories 0 and 1 and hidden in the others:

@@ -457,7 +457,9 @@ bool LoadLevelFile(const char* path, std::vector<std::string>* refused) {
         if (refused)
             refused->push_back(
                 GKFormat("record %d (type %d): %s", RecordOf(part), part->type, fault.c_str()));
-    if (d.hasGoals && in.SeekTo(d.goalOffset)) ReadGoals(Sim(), &in, d.version);
+    // The parse measured the goal block whole, so it reads in full.
+    if (d.hasGoals && in.SeekTo(d.goalOffset))
+        GKCheck(!ReadGoals(Sim(), &in, d.version), "LoadLevelFile: the measured goal block did not read");
     MendGoalRows(refused);
     GiveBackLoadTable();
     return true;
@@ -588,7 +590,7 @@ std::vector<uint8_t> BuildLevelFile() {
     out.U16(0);
     WritePartList(out, FixedPartList(Sim()));
     WritePartList(out, MovingPartList(Sim()));
-    WriteGoals(Sim(), &out);
+    GKCheck(!WriteGoals(Sim(), &out), "BuildLevelFile: a memory sink refused the goals");
     return out.Bytes();
 }
 

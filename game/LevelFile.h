@@ -69,15 +69,15 @@ struct LevelFileData {
 
 // Reads a file's fields. A wrong magic stops after it (true, with data.magic as read). False when
 // the bytes end inside a field: the source's FailOffset says where.
-bool ParseLevelFile(GKByteSource& in, LevelFileData& data);
-bool ParsePartRecord(GKByteSource& in, int32_t version, LevelPartRecord& record);
+[[nodiscard]] bool ParseLevelFile(GKByteSource& in, LevelFileData& data);
+[[nodiscard]] bool ParsePartRecord(GKByteSource& in, int32_t version, LevelPartRecord& record);
 
 // Reads a file into the emptied playfield: lists, LevelHeader, hint markers and goals. A file
 // that is cut short, holds more parts than the pool has free or cannot be read loads nothing
 // (false, GKLastError set, reported naming the file and offset), as a wrong magic does; every
 // pool record is kept. A reference no part can take is read as none; `refused`, when given,
 // gets one line naming each.
-bool LoadLevelFile(const char* path, std::vector<std::string>* refused = nullptr);
+[[nodiscard]] bool LoadLevelFile(const char* path, std::vector<std::string>* refused = nullptr);
 // Why a file of `count` parts cannot load into a pool of `pool`.
 std::string PastThePool(int32_t count, int32_t pool);
 // The current machine as a version 0x115 file: 1, or -1 when it cannot be saved (the file on disk,

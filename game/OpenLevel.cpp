@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/GKError.h"
 #include "game/EditActions.h"
 #include "game/LevelFile.h"
 #include "game/LevelState.h"
@@ -175,7 +176,9 @@ void OpenLevel(const char* path, int32_t mode) {
     level.savedHeader = Sim().context.levelHeader;
     ResetPlayfield();
     if (path) level.lastLevelPath = path;
-    LoadLevelFile(level.lastLevelPath.c_str());
+    // A level that cannot be read (reported by the reader) leaves the playfield empty.
+    if (!LoadLevelFile(level.lastLevelPath.c_str()))
+        GKReportError("level \"%s\": the playfield opens empty", level.lastLevelPath.c_str());
     ResetMachine(Sim());
     SnapshotParts(Sim());
     SnapshotParts(Sim());

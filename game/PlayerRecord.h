@@ -26,6 +26,8 @@ public:
     int32_t MarkSolved();
     void SetCategory(int32_t category);
     void SelectLevel(int32_t index);
+    // Opens the category's level n as the current one; always true (the opening reports its own
+    // faults).
     bool LoadLevelOfCategory(int32_t n);
 
     int32_t GetCategory() const { return category_; }
@@ -65,7 +67,7 @@ private:
     void ApplySettings();
     void MakeCurrent(int32_t index);
     void CountLevels();
-    bool ReadFile(const std::string& path);
+    [[nodiscard]] bool ReadFile(const std::string& path);
 
     std::string copiedName_;
     std::string displayName_;

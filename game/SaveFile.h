@@ -42,10 +42,10 @@ bool CheckSaveFile(const std::vector<uint8_t>& bytes, std::string_view signature
 // is the first byte of the name of an older file without a version byte (read as version 3). Names
 // keep their first kSaveNameLength characters and are read on to their NUL. False when the file
 // ends inside a field.
-bool ReadSaveFields(const std::vector<uint8_t>& bytes, size_t at, SaveFields& out);
+[[nodiscard]] bool ReadSaveFields(const std::vector<uint8_t>& bytes, size_t at, SaveFields& out);
 
 // Only the two names, as ReadSaveFields reads them.
-bool ReadSaveNames(const std::vector<uint8_t>& bytes, size_t at, SaveFields& out);
+[[nodiscard]] bool ReadSaveNames(const std::vector<uint8_t>& bytes, size_t at, SaveFields& out);
 
 // The whole file. `shared` saves end in kSaveCheckSum; others in the byte that makes every byte
 // after the signature sum to it. Fields a version does not hold are not written.

@@ -31,7 +31,8 @@ constexpr int32_t kStartColour = 20;
 
 bool RunAutorunStep() { return RunAutorun(); }
 void MountDataPathsStep() { MountDataPaths(); }
-void GenericResourcesStep() { LoadGenericResources(); }
+// A failure is reported where it happens; each message box tries again and shows nothing without them.
+void GenericResourcesStep() { static_cast<void>(LoadGenericResources()); }
 void MusicStartStep() { MusicManager::Instance().Init(); }
 void MusicShutdownStep() { MusicManager::Instance().Shutdown(); }
 void PartArtStep() {

@@ -88,12 +88,12 @@ private:
     GKBitmapTable() = default;
     ~GKBitmapTable() override;
 
-    bool ReadTable(const char* name, bool directoryOnly);
-    bool ReadCompiled(const char* name, bool directoryOnly);
+    [[nodiscard]] bool ReadTable(const char* name, bool directoryOnly);
+    [[nodiscard]] bool ReadCompiled(const char* name, bool directoryOnly);
     void ReadBmp(const char* name);
-    bool ReadOne(const char* name, int32_t index);
-    bool ReadBitmap(GKBFile* file, GKBitmap* entry);
-    bool ReadCompiledRecord(GKBFile* file, GKBitmap* entry);
+    [[nodiscard]] bool ReadOne(const char* name, int32_t index);
+    [[nodiscard]] bool ReadBitmap(GKBFile* file, GKBitmap* entry);
+    [[nodiscard]] bool ReadCompiledRecord(GKBFile* file, GKBitmap* entry);
     bool SeekRecord(GKBFile* file, int32_t index);
     bool StartEntries(GKBFile* file, uint32_t count, uint32_t bitsPerPixel);
     void Remap(GKBitmap* entry) const;

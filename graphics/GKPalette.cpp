@@ -50,7 +50,8 @@ bool ReadU16(GKFile& file, uint16_t* value) {
 }  // namespace
 
 GKPalette::GKPalette(const char* fileName, bool withSystemColors) : colorTable(tableWords_) {
-    if (fileName) Load(fileName);
+    // A file that cannot be read is reported and leaves the colour table zero.
+    if (fileName) static_cast<void>(Load(fileName));
     if (withSystemColors) AddSystemColors();
 }
 

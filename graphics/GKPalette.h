@@ -29,9 +29,9 @@ public:
     // Reads a palette file (along the search path). On a malformed file: GKLastError 2, a report,
     // false, and the entries read up to the fault stay. A file that cannot be opened: false, no
     // report. At most 256 colours are taken.
-    bool Load(const char* fileName);
+    [[nodiscard]] bool Load(const char* fileName);
     // Writes the file with all 256 colours; false when it cannot be written.
-    bool Save(const char* fileName) const;
+    [[nodiscard]] bool Save(const char* fileName) const;
     // Packs every entry in GKDefaultPixelFormat and records that format in word 256; nothing
     // without a colour table.
     void BuildColorTable();

@@ -35,7 +35,7 @@ struct GKRunBitmap {
     uint32_t alphaOffset = 0;
 
     // Reads the header fields; false when the image is shorter than the header.
-    static bool ReadHeader(const uint8_t* image, size_t size, GKRunBitmap* out);
+    [[nodiscard]] static bool ReadHeader(const uint8_t* image, size_t size, GKRunBitmap* out);
     // Bytes of data per pixel of a run of the given list (opaque or translucent) of a kind.
     static int DataBytes(uint32_t kind, bool translucent);
 };

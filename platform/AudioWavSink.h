@@ -15,9 +15,9 @@ public:
     AudioWavSink(const AudioWavSink&) = delete;
     AudioWavSink& operator=(const AudioWavSink&) = delete;
 
-    bool Open(const std::string& path, uint32_t rate, uint16_t channels);
+    [[nodiscard]] bool Open(const std::string& path, uint32_t rate, uint16_t channels);
     // Appends `frames` frames of interleaved samples.
-    bool Write(const int16_t* samples, size_t frames);
+    [[nodiscard]] bool Write(const int16_t* samples, size_t frames);
     bool Close();
     bool IsOpen() const { return file_ != nullptr; }
     uint32_t FramesWritten() const { return frames_; }

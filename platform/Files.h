@@ -48,10 +48,10 @@ bool DeleteFile(std::string_view path);
 // Renames `from` to `to`, replacing `to` atomically when it exists.
 bool RenameFile(std::string_view from, std::string_view to);
 // Reads a whole regular file. False when it cannot be opened or read.
-bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& out);
+[[nodiscard]] bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& out);
 // Writes `data` to a new temporary file beside `path`, flushes it, then renames it over `path`:
 // a crash leaves either the old file or the new one, never a half-written one.
-bool WriteFileAtomic(std::string_view path, const void* data, size_t size);
+[[nodiscard]] bool WriteFileAtomic(std::string_view path, const void* data, size_t size);
 // Creates a directory and every missing parent (mode 0755). True when it exists afterwards.
 bool MakeDirectories(std::string_view path);
 // Why the last file call of this thread that failed (a write, a rename, a new folder) failed, in

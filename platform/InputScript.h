@@ -34,6 +34,6 @@ struct InputScript {
 };
 
 // False with a message naming the line when a command is not understood.
-bool ParseInputScript(std::string_view text, InputScript& out, std::string& error);
+[[nodiscard]] bool ParseInputScript(std::string_view text, InputScript& out, std::string& error);
 
 }  // namespace platform

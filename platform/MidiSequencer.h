@@ -25,7 +25,7 @@ public:
     static bool IsMidiFile(const std::string& path);
 
     // Makes `path` the current song (stopped), read whole now; false when it is not a MIDI file.
-    bool Load(const std::string& path);
+    [[nodiscard]] bool Load(const std::string& path);
     // Plays the current song from its start; false without one.
     bool PlayFromStart();
     // Stops the song and silences every note; the song stays loaded.

@@ -25,7 +25,7 @@ public:
     MixerCapture& operator=(const MixerCapture&) = delete;
 
     // Starts a file of 16-bit samples (closing one that was open); false when it cannot be made.
-    bool Open(const std::string& path, uint32_t rate, uint16_t channels);
+    [[nodiscard]] bool Open(const std::string& path, uint32_t rate, uint16_t channels);
     // Queues `frames` interleaved frames for the file; nothing while no file is open, and the block
     // is dropped while the queue holds its most.
     void Push(const int16_t* samples, size_t frames);

@@ -20,8 +20,8 @@ class ScriptedInput {
 public:
     // Replaces what is loaded. False, with the reason in `error`, when the text does not parse;
     // nothing changes then.
-    bool Load(const std::string& text, std::string& error);
-    bool LoadFile(const std::string& path, std::string& error);
+    [[nodiscard]] bool Load(const std::string& text, std::string& error);
+    [[nodiscard]] bool LoadFile(const std::string& path, std::string& error);
     // Adds a script whose times count from `nowMs`, or from the last step still waiting when
     // that is later; starts the script when it had not started. False as Load.
     bool Append(std::string_view text, uint64_t nowMs, std::string& error);

@@ -32,7 +32,7 @@ class GKAdpcmConverter {
 public:
     static constexpr uint32_t kMinBuffer = 18432;
 
-    bool Open(const uint8_t* formatChunk, uint32_t size);
+    [[nodiscard]] bool Open(const uint8_t* formatChunk, uint32_t size);
     const GKImaAdpcmFormat& Format() const { return format_; }
     uint32_t BlockAlign() const { return format_.blockAlign; }
     uint32_t PcmSize(uint32_t sourceBytes) const { return GKImaAdpcmPcmSize(format_, sourceBytes); }

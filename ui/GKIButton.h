@@ -41,7 +41,7 @@ public:
     virtual void Enable(bool) {}
     virtual uint32_t GetPropertyInfo(void*) { return 0; }
     // The base part in the newest layout; false after a write error.
-    virtual bool Save(GKFile* file);
+    [[nodiscard]] virtual bool Save(GKFile* file);
     // The button's own sound, else its interface's, else the library default; 0 for none.
     virtual int32_t GetSoundId(int32_t event);
     // Plays the sound of an event at the default volume; nothing when it has none.

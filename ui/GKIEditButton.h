@@ -65,7 +65,7 @@ public:
     void Draw() override;
     uint32_t HandleMessage(uint32_t message) override;
     uint32_t HandleKey(uint32_t code) override;
-    bool Save(GKFile* file) override;
+    [[nodiscard]] bool Save(GKFile* file) override;
 
     // The text model.
     // Copies the text unescaped (\n line break, \t tab, \r dropped, any other pair its second

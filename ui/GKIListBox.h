@@ -62,7 +62,7 @@ public:
     void Draw() override;
     uint32_t HandleMessage(uint32_t message) override;
     uint32_t HandleKey(uint32_t code) override;
-    bool Save(GKFile* file) override;
+    [[nodiscard]] bool Save(GKFile* file) override;
 
     virtual void ResetContent();
     virtual int32_t AddItem(const char*, uint32_t) { return -1; }

@@ -32,7 +32,7 @@ public:
     GKIPushButton(GKInterface* owner, uint32_t type, GKRecordReader* record);
 
     uint32_t HandleMessage(uint32_t message) override;
-    bool Save(GKFile* file) override;
+    [[nodiscard]] bool Save(GKFile* file) override;
 
     virtual int32_t GetState() { return startAtLast; }
     virtual int32_t SetState(int32_t state);

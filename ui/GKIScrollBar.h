@@ -50,7 +50,7 @@ public:
     uint32_t HandleKey(uint32_t code) override;
     void Resize(int32_t dw, int32_t dh, uint32_t flags) override;
     bool GetFrameRect(uint32_t frame, GKRect* rect) override;
-    bool Save(GKFile* file) override;
+    [[nodiscard]] bool Save(GKFile* file) override;
 
     // The old sequence, -1 for a part outside 0..3.
     int32_t SetPartSequence(int32_t part, uint32_t sequence);

@@ -41,7 +41,7 @@ public:
     GKIStringListBox();
     ~GKIStringListBox() override;
 
-    bool Save(GKFile* file) override;
+    [[nodiscard]] bool Save(GKFile* file) override;
     void ResetContent() override;
     int32_t AddItem(const char* text, uint32_t data) override;
     int32_t InsertItem(int32_t index, const char* text, uint32_t data) override;

@@ -27,7 +27,7 @@ public:
     void Move(int32_t dx, int32_t dy, bool imageToo) override;
     void Resize(int32_t dw, int32_t dh, uint32_t flags) override;
     void Enable(bool on) override;
-    bool Save(GKFile* file) override;
+    [[nodiscard]] bool Save(GKFile* file) override;
 
     // Makes the control once there is a text buffer; the attempt is made only once.
     void CreateEditWindow();

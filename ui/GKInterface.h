@@ -45,7 +45,7 @@ public:
     uint32_t SetId(uint32_t newId);
     // Writes the interface in the newest layout: its buttons in drawing order. False after a
     // write error.
-    bool Save(const char* fileName);
+    [[nodiscard]] bool Save(const char* fileName);
 
     uint32_t id = 0;
     GKBuffer* buffer = nullptr;

@@ -34,8 +34,7 @@ void ToggleShown(uint32_t id) {
 
 void LoadItem(int32_t group, int32_t index) {
     if (group == 0) {
-        UnloadPartType(Sim(), index);
-        LoadPartType(Sim(), index);
+        ReloadPartType(Sim(), index);
     } else if (group == 1) {
         GKSoundLoad(uint32_t(3000 + index));
     } else if (PartType(Sim(), index).SetUp) {

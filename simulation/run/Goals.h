@@ -25,8 +25,8 @@ void ResetGoalTestCount(SimWorld& world);
 // 0 no goals, 1 not solved (yet), 2 solved; counts the test.
 int32_t IsPuzzleSolved(SimWorld& world);
 // The goal section of a level file.
-bool ReadGoals(SimWorld& world, GKFile* file, int32_t version);
-bool WriteGoals(SimWorld& world, GKFile* file);
+[[nodiscard]] bool ReadGoals(SimWorld& world, GKFile* file, int32_t version);
+[[nodiscard]] bool WriteGoals(SimWorld& world, GKFile* file);
 // Re-derives the frame range of the part's goal row for its current variant from "solve.gkt".
 void LoadSolveStates(SimWorld& world, Part* part);
 void StorePlayerGoalFlag(SimWorld& world, int32_t value);

@@ -50,4 +50,4 @@ std::string PartFileName(int32_t type);
 
 // The chunk data: each frame's words become (its point count, 0), its last point alone flagged.
 std::vector<uint8_t> BuildPartChunk(const PartFileContent& content);
-bool WritePartFile(const char* name, const PartFileContent& content);
+[[nodiscard]] bool WritePartFile(const char* name, const PartFileContent& content);

@@ -118,11 +118,13 @@ bool LoadPartType(SimWorld& world, int32_t type) {
     return true;
 }
 
+void ReloadPartType(SimWorld& world, int32_t type) {
+    UnloadPartType(world, type);
+    static_cast<void>(LoadPartType(world, type));
+}
+
 void LoadEveryPartType(SimWorld& world) {
-    for (int32_t id = 0; id < kPartTypeCount; ++id) {
-        UnloadPartType(world, id);
-        LoadPartType(world, id);
-    }
+    for (int32_t id = 0; id < kPartTypeCount; ++id) ReloadPartType(world, id);
     for (int32_t id = 0; id < kPartTypeCount; ++id)
         if (PartType(world, id).SetUp) PartType(world, id).SetUp(world, nullptr);
 }

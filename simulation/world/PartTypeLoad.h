@@ -10,11 +10,14 @@ struct PartFileContent;
 // Loads the type's animation "PART%d.gka" and property file "Part%d.par". A missing or refused
 // property file leaves the record as it was. An id sharing another's record loads only its
 // animation. True when the property file was taken.
-bool LoadPartType(SimWorld& world, int32_t type);
+[[nodiscard]] bool LoadPartType(SimWorld& world, int32_t type);
 // Puts a read property file into the type's record and builds its outline table and variants.
 void ApplyPartFile(SimWorld& world, int32_t type, const PartFileContent& content);
-// Loads every type id as the loading screen does: each id unloaded and loaded in order, then
-// every type-wide set-up.
+// Unloads the type, then loads it. Its answer is dropped: a type without its property file keeps
+// the empty record (the reader reports why), and an id sharing a record has none to read.
+void ReloadPartType(SimWorld& world, int32_t type);
+// Loads every type id as the loading screen does: each id reloaded in order, then every
+// type-wide set-up.
 void LoadEveryPartType(SimWorld& world);
 // Frees the type's outline table (unless it borrows another type's) and its animation.
 void UnloadPartType(SimWorld& world, int32_t type);

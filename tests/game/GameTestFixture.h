@@ -57,7 +57,7 @@ protected:
         dir_ = testenv::MakeTempDir("game");
         GKAddSource(dir_.c_str(), 0);
         // The data folder holds the help file, by which the data is found.
-        platform::WriteFileAtomic(dir_ + "/Fanglerators.hlp", "help", 4);
+        ASSERT_TRUE(platform::WriteFileAtomic(dir_ + "/Fanglerators.hlp", "help", 4));
     }
     void TearDown() override {
         platform::SetExitHook(previousHook_);

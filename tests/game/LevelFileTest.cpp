@@ -66,12 +66,13 @@ protected:
         FreeAllParts(Sim());
         Level().hints.Clear();
     }
-    // Loads bytes through a memory file of that name.
-    static void Load(const std::vector<uint8_t>& bytes, const char* name = "t.lev",
+    // Loads bytes through a memory file of that name; true when the loader took them (the tests of
+    // refusals look at what was placed).
+    static bool Load(const std::vector<uint8_t>& bytes, const char* name = "t.lev",
                      std::vector<std::string>* refused = nullptr) {
         Empty();
         GKAddMemoryFile(name, bytes.data(), bytes.size(), 0);
-        LoadLevelFile(name, refused);
+        return LoadLevelFile(name, refused);
     }
     static int32_t Placed() {
         int32_t n = 0;

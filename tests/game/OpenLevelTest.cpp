@@ -379,7 +379,7 @@ TEST_F(OpenLevelTest, PulleysStoredBeforeTheirRopeCarryItOnceOpened) {
             if (IsRopeType(p->type)) return p->rope[0];
         return static_cast<RopeLink*>(nullptr);
     };
-    LoadLevelFile(path.c_str());
+    ASSERT_TRUE(LoadLevelFile(path.c_str()));
     ASSERT_EQ(pulleys().size(), 2u);
     ASSERT_LT(PartToIndex(Sim(), pulleys()[0]), PartToIndex(Sim(), ropeLink()->ropePart))
         << "the rope comes later";

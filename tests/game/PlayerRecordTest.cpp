@@ -49,7 +49,7 @@ protected:
     }
     std::vector<uint8_t> ReadSave(const std::string& name) {
         std::vector<uint8_t> bytes;
-        platform::ReadWholeFile(SaveFolder + name, bytes);
+        EXPECT_TRUE(platform::ReadWholeFile(SaveFolder + name, bytes)) << name;
         return bytes;
     }
     static SaveFields Fields(const std::vector<uint8_t>& bytes) {

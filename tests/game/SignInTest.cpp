@@ -50,7 +50,7 @@ protected:
         std::map<std::string, std::vector<uint8_t>> files;
         for (const platform::DirectoryEntry& e : platform::ListDirectory(SaveFolder + "*")) {
             std::vector<uint8_t> bytes;
-            platform::ReadWholeFile(SaveFolder + e.name, bytes);
+            EXPECT_TRUE(platform::ReadWholeFile(SaveFolder + e.name, bytes)) << e.name;
             files[e.name] = bytes;
         }
         return files;

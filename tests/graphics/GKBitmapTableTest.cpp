@@ -65,7 +65,7 @@ protected:
 
     std::vector<uint8_t> ReadBytes(const std::string& path) {
         std::vector<uint8_t> b;
-        platform::ReadWholeFile(path, b);
+        EXPECT_TRUE(platform::ReadWholeFile(path, b)) << path;
         return b;
     }
 

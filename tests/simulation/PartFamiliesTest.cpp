@@ -236,7 +236,7 @@ TEST_F(PartFamilies, KeyFramesAreFoundOnceAndForgottenWhenTheTypeIsLoadedAgain) 
     EXPECT_EQ(state.sequenceStart[5], 0);
     state.sequenceStart[5] = 9;  // stands for a cached value
     EXPECT_EQ(KeyFrame(Sim(), 18, 5), 9) << "the cache answers, not the animation";
-    LoadPartType(Sim(), 18);
+    EXPECT_FALSE(LoadPartType(Sim(), 18)) << "the built type has no property file to read";
     EXPECT_EQ(state.sequenceStart[5], PartTypeState::kUnknown);
     UnloadPartType(Sim(), 18);
     EXPECT_EQ(KeyFrame(Sim(), 18, 5), 0) << "no animation: 0";
@@ -277,7 +277,7 @@ TEST_F(PartFamilies, TheIdleCountdownStartsOnceAndResetAllRestartsIt) {
     c -= 5;
     EXPECT_EQ(IdleCountdown(Sim(), 43, 120), 115) << "kept for the program's life";
     EXPECT_EQ(IdleCountdown(Sim(), 23, 120), 120) << "one per type";
-    LoadPartType(Sim(), 43);
+    EXPECT_FALSE(LoadPartType(Sim(), 43)) << "the built type has no property file to read";
     EXPECT_EQ(IdleCountdown(Sim(), 43, 120), 115) << "a load forgets key frames, not the countdown";
     PartTypeState::ResetAll(Sim());
     EXPECT_EQ(IdleCountdown(Sim(), 43, 120), 120);

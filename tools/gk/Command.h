@@ -107,9 +107,9 @@ int ToolError(const std::string& file, const std::string& message);
 std::string OpenProblem(const std::string& path);
 // True when the input file opens; else prints "gk: cannot open PATH: reason" and returns false.
 // Commands check their inputs with it first, so a missing file is not taken for a damaged one.
-bool Readable(const std::string& path);
+[[nodiscard]] bool Readable(const std::string& path);
 // Reads a whole input file; on failure prints what Readable prints and returns false.
-bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes);
+[[nodiscard]] bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes);
 
 // The 16-bit (565) buffer the tool draws a picture of w x h pixels in (a specimen, a contact
 // sheet), its pixels allocated. Null after "gk: FILE: the WHAT would be W x H pixels: too large for

@@ -19,11 +19,11 @@ public:
     FrameWriter& operator=(const FrameWriter&) = delete;
 
     // Makes the folder; false after a complaint naming it.
-    bool Open() const;
+    [[nodiscard]] bool Open() const;
     // Before the first frame: the whole field drawn, no erase rectangle pending.
     static void Start();
     // The picture of `frame`; false after a complaint naming the file.
-    bool Write(int32_t frame) const;
+    [[nodiscard]] bool Write(int32_t frame) const;
 
     GKBuffer* Screen() { return &screen_; }
     const GKRect& Field() const { return field_; }

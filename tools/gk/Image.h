@@ -13,10 +13,10 @@ struct Image {
 };
 
 // Writes 8-bit RGBA, no interlace. False when the file cannot be written.
-bool WritePng(const std::string& path, const Image& image);
+[[nodiscard]] bool WritePng(const std::string& path, const Image& image);
 // Any PNG arrives as 8-bit RGBA (alpha 255 where the file has none). False, and an empty image,
 // when the file is missing or not a PNG.
-bool ReadPng(const std::string& path, Image* image);
+[[nodiscard]] bool ReadPng(const std::string& path, Image* image);
 
 // How the pixels of a picture in memory are stored.
 enum class PixelLayout {

@@ -12,9 +12,9 @@ namespace gk {
 class JsonSource {
 public:
     // Reads and parses the file; on failure prints "gk: FILE:LINE: ..." and returns false.
-    bool Load(const std::string& path);
+    [[nodiscard]] bool Load(const std::string& path);
     // The same for text already in memory, `name` standing for the file in complaints.
-    bool Parse(const std::string& name, std::string_view text);
+    [[nodiscard]] bool Parse(const std::string& name, std::string_view text);
 
     const nlohmann::json& Root() const { return root_; }
     const std::string& Path() const { return path_; }

@@ -31,7 +31,7 @@ struct StoredLevel {
     std::vector<StoredGoal> goals;
     size_t nameLength = 0, textLength = 0;  // as stored, before the reader cuts them
 };
-bool ReadStoredLevel(const std::string& path, StoredLevel& level);
+[[nodiscard]] bool ReadStoredLevel(const std::string& path, StoredLevel& level);
 
 // Opens an emptied world with the part types of `parts` and loads those the file's records name;
 // false, with `why` naming what was searched or refused, when there are none to read.

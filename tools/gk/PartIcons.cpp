@@ -71,8 +71,9 @@ bool ArtIcon(const std::string& art, int32_t type, gkimage::Image* out, std::str
     if (!LoadImageSource(path, 0, 0, out, error)) return true;
     if (out->width > kIconSide || out->height > kIconSide) {
         const double scale = std::min(double(kIconSide) / out->width, double(kIconSide) / out->height);
-        LoadImageSource(path, std::max(1, int(out->width * scale)), std::max(1, int(out->height * scale)),
-                        out, error);
+        // A picture that cannot be rasterised again is in error, which the caller reports.
+        static_cast<void>(LoadImageSource(path, std::max(1, int(out->width * scale)),
+                                          std::max(1, int(out->height * scale)), out, error));
     }
     return true;
 }

@@ -586,8 +586,7 @@ int32_t gk::MachinePool() { return kMachineParts; }
 void gk::LoadMachineType(SimWorld& world, int32_t type, std::vector<bool>& loaded) {
     if (loaded[type]) return;
     loaded[type] = true;
-    UnloadPartType(world, type);
-    LoadPartType(world, type);
+    ReloadPartType(world, type);
     if (PartType(world, type).SetUp) PartType(world, type).SetUp(world, nullptr);
 }
 

@@ -48,13 +48,14 @@ enum class MachineUse { Run, Level };
 // Resets the world and reads the machine; false after a complaint naming the file and line.
 // `parts` is a part volume or folder ("": "Parts.gkv" when the search path has it); the machine's
 // own types take the place of its types.
-bool LoadMachine(SimWorld& world, const std::string& path, const std::string& parts, Machine& machine,
-                 MachineUse use = MachineUse::Run);
+[[nodiscard]] bool LoadMachine(SimWorld& world, const std::string& path, const std::string& parts,
+                               Machine& machine, MachineUse use = MachineUse::Run);
 
 // An empty world with the part types of `parts` on the search path, as LoadMachine starts; false,
 // with `why` naming what was searched or refused, when the volume or folder cannot be read, or
 // for a level when no "Parts.gkv" is found.
-bool OpenMachineWorld(SimWorld& world, const std::string& parts, MachineUse use, std::string& why);
+[[nodiscard]] bool OpenMachineWorld(SimWorld& world, const std::string& parts, MachineUse use,
+                                    std::string& why);
 // The records of the world's part pool.
 int32_t MachinePool();
 // Loads a type from the search path once (`loaded` keeps which are), with its type-wide set-up.

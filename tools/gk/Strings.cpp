@@ -50,7 +50,7 @@ int Dump(const Options& options) {
         return gk::ToolError(options.file, options.tag.empty() ? "cannot read the entry count"
                                                                : "no chunk " + options.tag + " with a count");
     GKBFile file;
-    file.Open(options.file.c_str(), "rb");
+    if (!file.Open(options.file.c_str(), "rb")) return gk::ToolError(options.file, "cannot open");
     const int loaded = GKStringListLoad(kToolList, &file, TagOrNull(options));
     if (loaded != announced)
         return gk::ToolError(options.file, "the reader takes " + std::to_string(loaded) + " of the " +
