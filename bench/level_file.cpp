@@ -66,7 +66,8 @@ void ReadLevelBytes(benchmark::State& state) {
     if (Bench().path.empty()) return state.SkipWithError("the level was not built");
     std::vector<uint8_t> bytes;
     for (auto _ : state) {
-        if (!platform::ReadWholeFile(Bench().path, bytes)) return state.SkipWithError("the level cannot be read");
+        if (!platform::ReadWholeFile(Bench().path, bytes))
+            return state.SkipWithError("the level cannot be read");
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));

@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         GKFile in;
         if (!in.Open(FuzzMemoryFile(data, size, "popups.bin").c_str(), "rb")) return 0;
-        LoadPopupInfo(&in);
+        // Taken or refused, the stored texts must fit: the check below decides, not the answer.
+        static_cast<void>(LoadPopupInfo(&in));
     }
     if (!StoredTextsFit()) __builtin_trap();
     const std::string saved = FuzzDirectory() + "/saved.bin";

@@ -37,4 +37,4 @@ int32_t SaveFanglerWriteFile(const char* name);
 // The message after a failed save (kind 2: the file could not be written).
 void SaveErrorMessage(int32_t kind);
 // The tutorial's save, under the next free number; true when saved.
-bool SaveTutorialFangler();
+[[nodiscard]] bool SaveTutorialFangler();

@@ -45,8 +45,8 @@ void StartPopupDrag(platform::WindowId window);
 // NUL-terminated text. Saving is false after a write error; loading stores what it read (texts
 // longer than 255 characters are passed over and reported), restores every popup's placement,
 // and is false when the stream ended early.
-bool SavePopupInfo(GKFile* file);
-bool LoadPopupInfo(GKFile* file);
+[[nodiscard]] bool SavePopupInfo(GKFile* file);
+[[nodiscard]] bool LoadPopupInfo(GKFile* file);
 
 intptr_t PopupWindowProc(platform::WindowId window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 uint32_t PopupPickupCallback(GKHotspot* hotspot, uint32_t message);

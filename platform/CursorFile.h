@@ -26,9 +26,11 @@ struct CursorArt {
 };
 
 // False, with the reason and the offset in `error`, for a file that breaks a rule above.
-[[nodiscard]] bool ReadCursorFile(const uint8_t* data, size_t size, std::vector<CursorArt>& out, std::string& error);
+[[nodiscard]] bool ReadCursorFile(const uint8_t* data, size_t size, std::vector<CursorArt>& out,
+                                  std::string& error);
 [[nodiscard]] bool LoadCursorFile(const std::string& path, std::vector<CursorArt>& out, std::string& error);
 // The file's bytes; false, with the reason, when a picture breaks a rule.
-[[nodiscard]] bool WriteCursorFile(const std::vector<CursorArt>& art, std::vector<uint8_t>& out, std::string& error);
+[[nodiscard]] bool WriteCursorFile(const std::vector<CursorArt>& art, std::vector<uint8_t>& out,
+                                   std::string& error);
 
 }  // namespace platform

@@ -176,7 +176,8 @@ void RowChosen() {
 
 void SaveFanglerRun() {
     if (GameMode() == kModeHowTo) {
-        SaveTutorialFangler();
+        // A save that fails has shown its message; the tutorial goes on either way.
+        static_cast<void>(SaveTutorialFangler());
         return;
     }
     MountScreenVolume("SaveFangler.gkv");

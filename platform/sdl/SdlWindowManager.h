@@ -14,12 +14,12 @@ struct ManagedWindowState {
 
 // False when the display keeps no such state for the window (no window manager, or a display
 // the video library reaches otherwise): the caller goes by the video library's flags then.
-bool ReadManagedWindowState(SDL_Window* window, ManagedWindowState& state);
+[[nodiscard]] bool ReadManagedWindowState(SDL_Window* window, ManagedWindowState& state);
 
 // The pointer's place on the desktop, asked of the display at this moment (the video library's
 // own global reading is refreshed only by events a virtual display may never send). False where
 // the display cannot be asked.
-bool ReadPointerOnDesktop(SDL_Window* window, int& x, int& y);
+[[nodiscard]] bool ReadPointerOnDesktop(SDL_Window* window, int& x, int& y);
 
 // Whether the display the window is on lets a program draw through the machine's drawing device:
 // an X server without a direct-rendering extension (a virtual one) only emulates OpenGL. True

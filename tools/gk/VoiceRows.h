@@ -17,9 +17,9 @@ struct VoiceLine {
 };
 
 // Reads a row file and appends its voiced lines; false after printing what is wrong.
-bool ReadRowLines(const JsonSource& source, std::vector<VoiceLine>& lines);
+[[nodiscard]] bool ReadRowLines(const JsonSource& source, std::vector<VoiceLine>& lines);
 // The goal and hint lines of a puzzle source named "FnglCCLL.json" (category CC, level LL).
-bool ReadLevelLines(const JsonSource& source, std::vector<VoiceLine>& lines);
+[[nodiscard]] bool ReadLevelLines(const JsonSource& source, std::vector<VoiceLine>& lines);
 // The name of the table a row file writes (empty: none); false after a message for a name that
 // is not a plain file name ending in ".gkt" (letters, digits, '_' and '.').
 bool RowTableName(const JsonSource& source, std::string& name);

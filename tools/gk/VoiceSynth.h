@@ -18,7 +18,7 @@ struct VoiceSettings {
 };
 
 // Reads VOICE.json ({"voice": "en-gb", "speed": 150, "pitch": 50}); false after a message.
-bool ReadVoiceSettings(const JsonSource& source, VoiceSettings& settings);
+[[nodiscard]] bool ReadVoiceSettings(const JsonSource& source, VoiceSettings& settings);
 
 // A text for each output file; both lists have the same length.
 struct SpeechJob {

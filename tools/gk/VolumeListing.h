@@ -17,6 +17,7 @@ struct VolumeListing {
 
 // Reads a volume's header and every member record in table order; on a problem, prints it naming
 // the file and returns false.
-bool ReadVolumeListing(const std::string& path, GKVolumeHeader& header, std::vector<VolumeListing>& members);
+[[nodiscard]] bool ReadVolumeListing(const std::string& path, GKVolumeHeader& header,
+                                     std::vector<VolumeListing>& members);
 
 }  // namespace gk
