@@ -28,21 +28,40 @@ struct Opaque {
     }
 };
 
-// Copies n pixels. A run shorter than 64 pixels is moved in at most four blocks of straight-line
-// code, the last one overlapping the one before, so that it costs a few moves and no call.
+// Sixteen pixels as one 32-byte unit, which the widest vector unit moves in one load and one
+// store (a 32-byte memcpy is moved in 16-byte halves on the compiler's generic tuning). Moved in
+// and out by memcpy: the pixels need not be aligned as the unit is.
+using Block16 = uint16_t __attribute__((vector_size(32)));
+
+inline void Load16(Block16& v, const uint16_t* s) { std::memcpy(&v, s, sizeof v); }
+inline void Store16(uint16_t* d, const Block16& v) { std::memcpy(d, &v, sizeof v); }
+
 template <int Pixels>
 inline void CopyBlock(uint16_t* d, const uint16_t* s) {
     std::memcpy(d, s, Pixels * 2);
 }
 
-inline void CopyRun(uint16_t* __restrict d, const uint16_t* __restrict s, int n) {
+// Copies n pixels. A run shorter than 64 pixels is moved in at most four blocks of straight-line
+// code, the last one overlapping the one before, so that it costs a few moves and no call; the
+// blocks of 16 are all loaded before the first is stored.
+[[gnu::always_inline]] inline void CopyRun(uint16_t* __restrict d, const uint16_t* __restrict s, int n) {
     if (n >= 64) {
         std::memcpy(d, s, size_t(n) * 2);
     } else if (n >= 16) {
-        CopyBlock<16>(d, s);
-        if (n > 32) CopyBlock<16>(d + 16, s + 16);
-        if (n > 48) CopyBlock<16>(d + 32, s + 32);
-        CopyBlock<16>(d + n - 16, s + n - 16);
+        Block16 first, tail;
+        Load16(first, s);
+        Load16(tail, s + n - 16);
+        if (n > 32) {
+            Block16 second, third;
+            Load16(second, s + 16);
+            if (n > 48) {
+                Load16(third, s + 32);
+                Store16(d + 32, third);
+            }
+            Store16(d + 16, second);
+        }
+        Store16(d, first);
+        Store16(d + n - 16, tail);
     } else if (n >= 8) {
         CopyBlock<8>(d, s);
         CopyBlock<8>(d + n - 8, s + n - 8);
@@ -109,16 +128,21 @@ namespace {
 
 // The rows of GKDrawSpriteRuns, with the mirroring and whether columns are cut fixed per draw.
 template <bool MirrorX, bool Cut>
-inline void DrawRuns(const GKSpriteRuns& runs, uint8_t* dst, int64_t dstStride, int firstColumn, int firstRow,
-                     int width, int height, int rowStep) {
+[[gnu::always_inline]] inline void DrawRuns(const GKSpriteRuns& runs, uint8_t* dst, int64_t dstStride,
+                                            int firstColumn, int firstRow, int width, int height,
+                                            int rowStep) {
     // The visible source columns, lo..hi inclusive.
     const int lo = MirrorX ? firstColumn - width + 1 : firstColumn;
     const int hi = lo + width - 1;
+    // The lists' addresses are read once: the pixel stores below could overwrite the object, for
+    // all the compiler knows, and would make it read them again for every run.
     const uint16_t* const pixels = MirrorX ? runs.MirroredPixels() : runs.Pixels();
+    const GKSpriteRuns::Run* const list = runs.RowBegin(0);
+    const uint32_t* const starts = runs.RowStarts();
     for (int j = 0, row = firstRow; j < height; ++j, row += rowStep, dst += dstStride) {
         uint16_t* d = reinterpret_cast<uint16_t*>(dst);
-        const GKSpriteRuns::Run* const end = runs.RowEnd(row);
-        for (const GKSpriteRuns::Run* r = runs.RowBegin(row); r != end; ++r) {
+        const GKSpriteRuns::Run* const end = list + starts[row + 1];
+        for (const GKSpriteRuns::Run* r = list + starts[row]; r != end; ++r) {
             const GKSpriteRuns::Run run = *r;  // a local copy: the stores below may alias the list
             const int last = run.first + run.count - 1;
             int a = run.first, b = last;
