@@ -71,21 +71,6 @@ bool OwnOutline(const Part* p) {
     return at >= own && at < own + sizeof(p->ownOutline);
 }
 
-// The mover's corners' box, worked out at its first pair.
-OutlineBox MoverCornersBox(SimWorld& world, CollisionContext& c) {
-    if (c.cornersOf != c.mover->outline) {
-        const Part* m = c.mover;
-        const OutlineBox b = OwnOutline(m) ? BoxOf(m->outline, m->pointsPerFrame)
-                                           : SharedOutlineBox(world, m->outline, m->pointsPerFrame);
-        c.cornersOf = c.mover->outline;
-        c.cornersLeft = b.left;
-        c.cornersTop = b.top;
-        c.cornersRight = b.right;
-        c.cornersBottom = b.bottom;
-    }
-    return {c.cornersLeft, c.cornersTop, c.cornersRight, c.cornersBottom};
-}
-
 // The crossing test reads ranges in 16 bits; within this distance of the edge's start that reading
 // agrees with plain comparison, so ranges apart by plain comparison are apart for it too.
 constexpr int64_t kPlainReach = int64_t(1) << 14;
@@ -107,6 +92,80 @@ inline bool PathsMissEdge(const OutlineBox& box, int64_t x, int64_t y, int64_t d
                       edge.x1, edge.x2) ||
            SpansApart(y + box.top + std::min<int64_t>(0, dy), y + box.bottom + std::max<int64_t>(0, dy),
                       edge.y1, edge.y2);
+}
+
+// The view of the edge frame's edges against the corner frame's corners.
+void FillView(WalkView& v, const OutlinePoint* edges, int32_t ne, const OutlinePoint* corners, int32_t nc) {
+    v.edges = edges;
+    v.corners = corners;
+    v.edgeCount = ne;
+    v.cornerCount = nc;
+    v.words = (nc + 63) / 64;
+    v.edge.resize(size_t(ne));
+    v.facing.assign(size_t(ne) * size_t(v.words), 0);
+    for (int32_t k = 0; k < ne; ++k) {
+        const OutlinePoint& p = edges[k];
+        const OutlinePoint& q = edges[k + 1 < ne ? k + 1 : 0];
+        IntSegment edge{0, 0, q.x - p.x, q.y - p.y};
+        ExtendSegmentEnd(edge);
+        WalkEdge& w = v.edge[size_t(k)];
+        w = {p.x, p.y, edge.x2, edge.y2, Direction(p), {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}};
+        uint64_t* set = v.facing.data() + size_t(k) * size_t(v.words);
+        for (int32_t i = 0; i < nc; ++i) {
+            if (!CornerFaces(Direction(corners[i == 0 ? nc - 1 : i - 1]), Direction(corners[i]), w.direction))
+                continue;
+            set[i >> 6] |= uint64_t(1) << (i & 63);
+            w.facingBox.left = std::min(w.facingBox.left, corners[i].x);
+            w.facingBox.right = std::max(w.facingBox.right, corners[i].x);
+            w.facingBox.top = std::min(w.facingBox.top, corners[i].y);
+            w.facingBox.bottom = std::max(w.facingBox.bottom, corners[i].y);
+        }
+    }
+}
+
+// Does the view's side hold these points: the same shared frame, or an own outline's same points?
+bool Holds(const OutlinePoint* kept, int32_t keptCount, const std::vector<OutlinePoint>& copy, const Part* p,
+           int32_t count) {
+    if (!OwnOutline(p)) return kept == p->outline && keptCount == count;
+    if (keptCount != count || copy.size() != size_t(count)) return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (copy[size_t(i)].x != p->outline[i].x || copy[size_t(i)].y != p->outline[i].y ||
+            copy[size_t(i)].direction != p->outline[i].direction)
+            return false;
+    return true;
+}
+
+void CopyOwn(const Part* p, int32_t count, std::vector<OutlinePoint>& copy) {
+    if (OwnOutline(p))
+        copy.assign(p->outline, p->outline + count);
+    else
+        copy.clear();
+}
+
+// The view of the edge part's outline against the corner part's: kept for two shared frames by
+// their addresses; with a part's own outline, in view `which` while the points stay the same.
+const WalkView& ViewOf(SimWorld& world, const Part* edgePart, const Part* cornerPart, int32_t which) {
+    const OutlinePoint *edges = edgePart->outline, *corners = cornerPart->outline;
+    const int32_t ne = std::max(edgePart->pointsPerFrame, 0), nc = cornerPart->pointsPerFrame;
+    const bool own = OwnOutline(edgePart) || OwnOutline(cornerPart);
+    WalkView& v = own ? OwnWalkView(world, which) : KeptWalkView(world, edges, ne, corners, nc);
+    if (Holds(v.edges, v.edgeCount, v.ownEdges, edgePart, ne) &&
+        Holds(v.corners, v.cornerCount, v.ownCorners, cornerPart, nc))
+        return v;
+    FillView(v, edges, ne, corners, nc);
+    CopyOwn(edgePart, ne, v.ownEdges);
+    CopyOwn(cornerPart, nc, v.ownCorners);
+    return v;
+}
+
+// Calls f(v) for each corner of the set in the walks' order, 1 to n - 1 and then 0, while f
+// returns true.
+template <typename F>
+void ForEachFacing(const uint64_t* set, int32_t words, F f) {
+    for (int32_t w = 0; w < words; ++w)
+        for (uint64_t bits = w == 0 ? set[0] & ~uint64_t(1) : set[w]; bits; bits &= bits - 1)
+            if (!f(w * 64 + __builtin_ctzll(bits))) return;
+    if (set[0] & 1) f(0);
 }
 
 void MoveBack(Part* m) {
@@ -313,33 +372,32 @@ void ContactSide(const IntSegment& edge, int32_t centreX, uint8_t sides[2]) {
 bool CollideEdges(SimWorld& world, bool testOnly) {
     CollisionContext& c = Ctx(world);
     Part *m = c.mover, *o = c.other;
-    const int32_t no = o->pointsPerFrame, nm = m->pointsPerFrame;
-    const OutlinePoint *edges = o->outline, *corners = m->outline;
-    const OutlineBox cornerBox = MoverCornersBox(world, c);
-    bool hit = false;
-    for (int32_t k = 0; k < no; ++k) {
+    if (m->pointsPerFrame <= 0) return false;
+    const WalkView& view = ViewOf(world, o, m, 0);
+    const OutlinePoint* corners = m->outline;
+    bool hit = false, tested = false;
+    for (int32_t k = 0; k < view.edgeCount; ++k) {
         if (c.dx == 0 && c.dy == 0) break;
-        const OutlinePoint& p = edges[k];
-        const OutlinePoint& q = edges[k + 1 < no ? k + 1 : 0];
-        uint32_t e = Direction(p);
-        if (s16(c.motionAngle - e + 0x4000) <= 0) continue;
-        int32_t ex = o->x + p.x, ey = o->y + p.y;
-        IntSegment edge{0, 0, o->x + q.x - ex, o->y + q.y - ey};
-        ExtendSegmentEnd(edge);
-        if (PathsMissEdge(cornerBox, int64_t(m->prevX) - ex, int64_t(m->prevY) - ey, c.dx, c.dy, edge))
+        const WalkEdge& w = view.edge[size_t(k)];
+        const uint32_t e = w.direction;
+        if (s16(c.motionAngle - e + 0x4000) <= 0 || w.facingBox.left > w.facingBox.right) continue;
+        int32_t ex = o->x + w.x, ey = o->y + w.y;
+        const IntSegment edge{0, 0, w.toX, w.toY};
+        if (PathsMissEdge(w.facingBox, int64_t(m->prevX) - ex, int64_t(m->prevY) - ey, c.dx, c.dy, edge))
             continue;
         int32_t quadrant = EdgeQuadrant(e);
-        for (int32_t step = 1; step <= nm; ++step) {
-            int32_t v = step == nm ? 0 : step;
+        ForEachFacing(view.facing.data() + size_t(k) * size_t(view.words), view.words, [&](int32_t v) {
+            if (c.dx == 0 && c.dy == 0) return false;
             const OutlinePoint& corner = corners[v];
-            uint32_t in = Direction(corners[v == 0 ? nm - 1 : v - 1]), out = Direction(corner);
-            if (!CornerFaces(in, out, e) || (c.dx == 0 && c.dy == 0)) continue;
             IntSegment path{m->prevX + corner.x - ex, m->prevY + corner.y - ey, 0, 0};
             path.x2 = path.x1 + c.dx;
             path.y2 = path.y1 + c.dy;
             IntPoint at;
-            if (!PathCrossesEdge(world, path, edge, at)) continue;
-            if (testOnly) return true;
+            if (!PathCrossesEdge(world, path, edge, at)) return true;
+            if (testOnly) {
+                tested = true;
+                return false;
+            }
             IntSegment shifted = Shifted(edge, quadrant, 1);
             if (AngleRests(world, e)) {
                 if (shifted.x1 != shifted.x2)
@@ -357,7 +415,9 @@ bool CollideEdges(SimWorld& world, bool testOnly) {
             m->contactEdge = k;
             ContactSide(shifted, c.centreX - ex, m->contactSide);
             hit = true;
-        }
+            return true;
+        });
+        if (tested) return true;
     }
     return hit;
 }
@@ -365,35 +425,35 @@ bool CollideEdges(SimWorld& world, bool testOnly) {
 bool CollideEdgesReverse(SimWorld& world, bool testOnly) {
     CollisionContext& c = Ctx(world);
     Part *m = c.mover, *o = c.other;
-    const int32_t nm = m->pointsPerFrame, no = o->pointsPerFrame;
-    const OutlinePoint *edges = m->outline, *corners = o->outline;
-    const OutlineBox cornerBox = OwnOutline(o) ? BoxOf(corners, no) : SharedOutlineBox(world, corners, no);
-    bool hit = false;
-    for (int32_t k = 0; k < nm; ++k) {
+    const int32_t no = o->pointsPerFrame;
+    if (no <= 0) return false;
+    const WalkView& view = ViewOf(world, m, o, 1);
+    const OutlinePoint* corners = o->outline;
+    bool hit = false, tested = false;
+    for (int32_t k = 0; k < view.edgeCount; ++k) {
         if (c.dx == 0 && c.dy == 0) break;
-        const OutlinePoint& p = edges[k];
-        const OutlinePoint& q = edges[k + 1 < nm ? k + 1 : 0];
-        uint32_t e = Direction(p);
-        if (s16(c.motionAngle - e - 0x4000) <= 0) continue;
+        const WalkEdge& w = view.edge[size_t(k)];
+        const uint32_t e = w.direction;
+        if (s16(c.motionAngle - e - 0x4000) <= 0 || w.facingBox.left > w.facingBox.right) continue;
         // The corners' paths end where they stand and span the motion.
-        int32_t ex = m->x + p.x, ey = m->y + p.y;
-        IntSegment edge{0, 0, m->x + q.x - ex, m->y + q.y - ey};
-        ExtendSegmentEnd(edge);
-        if (PathsMissEdge(cornerBox, int64_t(o->x) - ex, int64_t(o->y) - ey, c.dx, c.dy, edge)) continue;
+        int32_t ex = m->x + w.x, ey = m->y + w.y;
+        const IntSegment edge{0, 0, w.toX, w.toY};
+        if (PathsMissEdge(w.facingBox, int64_t(o->x) - ex, int64_t(o->y) - ey, c.dx, c.dy, edge)) continue;
         uint32_t facing = u16(e - 0x8000);
         int32_t quadrant = EdgeQuadrant(facing);
-        for (int32_t step = 1; step <= no; ++step) {
-            int32_t v = step == no ? 0 : step;
+        ForEachFacing(view.facing.data() + size_t(k) * size_t(view.words), view.words, [&](int32_t v) {
+            if (c.dx == 0 && c.dy == 0) return false;
             const OutlinePoint& corner = corners[v];
-            uint32_t in = Direction(corners[v == 0 ? no - 1 : v - 1]), out = Direction(corner);
-            if (!CornerFaces(in, out, e) || (c.dx == 0 && c.dy == 0)) continue;
-            ex = m->x + p.x, ey = m->y + p.y;
+            ex = m->x + w.x, ey = m->y + w.y;
             IntSegment path{0, 0, o->x + corner.x - ex, o->y + corner.y - ey};
             path.x1 = path.x2 + c.dx;
             path.y1 = path.y2 + c.dy;
             IntPoint at;
-            if (!PathCrossesEdge(world, path, edge, at)) continue;
-            if (testOnly) return true;
+            if (!PathCrossesEdge(world, path, edge, at)) return true;
+            if (testOnly) {
+                tested = true;
+                return false;
+            }
             IntSegment shifted = Shifted(edge, quadrant, -1);
             if (AngleRests(world, facing)) {
                 if (shifted.x1 != shifted.x2)
@@ -416,7 +476,9 @@ bool CollideEdgesReverse(SimWorld& world, bool testOnly) {
             else
                 m->contactSide[beyond ? 0 : 1] = 1;
             hit = true;
-        }
+            return true;
+        });
+        if (tested) return true;
     }
     return hit;
 }
@@ -429,7 +491,6 @@ bool CollidePart(SimWorld& world, Part* part, bool boundsJustUpdated) {
     c.mover = part;
     c.other = nullptr;
     c.hit = false;
-    c.cornersOf = nullptr;
     c.boundsFresh = boundsJustUpdated;
     c.boundsX = part->x;
     c.boundsY = part->y;

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr size_t kSlotCount = 2048;
-constexpr size_t kBoxCount = 256;
+constexpr size_t kViewCount = 64;
 
 PairAnswers& Answers(SimWorld& world) {
     std::unique_ptr<PairAnswers>& kept = world.pairAnswers;
@@ -41,27 +41,21 @@ PairAnswer& PairAnswerSlot(SimWorld& world, const PairKey& key) {
     return slots[SlotOf(key)];
 }
 
-OutlineBox BoxOf(const OutlinePoint* points, int32_t count) {
-    OutlineBox b{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int32_t i = 0; i < count; ++i) {
-        b.left = std::min(b.left, points[i].x);
-        b.right = std::max(b.right, points[i].x);
-        b.top = std::min(b.top, points[i].y);
-        b.bottom = std::max(b.bottom, points[i].y);
-    }
-    return b;
+WalkView& KeptWalkView(SimWorld& world, const OutlinePoint* edges, int32_t edgeCount,
+                       const OutlinePoint* corners, int32_t cornerCount) {
+    std::vector<WalkView>& views = Answers(world).views;
+    if (views.empty()) views.resize(kViewCount);
+    const uint64_t h = reinterpret_cast<uintptr_t>(edges) * 0x9E3779B97F4A7C15ull ^
+                       reinterpret_cast<uintptr_t>(corners) * 0xC2B2AE3D27D4EB4Full ^
+                       (uint64_t(uint32_t(edgeCount)) << 32 | uint32_t(cornerCount));
+    return views[(h ^ h >> 31) % kViewCount];
 }
 
-OutlineBox SharedOutlineBox(SimWorld& world, const OutlinePoint* points, int32_t count) {
-    std::vector<KeptBox>& boxes = Answers(world).boxes;
-    if (boxes.empty()) boxes.resize(kBoxCount);
-    KeptBox& kept = boxes[(reinterpret_cast<uintptr_t>(points) / sizeof(OutlinePoint)) % kBoxCount];
-    if (kept.points != points || kept.count != count) kept = {points, count, BoxOf(points, count)};
-    return kept.box;
-}
+WalkView& OwnWalkView(SimWorld& world, int32_t which) { return Answers(world).own[which & 1]; }
 
 void ForgetPairAnswers(SimWorld& world) {
     PairAnswers& kept = Answers(world);
     kept.slots.clear();
-    kept.boxes.clear();
+    kept.views.clear();
+    for (WalkView& v : kept.own) v = WalkView{};
 }

@@ -38,30 +38,48 @@ struct PairAnswer {
     uint16_t motionAngle = 0;  // the motion's angle the hits left
 };
 
-// The corners' box of an outline frame.
+// A box of outline points.
 struct OutlineBox {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// The box of a frame of a type's shared outline table, kept beside the answers.
-struct KeptBox {
-    const OutlinePoint* points = nullptr;
-    int32_t count = 0;
-    OutlineBox box;
+// One outline frame's edges as the walks meet another frame's corners with them: each edge's start
+// in its frame, its end moved one pixel further (relative to the start), its direction, and the
+// corners whose two edges both face it, with their box. Collision.cpp fills it.
+struct WalkEdge {
+    int32_t x = 0, y = 0;
+    int32_t toX = 0, toY = 0;
+    uint32_t direction = 0;
+    OutlineBox facingBox;  // of the facing corners; there are none when left > right
+};
+
+struct WalkView {
+    const OutlinePoint* edges = nullptr;
+    const OutlinePoint* corners = nullptr;
+    int32_t edgeCount = 0, cornerCount = 0;
+    int32_t words = 0;             // 64-bit words in a set of corners
+    std::vector<WalkEdge> edge;    // edgeCount
+    std::vector<uint64_t> facing;  // edge k's facing corners at k * words, bit v for corner v
+    // A part's own outline is told by its points (copied here), a shared frame by its address.
+    std::vector<OutlinePoint> ownEdges, ownCorners;
 };
 
 struct PairAnswers {
     std::vector<PairAnswer> slots;  // filed by a hash of the key; a newer answer takes the slot
-    std::vector<KeptBox> boxes;     // filed by the frame's address
+    std::vector<WalkView> views;    // of shared frames, filed by the two frames' addresses
+    WalkView own[2];                // of a part's own outline against another
 };
 
 // The slot the key's answer is kept in: it holds that answer when it is known with the same key
 // (SameKey); a new answer for the key is kept by writing it there, in place of the slot's.
 PairAnswer& PairAnswerSlot(SimWorld& world, const PairKey& key);
 bool SameKey(const PairKey& a, const PairKey& b);
-// The box of the shared outline frame's `count` points, worked out at its first asking.
-OutlineBox SharedOutlineBox(SimWorld& world, const OutlinePoint* points, int32_t count);
-// The box of any outline frame's `count` points.
-OutlineBox BoxOf(const OutlinePoint* points, int32_t count);
-// Outline tables were loaded or unloaded: every kept answer and box is forgotten.
+// The view kept for a shared edge frame met by a shared corner frame. When it is not yet that
+// pair's (its frames and counts differ), the caller fills it.
+WalkView& KeptWalkView(SimWorld& world, const OutlinePoint* edges, int32_t edgeCount,
+                       const OutlinePoint* corners, int32_t cornerCount);
+// The view kept for a pair of frames of which one or both are a part's own outline; `which` (0 or
+// 1) lets two be in use at once.
+WalkView& OwnWalkView(SimWorld& world, int32_t which);
+// Outline tables were loaded or unloaded: every kept answer and view is forgotten.
 void ForgetPairAnswers(SimWorld& world);

@@ -75,9 +75,6 @@ struct CollisionContext {
     // from there, and its pairs' answers are kept and met again.
     bool boundsFresh = false;
     int32_t boundsX = 0, boundsY = 0;
-    // The corners' box of the mover's outline (cornersOf), worked out once for all its pairs.
-    const OutlinePoint* cornersOf = nullptr;
-    int32_t cornersLeft = 0, cornersTop = 0, cornersRight = 0, cornersBottom = 0;
 };
 
 // A part a light beam can meet and its box, gathered once per traced path.

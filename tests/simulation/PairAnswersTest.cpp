@@ -56,10 +56,17 @@ TEST_F(PairAnswersTest, AnAnswerMetAgainDoesWhatTheWalksDid) {
         return std::uniform_int_distribution<int32_t>(lo, hi)(random);
     };
     std::vector<Part*> movers;
-    for (int32_t i = 0; i < 10; ++i) Place(wedge, in(0, 100), in(0, 100));
-    for (int32_t i = 0; i < 60; ++i) movers.push_back(Place(i % 3 ? ball : box, in(0, 110), in(0, 110)));
+    // Two crowds, apart, filling the pool: the walks test only the corners that can reach an edge,
+    // and the answers are to be kept over some hundreds of tests.
+    for (int32_t crowd = 0; crowd < 2; ++crowd) {
+        const int32_t at = crowd * 300;
+        for (int32_t i = 0; i < 10; ++i) Place(wedge, at + in(0, 100), in(0, 100));
+        for (int32_t i = 0; i < 77; ++i)
+            movers.push_back(Place(i % 3 ? ball : box, at + in(0, 110), in(0, 110)));
+    }
     for (Part* m : movers) MoveTestPart(m, in(-10, 10), in(-10, 10));
-    for (Part* m : movers) m->contact = in(0, 1) ? movers[size_t(in(0, 59))] : nullptr;
+    for (Part* m : movers)
+        m->contact = in(0, 1) ? movers[size_t(in(0, int32_t(movers.size()) - 1))] : nullptr;
     BeginCollisionGrid(Sim());
     int32_t hits = 0;
     int64_t keptTests = 0, metTests = 0;
@@ -80,7 +87,7 @@ TEST_F(PairAnswersTest, AnAnswerMetAgainDoesWhatTheWalksDid) {
         Restore(m, before);
         hits += walked;
     }
-    EXPECT_GT(hits, 20) << "the scene collides";
+    EXPECT_GT(hits, 80) << "the scene collides";
     EXPECT_GT(keptTests, 300);
     EXPECT_LT(metTests * 10, keptTests) << "the answers are met again";
 }
