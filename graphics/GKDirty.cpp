@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "core/GKError.h"
+#include "core/GKLanes.h"
 #include "core/GKMemory.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
@@ -70,21 +70,6 @@ constexpr int64_t kMergeReach = 20;
 
 // From this many nodes on, a list that merges without trimming keeps its corners packed.
 constexpr int kPackFrom = 16;
-
-// Four corners' worth of one edge; a comparison gives each lane all ones or zero.
-using Lanes = int32_t __attribute__((vector_size(16)));
-
-Lanes Load(const int32_t* p) {
-    Lanes v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-bool Any(const Lanes& v) {
-    uint64_t halves[2];
-    std::memcpy(halves, &v, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
-}
 
 // The merge rule: the box around both costs at most 20 more than their two areas.
 bool Joinable(const GKDirtyNode& n, const GKDirtyNode& e) {
@@ -284,11 +269,12 @@ void GKDirty::MergeFast(GKDirtyNode* node) {
         };
         const size_t n = nodes_.size();
         size_t i = 0;
-        const Lanes l = Lanes{} + left, t = Lanes{} + top, r = Lanes{} + right, b = Lanes{} + bottom;
+        const GKLanes l = GKLanes{} + left, t = GKLanes{} + top, r = GKLanes{} + right,
+                      b = GKLanes{} + bottom;
         for (; i + 4 <= n; i += 4) {
-            const Lanes near = (Load(&left_[i]) <= r) & (Load(&right_[i]) >= l) & (Load(&top_[i]) <= b) &
-                               (Load(&bottom_[i]) >= t);
-            if (!Any(near)) continue;
+            const GKLanes near = (GKLoadLanes(&left_[i]) <= r) & (GKLoadLanes(&right_[i]) >= l) &
+                                 (GKLoadLanes(&top_[i]) <= b) & (GKLoadLanes(&bottom_[i]) >= t);
+            if (!GKAnyLane(near)) continue;
             for (size_t k = 0; k < 4; ++k)
                 if (near[k]) consider(i + k);
         }

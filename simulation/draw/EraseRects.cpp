@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <vector>
 
+#include "core/GKLanes.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "simulation/physics/Links.h"
@@ -49,11 +51,22 @@ int64_t DueOf(const DrawState& s, const EraseRect* node) { return s.erasePasses 
 EraseChain& ChainFor(DrawState& s, int64_t due) {
     if (EraseChain* chain = FindChain(s, due)) return *chain;
     for (EraseChain& chain : s.eraseChains) {
-        if (chain.head) continue;
-        chain = {due};
+        if (!chain.nodes.empty()) continue;
+        chain.due = due;
+        chain.unpaired = 0;
         return chain;
     }
-    return s.eraseChains.emplace_back(EraseChain{due});
+    EraseChain& chain = s.eraseChains.emplace_back();
+    chain.due = due;
+    return chain;
+}
+
+// Empties the chain, its storage kept for another.
+void Drop(EraseChain& chain) {
+    chain.due = 0;
+    chain.unpaired = 0;
+    for (auto* v : {&chain.x1, &chain.y1, &chain.x2, &chain.y2, &chain.cost}) v->clear();
+    chain.nodes.clear();
 }
 
 // Nodes of the count are all paired with twins (true when there are none).
@@ -62,18 +75,21 @@ bool AllPaired(DrawState& s, int32_t count) {
     return !chain || chain->unpaired == 0;
 }
 
-// Puts an unpaired node at the head of the erase list and of its chain.
+// Puts an unpaired node at the head of the erase list and into its chain.
 void Link(DrawState& s, EraseRect* node) {
     node->prev = nullptr;
     node->next = s.eraseList;
     if (node->next) node->next->prev = node;
     s.eraseList = node;
+    node->order = ++s.eraseAdded;
     EraseChain& chain = ChainFor(s, DueOf(s, node));
-    node->samePrev = nullptr;
-    node->sameNext = chain.head;
-    if (node->sameNext) node->sameNext->samePrev = node;
-    chain.head = node;
-    ++chain.length;
+    node->slot = static_cast<int32_t>(chain.nodes.size());
+    chain.x1.push_back(node->x1);
+    chain.y1.push_back(node->y1);
+    chain.x2.push_back(node->x2);
+    chain.y2.push_back(node->y2);
+    chain.cost.push_back(static_cast<int32_t>(node->cost));
+    chain.nodes.push_back(node);
     ++chain.unpaired;
 }
 
@@ -81,9 +97,14 @@ void Link(DrawState& s, EraseRect* node) {
 void Unlink(DrawState& s, EraseChain& chain, EraseRect* node) {
     (node->prev ? node->prev->next : s.eraseList) = node->next;
     if (node->next) node->next->prev = node->prev;
-    (node->samePrev ? node->samePrev->sameNext : chain.head) = node->sameNext;
-    if (node->sameNext) node->sameNext->samePrev = node->samePrev;
-    --chain.length;
+    const size_t slot = static_cast<size_t>(node->slot), last = chain.nodes.size() - 1;
+    for (auto* v : {&chain.x1, &chain.y1, &chain.x2, &chain.y2, &chain.cost}) {
+        (*v)[slot] = (*v)[last];
+        v->pop_back();
+    }
+    chain.nodes[slot] = chain.nodes[last];
+    chain.nodes[slot]->slot = node->slot;
+    chain.nodes.pop_back();
     if (EraseRect* twin = node->twin) {
         twin->twin = nullptr;
         ++FindChain(s, DueOf(s, twin))->unpaired;
@@ -103,41 +124,63 @@ bool SameRect(const EraseRect& a, const EraseRect& b) {
     return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
 }
 
+// The cost of the union of the two rectangles, when it is at most both costs and 20 more (the merge
+// rule); nothing otherwise.
+std::optional<uint32_t> JoinedCost(const EraseRect& a, const EraseRect& b) {
+    uint32_t joined =
+        EraseRectCost(std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2));
+    if (joined > a.cost + b.cost + 20u) return std::nullopt;
+    return joined;
+}
+
 // Merges the new node with every node of its count that it is cheap to join, walking round the
-// list until a whole round since the last merge found nothing more. A node of another count never
-// joins, so the walk goes round the node's chain alone and merges the same nodes in the same order.
-// With `taken`, the twins of the nodes merged are gathered.
+// list from its head until a whole round since the last merge found nothing more. A node of
+// another count never joins, and the nodes the walk passes without joining would not join, so
+// each step joins, of the chain's nodes the node can join, the first after the walk's place
+// (lower order), else the first from the head: the same merges in the same order. With `taken`,
+// the twins of the nodes merged are gathered.
 void MergeIntoChain(SimWorld& world, EraseRect* node, std::vector<EraseRect*>* taken) {
     DrawState& s = State(world);
     EraseChain* chain = FindChain(s, DueOf(s, node));
     if (!chain) return;
-    int32_t sinceMerge = 0;
-    bool merged = false;
-    EraseRect* cur = chain->head;
-    while (chain->length > 0 && sinceMerge < chain->length) {
-        if (!cur) {
-            if (!merged) break;
-            cur = chain->head;
-            continue;
+    uint64_t place = UINT64_MAX;
+    for (;;) {
+        EraseRect* after = nullptr;  // the first joinable node after the walk's place
+        EraseRect* first = nullptr;  // the first joinable node from the head
+        auto consider = [&](size_t i) {
+            EraseRect* e = chain->nodes[i];
+            EraseRect*& best = e->order < place ? after : first;
+            if (!best || e->order > best->order) best = e;
+        };
+        const size_t n = chain->nodes.size();
+        const GKLanes x1 = GKLanes{} + node->x1, y1 = GKLanes{} + node->y1;
+        const GKLanes x2 = GKLanes{} + node->x2, y2 = GKLanes{} + node->y2;
+        const GKULanes allowed = GKULanes{} + (node->cost + 20u);
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const GKLanes w =
+                GKMaxLanes(GKLoadLanes(&chain->x2[i]), x2) - GKMinLanes(GKLoadLanes(&chain->x1[i]), x1);
+            const GKLanes h =
+                GKMaxLanes(GKLoadLanes(&chain->y2[i]), y2) - GKMinLanes(GKLoadLanes(&chain->y1[i]), y1);
+            const GKULanes joined = GKULanes(w >> 3) * GKULanes(h);
+            const GKLanes joins = GKLanes(joined <= GKULanes(GKLoadLanes(&chain->cost[i])) + allowed);
+            if (!GKAnyLane(joins)) continue;
+            for (size_t k = 0; k < 4; ++k)
+                if (joins[k]) consider(i + k);
         }
-        EraseRect* next = cur->sameNext;
-        int32_t x1 = std::min(cur->x1, node->x1), y1 = std::min(cur->y1, node->y1);
-        int32_t x2 = std::max(cur->x2, node->x2), y2 = std::max(cur->y2, node->y2);
-        uint32_t joined = EraseRectCost(x1, y1, x2, y2);
-        if (joined <= cur->cost + node->cost + 20u) {
-            if (taken) taken->push_back(cur->twin);
-            Unlink(s, *chain, cur);
-            ReturnNode(world, cur);
-            node->x1 = x1, node->y1 = y1, node->x2 = x2, node->y2 = y2;
-            node->cost = joined;
-            ++s.merges;
-            merged = true;
-            sinceMerge = 0;
-            cur = next;
-            continue;
-        }
-        ++sinceMerge;
-        cur = next;
+        for (; i < n; ++i)
+            if (JoinedCost(*chain->nodes[i], *node)) consider(i);
+        EraseRect* e = after ? after : first;
+        if (!e) return;
+        const uint32_t joined = *JoinedCost(*e, *node);
+        node->x1 = std::min(node->x1, e->x1), node->y1 = std::min(node->y1, e->y1);
+        node->x2 = std::max(node->x2, e->x2), node->y2 = std::max(node->y2, e->y2);
+        node->cost = joined;
+        place = e->order;
+        if (taken) taken->push_back(e->twin);
+        Unlink(s, *chain, e);
+        ReturnNode(world, e);
+        ++s.merges;
     }
 }
 
@@ -329,7 +372,7 @@ bool EraseBackground(SimWorld& world, int64_t wholeFrameArea) {
     }
     // Every node of the two chains falling due has left; the chains are kept for reuse.
     for (int64_t due : {s.erasePasses + 1, s.erasePasses + kEraseTwin + 1})
-        if (EraseChain* chain = FindChain(s, due)) *chain = {};
+        if (EraseChain* chain = FindChain(s, due)) Drop(*chain);
     ++s.erasePasses;
     if (!oldFill) buffer->ClearFlags(GKDrawFill);
     buffer->SetColor(oldColour);

@@ -15,27 +15,28 @@ struct Part;
 
 // One rectangle of the erase or the screen-copy list: inclusive corners in buffer pixels, the
 // cost of restoring it and the frames left until it falls due (64 and up: an unfilled twin). The
-// links after `count` are the erase list's own (simulation/draw/EraseRects.cpp): the list backwards,
-// the nodes of the same count in list order, and the node of the other count that holds the same
-// rectangle (a rectangle and its twin).
+// fields after `count` are the erase list's own (simulation/draw/EraseRects.cpp): the list
+// backwards, the node's place in its chain and when it was added (later: nearer the head), and the
+// node of the other count that holds the same rectangle (a rectangle and its twin).
 struct EraseRect {
     EraseRect* next = nullptr;
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     uint32_t cost = 0;
     int32_t count = 0;
     EraseRect* prev = nullptr;
-    EraseRect* sameNext = nullptr;
-    EraseRect* samePrev = nullptr;
+    int32_t slot = 0;
+    uint64_t order = 0;
     EraseRect* twin = nullptr;
 };
 
 // The erase list's nodes of one count, keyed by the pass in which they fall due (the count plus
-// the passes made so far, which change together), so that a merge walks only the nodes it can join.
+// the passes made so far, which change together), so that a merge looks only at the nodes it can
+// join: their corners and costs packed in no order (a node's slot says where), four tested at once.
 struct EraseChain {
     int64_t due = 0;
-    EraseRect* head = nullptr;
-    int32_t length = 0;
     int32_t unpaired = 0;  // nodes without a twin of the same rectangle
+    std::vector<int32_t> x1, y1, x2, y2, cost;
+    std::vector<EraseRect*> nodes;
 };
 
 // The playfield's rectangle on its drawing buffer and a stack of saved clip rectangles.
@@ -84,6 +85,7 @@ struct DrawState {
     EraseRect* screenCopyList = nullptr;
     std::vector<EraseChain> eraseChains;  // empty ones are reused
     int64_t erasePasses = 0;              // EraseBackground passes made
+    uint64_t eraseAdded = 0;              // nodes ever added to the erase list
     std::vector<EraseRect*> twinMerges;   // the rectangles a twin's merges took, for its pair to take
     bool redrawFlag = false;
     int64_t merges = 0;  // erase rectangles merged, for the benchmarks
