@@ -1,6 +1,8 @@
 #include "simulation/draw/PartDraw.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -26,9 +28,35 @@ DrawState& State(SimWorld& world) { return world.draw; }
 // The list slot of a part in a layer: its first layer uses the first slot.
 int32_t SlotIn(const Part* part, int32_t layer) { return part->layer == layer ? 0 : 1; }
 
-bool IsDrawnThisFrame(SimWorld& world, const Part* part) {
-    const auto& drawn = State(world).drawnThisFrame;
-    return std::find(drawn.begin(), drawn.end(), part) != drawn.end();
+// The set's slot of the part: where it is, else the free slot where it would go.
+size_t DrawnSlot(const std::vector<const Part*>& table, const Part* part) {
+    const size_t mask = table.size() - 1;
+    // The top bits of the address times 2^64 / golden ratio: parts lie a record apart.
+    const int bits = std::countr_zero(table.size());
+    size_t i = size_t((uint64_t(reinterpret_cast<uintptr_t>(part)) * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+    while (table[i] && table[i] != part) i = (i + 1) & mask;
+    return i;
+}
+
+void ClearDrawnThisFrame(DrawState& s) {
+    std::fill(s.drawnThisFrame.begin(), s.drawnThisFrame.end(), nullptr);
+    s.drawnCount = 0;
+}
+
+// Records the part as drawn this frame; false when it already was.
+bool MarkDrawnThisFrame(DrawState& s, const Part* part) {
+    auto& table = s.drawnThisFrame;
+    if (2 * size_t(s.drawnCount + 1) > table.size()) {
+        std::vector<const Part*> grown(std::max<size_t>(256, 2 * table.size()), nullptr);
+        for (const Part* p : table)
+            if (p) grown[DrawnSlot(grown, p)] = p;
+        table.swap(grown);
+    }
+    const Part*& slot = table[DrawnSlot(table, part)];
+    if (slot) return false;
+    slot = part;
+    ++s.drawnCount;
+    return true;
 }
 
 // A part drawn again in one frame (two layers, several rectangles, as the selection) runs its
@@ -37,8 +65,7 @@ void RunDraw(SimWorld& world, Part* part, int32_t layer) {
     PartDrawFn draw = PartType(world, part->type).Draw;
     if (!draw) return;
     DrawState& s = State(world);
-    bool again = IsDrawnThisFrame(world, part);
-    if (!again) s.drawnThisFrame.push_back(part);
+    bool again = !MarkDrawnThisFrame(s, part);
     bool muted = s.muteFrameSounds;
     s.muteFrameSounds = muted || again;
     draw(world, part, layer);
@@ -188,7 +215,7 @@ namespace {
 void BuildLayerLists(SimWorld& world, int32_t all, std::vector<const Part*>* quiet) {
     Part* selected = world.context.selectedPart;
     if (selected) selected->playFlags &= ~kPlayInLayers;
-    world.draw.drawnThisFrame.clear();
+    ClearDrawnThisFrame(world.draw);
     for (uint32_t list : {kListMoving, kListFixed}) {
         for (Part* p : Parts(world, list)) {
             if (!all && !p->redrawCode) {

@@ -100,6 +100,9 @@ struct DrawState {
     int32_t lastIconX = 0, lastIconY = 0;   // where the 0x10 / 0x400 icon was last drawn
     GKBitmapTable* handleDashes = nullptr;  // "handles.gkb": the selection frame's dashes
     GKAnim* handleIcons = nullptr;          // "handles.gka": the edit-handle icons
+    // The parts drawn this frame: a set open-addressed by the part's address, at most half full
+    // (null: a free slot).
     std::vector<const Part*> drawnThisFrame;
+    int32_t drawnCount = 0;
     bool muteFrameSounds = false;  // frame sound commands are skipped while drawing
 };

@@ -82,6 +82,34 @@ TEST_F(PartDraw, ATwoLayerTypeDrawsInBoth) {
     EXPECT_EQ(DrawCounter::calls[1].second, 2);
 }
 
+// Whether each draw ran with the frame sounds muted.
+struct MuteRecorder {
+    static inline std::vector<std::pair<const Part*, bool>> calls;
+    static void Draw(SimWorld& world, Part* part, int32_t) {
+        calls.push_back({part, world.draw.muteFrameSounds});
+    }
+};
+
+TEST_F(PartDraw, APartDrawnTwiceInAFrameRunsItsSoundsOnlyTheFirstTime) {
+    PartType(Sim(), box).layer[0] = 7;
+    PartType(Sim(), box).layer[1] = 2;
+    PartType(Sim(), box).Draw = MuteRecorder::Draw;
+    std::vector<Part*> parts;
+    for (int32_t i = 0; i < 150; ++i) parts.push_back(Place(box, 10 + i % 30 * 12, 10 + i / 30 * 12));
+    for (int32_t frame = 0; frame < 2; ++frame) {
+        MuteRecorder::calls.clear();
+        for (Part* p : parts) p->redrawCode = 1;
+        DrawAllParts(Sim(), 0);
+        ASSERT_EQ(MuteRecorder::calls.size(), 2 * parts.size());
+        for (Part* p : parts) {
+            std::vector<bool> muted;
+            for (auto& [part, m] : MuteRecorder::calls)
+                if (part == p) muted.push_back(m);
+            EXPECT_EQ(muted, (std::vector<bool>{false, true})) << "frame " << frame;
+        }
+    }
+}
+
 TEST_F(PartDraw, HiddenAndOutOfPlayPartsAreNotDrawn) {
     Part* hidden = Place(box, 10, 10);
     Part* away = Place(box, 40, 10);
