@@ -307,6 +307,22 @@ TEST_F(ProgPartsDialogScriptTest, AChoiceThatOverlapsRefusesOk) {
     EXPECT_FALSE(PartsOverlap(Sim(), piece));
 }
 
+// The walking creature set walking in its dialog walks from the start of a run; the countdown ram
+// set to its last count (the choice wraps back to it) starts two frames short of its stroke.
+TEST_F(ProgPartsDialogScriptTest, TheCreatureAndTheRamTakeTheirChoices) {
+    Part* creature = PlaceTestPart(kCreature, 100, 200);
+    Part* ram = PlaceTestPart(kCountdownRam, 300, 200);
+    ASSERT_NE(creature, nullptr);
+    ASSERT_NE(ram, nullptr);
+    Run(creature, kNext + kOk);
+    EXPECT_EQ(creature->startFrame, PartAnim(Sim(), kCreature)->GetSequenceStart(3));
+    EXPECT_NE(creature->value, 0) << "its walk mark";
+    Run(ram, kPrevious + kOk);
+    KogAnim* anim = PartAnim(Sim(), kCountdownRam);
+    EXPECT_EQ(ram->startFrame, anim->GetSequenceStart(4));
+    EXPECT_EQ(ram->startFrame + 2, anim->GetSequenceStart(35)) << "set off, it takes two frames to strike";
+}
+
 // The three dialogs as pictures: the ball's, the paint bucket's and the catapult's choice, each a
 // frame of its own loop with the pointer off its buttons, then closed by Escape.
 TEST_F(ProgPartsDialogScriptTest, TheDialogsAsPictures) {
