@@ -168,14 +168,60 @@ struct BlendLanes {
         for (int i = 0; i + N <= w; i += N) Store(d + i, At(d + i, cover + i));
         Store(d + w - N, last);
     }
+
+    // Four pixels of two rows side by side in the lanes (N is 8), blended (not stored).
+    V AtTwo(const uint16_t* d0, const uint8_t* c0, const uint16_t* d1, const uint8_t* c1) const {
+        uint16_t old[8];
+        uint8_t cover[8];
+        std::memcpy(old, d0, 8);
+        std::memcpy(old + 4, d1, 8);
+        std::memcpy(cover, c0, 4);
+        std::memcpy(cover + 4, c1, 4);
+        V o;
+        typename Lanes<N>::Cover c;
+        std::memcpy(&o, old, sizeof o);
+        std::memcpy(&c, cover, sizeof c);
+        return (*this)(o, __builtin_convertvector(c, V));
+    }
+    static void StoreTwo(uint16_t* d0, uint16_t* d1, V v) {
+        uint16_t p[8];
+        std::memcpy(p, &v, sizeof v);
+        std::memcpy(d0, p, 8);
+        std::memcpy(d1, p + 4, 8);
+    }
+    // Two rows of 4 to 7 pixels at once (N is 8): their first four pixels and their last four,
+    // both blended from the old values.
+    void TwoShortRows(uint16_t* d0, const uint8_t* c0, uint16_t* d1, const uint8_t* c1, int w) const {
+        const int t = w - 4;
+        const V head = AtTwo(d0, c0, d1, c1), tail = AtTwo(d0 + t, c0 + t, d1 + t, c1 + t);
+        StoreTwo(d0, d1, head);
+        StoreTwo(d0 + t, d1 + t, tail);
+    }
 };
 
+// The rows of a glyph's visible part, the lanes chosen once for its width: rows of 8 pixels or
+// more a row at a time, narrower rows of 4 or more two rows at a time.
 template <bool k565>
-void BlendRow16(uint16_t* d, const uint8_t* cover, int w, uint16_t color) {
-    if (w >= 8) return BlendLanes<k565, 8>(color).Row(d, cover, w);
-    if (w >= 4) return BlendLanes<k565, 4>(color).Row(d, cover, w);
-    for (int i = 0; i < w; ++i)
-        if (cover[i]) d[i] = cover[i] == 255 ? color : Blend16<k565>(d[i], color, cover[i]);
+void BlendRows16(uint8_t* dst, int64_t dstStride, const uint8_t* src, int srcStride, int w, int h,
+                 uint16_t color) {
+    auto line = [&](int j) { return reinterpret_cast<uint16_t*>(dst + j * dstStride); };
+    auto cover = [&](int j) { return src + int64_t(j) * srcStride; };
+    int j = 0;
+    if (w >= 8) {
+        const BlendLanes<k565, 8> lanes(color);
+        for (; j < h; ++j) lanes.Row(line(j), cover(j), w);
+    } else if (w >= 4) {
+        const BlendLanes<k565, 8> lanes(color);
+        for (; j + 1 < h; j += 2) lanes.TwoShortRows(line(j), cover(j), line(j + 1), cover(j + 1), w);
+        if (j < h) BlendLanes<k565, 4>(color).Row(line(j), cover(j), w);
+    } else {
+        for (; j < h; ++j) {
+            uint16_t* d = line(j);
+            const uint8_t* c = cover(j);
+            for (int i = 0; i < w; ++i)
+                if (c[i]) d[i] = c[i] == 255 ? color : Blend16<k565>(d[i], color, c[i]);
+        }
+    }
 }
 
 template <class Scale, class Put>
@@ -202,16 +248,11 @@ void GKFont::DrawGlyph(GKBuffer* b, const GKFontGlyph& g, int x, int y, int skip
             else
                 CoverageRows(src, g.width, dst, b->Stride(), w, h, PartOpacity{opacity}, put);
         };
-        if (wide && opacity == 1.0f) {
-            const bool is565 = b->GetPixelFormat() == GKPixelFormat565;
-            for (int row = 0; row < h; ++row, src += g.width) {
-                uint16_t* line = reinterpret_cast<uint16_t*>(dst + int64_t(row) * b->Stride());
-                if (is565)
-                    BlendRow16<true>(line, src, w, uint16_t(color));
-                else
-                    BlendRow16<false>(line, src, w, uint16_t(color));
-            }
-        } else if (wide && b->GetPixelFormat() == GKPixelFormat565)
+        if (wide && opacity == 1.0f && b->GetPixelFormat() == GKPixelFormat565)
+            BlendRows16<true>(dst, b->Stride(), src, g.width, w, h, uint16_t(color));
+        else if (wide && opacity == 1.0f)
+            BlendRows16<false>(dst, b->Stride(), src, g.width, w, h, uint16_t(color));
+        else if (wide && b->GetPixelFormat() == GKPixelFormat565)
             rows(Put16<true>{uint16_t(color)});
         else if (wide)
             rows(Put16<false>{uint16_t(color)});

@@ -183,31 +183,43 @@ TEST(GKFont, CoverageMixesEveryChannel) {
     EXPECT_TRUE(f->Remove());
 }
 
-// A wide glyph's row is blended several pixels at a time: it must put exactly what one-pixel
-// glyphs over the same coverage bytes put, at widths taking the 8- and 4-pixel blocks with their
-// overlapping last block, over pixels that differ in every channel.
+// A wide glyph's rows are blended several pixels at a time (narrow ones two rows at a time): they
+// must put exactly what one-pixel glyphs over the same coverage bytes put, at widths taking the 8-
+// and 4-pixel blocks with their overlapping last block, over an odd number of rows of pixels that
+// differ in every channel.
 TEST(GKFont, WideCoverageRowsMatchPixelByPixel) {
-    const std::vector<uint8_t> cover = {0,  255, 1,   128, 254, 64, 200, 0,  17, 255,
-                                        99, 3,   250, 128, 77,  0,  180, 42, 255};
+    const std::vector<uint8_t> ramp = {0,  255, 1,   128, 254, 64, 200, 0,  17, 255,
+                                       99, 3,   250, 128, 77,  0,  180, 42, 255};
+    constexpr int kW = 19, kH = 3, kNarrow = 6;
+    auto coverAt = [&](int x, int y) { return ramp[size_t(x + 5 * y) % ramp.size()]; };
+    // The wide glyph's rows, the narrow glyph's, then each column as a one-pixel glyph.
+    std::vector<uint8_t> data;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) data.push_back(coverAt(x, y));
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kNarrow; ++x) data.push_back(coverAt(x, y));
     GKFontGlyph g[256] = {};
-    g[0].cellHeight = 1;
-    g[uint8_t('W')] = {0, 0, 0, uint16_t(cover.size()), 1, uint16_t(cover.size()), 1};
-    g[uint8_t('V')] = {0, 0, 0, 6, 1, 6, 1};
+    g[0].cellHeight = kH;
+    g[uint8_t('W')] = {0, 0, 0, kW, kH, kW, kH};
+    g[uint8_t('V')] = {kW * kH, 0, 0, kNarrow, kH, kNarrow, kH};
     std::string columns;
-    for (size_t i = 0; i < cover.size(); ++i) {
-        g[uint8_t('a' + i)] = {uint32_t(i), 0, 0, 1, 1, 1, 1};
-        columns += char('a' + i);
+    for (int x = 0; x < kW; ++x) {
+        g[uint8_t('a' + x)] = {uint32_t(data.size()), 0, 0, 1, kH, 1, kH};
+        for (int y = 0; y < kH; ++y) data.push_back(coverAt(x, y));
+        columns += char('a' + x);
     }
-    GKFont* f = MakeFont(testenv::MakeTempDir("fw"), GKFontCoverage, cover, g);
+    GKFont* f = MakeFont(testenv::MakeTempDir("fw"), GKFontCoverage, data, g);
     ASSERT_NE(f, nullptr);
     for (int format : {555, 565})
         for (const auto& [wide, narrow] :
-             {std::pair<std::string, std::string>{"W", columns}, {"V", columns.substr(0, 6)}}) {
-            auto a = gktest::MakeBuffer16(int(cover.size()), 1, format);
-            auto b = gktest::MakeBuffer16(int(cover.size()), 1, format);
-            for (int x = 0; x < a->Width(); ++x)
-                reinterpret_cast<uint16_t*>(a->Pixels())[x] = reinterpret_cast<uint16_t*>(b->Pixels())[x] =
-                    uint16_t(0x9e37 * (x + 1));
+             {std::pair<std::string, std::string>{"W", columns}, {"V", columns.substr(0, kNarrow)}}) {
+            auto a = gktest::MakeBuffer16(kW, kH, format);
+            auto b = gktest::MakeBuffer16(kW, kH, format);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    reinterpret_cast<uint16_t*>(a->Pixels() + y * a->Stride())[x] =
+                        reinterpret_cast<uint16_t*>(b->Pixels() + y * b->Stride())[x] =
+                            uint16_t(0x9e37 * (x + 1) + 0x3c1 * y);
             a->SetColor(GKPixelColor(0x5ab3));
             b->SetColor(GKPixelColor(0x5ab3));
             f->DrawText(a.get(), wide.c_str(), 0, 0, -1);
