@@ -31,6 +31,21 @@ std::string ReadText(const std::string& path) {
 // folder; the part names from the part sources.
 class AutoCheckTest : public GameTest {
 protected:
+    // The fixture puzzles and the part names are built once for the suite, each loading every
+    // part type; each test gets copies of its own.
+    static void SetUpTestSuite() {
+        const std::string folder = testenv::MakeTempDir("autocheck-built");
+        std::vector<std::string> args = {"level", "build", "--out", folder};
+        for (const char* name : kFixtures)
+            args.push_back(testenv::SourcePath(std::string("tests/fixtures/autocheck/") + name + ".json"));
+        args.insert(args.end(), {"--parts", GK_PARTS_VOLUME});
+        testing::internal::CaptureStdout();
+        const int built = gk::RunTool(args);
+        const int named =
+            gk::RunTool({"part", "info", testenv::SourceFile("data/parts"), folder + "/Info.gkt"});
+        testing::internal::GetCapturedStdout();
+        built_ = built == 0 && named == 0 ? folder : std::string();
+    }
     void SetUp() override {
         GameTest::SetUp();
         // The user's data folder is the process's: each test starts without a log.
@@ -38,6 +53,9 @@ protected:
         fs::remove_all(platform::DataDirectory(), ignored);
         platform::test::SetDesktopDepth(32);
         platform::test::SetScreenSize({800, 600});
+        ASSERT_FALSE(built_.empty()) << "gk level build or gk part info failed";
+        for (const auto& entry : fs::directory_iterator(built_))
+            fs::copy_file(entry.path(), dir_ + "/" + entry.path().filename().string());
         for (const auto& entry : fs::directory_iterator(testenv::BuildFile("app"))) {
             const std::string name = entry.path().filename().string();
             if (!entry.is_regular_file() || name == "Levels.gkv" || name == "fanglerators" ||
@@ -45,17 +63,6 @@ protected:
                 continue;
             fs::create_symlink(entry.path(), dir_ + "/" + name);
         }
-        std::vector<std::string> args = {"level", "build", "--out", dir_};
-        for (const char* name : kFixtures)
-            args.push_back(testenv::SourcePath(std::string("tests/fixtures/autocheck/") + name + ".json"));
-        args.insert(args.end(), {"--parts", GK_PARTS_VOLUME});
-        testing::internal::CaptureStdout();
-        const int built = gk::RunTool(args);
-        const int named =
-            gk::RunTool({"part", "info", testenv::SourceFile("data/parts"), dir_ + "/Info.gkt"});
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(built, 0);
-        ASSERT_EQ(named, 0);
         Set(nullptr, "QuickExit", "1");
         Set(nullptr, "AutoCheck", "1");
     }
@@ -96,6 +103,7 @@ protected:
         return nullptr;
     }
 
+    static inline std::string built_;  // the suite's folder of built files, empty when they failed
     std::string output_;
 };
 
