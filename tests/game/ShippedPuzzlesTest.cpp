@@ -62,10 +62,11 @@ void ShrinkInto(const GKBuffer& from, int32_t shrink, GKBuffer& to, int32_t x, i
 
 class ShippedPuzzlesTest : public GameTest {
 protected:
-    // The shipped data mounted as start-up mounts it, the part types loaded.
+    // The shipped data mounted as start-up mounts it, the part types loaded. The sounds are there
+    // too: a frame sound whose file is missing is looked for on disk at every frame it plays.
     void SetUp() override {
         GameTest::SetUp();
-        CopyShippedVolumes(dir_);
+        CopyShippedVolumes(dir_, {"System.gkv", "Parts.gkv", "Levels.gkv", "Sounds.gkv"});
         if (HasFatalFailure()) return;
         OpenMainWindow();
         LoadGameData();
