@@ -266,10 +266,21 @@ def run(argv):
             return True
         until = time.monotonic() + seconds
         g = None
+        # "gone" holds only when two polls in a row, with the window in one place, show none of
+        # the screens: while a window manager moves the window, one poll can look at the wrong
+        # place and miss a box that is still up.
+        gone_at = None
         while True:
             running = alive(pid)
             g = window_named(title)
-            if reached(g):
+            if state == "gone" and g is not None and reached(g):
+                if gone_at == g:
+                    result = 0
+                    break
+                gone_at = g
+            elif state == "gone":
+                gone_at = None
+            elif reached(g):
                 result = 0
                 break
             if not running:
