@@ -1004,7 +1004,14 @@ autorun_check() {
     ((w == 480 && h == 360)) || fail "the launcher's window is ${w}x$h, not 480x360"
     ((x == (screen_w - w) / 2 && y == (screen_h - h) / 2)) || fail "the launcher is not centred: at $x,$y"
     id=$(xdotool search --name "^$name\$" | head -n 1)
-    xprop -id "$id" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0' || fail "the launcher has a frame: $(xprop -id "$id" _NET_FRAME_EXTENTS)"
+    # The window manager sets the frame's extents a moment after the window shows: wait for them.
+    local extents=
+    until=$((SECONDS + 10))
+    until extents=$(xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null) && [[ $extents == *=* ]]; do
+        ((SECONDS < until)) || break
+        sleep 0.1
+    done
+    [[ $extents == *'= 0, 0, 0, 0'* ]] || fail "the launcher has a frame: $extents"
     xwininfo -shape -id "$id" | grep -q 'Window shape extents' || fail "xwininfo -shape shows no shape for the launcher"
     # The shape's rectangles, and whether its corner (outside the picture) and middle are in it.
     local rectangles corner middle
