@@ -6,10 +6,11 @@
 // drawn whole ("whole_us": background, every part, presented whole, the parts' redraw marks kept),
 // so that "draw_over_whole" compares erase, draw and flush with a whole redraw on the same frames.
 // With "piecewise" 1 no frame is drawn whole, whatever it restores, and the run also reports the
-// restored area above which piecewise frames cost more than whole ones ("crossover_area", the
-// measure of the threshold). Beside it: a frame where one part moves (a ball carried over the
-// stopped playfield) against the whole redraw after it, a whole redraw of the playfield and a
-// memcpy of the whole screen.
+// restored area above which piecewise frames cost more than whole ones ("crossover_area"). Beside
+// it: a frame where one part moves (a ball carried over the stopped playfield) against the whole
+// redraw after it; frames where 1 to 128 balls move, drawn both ways (the measure of the threshold
+// below the running machine's areas); a whole redraw of the playfield and a memcpy of the whole
+// screen.
 #include <benchmark/benchmark.h>
 
 #include <climits>
@@ -24,9 +25,12 @@
 #include "bench/CarriedBall.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
+#include "simulation/draw/Attachments.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
 #include "simulation/parts/Walls.h"
+#include "simulation/physics/MachineReset.h"
+#include "simulation/physics/PartBounds.h"
 #include "simulation/run/MachineRun.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/SimWorld.h"
@@ -213,6 +217,54 @@ void BM_OneMovingPart(benchmark::State& state) {
     if (field.Count() != bench::kBalls + 3) state.SkipWithError("the playfield lost parts");
 }
 
+// The first n balls of the stopped playfield moved 3 pixels a frame, each frame marked and erased
+// as the run frame is and drawn one way and the next frame the other (piecewise, then whole):
+// the restored area a frame and what each way costs, so that the area where drawing whole becomes
+// the cheaper way can be read off the rows (kWholeFrameArea).
+void BM_MovedBalls(benchmark::State& state) {
+    Playfield field;
+    if (!field.LoadFor(state)) return;
+    field.Begin();
+    std::vector<Part*> moved;
+    for (Part* p : Parts(Sim(), kListMoving))
+        if (int64_t(moved.size()) < state.range(0)) moved.push_back(p);
+    int64_t area = 0, frames = 0;
+    double cost[2] = {};
+    int32_t f = 0;
+    for (auto _ : state) {
+        for (int32_t way = 0; way < 2; ++way, ++f) {
+            SnapshotParts(Sim());
+            for (Part* p : moved) {
+                p->x += f % 2 ? 3 : -3;
+                UpdateBounds(Sim(), p);
+                MarkPartMoved(Sim(), p);
+            }
+            const int64_t threshold = way == 0 ? INT64_MAX : -1;
+            Clock::time_point t0 = Clock::now();
+            GKBuffer* previous = GKBuffer::SelectBuffer(&field.screen);
+            MarkPartsBehindFront(Sim());
+            MarkPartsUnderErase(Sim());
+            EraseBackground(Sim(), threshold);
+            area += RestoredArea(Sim());
+            Sim().draw.playfield.Clip(true);
+            DrawRunFrame(Sim(), threshold);
+            Sim().draw.playfield.PopClip();
+            GKBuffer::SelectBuffer(previous);
+            ClearScreenCopyList(Sim());
+            field.screen.FlushDirty(true);
+            cost[way] += Micros(t0, Clock::now());
+        }
+        ++frames;
+    }
+    const double n = double(frames ? frames : 1);
+    state.counters["moved"] = double(moved.size());
+    state.counters["area_px"] = double(area) / (2 * n);
+    state.counters["piecewise_us"] = cost[0] / n;
+    state.counters["whole_us"] = cost[1] / n;
+    state.counters["piecewise_over_whole"] = cost[1] > 0 ? cost[0] / cost[1] : 0;
+    if (area == 0 || int64_t(moved.size()) != state.range(0)) state.SkipWithError("no area was restored");
+}
+
 void BM_WholeRedraw(benchmark::State& state) {
     Playfield field;
     if (!field.LoadFor(state)) return;
@@ -235,5 +287,16 @@ void BM_MemcpyScreen(benchmark::State& state) {
 
 BENCHMARK(BM_ComposedFrame)->Arg(0)->Arg(1)->ArgName("piecewise")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneMovingPart)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MovedBalls)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(64)
+    ->Arg(80)
+    ->Arg(96)
+    ->Arg(112)
+    ->Arg(128)
+    ->ArgName("balls")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeRedraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyScreen)->Unit(benchmark::kMicrosecond);

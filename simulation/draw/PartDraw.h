@@ -32,8 +32,9 @@ void ClipToPlayfield(SimWorld& world);
 void RedrawPlayfield(SimWorld& world);
 // A run frame whose restored rectangles cover more pixels than this is drawn whole: restoring
 // piece by piece and drawing each part under every rectangle it meets then costs more than the
-// background and every part once: from 30,000 pixels up on the composed playfield frame
-// (bench/part_draw.cpp, its crossover_area).
+// background and every part once: between 28,700 and 32,800 pixels as more balls of the playfield
+// move (bench/part_draw.cpp, BM_MovedBalls), and from 30,000 up on the running machine (its
+// crossover_area).
 constexpr int64_t kWholeFrameArea = 30000;
 // Pixels under the rectangles restored this frame.
 int64_t RestoredArea(SimWorld& world);
