@@ -29,17 +29,61 @@ phase() {
   cpu[$current]=$((cpu[$current] + $(children_cpu) - since_cpu))
   current=""
 }
-# The phases' times, the one that failed included.
+# Starts `beside NAME COMMAND...` in the background, its output kept until `join_beside` prints it
+# and takes its status. The job holds its exit until it is joined, so that its processor time is
+# counted in its own phase and not in the one it happened to end in.
+aside="" aside_dir="" aside_pid="" aside_since=0 failed=""
+beside() {
+  aside=$1 aside_dir=$(mktemp -d) aside_since=${EPOCHREALTIME/./}
+  shift
+  echo "test: $aside: $* (beside the phases that follow)"
+  (
+    status=0
+    "$@" >"$aside_dir/output" 2>&1 &
+    echo $! >"$aside_dir/pid"
+    wait $! || status=$?
+    echo "${EPOCHREALTIME/./}" >"$aside_dir/ended"
+    until [ -e "$aside_dir/joined" ]; do sleep 0.2; done
+    exit "$status"
+  ) &
+  aside_pid=$!
+}
+# Waits for the job `beside` started, prints its output and fails when it failed. Its phase's wall
+# time runs from its start to its end.
+join_beside() {
+  local status=0 since_cpu
+  names+=("$aside")
+  since_cpu=$(children_cpu)
+  touch "$aside_dir/joined"
+  wait "$aside_pid" || status=$?
+  aside_pid=""
+  echo "test: $aside: joined"
+  cat "$aside_dir/output"
+  spent[$aside]=$(($(cat "$aside_dir/ended") - aside_since))
+  cpu[$aside]=$(($(children_cpu) - since_cpu))
+  rm -rf "$aside_dir"
+  [ "$status" -eq 0 ] || failed=$aside
+  return "$status"
+}
+# The phases' times, the one that failed included. A job still running beside them is stopped.
 report() {
   local status=$? name
+  if [ -n "$aside_pid" ]; then
+    echo "test: $aside: stopped unfinished"
+    kill "$(cat "$aside_dir/pid" 2>/dev/null)" 2>/dev/null || true
+    touch "$aside_dir/joined"
+    wait "$aside_pid" || true
+    rm -rf "$aside_dir"
+  fi
   if [ -n "$current" ]; then
+    failed=$current
     spent[$current]=$((spent[$current] + ${EPOCHREALTIME/./} - since))
     cpu[$current]=$((cpu[$current] + $(children_cpu) - since_cpu))
   fi
   echo "test: phase times in seconds, $jobs jobs (wall, and processor time used)"
   for name in "${names[@]}"; do
     printf '  %-16s %6d.%d %8d%s\n' "$name" $((spent[$name] / 1000000)) $((spent[$name] / 100000 % 10)) \
-      $((cpu[$name] / ticks)) "$([ "$name" = "$current" ] && echo "  (failed)")"
+      $((cpu[$name] / ticks)) "$([ "$name" = "$failed" ] && echo "  (failed)")"
   done
   printf '  %-16s %6d %8d\n' total "$SECONDS" $(($(children_cpu) / ticks))
   if [ "$status" -eq 0 ]; then echo "test: passed"; else echo "test: FAILED"; fi
@@ -82,11 +126,16 @@ phase "sanitizer build" cmake --build "$san" -j"$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 phase "sanitizer tests" ctest --test-dir "$san" --output-on-failure -j"$jobs"
+# The Xvfb check spends most of its time waiting on the window manager and the game's windows: it
+# runs beside the ThreadSanitizer build and the fuzz passes, which take the processor at a lower
+# priority so that the game runs as fast as it would alone.
+beside "xvfb check" "$root/scripts/xvfb-check.sh" "$san/app/fanglerators" "$san/xvfb-check"
+low=(nice -n 10)
 # The threaded sound tests under ThreadSanitizer, in a small build of their own.
 phase tsan configure "$tsan" -DCMAKE_BUILD_TYPE=Debug -DGK_TSAN=ON -DGK_BENCH=OFF
-phase tsan cmake --build "$tsan" -j"$jobs" --target sound_tsan_tests
-TSAN_OPTIONS=halt_on_error=1 phase tsan "$tsan/tests/sound_tsan_tests"
-phase "xvfb check" "$root/scripts/xvfb-check.sh" "$san/app/fanglerators" "$san/xvfb-check"
+phase tsan "${low[@]}" cmake --build "$tsan" -j"$jobs" --target sound_tsan_tests
+TSAN_OPTIONS=halt_on_error=1 phase tsan "${low[@]}" "$tsan/tests/sound_tsan_tests"
 export GK_FUZZ_BUILD="$san"
-phase "fuzz smoke" "$root/scripts/fuzz.sh" smoke
-phase "fuzz planted" "$root/scripts/fuzz.sh" planted
+phase "fuzz smoke" "${low[@]}" "$root/scripts/fuzz.sh" smoke
+phase "fuzz planted" "${low[@]}" "$root/scripts/fuzz.sh" planted
+join_beside
