@@ -1,4 +1,4 @@
-// gk anim: animations (.gka). `build` writes one from a JSON source (kSource below describes it),
+// gk anim: animations (.gka). `build` writes one from a JSON source (kAnimSource below describes it),
 // `dump` prints one as text and `strip` draws every frame into a contact sheet. Orientations are
 // written as they are drawn; for versions below 1002 the file stores them the old way round.
 #include <algorithm>
@@ -258,7 +258,7 @@ private:
     bool fine_ = true;
 };
 
-int Build(const std::string& sourcePath, const std::string& outPath) {
+int BuildAnim(const std::string& sourcePath, const std::string& outPath) {
     JsonSource source;
     if (!source.Load(sourcePath)) return 1;
     AnimBuilder builder(source);
@@ -354,7 +354,7 @@ std::string CommandText(const uint16_t* c) {
     }
 }
 
-int Dump(const std::string& path) {
+int DumpAnim(const std::string& path) {
     ToolAnim* anim = LoadForTool(path, "");
     if (!anim) return 1;
     std::printf("%s: version %d, %d x %d, %d frames, %d records, %d sequences\n",
@@ -462,7 +462,7 @@ int Strip(const std::string& path, const std::string& outPath, const std::string
 }
 
 // What the commands read, shown by `gk anim --help`.
-constexpr const char* kSource = R"(An animation is written from a JSON source (// and /* */ comments allowed):
+constexpr const char* kAnimSource = R"(An animation is written from a JSON source (// and /* */ comments allowed):
 
     {
       "version": 1005,               // optional, 1000 to 1005
@@ -496,18 +496,18 @@ from its "start" frame to the next one's; ids are 1 to 65535, listed in the orde
     gk anim strip toy.gka sheet.png
 )";
 
-void Register(gk::Command root) {
-    gk::Command anim = gk::AddFormat(root, "anim", "Animations (.gka)", kSource);
+void RegisterAnim(gk::Command root) {
+    gk::Command anim = gk::AddFormat(root, "anim", "Animations (.gka)", kAnimSource);
 
     gk::Command build = anim.Sub("build", "Write an animation from a JSON source");
     auto files = std::make_shared<std::vector<std::string>>();
     gk::AddSourcePairs(build, *files, "JSON source", "animation");
-    build.Action([files] { return gk::EachSourcePair(*files, Build); });
+    build.Action([files] { return gk::EachSourcePair(*files, BuildAnim); });
 
     gk::Command dump = anim.Sub("dump", "Print an animation's frames, commands, sequences and tags");
     auto file = std::make_shared<std::string>();
     dump.Option("FILE", *file, "Animation").Required();
-    dump.Action([file] { return Dump(*file); });
+    dump.Action([file] { return DumpAnim(*file); });
 
     gk::Command strip = anim.Sub("strip", "Draw every frame into a contact sheet (PNG)");
     auto stripFile = std::make_shared<std::string>();
@@ -519,6 +519,6 @@ void Register(gk::Command root) {
     strip.Action([stripFile, png, dir] { return Strip(*stripFile, *png, *dir); });
 }
 
-gk::FormatRegistrar registrar(Register);
+gk::FormatRegistrar animRegistrar(RegisterAnim);
 
 }  // namespace

@@ -20,7 +20,7 @@
 
 namespace {
 
-struct PackOptions {
+struct BmpPackOptions {
     std::string out;
     std::vector<std::string> images;
     std::string format = "16";
@@ -56,7 +56,7 @@ struct Picture {
 
 // 8-bit cels: index 0 is transparent; the palette is the given one (exact colours first, else the
 // nearest of 1-255) or one made of the pictures' colours.
-int PackIndexed(const PackOptions& o, const std::vector<Picture>& pictures, GKPalette* palette,
+int PackIndexed(const BmpPackOptions& o, const std::vector<Picture>& pictures, GKPalette* palette,
                 std::vector<std::vector<uint8_t>>* pixels) {
     int used = 1;
     if (!o.palette.empty()) {
@@ -115,7 +115,7 @@ bool WriteCels(const std::string& out, int bytesPerPixel, const std::vector<cons
     return GKWriteBitmapTable(out.c_str(), bytesPerPixel * 8, cels.data(), int(cels.size()), palette);
 }
 
-int WriteWindowsBitmap(const PackOptions& o, const std::vector<Picture>& pictures) {
+int WriteWindowsBitmap(const BmpPackOptions& o, const std::vector<Picture>& pictures) {
     if (pictures.size() != 1) return gk::ToolError(o.out, "a Windows bitmap holds one picture");
     const gkimage::Image& image = pictures[0].image;
     bool ok;
@@ -162,7 +162,7 @@ bool gk::WriteTable16(const std::string& out, const std::vector<gkimage::Image>&
 
 namespace {
 
-int Pack(const PackOptions& o) {
+int PackBmp(const BmpPackOptions& o) {
     int width = 0, height = 0;
     if (!o.size.empty() && !gk::ParseSize(o.size, &width, &height))
         return gk::ToolError(o.size, "--size is WxH, each 1 to 32767");
@@ -241,7 +241,7 @@ void DecodeRuns(const GKBitmap& bm, gkimage::Image* out) {
     }
 }
 
-int Dump(const std::string& file, const std::string& dir) {
+int DumpBmp(const std::string& file, const std::string& dir) {
     if (!gk::Readable(file)) return 1;
     GKBitmapTable* table = GKBitmapTable::Load(file.c_str(), GKBitmapTableDirectory | GKBitmapTableReadAll);
     if (!table) return gk::ToolError(file, "not a bitmap table or Windows bitmap");
@@ -288,7 +288,7 @@ int Dump(const std::string& file, const std::string& dir) {
 }
 
 // What the commands read, shown by `gk bmp --help`.
-constexpr const char* kSource =
+constexpr const char* kBmpSource =
     R"(`pack` reads PNG and SVG pictures, one cel each, in the order given. An SVG is drawn at its own
 size, or at --size WxH; a PNG is taken as it is. Pixels of alpha below 128 are transparent
 (stored as 0); opaque black is moved to the nearest colour that is not 0.
@@ -307,9 +307,9 @@ of one picture instead of a table.
     gk bmp pack --format 8 --palette kog.pal mask.gkb mask.svg
 )";
 
-void Register(gk::Command root) {
-    gk::Command bmp = gk::AddFormat(root, "bmp", "Bitmap tables (.gkb) and Windows bitmaps (.bmp)", kSource);
-    auto pack = std::make_shared<PackOptions>();
+void RegisterBmp(gk::Command root) {
+    gk::Command bmp = gk::AddFormat(root, "bmp", "Bitmap tables (.gkb) and Windows bitmaps (.bmp)", kBmpSource);
+    auto pack = std::make_shared<BmpPackOptions>();
     gk::Command packCommand =
         bmp.Sub("pack", "Write a table (or, for OUT.bmp, a Windows bitmap) of pictures");
     packCommand.Option("OUT", pack->out, "Table or .bmp to write").Required();
@@ -319,16 +319,16 @@ void Register(gk::Command root) {
                        "with alpha)");
     packCommand.Option("--palette", pack->palette, "Palette for 8-bit cels (else made of their colours)");
     packCommand.Option("--size", pack->size, "WxH at which SVG pictures are rasterised");
-    packCommand.Action([pack] { return Pack(*pack); });
+    packCommand.Action([pack] { return PackBmp(*pack); });
 
     auto file = std::make_shared<std::string>();
     auto dir = std::make_shared<std::string>();
     gk::Command dump = bmp.Sub("dump", "Write every cel as DIR/NNN.png");
     dump.Option("FILE", *file, "Table or Windows bitmap").Required();
     dump.Option("DIR", *dir, "Folder for the pictures").Required();
-    dump.Action([file, dir] { return Dump(*file, *dir); });
+    dump.Action([file, dir] { return DumpBmp(*file, *dir); });
 }
 
-gk::FormatRegistrar registrar(Register);
+gk::FormatRegistrar bmpRegistrar(RegisterBmp);
 
 }  // namespace

@@ -63,7 +63,7 @@ bool DumpRange(GKFile& file, const std::string& name, int64_t from, int64_t to, 
     return true;
 }
 
-int Dump(const std::string& name) {
+int DumpChunk(const std::string& name) {
     // "volume|member" names a member, which only the library's reader opens.
     if (name.find('|') == std::string::npos && !gk::Readable(name)) return 1;
     GKFile file;
@@ -76,20 +76,20 @@ int Dump(const std::string& name) {
 }
 
 // What the commands read, shown by `gk chunk --help`.
-constexpr const char* kSource =
+constexpr const char* kChunkSource =
     R"(`dump` reads any chunked file, or a member of a volume named "volume|member".
 
     gk chunk dump "System.gkv|Fanglerators.gkt"
 )";
 
-void Register(gk::Command root) {
-    gk::Command chunk = gk::AddFormat(root, "chunk", "Chunked block files", kSource);
+void RegisterChunk(gk::Command root) {
+    gk::Command chunk = gk::AddFormat(root, "chunk", "Chunked block files", kChunkSource);
     auto file = std::make_shared<std::string>();
     gk::Command dump = chunk.Sub("dump", "Print the chunk tree");
     dump.Option("FILE", *file, "Chunked file, or volume|member").Required();
-    dump.Action([file] { return Dump(*file); });
+    dump.Action([file] { return DumpChunk(*file); });
 }
 
-gk::FormatRegistrar registrar(Register);
+gk::FormatRegistrar chunkRegistrar(RegisterChunk);
 
 }  // namespace

@@ -164,6 +164,11 @@ bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes) {
     return false;
 }
 
+std::string FolderOf(const std::string& path) {
+    size_t cut = path.find_last_of('/');
+    return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
+}
+
 std::unique_ptr<GKBuffer> PictureBuffer(const std::string& file, const std::string& what, int64_t w,
                                         int64_t h) {
     constexpr int kBits = 16;

@@ -8,14 +8,18 @@
 // The `gk` data tool's command registry. Each format's source file adds its own `gk <format>`
 // subcommand with a static registrar, so main.cpp never lists the formats:
 //
-//     static void Register(gk::Command root) {
+//     void RegisterText(gk::Command root) {
 //         gk::Command text = gk::AddFormat(root, "text", "Text tables (.gkt)", kTextSource);
 //         gk::Command check = text.Sub("check", "Check a text table");
 //         auto file = std::make_shared<std::string>();
 //         check.Option("FILE", *file, "Text table").Required();
 //         check.Action([file] { return CheckTable(*file); });
 //     }
-//     static gk::FormatRegistrar registrar(Register);
+//     gk::FormatRegistrar textRegistrar(RegisterText);
+//
+// Each format's file names its registration, its source description and its actions after the
+// format (RegisterText, kTextSource, BuildText): the tool's files compile several to a unit, where
+// names in their unnamed namespaces meet.
 //
 // Option values live in shared_ptrs captured by the action: the command line is built anew for
 // every run, and the action outlives the registration function. Only Command.cpp sees the
@@ -110,6 +114,8 @@ std::string OpenProblem(const std::string& path);
 [[nodiscard]] bool Readable(const std::string& path);
 // Reads a whole input file; on failure prints what Readable prints and returns false.
 [[nodiscard]] bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes);
+// The folder of `path` ("." for a bare file name): where files a source names are looked for.
+std::string FolderOf(const std::string& path);
 
 // The 16-bit (565) buffer the tool draws a picture of w x h pixels in (a specimen, a contact
 // sheet), its pixels allocated. Null after "gk: FILE: the WHAT would be W x H pixels: too large for

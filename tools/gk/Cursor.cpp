@@ -1,5 +1,5 @@
 // gk cursor: cursor files (.gkc), the program's pointer images and its window icon, from a JSON
-// list of SVG or PNG pictures with their numbers and hot spots (kSource below); and back to a
+// list of SVG or PNG pictures with their numbers and hot spots (kCursorSource below); and back to a
 // listing.
 #include <cstdio>
 #include <memory>
@@ -16,11 +16,6 @@ namespace {
 
 using gk::JsonSource;
 using nlohmann::json;
-
-std::string FolderOf(const std::string& path) {
-    size_t cut = path.find_last_of('/');
-    return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
-}
 
 // Reads a whole number from `node` into `out` within [low, high]; false after a complaint.
 bool Number(const JsonSource& source, const json& node, int low, int high, int& out) {
@@ -54,7 +49,7 @@ bool ReadPicture(const JsonSource& source, const json& entry, std::vector<platfo
         if (!size || !gk::ParseSize(*size, &width, &height))
             return source.Error(entry["size"], "expected a size such as \"32x32\"") == 0;
     }
-    std::string path = FolderOf(source.Path()) + "/" + *file;
+    std::string path = gk::FolderOf(source.Path()) + "/" + *file;
     gkimage::Image image;
     std::string error;
     if (!gk::LoadImageSource(path, width, height, &image, &error))
@@ -81,7 +76,7 @@ bool ReadPicture(const JsonSource& source, const json& entry, std::vector<platfo
     return true;
 }
 
-int Build(const std::string& sourcePath, const std::string& outPath) {
+int BuildCursor(const std::string& sourcePath, const std::string& outPath) {
     JsonSource source;
     if (!source.Load(sourcePath)) return 1;
     const json& root = source.Root();
@@ -100,7 +95,7 @@ int Build(const std::string& sourcePath, const std::string& outPath) {
 }
 
 // One line per picture: number, size, hot spot and how many pixels are not fully transparent.
-int Dump(const std::string& path) {
+int DumpCursor(const std::string& path) {
     std::vector<platform::CursorArt> art;
     std::string error;
     if (!gk::Readable(path)) return 1;
@@ -115,7 +110,7 @@ int Dump(const std::string& path) {
 }
 
 // What the commands read, shown by `gk cursor --help`.
-constexpr const char* kSource =
+constexpr const char* kCursorSource =
     R"(A cursor file is written from a JSON list of pictures, found beside the JSON file:
 
     {"pictures": [
@@ -128,23 +123,23 @@ points.
     gk cursor build Cursors.json Cursors.gkc
 )";
 
-void Register(gk::Command root) {
+void RegisterCursor(gk::Command root) {
     gk::Command cursor =
-        gk::AddFormat(root, "cursor", "Cursor files (.gkc): pointer images and the window icon", kSource);
+        gk::AddFormat(root, "cursor", "Cursor files (.gkc): pointer images and the window icon", kCursorSource);
 
     gk::Command build = cursor.Sub("build", "Write a cursor file from a JSON list of pictures");
     auto source = std::make_shared<std::string>();
     auto out = std::make_shared<std::string>();
     build.Option("SRC", *source, "JSON source").Required();
     build.Option("OUT", *out, "Cursor file to write").Required();
-    build.Action([source, out] { return Build(*source, *out); });
+    build.Action([source, out] { return BuildCursor(*source, *out); });
 
     gk::Command dump = cursor.Sub("dump", "List the pictures of a cursor file");
     auto file = std::make_shared<std::string>();
     dump.Option("FILE", *file, "Cursor file").Required();
-    dump.Action([file] { return Dump(*file); });
+    dump.Action([file] { return DumpCursor(*file); });
 }
 
-gk::FormatRegistrar registrar(Register);
+gk::FormatRegistrar cursorRegistrar(RegisterCursor);
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace {
 constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kMinSize = 4, kMaxSize = 128;
 
-struct BuildOptions {
+struct FontBuildOptions {
     std::vector<std::string> args;  // [FONT] SIZE OUT
     std::string mode = "coverage";
     std::string codePage = "1252";
@@ -149,7 +149,7 @@ bool ParsePixelSize(const std::string& text, int* size) {
     return true;
 }
 
-int Build(const BuildOptions& o) {
+int BuildFont(const FontBuildOptions& o) {
     const bool named = o.args.size() == 3;
     const std::string source = named && o.args[0] != "-" ? o.args[0] : kDefaultFont;
     const std::string& sizeText = o.args[named ? 1 : 0];
@@ -301,7 +301,7 @@ int Specimen(const std::string& file, const std::string& out) {
 }
 
 // What the commands read, shown by `gk font --help`.
-constexpr const char* kSource =
+constexpr const char* kFontSource =
     R"(`build` renders the 256 characters of the game's 8-bit text (Windows-1252) from an outline font
 that FreeType reads (TrueType or OpenType); omitted or "-", the font is DejaVu Sans. SIZE is the
 pixel size, 4 to 128; --mode coverage keeps anti-aliased edges, 1bit does not; --codepage 437
@@ -315,9 +315,9 @@ tiles into one line, H tall and Y pixels below the cell's top (the credits' unde
     gk font specimen Generic.gkf specimen.png
 )";
 
-void Register(gk::Command root) {
-    gk::Command font = gk::AddFormat(root, "font", "Fonts (.gkf)", kSource);
-    auto build = std::make_shared<BuildOptions>();
+void RegisterFont(gk::Command root) {
+    gk::Command font = gk::AddFormat(root, "font", "Fonts (.gkf)", kFontSource);
+    auto build = std::make_shared<FontBuildOptions>();
     gk::Command buildCommand = font.Sub(
         "build",
         "Render the 256 characters of the 8-bit text from a TrueType font: build [FONT.ttf|-] SIZE OUT.gkf");
@@ -334,7 +334,7 @@ void Register(gk::Command root) {
                 "CODE:WxH+Y: character CODE as a solid bar W wide (its advance, so that a run of "
                 "it tiles), H tall, Y below the cell's top; may be repeated")
         .TakeAll();
-    buildCommand.Action([build] { return Build(*build); });
+    buildCommand.Action([build] { return BuildFont(*build); });
 
     auto file = std::make_shared<std::string>();
     auto out = std::make_shared<std::string>();
@@ -344,6 +344,6 @@ void Register(gk::Command root) {
     specimen.Action([file, out] { return Specimen(*file, *out); });
 }
 
-gk::FormatRegistrar registrar(Register);
+gk::FormatRegistrar fontRegistrar(RegisterFont);
 
 }  // namespace

@@ -78,7 +78,7 @@ std::string BuildableTypes() {
 constexpr uint32_t kToolInterfaceId = 100;
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
 
-constexpr const char* kSource =
+constexpr const char* kGkiSource =
     R"(An interface file is written from a JSON source (// and /* */ comments allowed):
 
     {
@@ -100,11 +100,6 @@ it into a 16-bit picture:
     gk gki build Demo.json Demo.gki
     gk gki render Demo.gki demo.png --state 22=1 --hover 20
 )";
-
-std::string FolderOf(const std::string& path) {
-    size_t cut = path.find_last_of('/');
-    return cut == std::string::npos ? std::string(".") : path.substr(0, cut);
-}
 
 class GkiBuilder : public gki::Fields {
 public:
@@ -286,7 +281,7 @@ void Release(GKInterface& itf) {
     GKResetUiState();
 }
 
-int Build(const std::string& sourcePath, const std::string& outPath) {
+int BuildGki(const std::string& sourcePath, const std::string& outPath) {
     JsonSource source;
     if (!source.Load(sourcePath)) return 1;
     GKResetUiState();
@@ -321,7 +316,7 @@ public:
 std::unique_ptr<ToolInterface> LoadForTool(const std::string& path) {
     if (!gk::Readable(path)) return nullptr;
     GKResetUiState();
-    GKAddSource(FolderOf(path).c_str(), 50);
+    GKAddSource(gk::FolderOf(path).c_str(), 50);
     const uint32_t tableFlags = GKBitmapTable::SetDefaultFlags(GKBitmapTableDirectory);
     auto itf = std::make_unique<ToolInterface>();
     uint32_t id = itf->Load(path.c_str(), 0);
@@ -344,7 +339,7 @@ std::vector<GKIButton*> ButtonsOf(const GKInterface& itf) {
     return out;
 }
 
-int Dump(const std::string& path) {
+int DumpGki(const std::string& path) {
     std::unique_ptr<ToolInterface> itf = LoadForTool(path);
     if (!itf) return 1;
     json out = json::object();
@@ -541,8 +536,8 @@ int Render(const std::string& path, const std::string& outPath, const std::vecto
     return status;
 }
 
-void Register(gk::Command root) {
-    std::string help = kSource;
+void RegisterGki(gk::Command root) {
+    std::string help = kGkiSource;
     for (const gki::Tail* t : gki::Tails())
         if (*t->help) help += std::string("\n") + t->help;
     gk::Command gki = gk::AddFormat(root, "gki", "Interface files (.gki)", help);
@@ -552,12 +547,12 @@ void Register(gk::Command root) {
     auto out = std::make_shared<std::string>();
     build.Option("SRC", *source, "JSON source").Required();
     build.Option("OUT", *out, "Interface file to write").Required();
-    build.Action([source, out] { return Build(*source, *out); });
+    build.Action([source, out] { return BuildGki(*source, *out); });
 
     gk::Command dump = gki.Sub("dump", "Print an interface file of any version as its JSON source");
     auto dumpFile = std::make_shared<std::string>();
     dump.Option("FILE", *dumpFile, "Interface file").Required();
-    dump.Action([dumpFile] { return Dump(*dumpFile); });
+    dump.Action([dumpFile] { return DumpGki(*dumpFile); });
 
     gk::Command check = gki.Sub("check", "Check an interface file against its animation");
     auto checkFile = std::make_shared<std::string>();
@@ -580,6 +575,6 @@ void Register(gk::Command root) {
     });
 }
 
-gk::FormatRegistrar registrar(Register);
+gk::FormatRegistrar gkiRegistrar(RegisterGki);
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 
 using gki::json;
 
-constexpr gki::Named kStyles[] = {
+constexpr gki::Named kEditStyles[] = {
     {"READONLY", GKES_READONLY},     {"MULTILINE", GKES_MULTILINE}, {"CENTRE", GKES_CENTRE},
     {"RIGHT", GKES_RIGHT},           {"NOTIFY", GKES_NOTIFY},       {"CLIPLINES", GKES_CLIPLINES},
     {"NOBREAK", GKES_NOBREAK},       {"VCENTRE", GKES_VCENTRE},     {"HCENTRE", GKES_HCENTRE},
@@ -30,7 +30,7 @@ constexpr gki::Named kStyles[] = {
 bool BuildEdit(const gki::Fields& f, const json& b, GKIButton* made, uint32_t&) {
     auto* e = static_cast<GKIEditButton*>(made);
     int64_t v = 0;
-    if (b.contains("style") && !f.Bits(b["style"], kStyles, std::size(kStyles), e->style)) return false;
+    if (b.contains("style") && !f.Bits(b["style"], kEditStyles, std::size(kEditStyles), e->style)) return false;
     if (b.contains("margins")) {
         int64_t m[4] = {};
         if (!f.Numbers(b["margins"], 4, -32768, 32767, m)) return false;
@@ -76,7 +76,7 @@ bool BuildEdit(const gki::Fields& f, const json& b, GKIButton* made, uint32_t&) 
 
 void DumpEdit(GKIButton* b, json& j) {
     auto* e = static_cast<GKIEditButton*>(b);
-    j["style"] = gki::NamesOrNumber(e->style, kStyles, std::size(kStyles));
+    j["style"] = gki::NamesOrNumber(e->style, kEditStyles, std::size(kEditStyles));
     j["maxLength"] = e->maxLength;
     j["margins"] = json::array({e->marginLeft, e->marginTop, e->marginRight, e->marginBottom});
     const char mask = char(e->maskChar);

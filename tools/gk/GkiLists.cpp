@@ -15,7 +15,7 @@ namespace {
 
 using gki::json;
 
-constexpr gki::Named kStyles[] = {
+constexpr gki::Named kListStyles[] = {
     {"MULTIPLE", GKLS_MULTIPLE},
     {"NOTIFY", GKLS_NOTIFY},
     {"SORTED", GKLS_SORTED},
@@ -29,7 +29,7 @@ constexpr gki::Named kColumnFlags[] = {
 bool BuildList(const gki::Fields& f, const json& b, GKIButton* made, uint32_t&) {
     auto* list = static_cast<GKIListBox*>(made);
     int64_t v = 0;
-    if (b.contains("style") && !f.Bits(b["style"], kStyles, std::size(kStyles), list->style)) return false;
+    if (b.contains("style") && !f.Bits(b["style"], kListStyles, std::size(kListStyles), list->style)) return false;
     if (b.contains("itemHeight")) {
         if (!f.Number(b["itemHeight"], 0, 0x7FFFFFFF, v)) return false;
         list->itemHeight = int32_t(v);
@@ -60,7 +60,7 @@ bool BuildList(const gki::Fields& f, const json& b, GKIButton* made, uint32_t&) 
 
 void DumpList(GKIButton* b, json& j) {
     auto* list = static_cast<GKIListBox*>(b);
-    j["style"] = gki::NamesOrNumber(list->style, kStyles, std::size(kStyles));
+    j["style"] = gki::NamesOrNumber(list->style, kListStyles, std::size(kListStyles));
     j["itemHeight"] = list->itemHeight;
     j["sortOrder"] = list->sortOrder;
     j["columns"] = json::array();

@@ -16,7 +16,7 @@ namespace {
 
 using gki::json;
 
-constexpr gki::Named kStyles[] = {
+constexpr gki::Named kScrollBarStyles[] = {
     {"SMOOTH", GKSS_SMOOTH},     {"HORIZONTAL", GKSS_HORIZONTAL}, {"SNAPBACK", GKSS_SNAPBACK},
     {"ENDSTATE", GKSS_ENDSTATE}, {"AUTOHIDE", GKSS_AUTOHIDE},
 };
@@ -24,7 +24,7 @@ constexpr gki::Named kStyles[] = {
 bool Build(const gki::Fields& f, const json& b, GKIButton* made, uint32_t& flags) {
     auto* bar = static_cast<GKIScrollBar*>(made);
     int64_t v = 0;
-    if (b.contains("style") && !f.Bits(b["style"], kStyles, std::size(kStyles), bar->style)) return false;
+    if (b.contains("style") && !f.Bits(b["style"], kScrollBarStyles, std::size(kScrollBarStyles), bar->style)) return false;
     if (b.contains("buddy")) {
         if (!f.Number(b["buddy"], 0, 0xFFFFFFFFll, v)) return false;
         bar->buddyId = uint32_t(v);
@@ -49,7 +49,7 @@ bool Build(const gki::Fields& f, const json& b, GKIButton* made, uint32_t& flags
 
 void Dump(GKIButton* b, json& j) {
     auto* bar = static_cast<GKIScrollBar*>(b);
-    j["style"] = gki::NamesOrNumber(bar->style, kStyles, std::size(kStyles));
+    j["style"] = gki::NamesOrNumber(bar->style, kScrollBarStyles, std::size(kScrollBarStyles));
     j["buddy"] = bar->buddyId;
     j["repeat"] = bar->repeatRate;
     j["step"] = bar->lineStep;
@@ -82,6 +82,6 @@ increase arrow, thumb, track (0 for none). Its own sequence is the track's:
 
 const gki::Tail kTail{
     "scrollbar", GKBT_SCROLLBAR, {"style", "buddy", "repeat", "step", "parts"}, kHelp, Build, Dump, Check};
-gki::TailRegistrar registrar(kTail);
+gki::TailRegistrar scrollBarRegistrar(kTail);
 
 }  // namespace

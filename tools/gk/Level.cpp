@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr const char* kSource =
+constexpr const char* kLevelSource =
     R"(A level is written from gk sim's machine JSON, with the level's settings and hints, and per
 part the puzzle's marks and its value. Parts may be named and referred to by name. A level file
 keeps no starting speeds, fixture types or run settings, so its source gives none; it keeps the
@@ -79,7 +79,7 @@ frame's playfield as gk sim run --png does:
 
 constexpr int32_t kTwoPlayerCategory = 5;
 
-struct Options {
+struct LevelOptions {
     std::string input, output, parts, png, outDir, music, screens;
     std::vector<std::string> paths;
     bool raw = false;
@@ -115,7 +115,7 @@ std::string Stem(const std::string& path) {
 
 // SOURCE OUT, or with --out every source into the folder as NAME.lev. Every source is built; a
 // refused one writes no file.
-int Build(const Options& o) {
+int BuildLevel(const LevelOptions& o) {
     if (o.outDir.empty()) {
         if (o.paths.size() != 2)
             return gk::ToolError("gk level build", "give SOURCE OUT, or --out DIR and the sources");
@@ -137,7 +137,7 @@ int Build(const Options& o) {
     return code;
 }
 
-int Dump(const Options& o) {
+int DumpLevel(const LevelOptions& o) {
     gk::StoredLevel level;
     if (!gk::ReadStoredLevel(o.input, level)) return 1;
     if (o.raw) {
@@ -154,7 +154,7 @@ int Dump(const Options& o) {
 
 // Each file for what a shipped puzzle keeps; a folder or volume also as the set of puzzles the game
 // finds there.
-int Check(const Options& o) {
+int Check(const LevelOptions& o) {
     bool fine = true;
     std::set<int32_t> tracks;
     std::string missing;
@@ -216,7 +216,7 @@ int Check(const Options& o) {
     return fine ? 0 : 1;
 }
 
-int Run(const Options& o) {
+int Run(const LevelOptions& o) {
     gk::LevelRun run;
     run.mode = o.mode;
     run.limit = static_cast<uint32_t>(o.limit);
@@ -228,9 +228,9 @@ int Run(const Options& o) {
     return code;
 }
 
-void Register(gk::Command root) {
-    gk::Command level = gk::AddFormat(root, "level", "Level files (.lev): puzzles and machines", kSource);
-    auto o = std::make_shared<Options>();
+void RegisterLevel(gk::Command root) {
+    gk::Command level = gk::AddFormat(root, "level", "Level files (.lev): puzzles and machines", kLevelSource);
+    auto o = std::make_shared<LevelOptions>();
     const char* partsHelp = "Part volume or folder (default: Parts.gkv on the search path)";
 
     gk::Command build = level.Sub("build", "Build level files from their sources");
@@ -241,13 +241,13 @@ void Register(gk::Command root) {
         .Required();
     build.Option("--out", o->outDir, "Folder each source's level file goes to, as NAME.lev");
     build.Option("--parts", o->parts, partsHelp);
-    build.Action([o] { return Build(*o); });
+    build.Action([o] { return BuildLevel(*o); });
 
     gk::Command dump = level.Sub("dump", "Print a level file as its source");
     dump.Option("FILE", o->input, "Level file").Required();
     dump.Flag("--raw", o->raw, "Print the fields as stored");
     dump.Option("--parts", o->parts, partsHelp);
-    dump.Action([o] { return Dump(*o); });
+    dump.Action([o] { return DumpLevel(*o); });
 
     gk::Command check = level.Sub("check", "Check what a shipped puzzle keeps");
     check.Option("PATH", o->paths, "Level files, or folders of them").Required();
@@ -277,7 +277,7 @@ void Register(gk::Command root) {
     run.Action([o] { return Run(*o); });
 }
 
-gk::FormatRegistrar registrar(Register);
+gk::FormatRegistrar levelRegistrar(RegisterLevel);
 
 // Where the bytes end, and the field a read past them started in.
 std::string EndsInside(const GKByteSource& in, const std::string& inside = "") {

@@ -36,7 +36,7 @@
 namespace {
 
 constexpr int32_t kFirstMusicTrack = 1000;
-constexpr size_t kNameLimit = 35, kTextLimit = 399;
+constexpr size_t kNameLimit = 35;
 constexpr int32_t kHandleStep = 16;
 
 std::string Hex(uint32_t v) {
@@ -297,7 +297,7 @@ void CheckTexts(const gk::StoredLevel& level, std::vector<std::string>& faults) 
     if (level.nameLength > kNameLimit)
         faults.push_back("the name has " + std::to_string(level.nameLength) + " characters, more than 35");
     if (level.textLength == 0) faults.push_back("the puzzle has no text");
-    if (level.textLength > kTextLimit)
+    if (level.textLength > size_t(gk::kPuzzleTextLimit))
         faults.push_back("the text has " + std::to_string(level.textLength) + " characters, more than 399");
     const HintSet& hints = Level().hints;
     if (hints.count == 0) faults.push_back("the puzzle has no hints");

@@ -14,7 +14,6 @@ namespace {
 
 constexpr uint32_t kPuzzleTextField = 25007;
 constexpr uint32_t kScreenSource = 8;  // the search-path priority of the screens' volumes
-constexpr int32_t kTextLimit = 399;
 
 }  // namespace
 
@@ -52,7 +51,7 @@ bool gk::PuzzleTextBox::Load(const std::string& folder, const std::string& scree
 }
 
 std::string gk::PuzzleTextBox::Fault(const char* text) {
-    field_->SetText(text, kTextLimit);
+    field_->SetText(text, gk::kPuzzleTextLimit);
     const int32_t lines = field_->GetLineCount(), shown = field_->GetVisibleLines();
     if (lines <= shown) return "";
     return "the text wraps to " + std::to_string(lines) + " lines in the text box of " + name_ +

@@ -16,6 +16,9 @@ class GKIEditButton;
 // and run.
 namespace gk {
 
+// The longest puzzle text a level holds: its field less the terminator.
+constexpr int32_t kPuzzleTextLimit = int32_t(sizeof(LevelFileData::text)) - 1;
+
 // Reads a level source into an emptied world and gives the bytes of its level file; false after a
 // complaint naming the source and line.
 bool BuildLevelBytes(const std::string& source, const std::string& parts, std::vector<uint8_t>& bytes);

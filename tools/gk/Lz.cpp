@@ -15,14 +15,14 @@
 
 namespace {
 
-struct Options {
+struct LzOptions {
     std::string in;
     std::string out;
     bool stored = false;
     size_t oldSize = 0;
 };
 
-int Pack(const Options& o) {
+int PackLz(const LzOptions& o) {
     std::vector<uint8_t> data;
     if (!gk::ReadInput(o.in, data)) return 1;
     if (data.empty()) return gk::ToolError(o.in, "is empty: a block of 0 bytes cannot be read back");
@@ -33,7 +33,7 @@ int Pack(const Options& o) {
     return 0;
 }
 
-int Unpack(const Options& o) {
+int Unpack(const LzOptions& o) {
     if (!gk::Readable(o.in)) return 1;
     GKFile in;
     if (!in.Open(o.in.c_str(), "rb")) return gk::ToolError(o.in, "cannot open");
@@ -46,23 +46,23 @@ int Unpack(const Options& o) {
 }
 
 // What the commands read, shown by `gk lz --help`.
-constexpr const char* kSource =
+constexpr const char* kLzSource =
     R"(`pack` reads any file and writes it as one block; `unpack` reads a block back.
 
     gk lz pack level.txt level.blk
     gk lz unpack level.blk level.txt
 )";
 
-void Register(gk::Command root) {
-    gk::Command lz = gk::AddFormat(root, "lz", "Compressed blocks", kSource);
-    auto pack = std::make_shared<Options>();
+void RegisterLz(gk::Command root) {
+    gk::Command lz = gk::AddFormat(root, "lz", "Compressed blocks", kLzSource);
+    auto pack = std::make_shared<LzOptions>();
     gk::Command packCommand = lz.Sub("pack", "Write a file as one compressed block");
     packCommand.Option("IN", pack->in, "File to pack").Required();
     packCommand.Option("OUT", pack->out, "Block to write").Required();
     packCommand.Flag("--stored", pack->stored, "Store the bytes as they are (type 0)");
-    packCommand.Action([pack] { return Pack(*pack); });
+    packCommand.Action([pack] { return PackLz(*pack); });
 
-    auto unpack = std::make_shared<Options>();
+    auto unpack = std::make_shared<LzOptions>();
     gk::Command unpackCommand = lz.Sub("unpack", "Write the bytes of a compressed block");
     unpackCommand.Option("IN", unpack->in, "Block to read").Required();
     unpackCommand.Option("OUT", unpack->out, "File to write").Required();
@@ -70,6 +70,6 @@ void Register(gk::Command root) {
     unpackCommand.Action([unpack] { return Unpack(*unpack); });
 }
 
-gk::FormatRegistrar registrar(Register);
+gk::FormatRegistrar lzRegistrar(RegisterLz);
 
 }  // namespace

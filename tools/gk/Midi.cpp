@@ -12,7 +12,7 @@
 namespace gk {
 namespace {
 
-int Build(const std::string& scorePath, const std::string& out) {
+int BuildMidi(const std::string& scorePath, const std::string& out) {
     std::vector<uint8_t> text;
     if (!ReadInput(scorePath, text)) return 1;
     std::vector<uint8_t> smf;
@@ -50,7 +50,7 @@ int Play(const std::string& path, const std::string& out, double seconds) {
 }
 
 // What the commands read, shown by `gk midi --help`.
-constexpr const char* kSource =
+constexpr const char* kMidiSource =
     R"(`build` writes a Standard MIDI File from a text score, one statement a line; '#' starts a
 comment; beats may be decimals or fractions ("0.5", "1/3"):
 
@@ -69,8 +69,8 @@ Each track starts at beat 0; a track without a channel gets one of its own, skip
     gk midi build theme.txt theme.mid
 )";
 
-void Register(gk::Command root) {
-    gk::Command midi = AddFormat(root, "midi", "Standard MIDI Files of the music", kSource);
+void RegisterMidi(gk::Command root) {
+    gk::Command midi = AddFormat(root, "midi", "Standard MIDI Files of the music", kMidiSource);
     auto in = std::make_shared<std::string>();
     auto out = std::make_shared<std::string>();
     auto seconds = std::make_shared<double>(600);
@@ -78,7 +78,7 @@ void Register(gk::Command root) {
     gk::Command build = midi.Sub("build", "Write a Standard MIDI File from a text score");
     build.Option("SCORE", *in, "Text score (tempo, track, note, chord, rest, repeat)").Required();
     build.Option("OUT", *out, "MIDI file to write").Required();
-    build.Action([in, out] { return Build(*in, *out); });
+    build.Action([in, out] { return BuildMidi(*in, *out); });
 
     gk::Command play = midi.Sub("play", "Play a MIDI file through the General MIDI synthesiser");
     play.Option("FILE", *in, "MIDI file").Required();
@@ -87,7 +87,7 @@ void Register(gk::Command root) {
     play.Action([in, out, seconds] { return Play(*in, *out, *seconds); });
 }
 
-FormatRegistrar registrar(Register);
+FormatRegistrar midiRegistrar(RegisterMidi);
 
 }  // namespace
 }  // namespace gk

@@ -10,7 +10,7 @@
 
 namespace {
 
-struct BuildOptions {
+struct PalBuildOptions {
     std::string out;
     std::vector<std::string> sources;
 };
@@ -28,7 +28,7 @@ bool ParseColour(const std::string& text, GKPalette::Entry* out) {
     return true;
 }
 
-int Build(const BuildOptions& o) {
+int BuildPal(const PalBuildOptions& o) {
     GKPalette palette;
     int count = 0;
     auto add = [&](const GKPalette::Entry& e, const std::string& source) {
@@ -63,7 +63,7 @@ int Build(const BuildOptions& o) {
     return 0;
 }
 
-int Dump(const std::string& file) {
+int DumpPal(const std::string& file) {
     GKPalette palette;
     if (!gk::Readable(file)) return 1;
     if (!palette.Load(file.c_str())) return gk::ToolError(file, "not a palette file");
@@ -76,7 +76,7 @@ int Dump(const std::string& file) {
 }
 
 // What the commands read, shown by `gk pal --help`.
-constexpr const char* kSource =
+constexpr const char* kPalSource =
     R"(`build` takes colours and pictures, in order, until 256 entries: a colour is "#rrggbb" or
 "r,g,b" (0 to 255 each); a PNG or SVG picture adds its distinct opaque colours in the order they
 first appear. Entries left over are black.
@@ -84,23 +84,23 @@ first appear. Entries left over are black.
     gk pal build kog.pal "#000000" "#ffffff" 64,64,64 art.svg
 )";
 
-void Register(gk::Command root) {
-    gk::Command pal = gk::AddFormat(root, "pal", "Palettes (.pal)", kSource);
-    auto build = std::make_shared<BuildOptions>();
+void RegisterPal(gk::Command root) {
+    gk::Command pal = gk::AddFormat(root, "pal", "Palettes (.pal)", kPalSource);
+    auto build = std::make_shared<PalBuildOptions>();
     gk::Command buildCommand = pal.Sub("build", "Write a palette from colours and pictures, in order");
     buildCommand.Option("OUT", build->out, "Palette to write").Required();
     buildCommand
         .Option("SOURCES", build->sources,
                 "Colours (#rrggbb or r,g,b) and PNG or SVG pictures (their distinct opaque colours)")
         .Required();
-    buildCommand.Action([build] { return Build(*build); });
+    buildCommand.Action([build] { return BuildPal(*build); });
 
     auto file = std::make_shared<std::string>();
     gk::Command dump = pal.Sub("dump", "List a palette's 256 colours");
     dump.Option("FILE", *file, "Palette").Required();
-    dump.Action([file] { return Dump(*file); });
+    dump.Action([file] { return DumpPal(*file); });
 }
 
-gk::FormatRegistrar registrar(Register);
+gk::FormatRegistrar palRegistrar(RegisterPal);
 
 }  // namespace

@@ -31,7 +31,7 @@
 #include "tools/gk/PartSource.h"
 
 namespace {
-constexpr const char* kSource =
+constexpr const char* kPartSource =
     R"(A part property file is written from a JSON source:
 
     { "type": 0, "density": 100, "mass": 200, "elasticity": 128, "friction": 64,
@@ -265,7 +265,7 @@ bool gk::ReadPartSource(const JsonSource& source, const json& root, PartFileCont
 
 namespace {
 
-int Build(const std::string& sourcePath, const std::string& outPath) {
+int BuildPart(const std::string& sourcePath, const std::string& outPath) {
     JsonSource source;
     if (!source.Load(sourcePath)) return 1;
     PartFileContent c;
@@ -337,7 +337,7 @@ int DrawOutlines(const std::string& path, const PartFileContent& c, const std::s
     return 0;
 }
 
-int Dump(const std::string& path, const std::string& pngPath) {
+int DumpPart(const std::string& path, const std::string& pngPath) {
     PartFileContent c;
     if (!Read(path, -1, c)) return 1;
     json out = json::object();
@@ -442,7 +442,7 @@ int CheckFile(const std::string& path, int32_t expectType) {
 
 // What a folder check also holds the set to: the whole type table, and the sounds its handlers
 // play (a sound volume or folder; empty: sounds are not checked).
-struct CheckOptions {
+struct PartCheckOptions {
     bool everyType = false;
     std::string sounds;
 };
@@ -450,7 +450,7 @@ struct CheckOptions {
 // Loads the folder's set as the loading screen does and holds every shipped type to the data
 // contract of its handlers (every type id, with everyType), and the folder's goal-state table to
 // the animations.
-int CheckContracts(const std::string& path, const CheckOptions& options) {
+int CheckContracts(const std::string& path, const PartCheckOptions& options) {
     ResetSimWorld(Sim());
     GKAddSource(path.c_str(), 0);
     int failures = 0;
@@ -486,7 +486,7 @@ void PrintTypeFamilies() {
 }
 
 // A folder: every id in order, as the loading screen takes them, then the whole set.
-int Check(const std::string& path, const CheckOptions& options) {
+int Check(const std::string& path, const PartCheckOptions& options) {
     if (!platform::DirectoryExists(path)) return CheckFile(path, -1);
     int failures = 0, files = 0;
     bool partData = platform::FileExists(path + "/solve.gkt");
@@ -508,19 +508,19 @@ int Check(const std::string& path, const CheckOptions& options) {
     return 0;
 }
 
-void Register(gk::Command root) {
-    gk::Command part = gk::AddFormat(root, "part", "Part property files (Part%d.par)", kSource);
+void RegisterPart(gk::Command root) {
+    gk::Command part = gk::AddFormat(root, "part", "Part property files (Part%d.par)", kPartSource);
 
     gk::Command build = part.Sub("build", "Write a property file from a JSON source");
     auto files = std::make_shared<std::vector<std::string>>();
     gk::AddSourcePairs(build, *files, "JSON source", "property file");
-    build.Action([files] { return gk::EachSourcePair(*files, Build); });
+    build.Action([files] { return gk::EachSourcePair(*files, BuildPart); });
 
     gk::Command dump = part.Sub("dump", "Print a property file as the JSON build reads");
     auto file = std::make_shared<std::string>(), png = std::make_shared<std::string>();
     dump.Option("FILE", *file, "Property file").Required();
     dump.Option("--png", *png, "Also draw the outlines over the animation's frames");
-    dump.Action([file, png] { return Dump(*file, *png); });
+    dump.Action([file, png] { return DumpPart(*file, *png); });
 
     gk::Command solve = part.Sub("solve", "Write the goal-state table from part sources");
     auto table = std::make_shared<std::string>();
@@ -531,7 +531,7 @@ void Register(gk::Command root) {
 
     gk::Command check = part.Sub("check", "Check a property file, or a folder of them");
     auto target = std::make_shared<std::string>();
-    auto options = std::make_shared<CheckOptions>();
+    auto options = std::make_shared<PartCheckOptions>();
     check.Option("PATH", *target, "Property file or folder").Required();
     check.Flag("--every-type", options->everyType,
                "A folder must ship every type id 0-280 as the game loads them");
@@ -560,6 +560,6 @@ void Register(gk::Command root) {
     icons.Action([iconParts, art, iconTable] { return gk::BuildPartIcons(*iconParts, *art, *iconTable); });
 }
 
-gk::FormatRegistrar registrar(Register);
+gk::FormatRegistrar partRegistrar(RegisterPart);
 
 }  // namespace

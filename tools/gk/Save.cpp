@@ -15,7 +15,7 @@ using nlohmann::json;
 
 constexpr const char* kDefaultSignature = "KogSave";
 
-struct Options {
+struct SaveOptions {
     std::string in;
     std::string out;
     std::string signature = kDefaultSignature;
@@ -25,7 +25,7 @@ std::vector<int> CategoryTable(const SaveFields& f) {
     return std::vector<int>(f.categoryStart, f.categoryStart + 7);
 }
 
-int Dump(const Options& o) {
+int DumpSave(const SaveOptions& o) {
     std::vector<uint8_t> bytes;
     if (!gk::ReadInput(o.in, bytes)) return 1;
     size_t after = 0;
@@ -112,7 +112,7 @@ bool Bytes(const JsonSource& source, const json& root, const char* key, size_t c
     return true;
 }
 
-int Make(const Options& o) {
+int Make(const SaveOptions& o) {
     JsonSource source;
     if (!source.Load(o.in)) return 1;
     const json& root = source.Root();
@@ -167,7 +167,7 @@ int Make(const Options& o) {
 }
 
 // What the commands read, shown by `gk save --help`.
-constexpr const char* kSource =
+constexpr const char* kSaveSource =
     R"(`make` takes a JSON object of save fields; every key may be left out. "statuses" (one number
 per level, 0 to play, 1 solved, 4, 8 or 32) sets the level count; "categoryStart" is seven level
 indexes; "shared": true ends the file in 0xAB as the shared save does, else the check byte makes
@@ -182,15 +182,15 @@ new player's: volumes 75, music device 2, sound on, options 71, version 5, signa
     gk save dump Fanglerators05.sav
 )";
 
-void Register(gk::Command root) {
-    gk::Command save = gk::AddFormat(root, "save", "Player save files (.sav)", kSource);
-    auto dump = std::make_shared<Options>();
+void RegisterSave(gk::Command root) {
+    gk::Command save = gk::AddFormat(root, "save", "Player save files (.sav)", kSaveSource);
+    auto dump = std::make_shared<SaveOptions>();
     gk::Command dumpCommand = save.Sub("dump", "Print a save file's fields as JSON and the check's verdict");
     dumpCommand.Option("FILE", dump->in, "Save file").Required();
     dumpCommand.Option("--signature", dump->signature, "The text every save begins with");
-    dumpCommand.Action([dump] { return Dump(*dump); });
+    dumpCommand.Action([dump] { return DumpSave(*dump); });
 
-    auto make = std::make_shared<Options>();
+    auto make = std::make_shared<SaveOptions>();
     gk::Command makeCommand = save.Sub("make", "Write a save file from JSON fields");
     makeCommand.Option("SRC", make->in, "JSON fields").Required();
     makeCommand.Option("OUT", make->out, "Save file to write").Required();
@@ -198,6 +198,6 @@ void Register(gk::Command root) {
     makeCommand.Action([make] { return Make(*make); });
 }
 
-gk::FormatRegistrar registrar(Register);
+gk::FormatRegistrar saveRegistrar(RegisterSave);
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "tools/gk/SimMachine.h"
 
 namespace {
-constexpr const char* kSource =
+constexpr const char* kSimSource =
     R"(A machine is a JSON file: the environment, the parts with their places and starting speeds,
 and the goals. Part types come from the part volume (--parts, by default Parts.gkv on the search
 path) or from fixture types written in the machine itself, in the form gk part build reads:
@@ -81,8 +81,8 @@ int Run(const RunOptions& o) {
     return written ? 0 : 1;
 }
 
-void Register(gk::Command root) {
-    gk::Command sim = gk::AddFormat(root, "sim", "Machines run headless (.json)", kSource);
+void RegisterSim(gk::Command root) {
+    gk::Command sim = gk::AddFormat(root, "sim", "Machines run headless (.json)", kSimSource);
     gk::Command run = sim.Sub("run", "Run a machine and print its frames");
     auto o = std::make_shared<RunOptions>();
     run.Option("MACHINE", o->machine, "Machine file").Required();
@@ -94,6 +94,6 @@ void Register(gk::Command root) {
     run.Action([o] { return Run(*o); });
 }
 
-gk::FormatRegistrar registrar(Register);
+gk::FormatRegistrar simRegistrar(RegisterSim);
 
 }  // namespace

@@ -1,5 +1,5 @@
 // gk strings: string-list files (a u16 count, then a u16 id and a NUL-terminated text per entry,
-// optionally inside a chunk). `dump` prints a file as the JSON that `build` reads (kSource below).
+// optionally inside a chunk). `dump` prints a file as the JSON that `build` reads (kStringsSource below).
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -23,16 +23,16 @@ using nlohmann::json;
 constexpr uint32_t kToolList = 1;
 constexpr size_t kMaxText = 511;
 
-struct Options {
+struct StringsOptions {
     std::string file;
     std::string out;
     std::string tag;
 };
 
-const char* TagOrNull(const Options& options) { return options.tag.empty() ? nullptr : options.tag.c_str(); }
+const char* TagOrNull(const StringsOptions& options) { return options.tag.empty() ? nullptr : options.tag.c_str(); }
 
 // The count the file's layout announces, or -1 when there is none to read.
-int AnnouncedCount(const Options& options) {
+int AnnouncedCount(const StringsOptions& options) {
     GKBFile file;
     if (!file.Open(options.file.c_str(), "rb")) return -1;
     if (!options.tag.empty() && !file.FindChunk(options.tag.c_str(), 0)) return -1;
@@ -40,7 +40,7 @@ int AnnouncedCount(const Options& options) {
     return file.Read(field, 2) == 2 ? GKGetU16(field) : -1;
 }
 
-int Dump(const Options& options) {
+int DumpStrings(const StringsOptions& options) {
     if (!options.tag.empty() && options.tag.size() != 4)
         return gk::ToolError(options.file, "a tag has 4 characters");
     if (!gk::Readable(options.file)) return 1;
@@ -110,7 +110,7 @@ bool AddEntries(const JsonSource& source) {
     return fine;
 }
 
-int Build(const Options& options) {
+int BuildStrings(const StringsOptions& options) {
     if (!options.tag.empty() && options.tag.size() != 4)
         return gk::ToolError(options.out, "a tag has 4 characters");
     JsonSource source;
@@ -134,7 +134,7 @@ int Build(const Options& options) {
 }
 
 // What the commands read, shown by `gk strings --help`.
-constexpr const char* kSource = R"(A string-list file is written from JSON, the same form `dump` prints:
+constexpr const char* kStringsSource = R"(A string-list file is written from JSON, the same form `dump` prints:
 
     {"entries": [{"id": 1, "text": "Door"}, {"text": "gets the next free id"}]}
 
@@ -144,23 +144,23 @@ the source and Windows-1252 in the file. --tag wraps the list in a chunk of that
     gk strings build names.json names.gks --tag "NAM:"
 )";
 
-void Register(gk::Command root) {
-    gk::Command strings = gk::AddFormat(root, "strings", "String-list files", kSource);
+void RegisterStrings(gk::Command root) {
+    gk::Command strings = gk::AddFormat(root, "strings", "String-list files", kStringsSource);
 
     gk::Command dump = strings.Sub("dump", "Print a string-list file as JSON");
-    auto dumpOptions = std::make_shared<Options>();
+    auto dumpOptions = std::make_shared<StringsOptions>();
     dump.Option("FILE", dumpOptions->file, "String-list file").Required();
     dump.Option("--tag", dumpOptions->tag, "The list is inside the first chunk with this tag");
-    dump.Action([dumpOptions] { return Dump(*dumpOptions); });
+    dump.Action([dumpOptions] { return DumpStrings(*dumpOptions); });
 
     gk::Command build = strings.Sub("build", "Write a string-list file from a JSON source");
-    auto buildOptions = std::make_shared<Options>();
+    auto buildOptions = std::make_shared<StringsOptions>();
     build.Option("SRC", buildOptions->file, "JSON source").Required();
     build.Option("OUT", buildOptions->out, "String-list file to write").Required();
     build.Option("--tag", buildOptions->tag, "Wrap the list in a chunk with this tag");
-    build.Action([buildOptions] { return Build(*buildOptions); });
+    build.Action([buildOptions] { return BuildStrings(*buildOptions); });
 }
 
-gk::FormatRegistrar registrar(Register);
+gk::FormatRegistrar stringsRegistrar(RegisterStrings);
 
 }  // namespace

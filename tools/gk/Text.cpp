@@ -1,5 +1,5 @@
 // gk text: text tables (.gkt). `check` applies the rules the game's reader implies; `build` writes
-// a table from a JSON source (kSource below describes it). Texts are UTF-8 in the source and
+// a table from a JSON source (kTextSource below describes it). Texts are UTF-8 in the source and
 // Windows-1252 in the table; lines end in CR LF.
 #include <cstdio>
 #include <memory>
@@ -21,7 +21,7 @@ using nlohmann::json;
 constexpr size_t kPrefixLength = 3;
 constexpr int kMaxPrefixedItems = 100;
 
-struct CheckOptions {
+struct TextCheckOptions {
     std::string file;
     std::string marker;
     bool prefixed = false;
@@ -97,7 +97,7 @@ bool ReadTable(const std::string& file, bool escapes, ScannedTable& table) {
     return true;
 }
 
-int CheckTable(const CheckOptions& options) {
+int CheckTable(const TextCheckOptions& options) {
     ScannedTable table;
     if (!ReadTable(options.file, !options.raw, table)) return 1;
     if (options.marker.size() > 1) return gk::ToolError(options.file, "the section marker is one character");
@@ -243,7 +243,7 @@ int BuildTable(const std::string& sourcePath, const std::string& outPath) {
 }
 
 // What the commands read, shown by `gk text --help`.
-constexpr const char* kSource = R"(A text table is written from a JSON source (// and /* */ comments allowed):
+constexpr const char* kTextSource = R"(A text table is written from a JSON source (// and /* */ comments allowed):
 
     {
       "escapes": true,          // false: backslashes kept as they are (tables loaded with flag 1)
@@ -260,11 +260,11 @@ names each line the reader would lose or misread.
     gk text build Fanglerators.json Fanglerators.gkt
 )";
 
-void Register(gk::Command root) {
-    gk::Command text = gk::AddFormat(root, "text", "Text tables (.gkt): lines ended by CR LF", kSource);
+void RegisterText(gk::Command root) {
+    gk::Command text = gk::AddFormat(root, "text", "Text tables (.gkt): lines ended by CR LF", kTextSource);
 
     gk::Command check = text.Sub("check", "Check a text table against the reader's rules");
-    auto options = std::make_shared<CheckOptions>();
+    auto options = std::make_shared<TextCheckOptions>();
     check.Option("FILE", options->file, "Text table").Required();
     check.Option("--marker", options->marker, "Section marker character ('#' or '!')");
     check.Flag("--prefixed", options->prefixed, "Section items carry a 3-character prefix");
@@ -279,6 +279,6 @@ void Register(gk::Command root) {
     build.Action([source, out] { return BuildTable(*source, *out); });
 }
 
-gk::FormatRegistrar registrar(Register);
+gk::FormatRegistrar textRegistrar(RegisterText);
 
 }  // namespace

@@ -76,7 +76,7 @@ bool CollectLines(const std::vector<std::string>& sources, std::vector<gk::Voice
     return fine;
 }
 
-int Build(const std::vector<std::string>& args, int jobs) {
+int BuildVoice(const std::vector<std::string>& args, int jobs) {
     if (args.size() < 3) return gk::ToolError("gk voice build", "needs VOICE.json, sources and OUT_DIR");
     JsonSource voiceSource;
     gk::VoiceSettings settings;
@@ -198,7 +198,7 @@ int Envelope(const std::string& wavePath, const std::string& out) {
     return 0;
 }
 
-constexpr const char* kSource = R"(The professor's rows are JSON files (// and /* */ comments allowed):
+constexpr const char* kVoiceSource = R"(The professor's rows are JSON files (// and /* */ comments allowed):
 
     {
       "table": "ProfDialog.gkt",   // the table `table` writes (a plain name); absent for lines only
@@ -221,16 +221,16 @@ voiced, no table. The text of a row is what is shown and what is said. Puzzle so
     gk voice envelope Voice/Help0001.wav Help0001.csv
 )";
 
-void Register(gk::Command root) {
+void RegisterVoice(gk::Command root) {
     gk::Command voice =
-        gk::AddFormat(root, "voice", "The professor's spoken lines (.wav) and his text tables", kSource);
+        gk::AddFormat(root, "voice", "The professor's spoken lines (.wav) and his text tables", kVoiceSource);
 
     gk::Command build = voice.Sub("build", "Voice every line of the sources into OUT_DIR");
     auto args = std::make_shared<std::vector<std::string>>();
     auto jobs = std::make_shared<int>(kDefaultJobs);
     build.Option("ARGS", *args, "VOICE.json SOURCES... OUT_DIR").Required();
     build.Option("--jobs", *jobs, "espeak-ng runs at a time").Range(1, 16);
-    build.Action([args, jobs] { return Build(*args, *jobs); });
+    build.Action([args, jobs] { return BuildVoice(*args, *jobs); });
 
     gk::Command table = voice.Sub("table", "Write the text tables of row files into OUT_DIR");
     auto tableArgs = std::make_shared<std::vector<std::string>>();
@@ -254,6 +254,6 @@ void Register(gk::Command root) {
     envelope.Action([wave, envOut] { return Envelope(*wave, *envOut); });
 }
 
-gk::FormatRegistrar registrar(Register);
+gk::FormatRegistrar voiceRegistrar(RegisterVoice);
 
 }  // namespace

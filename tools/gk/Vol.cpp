@@ -24,7 +24,7 @@
 
 namespace {
 
-struct PackOptions {
+struct VolPackOptions {
     std::string out;
     std::vector<std::string> inputs;
     int version = kVolumeVersion;
@@ -82,7 +82,7 @@ bool AddFile(const std::string& path, std::vector<GKVolumeMember>& members) {
     return true;
 }
 
-int Pack(const PackOptions& o) {
+int PackVol(const VolPackOptions& o) {
     std::vector<GKVolumeMember> members;
     for (const std::string& input : o.inputs) {
         if (platform::DirectoryExists(input)) {
@@ -192,7 +192,7 @@ int Verify(const std::string& path) {
 }
 
 // What the commands read, shown by `gk vol --help`.
-constexpr const char* kSource =
+constexpr const char* kVolSource =
     R"(`pack` takes files, and folders whose files it packs (volumes are flat: folders inside are
 refused). Names keep their case, are at most 23 characters (12 for --version 1000) and must not
 differ only in case; the key is chosen so that no two names share a hash.
@@ -201,17 +201,17 @@ differ only in case; the key is chosen so that no two names share a hash.
     gk vol extract System.gkv out kog.pal
 )";
 
-void Register(gk::Command root) {
-    gk::Command vol = gk::AddFormat(root, "vol", "Data volumes (.gkv)", kSource);
+void RegisterVol(gk::Command root) {
+    gk::Command vol = gk::AddFormat(root, "vol", "Data volumes (.gkv)", kVolSource);
 
-    auto pack = std::make_shared<PackOptions>();
+    auto pack = std::make_shared<VolPackOptions>();
     gk::Command packCommand = vol.Sub("pack", "Write a volume from files and folders");
     packCommand.Option("OUT", pack->out, "Volume to write").Required();
     packCommand.Option("INPUTS", pack->inputs, "Files, and folders whose files are packed").Required();
     packCommand.Option("--version", pack->version, "1000 (12-character names) or 2000").OneOf({1000, 2000});
     packCommand.Option("--seed", pack->seed, "Start of the key search");
     packCommand.Option("--key", pack->key, "A fixed key: p0,p1,p2,p3:w0,...,w23");
-    packCommand.Action([pack] { return Pack(*pack); });
+    packCommand.Action([pack] { return PackVol(*pack); });
 
     auto file = std::make_shared<std::string>();
     gk::Command list = vol.Sub("list", "List the members");
@@ -233,6 +233,6 @@ void Register(gk::Command root) {
     verify.Action([verifyFile] { return Verify(*verifyFile); });
 }
 
-gk::FormatRegistrar registrar(Register);
+gk::FormatRegistrar volRegistrar(RegisterVol);
 
 }  // namespace

@@ -104,7 +104,7 @@ int Play(const std::string& path, const std::string& out) {
 }
 
 // What the commands read, shown by `gk wave --help`.
-constexpr const char* kSource =
+constexpr const char* kWaveSource =
     R"(`info`, `normalise` and `compress` read PCM wave files of any layout. `synth` makes a sound
 effect from a JSON description: tones (sine, square, saw, triangle, with a pitch glide to "to")
 and noise (white, or darkened by "cutoff" Hz), each with an attack-decay-sustain-release
@@ -123,9 +123,9 @@ Everything but "parts" has a default; the sound lasts to the end of its last par
     gk wave synth click.json click.wav clack.json clack.wav
 )";
 
-void Register(gk::Command root) {
+void RegisterWave(gk::Command root) {
     gk::Command wave =
-        AddFormat(root, "wave", "Wave files: canonical PCM and GKW1 compressed waves", kSource);
+        AddFormat(root, "wave", "Wave files: canonical PCM and GKW1 compressed waves", kWaveSource);
     auto in = std::make_shared<std::string>();
     auto out = std::make_shared<std::string>();
     auto packed = std::make_shared<bool>(false);
@@ -165,7 +165,7 @@ void Register(gk::Command root) {
     play.Action([in, out] { return Play(*in, *out); });
 }
 
-FormatRegistrar registrar(Register);
+FormatRegistrar waveRegistrar(RegisterWave);
 
 }  // namespace
 }  // namespace gk
