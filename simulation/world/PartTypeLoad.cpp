@@ -102,20 +102,31 @@ void ApplyPartFile(SimWorld& world, int32_t type, const PartFileContent& c) {
     for (int32_t k = 0; k < table.FrameCount(); ++k) RefreshOutlinePoints(table.Frame(k), perFrame);
 }
 
-bool LoadPartType(SimWorld& world, int32_t type) {
-    if (type < 0 || type >= kPartTypeCount) return false;
-    if (world.partAnims[type]) world.partAnims[type]->Remove();
-    world.partAnims[type] = LoadKogAnim(GKFormat("PART%d.gka", type));
-    PartTypeState::Invalidate(world, type);
+bool ReadPartTypeFile(int32_t type, PartFileContent& content) {
     if (!HasOwnPartRecord(type)) return false;
     std::string name = PartFileName(type);
+    if (ReadPartFile(name.c_str(), type, content)) return true;
+    GKReportError("LoadPartType: %s", GKLastErrorText().c_str());
+    return false;
+}
+
+void InstallPartType(SimWorld& world, int32_t type, KogAnim* anim, const PartFileContent* content) {
+    if (world.partAnims[type]) world.partAnims[type]->Remove();
+    world.partAnims[type] = anim;
+    PartTypeState::Invalidate(world, type);
+    if (content) ApplyPartFile(world, type, *content);
+}
+
+bool LoadPartType(SimWorld& world, int32_t type) {
+    if (type < 0 || type >= kPartTypeCount) return false;
+    // The old animation goes first, so that a name loaded again is read again.
+    if (world.partAnims[type]) world.partAnims[type]->Remove();
+    world.partAnims[type] = nullptr;
+    KogAnim* anim = LoadKogAnim(GKFormat("PART%d.gka", type));
     PartFileContent content;
-    if (!ReadPartFile(name.c_str(), type, content)) {
-        GKReportError("LoadPartType: %s", GKLastErrorText().c_str());
-        return false;
-    }
-    ApplyPartFile(world, type, content);
-    return true;
+    bool read = ReadPartTypeFile(type, content);
+    InstallPartType(world, type, anim, read ? &content : nullptr);
+    return read;
 }
 
 void ReloadPartType(SimWorld& world, int32_t type) {

@@ -7,10 +7,19 @@ struct SimWorld;
 
 struct PartFileContent;
 
+class KogAnim;
+
 // Loads the type's animation "PART%d.gka" and property file "Part%d.par". A missing or refused
 // property file leaves the record as it was. An id sharing another's record loads only its
 // animation. True when the property file was taken.
 [[nodiscard]] bool LoadPartType(SimWorld& world, int32_t type);
+// The type's property file read from the search path, as LoadPartType reads it: false (a refusal
+// reported) for an id sharing another's record, or a file missing or refused.
+[[nodiscard]] bool ReadPartTypeFile(int32_t type, PartFileContent& content);
+// Gives the type an animation already loaded (the world takes the reference it is handed; null for
+// none) and, unless null, a read property file: the second half of LoadPartType, for a loader that
+// keeps what it read for other worlds.
+void InstallPartType(SimWorld& world, int32_t type, KogAnim* anim, const PartFileContent* content);
 // Puts a read property file into the type's record and builds its outline table and variants.
 void ApplyPartFile(SimWorld& world, int32_t type, const PartFileContent& content);
 // Unloads the type, then loads it. Its answer is dropped: a type without its property file keeps

@@ -10,6 +10,7 @@
 
 #include "tests/support/TestEnv.h"
 #include "tools/gk/Command.h"
+#include "tools/gk/PartTypeCache.h"
 
 // A fixture for tests that run gk: a fresh folder for the files, and gk's exit code with its
 // output captured.
@@ -44,14 +45,16 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     // Runs gk and returns its exit code; its error output goes to `errors`, the rest to `output`.
+    // The test's runs share the part types their machines load, as one run of gk does.
     int Run(const std::vector<std::string>& args) {
         testing::internal::CaptureStderr();
         testing::internal::CaptureStdout();
-        int code = gk::RunTool(args);
+        int code = gk::RunTool(args, partTypes);
         errors = testing::internal::GetCapturedStderr();
         output = testing::internal::GetCapturedStdout();
         return code;
     }
     const char* folder;
     std::string dir, errors, output;
+    gk::PartTypeCache partTypes;
 };

@@ -26,10 +26,11 @@ protected:
         ResetSimWorld(Sim());
         GKResetFileSources();
     }
-    // The machine's per-frame hashes, the start state first.
-    static std::vector<std::string> Hashes(const std::string& path) {
+    // The machine's per-frame hashes, the start state first; its types loaded through `cache`
+    // when one is given.
+    static std::vector<std::string> Hashes(const std::string& path, gk::PartTypeCache* cache = nullptr) {
         gk::Machine m;
-        EXPECT_TRUE(gk::LoadMachine(Sim(), path, GK_PARTS_VOLUME, m)) << path;
+        EXPECT_TRUE(gk::LoadMachine(Sim(), path, GK_PARTS_VOLUME, m, gk::MachineUse::Run, cache)) << path;
         std::vector<std::string> lines;
         auto line = [&lines](int32_t frame) {
             char text[64];
@@ -87,13 +88,15 @@ private:
     std::vector<std::string> lines_;
 };
 
-// Each scenario's hashes are a golden trace beside it (GK_REGENERATE_GOLDEN=1 rewrites them).
+// Each scenario's hashes are a golden trace beside it (GK_REGENERATE_GOLDEN=1 rewrites them). The
+// second run of each loads its types through the cache the runs before filled, so that the
+// machines' own types take the place of the shipped ones it holds, and those come back after.
 TEST_F(SimCommand, ScenariosRunAsTheirGoldenTraces) {
     for (const char* name :
          {"freefall", "ramp", "stack", "bounce", "pulley", "ropeend", "carrier", "belt", "pile"}) {
         std::string base = testenv::SourcePath(std::string("tests/scenarios/") + name);
         std::vector<std::string> got = Hashes(base + ".json");
-        EXPECT_EQ(Hashes(base + ".json"), got) << name << ": a second run differs";
+        EXPECT_EQ(Hashes(base + ".json", &partTypes), got) << name << ": a second run differs";
         std::string golden = base + ".hashes";
         if (testenv::RegenerateGolden()) {
             std::ofstream out(golden);
@@ -110,6 +113,7 @@ TEST_F(SimCommand, ScenariosRunAsTheirGoldenTraces) {
                             << " against " << want[first];
         EXPECT_EQ(got.size(), want.size()) << name << ": frame counts differ";
     }
+    EXPECT_GT(partTypes.Lends(), 0) << "the second runs take the types the first ones read";
 }
 
 // Two worlds in one process, the game's and another, stepped a frame each in turn: each machine

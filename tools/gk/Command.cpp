@@ -9,6 +9,7 @@
 
 #include "graphics/GKBuffer.h"
 #include "platform/Files.h"
+#include "tools/gk/PartTypeCache.h"
 
 namespace gk {
 namespace {
@@ -58,7 +59,7 @@ Arg& Arg::TakeAll() {
 }
 
 Command Command::Sub(const std::string& name, const std::string& description) {
-    return Command(app_ ? app_->add_subcommand(name, description) : nullptr);
+    return Command(app_ ? app_->add_subcommand(name, description) : nullptr, partTypes_);
 }
 
 template <class T>
@@ -92,13 +93,13 @@ Command AddFormat(Command root, const std::string& name, const std::string& desc
     Command format = root.Sub(name, description);
     format.app_->require_subcommand(1);
     if (!source.empty()) format.app_->footer("\n" + source);
-    if (!OnlyFormat().empty() && name != OnlyFormat()) return Command(nullptr);
+    if (!OnlyFormat().empty() && name != OnlyFormat()) return Command(nullptr, root.PartTypes());
     return format;
 }
 
 std::string SourcesPage() {
     CLI::App app;
-    for (RegisterFunction add : Registry()) add(Command(&app));
+    for (RegisterFunction add : Registry()) add(Command(&app, nullptr));
     const CLI::App& root = app;
     std::vector<const CLI::App*> formats = root.get_subcommands([](const CLI::App*) { return true; });
     std::sort(formats.begin(), formats.end(),
@@ -190,11 +191,16 @@ std::unique_ptr<GKBuffer> PictureBuffer(const std::string& file, const std::stri
 }
 
 int RunTool(const std::vector<std::string>& args) {
+    PartTypeCache partTypes;
+    return RunTool(args, partTypes);
+}
+
+int RunTool(const std::vector<std::string>& args, PartTypeCache& partTypes) {
     CLI::App app("gk, the Fanglerators data tool: gk <format> <action> ...", "gk");
     app.require_subcommand(1);
     // A run that names no format first ("--help", nothing, an unknown word) builds none whole.
     OnlyFormat() = args.empty() || args[0].empty() || args[0][0] == '-' ? "-" : args[0];
-    for (RegisterFunction add : Registry()) add(Command(&app));
+    for (RegisterFunction add : Registry()) add(Command(&app, &partTypes));
     OnlyFormat().clear();
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

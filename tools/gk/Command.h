@@ -33,6 +33,8 @@ class Option;
 
 namespace gk {
 
+class PartTypeCache;
+
 // One option or positional argument of a command; its settings chain.
 class Arg {
 public:
@@ -57,8 +59,10 @@ private:
 // names (the others' commands, options and actions are taken and dropped).
 class Command {
 public:
-    explicit Command(CLI::App* app) : app_(app) {}
+    Command(CLI::App* app, PartTypeCache* partTypes) : app_(app), partTypes_(partTypes) {}
     Command Sub(const std::string& name, const std::string& description);
+    // The part types the run's machines load, kept for the run (null while only the help is made).
+    PartTypeCache* PartTypes() const { return partTypes_; }
     // An option ("--name") or a positional argument ("NAME") read into `out`: a std::string, an
     // int, int64_t, uint32_t, size_t or double, or a std::vector of std::string or int (made in
     // Command.cpp for those types only).
@@ -72,6 +76,7 @@ private:
     friend Command AddFormat(Command root, const std::string& name, const std::string& description,
                              const std::string& source);
     CLI::App* app_;
+    PartTypeCache* partTypes_;
 };
 
 using RegisterFunction = void (*)(Command root);
@@ -126,5 +131,8 @@ std::unique_ptr<GKBuffer> PictureBuffer(const std::string& file, const std::stri
 
 // Runs the tool on the arguments that follow the program name; returns the exit code.
 int RunTool(const std::vector<std::string>& args);
+// The same, its machines loading their part types through `partTypes`: a caller that runs the
+// tool again and again (a test) lends one cache to all its runs.
+int RunTool(const std::vector<std::string>& args, PartTypeCache& partTypes);
 
 }  // namespace gk

@@ -85,6 +85,7 @@ struct LevelOptions {
     bool raw = false;
     int32_t mode = 9, options = 0;
     int64_t limit = 1350;
+    gk::PartTypeCache* partTypes = nullptr;  // the run's
 };
 
 // The world and level state emptied for the next command, the shared hooks kept.
@@ -95,9 +96,9 @@ void EmptyWorld() {
     Sim().hooks = hooks;
 }
 
-int BuildOne(const std::string& source, const std::string& output, const std::string& parts) {
+int BuildOne(const std::string& source, const std::string& output, const LevelOptions& o) {
     std::vector<uint8_t> bytes;
-    bool built = gk::BuildLevelBytes(source, parts, bytes);
+    bool built = gk::BuildLevelBytes(source, o.parts, bytes, o.partTypes);
     EmptyWorld();
     if (!built) return 1;
     if (!platform::WriteFileAtomic(output, bytes.data(), bytes.size()))
@@ -119,7 +120,7 @@ int BuildLevel(const LevelOptions& o) {
     if (o.outDir.empty()) {
         if (o.paths.size() != 2)
             return gk::ToolError("gk level build", "give SOURCE OUT, or --out DIR and the sources");
-        return BuildOne(o.paths[0], o.paths[1], o.parts);
+        return BuildOne(o.paths[0], o.paths[1], o);
     }
     if (!platform::MakeDirectories(o.outDir))
         return gk::ToolError(o.outDir, "cannot make the folder: " + platform::FileErrorText());
@@ -132,7 +133,7 @@ int BuildLevel(const LevelOptions& o) {
             continue;
         }
         stems.push_back(stem);
-        if (BuildOne(source, o.outDir + "/" + stem + ".lev", o.parts) != 0) code = 1;
+        if (BuildOne(source, o.outDir + "/" + stem + ".lev", o) != 0) code = 1;
     }
     return code;
 }
@@ -145,7 +146,7 @@ int DumpLevel(const LevelOptions& o) {
         return 0;
     }
     std::string why;
-    if (!gk::PrepareLevelWorld(level, o.parts, why)) return gk::ToolError(o.input, why);
+    if (!gk::PrepareLevelWorld(level, o.parts, why, o.partTypes)) return gk::ToolError(o.input, why);
     if (!LoadLevelFile(o.input.c_str())) return gk::ToolError(o.input, "the game refuses to load it");
     std::fputs(gk::LevelSourceText().c_str(), stdout);
     EmptyWorld();
@@ -181,7 +182,7 @@ int Check(const LevelOptions& o) {
             for (const LevelPartRecord& r : level.data.parts) summary.types.push_back(r.type);
             set.push_back(summary);
             std::string why;
-            if (!gk::PrepareLevelWorld(level, o.parts, why)) return gk::ToolError(file, why);
+            if (!gk::PrepareLevelWorld(level, o.parts, why, o.partTypes)) return gk::ToolError(file, why);
             std::vector<std::string> refused;
             if (!LoadLevelFile(file.c_str(), &refused)) {
                 fine = gk::ToolError(file, "the game refuses to load it") == 0;
@@ -222,6 +223,7 @@ int Run(const LevelOptions& o) {
     run.limit = static_cast<uint32_t>(o.limit);
     run.options = static_cast<uint32_t>(o.options);
     run.parts = o.parts;
+    run.partTypes = o.partTypes;
     run.png = o.png;
     int code = gk::RunLevel(o.input, run);
     EmptyWorld();
@@ -231,6 +233,7 @@ int Run(const LevelOptions& o) {
 void RegisterLevel(gk::Command root) {
     gk::Command level = gk::AddFormat(root, "level", "Level files (.lev): puzzles and machines", kLevelSource);
     auto o = std::make_shared<LevelOptions>();
+    o->partTypes = root.PartTypes();
     const char* partsHelp = "Part volume or folder (default: Parts.gkv on the search path)";
 
     gk::Command build = level.Sub("build", "Build level files from their sources");
@@ -261,7 +264,7 @@ void RegisterLevel(gk::Command root) {
     list.Option("PATH", o->input, "Folder of level files, or a volume of them (Levels.gkv)").Required();
     list.Option("--parts", o->parts, partsHelp);
     list.Action([o] {
-        int code = gk::ListLevels(o->input, o->parts);
+        int code = gk::ListLevels(o->input, o->parts, o->partTypes);
         EmptyWorld();
         return code;
     });
@@ -351,20 +354,22 @@ bool gk::ReadStoredLevel(const std::string& path, StoredLevel& level) {
     return true;
 }
 
-bool gk::PrepareLevelWorld(const StoredLevel& level, const std::string& parts, std::string& why) {
+bool gk::PrepareLevelWorld(const StoredLevel& level, const std::string& parts, std::string& why,
+                           PartTypeCache* cache) {
     EmptyWorld();
     if (!OpenMachineWorld(Sim(), parts, MachineUse::Level, why)) return false;
-    std::vector<bool> loaded(kPartTypeCount, false);
+    MachineTypes types(cache);
     for (const LevelPartRecord& r : level.data.parts)
-        if (r.type < kPartTypeCount) LoadMachineType(Sim(), r.type, loaded);
-    LoadEveryMachineType(Sim(), loaded);
+        if (r.type < kPartTypeCount) LoadMachineType(Sim(), r.type, types);
+    LoadEveryMachineType(Sim(), types);
     return true;
 }
 
-bool gk::BuildLevelBytes(const std::string& source, const std::string& parts, std::vector<uint8_t>& bytes) {
+bool gk::BuildLevelBytes(const std::string& source, const std::string& parts, std::vector<uint8_t>& bytes,
+                         PartTypeCache* cache) {
     EmptyWorld();
     Machine m;
-    if (!LoadMachine(Sim(), source, parts, m, MachineUse::Level)) return false;
+    if (!LoadMachine(Sim(), source, parts, m, MachineUse::Level, cache)) return false;
     Level().hints = m.hints;
     bytes = BuildLevelFile();
     return true;

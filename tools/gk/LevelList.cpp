@@ -40,11 +40,11 @@ std::string FileName(const std::string& path) {
 }
 
 // One puzzle's line; `seen` gathers the types of the puzzles listed before it.
-bool ListOne(const std::string& file, const std::string& parts, std::set<int32_t>& seen) {
+bool ListOne(const std::string& file, const std::string& parts, gk::PartTypeCache* cache, std::set<int32_t>& seen) {
     gk::StoredLevel level;
     if (!gk::ReadStoredLevel(file, level)) return false;
     std::string why;
-    if (!gk::PrepareLevelWorld(level, parts, why)) return gk::ToolError(file, why) == 0;
+    if (!gk::PrepareLevelWorld(level, parts, why, cache)) return gk::ToolError(file, why) == 0;
     if (!LoadLevelFile(file.c_str())) return gk::ToolError(file, "the game refuses to load it") == 0;
     std::map<int32_t, int32_t> free, spares;
     std::set<int32_t> types;
@@ -98,12 +98,12 @@ std::vector<std::string> gk::LevelFilesIn(const std::string& path) {
     return files;
 }
 
-int gk::ListLevels(const std::string& path, const std::string& parts) {
+int gk::ListLevels(const std::string& path, const std::string& parts, PartTypeCache* cache) {
     std::vector<std::string> files = LevelFilesIn(path);
     if (files.empty()) return 1;
     std::set<int32_t> seen;
     int code = 0;
     for (const std::string& file : files)
-        if (!ListOne(file, parts, seen)) code = 1;
+        if (!ListOne(file, parts, cache, seen)) code = 1;
     return code;
 }

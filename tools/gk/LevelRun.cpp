@@ -112,7 +112,7 @@ int gk::RunLevelQuietly(const std::string& path, const LevelRun& run, LevelRunRe
     StoredLevel level;
     if (!ReadStoredLevel(path, level)) return 2;
     std::string why;
-    if (!PrepareLevelWorld(level, run.parts, why)) {
+    if (!PrepareLevelWorld(level, run.parts, why, run.partTypes)) {
         ToolError(path, why);
         return 2;
     }

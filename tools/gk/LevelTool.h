@@ -19,9 +19,13 @@ namespace gk {
 // The longest puzzle text a level holds: its field less the terminator.
 constexpr int32_t kPuzzleTextLimit = int32_t(sizeof(LevelFileData::text)) - 1;
 
+class PartTypeCache;
+
 // Reads a level source into an emptied world and gives the bytes of its level file; false after a
-// complaint naming the source and line.
-bool BuildLevelBytes(const std::string& source, const std::string& parts, std::vector<uint8_t>& bytes);
+// complaint naming the source and line. Part types are loaded through `cache` when one is given
+// (here and below).
+bool BuildLevelBytes(const std::string& source, const std::string& parts, std::vector<uint8_t>& bytes,
+                     PartTypeCache* cache = nullptr);
 
 // A level file's stored fields (its goal section too), read whole or refused: false after a
 // complaint naming the file and the byte where it ends or is wrong.
@@ -38,7 +42,8 @@ struct StoredLevel {
 
 // Opens an emptied world with the part types of `parts` and loads those the file's records name;
 // false, with `why` naming what was searched or refused, when there are none to read.
-bool PrepareLevelWorld(const StoredLevel& level, const std::string& parts, std::string& why);
+bool PrepareLevelWorld(const StoredLevel& level, const std::string& parts, std::string& why,
+                       PartTypeCache* cache = nullptr);
 
 // A part of the type made in place, as it comes from the bin: its size (a default of 0 x 0 takes
 // the image's), frame, anchors and wheel. It may hold blocks (ReleasePartBlocks).
@@ -114,6 +119,7 @@ struct LevelRun {
     uint32_t limit = 1350;  // RunFrameLimit: the run stops in the frame after this many
     uint32_t options = 0;   // GameOptions
     std::string parts;
+    PartTypeCache* partTypes = nullptr;
     std::string png;  // when given: each frame's playfield as DIR/frame0000.png, ...
 };
 // Opens the level in the run's mode, runs it on the headless back-end and prints
@@ -135,6 +141,6 @@ std::vector<std::string> LevelFilesIn(const std::string& path);
 // Prints a line per puzzle: its name, free parts and spares by type, hints, goals, the frame its
 // solution solves by in mode 9 and the types no puzzle before it uses. 0, or 1 when a file cannot
 // be read.
-int ListLevels(const std::string& path, const std::string& parts);
+int ListLevels(const std::string& path, const std::string& parts, PartTypeCache* cache = nullptr);
 
 }  // namespace gk

@@ -41,6 +41,7 @@ DIR/frame0000.png, DIR/frame0001.png, ... in the playfield's size. Palette colou
 struct RunOptions {
     std::string machine;
     std::string parts;
+    gk::PartTypeCache* partTypes = nullptr;
     std::string png;
     int32_t frames = -1;
     bool hash = false, trace = false;
@@ -48,7 +49,7 @@ struct RunOptions {
 
 int Run(const RunOptions& o) {
     gk::Machine m;
-    if (!gk::LoadMachine(Sim(), o.machine, o.parts, m)) return 1;
+    if (!gk::LoadMachine(Sim(), o.machine, o.parts, m, gk::MachineUse::Run, o.partTypes)) return 1;
     int32_t frames = o.frames >= 0 ? o.frames : m.frames;
     std::unique_ptr<gk::FrameWriter> pictures;
     if (!o.png.empty()) {
@@ -85,6 +86,7 @@ void RegisterSim(gk::Command root) {
     gk::Command sim = gk::AddFormat(root, "sim", "Machines run headless (.json)", kSimSource);
     gk::Command run = sim.Sub("run", "Run a machine and print its frames");
     auto o = std::make_shared<RunOptions>();
+    o->partTypes = sim.PartTypes();
     run.Option("MACHINE", o->machine, "Machine file").Required();
     run.Option("--frames", o->frames, "Frames to run (default: the machine's)");
     run.Option("--parts", o->parts, "Part volume or folder");

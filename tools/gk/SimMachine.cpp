@@ -27,6 +27,7 @@
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "tools/gk/PartSource.h"
+#include "tools/gk/PartTypeCache.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ bool MakeFixtureAnimation(SimWorld& world, const PartFileContent& c) {
 }
 
 // Fixture types are marked loaded, so that no part file replaces them.
-bool ReadTypes(SimWorld& world, const JsonSource& s, const json& list, std::vector<bool>& loaded) {
+bool ReadTypes(SimWorld& world, const JsonSource& s, const json& list, gk::MachineTypes& types) {
     if (!list.is_array()) return !s.Error(list, "expected a list of types");
     for (const json& t : list) {
         if (!s.OnlyKeys(t, {"fixed", "part"})) return false;
@@ -94,7 +95,7 @@ bool ReadTypes(SimWorld& world, const JsonSource& s, const json& list, std::vect
             r.initRunFlags =
                 v.get<bool>() ? (r.initRunFlags | kRunBelongsFixed) : (r.initRunFlags & ~kRunBelongsFixed);
         }
-        loaded[c.type] = true;
+        types.loaded[c.type] = true;
     }
     return true;
 }
@@ -245,7 +246,7 @@ bool ReadList(SimWorld& world, const JsonSource& s, const json& node, Part* p) {
     return true;
 }
 
-bool ReadPart(SimWorld& world, const JsonSource& s, const json& node, std::vector<bool>& loaded,
+bool ReadPart(SimWorld& world, const JsonSource& s, const json& node, gk::MachineTypes& types,
               gk::MachineUse use, gk::Machine& m) {
     if (!s.OnlyKeys(node, {"name",       "type",       "at",       "v",     "list",          "frame",
                            "flip",       "size",       "anchors",  "wheel", "unusedAnchors", "unusedWheel",
@@ -261,7 +262,7 @@ bool ReadPart(SimWorld& world, const JsonSource& s, const json& node, std::vecto
     if (node.contains("v") && !ReadInts(s, node["v"], 2, -kCoordinate, kCoordinate, v)) return false;
     std::string name;
     if (node.contains("name") && !ReadName(s, node["name"], m, name)) return false;
-    gk::LoadMachineType(world, type, loaded);
+    gk::LoadMachineType(world, type, types);
     Part* p = CreatePart(world, type);
     if (!p)
         return !s.Error(JsonSource::Where(node),
@@ -583,19 +584,24 @@ bool gk::OpenMachineWorld(SimWorld& world, const std::string& parts, MachineUse 
 
 int32_t gk::MachinePool() { return kMachineParts; }
 
-void gk::LoadMachineType(SimWorld& world, int32_t type, std::vector<bool>& loaded) {
-    if (loaded[type]) return;
-    loaded[type] = true;
-    ReloadPartType(world, type);
+gk::MachineTypes::MachineTypes(PartTypeCache* cache) : loaded(kPartTypeCount, false), cache(cache) {}
+
+void gk::LoadMachineType(SimWorld& world, int32_t type, MachineTypes& types) {
+    if (types.loaded[type]) return;
+    types.loaded[type] = true;
+    if (types.cache)
+        types.cache->Load(world, type);
+    else
+        ReloadPartType(world, type);
     if (PartType(world, type).SetUp) PartType(world, type).SetUp(world, nullptr);
 }
 
-void gk::LoadEveryMachineType(SimWorld& world, std::vector<bool>& loaded) {
-    for (int32_t type = 0; type < kPartTypeCount; ++type) LoadMachineType(world, type, loaded);
+void gk::LoadEveryMachineType(SimWorld& world, MachineTypes& types) {
+    for (int32_t type = 0; type < kPartTypeCount; ++type) LoadMachineType(world, type, types);
 }
 
 bool gk::LoadMachine(SimWorld& world, const std::string& path, const std::string& parts, Machine& m,
-                     MachineUse use) {
+                     MachineUse use, PartTypeCache* cache) {
     JsonSource s;
     if (!s.Load(path)) return false;
     const json& root = s.Root();
@@ -629,8 +635,8 @@ bool gk::LoadMachine(SimWorld& world, const std::string& path, const std::string
         if (root.contains(f.key) && !ReadInt(s, root[f.key], f.low, f.high, *f.out)) return false;
     m.settings.gameOptions = static_cast<uint32_t>(options);
     m.settings.seed = static_cast<uint32_t>(seed);
-    std::vector<bool> loaded(kPartTypeCount, false);
-    if (root.contains("types") && !ReadTypes(world, s, root["types"], loaded)) return false;
+    MachineTypes types(cache);
+    if (root.contains("types") && !ReadTypes(world, s, root["types"], types)) return false;
     world.context.levelHeader.air = m.settings.air;
     world.context.levelHeader.gravity = m.settings.gravity;
     ComputeTypeGravity(world);
@@ -638,8 +644,8 @@ bool gk::LoadMachine(SimWorld& world, const std::string& path, const std::string
     if (root.contains("hints") && !ReadHints(s, root["hints"], m.hints)) return false;
     if (!root.contains("parts") || !root["parts"].is_array()) return !s.Error("expected a list of \"parts\"");
     for (const json& node : root["parts"])
-        if (!ReadPart(world, s, node, loaded, use, m)) return false;
-    LoadEveryMachineType(world, loaded);
+        if (!ReadPart(world, s, node, types, use, m)) return false;
+    LoadEveryMachineType(world, types);
     if (!ReadLinks(world, s, root, m) || !ReadBeltBits(s, root["parts"], m)) return false;
     ClearGoals(world);
     if (root.contains("goals")) {

@@ -11,6 +11,8 @@ struct SimWorld;
 
 namespace gk {
 
+class PartTypeCache;
+
 // A machine read from its JSON file into the simulation world:
 //
 //     { "air": 67, "gravity": 272, "options": 0, "seed": 0, "frames": 300,
@@ -47,9 +49,10 @@ enum class MachineUse { Run, Level };
 
 // Resets the world and reads the machine; false after a complaint naming the file and line.
 // `parts` is a part volume or folder ("": "Parts.gkv" when the search path has it); the machine's
-// own types take the place of its types.
+// own types take the place of its types. Types are loaded through `cache` when one is given.
 [[nodiscard]] bool LoadMachine(SimWorld& world, const std::string& path, const std::string& parts,
-                               Machine& machine, MachineUse use = MachineUse::Run);
+                               Machine& machine, MachineUse use = MachineUse::Run,
+                               PartTypeCache* cache = nullptr);
 
 // An empty world with the part types of `parts` on the search path, as LoadMachine starts; false,
 // with `why` naming what was searched or refused, when the volume or folder cannot be read, or
@@ -58,10 +61,17 @@ enum class MachineUse { Run, Level };
                                     std::string& why);
 // The records of the world's part pool.
 int32_t MachinePool();
-// Loads a type from the search path once (`loaded` keeps which are), with its type-wide set-up.
-void LoadMachineType(SimWorld& world, int32_t type, std::vector<bool>& loaded);
+// The types loaded into a world for a machine, and the cache they are loaded through (null: each
+// is read from its files).
+struct MachineTypes {
+    explicit MachineTypes(PartTypeCache* cache = nullptr);
+    std::vector<bool> loaded;
+    PartTypeCache* cache;
+};
+// Loads a type from the search path once (`types` keeps which are), with its type-wide set-up.
+void LoadMachineType(SimWorld& world, int32_t type, MachineTypes& types);
 // Loads every type not loaded yet, as the game's loading screen does: a run makes parts of types
 // the machine does not place (explosions, shots, rope ends), and they need their data too.
-void LoadEveryMachineType(SimWorld& world, std::vector<bool>& loaded);
+void LoadEveryMachineType(SimWorld& world, MachineTypes& types);
 
 }  // namespace gk
