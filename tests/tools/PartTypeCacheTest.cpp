@@ -40,15 +40,16 @@ protected:
             for (int32_t k = 0; k < r.outlines->FrameCount(); ++k)
                 for (int32_t i = 0; i < r.pointsPerFrame; ++i) {
                     const OutlinePoint& p = r.outlines->Frame(k)[i];
-                    text += std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.direction) + " ";
+                    text += std::to_string(p.x) + "," + std::to_string(p.y) + "," +
+                            std::to_string(p.direction) + " ";
                 }
         if (KogAnim* anim = PartAnim(Sim(), type)) {
             text += "| " + std::to_string(anim->FrameCount()) + " frames";
             for (int32_t k = 0; k < anim->FrameCount(); ++k) {
                 GKRect box{};
                 if (anim->GetFrameRect(k, &box))
-                    text += " " + std::to_string(box.x) + "," + std::to_string(box.y) + "," + std::to_string(box.w) +
-                            "," + std::to_string(box.h);
+                    text += " " + std::to_string(box.x) + "," + std::to_string(box.y) + "," +
+                            std::to_string(box.w) + "," + std::to_string(box.h);
             }
         }
         return text;
@@ -74,8 +75,10 @@ TEST_F(PartTypeCacheTest, EveryTypeLentIsTheTypeItsFilesGive) {
             UnloadPartType(Sim(), type);
             cache.Load(Sim(), type);
             EXPECT_EQ(Loaded(type), read[type]) << "type " << type << ", pass " << pass;
-            if (pass == 0) first[type] = PartAnim(Sim(), type);
-            else EXPECT_EQ(PartAnim(Sim(), type), first[type]) << "type " << type << " was read again";
+            if (pass == 0)
+                first[type] = PartAnim(Sim(), type);
+            else
+                EXPECT_EQ(PartAnim(Sim(), type), first[type]) << "type " << type << " was read again";
         }
     EXPECT_EQ(cache.Reads(), kPartTypeCount);
     EXPECT_EQ(cache.Lends(), kPartTypeCount) << "every type is lent the second time";
@@ -89,7 +92,8 @@ TEST_F(PartTypeCacheTest, ATypeIsReadAgainWhenItsFilesChange) {
     std::filesystem::copy_file(GK_PARTS_VOLUME, volume);
     std::filesystem::copy_file(GK_PARTS_VOLUME, other);
     auto rewritten = [&] {
-        std::filesystem::last_write_time(volume, std::filesystem::last_write_time(volume) + std::chrono::seconds(2));
+        std::filesystem::last_write_time(volume,
+                                         std::filesystem::last_write_time(volume) + std::chrono::seconds(2));
     };
     auto reopened = [&] {
         ResetSimWorld(Sim());

@@ -462,7 +462,8 @@ int Strip(const std::string& path, const std::string& outPath, const std::string
 }
 
 // What the commands read, shown by `gk anim --help`.
-constexpr const char* kAnimSource = R"(An animation is written from a JSON source (// and /* */ comments allowed):
+constexpr const char* kAnimSource =
+    R"(An animation is written from a JSON source (// and /* */ comments allowed):
 
     {
       "version": 1005,               // optional, 1000 to 1005

@@ -308,7 +308,8 @@ of one picture instead of a table.
 )";
 
 void RegisterBmp(gk::Command root) {
-    gk::Command bmp = gk::AddFormat(root, "bmp", "Bitmap tables (.gkb) and Windows bitmaps (.bmp)", kBmpSource);
+    gk::Command bmp =
+        gk::AddFormat(root, "bmp", "Bitmap tables (.gkb) and Windows bitmaps (.bmp)", kBmpSource);
     auto pack = std::make_shared<BmpPackOptions>();
     gk::Command packCommand =
         bmp.Sub("pack", "Write a table (or, for OUT.bmp, a Windows bitmap) of pictures");

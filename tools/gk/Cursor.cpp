@@ -124,8 +124,8 @@ points.
 )";
 
 void RegisterCursor(gk::Command root) {
-    gk::Command cursor =
-        gk::AddFormat(root, "cursor", "Cursor files (.gkc): pointer images and the window icon", kCursorSource);
+    gk::Command cursor = gk::AddFormat(
+        root, "cursor", "Cursor files (.gkc): pointer images and the window icon", kCursorSource);
 
     gk::Command build = cursor.Sub("build", "Write a cursor file from a JSON list of pictures");
     auto source = std::make_shared<std::string>();

@@ -30,7 +30,8 @@ constexpr gki::Named kEditStyles[] = {
 bool BuildEdit(const gki::Fields& f, const json& b, GKIButton* made, uint32_t&) {
     auto* e = static_cast<GKIEditButton*>(made);
     int64_t v = 0;
-    if (b.contains("style") && !f.Bits(b["style"], kEditStyles, std::size(kEditStyles), e->style)) return false;
+    if (b.contains("style") && !f.Bits(b["style"], kEditStyles, std::size(kEditStyles), e->style))
+        return false;
     if (b.contains("margins")) {
         int64_t m[4] = {};
         if (!f.Numbers(b["margins"], 4, -32768, 32767, m)) return false;

@@ -29,7 +29,8 @@ constexpr gki::Named kColumnFlags[] = {
 bool BuildList(const gki::Fields& f, const json& b, GKIButton* made, uint32_t&) {
     auto* list = static_cast<GKIListBox*>(made);
     int64_t v = 0;
-    if (b.contains("style") && !f.Bits(b["style"], kListStyles, std::size(kListStyles), list->style)) return false;
+    if (b.contains("style") && !f.Bits(b["style"], kListStyles, std::size(kListStyles), list->style))
+        return false;
     if (b.contains("itemHeight")) {
         if (!f.Number(b["itemHeight"], 0, 0x7FFFFFFF, v)) return false;
         list->itemHeight = int32_t(v);

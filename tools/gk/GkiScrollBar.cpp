@@ -24,7 +24,8 @@ constexpr gki::Named kScrollBarStyles[] = {
 bool Build(const gki::Fields& f, const json& b, GKIButton* made, uint32_t& flags) {
     auto* bar = static_cast<GKIScrollBar*>(made);
     int64_t v = 0;
-    if (b.contains("style") && !f.Bits(b["style"], kScrollBarStyles, std::size(kScrollBarStyles), bar->style)) return false;
+    if (b.contains("style") && !f.Bits(b["style"], kScrollBarStyles, std::size(kScrollBarStyles), bar->style))
+        return false;
     if (b.contains("buddy")) {
         if (!f.Number(b["buddy"], 0, 0xFFFFFFFFll, v)) return false;
         bar->buddyId = uint32_t(v);

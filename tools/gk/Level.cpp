@@ -231,7 +231,8 @@ int Run(const LevelOptions& o) {
 }
 
 void RegisterLevel(gk::Command root) {
-    gk::Command level = gk::AddFormat(root, "level", "Level files (.lev): puzzles and machines", kLevelSource);
+    gk::Command level =
+        gk::AddFormat(root, "level", "Level files (.lev): puzzles and machines", kLevelSource);
     auto o = std::make_shared<LevelOptions>();
     o->partTypes = root.PartTypes();
     const char* partsHelp = "Part volume or folder (default: Parts.gkv on the search path)";

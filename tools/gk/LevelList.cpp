@@ -40,7 +40,8 @@ std::string FileName(const std::string& path) {
 }
 
 // One puzzle's line; `seen` gathers the types of the puzzles listed before it.
-bool ListOne(const std::string& file, const std::string& parts, gk::PartTypeCache* cache, std::set<int32_t>& seen) {
+bool ListOne(const std::string& file, const std::string& parts, gk::PartTypeCache* cache,
+             std::set<int32_t>& seen) {
     gk::StoredLevel level;
     if (!gk::ReadStoredLevel(file, level)) return false;
     std::string why;

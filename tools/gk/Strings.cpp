@@ -29,7 +29,9 @@ struct StringsOptions {
     std::string tag;
 };
 
-const char* TagOrNull(const StringsOptions& options) { return options.tag.empty() ? nullptr : options.tag.c_str(); }
+const char* TagOrNull(const StringsOptions& options) {
+    return options.tag.empty() ? nullptr : options.tag.c_str();
+}
 
 // The count the file's layout announces, or -1 when there is none to read.
 int AnnouncedCount(const StringsOptions& options) {
@@ -134,7 +136,8 @@ int BuildStrings(const StringsOptions& options) {
 }
 
 // What the commands read, shown by `gk strings --help`.
-constexpr const char* kStringsSource = R"(A string-list file is written from JSON, the same form `dump` prints:
+constexpr const char* kStringsSource =
+    R"(A string-list file is written from JSON, the same form `dump` prints:
 
     {"entries": [{"id": 1, "text": "Door"}, {"text": "gets the next free id"}]}
 

@@ -243,7 +243,8 @@ int BuildTable(const std::string& sourcePath, const std::string& outPath) {
 }
 
 // What the commands read, shown by `gk text --help`.
-constexpr const char* kTextSource = R"(A text table is written from a JSON source (// and /* */ comments allowed):
+constexpr const char* kTextSource =
+    R"(A text table is written from a JSON source (// and /* */ comments allowed):
 
     {
       "escapes": true,          // false: backslashes kept as they are (tables loaded with flag 1)
