@@ -4,7 +4,6 @@
 
 #include "bench/SimWork.h"
 #include "core/GKFileSource.h"
-#include "simulation/physics/FrameStep.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/run/MachineRun.h"

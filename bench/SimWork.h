@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "simulation/physics/FrameStep.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/SimChecker.h"
 #include "simulation/run/MachineRun.h"

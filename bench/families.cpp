@@ -12,7 +12,6 @@
 #include "simulation/parts/Gears.h"
 #include "simulation/parts/Pipes.h"
 #include "simulation/parts/Walls.h"
-#include "simulation/physics/FrameStep.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/PartBounds.h"

@@ -2,6 +2,8 @@
 #include "simulation/edit/Picking.h"
 
 #include "simulation/physics/Links.h"
+#include "simulation/physics/SimChecker.h"
+#include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 
@@ -38,4 +40,12 @@ void MarkPartMoved(SimWorld& world, Part* part) {
     UpdateAttachments(world, part, 1);
     InvalidateAttachments(world, part, 1);
     if (part->type != kRopeEnd) InvalidatePart(world, part, 1);
+}
+
+void MarkMovedParts(SimWorld& world) {
+    for (Part* p : Parts(world, kListFixed | kListMoving)) {
+        if (IsHidden(p) || (p->playFlags & (kPlayScenery | kPlayOutOfPlay))) continue;
+        if (p->x != p->prevX || p->y != p->prevY || p->frame != p->prevFrame) MarkPartMoved(world, p);
+    }
+    CheckSimWorld(world);
 }

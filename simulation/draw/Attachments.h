@@ -11,6 +11,9 @@ struct SimWorld;
 void UpdateAttachments(SimWorld& world, Part* part, int32_t code);
 // UpdateAttachments(part, 1), InvalidateAttachments(part, 1) and InvalidatePart(part, 1).
 void MarkPartMoved(SimWorld& world, Part* part);
+// The frame's last pass: MarkPartMoved for each shown part in play, fixed list then moving, that
+// moved or changed frame; then the world's check.
+void MarkMovedParts(SimWorld& world);
 // Erase rectangles (count 1) for the part's belt and ropes: `which` as for InvalidatePart.
 void InvalidateAttachments(SimWorld& world, Part* part, int32_t which);
 // Erase rectangles (count 1) over the part: which 0 its extent, bits 1 or 2 its previous box,

@@ -1,6 +1,5 @@
 #include "simulation/physics/FrameStep.h"
 
-#include "simulation/draw/Attachments.h"
 #include "simulation/parts/Beams.h"
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/physics/CollisionGrid.h"
@@ -31,7 +30,7 @@ void Pass(SimWorld& world, uint32_t list, Filter filter, Body body) {
 
 }  // namespace
 
-void SimulateFrame(SimWorld& world) {
+void StepParts(SimWorld& world) {
     for (Part* p : Parts(world, kListFixed)) p->shapeFlags &= ~(kShapeTicked | kShapeFrameMarks);
     for (PushNode* n = world.pushHead; n; n = n->next)
         if (!Ticked(n->part)) Tick(world, n->part);
@@ -81,10 +80,4 @@ void SimulateFrame(SimWorld& world) {
         world, kListMoving, [](Part* p) { return !(p->runFlags & kRunContactResolved); }, ResolveContact);
     Pass(
         world, kListFixed, [](Part* p) { return IsBeamEmitter(p->type); }, BeamTick);
-
-    auto changed = [](Part* p) {
-        return !IsHidden(p) && !(p->playFlags & (kPlayScenery | kPlayOutOfPlay)) &&
-               (p->x != p->prevX || p->y != p->prevY || p->frame != p->prevFrame);
-    };
-    Pass(world, kListFixed | kListMoving, changed, MarkPartMoved);
 }

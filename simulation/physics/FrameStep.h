@@ -2,7 +2,7 @@
 
 struct SimWorld;
 
-// One frame of a running machine: the tick passes in their fixed order, gravity, motion, carriers,
-// contacts and the redraw marks. The snapshot of the previous positions is the caller's, after the
-// frame (see MachineRun).
-void SimulateFrame(SimWorld& world);
+// The parts' share of a running machine's frame: the tick passes in their fixed order, gravity,
+// motion, carriers and contacts. SimulateFrame (run/MachineRun.h) runs it, then the redraw marks of
+// what moved.
+void StepParts(SimWorld& world);

@@ -1,6 +1,7 @@
 #include "simulation/run/MachineRun.h"
 
 #include "graphics/GKBuffer.h"
+#include "simulation/draw/Attachments.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
 #include "simulation/parts/Walls.h"
@@ -40,6 +41,11 @@ void ResetRunCounters(SimWorld& world) {
     SimContext& c = world.context;
     c.runFrameCount = 0;
     c.solvedSettleCount = 0;
+}
+
+void SimulateFrame(SimWorld& world) {
+    StepParts(world);
+    MarkMovedParts(world);
 }
 
 void MachineFrameUpdate(SimWorld& world, void (*tick)(), int64_t wholeFrameArea) {

@@ -6,7 +6,6 @@
 #include <set>
 #include <vector>
 
-#include "simulation/physics/FrameStep.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/Motion.h"
 #include "simulation/physics/PushQueue.h"

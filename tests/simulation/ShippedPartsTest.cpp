@@ -14,7 +14,6 @@
 #include "simulation/parts/RopePulled.h"
 #include "simulation/parts/RopeWheels.h"
 #include "simulation/parts/Seesaw.h"
-#include "simulation/physics/FrameStep.h"
 #include "simulation/run/MachineRun.h"
 #include "simulation/world/Environment.h"
 #include "simulation/world/KogAnim.h"

@@ -7,9 +7,9 @@
 
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/HostParts.h"
-#include "simulation/physics/FrameStep.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/PartBounds.h"
+#include "simulation/run/MachineRun.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartLists.h"

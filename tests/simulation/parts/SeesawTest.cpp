@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "simulation/parts/RopePulled.h"
-#include "simulation/physics/FrameStep.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/PartBounds.h"
