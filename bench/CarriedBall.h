@@ -6,6 +6,7 @@
 #include "simulation/draw/Attachments.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
+#include "simulation/edit/EditorDraw.h"
 #include "simulation/edit/Hosts.h"
 #include "simulation/parts/Walls.h"
 #include "simulation/physics/PartBounds.h"

@@ -30,6 +30,7 @@
 #include "game/screens/SolutionDialog.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
+#include "simulation/edit/EditorDraw.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/SimWorld.h"

@@ -25,6 +25,7 @@
 #include "simulation/draw/LineDraw.h"
 #include "simulation/draw/PartDraw.h"
 #include "simulation/edit/EditHandles.h"
+#include "simulation/edit/EditorDraw.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"

@@ -16,6 +16,7 @@
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
 #include "simulation/edit/EditSupport.h"
+#include "simulation/edit/EditorDraw.h"
 #include "simulation/parts/Walls.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/PushQueue.h"

@@ -22,6 +22,7 @@
 #include "platform/Clock.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
+#include "simulation/edit/EditorDraw.h"
 #include "simulation/world/SimWorld.h"
 #include "sound/GKSoundDevice.h"
 #include "ui/GKIButton.h"

@@ -19,6 +19,12 @@ simties='simulation/physics/Ropes.cpp:draw'
 upsim=$(git ls-files 'simulation/world/*' 'simulation/physics/*' | grep -E '\.(cpp|h)$' | xargs -r grep -H -o -E '#include *"simulation/(draw|edit|run)/' 2>/dev/null |
   sed -E 's|:#include *"simulation/([a-z]+)/|:\1|' | grep -v -x -E "$simties")
 if [ -n "$upsim" ]; then echo "lint: world/ or physics/ includes a simulation folder above it:"; echo "$upsim"; fail=1; fi
+# edit/ stands above draw/. The two ties left stay for their reason: a belt whose second wheel is
+# still to be chosen is drawn, and its erase marks made, while a free wheel lies under the cursor,
+# which only the editor's picking may ask (and the asking leaves its hovered part).
+drawties='simulation/draw/Attachments.cpp|simulation/draw/EraseMarks.cpp'
+drawedit=$(git ls-files 'simulation/draw/*' | grep -E '\.(cpp|h)$' | xargs -r grep -l -E '#include *"simulation/edit/' 2>/dev/null | grep -v -x -E "$drawties")
+if [ -n "$drawedit" ]; then echo "lint: draw/ includes edit/, which stands above it:"; echo "$drawedit"; fail=1; fi
 # The simulation steps, draws and edits the world it is handed; only the game's world's own
 # files name the game's world.
 simglobal=$(git ls-files 'simulation/*.cpp' 'simulation/*.h' | grep -v -x -E 'simulation/world/SimWorld\.(h|cpp)' | xargs -r grep -n -H -E '\bSim\(\)' 2>/dev/null)

@@ -10,6 +10,7 @@
 #include "game/screens/PlayfieldScreens.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
+#include "simulation/edit/EditorDraw.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/SimWorld.h"
 #include "ui/GKHotspot.h"

@@ -25,6 +25,7 @@
 #include "platform/Clock.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
+#include "simulation/edit/EditorDraw.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/SimWorld.h"
 #include "ui/GKFocus.h"

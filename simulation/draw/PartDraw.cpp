@@ -10,8 +10,6 @@
 #include "graphics/GKCurrentBuffer.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/LineDraw.h"
-#include "simulation/edit/EditorDraw.h"
-#include "simulation/edit/Picking.h"
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/Walls.h"
 #include "simulation/world/PartLists.h"
@@ -20,8 +18,6 @@
 #include "simulation/world/SimWorld.h"
 
 namespace {
-
-constexpr int32_t kPartnerTypes[] = {kPlunger, kDoubleCharge};
 
 DrawState& State(SimWorld& world) { return world.draw; }
 
@@ -305,33 +301,22 @@ void DrawPlayfieldWhole(SimWorld& world) {
     GKBuffer::SelectBuffer(previous);
 }
 
-void RedrawPlayfield(SimWorld& world) {
-    PlayfieldArea& area = world.draw.playfield;
-    Part* selected = world.context.selectedPart;
-    bool menu = world.context.gameMode == kModeMenu;
-    if (!menu) MarkPartsUnderErase(world);
-    EraseBackground(world);
-    area.Clip(true);
-    if (!menu) DrawAllParts(world, 0);
-    RedrawHotspotsUnderErase(world);
-    ++world.draw.selectionPhase;
-    if (selected && world.context.heldPartPlacement != -1) {
-        DrawPartDecorations(world, selected, world.context.heldPartPlacement, 1);
-        Part* partner = selected->link[1].AsPart();
-        if (partner && std::find(std::begin(kPartnerTypes), std::end(kPartnerTypes), selected->type) !=
-                           std::end(kPartnerTypes))
-            DrawPartDecorations(world, partner, 0, 0);
-    } else if (world.hooks.drawHintMarker) {
-        world.hooks.drawHintMarker();
+Part* PickTopmost(SimWorld& world, Part* a, Part* b) {
+    if (!a) return b;
+    if (!b) return a;
+    bool aFixed = a->runFlags & kRunBelongsFixed, bFixed = b->runFlags & kRunBelongsFixed;
+    if (aFixed != bFixed) {
+        if (HasTrait(b->type, kTraitPipe)) return b;
+        if (HasTrait(a->type, kTraitPipe)) return a;
+        return aFixed ? b : a;
     }
-    if (world.context.dragLineColour != -1) {
-        SelectColour(world, world.context.dragLineColour);
-        IntPoint a = world.context.dragLineTo, b = world.context.dragLineFrom;
-        DrawSagLine(world, a.x - world.context.scrollX, a.y - world.context.scrollY,
-                    b.x - world.context.scrollX, b.y - world.context.scrollY, 0);
-        InvalidateLine(world, a, b, 1);
+    const PartTypeRecord &ta = PartType(world, a->type), &tb = PartType(world, b->type);
+    if (ta.layer[0] != tb.layer[0]) return ta.layer[0] < tb.layer[0] ? a : b;
+    if (ta.mass != tb.mass) return ta.mass < tb.mass ? a : b;
+    if (a->type == kLiftCarrier && b->type == kLiftCarrier) {
+        if (a->y != b->y) return a->y < b->y ? a : b;
+    } else if (a->y != b->y) {
+        return a->y > b->y ? a : b;
     }
-    area.PopClip();
-    ClearScreenCopyList(world);
-    world.context.selectedPart = selected;
+    return a->x > b->x ? a : b;
 }

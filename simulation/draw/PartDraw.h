@@ -16,6 +16,8 @@ constexpr int32_t kDrawFramesMask = 0x3F;  // redrawCode: frames still to draw
 // and draws them.
 void DrawAllParts(SimWorld& world, int32_t all);
 void AddToLayerLists(SimWorld& world, Part* part);
+// Which of two parts is drawn on top (a missing part loses; ties go to b).
+Part* PickTopmost(SimWorld& world, Part* a, Part* b);
 // The selected part goes just below the first part drawn above it in each of its layers.
 void AddSelectedToLayerLists(SimWorld& world);
 void ClearLayerLists(SimWorld& world);
@@ -28,8 +30,6 @@ void DrawPartSlot(SimWorld& world, Part* part, int32_t layer);
 void DrawPartUnderErase(SimWorld& world, Part* part, int32_t layer);
 // The clip rectangle becomes the playfield.
 void ClipToPlayfield(SimWorld& world);
-// One playfield frame outside the run loop: the erase passes, the parts, the editor's marks.
-void RedrawPlayfield(SimWorld& world);
 // A run frame whose restored rectangles cover more pixels than this is drawn whole: restoring
 // piece by piece and drawing each part under every rectangle it meets then costs more than the
 // background and every part once: between 28,700 and 32,800 pixels as more balls of the playfield

@@ -13,11 +13,14 @@
 #include "simulation/draw/PartDraw.h"
 #include "simulation/edit/EditSupport.h"
 #include "simulation/parts/Walls.h"
+#include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
 
 constexpr int32_t kCannotDrop = 2;
+// Parts whose partner (second link) is framed with them while they are held.
+constexpr int32_t kPartnerTypes[] = {kPlunger, kDoubleCharge};
 
 DrawState& State(SimWorld& world) { return world.draw; }
 
@@ -131,4 +134,35 @@ void DrawEditHandles(SimWorld& world, uint32_t controls, GKRect* rect) {
         s.lastIconY = layout.icons[layout.count - 1].box.y;
     }
     *rect = layout.grown;
+}
+
+void RedrawPlayfield(SimWorld& world) {
+    PlayfieldArea& area = world.draw.playfield;
+    Part* selected = world.context.selectedPart;
+    bool menu = world.context.gameMode == kModeMenu;
+    if (!menu) MarkPartsUnderErase(world);
+    EraseBackground(world);
+    area.Clip(true);
+    if (!menu) DrawAllParts(world, 0);
+    RedrawHotspotsUnderErase(world);
+    ++world.draw.selectionPhase;
+    if (selected && world.context.heldPartPlacement != -1) {
+        DrawPartDecorations(world, selected, world.context.heldPartPlacement, 1);
+        Part* partner = selected->link[1].AsPart();
+        if (partner && std::find(std::begin(kPartnerTypes), std::end(kPartnerTypes), selected->type) !=
+                           std::end(kPartnerTypes))
+            DrawPartDecorations(world, partner, 0, 0);
+    } else if (world.hooks.drawHintMarker) {
+        world.hooks.drawHintMarker();
+    }
+    if (world.context.dragLineColour != -1) {
+        SelectColour(world, world.context.dragLineColour);
+        IntPoint a = world.context.dragLineTo, b = world.context.dragLineFrom;
+        DrawSagLine(world, a.x - world.context.scrollX, a.y - world.context.scrollY,
+                    b.x - world.context.scrollX, b.y - world.context.scrollY, 0);
+        InvalidateLine(world, a, b, 1);
+    }
+    area.PopClip();
+    ClearScreenCopyList(world);
+    world.context.selectedPart = selected;
 }

@@ -19,3 +19,5 @@ void DrawPartDecorations(SimWorld& world, Part* part, int32_t mode, int32_t hand
 void DrawEditHandles(SimWorld& world, uint32_t controls, GKRect* rect);
 // An animated dashed frame round rect (negative sizes turned) in the dashes of `mode`.
 void DrawSelectionRect(SimWorld& world, GKRect rect, int32_t mode);
+// One playfield frame outside the run loop: the erase passes, the parts, the editor's marks.
+void RedrawPlayfield(SimWorld& world);

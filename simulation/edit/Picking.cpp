@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/GKInputState.h"
+#include "simulation/draw/PartDraw.h"
 #include "simulation/edit/EditSupport.h"
 #include "simulation/edit/LinkEdits.h"
 #include "simulation/parts/PartFamilies.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-bool IsPipe(const Part* p) { return HasTrait(p->type, kTraitPipe); }
 bool IsLinkType(const Part* p) { return p && HasTrait(p->type, kTraitLink); }
 bool PlacedByPuzzle(const Part* p) { return p->runFlags & kRunPlacedByPuzzle; }
 bool CursorInside(SimWorld& world, const Part* p) { return p && p->outline && CursorInOutline(world, p); }
@@ -81,26 +81,6 @@ bool CursorInOutline(SimWorld& world, const Part* part) {
     }
     return PointInOutline(IntPoint{in.mouseX + world.context.scrollX, in.mouseY + world.context.scrollY},
                           part);
-}
-
-Part* PickTopmost(SimWorld& world, Part* a, Part* b) {
-    if (!a) return b;
-    if (!b) return a;
-    bool aFixed = a->runFlags & kRunBelongsFixed, bFixed = b->runFlags & kRunBelongsFixed;
-    if (aFixed != bFixed) {
-        if (IsPipe(b)) return b;
-        if (IsPipe(a)) return a;
-        return aFixed ? b : a;
-    }
-    const PartTypeRecord &ta = PartType(world, a->type), &tb = PartType(world, b->type);
-    if (ta.layer[0] != tb.layer[0]) return ta.layer[0] < tb.layer[0] ? a : b;
-    if (ta.mass != tb.mass) return ta.mass < tb.mass ? a : b;
-    if (a->type == kLiftCarrier && b->type == kLiftCarrier) {
-        if (a->y != b->y) return a->y < b->y ? a : b;
-    } else if (a->y != b->y) {
-        return a->y > b->y ? a : b;
-    }
-    return a->x > b->x ? a : b;
 }
 
 Part* PickHit(SimWorld& world, Part* held, Part* part) {

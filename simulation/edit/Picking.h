@@ -6,8 +6,6 @@
 
 struct SimWorld;
 
-// Which of two parts is drawn on top (a missing part loses; ties go to b).
-Part* PickTopmost(SimWorld& world, Part* a, Part* b);
 // What the cursor hits of one part: null, the part, or (once links exist) its belt or rope part.
 // Not a pure query: picking a belt's first wheel swaps the belt's wheels.
 Part* PickHit(SimWorld& world, Part* held, Part* part);

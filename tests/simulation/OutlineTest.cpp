@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GKInputState.h"
+#include "simulation/draw/PartDraw.h"
 #include "simulation/edit/Picking.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/world/PartLists.h"
