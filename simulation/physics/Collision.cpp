@@ -147,8 +147,16 @@ void CopyOwn(const Part* p, int32_t count, std::vector<OutlinePoint>& copy) {
 const WalkView& ViewOf(SimWorld& world, const Part* edgePart, const Part* cornerPart, int32_t which) {
     const OutlinePoint *edges = edgePart->outline, *corners = cornerPart->outline;
     const int32_t ne = std::max(edgePart->pointsPerFrame, 0), nc = cornerPart->pointsPerFrame;
-    const bool own = OwnOutline(edgePart) || OwnOutline(cornerPart);
-    WalkView& v = own ? OwnWalkView(world, which) : KeptWalkView(world, edges, ne, corners, nc);
+    if (!OwnOutline(edgePart) && !OwnOutline(cornerPart)) {
+        WalkView& v = KeptWalkView(world, edges, ne, corners, nc);
+        if (v.edges != edges || v.corners != corners || v.edgeCount != ne || v.cornerCount != nc) {
+            FillView(v, edges, ne, corners, nc);
+            v.ownEdges.clear();
+            v.ownCorners.clear();
+        }
+        return v;
+    }
+    WalkView& v = OwnWalkView(world, which);
     if (Holds(v.edges, v.edgeCount, v.ownEdges, edgePart, ne) &&
         Holds(v.corners, v.cornerCount, v.ownCorners, cornerPart, nc))
         return v;

@@ -42,6 +42,11 @@ void PlaceOf(const Part* p, CollisionGrid::Slot& s) {
     s.height = p->height;
 }
 
+// The rectangle the slot was filed with, as the answers compare it.
+CollisionGrid::Box FiledBox(const CollisionGrid::Slot& s) {
+    return {s.x, s.y, s.x + s.width, s.y + s.height};
+}
+
 // Is the slot's part's rectangle the one it was filed with?
 bool FiledAsItIs(const CollisionGrid::Slot& s) {
     const Part* p = s.part;
@@ -119,8 +124,10 @@ void Build(SimWorld& world, CollisionGrid& g) {
         g.wide.assign(size_t(words), 0);
         g.gather.assign(size_t(words), 0);
     }
+    g.boxes.resize(g.slots.size());
     for (int32_t i = 0; i < static_cast<int32_t>(g.slots.size()); ++i) {
         PlaceOf(g.slots[i].part, g.slots[i]);
+        g.boxes[i] = FiledBox(g.slots[i]);
         File(g, i);
     }
     g.built = true;
@@ -149,8 +156,8 @@ void AllAfter(const CollisionGrid& g, int32_t after, std::vector<GridHit>& out) 
 }
 
 // Does the slot's rectangle meet r, as the swept test compares them?
-bool Meets(const CollisionGrid::Slot& s, const GridRect& r) {
-    return r.left < s.x + s.width && r.right > s.x && r.top < s.y + s.height && r.bottom > s.y;
+bool Meets(const CollisionGrid::Box& b, const GridRect& r) {
+    return r.left < b.right && r.right > b.left && r.top < b.bottom && r.bottom > b.top;
 }
 
 // The set's slots after `after` whose rectangles meet r, lowest first: the walk's order. A query's
@@ -162,10 +169,11 @@ void TakeSet(const CollisionGrid& g, uint64_t* set, int32_t after, const GridRec
     if (first >= g.words * 64) return;
     set[first >> 6] &= ~uint64_t(0) << (first & 63);
     const CollisionGrid::Slot* slots = g.slots.data();
+    const CollisionGrid::Box* boxes = g.boxes.data();
     for (int32_t w = first >> 6; w < g.words; ++w)
         for (uint64_t bits = set[w]; bits; bits &= bits - 1) {
             int32_t slot = w * 64 + __builtin_ctzll(bits);
-            if (Meets(slots[slot], r)) out.push_back({slot, slots[slot].part});
+            if (Meets(boxes[slot], r)) out.push_back({slot, slots[slot].part});
         }
 }
 
@@ -174,6 +182,7 @@ void Refile(CollisionGrid& g, int32_t slot) {
     if (FiledAsItIs(g.slots[slot])) return;
     CollisionGrid::Slot now{g.slots[slot].part};
     PlaceOf(now.part, now);
+    g.boxes[slot] = FiledBox(now);
     if (SamePlace(g.slots[slot], now)) {
         g.slots[slot] = now;  // in the same cells, the rectangle it has now
         return;

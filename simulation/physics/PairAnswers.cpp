@@ -27,14 +27,6 @@ size_t SlotOf(const PairKey& k) {
 
 }  // namespace
 
-bool SameKey(const PairKey& a, const PairKey& b) {
-    return a.moverOutline == b.moverOutline && a.otherOutline == b.otherOutline && a.x == b.x && a.y == b.y &&
-           a.dx == b.dx && a.dy == b.dy && a.moverW == b.moverW && a.moverH == b.moverH &&
-           a.otherW == b.otherW && a.otherH == b.otherH && a.moverPoints == b.moverPoints &&
-           a.otherPoints == b.otherPoints && a.motionAngle == b.motionAngle &&
-           a.previousAngle == b.previousAngle && a.previous == b.previous;
-}
-
 PairAnswer& PairAnswerSlot(SimWorld& world, const PairKey& key) {
     std::vector<PairAnswer>& slots = Answers(world).slots;
     if (slots.empty()) slots.resize(kSlotCount);

@@ -73,7 +73,13 @@ struct PairAnswers {
 // The slot the key's answer is kept in: it holds that answer when it is known with the same key
 // (SameKey); a new answer for the key is kept by writing it there, in place of the slot's.
 PairAnswer& PairAnswerSlot(SimWorld& world, const PairKey& key);
-bool SameKey(const PairKey& a, const PairKey& b);
+inline bool SameKey(const PairKey& a, const PairKey& b) {
+    return a.moverOutline == b.moverOutline && a.otherOutline == b.otherOutline && a.x == b.x && a.y == b.y &&
+           a.dx == b.dx && a.dy == b.dy && a.moverW == b.moverW && a.moverH == b.moverH &&
+           a.otherW == b.otherW && a.otherH == b.otherH && a.moverPoints == b.moverPoints &&
+           a.otherPoints == b.otherPoints && a.motionAngle == b.motionAngle &&
+           a.previousAngle == b.previousAngle && a.previous == b.previous;
+}
 // The view kept for a shared edge frame met by a shared corner frame. When it is not yet that
 // pair's (its frames and counts differ), the caller fills it.
 WalkView& KeptWalkView(SimWorld& world, const OutlinePoint* edges, int32_t edgeCount,
