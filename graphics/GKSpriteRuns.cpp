@@ -14,19 +14,16 @@ bool CanHaveRuns(const GKBitmap& bm) {
     return bm.bytesPerPixel == 2 || (bm.bytesPerPixel == 1 && bm.colorTable);
 }
 
-// The pixel a keyed draw puts for source column x of a row, 0 where it puts none.
-struct Opaque {
-    const GKBitmap& bm;
-    bool operator()(const uint8_t* row, int x) const {
-        return bm.bytesPerPixel == 1 ? row[x] != 0 : Pixel(row, x) != 0;
+// The first column from x on (up to w) that a keyed draw puts a pixel in, when `drawn`, or puts
+// none in otherwise. Opaque is a non-zero index, or a non-zero 16-bit pixel: either byte.
+int NextColumn(const uint8_t* row, int x, int w, int bytesPerPixel, bool drawn) {
+    if (bytesPerPixel == 1) {
+        while (x < w && (row[x] != 0) != drawn) ++x;
+    } else {
+        while (x < w && ((row[2 * x] | row[2 * x + 1]) != 0) != drawn) ++x;
     }
-    uint16_t Pixel(const uint8_t* row, int x) const {
-        if (bm.bytesPerPixel == 1) return bm.colorTable[row[x]];
-        uint16_t p;
-        std::memcpy(&p, row + 2 * x, 2);
-        return p;
-    }
-};
+    return x;
+}
 
 // Sixteen pixels as one 32-byte unit, which the widest vector unit moves in one load and one
 // store (a 32-byte memcpy is moved in 16-byte halves on the compiler's generic tuning). Moved in
@@ -98,22 +95,32 @@ void GKSpriteRuns::Make(const GKBitmap& bm) {
     runs_.clear();
     pixels_.clear();
     mirrored_.clear();
-    const Opaque opaque{bm};
     for (int y = 0; y < bm.height; ++y) {
         const uint8_t* row = bm.pixels + int64_t(bm.stride) * y;
-        for (int x = 0; x < bm.width;) {
-            if (!opaque(row, x)) {
-                ++x;
-                continue;
-            }
-            Run run{uint16_t(x), 0, uint32_t(pixels_.size())};
-            for (; x < bm.width && opaque(row, x); ++x) pixels_.push_back(opaque.Pixel(row, x));
-            run.count = uint16_t(x - run.first);
-            runs_.push_back(run);
-            mirrored_.insert(mirrored_.end(), pixels_.rbegin(), pixels_.rbegin() + run.count);
+        for (int x = NextColumn(row, 0, bm.width, bm.bytesPerPixel, true); x < bm.width;) {
+            const int end = NextColumn(row, x, bm.width, bm.bytesPerPixel, false);
+            AddRun(bm, row, x, end - x);
+            x = NextColumn(row, end, bm.width, bm.bytesPerPixel, true);
         }
         rowStart_.push_back(uint32_t(runs_.size()));
     }
+}
+
+// Keeps the count pixels of `row` from column first as one run, forwards and mirrored.
+void GKSpriteRuns::AddRun(const GKBitmap& bm, const uint8_t* row, int first, int count) {
+    const size_t at = pixels_.size();
+    runs_.push_back(Run{uint16_t(first), uint16_t(count), uint32_t(at)});
+    pixels_.resize(at + size_t(count));
+    mirrored_.resize(at + size_t(count));
+    uint16_t* p = pixels_.data() + at;
+    if (bm.bytesPerPixel == 2) {
+        std::memcpy(p, row + 2 * first, size_t(count) * 2);
+    } else {
+        const uint8_t* s = row + first;
+        for (int i = 0; i < count; ++i) p[i] = bm.colorTable[s[i]];
+    }
+    uint16_t* m = mirrored_.data() + at;
+    for (int i = 0; i < count; ++i) m[i] = p[count - 1 - i];
 }
 
 bool GKSpriteRuns::Agree(const GKBitmap& bm) {

@@ -42,6 +42,7 @@ public:
 private:
     bool SameSource(const GKBitmap& bm) const;
     void Make(const GKBitmap& bm);
+    void AddRun(const GKBitmap& bm, const uint8_t* row, int first, int count);
 
     const uint8_t* source_ = nullptr;
     int16_t width_ = 0, height_ = 0, stride_ = 0, bytesPerPixel_ = 0;
