@@ -100,6 +100,8 @@ TEST_F(PartTypeCacheTest, ATypeIsReadAgainWhenItsFilesChange) {
         GKResetFileSources();
         Open(other);
     };
+    // A folder's files may change while the folder does not: each type's files are looked up.
+    auto folderAdded = [&] { ASSERT_TRUE(GKAddSource(dir.c_str(), 1)); };
     const struct {
         const char* what;
         std::function<void()> change;
@@ -110,6 +112,7 @@ TEST_F(PartTypeCacheTest, ATypeIsReadAgainWhenItsFilesChange) {
         {"the volume written again", rewritten, 2, 1},
         {"the same files again", [] {}, 2, 2},
         {"another volume", reopened, 3, 2},
+        {"a folder on the search path too", folderAdded, 3, 3},
     };
     Open(volume);
     gk::PartTypeCache cache;
