@@ -2,6 +2,7 @@
 // third renders the mixer and ticks the service timer, as the audio callback and the timer thread
 // would. Built also with ThreadSanitizer (GK_TSAN), where any unguarded access fails the run.
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "core/GKError.h"
@@ -38,8 +39,11 @@ TEST_F(SoundThreadTest, PlayStopAndChangeFromTwoThreadsWhileTheMixerRenders) {
 
     std::atomic<bool> done{false};
     std::atomic<int> loudBlocks{0};
+    // The looping sounds each game thread leaves playing keep the output going until it has heard
+    // one (bounded): on a loaded machine the game threads may finish before it renders a block.
     std::thread output([&] {
-        while (!done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done || (loudBlocks == 0 && std::chrono::steady_clock::now() < giveUp)) {
             if (Rms(Pull(256), 0) > 0) ++loudBlocks;
             platform::TickServiceTimers();
         }
