@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <tuple>
 
 #include "platform/Backend.h"
 
@@ -98,10 +97,25 @@ Rect Union(const Rect& a, const Rect& b) {
 // Joins, in two sorted sweeps, rectangles of one row that meet side by side and then rectangles of
 // one column span that meet top to bottom. Neither join adds a pixel, and a tiled present of many
 // small pieces (a wallpaper) shrinks to a few rectangles in n log n before the pairwise merge.
+// Rows by top, height, left, width; columns by left, width, top, height. Compared field by field
+// rather than as tuples, which an unoptimised build compares through many calls: a tiled present
+// sorts thousands of rectangles.
+bool RowOrder(const Rect& a, const Rect& b) {
+    if (a.y != b.y) return a.y < b.y;
+    if (a.h != b.h) return a.h < b.h;
+    if (a.x != b.x) return a.x < b.x;
+    return a.w < b.w;
+}
+bool ColumnOrder(const Rect& a, const Rect& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.w != b.w) return a.w < b.w;
+    if (a.y != b.y) return a.y < b.y;
+    return a.h < b.h;
+}
+
 void JoinNeighbours(std::vector<Rect>& rects) {
-    auto sweep = [&rects](auto key, auto meets) {
-        std::sort(rects.begin(), rects.end(),
-                  [key](const Rect& a, const Rect& b) { return key(a) < key(b); });
+    auto sweep = [&rects](bool (*order)(const Rect&, const Rect&), auto meets) {
+        std::sort(rects.begin(), rects.end(), order);
         size_t kept = 0;
         for (size_t i = 1; i < rects.size(); ++i) {
             if (meets(rects[kept], rects[i])) {
@@ -113,9 +127,9 @@ void JoinNeighbours(std::vector<Rect>& rects) {
         rects.resize(kept + 1);
     };
     if (rects.size() < 2) return;
-    sweep([](const Rect& r) { return std::tuple(r.y, r.h, r.x, r.w); },
+    sweep(RowOrder,
           [](const Rect& a, const Rect& b) { return a.y == b.y && a.h == b.h && int64_t(a.x) + a.w >= b.x; });
-    sweep([](const Rect& r) { return std::tuple(r.x, r.w, r.y, r.h); },
+    sweep(ColumnOrder,
           [](const Rect& a, const Rect& b) { return a.x == b.x && a.w == b.w && int64_t(a.y) + a.h >= b.y; });
 }
 
