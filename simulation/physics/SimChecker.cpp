@@ -41,9 +41,12 @@ std::string CheckList(SimWorld& world, Part& head, uint32_t bit, bool sorted, in
 }  // namespace
 
 std::string SimWorldProblem(SimWorld& world) {
+    // The pool's size read once: this walk runs after every pass of every frame in checked builds,
+    // which are unoptimised.
+    const int32_t pool = world.poolSize;
     int32_t count = 0;
     for (const Part* p = world.freeParts; p; p = p->next)
-        if (++count > world.poolSize) return "the free list holds more records than the pool";
+        if (++count > pool) return "the free list holds more records than the pool";
     struct List {
         Part* head;
         uint32_t bit;
@@ -52,10 +55,10 @@ std::string SimWorldProblem(SimWorld& world) {
     for (List l : {List{&world.fixedList, kRunInFixed, true},
                    {&world.movingList, kRunInMoving, true},
                    {&world.binList, kRunInBin, false}}) {
-        std::string problem = CheckList(world, *l.head, l.bit, l.sorted, world.poolSize, count);
+        std::string problem = CheckList(world, *l.head, l.bit, l.sorted, pool, count);
         if (!problem.empty()) return problem;
     }
-    if (count > world.poolSize) return "more parts in the lists and the free list than the pool holds";
+    if (count > pool) return "more parts in the lists and the free list than the pool holds";
     return {};
 }
 
