@@ -33,7 +33,9 @@
 #      asks who is playing, "Ann" is typed, OK and Yes make her save; the professor's first words,
 #      the title card; puzzle select from the puzzle screen, its categories, a planted home-made
 #      puzzle; back, each built-in category after the Tutorial opened, each showing a list of its
-#      own; the Tutorial and its first puzzle: the ramp dragged from the parts bin to its place and
+#      own, and its first puzzle opened from the list (the title card, the puzzle), Run: the
+#      playfield changes, a click stops it and the machine is put back; the Tutorial and its
+#      first puzzle: the ramp dragged from the parts bin to its place and
 #      mirrored with X, Run: the machine moves, the ball rolls into the box, the solved
 #      dialog's Stay, and the machine is put back with the ramp placed; the menu, whose web page
 #      (holding what a shell would take apart) reaches a stand-in opener as one argument; a close
@@ -1272,11 +1274,27 @@ stays_away() {
     watch_screen away shown "$seconds" "$*" || rc=$?
     ((rc == 1))
 }
+# The puzzle screen whatever its playfield shows, with the large bin open: the text's panel
+# (its lower right corner, which no text reaches) and Run's arrow.
+any_puzzle_points="789 230 24 32 41 677 261 107 219 0 $large_bin_points"
+# Closes the professor's words with Close; $1 names the screenshots.
+close_professor() {
+    wait_screen "$1" 30 $prof_intro_points
+    click_button ProfIntro 22301
+    # The title card comes where the professor was, and looks much as he did.
+    watch_screen "$1-gone" gone 30 "$prof_intro_points" || fail "Close: the professor stayed ($1-gone.png)"
+}
 # Closes the title card that comes over the puzzle screen with its Go; $1 names the screenshots.
+# The puzzle screen is told by $puzzle_points, or by the points $2... (the card gone first).
 close_title_card() {
-    wait_screen "$1-card" 30 $title_card_points
+    local name=$1
+    shift
+    wait_screen "$name-card" 30 $title_card_points
     click_button FanglerTitle 34001
-    wait_screen "$1" 30 $puzzle_points
+    if (($#)); then
+        watch_screen "$name-card-gone" gone 30 "$title_card_points" || fail "Go: the title card stayed ($name-card-gone.png)"
+    fi
+    wait_screen "$name" 30 "${@:-$puzzle_points}"
 }
 # The mean brightness of the pieces "X Y W H"... of the picture, taking screenshot $1.png, one a
 # line.
@@ -1354,6 +1372,60 @@ play_first_puzzle() {
     say "the ball rolled into the box, the solved dialog's Stay, the machine put back with the ramp placed (puzzle-solved.png, puzzle-after.png)"
 }
 
+# The first puzzle of the list shown, opened as a new player opens it: the professor's word on the
+# category when $2 is 1, the title card, then the puzzle screen; Run: the playfield's picture
+# changes; a press stops the machine and it is put back as it was built; then puzzle select
+# again. $1 names the screenshots.
+run_listed_puzzle() {
+    local name=$1 tiles x y still now
+    click_at 370 $((104 + 14))
+    click_button FanglerSelect 16010
+    # On the first Easy puzzle the professor says a word on the category first.
+    ((!$2)) || close_professor "$name-professor"
+    close_title_card "$name" $any_puzzle_points
+    # The playfield, (56, 44) to (624, 422) of the picture, in 72 pieces of 71 x 42: a part that
+    # moves changes the mean brightness of one of them before long. Then the run indicator beside
+    # Run in pieces of 6 x 6, small enough that each of its turning frames changes one. The
+    # machine at rest is read until two reads agree.
+    tiles=""
+    for ((y = 44; y < 422; y += 42)); do
+        for ((x = 56; x < 624; x += 71)); do tiles+=" $x $y 71 42"; done
+    done
+    for ((y = 244; y < 280; y += 6)); do
+        for ((x = 719; x < 791; x += 6)); do tiles+=" $x $y 6 6"; done
+    done
+    local until=$((SECONDS + 20)) last=""
+    until still=$(pieces "$name-still" $tiles) && [[ $still == "$last" ]]; do
+        ((SECONDS < until)) || fail "$name: the puzzle screen never came to rest ($name-still.png)"
+        last=$still
+    done
+    # Run: the picture changes, and changes again (the hints going away on Run change it once).
+    # Some first puzzles hold nothing that moves before the player's parts are in: there the run
+    # indicator alone shows the machine running. `field_moved` says whether the playfield changed.
+    click_button PlayfieldFangler 25036
+    local changes=0
+    last=$still field_moved=0
+    until=$((SECONDS + 30))
+    while ((changes < 2)); do
+        ((SECONDS < until)) || fail "$name: Run, but the picture did not change ($name-running.png)"
+        now=$(pieces "$name-running" $tiles)
+        [[ $now == "$last" ]] || changes=$((changes + 1))
+        [[ $(head -n 72 <<<"$now") == "$(head -n 72 <<<"$still")" ]] || field_moved=1
+        last=$now
+    done
+    # A press anywhere stops the run: here on the frame left of the playfield, which takes no
+    # click itself. The machine is put back: the playfield as it was (the indicator stays where
+    # it stopped).
+    click_button PlayfieldFangler 24997
+    until=$((SECONDS + 30))
+    until now=$(pieces "$name-stopped" $tiles) && [[ $(head -n 72 <<<"$now") == "$(head -n 72 <<<"$still")" ]]; do
+        ((SECONDS < until)) || fail "$name: stopped, but the machine was not put back ($name-still.png, $name-stopped.png)"
+        sleep 0.3
+    done
+    click_button PlayfieldFangler 25016
+    wait_screen "$name-select" 30 $select_points
+}
+
 # Rests the pointer on the menu's Play until its tooltip comes, below and right of the pointer
 # (which also shows that the menu, loaded, reads the mouse); the screenshot kept as $1.png.
 rest_on_play() {
@@ -1415,10 +1487,7 @@ first_session() {
     xdotool type --delay 100 Ann
     click_button SignIn 15013
     click_game_box 20 fe-new-player 1
-    wait_screen fe-professor 30 $prof_intro_points
-    click_button ProfIntro 22301
-    # The title card comes where the professor was, and looks much as he did.
-    watch_screen fe-professor-gone gone 30 "$prof_intro_points" || fail "Close: the professor stayed (fe-professor-gone.png)"
+    close_professor fe-professor
     close_title_card fe-puzzle
     [[ -f $saves/Fanglerators01.sav ]] || fail "signing in Ann made no Saves/Fanglerators01.sav"
     say "Play: sign-in, \"Ann\" typed, OK, Yes: Saves/Fanglerators01.sav; the professor's words and the title card closed (fe-sign-in.png, fe-professor.png, fe-puzzle.png)"
@@ -1445,18 +1514,21 @@ first_session() {
     click_button FanglerSelect 16017
     wait_screen fe-categories-again 30 $categories_points
     # Every other built-in category opened from the list, as a new player may: its puzzles shown,
-    # each list its own (no screenshot the same as the one before it), and back to the list.
-    local row
+    # each list its own (no screenshot the same as the one before it), its first puzzle played,
+    # and back to the list.
+    local row field_moved still_rows=""
     for row in 1 2 3 4 5; do
         click_at 370 $((104 + row * 36 + 18))
         wait_screen "fe-category-$row" 30 $select_points
         if ((row > 1)) && cmp -s "$out/fe-category-$((row - 1)).png" "$out/fe-category-$row.png"; then
             fail "category row $row shows the list of the row before it (fe-category-$row.png)"
         fi
+        run_listed_puzzle "fe-category-$row-puzzle" $((row == 1))
+        ((field_moved)) || still_rows+=" $row"
         click_button FanglerSelect 16017
         wait_screen "fe-categories-$row" 30 $categories_points
     done
-    say "each built-in category after the Tutorial opened from the list (fe-category-1.png to fe-category-5.png)"
+    say "each built-in category after the Tutorial opened from the list, its first puzzle run and stopped; parts moving on each but row(s) [${still_rows# }] (fe-category-1.png to fe-category-5.png, fe-category-1-puzzle-running.png to fe-category-5-puzzle-running.png)"
     click_at 370 $((104 + 18))
     wait_screen fe-tutorial 30 $select_points
     click_at 370 $((104 + 14))
