@@ -11,6 +11,7 @@
 namespace testenv {
 namespace {
 std::string home;
+pid_t homeOwner = 0;
 int tempCounter = 0;
 
 // Keeps each joined path for the life of the process, so callers may hold its characters.
@@ -29,6 +30,7 @@ void IsolateHome() {
     std::string pattern = (std::filesystem::temp_directory_path() / "gk-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     home = pattern;
+    homeOwner = getpid();
     namespace fs = std::filesystem;
     for (const char* sub : {"config", "data", "runtime", "tmp"}) fs::create_directories(home + "/" + sub);
     fs::permissions(home + "/runtime", fs::perms::owner_all, fs::perm_options::replace);
@@ -38,6 +40,14 @@ void IsolateHome() {
     setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
     setenv("TMPDIR", (home + "/tmp").c_str(), 1);
     unsetenv("FANGLERATORS_HOME");
+}
+
+void RemoveHome() {
+    // A death test's forked child shares the name but not the folder's ownership.
+    if (home.empty() || getpid() != homeOwner) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    home.clear();
 }
 
 const std::string& Home() { return home; }

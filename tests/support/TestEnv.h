@@ -6,6 +6,8 @@ namespace testenv {
 
 // Points HOME, TMPDIR and the XDG folders at a new temporary folder for this process.
 void IsolateHome();
+// Removes the temporary home and everything under it; only the process that made it does.
+void RemoveHome();
 // The temporary home made by IsolateHome.
 const std::string& Home();
 // A new empty folder under the temporary home.

@@ -14,5 +14,8 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     testenv::IsolateHome();
     platform::UseHeadlessBackend();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Each program's home would otherwise stay behind in the temporary folder, thousands a run.
+    testenv::RemoveHome();
+    return result;
 }
