@@ -997,10 +997,14 @@ autorun_check() {
     log=$out/stderr-autorun.txt
     PATH="$work/bin:$PATH" FANGLERATORS_DEBUG=1 "$program" -a >"$out/stdout-autorun.txt" 2>"$log" </dev/null &
     pid=$!
+    # The window may show before it is put in its place (on a loaded machine, long enough to be
+    # read there): its place is read again until it is centred or the time allowed runs out.
     until=$((SECONDS + 30))
-    until read -r w h x y < <(geometry_of "$name"); do
+    w= h= x= y=
+    until read -r w h x y < <(geometry_of "$name") && ((x == (screen_w - w) / 2 && y == (screen_h - h) / 2)); do
         kill -0 "$pid" 2>/dev/null || fail "the launcher ended before its window showed"
-        ((SECONDS < until)) || fail "the launcher's window did not show"
+        [[ -n $w ]] || ((SECONDS < until)) || fail "the launcher's window did not show"
+        ((SECONDS < until)) || break
         sleep 0.1
     done
     ((w == 480 && h == 360)) || fail "the launcher's window is ${w}x$h, not 480x360"
