@@ -1281,12 +1281,19 @@ stays_away() {
 # The puzzle screen whatever its playfield shows, with the large bin open: the text's panel
 # (its lower right corner, which no text reaches) and Run's arrow.
 any_puzzle_points="789 230 24 32 41 677 261 107 219 0 $large_bin_points"
-# Closes the professor's words with Close; $1 names the screenshots.
+# The professor's words whatever the state of the next-page button (lit under the pointer in
+# some runs and not in others): his face, the dialog's frame and its face.
+prof_words_points="160 246 214 162 123 121 300 231 178 66 487 316 33 48 74"
+# Closes the professor's words with Close; $1 names the screenshots, the words told by the points
+# $2... (default $prof_intro_points).
 close_professor() {
-    wait_screen "$1" 30 $prof_intro_points
+    local name=$1
+    shift
+    local points=${*:-$prof_intro_points}
+    wait_screen "$name" 30 $points
     click_button ProfIntro 22301
     # The title card comes where the professor was, and looks much as he did.
-    watch_screen "$1-gone" gone 30 "$prof_intro_points" || fail "Close: the professor stayed ($1-gone.png)"
+    watch_screen "$name-gone" gone 30 "$points" || fail "Close: the professor stayed ($name-gone.png)"
 }
 # Closes the title card that comes over the puzzle screen with its Go; $1 names the screenshots.
 # The puzzle screen is told by $puzzle_points, or by the points $2... (the card gone first).
@@ -1385,7 +1392,7 @@ run_listed_puzzle() {
     click_at 370 $((104 + 14))
     click_button FanglerSelect 16010
     # On the first Easy puzzle the professor says a word on the category first.
-    ((!$2)) || close_professor "$name-professor"
+    ((!$2)) || close_professor "$name-professor" $prof_words_points
     close_title_card "$name" $any_puzzle_points
     # The playfield, (56, 44) to (624, 422) of the picture, in 72 pieces of 71 x 42: a part that
     # moves changes the mean brightness of one of them before long. Then the run indicator beside
