@@ -6,6 +6,7 @@
 #include "core/GKError.h"
 #include "core/GKLanes.h"
 #include "core/GKMemory.h"
+#include "core/GKMergeWalk.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
 
@@ -64,9 +65,12 @@ bool Trim(GKDirtyNode& n, const GKDirtyNode& e) {
     return false;
 }
 
+// How much more than the two nodes' areas the box around both may cover for them to merge.
+constexpr int64_t kMergeSlack = 20;
+
 // How far apart on either axis two nodes can be and still merge: the box around both holds at least
-// the gap times its height (or width) beyond their two areas, and merging allows 20 more.
-constexpr int64_t kMergeReach = 20;
+// the gap times its height (or width) beyond their two areas, which the slack must cover.
+constexpr int64_t kMergeReach = kMergeSlack;
 
 // From this many nodes on, a list that merges without trimming keeps its corners packed.
 constexpr int kPackFrom = 16;
@@ -75,7 +79,7 @@ constexpr int kPackFrom = 16;
 bool Joinable(const GKDirtyNode& n, const GKDirtyNode& e) {
     int64_t box =
         AreaOf(std::min(n.x1, e.x1), std::min(n.y1, e.y1), std::max(n.x2, e.x2), std::max(n.y2, e.y2));
-    return box <= n.area + e.area + 20;
+    return box <= n.area + e.area + kMergeSlack;
 }
 
 // The node becomes the box around both.
@@ -253,19 +257,14 @@ void GKDirty::MergeFast(GKDirtyNode* node) {
     // nodes it can join, the first after the walk's place (lower order), else the first from the
     // head. Only a node within kMergeReach on both axes can be joined; the packed corners tell
     // them four at a time.
-    uint64_t place = UINT64_MAX;
+    GKMergeWalk<GKDirtyNode> walk;
     for (;;) {
         const int32_t left = Saturate(int64_t{node->x1} - kMergeReach);
         const int32_t top = Saturate(int64_t{node->y1} - kMergeReach);
         const int32_t right = Saturate(int64_t{node->x2} + kMergeReach);
         const int32_t bottom = Saturate(int64_t{node->y2} + kMergeReach);
-        GKDirtyNode* after = nullptr;  // the first joinable node after the walk's place
-        GKDirtyNode* first = nullptr;  // the first joinable node from the head
         auto consider = [&](size_t i) {
-            GKDirtyNode* e = nodes_[i];
-            if (!Joinable(*node, *e)) return;
-            GKDirtyNode*& best = e->order < place ? after : first;
-            if (!best || e->order > best->order) best = e;
+            if (Joinable(*node, *nodes_[i])) walk.Consider(nodes_[i]);
         };
         const size_t n = nodes_.size();
         size_t i = 0;
@@ -280,10 +279,9 @@ void GKDirty::MergeFast(GKDirtyNode* node) {
         }
         for (; i < n; ++i)
             if (left_[i] <= right && right_[i] >= left && top_[i] <= bottom && bottom_[i] >= top) consider(i);
-        GKDirtyNode* e = after ? after : first;
+        GKDirtyNode* e = walk.Take();
         if (!e) return;
         Join(*node, *e);
-        place = e->order;
         area -= e->area;
         Unlink(e);
         GiveNode(e);

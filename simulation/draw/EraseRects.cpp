@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/GKLanes.h"
+#include "core/GKMergeWalk.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKCurrentBuffer.h"
 #include "simulation/physics/Links.h"
@@ -15,6 +16,9 @@
 #include "simulation/world/SimWorld.h"
 
 namespace {
+
+// How much more than the two rectangles' costs their union may cost for them to merge.
+constexpr uint32_t kMergeSlack = 20;
 
 DrawState& State(SimWorld& world) { return world.draw; }
 
@@ -124,12 +128,12 @@ bool SameRect(const EraseRect& a, const EraseRect& b) {
     return a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2;
 }
 
-// The cost of the union of the two rectangles, when it is at most both costs and 20 more (the merge
+// The cost of the union of the two rectangles, when it is at most both costs and the slack more (the merge
 // rule); nothing otherwise.
 std::optional<uint32_t> JoinedCost(const EraseRect& a, const EraseRect& b) {
     uint32_t joined =
         EraseRectCost(std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2));
-    if (joined > a.cost + b.cost + 20u) return std::nullopt;
+    if (joined > a.cost + b.cost + kMergeSlack) return std::nullopt;
     return joined;
 }
 
@@ -143,19 +147,13 @@ void MergeIntoChain(SimWorld& world, EraseRect* node, std::vector<EraseRect*>* t
     DrawState& s = State(world);
     EraseChain* chain = FindChain(s, DueOf(s, node));
     if (!chain) return;
-    uint64_t place = UINT64_MAX;
+    GKMergeWalk<EraseRect> walk;
     for (;;) {
-        EraseRect* after = nullptr;  // the first joinable node after the walk's place
-        EraseRect* first = nullptr;  // the first joinable node from the head
-        auto consider = [&](size_t i) {
-            EraseRect* e = chain->nodes[i];
-            EraseRect*& best = e->order < place ? after : first;
-            if (!best || e->order > best->order) best = e;
-        };
+        auto consider = [&](size_t i) { walk.Consider(chain->nodes[i]); };
         const size_t n = chain->nodes.size();
         const GKLanes x1 = GKLanes{} + node->x1, y1 = GKLanes{} + node->y1;
         const GKLanes x2 = GKLanes{} + node->x2, y2 = GKLanes{} + node->y2;
-        const GKULanes allowed = GKULanes{} + (node->cost + 20u);
+        const GKULanes allowed = GKULanes{} + (node->cost + kMergeSlack);
         size_t i = 0;
         for (; i + 4 <= n; i += 4) {
             const GKLanes w =
@@ -170,13 +168,12 @@ void MergeIntoChain(SimWorld& world, EraseRect* node, std::vector<EraseRect*>* t
         }
         for (; i < n; ++i)
             if (JoinedCost(*chain->nodes[i], *node)) consider(i);
-        EraseRect* e = after ? after : first;
+        EraseRect* e = walk.Take();
         if (!e) return;
         const uint32_t joined = *JoinedCost(*e, *node);
         node->x1 = std::min(node->x1, e->x1), node->y1 = std::min(node->y1, e->y1);
         node->x2 = std::max(node->x2, e->x2), node->y2 = std::max(node->y2, e->y2);
         node->cost = joined;
-        place = e->order;
         if (taken) taken->push_back(e->twin);
         Unlink(s, *chain, e);
         ReturnNode(world, e);
