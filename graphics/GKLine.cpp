@@ -38,6 +38,14 @@ bool GKClipTest(int64_t p, int64_t q, GKClipParam* t0, GKClipParam* t1) {
 
 bool GKClipLine(int p1[2], int p2[2], int left, int top, int right, int bottom) {
     if (right < left || bottom < top) return false;
+    // Most lines lie wholly inside, or wholly beyond one edge: answered without the parameters.
+    auto inside = [&](const int p[2]) {
+        return p[0] >= left && p[0] <= right && p[1] >= top && p[1] <= bottom;
+    };
+    if (inside(p1) && inside(p2)) return true;
+    if ((p1[0] < left && p2[0] < left) || (p1[0] > right && p2[0] > right) || (p1[1] < top && p2[1] < top) ||
+        (p1[1] > bottom && p2[1] > bottom))
+        return false;
     const int64_t x1 = p1[0], y1 = p1[1];
     const int64_t dx = int64_t{p2[0]} - x1, dy = int64_t{p2[1]} - y1;
     GKClipParam t0{0, 1}, t1{1, 1};
@@ -60,12 +68,15 @@ void GKBuffer::DrawLine(const int line[4]) {
     int p1[2] = {line[0], line[1]}, p2[2] = {line[2], line[3]};
     if (!GKClipLine(p1, p2, clip_.x, clip_.y, clip_.x + clip_.w - 1, clip_.y + clip_.h - 1)) return;
     const int rows = std::abs(p2[1] - p1[1]) + 1;
-    if (GKSpan* spans = GKSpanPool::Reserve(rows)) {
-        GKBuildLineSpans(spans, p1, p2);
-        const int firstRow = std::min(p1[1], p2[1]);
+    const int firstRow = std::min(p1[1], p2[1]);
+    if (p1[0] == p2[0]) {
         Prepare(0);
-        if (pixels_ && bytesPerPixel_ == 1) GKFillSpans8(pixels_, stride_, spans, firstRow, color_);
-        if (pixels_ && bytesPerPixel_ == 2) GKFillSpans16(pixels_, stride_, spans, firstRow, color_);
+        if (pixels_) GKFillColumn(pixels_, stride_, bytesPerPixel_, p1[0], firstRow, rows, color_);
+        Unprepare(0);
+    } else if (GKSpan* spans = GKSpanPool::Reserve(rows)) {
+        GKBuildLineSpans(spans, p1, p2);
+        Prepare(0);
+        if (pixels_) GKFillLineSpans(pixels_, stride_, bytesPerPixel_, spans, rows, firstRow, color_);
         Unprepare(0);
     }
     if (TracksDirty()) dirty_->AddLine(line, &clip_);

@@ -1,6 +1,7 @@
 #include "graphics/GKSpan.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -17,20 +18,45 @@ std::vector<GKSpan>& PoolRecords() {
 // floor(n * 2^32 / d) for 0 <= n < d.
 uint32_t Fraction32(uint64_t n, uint64_t d) { return static_cast<uint32_t>((n << 32) / d); }
 
+// One span of a row; a one-pixel span (every row of a steep line) is a single store, no call.
+template <typename Pixel>
+inline void FillSpan(uint8_t* row, const GKSpan& span, Pixel value) {
+    Pixel* d = reinterpret_cast<Pixel*>(row) + span.x;
+    if (span.countMinus1 == 0) {
+        *d = value;
+    } else if constexpr (sizeof(Pixel) == 2) {
+        GKFillRow16(d, size_t(span.countMinus1) + 1, value);
+    } else {
+        std::memset(d, value, size_t(span.countMinus1) + 1);
+    }
+}
+
+uint8_t* RowAt(uint8_t* pixels, int stride, int row) { return pixels + static_cast<intptr_t>(stride) * row; }
+
 template <typename Pixel>
 void FillSpans(uint8_t* pixels, int stride, const GKSpan* span, int firstRow, uint32_t color) {
     const Pixel value = static_cast<Pixel>(color);
-    uint8_t* row = pixels + static_cast<intptr_t>(stride) * firstRow;
+    uint8_t* row = RowAt(pixels, stride, firstRow);
     for (; span; span = span->next) {
         if (span->flags & kSpanNewRow) row += stride;
         if (span->flags & kSpanEmpty) continue;
-        Pixel* d = reinterpret_cast<Pixel*>(row) + span->x;
-        if constexpr (sizeof(Pixel) == 2) {
-            GKFillRow16(d, size_t(span->countMinus1) + 1, value);
-        } else {
-            for (int i = 0; i <= span->countMinus1; ++i) d[i] = value;
-        }
+        FillSpan<Pixel>(row, *span, value);
     }
+}
+
+template <typename Pixel>
+void FillLineSpans(uint8_t* pixels, int stride, const GKSpan* first, int rows, int firstRow, uint32_t color) {
+    const Pixel value = static_cast<Pixel>(color);
+    uint8_t* row = RowAt(pixels, stride, firstRow);
+    for (const GKSpan* span = first; span != first + rows; ++span, row += stride)
+        FillSpan<Pixel>(row, *span, value);
+}
+
+template <typename Pixel>
+void FillColumn(uint8_t* pixels, int stride, int x, int firstRow, int rows, uint32_t color) {
+    const Pixel value = static_cast<Pixel>(color);
+    uint8_t* row = RowAt(pixels, stride, firstRow) + intptr_t(x) * intptr_t(sizeof(Pixel));
+    for (int k = 0; k < rows; ++k, row += stride) *reinterpret_cast<Pixel*>(row) = value;
 }
 
 }  // namespace
@@ -137,4 +163,16 @@ void GKFillSpans8(uint8_t* pixels, int stride, const GKSpan* first, int firstRow
 
 void GKFillSpans16(uint8_t* pixels, int stride, const GKSpan* first, int firstRow, uint32_t color) {
     FillSpans<uint16_t>(pixels, stride, first, firstRow, color);
+}
+
+void GKFillLineSpans(uint8_t* pixels, int stride, int bytesPerPixel, const GKSpan* first, int rows,
+                     int firstRow, uint32_t color) {
+    if (bytesPerPixel == 1) FillLineSpans<uint8_t>(pixels, stride, first, rows, firstRow, color);
+    if (bytesPerPixel == 2) FillLineSpans<uint16_t>(pixels, stride, first, rows, firstRow, color);
+}
+
+void GKFillColumn(uint8_t* pixels, int stride, int bytesPerPixel, int x, int firstRow, int rows,
+                  uint32_t color) {
+    if (bytesPerPixel == 1) FillColumn<uint8_t>(pixels, stride, x, firstRow, rows, color);
+    if (bytesPerPixel == 2) FillColumn<uint16_t>(pixels, stride, x, firstRow, rows, color);
 }

@@ -34,3 +34,12 @@ void GKBuildLineSpans(GKSpan* first, const int p1[2], const int p2[2]);
 // inside the pixels.
 void GKFillSpans8(uint8_t* pixels, int stride, const GKSpan* first, int firstRow, uint32_t color);
 void GKFillSpans16(uint8_t* pixels, int stride, const GKSpan* first, int firstRow, uint32_t color);
+
+// Fills the `rows` spans GKBuildLineSpans wrote from `first` on, walking the records in order
+// rather than their links (they are linked in that order, one row each), with the bytes per
+// pixel (1 or 2) and colour of GKFillSpans8 / GKFillSpans16.
+void GKFillLineSpans(uint8_t* pixels, int stride, int bytesPerPixel, const GKSpan* first, int rows,
+                     int firstRow, uint32_t color);
+// Sets `rows` pixels of column x from row firstRow down: a vertical line, which needs no spans.
+void GKFillColumn(uint8_t* pixels, int stride, int bytesPerPixel, int x, int firstRow, int rows,
+                  uint32_t color);

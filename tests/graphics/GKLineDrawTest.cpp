@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "graphics/GKBuffer.h"
 #include "graphics/GKDirty.h"
+#include "graphics/GKLine.h"
 #include "graphics/GKNullBuffer.h"
 #include "graphics/GKPolygon.h"
 #include "graphics/GKSpan.h"
@@ -87,14 +90,22 @@ TEST(GKDrawLine, FullHeightLineInABufferTallerThan2048Rows) {
     b->SetColor(GKPixelColor(0x07e0));
     const int line[4] = {1, -100, 1, 4000};
     b->DrawLine(line);
-    EXPECT_GE(GKSpanPool::Capacity(), 3001);
     for (int y = 0; y < 3000; ++y) {
         ASSERT_EQ(Pixel16(*b, 1, y), 0x07e0) << y;
         ASSERT_EQ(Pixel16(*b, 0, y), 0) << y;
     }
+    // A vertical line needs no spans; a sloped one of the same height takes 3000.
     const int diagonal[4] = {0, 0, 2, 2999};
+    b->SetColor(GKPixelColor(0x001f));
     b->DrawLine(diagonal);
-    EXPECT_EQ(Pixel16(*b, 2, 2999), 0x07e0);
+    EXPECT_GE(GKSpanPool::Capacity(), 3001);
+    for (int y = 0; y < 3000; ++y) {
+        const int onRow =
+            (Pixel16(*b, 0, y) == 0x001f) + (Pixel16(*b, 1, y) == 0x001f) + (Pixel16(*b, 2, y) == 0x001f);
+        ASSERT_EQ(onRow, 1) << y;
+    }
+    EXPECT_EQ(Pixel16(*b, 0, 0), 0x001f);
+    EXPECT_EQ(Pixel16(*b, 2, 2999), 0x001f);
     GKSpanPool::Reset();
 }
 
@@ -281,6 +292,60 @@ TEST(GKDirtyFlush, PresentsEachRectangleAndKeepsTheList) {
     EXPECT_EQ(Pixel16(*out, 4, 4), 0);
     EXPECT_EQ(b->Dirty()->Count(), 2);
     b->ClearDirty();
+}
+
+// DrawLine fills a line's spans walking the records, a column without spans at all, and a
+// one-pixel span by a store: each gives the pixels of the clipped line's spans filled through
+// their links, in either pixel size, inside a clip and across its edges.
+TEST(GKFillSpans, InRecordOrderAsByTheLinks) {
+    struct LineCase {
+        const char* name;
+        int line[4];
+    };
+    const std::vector<LineCase> cases = {
+        {"point", {7, 9, 7, 9}},
+        {"horizontal", {30, 12, 2, 12}},
+        {"vertical downward", {11, 3, 11, 40}},
+        {"vertical upward, cut at both ends", {20, 60, 20, -8}},
+        {"steep rightward", {4, 2, 9, 38}},
+        {"steep leftward", {40, 1, 33, 44}},
+        {"shallow rightward", {0, 5, 47, 9}},
+        {"shallow leftward, cut", {60, 30, -20, 20}},
+        {"45 degrees through a corner", {-5, -5, 50, 50}},
+        {"long runs, two rows", {1, 40, 46, 41}},
+    };
+    const GKRect clip{2, 1, 44, 45};
+    std::mt19937 random(4417);
+    std::uniform_int_distribution<int> coord(-10, 58);
+    std::vector<LineCase> lines = cases;
+    for (int i = 0; i < 300; ++i)
+        lines.push_back({"random", {coord(random), coord(random), coord(random), coord(random)}});
+    for (int bits : {8, 16}) {
+        for (const LineCase& c : lines) {
+            SCOPED_TRACE(testing::Message() << c.name << " " << c.line[0] << "," << c.line[1] << " - "
+                                            << c.line[2] << "," << c.line[3] << ", " << bits << " bits");
+            auto drawn = bits == 8 ? gktest::MakeBuffer8(48, 48, 0x11) : MakeBuffer16(48, 48, 565, 0x1111);
+            auto linked = bits == 8 ? gktest::MakeBuffer8(48, 48, 0x11) : MakeBuffer16(48, 48, 565, 0x1111);
+            GKRect cut = clip;
+            drawn->SetClipRect(&cut);
+            drawn->SetColor(bits == 8 ? GKColor(0xa5) : GKPixelColor(0xf00f));
+            drawn->DrawLine(c.line);
+
+            int p1[2] = {c.line[0], c.line[1]}, p2[2] = {c.line[2], c.line[3]};
+            if (GKClipLine(p1, p2, clip.x, clip.y, clip.x + clip.w - 1, clip.y + clip.h - 1)) {
+                std::vector<GKSpan> spans(std::abs(p2[1] - p1[1]) + 2);
+                GKBuildLineSpans(spans.data(), p1, p2);
+                const int firstRow = std::min(p1[1], p2[1]);
+                if (bits == 8) GKFillSpans8(linked->Pixels(), linked->Stride(), spans.data(), firstRow, 0xa5);
+                if (bits == 16)
+                    GKFillSpans16(linked->Pixels(), linked->Stride(), spans.data(), firstRow, 0xf00f);
+            }
+            for (int y = 0; y < 48; ++y)
+                ASSERT_EQ(0, std::memcmp(drawn->Pixels() + y * drawn->Stride(),
+                                         linked->Pixels() + y * linked->Stride(), size_t(48 * bits / 8)))
+                    << "row " << y;
+        }
+    }
 }
 
 }  // namespace

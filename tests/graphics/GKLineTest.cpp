@@ -109,6 +109,11 @@ TEST(GKLineClip, CutsAtTheEdgesWithRoundedEnds) {
         {"vertical outside", {100, 0, 100, 49}, false, {}},
         {"vertical on the edge", {99, -10, 99, 60}, true, {99, 0, 99, 49}},
         {"point inside", {5, 5, 5, 5}, true, {5, 5, 5, 5}},
+        {"corner to corner", {99, 49, 0, 0}, true, {99, 49, 0, 0}},
+        {"entirely above", {-30, -1, 130, -9}, false, {}},
+        {"entirely right, crossing the rows", {100, -40, 140, 90}, false, {}},
+        {"ends beyond two different edges", {-10, 20, 20, -10}, true, {0, 10, 10, 0}},
+        {"ends beyond two edges, missing the corner", {-10, 5, 5, -10}, false, {}},
         // Far ends are cut exactly: each end lands on the edge that cut it.
         {"huge coordinates", {-100000, 20, 100000, 20}, true, {0, 20, 99, 20}},
         {"huge diagonal", {-1000000, -1000000, 1000000, 1000000}, true, {0, 0, 49, 49}},
