@@ -6,10 +6,10 @@
 
 #include "bench/ShippedMachine.h"
 #include "simulation/parts/Creatures.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/parts/Walls.h"
 #include "simulation/physics/Links.h"
 #include "simulation/world/PartTypeIds.h"
+#include "simulation/world/PartTypeState.h"
 
 namespace {
 

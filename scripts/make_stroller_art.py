@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the stroller's art (type 54): one SVG cel per frame, its animation source PART.json, its
-property source Part.json, and the box table simulation/parts/StrollerBoxes.h that must agree with the
+property source Part.json, and the box table simulation/world/StrollerBoxes.h that must agree with the
 frame boxes. Run from the repository root after changing the poses below:
 
     python3 scripts/make_stroller_art.py
@@ -11,7 +11,7 @@ import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "data", "parts", "54")
-TABLE = os.path.join(ROOT, "simulation", "parts", "StrollerBoxes.h")
+TABLE = os.path.join(ROOT, "simulation", "world", "StrollerBoxes.h")
 
 # Frame 0's box is the image; other frames' boxes stand on its bottom, centred, and may stick out.
 IMAGE_W, IMAGE_H = 24, 26

@@ -6,8 +6,8 @@
 
 #include "simulation/draw/Attachments.h"
 #include "simulation/draw/EraseRects.h"
+#include "simulation/draw/WallJoins.h"
 #include "simulation/edit/Picking.h"
-#include "simulation/parts/Walls.h"
 #include "simulation/physics/Links.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"

@@ -11,8 +11,8 @@
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/LineDraw.h"
 #include "simulation/draw/PartDraw.h"
+#include "simulation/draw/WallJoins.h"
 #include "simulation/edit/EditSupport.h"
-#include "simulation/parts/Walls.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 

@@ -16,12 +16,13 @@
 #include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PartBounds.h"
+#include "simulation/physics/SimChecker.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
@@ -239,6 +240,12 @@ void BeamTick(SimWorld& world, Part* part) {
         part->value = part->value2;
     }
     LightPartsOnBeam(world, part);
+}
+
+void BeamPass(SimWorld& world) {
+    for (Part* p : Parts(world, kListFixed))
+        if (IsBeamEmitter(p->type)) BeamTick(world, p);
+    CheckSimWorld(world);
 }
 
 int32_t TraceBeam(SimWorld& world, Part* emitter, IntPoint& end, int32_t& result) {

@@ -14,17 +14,8 @@ struct SimWorld;
 
 // Directions: 0 right, 1 down, 2 left, 3 up; 4 the light is absorbed.
 constexpr int32_t kBeamAbsorbed = 4;
-constexpr int32_t kBeamSegments = 16;
-// A path of the most segments has one point more than it has segments.
-constexpr int32_t kBeamPoints = kBeamSegments + 1;
 // vx of an emitter whose last segment is drawn to its full end.
 constexpr int32_t kBeamFullLength = -4096;
-
-// An emitter's laid-out path: point 0 is where the beam leaves it, segment k runs from point k to
-// point k + 1.
-struct LightPointBlock {
-    IntPoint points[kBeamPoints] = {};
-};
 
 extern const IntPoint kBeamDirections[4];
 extern const IntPoint kBeamStartOffsets[2][4];  // lamps, mixer
@@ -44,6 +35,9 @@ GKColor BeamColour(const Part* part);
 void InvalidateBeam(SimWorld& world, Part* part);
 int32_t StartBeam(SimWorld& world, Part* part, int32_t direction);
 void BeamTick(SimWorld& world, Part* part);
+// The frame's beam pass, after the parts' step: every emitter of the fixed list traces its beam,
+// then the world is checked.
+void BeamPass(SimWorld& world);
 int32_t TraceBeam(SimWorld& world, Part* emitter, IntPoint& end, int32_t& result);
 int32_t BeamHitsPart(const Part* part, IntPoint start, IntPoint& end, int32_t& edge);
 int32_t BeamHitFilter(Part* emitter, Part* hit, int32_t edge);

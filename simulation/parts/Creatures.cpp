@@ -7,9 +7,7 @@
 #include "simulation/draw/Attachments.h"
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/PartTypeNeeds.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/parts/Pipes.h"
-#include "simulation/parts/StrollerBoxes.h"
 #include "simulation/physics/AreaQueries.h"
 #include "simulation/physics/Motion.h"
 #include "simulation/physics/Outline.h"
@@ -18,8 +16,10 @@
 #include "simulation/world/FixMath.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
+#include "simulation/world/StrollerBoxes.h"
 #include "sound/GKSoundDevice.h"
 
 namespace {

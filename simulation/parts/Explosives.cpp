@@ -7,7 +7,6 @@
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/parts/Walls.h"
 #include "simulation/physics/AreaQueries.h"
 #include "simulation/physics/Links.h"
@@ -18,6 +17,7 @@
 #include "simulation/physics/PartPoke.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/PartTypes.h"
 #include "sound/GKSoundDevice.h"
 

@@ -12,7 +12,6 @@
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/DefaultHandlers.h"
 #include "simulation/parts/PartRoutines.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/AreaQueries.h"
 #include "simulation/physics/Motion.h"
 #include "simulation/physics/PartBounds.h"
@@ -20,6 +19,7 @@
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 

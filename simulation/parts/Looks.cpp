@@ -3,10 +3,10 @@
 #include "simulation/draw/Attachments.h"
 #include "simulation/parts/DefaultHandlers.h"
 #include "simulation/parts/PartRoutines.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartTypeIds.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 

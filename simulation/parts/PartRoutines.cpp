@@ -3,13 +3,13 @@
 #include <climits>
 
 #include "simulation/draw/Attachments.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypeIds.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "sound/GKSoundDevice.h"

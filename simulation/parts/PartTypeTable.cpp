@@ -1,6 +1,9 @@
 #include "simulation/parts/PartTypeTable.h"
 
+#include "simulation/parts/DefaultHandlers.h"
+#include "simulation/parts/PartFamilies.h"
 #include "simulation/world/Part.h"
+#include "simulation/world/PartTypes.h"
 
 namespace {
 
@@ -146,4 +149,37 @@ const PartTypeStatic* StaticPartTypeRow(int32_t type) {
     for (const PartTypeStatic& row : kRows)
         if (row.type == type) return &row;
     return nullptr;
+}
+
+namespace {
+
+PartTypeRecord DefaultRecord() {
+    PartTypeRecord r;
+    r.Collide = DefaultCollide;
+    r.Tick = DefaultTick;
+    r.RefreshShape = DefaultRefreshShape;
+    r.Flip = DefaultFlip;
+    r.Resized = DefaultResized;
+    r.Pulled = DefaultPulled;
+    r.Draw = DefaultDraw;
+    r.layer[0] = 7;
+    r.layer[1] = kNoLayer;
+    return r;
+}
+
+}  // namespace
+
+PartTypeRecord StaticPartType(int32_t type) {
+    PartTypeRecord r = DefaultRecord();
+    if (const PartTypeStatic* row = StaticPartTypeRow(type)) {
+        r.initRunFlags = row->run;
+        r.initShapeFlags = row->shape;
+        r.initPlayFlags = row->play;
+        r.layer[0] = row->layer0;
+        r.layer[1] = row->layer1;
+        r.defaultW = row->defaultW;
+        r.defaultH = row->defaultH;
+    }
+    if (const PartTypeHandlers* handlers = PartTypeHandlersOf(type)) ApplyPartTypeHandlers(*handlers, r);
+    return r;
 }

@@ -9,11 +9,11 @@
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 

@@ -5,7 +5,6 @@
 
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/PartRoutines.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/parts/Triggers.h"
 #include "simulation/physics/AreaQueries.h"
 #include "simulation/physics/Links.h"
@@ -16,6 +15,7 @@
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 

@@ -8,7 +8,6 @@
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/parts/RopeWheels.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Motion.h"
@@ -17,6 +16,7 @@
 #include "simulation/physics/PartPoke.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartTypeIds.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 

@@ -7,7 +7,6 @@
 #include "simulation/parts/Gears.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/AreaQueries.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/PartBounds.h"
@@ -15,6 +14,7 @@
 #include "simulation/physics/Ropes.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/PartTypes.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "simulation/parts/PartRoutines.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/parts/Triggers.h"
 #include "simulation/physics/AreaQueries.h"
 #include "simulation/physics/Outline.h"
@@ -13,6 +12,7 @@
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 

@@ -6,15 +6,12 @@
 
 struct SimWorld;
 
-class KogAnim;
-struct EraseRect;
-
 // Walls (1, 46, 48, 56, 60, 82-85, 125), the thick wall (118), the four-length parts (2, 99-102,
 // 126), tiled scenery (121-124 and the ids sharing 121's record) and the colour block (127).
 PartFamily WallFamily();
 
 // A joining wall keeps the corner code of its first end (left or top) in value and of its second
-// end in value2; 0 is no corner.
+// end in value2; 0 is no corner (draw/WallJoins draws and marks them).
 bool IsWallType(const Part* part);
 // Recomputes the part's corners (non-zero when it has one); with no part, every joining wall's.
 int32_t JoinWalls(SimWorld& world, Part* part);
@@ -25,15 +22,6 @@ int32_t ComputeThickWallJoins(SimWorld& world, Part* wall);
 // chainNext.
 Part* FindWallsInRelRect(SimWorld& world, Part* part, uint32_t mask, int32_t x1, int32_t x2, int32_t y1,
                          int32_t y2);
-// Draws the part's corners; after its draw layer.
-void DrawWallJoins(SimWorld& world, Part* part);
-// Erase rectangles over the part's corners, counted down over `count` frames.
-void InvalidateWallJoins(SimWorld& world, Part* part, int32_t count);
-// Non-zero when a corner's rectangle meets the node (a turned node is taken from its other side).
-int32_t WallJoinsMeetRect(SimWorld& world, const Part* part, const EraseRect* node);
-// Draws a frame where the screen is restored this frame: once, clipped to the playfield, when a
-// copy rectangle holds it whole, else once clipped to each copy rectangle it meets.
-void DrawJoinFrame(SimWorld& world, KogAnim* anim, int32_t frame, int32_t x, int32_t y, int32_t orientation);
 
 // Walls keep an outline of their own: the rectangle of their box.
 void WallShape(SimWorld& world, Part* part);

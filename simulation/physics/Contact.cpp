@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "simulation/parts/PartFamilies.h"
 #include "simulation/physics/Motion.h"
 #include "simulation/physics/Outline.h"
+#include "simulation/world/PartTraits.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "sound/GKSoundDevice.h"

@@ -1,13 +1,12 @@
 #include "simulation/physics/FrameStep.h"
 
-#include "simulation/parts/Beams.h"
-#include "simulation/parts/PartFamilies.h"
 #include "simulation/physics/CollisionGrid.h"
 #include "simulation/physics/Motion.h"
 #include "simulation/physics/PushQueue.h"
 #include "simulation/physics/Riders.h"
 #include "simulation/physics/SimChecker.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTraits.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
@@ -78,6 +77,4 @@ void StepParts(SimWorld& world) {
     EndCollisionGrid(world);
     Pass(
         world, kListMoving, [](Part* p) { return !(p->runFlags & kRunContactResolved); }, ResolveContact);
-    Pass(
-        world, kListFixed, [](Part* p) { return IsBeamEmitter(p->type); }, BeamTick);
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "simulation/parts/PartFamilies.h"
 #include "simulation/physics/Collision.h"
 #include "simulation/physics/CollisionGrid.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/Ropes.h"
+#include "simulation/world/PartTraits.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 

@@ -5,12 +5,12 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "simulation/parts/StrollerBoxes.h"
 #include "simulation/physics/CollisionGrid.h"
 #include "simulation/world/FixMath.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
+#include "simulation/world/StrollerBoxes.h"
 
 namespace {
 

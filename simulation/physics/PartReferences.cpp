@@ -5,9 +5,9 @@
 
 #include "core/GKFormat.h"
 #include "simulation/parts/Explosives.h"
-#include "simulation/parts/PartFamilies.h"
 #include "simulation/parts/RopePulled.h"
 #include "simulation/physics/Links.h"
+#include "simulation/world/PartTraits.h"
 #include "simulation/world/PartTypeIds.h"
 
 namespace {

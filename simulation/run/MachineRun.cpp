@@ -4,6 +4,7 @@
 #include "simulation/draw/Attachments.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/PartDraw.h"
+#include "simulation/parts/Beams.h"
 #include "simulation/parts/Walls.h"
 #include "simulation/physics/FrameStep.h"
 #include "simulation/physics/MachineReset.h"
@@ -45,6 +46,7 @@ void ResetRunCounters(SimWorld& world) {
 
 void SimulateFrame(SimWorld& world) {
     StepParts(world);
+    BeamPass(world);
     MarkMovedParts(world);
 }
 

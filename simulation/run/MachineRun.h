@@ -32,8 +32,9 @@ constexpr int32_t kSettleFrames = 60;  // a solved machine runs on this long
 void ResetRunCounters(SimWorld& world);
 
 // One frame of a running machine: the parts' step (StepParts: the tick passes in their fixed order,
-// gravity, motion, carriers, contacts), then the redraw marks of what moved, with the belts and ropes
-// that follow it. The snapshot of the previous positions is the caller's, after the frame.
+// gravity, motion, carriers, contacts), then the light beams' pass, then the redraw marks of what
+// moved, with the belts and ropes that follow it. The snapshot of the previous positions is the caller's,
+// after the frame.
 void SimulateFrame(SimWorld& world);
 // Loop sounds no frame asked for stop; `tick` (when given) runs next; then SimulateFrame and, with
 // a playfield buffer, the erase passes. Rectangles falling due over more than `wholeFrameArea`

@@ -85,7 +85,6 @@ struct OutlineTable {
 struct Part;
 struct RopeLink;
 struct BeltLink;
-struct LightPointBlock;
 
 // The programmable ball's own physical properties.
 struct PartPropertyBlock {
@@ -93,6 +92,16 @@ struct PartPropertyBlock {
     int32_t elasticity = 0;
     int32_t friction = 0;
     int32_t gravityStep = 0;
+};
+
+// The most segments of a light beam's path; a path of the most segments has one point more.
+constexpr int32_t kBeamSegments = 16;
+constexpr int32_t kBeamPoints = kBeamSegments + 1;
+
+// A light emitter's laid-out path: point 0 is where the beam leaves it, segment k runs from point
+// k to point k + 1.
+struct LightPointBlock {
+    IntPoint points[kBeamPoints] = {};
 };
 
 // A neighbour slot: a part (pulley chain, meshed gear) or, in the first slot of types 87 and

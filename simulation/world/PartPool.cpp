@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "simulation/parts/Beams.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/PartLists.h"

@@ -21,5 +21,6 @@ void ResizedAsLoaded(SimWorld& world, Part* part);
 // Is the type one of these ids?
 bool IsTypeOneOf(int32_t type, std::initializer_list<int32_t> types);
 
-// The static record of an id that has its own: handlers, layers, initial flags, default size.
+// The static record of an id that has its own: handlers, layers, initial flags, default size. Made
+// with the table of static rows and the families' handlers (parts/PartTypeTable.cpp).
 PartTypeRecord StaticPartType(int32_t type);

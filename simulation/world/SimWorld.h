@@ -5,11 +5,11 @@
 
 #include "core/GKArray.h"
 #include "core/GKRandom.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/CollisionGrid.h"
 #include "simulation/world/DrawState.h"
 #include "simulation/world/GoalTable.h"
 #include "simulation/world/Part.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/SimContext.h"
 
 struct SimWorld;

@@ -4,11 +4,11 @@
 
 #include "core/GKRandom.h"
 #include "simulation/parts/Balls.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/Motion.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 

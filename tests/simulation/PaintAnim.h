@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "graphics/GKAnimWriter.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/world/KogAnim.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/support/TestEnv.h"
 

@@ -4,7 +4,6 @@
 #include "graphics/GKAnimWriter.h"
 #include "platform/Files.h"
 #include "simulation/parts/PartTypeNeeds.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/Environment.h"
 #include "simulation/world/FixMath.h"
@@ -12,6 +11,7 @@
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypeLoad.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/support/TestEnv.h"
 

@@ -14,7 +14,6 @@
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/Pipes.h"
 #include "simulation/parts/Seesaw.h"
-#include "simulation/parts/StrollerBoxes.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/run/MachineRun.h"
 #include "simulation/world/KogAnim.h"
@@ -23,6 +22,7 @@
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
+#include "simulation/world/StrollerBoxes.h"
 #include "tests/simulation/SimTestFixture.h"
 #include "tests/support/RecordingSoundDevice.h"
 

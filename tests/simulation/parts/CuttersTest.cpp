@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/PartBounds.h"
@@ -14,6 +13,7 @@
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypeIds.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/PartTypes.h"
 #include "tests/simulation/SimTestFixture.h"
 

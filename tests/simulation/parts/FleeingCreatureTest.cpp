@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/AreaQueries.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/PartPoke.h"
@@ -12,6 +11,7 @@
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypeIds.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/simulation/SimTestFixture.h"

@@ -21,12 +21,12 @@
 
 #include "simulation/parts/BeltWheels.h"
 #include "simulation/parts/PartRoutines.h"
-#include "simulation/parts/PartTypeState.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/PartPoke.h"
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypeIds.h"
+#include "simulation/world/PartTypeState.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/graphics/GKTextTestFonts.h"

@@ -1,4 +1,4 @@
-#include "simulation/parts/PartTypeState.h"
+#include "simulation/world/PartTypeState.h"
 
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/Part.h"
