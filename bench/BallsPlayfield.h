@@ -58,8 +58,7 @@ struct BallsPlayfield {
         screen.ClearDirty();
         screen.SetFlags(GKDrawDirty);
         Sim().draw.playfield.Set(&screen, kBallsField);
-        Sim().context.scrollX = -kBallsField.x;
-        Sim().context.scrollY = -kBallsField.y;
+        Sim().context.SetScrollOrigin(-kBallsField.x, -kBallsField.y);
         GKBuffer::SelectBuffer(&screen);
         return true;
     }

@@ -25,7 +25,7 @@ public:
         for (Part* p : Parts(Sim(), kListMoving)) held = p;
         if (!held) return false;
         ReturnPartToBin(Sim(), held);
-        Sim().context.selectedPart = held;
+        Sim().context.SelectPart(held);
         Sim().editAction = kEditActionCarry;
         ClearEraseList(Sim());
         DrawPlayfieldWhole(Sim());
@@ -46,7 +46,7 @@ public:
         p->y = 120 + (f * kStep / 480) % 8 * 24;
         UpdateBounds(Sim(), p);
         MarkPartMoved(Sim(), p);
-        Sim().context.heldPartPlacement = 1;
+        Sim().context.SetHeldPartPlacement(1);
         RedrawPlayfield(Sim());
         screen.FlushDirty(true);
     }

@@ -145,7 +145,7 @@ void EachPuzzleRun(benchmark::State& state) {
             const std::string file = name;
             OpenLevel(file.c_str(), kModeReload);
             SetGameMode(kModeBuilder);
-            Sim().context.runFrameLimit = 1350;
+            Sim().context.SetRunFrameLimit(1350);
             // The run loop waits on the clock between frames: scripted input keeps it going.
             if (!platform::test::LoadInputScript("wait 1000000\nmove 1 1\n"))
                 return state.SkipWithError("the input script was refused");

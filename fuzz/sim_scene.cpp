@@ -91,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     AllocPartPool(Sim(), 175);
     AllocPushQueue(Sim(), kPushQueueNodes);
     Bytes in(data, size);
-    Sim().context.levelHeader.air = in.Next() & 127;
-    Sim().context.levelHeader.gravity = in.Next() * 2;
+    const int32_t air = in.Next() & 127;
+    const int32_t gravity = in.Next() * 2;
+    Sim().context.SetLevelPhysics(air, gravity);
     Type(kBox, 10, 10, {{0, 0}, {9, 0}, {9, 9}, {0, 9}}, false, in);
     Type(kBall, 12, 12, {{4, 0}, {8, 0}, {11, 4}, {11, 8}, {8, 11}, {4, 11}, {0, 8}, {0, 4}}, false, in);
     Type(kRamp, 48, 24, {{47, 0}, {47, 23}, {0, 23}}, true, in);

@@ -153,7 +153,7 @@ void TakeOrderSnapshot() {
 // Runs the machine from its start state for at most the check's frame count; true when it solved.
 bool RunSolves() {
     SimWorld& w = Sim();
-    w.context.runFrameLimit = kRunFrames;
+    w.context.SetRunFrameLimit(kRunFrames);
     RunUntilStopped();
     ResetRun();
     const bool solved = w.runState == kRunStateSolved;
@@ -387,7 +387,7 @@ void MoveParts() {
     }
     s.countdown = -1;
     s.cursor = nullptr;
-    w.context.selectedPart = nullptr;
+    w.context.ClearSelection();
     for (; s.pass <= 3; ++s.pass) {
         if (Part* p = NextQualifying(s.pass)) {
             TakePart(p);

@@ -36,18 +36,18 @@ constexpr uint32_t kDuplicateShapeMask = 0xAFBD;
 // The goal row of a part leaves the table (RemoveGoal: in the builder modes only).
 void DropGoalRow(Part* part) {
     Part* selected = Sim().context.selectedPart;
-    Sim().context.selectedPart = part;
+    Sim().context.SelectPart(part);
     RemoveGoal(Sim());
-    Sim().context.selectedPart = selected;
+    Sim().context.SelectPart(selected);
 }
 
 // Into the parts bin, then lets go of what was joined to it.
 void ToBin(Part* part) {
     Part* selected = Sim().context.selectedPart;
     ReturnPartToBin(Sim(), part);
-    Sim().context.selectedPart = part;
+    Sim().context.SelectPart(part);
     DetachHeldPart(Sim());
-    Sim().context.selectedPart = selected == part && !(part->runFlags & kRunInBin) ? nullptr : selected;
+    Sim().context.SelectPart(selected == part && !(part->runFlags & kRunInBin) ? nullptr : selected);
 }
 
 void Resized(Part* part) {
@@ -280,7 +280,7 @@ void ResizeByHandle() {
     }
     if (!(GKInputState.left & GKButtonDown)) {
         w.editAction = 0;
-        w.context.selectedPart = nullptr;
+        w.context.ClearSelection();
     }
 }
 
@@ -294,7 +294,7 @@ bool DuplicatePart() {
     Editor().grabOffsetX = source->boxW / 2;
     Editor().grabOffsetY = source->boxH / 2;
     CopyLook(copy, source);
-    w.context.selectedPart = copy;
+    w.context.SelectPart(copy);
     w.editAction = kEditActionCarry;
     ReturnPartToBin(w, copy);
     PartsBinRebuildStep(0);

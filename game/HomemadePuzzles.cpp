@@ -85,14 +85,14 @@ bool IsPlainFileName(const std::string& name) {
 
 int32_t SaveFanglerWriteFile(const char* name) {
     const std::string path = HomemadePath(name ? std::string(name) : state.defaultName);
-    char* puzzleName = Sim().context.levelHeader.name;
-    char kept[sizeof Sim().context.levelHeader.name];
-    std::memcpy(kept, puzzleName, sizeof kept);
+    const LevelHeader kept = Sim().context.levelHeader;
     if (auto* field = dynamic_cast<GKIEditButton*>(GKFindButton(kNameField))) {
-        std::snprintf(puzzleName, kNameLimit + 1, "%s", field->GetText() ? field->GetText() : "");
+        LevelHeader named = kept;
+        std::snprintf(named.name, kNameLimit + 1, "%s", field->GetText() ? field->GetText() : "");
+        Sim().context.SetLevelHeader(named);
     }
     if (SaveLevel(path.c_str()) != 1) {
-        std::memcpy(puzzleName, kept, sizeof kept);
+        Sim().context.SetLevelHeader(kept);
         SaveErrorMessage(2);
         return 0;
     }

@@ -39,10 +39,8 @@ Part* WheelAtCursor(Part* held) {
 }
 
 void ShowDragLine(IntPoint from, bool canJoin) {
-    SimContext& c = Sim().context;
-    c.dragLineFrom = from;
-    c.dragLineTo = CursorInPlayfield(Sim());
-    c.dragLineColour = canJoin ? kDragLineCanJoin : kDragLineCannotJoin;
+    Sim().context.SetDragLine(canJoin ? kDragLineCanJoin : kDragLineCannotJoin, from,
+                              CursorInPlayfield(Sim()));
 }
 
 void Placed(Part* linkPart) {
@@ -50,7 +48,7 @@ void Placed(Part* linkPart) {
     NotePlacedPart(linkPart);
     MovePartToList(w, linkPart);
     w.editAction = 0;
-    w.context.selectedPart = nullptr;
+    w.context.ClearSelection();
 }
 
 // The part under the mouse that the rope may go to next, with the anchor it would take.

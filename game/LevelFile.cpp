@@ -169,7 +169,7 @@ void SetPartLink(PartLink& slot, Part* part) {
 }
 
 void ApplyHeader(const LevelFileData& d) {
-    LevelHeader& h = Sim().context.levelHeader;
+    LevelHeader h = Sim().context.levelHeader;
     int32_t v = d.version;
     if (v >= 0x113) {
         h.flagByte = d.flagByte;
@@ -179,10 +179,11 @@ void ApplyHeader(const LevelFileData& d) {
     std::memcpy(h.text, d.text, sizeof h.text);
     h.air = d.air;
     h.gravity = d.gravity;
-    ComputeTypeGravity(Sim());
     h.width = v <= 0x113 ? kOldPlayfieldW : d.width;
     h.height = v <= 0x113 ? kOldPlayfieldH : d.height;
     h.musicTrack = d.musicTrack < kFirstMusicTrack ? kDefaultMusicTrack : d.musicTrack;
+    Sim().context.SetLevelHeader(h);
+    ComputeTypeGravity(Sim());
 }
 
 void GiveBackLoadTable() {

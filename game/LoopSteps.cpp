@@ -93,8 +93,7 @@ void SnapshotPartsStep() { SnapshotParts(Sim()); }
 void PuzzleEnterStep() {
     SimWorld& w = Sim();
     const GKRect& field = w.draw.playfield.Rect();
-    w.context.scrollX = -field.x;
-    w.context.scrollY = -field.y;
+    w.context.SetScrollOrigin(-field.x, -field.y);
     Level().hints.Reposition();
     InvalidateView(w, 1);
 }

@@ -37,7 +37,7 @@ bool OnPlayfield(const Part* part) {
 
 void TakeToBin(Part* part) {
     SimWorld& w = Sim();
-    w.context.selectedPart = part;
+    w.context.SelectPart(part);
     w.runState = kRunStateStopped;
     w.editAction = kEditToBin;
     RemovePartToBin();
@@ -80,14 +80,13 @@ void ResetToBinForm(Part* part) {
 }
 
 void ApplyHeaderAfterLoad(const char* path, int32_t mode) {
-    LevelHeader& h = Sim().context.levelHeader;
     const LevelHeader& saved = Level().savedHeader;
     if (path)
-        MusicPlayTrackStep(h.musicTrack);
+        MusicPlayTrackStep(Sim().context.levelHeader.musicTrack);
     else if (mode == kModeReload)
-        h.musicTrack = saved.musicTrack;
+        Sim().context.SetLevelMusic(saved.musicTrack);
     else
-        h = saved;
+        Sim().context.SetLevelHeader(saved);
 }
 
 bool IsPlayersSolvedLevel(const char* path) {
@@ -100,20 +99,19 @@ bool IsPlayersSolvedLevel(const char* path) {
 
 }  // namespace
 
-void SetGameMode(int32_t mode) { Sim().context.gameMode = mode; }
+void SetGameMode(int32_t mode) { Sim().context.SetGameMode(mode); }
 
 void ResetPlayfield() {
     SimWorld& w = Sim();
     const GKRect& area = w.draw.playfield.Rect();
-    w.context.scrollX = -area.x;
-    w.context.scrollY = -area.y;
+    w.context.SetScrollOrigin(-area.x, -area.y);
     ClearGoals(w);
     FreeAllParts(w);
     Level().hints.Clear();
     PuzzleModified = false;
     w.fixedList.next = w.movingList.next = w.binList.next = nullptr;
     ResetEnvironment(w);
-    LevelHeader& h = w.context.levelHeader;
+    LevelHeader h = w.context.levelHeader;
     std::memset(h.name, 0, sizeof h.name);
     std::memset(h.text, 0, sizeof h.text);
     h.name[1] = h.text[1] = static_cast<char>(kNeverSet);
@@ -121,13 +119,14 @@ void ResetPlayfield() {
     h.background = 106;
     h.width = 568;
     h.height = 378;
+    w.context.SetLevelHeader(h);
     w.runState = kRunStateStopped;
 }
 
 void PreparePuzzleParts() {
     SimWorld& w = Sim();
     if (Level().levelFileMagic != kLevelFileMagic) {
-        w.context.selectedPart = nullptr;
+        w.context.ClearSelection();
         return;
     }
     FreeBinParts(w);
@@ -156,7 +155,7 @@ void PreparePuzzleParts() {
     }
     w.editAction = editAction;
     w.runState = runState;
-    w.context.selectedPart = nullptr;
+    w.context.ClearSelection();
 }
 
 void PrepareBuilderParts() {

@@ -61,8 +61,8 @@ bool GrabbedByFrame(int32_t type) {
 }
 
 void SetOptionBit(uint32_t bit, bool on) {
-    uint32_t& options = Sim().context.gameOptions;
-    options = on ? (options | bit) : (options & ~bit);
+    const uint32_t options = Sim().context.gameOptions;
+    Sim().context.SetGameOptions(on ? (options | bit) : (options & ~bit));
 }
 
 void Redraw(uint32_t id) {
@@ -282,7 +282,7 @@ bool PartsBin::TakePart(const PartsBinItem& item) {
         for (Part* p = BinPartList(w).next; p && !part; p = p->next)
             if (p->type == item.type) part = p;
     }
-    w.context.selectedPart = part;
+    w.context.SelectPart(part);
     NoteTakenPart(part);
     if (!part) return false;
     EditorState& e = Editor();

@@ -44,7 +44,7 @@ struct SaveState {
 SaveState state;
 
 // The options go to the simulation, which draws and animates by them.
-void SetGameOptions(uint16_t options) { Sim().context.gameOptions = options; }
+void SetGameOptions(uint16_t options) { Sim().context.SetGameOptions(options); }
 
 bool CurrentIsBuffer() { return CurrentSaveName == state.saveName.c_str(); }
 bool IsShared(const char* name) { return name && GKStringCompareNoCase(name, kSharedSaveName) == 0; }

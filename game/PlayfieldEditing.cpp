@@ -132,7 +132,7 @@ void RunEditAction(Part* part, bool clicked) {
             CarryHeldPart();
             return;
         case kEditRelease:
-            if (clicked) w.context.selectedPart = nullptr;
+            if (clicked) w.context.ClearSelection();
             return;
         case kEditLock:
             hovered = (part->playFlags & kPlayLocked) ? 6 : 5;
@@ -231,9 +231,9 @@ bool TakePartnerIntoHand(Part* part) {
     partner->y = partner->startY = part->y;
     UpdateBounds(Sim(), partner);
     SimWorld& w = Sim();
-    w.context.selectedPart = partner;
+    w.context.SelectPart(partner);
     w.editAction = kEditActionCarry;
-    w.context.heldPartPlacement = 1;
+    w.context.SetHeldPartPlacement(1);
     return true;
 }
 
@@ -267,14 +267,14 @@ void UpdateEditing() {
         carrying = true;
     if (!carrying) {
         Part* part = PickPartAtCursor(w, w.context.selectedPart);
-        w.context.selectedPart = part;
+        w.context.SelectPart(part);
         if (!part || (part->runFlags & kRunPlacedByPuzzle)) {
-            w.context.selectedPart = nullptr;
+            w.context.ClearSelection();
             w.editAction = 0;
             return;
         }
         if (!CanTouchPartThisTurn()) {
-            w.context.selectedPart = nullptr;
+            w.context.ClearSelection();
             if (LeftPressed()) {
                 PlayEditSound(kSoundRefused);
                 ShowEditMessage(3, 0);
@@ -286,7 +286,7 @@ void UpdateEditing() {
     }
     Part* part = w.context.selectedPart;
     if (!part) return;
-    if (w.editAction != kEditActionCarry) w.context.heldPartPlacement = 0;
+    if (w.editAction != kEditActionCarry) w.context.SetHeldPartPlacement(0);
     if (!carrying) w.editAction = HitTestEditHandles(w, part);
     if (w.editAction == kEditActionCarry) SetLinkCursor(part);
     if (LeftPressed() && w.editAction != kEditRelease) {
@@ -380,7 +380,7 @@ void DropPart() {
     if (part->playFlags & kPlayHost) DetachFromHost(w, part);
     const bool clicked = LeftPressed();
     if (PartsOverlap(w, part)) {
-        w.context.heldPartPlacement = 2;
+        w.context.SetHeldPartPlacement(2);
     } else if (clicked) {
         PlayEditSound(kSoundPickDrop);
         InvalidateAttachments(w, part, 3);
@@ -398,7 +398,7 @@ void DropPart() {
         PartsBinRebuildStep(0);
         GKHotspotDrawAll(kRedrawAllHotspots, 0);
     } else {
-        w.context.heldPartPlacement = 1;
+        w.context.SetHeldPartPlacement(1);
     }
     if (!clicked) {
         MarkPartMoved(w, part);
@@ -410,8 +410,8 @@ void UpdatePuzzleEditing() {
     SimWorld& w = Sim();
     EditorState& e = Editor();
     Part* before = w.context.selectedPart;
-    w.context.heldPartPlacement = -1;
-    w.context.dragLineColour = -1;
+    w.context.SetHeldPartPlacement(-1);
+    w.context.HideDragLine();
     if (!Carrying(w.editAction)) PartsBinHotKeysStep();
     const bool editingHint = HintMarkerEditingStep();
     if (CursorOverPlayfield(w)) {
@@ -426,7 +426,7 @@ void UpdatePuzzleEditing() {
             InvalidatePart(w, part, 3);
             InvalidateAttachments(w, part, 3);
             e.leftPlayfield = true;
-            if (!Carrying(w.editAction)) w.context.selectedPart = nullptr;
+            if (!Carrying(w.editAction)) w.context.ClearSelection();
         }
     }
     Part* part = w.context.selectedPart;

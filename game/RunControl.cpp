@@ -99,7 +99,7 @@ void PrepareRun() {
     ResetMachine(w);
     JoinWalls(w, nullptr);
     SetPlayfieldCursor(w, 0);
-    w.context.selectedPart = nullptr;
+    w.context.ClearSelection();
     ResetRunCounters(w);
 }
 

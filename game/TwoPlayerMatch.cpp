@@ -82,9 +82,7 @@ void ReplayWhileAsked(int32_t (*ask)()) {
 TwoPlayerMatchState& TwoPlayerMatch() { return match; }
 void ResetTwoPlayerMatch() { match = TwoPlayerMatchState{}; }
 
-void SetPlayerColour() {
-    Sim().context.levelHeader.background = kPlayerColour[T().currentPlayer == 1 ? 1 : 0];
-}
+void SetPlayerColour() { Sim().context.SetLevelBackground(kPlayerColour[T().currentPlayer == 1 ? 1 : 0]); }
 
 void TwoPlayerTurnTimer() {
     if (GameMode() != kModeTwoPlayer) return;

@@ -74,5 +74,5 @@ void ExpireHeldPart() {
         GKInputState.left = GKButtonPressed;
         ResizeByHandle();
     }
-    w.context.selectedPart = nullptr;
+    w.context.ClearSelection();
 }

@@ -37,6 +37,25 @@ bareids=$(git ls-files 'simulation/*' 'game/*' 'tools/*' 'fuzz/*' 'bench/*' 'app
   grep -E '\.(cpp|h)$' | grep -v '^simulation/parts/' |
   xargs -r grep -n -H -E 'type *[!=]= *[0-9]|IsTypeOneOf\([^)]*\{ *[0-9]' 2>/dev/null)
 if [ -n "$bareids" ]; then echo "lint: a part type spelled by its number outside simulation/parts/:"; echo "$bareids"; fail=1; fi
+# Each field of the simulation's context has one writer beside it (simulation/world/SimContext.h);
+# the run counters are the machine run's (simulation/run/MachineRun.cpp), and the watcher's test
+# sets the frame count its step sees. Any other assignment, compound assignment or increment of a
+# field, and any non-const reference or pointer to the context or one of its fields, is refused. The
+# fields are matched by name as text. A header filled by hand and handed to a setter is fine.
+ctxfields='gameMode|gameOptions|selectedPart|scrollX|scrollY|runFrameLimit|heldPartPlacement|dragLineColour|dragLineFrom|dragLineTo|levelHeader'
+ctxwrite='(=[^=]|[-+*/%|&^]=|<<=|>>=|\+\+|--)'
+ctxwrites=$(git ls-files '*.cpp' '*.h' | grep -v -x 'simulation/world/SimContext\.h' | xargs -r perl -ne '
+  my $s = $_; $s =~ s{//.*}{};
+  my $f = "'"$ctxfields"'"; my $w = q{'"$ctxwrite"'};
+  my $others = $ARGV !~ m{^(simulation/run/MachineRun\.cpp|tests/simulation/parts/HostPartsTest\.cpp)$};
+  $f .= "|runFrameCount|solvedSettleCount" if $others;
+  my $field = qr/context\s*(?:\.|->)\s*(?:$f)\b(?:\s*\.\s*\w+|\s*\[[^\]]*\])*/;
+  print "$ARGV:$.: " . ($_ =~ s/^\s+//r) if $s =~ /$field\s*$w/ || $s =~ /(?:\+\+|--)\s*[\w().>-]*?$field/ ||
+      $s =~ /(?<!const )\bSimContext\s*[&*]\s*\w+\s*=/ && $s =~ /\bcontext\b/ ||
+      $s =~ /(?<!const )\b(?:[\w:]+\s*&\s*\w+\s*=\s*|[\w:]+\s*\*\s*\w+\s*=\s*&\s*|char\s*\*\s*\w+\s*=\s*)[\w().>-]*?$field\s*;/ ||
+      $s =~ /\b(?:memcpy|memset|memmove|strcpy|strncpy|strcat|snprintf|sprintf)\s*\(\s*[^,]*$field/;
+  close ARGV if eof')
+if [ -n "$ctxwrites" ]; then echo "lint: a context field written outside its setter:"; echo "$ctxwrites"; fail=1; fi
 win=$(git ls-files '*.cpp' '*.h' | xargs -r grep -n -w -E 'HWND|HDC|LPARAM|WPARAM|LRESULT|HINSTANCE|DWORD|LPSTR|windows\.h' 2>/dev/null)
 if [ -n "$win" ]; then echo "lint: Windows type names:"; echo "$win"; fail=1; fi
 # Names (README "Code style"): constants are kTitleCase, except the names the Parts give (the

@@ -46,13 +46,12 @@ void ResetEnvironmentDialog() { state = EnvironmentStateRecord{}; }
 void EnvironmentShow() {
     MountScreenVolume("Environment.gkv");
     RunModalDialog("Environment.gki", EnvironmentProcessLogic, EnvironmentInit, nullptr);
-    LevelHeader& h = Sim().context.levelHeader;
+    const LevelHeader& h = Sim().context.levelHeader;
     const GKColor background = GetPartColourEntry(state.background);
     if (state.gravity != h.gravity || state.air != h.air || background != h.background) PuzzleModified = true;
-    h.gravity = state.gravity;
-    h.air = state.air;
+    Sim().context.SetLevelPhysics(state.air, state.gravity);
     ComputeTypeGravity(Sim());
-    h.background = background;
+    Sim().context.SetLevelBackground(background);
 }
 
 void EnvironmentInit(ProgInterface*, const char*) {

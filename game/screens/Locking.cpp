@@ -32,13 +32,13 @@ void LockingInit(ProgInterface*, const char*) {
 // Each part changed is shown selected, then changed, a frame of the puzzle loop apiece.
 void ShowOneByOne(bool lock) {
     SimWorld& w = Sim();
-    w.context.heldPartPlacement = 0;
+    w.context.SetHeldPartPlacement(0);
     for (uint32_t list : {kListMoving, kListFixed})
         for (Part* p : Parts(w, list)) {
             const bool locked = p->playFlags & kPlayLocked;
             if (lock ? (locked || (p->playFlags & kPlayScenery)) : !locked) continue;
             PuzzleModified = true;
-            w.context.selectedPart = p;
+            w.context.SelectPart(p);
             for (int step = 0; step < 2; ++step) {
                 if (step == 1) p->playFlags ^= kPlayLocked;
                 RedrawPlayfield(w);
@@ -46,8 +46,8 @@ void ShowOneByOne(bool lock) {
                 GKPumpMessages(kLockPace, false);
             }
         }
-    w.context.selectedPart = nullptr;
-    w.context.heldPartPlacement = -1;
+    w.context.ClearSelection();
+    w.context.SetHeldPartPlacement(-1);
     InvalidateView(w, 1);
 }
 

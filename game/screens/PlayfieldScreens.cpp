@@ -95,16 +95,17 @@ void PressTabOf(int32_t category) {
         if (CategoryOfTab(i) == category) GKSetButtonState(kPfFirstTab + uint32_t(i), 1);
 }
 
-// The text and the name fields copy into the level's header while they are edited.
-void EditField(uint32_t id, bool& editing, char* value, uint32_t limit, int section, int item) {
+// The text and the name fields copy into the level's header (through store, which cuts them to
+// their size) while they are edited.
+void EditField(uint32_t id, bool& editing, const char* value, void (SimContext::*store)(const char*),
+               uint32_t limit, int section, int item) {
     auto* field = dynamic_cast<GKIEditButton*>(GKFindButton(id));
     if (!field) return;
     if (!editing) {
         field->SetText(value, int32_t(limit));
         editing = true;
     }
-    std::strncpy(value, field->GetText() ? field->GetText() : "", limit);
-    value[limit] = 0;
+    (Sim().context.*store)(field->GetText() ? field->GetText() : "");
     const bool focused = GKCapturedHotspot == field || GKGetFocus() == id;
     if (focused) return;
     if (!value[0]) field->SetText(GameText::Get(section, item) ? GameText::Get(section, item) : "", -1);
@@ -162,7 +163,9 @@ void Reset() {
     ResetPlayfield();
     PartsBin::Instance().Rebuild(1);
     GKHotspotDrawAll(kRedrawAllHotspots, 0);
-    Sim().context.levelHeader.name[0] = 0;
+    LevelHeader unnamed = Sim().context.levelHeader;
+    unnamed.name[0] = 0;
+    Sim().context.SetLevelHeader(unnamed);
     Player.SetCategory(kHomeMadeCategory);
     RefreshPlayfieldCaption();
     InvalidateView(Sim(), 1);
@@ -298,10 +301,12 @@ uint32_t PlayfieldProcessLogic(uint32_t id, uint32_t flags) {
             TitleCardStep();
             break;
         case kPfText:
-            EditField(kPfText, state.editingText, Sim().context.levelHeader.text, kFieldTextLimit, 4, 21);
+            EditField(kPfText, state.editingText, Sim().context.levelHeader.text, &SimContext::SetLevelText,
+                      kFieldTextLimit, 4, 21);
             break;
         case kPfName:
-            EditField(kPfName, state.editingName, Sim().context.levelHeader.name, kFieldNameLimit, 4, 20);
+            EditField(kPfName, state.editingName, Sim().context.levelHeader.name, &SimContext::SetLevelName,
+                      kFieldNameLimit, 4, 20);
             break;
         case kPfSmallBinBar:
         case kPfLargeBinBar:

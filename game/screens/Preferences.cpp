@@ -191,7 +191,7 @@ void StoreEdited() {
     Player.SetSoundOn(e.soundOn);
     Player.SetSoundVolume(e.soundVolume);
     Player.SetMusicDevice(uint32_t(e.musicDevice));
-    Sim().context.levelHeader.musicTrack = e.musicTrack;
+    Sim().context.SetLevelMusic(e.musicTrack);
     Player.ChangeOptions(
         PreferencesOptionWord(Player.GetOptions(), e.tooltips, !e.option10Clear, e.option02));
     if (e.fullScreen != MainWindow::AppFullScreen()) MainWindow::SwitchDisplayMode(e.fullScreen ? 1 : 0);

@@ -152,9 +152,9 @@ uint32_t HelpCursorHitTest(GKHotspot* hotspot, uint32_t message) {
         GKGetMousePos(playfield->buffer, &x, &y);
         if (Inside(playfield->Bounds(), x, y)) {
             const int32_t mode = GameMode();
-            Sim().context.gameMode = kModeHelpPick;
+            Sim().context.SetGameMode(kModeHelpPick);
             Part* part = PickPartAtCursor(Sim(), nullptr);
-            Sim().context.gameMode = mode;
+            Sim().context.SetGameMode(mode);
             if (!part) {
                 GKSetCursorShape(kCursorNothing, kCursorRequest);
                 return 0;
@@ -162,9 +162,9 @@ uint32_t HelpCursorHitTest(GKHotspot* hotspot, uint32_t message) {
             GKSetCursorShape(kCursorSomething, kCursorRequest);
             if (pressed) {
                 Part* selected = Sim().context.selectedPart;
-                Sim().context.selectedPart = part;
+                Sim().context.SelectPart(part);
                 PartInfoStep(part);
-                Sim().context.selectedPart = selected;
+                Sim().context.SelectPart(selected);
                 GKCapturedHotspot = hotspot;
             }
             return 0;

@@ -305,7 +305,7 @@ void SolutionDialogRun() {
     state.part = part;
     state.startFrame = part->frame;
     state.anim = PartAnim(w, part->type);
-    w.context.selectedPart = nullptr;
+    w.context.ClearSelection();
     if (!state.mounted) {
         MountScreenVolume("SolutionDialog.gkv");
         state.mounted = true;

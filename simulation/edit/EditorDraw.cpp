@@ -164,5 +164,5 @@ void RedrawPlayfield(SimWorld& world) {
     }
     area.PopClip();
     ClearScreenCopyList(world);
-    world.context.selectedPart = selected;
+    world.context.SelectPart(selected);
 }

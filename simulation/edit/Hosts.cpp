@@ -129,7 +129,7 @@ void DiscardPart(SimWorld& world, Part* part) {
     if (!world.context.InBuilderMode() && part->type != kDoubleCharge) return;
     UnlinkPart(world, part);
     FreePart(world, part);
-    if (world.context.selectedPart == part) world.context.selectedPart = nullptr;
+    if (world.context.selectedPart == part) world.context.ClearSelection();
 }
 
 void DetachHeldPart(SimWorld& world) {

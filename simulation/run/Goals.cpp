@@ -121,7 +121,7 @@ int32_t FindGoalRow(SimWorld& world, const Part* part) {
 
 void RemoveGoal(SimWorld& world) {
     GoalTable& t = Goals(world);
-    SimContext& c = world.context;
+    const SimContext& c = world.context;
     if (c.selectedPart) t.editPart = c.selectedPart;
     if (!c.InBuilderMode()) return;
     if (int32_t n = t.editPart ? FindGoalRow(world, t.editPart) : 0) RemoveRow(world, n);

@@ -39,9 +39,8 @@ private:
 }  // namespace
 
 void ResetRunCounters(SimWorld& world) {
-    SimContext& c = world.context;
-    c.runFrameCount = 0;
-    c.solvedSettleCount = 0;
+    world.context.runFrameCount = 0;
+    world.context.solvedSettleCount = 0;
 }
 
 void SimulateFrame(SimWorld& world) {
@@ -77,26 +76,26 @@ void MachineFrameDraw(SimWorld& world, void (*drawInterface)()) {
 }
 
 int32_t MachineFramePresent(SimWorld& world, void (*inputTests)()) {
-    SimContext& c = world.context;
+    uint32_t& frameCount = world.context.runFrameCount;
+    int32_t& settleCount = world.context.solvedSettleCount;
     SnapshotParts(world);
     int32_t answer = IsPuzzleSolved(world);
-    if (answer != kNoGoals && (answer == kSolved || c.solvedSettleCount != 0)) {
-        if (c.solvedSettleCount < kSettleFrames) {
-            ++c.solvedSettleCount;
+    if (answer != kNoGoals && (answer == kSolved || settleCount != 0)) {
+        if (settleCount < kSettleFrames) {
+            ++settleCount;
             world.runState = kRunStateRunning;
         } else {
             world.runState = kRunStateSolved;
         }
     }
     if (inputTests) inputTests();
-    if (++c.runFrameCount > c.runFrameLimit) world.runState = kRunStateStopped;
+    if (++frameCount > world.context.runFrameLimit) world.runState = kRunStateStopped;
     return answer;
 }
 
 void BeginMachineRun(SimWorld& world, const MachineSettings& settings) {
-    world.context.levelHeader.air = settings.air;
-    world.context.levelHeader.gravity = settings.gravity;
-    world.context.gameOptions = settings.gameOptions;
+    world.context.SetLevelPhysics(settings.air, settings.gravity);
+    world.context.SetGameOptions(settings.gameOptions);
     ComputeTypeGravity(world);
     world.random->Reset();
     world.random->Discard(settings.seed);
@@ -127,13 +126,13 @@ MachineRunResult MachineRun(SimWorld& world, const MachineSettings& settings, in
         return result;
     }
     const uint32_t limit = world.context.runFrameLimit;
-    world.context.runFrameLimit = static_cast<uint32_t>(frames - 1);
+    world.context.SetRunFrameLimit(static_cast<uint32_t>(frames - 1));
     while (world.runState == kRunStateRunning) {
         result.answer = StepMachine(world);
         ++result.frames;
         if (result.answer == kSolved && result.solvedFrame < 0) result.solvedFrame = result.frames;
         if (onFrame) onFrame(result.frames, result.answer);
     }
-    world.context.runFrameLimit = limit;
+    world.context.SetRunFrameLimit(limit);
     return result;
 }

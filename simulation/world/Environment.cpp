@@ -39,12 +39,13 @@ void ResetEnvironment(SimWorld& world) {
     FreeBinParts(world);
     if (world.hooks.rebuildPartsBin) world.hooks.rebuildPartsBin(1);
     // The environment only: the level's name, text, music and background are the loader's.
-    LevelHeader& h = world.context.levelHeader;
+    LevelHeader h = world.context.levelHeader;
     const LevelHeader defaults;
     h.air = defaults.air;
     h.gravity = defaults.gravity;
     h.width = defaults.width;
     h.height = defaults.height;
     h.legacy[0] = h.legacy[1] = 0;
+    world.context.SetLevelHeader(h);
     ComputeTypeGravity(world);
 }

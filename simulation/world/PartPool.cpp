@@ -120,7 +120,7 @@ void FreeAllParts(SimWorld& world) {
     FreePartList(world, BinPartList(world));
     FreePartList(world, FixedPartList(world));
     FreePartList(world, MovingPartList(world));
-    world.context.selectedPart = nullptr;
+    world.context.ClearSelection();
 }
 
 void SetDefaultSize(SimWorld& world, Part* part) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 
 #include "simulation/world/FixMath.h"
 
@@ -41,7 +42,9 @@ constexpr uint32_t kOptionScenery = 0x4;
 constexpr uint32_t kOptionNoPartInfo = 0x10;  // parts offer no part-information handle
 
 // Game state the simulation reads and, for the selection, writes: the one home of the game mode
-// and the player's options, which the game reaches through its own names for them.
+// and the player's options, which the game reaches through its own names for them. Each field has
+// one writer below it (scripts/lint.sh refuses any other write); the run counters are written only
+// by the machine run (simulation/run/MachineRun.cpp).
 struct SimContext {
     // The builder modes: the whole machine stays on the playfield for editing (the puzzle
     // builder and the tutorial's builder).
@@ -55,20 +58,63 @@ struct SimContext {
     bool ShowsScenery() const { return gameOptions & kOptionScenery; }
     bool OffersPartInfo() const { return !(gameOptions & kOptionNoPartInfo); }
 
-    int32_t gameMode = kModeStartUp;  // GameMode: written by the game's SetGameMode, or a run's settings
-    uint32_t gameOptions = 0;         // GameOptions: the player record's options, or a run's settings
-    Part* selectedPart = nullptr;     // SelectedPart: the editor's, and the level loader's clearing
-    int32_t scrollX = 0;      // ScrollOrigin: playfield position of the view's top-left; the playfield's
-    int32_t scrollY = 0;      // placement on screen (the game's level opening, the tools' frame writer)
-    LevelHeader levelHeader;  // the level reader and the environment dialog
-    // Run control, written by the machine run: RunFrameCount, the frames presented in the current
-    // run (0 at its start); RunFrameLimit, past which a run stops; SolvedSettleCount, the frames
-    // run since the solved test first passed.
+    // GameMode. Callers: the game's SetGameMode (game/OpenLevel.h), the help cursor's pick, the
+    // tool's level check.
+    void SetGameMode(int32_t mode) { gameMode = mode; }
+    // GameOptions. Callers: the game's SetGameOptions (the player record's options), a machine
+    // run's settings, the tool's level run.
+    void SetGameOptions(uint32_t options) { gameOptions = options; }
+    // SelectedPart: the part the editor holds or points at. Callers: the editor and its screens,
+    // the level loader, and the pool's and hosts' freeing, which clear it.
+    void SelectPart(Part* part) { selectedPart = part; }
+    void ClearSelection() { selectedPart = nullptr; }
+    // ScrollOrigin: the playfield position of the view's top-left. Callers: the game's level
+    // opening and loop, the tools' frame writer.
+    void SetScrollOrigin(int32_t x, int32_t y) { scrollX = x, scrollY = y; }
+    // RunFrameLimit: the frame count past which a run stops. Callers: the machine run, the game's
+    // checker, the tool's level run.
+    void SetRunFrameLimit(uint32_t limit) { runFrameLimit = limit; }
+    // The level's header. Callers: the level reader and the level opening (whole), the
+    // environment dialog and a machine run (air and gravity; the dialog also the background), the
+    // two-player match (background), the preferences and the reload (music), the puzzle screen's
+    // fields (name and text, cut to their size).
+    void SetLevelHeader(const LevelHeader& header) { levelHeader = header; }
+    void SetLevelPhysics(int32_t air, int32_t gravity) {
+        levelHeader.air = air, levelHeader.gravity = gravity;
+    }
+    void SetLevelBackground(uint32_t colour) { levelHeader.background = colour; }
+    void SetLevelMusic(int32_t track) { levelHeader.musicTrack = track; }
+    void SetLevelName(const char* name) { CopyCut(levelHeader.name, kLevelNameSize, name); }
+    void SetLevelText(const char* text) { CopyCut(levelHeader.text, kLevelTextSize, text); }
+    // How the carried part may be placed (-1 none). Callers: the editor's carrying and locking.
+    void SetHeldPartPlacement(int32_t placement) { heldPartPlacement = placement; }
+    // The rope or belt line being laid, from a part to the cursor. Callers: the editor's link
+    // laying sets it, the editor's drop hides it.
+    void SetDragLine(int32_t colour, IntPoint from, IntPoint to) {
+        dragLineColour = colour, dragLineFrom = from, dragLineTo = to;
+    }
+    void HideDragLine() { dragLineColour = -1; }
+
+    int32_t gameMode = kModeStartUp;  // SetGameMode
+    uint32_t gameOptions = 0;         // SetGameOptions
+    Part* selectedPart = nullptr;     // SelectPart, ClearSelection
+    int32_t scrollX = 0;              // SetScrollOrigin
+    int32_t scrollY = 0;
+    LevelHeader levelHeader;  // SetLevelHeader and the per-purpose setters above
+    // Run control: RunFrameCount, the frames presented in the current run (0 at its start);
+    // RunFrameLimit, past which a run stops (SetRunFrameLimit); SolvedSettleCount, the frames run
+    // since the solved test first passed. The two counters are the machine run's own.
     uint32_t runFrameCount = 0;
     uint32_t runFrameLimit = 0xFFFFFFFFu;
     int32_t solvedSettleCount = 0;
-    // The editor's: how the carried part may be placed (-1 none), the rope or belt being laid.
-    int32_t heldPartPlacement = -1;
-    int32_t dragLineColour = -1;
+    int32_t heldPartPlacement = -1;  // SetHeldPartPlacement
+    int32_t dragLineColour = -1;     // SetDragLine, HideDragLine
     IntPoint dragLineFrom{}, dragLineTo{};
+
+private:
+    // Copies text into a field of size bytes, cut to size - 1 characters and padded with zeros.
+    static void CopyCut(char* field, int32_t size, const char* text) {
+        std::strncpy(field, text, size_t(size - 1));
+        field[size - 1] = 0;
+    }
 };

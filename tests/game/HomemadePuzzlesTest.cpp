@@ -56,7 +56,7 @@ protected:
         PlayfieldBuildRun();
         Frames(2);
         ASSERT_NE(PlaceTestPart(14, 200, 160), nullptr);
-        std::snprintf(Sim().context.levelHeader.name, sizeof Sim().context.levelHeader.name, "%s", name);
+        Sim().context.SetLevelName(name);
         PuzzleModified = true;
     }
     bool OnSaveScreen() { return GKFindButton(kNameField) != nullptr; }

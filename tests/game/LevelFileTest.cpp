@@ -208,12 +208,14 @@ TEST_F(LevelFile, TheEmptyFileIs217BytesAndReadsBack) {
 }
 
 TEST_F(LevelFile, AMachineReadsBackAsItWasWritten) {
-    LevelHeader& h = Sim().context.levelHeader;
-    std::strcpy(h.name, "Name");
-    std::strcpy(h.text, "Some text");
-    h.background = 200;
-    h.flagByte = 9;
-    h.musicTrack = 1004;
+    LevelHeader set = Sim().context.levelHeader;
+    std::strcpy(set.name, "Name");
+    std::strcpy(set.text, "Some text");
+    set.background = 200;
+    set.flagByte = 9;
+    set.musicTrack = 1004;
+    Sim().context.SetLevelHeader(set);
+    const LevelHeader& h = Sim().context.levelHeader;
     HintSet& hints = Level().hints;
     hints.markers[0] = {30, 40, 2, "first"};
     hints.markers[1] = {50, 60, 1, "second"};
@@ -410,7 +412,7 @@ TEST_F(LevelFile, HeaderValuesOfOldFiles) {
                         {0x114, 7, 1000, 7, 1000},
                         {0x115, 300, -5, 300, 1012}};
     for (const Row& r : rows) {
-        Sim().context.levelHeader = LevelHeader{};
+        Sim().context.SetLevelHeader(LevelHeader{});
         FileBytes f(r.version);
         f.Header(r.background, r.music).Counts(0, 0).Tail(-1);
         Load(f.Bytes());

@@ -158,21 +158,21 @@ TEST_F(OpenLevelTest, TheBuilderUnlocksSceneryAndDropsTheMarks) {
 }
 
 TEST_F(OpenLevelTest, AReloadWithoutAPathKeepsTheSettingsOrTheMusic) {
-    LevelHeader& h = Sim().context.levelHeader;
-    std::strcpy(h.name, "Stored");
-    h.musicTrack = 1003;
-    h.air = 10;
+    const LevelHeader& h = Sim().context.levelHeader;
+    Sim().context.SetLevelName("Stored");
+    Sim().context.SetLevelMusic(1003);
+    Sim().context.SetLevelPhysics(10, h.gravity);
     Save();
     OpenLevel(path.c_str(), kModePuzzle);
     EXPECT_STREQ(h.name, "Stored");
-    std::strcpy(h.name, "Changed");
-    h.musicTrack = 1005;
-    h.air = 20;
+    Sim().context.SetLevelName("Changed");
+    Sim().context.SetLevelMusic(1005);
+    Sim().context.SetLevelPhysics(20, h.gravity);
     OpenLevel(nullptr, kModePuzzle);
     EXPECT_STREQ(h.name, "Changed") << "mode 0 keeps the settings before the reload";
     EXPECT_EQ(h.air, 20);
-    std::strcpy(h.name, "Changed");
-    h.musicTrack = 1005;
+    Sim().context.SetLevelName("Changed");
+    Sim().context.SetLevelMusic(1005);
     OpenLevel(nullptr, kModeReload);
     EXPECT_STREQ(h.name, "Stored") << "mode 9 takes the file's settings";
     EXPECT_EQ(h.air, 10);
@@ -186,7 +186,7 @@ TEST_F(OpenLevelTest, AWrongMagicLeavesAnEmptyDefaultPlayfield) {
     ASSERT_NE(f, nullptr);
     std::fputc(0, f);
     std::fclose(f);
-    Sim().context.levelHeader.air = 5;
+    Sim().context.SetLevelPhysics(5, Sim().context.levelHeader.gravity);
     rebuilds = 0;
     OpenLevel(path.c_str(), kModeTwoPlayer);
     EXPECT_EQ(GameMode(), kModeTwoPlayer);

@@ -98,10 +98,10 @@ TEST_F(PartsBinTest, ThePlayBinCountsEachRunOfOneType) {
     Part* gears[3] = {InBin(14), InBin(14), InBin(14)};
     Bind();
     EXPECT_EQ(Shown(), (Items{{14, 3}}));
-    Sim().context.selectedPart = gears[1];
+    Sim().context.SelectPart(gears[1]);
     Bin().Rebuild(0);
     EXPECT_EQ(Shown(), (Items{{14, 2}}));
-    Sim().context.selectedPart = nullptr;
+    Sim().context.ClearSelection();
     // Inserted each at the head: 9, 14, 9.
     FreeAllParts(Sim());
     Sim().hooks.firstInDisplayOrder = [](int32_t, int32_t b) { return b; };
@@ -233,7 +233,7 @@ TEST_F(PartsBinTest, AClickOnAnIconTakesAPart) {
     FreeAllParts(Sim());
     ResetEditorState();
     Sim().editAction = 0;
-    Sim().context.selectedPart = nullptr;
+    Sim().context.ClearSelection();
     SetGameMode(kModeBuilder);
     Bin().Rebuild(1);
     const int32_t before = FreePartCount(Sim());

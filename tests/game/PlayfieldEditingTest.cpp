@@ -39,7 +39,7 @@ protected:
     // from its top-left.
     void Carry(Part* part, int32_t gx, int32_t gy) {
         ReturnPartToBin(Sim(), part);
-        Sim().context.selectedPart = part;
+        Sim().context.SelectPart(part);
         Sim().editAction = kEditActionCarry;
         Editor().grabOffsetX = gx;
         Editor().grabOffsetY = gy;
@@ -299,7 +299,7 @@ TEST_F(PlayfieldEditingTest, DuplicatingInTheBuilderNeedsTwentySixFreeRecords) {
     for (int32_t free : {26, 25}) {
         FreeAllParts(Sim());
         Sim().editAction = 0;
-        Sim().context.selectedPart = nullptr;
+        Sim().context.ClearSelection();
         Part* source = Place(14, 200, 160);
         source->shapeFlags |= kShapeMirrorX;
         std::vector<Part*> fill;
@@ -484,7 +484,7 @@ TEST_F(PlayfieldEditingTest, ALaidBeltAndRopeRunAsTheirLevelSourceRuns) {
 
     constexpr uint32_t kFrames = 150;
     ASSERT_TRUE(platform::test::LoadInputScript("wait 1000000\nmove 1 1\n"));
-    Sim().context.runFrameLimit = kFrames;
+    Sim().context.SetRunFrameLimit(kFrames);
     GKGlobalRandom.Reset();
     const int32_t basketY = basket->y;
     RunUntilStopped();

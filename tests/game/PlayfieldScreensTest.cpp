@@ -150,12 +150,13 @@ TEST_F(PlayfieldScreensTest, TheCaptionIsFormattedForTheMode) {
     for (const Case& c : cases) {
         SetGameMode(c.mode);
         Player.SetCategory(c.category);
-        LevelHeader& h = Sim().context.levelHeader;
+        LevelHeader h = Sim().context.levelHeader;
         std::memset(h.name, 0, sizeof h.name);
         if (c.name)
             std::strcpy(h.name, c.name);
         else
             h.name[1] = char(0xFF);
+        Sim().context.SetLevelHeader(h);
         UpdatePlayfieldCaption(kPfText, kPfName, false);
         EXPECT_STREQ(name->GetText(), c.caption) << c.caption;
         EXPECT_EQ(name->colors[0], c.colour) << c.caption;

@@ -299,7 +299,7 @@ protected:
         GKSetProfileInt(nullptr, "DirectSound", 1, nullptr);
         Music().Init();
         ASSERT_EQ(Music().Device(), 2);
-        Sim().context.levelHeader.musicTrack = kTune;
+        Sim().context.SetLevelMusic(kTune);
         Player.SetMusicDevice(2);
     }
     void TearDown() override {

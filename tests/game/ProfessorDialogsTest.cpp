@@ -387,7 +387,7 @@ TEST_F(HowToTest, PrepareChoosesTheLessonText) {
         s.done = c.done;
         s.completed = c.completed;
         SetParts(c.parts);
-        std::snprintf(Sim().context.levelHeader.text, sizeof Sim().context.levelHeader.text, "%s", c.text);
+        Sim().context.SetLevelText(c.text);
         ProfHowToPrepare();
         EXPECT_EQ(s.textId, c.id);
         EXPECT_EQ(s.lesson, "Lesson " + std::to_string(c.id - 10000));
@@ -395,7 +395,7 @@ TEST_F(HowToTest, PrepareChoosesTheLessonText) {
         EXPECT_EQ(s.skipFlags, c.skip);
         EXPECT_EQ(s.started, 1u);
     }
-    Sim().context.levelHeader.text[0] = '\0';
+    Sim().context.SetLevelText("");
 }
 
 // The first showing hides the skip button; going on shows lesson 1's second text at once, and

@@ -127,7 +127,7 @@ TEST_F(RunControlTest, TheEndOfRunTestsInTheirOrder) {
         ASSERT_TRUE(platform::test::LoadInputScript(kKeepInput));
         GKSetProfileInt(nullptr, "Victory", c.victory, nullptr);
         PuzzleGoal* goal = c.solvedAt ? &GoalFirstPassingIn(c.solvedAt) : nullptr;
-        Sim().context.runFrameLimit = c.limit;
+        Sim().context.SetRunFrameLimit(c.limit);
         onTick = [&](uint32_t now) {
             if (c.clickIn) ClickIn(now, c.clickIn);
             if (c.ctrlVIn) CtrlVIn(now, c.ctrlVIn);
@@ -254,7 +254,7 @@ TEST_F(RunControlTest, AQuitQuestionMidRunRunsThePresentAndNoStopsIt) {
     Place(box, 100, 100);
     SetGameMode(kModePuzzle);
     constexpr uint32_t kLimit = 600;
-    Sim().context.runFrameLimit = kLimit;
+    Sim().context.SetRunFrameLimit(kLimit);
     // The box (398 x 267, centred in the 800 x 600 window) has "No" at (413, 322), 129 x 45.
     ASSERT_TRUE(platform::test::LoadInputScript(
         "wait 300\nclose\nwait 500\npress left 480 340\nwait 60\nrelease left\nwait 2000\nkey escape\n"

@@ -84,7 +84,7 @@ protected:
     static bool Run(uint32_t limit) {
         // The run loop waits on the clock between frames: the script keeps it going.
         EXPECT_TRUE(platform::test::LoadInputScript("wait 1000000\nmove 1 1\n"));
-        Sim().context.runFrameLimit = limit;
+        Sim().context.SetRunFrameLimit(limit);
         GKGlobalRandom.Reset();
         RunUntilStopped();
         return Sim().runState == kRunStateSolved;
@@ -128,9 +128,9 @@ TEST_F(ShippedPuzzlesTest, EachSolutionSolvesAndNothingLessDoes) {
             OpenLevel(name.c_str(), kModeReload);
             Part* part = FreeParts()[i];
             const int32_t type = part->type;
-            Sim().context.selectedPart = part;
+            Sim().context.SelectPart(part);
             RemovePartToBin();
-            Sim().context.selectedPart = nullptr;
+            Sim().context.ClearSelection();
             EXPECT_FALSE(Run(kRunLimit))
                 << "it solves without its free part " << i << " (type " << type << ")";
         }
@@ -197,7 +197,7 @@ TEST_F(ShippedPuzzlesTest, EachCategoryOnOneContactSheet) {
             ASSERT_EQ(field.w / kShrink, cellW) << names[i];
             ASSERT_EQ(field.h / kShrink, cellH) << names[i];
             Sim().draw.playfield.Set(&screen, field);
-            Sim().context.scrollX = Sim().context.scrollY = 0;
+            Sim().context.SetScrollOrigin(0, 0);
             ClearEraseList(Sim());
             DrawPlayfieldWhole(Sim());
             Sim().draw.playfield.Set(nullptr, {});

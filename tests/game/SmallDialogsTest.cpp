@@ -208,7 +208,7 @@ protected:
 
 // Previous from the first background gives the last of the 39, next from the last the first.
 TEST_F(EnvironmentDialogTest, TheBackgroundsWrap) {
-    Sim().context.levelHeader.background = GetPartColourEntry(0);
+    Sim().context.SetLevelBackground(GetPartColourEntry(0));
     Open(kModeBuilder);
     ASSERT_EQ(EnvironmentState().background, 0);
     EnvironmentProcessLogic(21003, 0);
@@ -223,8 +223,7 @@ TEST_F(EnvironmentDialogTest, TheBackgroundsWrap) {
 TEST_F(EnvironmentDialogTest, TheSlidersAreTheLevelsAndMoveOnlyWhileBuilding) {
     ASSERT_TRUE(GKAddSourceFile("Generic.gkv", 1));
     ASSERT_TRUE(LoadGenericResources());
-    Sim().context.levelHeader.gravity = 300;
-    Sim().context.levelHeader.air = 40;
+    Sim().context.SetLevelPhysics(40, 300);
     Open(kModePuzzle);
     ASSERT_NE(Slider(21006), nullptr);
     EXPECT_EQ(Slider(21006)->max, 512);
@@ -263,10 +262,9 @@ TEST_F(EnvironmentDialogTest, TheBackgroundButtonsAreInertInAMatch) {
 // After the dialog: the unsaved-changes flag is set only by a change, and the level takes what
 // the dialog holds; Escape keeps a background chosen and drops the sliders' moves.
 TEST_F(EnvironmentDialogTest, ClosingStoresAndMarksOnlyAChange) {
-    LevelHeader& h = Sim().context.levelHeader;
-    h.gravity = 272;
-    h.air = 67;
-    h.background = GetPartColourEntry(5);
+    Sim().context.SetLevelPhysics(67, 272);
+    Sim().context.SetLevelBackground(GetPartColourEntry(5));
+    const LevelHeader& h = Sim().context.levelHeader;
     SetGameMode(kModePuzzle);
     PuzzleModified = false;
     ASSERT_TRUE(platform::test::LoadInputScript("wait 200\nkey escape"));
@@ -304,7 +302,7 @@ protected:
     }
     // The dialog's interface with its init run for a new part of the type, the selected part.
     void Open(int32_t type) {
-        Sim().context.selectedPart = CreatePart(Sim(), type);
+        Sim().context.SelectPart(CreatePart(Sim(), type));
         ASSERT_NE(Sim().context.selectedPart, nullptr);
         dialog.reset(LoadProgInterface("InfoPart.gki", 0, InfoPartProcessLogic));
         ASSERT_NE(dialog, nullptr);
@@ -360,7 +358,7 @@ TEST_F(InfoPartDialogTest, ThePictureWaitsForFrameZeroToBeDrawn) {
 
 // Without a selected part there is nothing to tell: no dialog runs.
 TEST_F(InfoPartDialogTest, NoSelectedPartShowsNothing) {
-    Sim().context.selectedPart = nullptr;
+    Sim().context.ClearSelection();
     ASSERT_TRUE(platform::test::LoadInputScript("wait 100\nkey escape"));
     InfoPartShow();
     EXPECT_TRUE(platform::test::InputPending()) << "no dialog read the script";

@@ -94,7 +94,7 @@ protected:
     // The editor on the part, run by the script, which must end it.
     void Edit(Part* part, const std::string& script) {
         ASSERT_TRUE(platform::test::LoadInputScript("wait 100\n" + script)) << script;
-        Sim().context.selectedPart = part;
+        Sim().context.SelectPart(part);
         SolutionDialogRun();
         EXPECT_FALSE(platform::test::InputPending()) << "the dialog took the whole script";
         EXPECT_EQ(Sim().context.selectedPart, nullptr);
@@ -212,7 +212,7 @@ TEST_F(SolutionDialogTest, APlungersGoalIsOnItsCharge) {
     ASSERT_NE(charge, nullptr);
     ASSERT_EQ(AddGoal(Sim(), plunger), 1);
     ASSERT_EQ(AddGoal(Sim(), charge), 2);
-    Sim().context.selectedPart = plunger;
+    Sim().context.SelectPart(plunger);
     SolutionDialogRun();
     EXPECT_EQ(Sim().context.selectedPart, plunger) << "no charge: nothing opened";
     plunger->link[1].kind = PartLink::Kind::Part;
@@ -436,7 +436,7 @@ TEST_F(SolutionDialogTest, APuzzleSavedThroughTheScreensOpensAndRunsAlike) {
 
     constexpr uint32_t kFrames = 200;
     ASSERT_TRUE(platform::test::LoadInputScript("wait 1000000\nmove 1 1\n"));
-    Sim().context.runFrameLimit = kFrames;
+    Sim().context.SetRunFrameLimit(kFrames);
     GKGlobalRandom.Reset();
     RunUntilStopped();
     char expected[64];

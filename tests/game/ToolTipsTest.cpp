@@ -230,10 +230,10 @@ TEST_F(ToolTipsTest, TheOptionBitSwitchesTooltips) {
     Rest(kToolTipShowDelay);
     ASSERT_TRUE(Open());
     Player.SetOptions(uint16_t(GameOptions() & ~kToolTipOption));
-    Sim().context.gameOptions = Player.GetOptions();
+    Sim().context.SetGameOptions(Player.GetOptions());
     MoveTo(400, 400);
     EXPECT_TRUE(Open()) << "stays until the bit is back";
-    Sim().context.gameOptions |= kToolTipOption;
+    Sim().context.SetGameOptions(Sim().context.gameOptions | kToolTipOption);
     MoveTo(401, 400);
     EXPECT_FALSE(Open());
 }

@@ -109,7 +109,7 @@ TEST_F(Balls, TheDriftingBallComesToRestUnlessTheLevelHasNoGravity) {
     };
     const Case cases[] = {{272, 12, 4}, {272, 13, 0}, {0, 40, 100}};
     for (const Case& c : cases) {
-        Sim().context.levelHeader.gravity = c.gravity;
+        Sim().context.SetLevelPhysics(Sim().context.levelHeader.air, c.gravity);
         Part ball;
         ball.type = 63;
         ball.vx = 100;
@@ -120,7 +120,7 @@ TEST_F(Balls, TheDriftingBallComesToRestUnlessTheLevelHasNoGravity) {
     Part down;
     down.type = 63;
     down.vy = -3;
-    Sim().context.levelHeader.gravity = 272;
+    Sim().context.SetLevelPhysics(Sim().context.levelHeader.air, 272);
     PartType(Sim(), 63).Tick(Sim(), &down);
     EXPECT_EQ(down.vy, 0) << "a speed moves to 0 without crossing it";
 }
@@ -130,7 +130,7 @@ TEST_F(Balls, TheIdleBallIdlesAtTick120OnlyWithAnimationsOn) {
     for (uint32_t options : {0u, 1u}) {
         PartTypeState::ResetAll(Sim());
         GKGlobalRandom.Reset();
-        Sim().context.gameOptions = options;
+        Sim().context.SetGameOptions(options);
         Part ball;
         ball.type = 43;
         std::vector<int32_t> frames;

@@ -13,7 +13,7 @@ void DrawTest::SetUp() {
         GKGlobalPalette.entries[i] = {uint8_t(i * 37), uint8_t(i * 91), uint8_t(i * 53), 0};
     GKGlobalPalette.BuildColorTable();
     MakeScreen(800, 600, {16, 24, 568, 378});
-    Sim().context.levelHeader.background = kBackgroundIndex;
+    Sim().context.SetLevelBackground(kBackgroundIndex);
 }
 
 void DrawTest::TearDown() {
@@ -30,8 +30,7 @@ void DrawTest::MakeScreen(int32_t width, int32_t height, GKRect placed) {
     field = placed;
     screen->FillRaw(0);
     Sim().draw.playfield.Set(screen.get(), field);
-    Sim().context.scrollX = -field.x;
-    Sim().context.scrollY = -field.y;
+    Sim().context.SetScrollOrigin(-field.x, -field.y);
     GKBuffer::SelectBuffer(screen.get());
     Sim().draw.playfield.Clip(false);
 }

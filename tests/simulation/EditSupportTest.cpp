@@ -80,8 +80,8 @@ TEST_F(EditSupport, ControlsByModeAndFlags) {
     // clang-format on
     for (const Row& r : rows) {
         FreeAllParts(Sim());
-        Sim().context.gameMode = r.mode;
-        Sim().context.gameOptions = r.options;
+        Sim().context.SetGameMode(r.mode);
+        Sim().context.SetGameOptions(r.options);
         Part* p = PlaceWith(static_cast<int32_t>(r.type), 100, 100, 0, r.shape, r.play);
         EXPECT_EQ(GetPartControls(Sim(), p), r.controls) << r.name;
     }
@@ -166,7 +166,7 @@ TEST_F(EditSupport, AQuarterTurnThatNeverComesRoundStopsAfterSixteenTrials) {
 }
 
 TEST_F(EditSupport, TheHandleUnderTheMouseInTheirOrder) {
-    Sim().context.gameMode = 1;
+    Sim().context.SetGameMode(1);
     // Extent 200..239 by 100..119; handles: resize top and bottom, goals, lock, bin, information.
     Part* p = PlaceWith(box, 200, 100, 0, kShapeResizeY, 0x8000);
     ASSERT_EQ(GetPartControls(Sim(), p), 0x372u);
@@ -233,7 +233,7 @@ TEST_F(EditSupport, TheFlipIconGivesTheFlipThePartCanMake) {
 }
 
 TEST_F(EditSupport, SceneryOffersTheDrawingOrderAndIsPickedWithoutItsOutline) {
-    Sim().context.gameMode = 1;
+    Sim().context.SetGameMode(1);
     Part* p = PlaceWith(box, 200, 100, 0, 0, kPlayScenery);
     p->outline = nullptr;  // picked by its extent alone
     Sim().pickHover = p;
@@ -250,7 +250,7 @@ TEST_F(EditSupport, SceneryOffersTheDrawingOrderAndIsPickedWithoutItsOutline) {
 }
 
 TEST_F(EditSupport, TheScreenExtentOfAPartABeltAndARope) {
-    Sim().context.scrollX = 10, Sim().context.scrollY = 20;
+    Sim().context.SetScrollOrigin(10, 20);
     GKRect e;
     GetExtentOnScreen(Sim(), Place(box, 100, 100), &e);
     EXPECT_EQ((std::vector<int32_t>{e.x, e.y, e.w, e.h}), (std::vector<int32_t>{90, 80, 40, 20}));

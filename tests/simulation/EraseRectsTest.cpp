@@ -21,9 +21,8 @@ protected:
         SimTest::SetUp();
         screen = std::make_unique<GKMemoryBuffer>(800, 600, 16, GKPixelFormat565);
         Sim().draw.playfield.Set(screen.get(), kField);
-        Sim().context.scrollX = -kField.x;
-        Sim().context.scrollY = -kField.y;
-        Sim().context.levelHeader.background = GKPixelColor(0x1234);
+        Sim().context.SetScrollOrigin(-kField.x, -kField.y);
+        Sim().context.SetLevelBackground(GKPixelColor(0x1234));
     }
     void TearDown() override {
         ResetSimWorld(Sim());

@@ -198,16 +198,16 @@ TEST_F(Goals, RemovingAGoalWorksInTheBuilderModesOnly) {
     Part* b = Place(lever, 30, 10);
     Row(a);
     Row(b);
-    Sim().context.selectedPart = a;
-    Sim().context.gameMode = 2;
+    Sim().context.SelectPart(a);
+    Sim().context.SetGameMode(2);
     RemoveGoal(Sim());
     EXPECT_EQ(FindGoalRow(Sim(), a), 1);
-    Sim().context.gameMode = 1;
+    Sim().context.SetGameMode(1);
     RemoveGoal(Sim());
     EXPECT_EQ(FindGoalRow(Sim(), a), 0);
     EXPECT_EQ(FindGoalRow(Sim(), b), 1);
     EXPECT_EQ(PuzzleHasGoals(Sim()), 1);
-    Sim().context.selectedPart = b;
+    Sim().context.SelectPart(b);
     RemoveGoal(Sim());
     EXPECT_EQ(PuzzleHasGoals(Sim()), 0);
 }

@@ -171,24 +171,24 @@ TEST_F(Links, AGuestByAFullHostStaysUnseated) {
     host->playFlags |= kPlayHost;
     Part* guest = Place(box, 122, 100);  // 2 pixels off the host's right
     guest->playFlags |= kPlayGuest;
-    Sim().context.selectedPart = guest;
+    Sim().context.SelectPart(guest);
     AttachHeldPartToHost(Sim());
     EXPECT_EQ(guest->seat[0], host);
     EXPECT_EQ(host->seat[0], guest);
     Part* second = Place(box, 90, 100);
     second->playFlags |= kPlayGuest;
-    Sim().context.selectedPart = second;
+    Sim().context.SelectPart(second);
     AttachHeldPartToHost(Sim());
     EXPECT_EQ(second->seatIndex, 1);
     Part* third = Place(box, 100, 121);
     third->playFlags |= kPlayGuest;
-    Sim().context.selectedPart = third;
+    Sim().context.SelectPart(third);
     AttachHeldPartToHost(Sim());
     EXPECT_EQ(third->seat[0], nullptr) << "both seats taken";
     Part* far = Place(box, 140, 100);
     far->playFlags |= kPlayGuest;
     DetachFromHost(Sim(), host);
-    Sim().context.selectedPart = far;
+    Sim().context.SelectPart(far);
     AttachHeldPartToHost(Sim());
     EXPECT_EQ(far->seat[0], nullptr) << "more than 8 pixels away";
     EXPECT_EQ(guest->seat[0], nullptr) << "the host let its guests go";

@@ -34,7 +34,7 @@ TEST_F(Outlines, PointInOutlineOfAConvexOutline) {
 
 TEST_F(Outlines, PointInOutlineOfTheCursor) {
     Part* b = Place(box, 100, 100);
-    Sim().context.scrollX = 50;
+    Sim().context.SetScrollOrigin(50, Sim().context.scrollY);
     GKInputState.mouseX = 60, GKInputState.mouseY = 110;  // playfield (110, 110)
     EXPECT_TRUE(CursorInOutline(Sim(), b));
     GKInputState.mouseX = 110;  // playfield (160, 110)
@@ -143,11 +143,11 @@ TEST_F(Outlines, TheSelectedPartKeepsTheHoverWhileTheCursorIsInsideIt) {
         Part* selected = Place(box, 100, r.selectedY);
         ASSERT_EQ(FirstPart(Sim(), kListMoving), first) << r.name;
         GKInputState.mouseX = GKInputState.mouseY = 110;
-        Sim().context.selectedPart = nullptr;
+        Sim().context.ClearSelection();
         if (r.selectedY == 100) {
             EXPECT_EQ(PickPartAtCursor(Sim(), nullptr), selected) << "the later part";
         }
-        Sim().context.selectedPart = selected;
+        Sim().context.SelectPart(selected);
         EXPECT_EQ(PickPartAtCursor(Sim(), selected), selected) << r.name;
         EXPECT_EQ(Sim().pickHover, r.hover(first, selected)) << r.name;
     }

@@ -134,7 +134,7 @@ TEST_F(PartRecords, DefaultFlipTurnsThroughFourStates) {
 
 TEST_F(PartRecords, FreeAllPartsEmptiesTheListsAndTheSelection) {
     Part* a = Place(1, 0, 0);
-    Sim().context.selectedPart = a;
+    Sim().context.SelectPart(a);
     Part* b = CreatePart(Sim(), 1);
     InsertPartSorted(Sim(), b, BinPartList(Sim()), 0);
     int32_t before = FreePartCount(Sim());
@@ -158,8 +158,7 @@ TEST(Environment, MapEnvironmentTable) {
     // clang-format on
     for (const Row& r : rows) {
         ResetSimWorld(Sim());
-        Sim().context.levelHeader.gravity = r.gravity;
-        Sim().context.levelHeader.air = r.air;
+        Sim().context.SetLevelPhysics(r.air, r.gravity);
         MapEnvironment(Sim());
         EXPECT_EQ(Sim().mappedGravity, r.mappedGravity) << r.gravity;
         EXPECT_EQ(Sim().mappedAir, r.mappedAir) << r.air;
@@ -178,14 +177,13 @@ TEST(Environment, BuoyantGravitySigns) {
 
 TEST_F(PartRecords, HostileEnvironmentStaysFinite) {
     // Air below 0 once sent a type of density 0 into a division by zero.
-    Sim().context.levelHeader.air = -5;
-    Sim().context.levelHeader.gravity = 70000;
+    Sim().context.SetLevelPhysics(-5, 70000);
     TypeBuilder(5).Box(4, 4).Density(10).Build();
     ComputeTypeGravity(Sim());
     EXPECT_EQ(PartType(Sim(), 110).gravityStep, 0);  // density 0 in air 0
     EXPECT_EQ(PartType(Sim(), 5).gravityStep, 1024);
     EXPECT_GT(PartType(Sim(), 110).terminalSpeed, 0);
-    Sim().context.levelHeader.air = 900;
+    Sim().context.SetLevelPhysics(900, Sim().context.levelHeader.gravity);
     ComputeTypeGravity(Sim());
     EXPECT_GT(PartType(Sim(), 110).terminalSpeed, 0);
 }
@@ -202,12 +200,13 @@ TEST_F(PartRecords, ComputeTypeGravityExceptions) {
 }
 
 TEST_F(PartRecords, ResetEnvironmentRebuildsTheBinAndTheDefaults) {
-    LevelHeader& set = Sim().context.levelHeader;
+    LevelHeader set;
     set.air = 100;
     set.gravity = 20;
     set.width = set.height = 10;
     set.legacy[0] = 1;
     set.legacy[1] = 2;
+    Sim().context.SetLevelHeader(set);
     Part* b = CreatePart(Sim(), 1);
     InsertPartSorted(Sim(), b, BinPartList(Sim()), 0);
     ResetEnvironment(Sim());

@@ -279,18 +279,18 @@ TEST_F(Walls, SceneryNeedsTheSceneryOption) {
     EXPECT_EQ(block->boxW, 48);
     DrawPlayfieldWhole(Sim());
     std::vector<uint32_t> without = Pixels(*screen);
-    Sim().context.gameOptions = kShowScenery;
+    Sim().context.SetGameOptions(kShowScenery);
     DrawPlayfieldWhole(Sim());
     EXPECT_NE(Pixels(*screen), without) << "with the option the scenery shows";
     EXPECT_EQ(block->value, 5) << "a block of colour 0 shows colour 5";
-    Sim().context.gameOptions = kShowScenery & ~0x4u;
+    Sim().context.SetGameOptions(kShowScenery & ~0x4u);
     DrawPlayfieldWhole(Sim());
     EXPECT_EQ(Pixels(*screen), without) << "without it nothing of the scenery is drawn";
 }
 
 TEST_F(Walls, TiledSceneryKeepsItsPatternOnTheScreenWhenMoved) {
     MakeScreen(120, 90, {0, 0, 120, 90});
-    Sim().context.gameOptions = kShowScenery;
+    Sim().context.SetGameOptions(kShowScenery);
     PaintSpottedTile(121);
     Part* s = Place(121, 20, 20);
     s->width = 64;

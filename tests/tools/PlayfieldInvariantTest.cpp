@@ -85,9 +85,8 @@ protected:
         ASSERT_TRUE(gk::LoadMachine(Sim(), path, GK_PARTS_VOLUME, m));
         SimWorld& w = Sim();
         w.draw.playfield.Set(screen.get(), kField);
-        w.context.scrollX = -kField.x;
-        w.context.scrollY = -kField.y;
-        w.context.levelHeader.background = 200;
+        w.context.SetScrollOrigin(-kField.x, -kField.y);
+        w.context.SetLevelBackground(200);
         uint16_t colour = 40;
         for (Part* p : Parts(w, kListFixed | kListMoving)) {
             if (DrawsSomething(p->type) || HasTrait(p->type, kTraitLink) || p->type == kRopeEnd) continue;
@@ -326,12 +325,10 @@ protected:
         SimWorld& w = Sim();
         picture = std::make_unique<GKMemoryBuffer>(area.w, area.h, 16, GKPixelFormat565);
         w.draw.playfield.Set(picture.get(), {0, 0, area.w, area.h});
-        w.context.scrollX = area.x;
-        w.context.scrollY = area.y;
+        w.context.SetScrollOrigin(area.x, area.y);
         DrawPlayfieldWhole(w);
         w.draw.playfield.Set(screen.get(), kField);
-        w.context.scrollX = -kField.x;
-        w.context.scrollY = -kField.y;
+        w.context.SetScrollOrigin(-kField.x, -kField.y);
     }
     std::vector<uint32_t> Pixels() const {
         std::vector<uint32_t> out;

@@ -61,7 +61,7 @@ public:
         BeginMachineRun(world_, machine_.settings);
         Line();
         BeginMachineRun(world_, machine_.settings);
-        world_.context.runFrameLimit = static_cast<uint32_t>(machine_.frames - 1);
+        world_.context.SetRunFrameLimit(static_cast<uint32_t>(machine_.frames - 1));
     }
     ~SteppedMachine() { ResetSimWorld(world_); }
     SteppedMachine(const SteppedMachine&) = delete;

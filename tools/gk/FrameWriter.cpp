@@ -21,8 +21,7 @@ FrameWriter::FrameWriter(std::string folder) : folder_(std::move(folder)), saved
     const LevelHeader& level = Sim().context.levelHeader;
     field_ = {0, 0, std::clamp(level.width, 1, kScreenW), std::clamp(level.height, 1, kScreenH)};
     Sim().draw.playfield.Set(&screen_, field_);
-    Sim().context.scrollX = -field_.x;
-    Sim().context.scrollY = -field_.y;
+    Sim().context.SetScrollOrigin(-field_.x, -field_.y);
 }
 
 FrameWriter::~FrameWriter() {

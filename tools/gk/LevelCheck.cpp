@@ -231,10 +231,10 @@ bool SamePlace(const Part* a, const Part* b) {
 void CheckPickAndDrop(std::vector<std::string>& faults) {
     SimWorld& w = Sim();
     const LevelHeader& field = w.context.levelHeader;
-    w.context.selectedPart = nullptr;
+    w.context.ClearSelection();
     // The checker moves the parts in the builder, whose handles the pick meets.
     const int32_t mode = w.context.gameMode;
-    w.context.gameMode = kModeBuilder;
+    w.context.SetGameMode(kModeBuilder);
     // The mouse reaches the whole playfield: its view is as large as it is.
     const GKRect view = w.draw.playfield.Rect();
     w.draw.playfield.Set(w.draw.playfield.Buffer(),
@@ -287,7 +287,7 @@ void CheckPickAndDrop(std::vector<std::string>& faults) {
     }
     for (Part* p : spares)
         InsertPartSorted(w, p, (p->runFlags & kRunBelongsFixed) ? FixedPartList(w) : MovingPartList(w), 0);
-    w.context.gameMode = mode;
+    w.context.SetGameMode(mode);
     w.draw.playfield.Set(w.draw.playfield.Buffer(), view);
 }
 

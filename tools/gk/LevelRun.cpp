@@ -76,13 +76,12 @@ private:
 // The run as the Run button runs it: the run loop until the run state leaves Running, solved once
 // the goals held for the settle frames, stopped when the frame count passes the limit first.
 bool RunOpenedLevel(const gk::LevelRun& run, uint32_t& frames) {
-    SimContext& c = Sim().context;
-    c.gameOptions = run.options;
-    c.runFrameLimit = run.limit;
+    Sim().context.SetGameOptions(run.options);
+    Sim().context.SetRunFrameLimit(run.limit);
     GKGlobalRandom.Reset();
     gk::RunWindow window;
     RunUntilStopped();
-    frames = c.runFrameCount;
+    frames = Sim().context.runFrameCount;
     return Sim().runState == kRunStateSolved;
 }
 

@@ -497,9 +497,9 @@ bool ReadGoal(SimWorld& world, const JsonSource& s, const json& node, gk::Machin
     return true;
 }
 
-// The level's settings: name, text, background, flag byte, music and playfield size.
-bool ReadHeader(SimWorld& world, const JsonSource& s, const json& root) {
-    LevelHeader& h = world.context.levelHeader;
+// The level's settings: name, text, background, flag byte, music and playfield size, read over h
+// as far as they are valid.
+bool ReadHeaderFields(const JsonSource& s, const json& root, LevelHeader& h) {
     struct Text {
         const char* key;
         char* field;
@@ -526,6 +526,14 @@ bool ReadHeader(SimWorld& world, const JsonSource& s, const json& root) {
     h.width = size[0];
     h.height = size[1];
     return true;
+}
+
+// The world's header takes what was read, also the valid part of a header that fails.
+bool ReadHeader(SimWorld& world, const JsonSource& s, const json& root) {
+    LevelHeader h = world.context.levelHeader;
+    const bool ok = ReadHeaderFields(s, root, h);
+    world.context.SetLevelHeader(h);
+    return ok;
 }
 
 // The eight hint markers, filled in order.
@@ -637,8 +645,7 @@ bool gk::LoadMachine(SimWorld& world, const std::string& path, const std::string
     m.settings.seed = static_cast<uint32_t>(seed);
     MachineTypes types(cache);
     if (root.contains("types") && !ReadTypes(world, s, root["types"], types)) return false;
-    world.context.levelHeader.air = m.settings.air;
-    world.context.levelHeader.gravity = m.settings.gravity;
+    world.context.SetLevelPhysics(m.settings.air, m.settings.gravity);
     ComputeTypeGravity(world);
     if (!ReadHeader(world, s, root)) return false;
     if (root.contains("hints") && !ReadHints(s, root["hints"], m.hints)) return false;

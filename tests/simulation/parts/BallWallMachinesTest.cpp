@@ -52,7 +52,7 @@ TEST_F(BallWallMachines, ABallStaysInABoxOfThickWallsAndRamps) {
     Part* ball = Place(0, 200, 150);
     ball->startX = 200;
     JoinWalls(Sim(), nullptr);
-    Sim().context.levelHeader.gravity = 272;
+    Sim().context.SetLevelPhysics(Sim().context.levelHeader.air, 272);
     MachineSettings settings;
     settings.launch = [ball] { ball->vx = 3 << 9; };
     MachineRun(Sim(), settings, 400);

@@ -72,7 +72,7 @@ TEST_F(BeltWheels, TheRunOfFramesWrapsWithFullAnimationsAndElseAlternates) {
     const Row rows[] = {{1, 4, 1, 5},  {1, 6, 1, 4}, {0, 6, 1, 5},  {0, 5, 1, 6}, {1, 4, -1, 6},
                         {0, 4, -1, 5}, {1, 0, 1, 4}, {1, 9, -1, 6}, {0, 2, 1, 4}};
     for (const Row& r : rows) {
-        Sim().context.gameOptions = r.options;
+        Sim().context.SetGameOptions(r.options);
         EXPECT_EQ(StepRun(Sim(), r.frame, 4, 6, r.d), r.next) << r.options << " " << r.frame << " " << r.d;
     }
 }
@@ -214,7 +214,7 @@ TEST_F(BeltWheels, TheSwitchedMotorRunsFromItsFirstSequenceAtFrameThreeWithItsLo
     auto* device = new RecordingSoundDevice(3800, 100);
     Part* motor = Place(kSwitchedMotor, 100, 100);
     motor->activation = 1;
-    Sim().context.gameOptions = 1;
+    Sim().context.SetGameOptions(1);
     std::vector<int32_t> frames;
     for (int32_t n = 0; n < 4; ++n) SwitchedMotorTick(Sim(), motor), frames.push_back(motor->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{3, 4, 5, 3}));
@@ -274,7 +274,7 @@ TEST_F(BeltWheels, TheCreatureWheelIdlesOnlyWithFullAnimations) {
     for (int32_t n = 0; n < 200; ++n) CreatureTick(Sim(), wheel);
     EXPECT_EQ(wheel->frame, 0);
     EXPECT_TRUE(CreatureUsesSizeBox(Sim(), wheel));
-    Sim().context.gameOptions = 1;
+    Sim().context.SetGameOptions(1);
     int32_t first = -1;
     for (int32_t n = 1; n <= 130 && first < 0; ++n) {
         CreatureTick(Sim(), wheel);

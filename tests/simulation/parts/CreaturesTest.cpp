@@ -354,7 +354,7 @@ TEST_F(Creatures, WithFullAnimationsAStillCreatureIdles) {
     FloorUnder(c);
     Ticks(c, 3);
     EXPECT_EQ(c->frame, 0) << "without the option it stands still";
-    Sim().context.gameOptions = 0x1;
+    Sim().context.SetGameOptions(0x1);
     std::vector<int32_t> seen;
     for (int32_t i = 0; i < 200; ++i) {
         StrollerTick(Sim(), c);
@@ -526,7 +526,7 @@ TEST_F(Creatures, TheAnimalEatsIntoItsFedVariantAndKicksBackToRest) {
     EXPECT_EQ(run(kPlainEat, 3), (std::vector<int32_t>{5, kFed, kFedRest}));
     EXPECT_EQ(run(kPlainKick, 2), (std::vector<int32_t>{7, kPlainRest}));
     EXPECT_EQ(run(kFedKick, 2), (std::vector<int32_t>{15, kFedRest}));
-    Sim().context.gameOptions = 0x1;
+    Sim().context.SetGameOptions(0x1);
     EXPECT_EQ(run(kPlainRest, 3), (std::vector<int32_t>{2, kPlainRest, 2}));
     EXPECT_EQ(run(kFedRest, 3), (std::vector<int32_t>{10, kFedRest, 10}));
 }

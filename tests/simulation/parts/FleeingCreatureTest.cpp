@@ -136,7 +136,7 @@ TEST_F(FleeingCreature, ItWalksToFoodAndFeedsFacingItWhereItStands) {
 }
 
 TEST_F(FleeingCreature, ItIdlesWhenItsCountdownRunsOutAndMeasuresBySizeFromItsIdleOn) {
-    Sim().context.gameOptions |= 0x1;
+    Sim().context.SetGameOptions(Sim().context.gameOptions | 0x1);
     Part* c = Creature(200, kRest);
     IdleCountdown(Sim(), kFleeingCreature, 140) = 1;
     FleeingCreatureTick(Sim(), c);

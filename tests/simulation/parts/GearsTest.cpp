@@ -86,11 +86,11 @@ TEST_F(Gears, FramesStepByDirectionWithFullAnimationsAndAlternateWithout) {
         GearTick(Sim(), g[0]);
         a.push_back(g[0]->frame), b.push_back(g[1]->frame);
     };
-    Sim().context.gameOptions = 0x1;
+    Sim().context.SetGameOptions(0x1);
     for (int32_t n = 0; n < 4; ++n) turn();
     EXPECT_EQ(a, (std::vector<int32_t>{1, 2, 3, 1}));
     EXPECT_EQ(b, (std::vector<int32_t>{3, 2, 1, 3})) << "the partner turns backwards";
-    Sim().context.gameOptions = 0;
+    Sim().context.SetGameOptions(0);
     a.clear(), b.clear();
     for (int32_t n = 0; n < 3; ++n) turn();
     EXPECT_EQ(a, (std::vector<int32_t>{2, 1, 2}));

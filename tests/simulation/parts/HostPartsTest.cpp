@@ -199,7 +199,7 @@ TEST_F(HostParts, TheBlowerShowsOnlyFramesOneAndTwoWithoutFullAnimations) {
     std::vector<int32_t> frames;
     for (int32_t n = 0; n < 4; ++n) BlowerTick(Sim(), blower), frames.push_back(blower->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{2, 1, 2, 1}));
-    Sim().context.gameOptions = 1;
+    Sim().context.SetGameOptions(1);
     frames.clear();
     for (int32_t n = 0; n < 5; ++n) BlowerTick(Sim(), blower), frames.push_back(blower->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{2, 3, 4, 1, 2}));

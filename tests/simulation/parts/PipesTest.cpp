@@ -134,7 +134,7 @@ TEST_F(Pipes, OneWayFlowsOnlyWithFullAnimations) {
     Part* horizontal = Pipe(kOneWayPipe, 300, 100, kKey);
     OneWayTick(Sim(), vertical);
     EXPECT_EQ(vertical->frame, 0);
-    Sim().context.gameOptions = 0x1;
+    Sim().context.SetGameOptions(0x1);
     std::vector<int32_t> v, h;
     for (int32_t n = 0; n < 5; ++n) {
         OneWayTick(Sim(), vertical), OneWayTick(Sim(), horizontal);

@@ -474,7 +474,7 @@ TEST_F(ReactiveParts, AFlameLitLongEnoughBurnsSetsOffWhatIsAboveAndAPufferPutsIt
     for (int32_t n = 0; n < 3; ++n) Tick(flame), frames.push_back(flame->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{3, 5, 3})) << "two frames alternate without full animations";
     EXPECT_EQ(fuse->activation, 1);
-    Sim().context.gameOptions = 1;
+    Sim().context.SetGameOptions(1);
     frames.clear();
     for (int32_t n = 0; n < 6; ++n) Tick(flame), frames.push_back(flame->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{4, 5, 6, 7, 2, 3}));
@@ -521,7 +521,7 @@ TEST_F(ReactiveParts, APufferStartsOnItsEdgesPushesTwiceAndStartsATimedMotor) {
 
 TEST_F(ReactiveParts, APopperIsSetOffOnceByATouchOrAPokeAndThenPlaysItsPop) {
     Part* popper = Place(kPopper, 100, 100);
-    Sim().context.gameOptions = 1;
+    Sim().context.SetGameOptions(1);
     std::vector<int32_t> frames;
     for (int32_t n = 0; n < 5; ++n) Tick(popper), frames.push_back(popper->frame);
     EXPECT_EQ(frames, (std::vector<int32_t>{1, 2, 3, 0, 1})) << "its idle loop";

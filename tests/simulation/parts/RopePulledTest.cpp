@@ -402,7 +402,7 @@ TEST_F(RopePulled, TheHangingCreatureIdlesOnlyWithFullAnimations) {
     Part* a = Place(kHangingCreature, 100, 100);
     for (int32_t t = 0; t < 300; ++t) HangerTick(Sim(), a);
     EXPECT_EQ(a->frame, 0);
-    Sim().context.gameOptions = 0x1;
+    Sim().context.SetGameOptions(0x1);
     int32_t first = -1;
     for (int32_t t = 1; t <= 130 && first < 0; ++t) {
         HangerTick(Sim(), a);

@@ -333,7 +333,7 @@ TEST_F(SmallTypes, TheLiftColumnLoopsItsLiftingFramesAndRestsWhenEmpty) {
     };
     for (const Row& r : {Row{0x1, {1, 2, 3, 1, 2}}, {0x0, {1, 2, 3, 2, 3}}}) {
         FreeAllParts(Sim());
-        Sim().context.gameOptions = r.options;
+        Sim().context.SetGameOptions(r.options);
         Part* column = Shaped(kLiftColumn, 200, 400);
         Place(kRollingBallA, 208, 300);
         std::vector<int32_t> frames;
@@ -410,7 +410,7 @@ TEST_F(SmallTypes, AStrikerLightsFromEdges0And3AndBurnsSettingOffWhatIsAbove) {
     };
     for (const Row& r : {Row{0x0, {28, 30, 28, 30}}, {0x1, {21, 22}}}) {
         FreeAllParts(Sim());
-        Sim().context.gameOptions = r.options;
+        Sim().context.SetGameOptions(r.options);
         Part* striker = Shaped(kStriker, 200, 200);
         Part* bag = Place(kBag, 216, 188);
         StrikerTick(Sim(), striker);
