@@ -58,8 +58,8 @@ ctxwrites=$(git ls-files '*.cpp' '*.h' | grep -v -x 'simulation/world/SimContext
 if [ -n "$ctxwrites" ]; then echo "lint: a context field written outside its setter:"; echo "$ctxwrites"; fail=1; fi
 win=$(git ls-files '*.cpp' '*.h' | xargs -r grep -n -w -E 'HWND|HDC|LPARAM|WPARAM|LRESULT|HINSTANCE|DWORD|LPSTR|windows\.h' 2>/dev/null)
 if [ -n "$win" ]; then echo "lint: Windows type names:"; echo "$win"; fail=1; fi
-# Names (README "Code style"): constants are kTitleCase, except the names the Parts give (the
-# upper-case message, key and style names, and the few globals listed here).
+# Names (README "Code style"): constants are kTitleCase, except the upper-case message, key and
+# style names and the few long-standing global names listed here.
 partnames='DialogStillOpen|VoiceFileTable|GenericBoxInsets|GenericTextInsets|GenericButtonArea|GenericButton1Insets|GenericButton2Insets|GKWindowClassName|GKAttenuationTable|DefaultPlayerName|CurrentSaveName|CosTable|CategoryNames|AtanTable'
 consts=$(git ls-files '*.cpp' '*.h' | xargs -r perl -ne '
   if (/^(?:(?:inline|static|extern)\s+)*(?:constexpr|const)\s+[^()=;{]*?\b([A-Za-z_]\w*)(?:\[[^\]]*\])*\s*(?:=|\{|;)/ ||

@@ -39,7 +39,7 @@ TEST_F(PartListsTest, WalkVisitsFixedThenMovingAndTheBinOnlyWhenAsked) {
     EXPECT_EQ(Walk(kListFixed | kListMoving | kListBin), (std::vector<Part*>{f, m, bin}));
     EXPECT_EQ(Walk(kListMoving), (std::vector<Part*>{m}));
     EXPECT_EQ(Walk(kListFixed), (std::vector<Part*>{f}));
-    // The pair the Parts use by hand: FirstPart with the full mask, NextPart without the fixed bit.
+    // The pair the part handlers use by hand: FirstPart with the full mask, NextPart without the fixed bit.
     EXPECT_EQ(FirstPart(Sim(), 0x3000), f);
     EXPECT_EQ(NextPart(Sim(), f, 0x1000), m);
     EXPECT_EQ(NextPart(Sim(), m, 0x1000), nullptr);
