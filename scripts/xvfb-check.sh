@@ -153,17 +153,25 @@ def window_named(name):
             continue
     return None
 
-def piece(x, y, w, h):
-    # The pixels (r, g, b) of a piece of the screen, or None when it is not all on the screen.
-    s = root.get_geometry()
-    if x < 0 or y < 0 or w <= 0 or h <= 0 or x + w > s.width or y + h > s.height:
+def piece(x, y, w, h, screen=None):
+    # The pixels (r, g, b) of a piece of the screen, or None when it is not all on the screen. With
+    # a screen grabbed by grab_screen, the piece is read from that picture instead of a new one.
+    if screen:
+        sw, sh = screen[0], screen[1]
+    else:
+        g = root.get_geometry()
+        sw, sh = g.width, g.height
+    if x < 0 or y < 0 or w <= 0 or h <= 0 or x + w > sw or y + h > sh:
         return None
-    data = root.get_image(x, y, w, h, X.ZPixmap, 0xffffffff).data
+    if screen:
+        data = b"".join(screen[2][((y + r) * sw + x) * 4:((y + r) * sw + x + w) * 4] for r in range(h))
+    else:
+        data = root.get_image(x, y, w, h, X.ZPixmap, 0xffffffff).data
     return [(data[i + 2], data[i + 1], data[i]) for i in range(0, len(data), 4)]
 
-def brightness(x, y, w, h):
+def brightness(x, y, w, h, screen=None):
     # The mean brightness (0..255) of a piece, as a grey conversion gives it.
-    pixels = piece(x, y, w, h)
+    pixels = piece(x, y, w, h, screen)
     if pixels is None:
         return -1
     return int(sum(0.2126 * r + 0.7152 * g + 0.0722 * b for r, g, b in pixels) / len(pixels))
@@ -191,10 +199,13 @@ def matches(spec, ox, oy):
             i += 5
     return True
 
-def write_png(path):
+def grab_screen():
+    # The whole screen once: (width, height, its pixels as the X server gives them).
     s = root.get_geometry()
-    w, h = s.width, s.height
-    data = root.get_image(0, 0, w, h, X.ZPixmap, 0xffffffff).data
+    return s.width, s.height, root.get_image(0, 0, s.width, s.height, X.ZPixmap, 0xffffffff).data
+
+def write_png(path, screen=None):
+    w, h, data = screen or grab_screen()
     rgb = bytearray(w * h * 3)
     rgb[0::3], rgb[1::3], rgb[2::3] = data[2::4], data[1::4], data[0::4]
     rows = b"".join(b"\0" + rgb[y * w * 3:(y + 1) * w * 3] for y in range(h))
@@ -232,12 +243,14 @@ def run(argv):
     elif command == "shot":
         # shot OUT.png [X Y W H]...: the screen to OUT.png, then the mean brightness of each piece
         # (from the game picture's corner), one a line.
-        write_png(argv[2])
+        # The pieces are read from the picture written, so that the file shows what was measured.
+        screen = grab_screen()
+        write_png(argv[2], screen)
         g = window_named(title)
         ox, oy = origin(g) if g else (0, 0)
         v = [int(a) for a in argv[3:]]
         for i in range(0, len(v), 4):
-            print(brightness(ox + v[i], oy + v[i + 1], v[i + 2], v[i + 3]))
+            print(brightness(ox + v[i], oy + v[i + 1], v[i + 2], v[i + 3], screen))
     elif command == "watch":
         # watch PID OUT.png SECONDS STATE SCREEN...: polls until the game's window (named
         # $XCHECK_TITLE) is in STATE, writes the screen to OUT.png (the last one seen when the time
@@ -1321,8 +1334,9 @@ play_first_puzzle() {
     # where the ball lands, its corner at (40, 328) of the playfield: held by its middle, the
     # pointer at (112, 388). The ramp's icon is the bin's first, at (72, 470). The box the ball
     # is to roll into, the goal, is at (320, 324) of the picture.
-    local ramp="96 372 32 32" ball="104 244 16 16" box="320 324 96 80" high="96 372 16 32"
-    local empty in_box still placed dropped mirrored
+    local ramp="96 372 32 32" ball="104 244 16 16" box="320 324 96 80"
+    local left="96 372 16 32" right="112 372 16 32"
+    local empty in_box still placed dropped left_now right_now
     { read -r empty; read -r in_box; read -r still; } < <(pieces fe-first-puzzle-pieces $ramp $box $ball)
     pointer_to 72 470
     sleep 0.3
@@ -1334,18 +1348,26 @@ play_first_puzzle() {
     # Held past half a second, the release drops the part where it is.
     sleep 0.8
     xdotool mouseup 1
-    # Dropped: the ramp's piece changes; then X over it mirrors it: its high side moves to the
-    # other half.
+    # Dropped: the ramp's piece changes. X over it then mirrors it: the ramp comes from the bin with
+    # its high side on the right, so the half that holds more of it, the darker, moves from right
+    # to left. The key is pressed a second after the drop is seen, with the pointer just moved over
+    # the ramp as a hand would: right after the drop the game rebuilds the hovered part and its
+    # frame, and the selection frame's change alone must not pass for the mirror.
     local until=$((SECONDS + 20))
     until read -r dropped < <(pieces puzzle-dropped $ramp) && ((dropped != empty)); do
         ((SECONDS < until)) || fail "puzzle-dropped: no ramp where it was dropped (brightness $dropped, empty $empty)"
         sleep 0.3
     done
-    read -r dropped < <(pieces puzzle-dropped $high)
+    sleep 1
+    pointer_to 113 389
+    sleep 0.2
+    pointer_to 112 388
+    sleep 0.2
     xdotool key x
-    until=$((SECONDS + 20))
-    until read -r mirrored < <(pieces puzzle-mirrored $high) && ((mirrored != dropped)); do
-        ((SECONDS < until)) || fail "X over the ramp did not mirror it (puzzle-dropped.png, puzzle-mirrored.png)"
+    until=$((SECONDS + 10))
+    until { read -r left_now; read -r right_now; } < <(pieces puzzle-mirrored $left $right) && ((left_now < right_now)); do
+        ((SECONDS < until)) ||
+            fail "X over the ramp did not mirror it: its left half is not the darker (brightness $left_now left, $right_now right; puzzle-dropped.png, puzzle-mirrored.png)"
         sleep 0.3
     done
     # The pointer leaves the ramp; the piece is read once the game has drawn the frame that takes
