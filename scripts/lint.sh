@@ -11,13 +11,8 @@ if [ -n "$seam" ]; then echo "lint: the headless back-end or the back-end seam i
 up=$(git ls-files 'simulation/*.cpp' 'simulation/*.h' | xargs -r grep -n -H -E '#include *"(platform|ui|game)/' 2>/dev/null)
 if [ -n "$up" ]; then echo "lint: the simulation includes a layer it must reach through its hooks:"; echo "$up"; fail=1; fi
 # The simulation's folders stand one above another. world/ and physics/ include nothing from draw/,
-# edit/ or run/, and only edit/ reads the input state. The one tie left (file and the folder it
-# reaches) stays for its reason; a new one fails. Ropes.cpp: a rope slipping off its pulley during
-# a frame puts its old path on the erase list there and then; once its links change, that path
-# can no longer be walked.
-simties='simulation/physics/Ropes.cpp:draw'
-upsim=$(git ls-files 'simulation/world/*' 'simulation/physics/*' | grep -E '\.(cpp|h)$' | xargs -r grep -H -o -E '#include *"simulation/(draw|edit|run)/' 2>/dev/null |
-  sed -E 's|:#include *"simulation/([a-z]+)/|:\1|' | grep -v -x -E "$simties")
+# edit/ or run/, and only edit/ reads the input state.
+upsim=$(git ls-files 'simulation/world/*' 'simulation/physics/*' | grep -E '\.(cpp|h)$' | xargs -r grep -H -n -E '#include *"simulation/(draw|edit|run)/' 2>/dev/null)
 if [ -n "$upsim" ]; then echo "lint: world/ or physics/ includes a simulation folder above it:"; echo "$upsim"; fail=1; fi
 # edit/ stands above draw/. The two ties left stay for their reason: a belt whose second wheel is
 # still to be chosen is drawn, and its erase marks made, while a free wheel lies under the cursor,

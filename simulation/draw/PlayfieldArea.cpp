@@ -2,8 +2,15 @@
 
 #include "core/GKError.h"
 #include "graphics/GKBuffer.h"
+#include "simulation/draw/Attachments.h"
 #include "simulation/world/DrawState.h"
 #include "simulation/world/SimWorld.h"
+
+namespace {
+
+void EraseWholeRopePath(SimWorld& world, Part* ropePart) { InvalidateRope(world, ropePart, 3, true); }
+
+}  // namespace
 
 void PlayfieldArea::Attach(SimWorld& world, int32_t hotspotId) {
     GKRect rect;
@@ -20,6 +27,7 @@ void PlayfieldArea::Attach(SimWorld& world, int32_t hotspotId) {
 
 void PlayfieldArea::Set(GKBuffer* buffer, const GKRect& rect) {
     buffer_ = buffer;
+    eraseRopePath_ = buffer ? EraseWholeRopePath : nullptr;
     rect_ = rect;
     savedW_ = rect.w;
     savedH_ = rect.h;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "simulation/draw/Attachments.h"
 #include "simulation/physics/Collision.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Motion.h"
@@ -11,6 +10,7 @@
 #include "simulation/physics/PushQueue.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void TakeOffPulley(SimWorld& world, RopeLink* link, Part* end, int32_t endAnchor
     if (!pulley || pulley->type != kPulley) return;
     int32_t nearSlot = SlotIndexOf(end, pulley);
     Part* far = pulley->link[nearSlot == 0 ? 1 : 0].AsPart();
-    InvalidateRope(world, link->ropePart, 3, true);
+    world.draw.playfield.EraseRopePath(world, link->ropePart);
     end->link[endAnchor] = pulley->link[nearSlot == 0 ? 1 : 0];
     if (far) {
         int32_t slot = SlotIndexOf(pulley, far);

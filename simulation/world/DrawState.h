@@ -47,7 +47,8 @@ public:
     // Takes the rectangle and buffer of the interface hotspot (through the game's hook); reports
     // "Unable to find playfield hotspot #id" when there is none. The clip stack is emptied.
     void Attach(SimWorld& world, int32_t hotspotId);
-    // Sets both directly; what Attach does once it found the hotspot.
+    // Sets both directly; what Attach does once it found the hotspot. With a buffer the drawing
+    // also hands over its rope-path erase (EraseRopePath); without one there is nothing to erase.
     void Set(GKBuffer* buffer, const GKRect& rect);
     // The clip rectangle becomes the playfield; with save the current clip is pushed first and
     // the playfield is cut to it.
@@ -56,6 +57,11 @@ public:
     void PopClip();
     // The mouse is over the area's buffer and inside its rectangle.
     bool Contains(const GKBuffer* buffer, int32_t x, int32_t y) const;
+    // Puts a rope's whole previous path on the erase list, when a buffer is drawn: a rope slipping
+    // off its pulley asks it there and then, since once its links change that path is gone.
+    void EraseRopePath(SimWorld& world, Part* ropePart) const {
+        if (eraseRopePath_) eraseRopePath_(world, ropePart);
+    }
     // -1 keeps the stored state; the game's refresh button shows it.
     void UpdateRefreshButton(SimWorld& world, int32_t state);
 
@@ -69,6 +75,7 @@ private:
     GKRect rect_;
     GKArray<GKRect> clips_;
     GKBuffer* buffer_ = nullptr;
+    void (*eraseRopePath_)(SimWorld& world, Part* ropePart) = nullptr;
     int32_t savedW_ = 0, savedH_ = 0;
     int32_t hotspotId_ = 0;
     int32_t refresh_ = 0;
