@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <typeinfo>
 
 #include "graphics/GKAnim.h"
 #include "graphics/GKBitmapTable.h"
@@ -27,6 +29,40 @@ void RestoreColor(GKBuffer* b, GKColor previous) {
 
 int32_t Operand(const uint16_t* command, int i) { return int16_t(command[i]); }
 uint32_t SoundId(const uint16_t* command) { return uint32_t(Operand(command, 1)); }
+
+bool IsFilledRect(const uint16_t* command) {
+    return *command == GKAnimRectangle && (command[6] & kAnimFillBit) != 0;
+}
+
+// How far ahead a filled rectangle looks for a later fill that paints over it.
+constexpr int kCoverLookAhead = 16;
+// A fill is cut around a later one only when that hides at least this many pixels: below it, the
+// bands' extra fills cost about what the stores they save do.
+constexpr int64_t kCoverWorthCutting = 1024;
+
+// A rectangle in 64 bits, edges x0 <= x < x1, y0 <= y < y1; empty when either span is.
+struct Box {
+    int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    static Box Of(const GKRect& r) { return {r.x, r.y, int64_t{r.x} + r.w, int64_t{r.y} + r.h}; }
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    int64_t Area() const { return Empty() ? 0 : (x1 - x0) * (y1 - y0); }
+    Box Meet(const Box& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    GKRect Rect() const { return {int32_t(x0), int32_t(y0), int32_t(x1 - x0), int32_t(y1 - y0)}; }
+};
+
+// Whether a frame's fills may be cut around later fills and give the pixels drawing them whole
+// gives: the library's own slots draw (not a derived animation's), into pixels of 8 or 16 bits, in
+// a mode where a fill writes every pixel of its rectangle without reading any, with no dirty list
+// that would record the pieces instead of the whole.
+bool MayCutCoveredFills(const GKAnim& anim, const GKBuffer& b) {
+    if (typeid(anim) != typeid(GKAnim) || b.IsNull() || b.TracksDirty()) return false;
+    if (b.BytesPerPixel() != 1 && b.BytesPerPixel() != 2) return false;
+    if (b.Flags() & (GKDrawTranslucent | GKDrawZBuffering | GKDrawXor)) return false;
+    // An 8-bit fill remaps its colour, and a one-pixel band, drawn as a line, would not.
+    return b.BytesPerPixel() == 2 || !(b.Flags() & GKDrawRemapped);
+}
 
 }  // namespace
 
@@ -73,6 +109,29 @@ void GKAnim::RunFrameCommands(const GKAnimFrame* record, int32_t x, int32_t y, i
     auto sx = [this](int64_t v) { return Scale(v, xNumerator_, xDenominator_); };
     auto sy = [this](int64_t v) { return Scale(v, yNumerator_, yDenominator_); };
     const int32_t w = record->w, h = record->h;
+    // Where a rectangle command draws.
+    auto placed = [&](const uint16_t* c) {
+        const int32_t rw = Operand(c, 3), rh = Operand(c, 4);
+        const int32_t rx = mirrorX ? w - Operand(c, 1) - rw : Operand(c, 1);
+        const int32_t ry = mirrorY ? h - Operand(c, 2) - rh : Operand(c, 2);
+        return scaled ? GKRect{x + sx(rx), y + sy(ry), sx(rw), sy(rh)} : GKRect{x + rx, y + ry, rw, rh};
+    };
+    // The part of a fill's clipped box that a later fill of the frame paints over before anything
+    // could read or keep it: the largest such part among the fills at most kCoverLookAhead
+    // commands on, with only fills, outlines, lines, sounds and tags between (a bitmap may blend).
+    auto covered = [&](const uint16_t* c, const Box& fill) {
+        Box best;
+        const uint16_t* n = c + GKAnimCommandWords(*c);
+        for (int k = 0; k < kCoverLookAhead && n < end && GKAnimEndData < *n;
+             ++k, n += GKAnimCommandWords(*n)) {
+            if (*n == GKAnimBitmap) break;
+            if (!IsFilledRect(n)) continue;
+            const Box hidden = fill.Meet(Box::Of(placed(n)));
+            if (hidden.Area() > best.Area()) best = hidden;
+        }
+        return best;
+    };
+    const bool mayCut = MayCutCoveredFills(*this, *b);
 
     // The lists were checked at load: every one ends inside the data with whole commands.
     for (const uint16_t* c = record->commands; c<end&& * c> GKAnimEndData; c += GKAnimCommandWords(*c)) {
@@ -104,12 +163,22 @@ void GKAnim::RunFrameCommands(const GKAnimFrame* record, int32_t x, int32_t y, i
                     b->ClearFlags(GKDrawFill);
                     previous = b->SetColor(outline);
                 }
-                const int32_t rw = Operand(c, 3), rh = Operand(c, 4);
-                int32_t rx = mirrorX ? w - Operand(c, 1) - rw : Operand(c, 1);
-                int32_t ry = mirrorY ? h - Operand(c, 2) - rh : Operand(c, 2);
-                GKRect rect{x + rx, y + ry, rw, rh};
-                if (scaled) rect = {x + sx(rx), y + sy(ry), sx(rw), sy(rh)};
-                DrawRect(&rect);
+                GKRect rect = placed(c);
+                const Box fill = Box::Of(rect).Meet(Box::Of(b->Clip()));
+                const Box hidden = filled && mayCut && !fill.Empty() ? covered(c, fill) : Box{};
+                if (hidden.Area() < kCoverWorthCutting) {
+                    DrawRect(&rect);
+                } else {
+                    // Only the bands around the covered part: above, below, left and right of it.
+                    const Box bands[4] = {{fill.x0, fill.y0, fill.x1, hidden.y0},
+                                          {fill.x0, hidden.y1, fill.x1, fill.y1},
+                                          {fill.x0, hidden.y0, hidden.x0, hidden.y1},
+                                          {hidden.x1, hidden.y0, fill.x1, hidden.y1}};
+                    for (const Box& band : bands) {
+                        GKRect piece = band.Rect();
+                        if (!band.Empty()) DrawRect(&piece);
+                    }
+                }
                 if (filled && b->Color() != outline) {
                     // The outline over the fill.
                     b->ClearFlags(GKDrawFill);

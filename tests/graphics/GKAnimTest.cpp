@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -324,6 +325,131 @@ TEST_F(Anim, RectanglesAndLinesThroughTheSlots) {
     int scale[4] = {2, 1, 2, 3};
     EXPECT_EQ(Recorded(Source({Join({Rect(2, 3, 6, 4, 5, 0), Line(1, 2, 8, 9, 4)})}), 0, 0, 0, scale),
               (std::vector<Call>{{"rect", {5 + 1, 4, 3, 6, 5, 0}}, {"line", {5, 3, 5 + 4, 13, 4}}}));
+}
+
+// Counts the pixels inside the clip that fills ask for, then draws as GKBuffer does.
+class FillCountingBuffer : public GKBuffer {
+public:
+    using GKBuffer::GKBuffer;
+    void DrawRect(const GKRect* r) override {
+        if (r && (Flags() & GKDrawFill)) {
+            const GKRect in = GKIntersectRects(*r, Clip());
+            filled += int64_t(in.w) * in.h;
+        }
+        GKBuffer::DrawRect(r);
+    }
+    int64_t filled = 0;
+};
+
+// A derived animation: every fill of its frames is drawn whole.
+class DrawnWhole : public GKAnim {};
+
+// A filled rectangle that a later fill of the same frame paints over is filled only around it,
+// and the frame's pixels are those of every fill drawn whole: each frame is drawn by the library's
+// own animation and by a derived one, into 8 and 16 bits over a pattern, and compared pixel by
+// pixel; the pixels the fills asked for tell whether the fill was cut.
+TEST_F(Anim, FillsHiddenByLaterFillsGiveTheSamePixels) {
+    constexpr int kFill = 0x8000;
+    const Words back = Rect(0, 0, 120, 80, 0x3433, kFill | 0x1211);
+    const Words panel = Rect(20, 15, 60, 40, 0x3433, kFill | 0x2322);
+    auto tags = [](int n) {
+        Words out;
+        for (int i = 0; i < n; ++i) out = Join({out, TagBox(1, i, 0, 4, 4)});
+        return out;
+    };
+    struct Case {
+        const char* name;
+        Words commands;
+        bool cut;
+        int orient = 0;
+        GKRect clip = {0, 0, 200, 120};
+        uint32_t flags = 0;
+        bool scaled = false;
+    };
+    const Case cases[] = {
+        {"a panel inside, the outline the fill's colour",
+         Join({Rect(0, 0, 120, 80, 0x1211, kFill | 0x1211), panel}), true},
+        {"a panel inside, an outline of its own", Join({back, panel}), true},
+        {"covered whole", Join({back, Rect(-5, -5, 140, 100, 0, kFill | 0x2322)}), true},
+        {"a corner covered", Join({back, Rect(70, 40, 80, 60, 0x3433, kFill | 0x2322)}), true},
+        {"covered from top to bottom", Join({back, Rect(30, -10, 40, 200, 0x3433, kFill | 0x2322)}), true},
+        {"bands one pixel wide", Join({back, Rect(1, 1, 118, 78, 0x3433, kFill | 0x2322)}), true},
+        {"lines, outlines, sounds and tags between",
+         Join({back, Line(0, 0, 119, 79, 0x4544), Rect(10, 10, 50, 30, 0x4544, 0), TagBox(1, 0, 0, 5, 5),
+               Sound(3001), Stop(3001), panel}),
+         true},
+        {"a bitmap between: drawn whole", Join({back, Bitmap(1, 0, 22, 17, 0), panel}), false},
+        {"the later fill 16 commands on", Join({back, tags(15), panel}), true},
+        {"the later fill 17 commands on: drawn whole", Join({back, tags(16), panel}), false},
+        {"too little hidden: drawn whole", Join({back, Rect(5, 5, 20, 20, 0x3433, kFill | 0x2322)}), false},
+        {"a later outline hides nothing", Join({back, Rect(20, 15, 60, 40, 0x2322, 0)}), false},
+        {"a later fill of no width", Join({back, Rect(20, 15, -60, 40, 0x3433, kFill | 0x2322)}), false},
+        {"the larger of two later fills",
+         Join({back, Rect(5, 5, 40, 40, 0x3433, kFill | 0x2322),
+               Rect(50, 10, 65, 65, 0x4544, kFill | 0x5655)}),
+         true},
+        {"a later fill cut in turn", Join({back, panel, Rect(30, 20, 40, 30, 0x4544, kFill | 0x5655)}), true},
+        {"a bitmap after the later fill", Join({back, panel, Bitmap(1, 0, 22, 17, 0)}), true},
+        {"an outline first: nothing to cut", Join({Rect(0, 0, 120, 80, 0x3433, 0), panel}), false},
+        {"mirrored", Join({back, panel}), true, 3},
+        {"scaled", Join({back, panel}), true, 0, {0, 0, 200, 120}, 0, true},
+        {"clipped", Join({back, panel}), true, 0, {40, 5, 100, 100}},
+        {"the clip hides most of the later fill", Join({back, panel}), false, 0, {100, 0, 100, 120}},
+        {"transparent fills write every pixel",
+         Join({back, panel}),
+         true,
+         0,
+         {0, 0, 200, 120},
+         GKDrawTransparent},
+        {"checkerboard", Join({back, panel}), false, 0, {0, 0, 200, 120}, GKDrawTranslucent},
+        {"exclusive or", Join({back, panel}), false, 0, {0, 0, 200, 120}, GKDrawXor},
+        {"z-buffer", Join({back, panel}), false, 0, {0, 0, 200, 120}, GKDrawZBuffering},
+        {"a dirty list", Join({back, panel}), false, 0, {0, 0, 200, 120}, GKDrawDirty},
+        // 8 bits only: a fill remaps its colour, a one-pixel band drawn as a line would not.
+        {"remapped",
+         Join({back, Rect(1, 1, 118, 78, 0x3433, kFill | 0x2322)}),
+         true,
+         0,
+         {0, 0, 200, 120},
+         GKDrawRemapped},
+    };
+    for (int bits : {8, 16}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << bits << " bits");
+            std::vector<std::vector<uint8_t>> pixels;
+            std::vector<int64_t> filled;
+            for (bool whole : {false, true}) {
+                FillCountingBuffer buffer(200, 120, bits, true);
+                if (bits == 16) buffer.SetPixelFormat(GKPixelFormat565);
+                for (int y = 0; y < 120; ++y)
+                    for (int i = 0; i < buffer.Stride(); ++i)
+                        buffer.Pixels()[y * buffer.Stride() + i] = uint8_t(y * 7 + i * 3);
+                GKRect clip = c.clip;
+                buffer.SetClipRect(&clip);
+                if (c.flags & GKDrawDirty) buffer.ClearDirty();
+                buffer.SetFlags(c.flags);
+                GKBuffer::SelectBuffer(&buffer);
+                GKAnim* object = whole ? new DrawnWhole() : nullptr;
+                GKAnim* anim = GKAnim::Load(
+                    Write(Source({c.commands}), whole ? "whole.gka" : "plain.gka").c_str(), object);
+                ASSERT_NE(anim, nullptr);
+                if (c.scaled) anim->SetScale(1, 2, 1, 2);
+                EXPECT_TRUE(anim->Draw(0, 20, 10, c.orient));
+                anim->Remove();
+                GKBuffer::SelectBuffer(nullptr);
+                pixels.emplace_back(buffer.Pixels(), buffer.Pixels() + 120 * buffer.Stride());
+                filled.push_back(buffer.filled);
+            }
+            const bool cut = c.cut && !(bits == 8 && (c.flags & GKDrawRemapped));
+            EXPECT_EQ(filled[0] < filled[1], cut) << filled[0] << " pixels filled against " << filled[1];
+            EXPECT_LE(filled[0], filled[1]);
+            for (int y = 0; y < 120; ++y) {
+                const size_t row = pixels[0].size() / 120;
+                ASSERT_EQ(0, std::memcmp(pixels[0].data() + y * row, pixels[1].data() + y * row, row))
+                    << "row " << y;
+            }
+        }
+    }
 }
 
 // A 16-bit buffer keeps the pixel value it had before a frame set its own colour, even one
