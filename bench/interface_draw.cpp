@@ -1,5 +1,6 @@
 // A full draw pass of the demo interface (every button redrawn) against memcpy of the pixels its
-// buttons cover; "frame_pct" is the share of a 50 ms frame one pass takes.
+// buttons cover; "frame_pct" is the share of a 50 ms frame one pass takes, "hotspots_drawn" the
+// buttons a pass drew (it fails when that falls below the demo's count).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -42,6 +43,11 @@ struct Demo {
         GKRemoveSources(50);
         GKResource::ResetList();
     }
+    int32_t HotspotCount() const {
+        int32_t n = 0;
+        for (GKHotspot* h = GKHotspotList.head; h; h = h->next) ++n;
+        return n;
+    }
     // The bytes of the pixels the buttons cover.
     size_t CoveredBytes() const {
         size_t bytes = 0;
@@ -54,11 +60,18 @@ struct Demo {
 void DemoDrawPass(benchmark::State& state) {
     Demo demo;
     if (!demo.loaded) return state.SkipWithError("the demo interface was not built");
+    const int32_t hotspots = demo.HotspotCount();
+    int64_t drawn = 0;
     for (auto _ : state) {
         GKHotspotSetRedraw(1, 0, demo.itf.id);
-        GKHotspotDrawAll(0, 0);
+        drawn += GKHotspotDrawAll(0, 0);
         benchmark::ClobberMemory();
     }
+    // The pass is measured against every button's pixels: it must have drawn every button.
+    const double perPass = double(drawn) / double(state.iterations());
+    state.counters["hotspots"] = hotspots;
+    state.counters["hotspots_drawn"] = perPass;
+    if (perPass < hotspots) return state.SkipWithError("a pass drew fewer hotspots than the demo has");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(demo.CoveredBytes()));
     FrameShare(state);
 }
