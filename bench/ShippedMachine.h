@@ -6,6 +6,7 @@
 #include "core/GKFileSource.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/run/MachineRun.h"
 #include "simulation/world/Environment.h"
 #include "simulation/world/PartLists.h"

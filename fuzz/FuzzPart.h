@@ -4,6 +4,7 @@
 
 #include "fuzz/FuzzFile.h"
 #include "graphics/GKAnimWriter.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"

@@ -8,6 +8,7 @@
 #include "graphics/GKAnimWriter.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/physics/PushQueue.h"
 #include "simulation/physics/SimChecker.h"
 #include "simulation/run/MachineRun.h"

@@ -18,6 +18,7 @@
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/run/Goals.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"

@@ -26,6 +26,7 @@
 #include "simulation/draw/PartDraw.h"
 #include "simulation/edit/EditHandles.h"
 #include "simulation/edit/EditorDraw.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"

@@ -10,6 +10,7 @@
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypeIds.h"

@@ -5,6 +5,7 @@
 #include "simulation/draw/Attachments.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int32_t kBeltReachSquared = 19600;  // 140 pixels
-constexpr int32_t kChainLimit = 1000;         // more pulleys than any pool holds: a broken chain
 
 RopeLink* NewRopeLink(Part* owner) {
     RopeLink* link = new (std::nothrow) RopeLink;
@@ -83,54 +82,6 @@ int32_t BeltSetUp(SimWorld&, Part* part) {
     return 1;
 }
 
-void ReleaseBelt(Part* part) {
-    if (BeltLink* belt = part->belt) {
-        if (belt->beltPart == part) {
-            for (Part* w : {belt->wheelA, belt->wheelB})
-                if (w && w->belt == belt) {
-                    w->belt = nullptr;
-                    w->shapeFlags &= ~kShapeHasBelt;
-                }
-            delete belt;
-        } else {
-            if (belt->wheelA == part) belt->wheelA = nullptr;
-            if (belt->wheelB == part) belt->wheelB = nullptr;
-        }
-        part->belt = nullptr;
-    }
-}
-
-void ReleaseLinks(Part* part) {
-    // Nothing keeps a link that is gone, and a link keeps no part that lets it go.
-    ReleaseBelt(part);
-    for (RopeLink*& rope : part->rope) {
-        RopeLink* link = rope;
-        if (!link) continue;
-        rope = nullptr;
-        if (link->ropePart != part) {
-            // Without end A the rope's pulleys can no longer be found: they let it go now.
-            if (link->endA == part) {
-                for (Part* p : RopePulleys(link))
-                    if (p->rope[1] == link) p->rope[1] = nullptr;
-                link->endA = nullptr;
-            }
-            if (link->endB == part) link->endB = nullptr;
-            // A part that took the rope over during a run leaves the ends the reset hangs it on.
-            if (link->savedEndA == part) link->savedEndA = nullptr;
-            if (link->savedEndB == part) link->savedEndB = nullptr;
-            continue;
-        }
-        for (Part* p : RopePulleys(link))
-            if (p->rope[1] == link) p->rope[1] = nullptr;
-        for (Part* end : {link->endA, link->endB}) {
-            if (!end) continue;
-            for (RopeLink*& r : end->rope)
-                if (r == link) r = nullptr;
-        }
-        delete link;
-    }
-}
-
 int32_t SlotIndexOf(const Part* a, const Part* b) {
     if (!b) return -1;
     if (b->link[0].AsPart() == a) return 0;
@@ -157,17 +108,6 @@ IntPoint AnchorPoint(const Part* part, int32_t anchor) {
 int32_t RopeLength(int32_t dx, int32_t dy) {
     int32_t a = std::max(std::abs(dx), std::abs(dy)), b = std::min(std::abs(dx), std::abs(dy));
     return a + (b >> 3) + (b >> 2);
-}
-
-std::vector<Part*> RopePulleys(const RopeLink* link) {
-    std::vector<Part*> pulleys;
-    if (!link || !link->endA) return pulleys;
-    Part* at = link->endA->link[link->anchorA].AsPart();
-    while (IsPulley(at) && at != link->endB && int32_t(pulleys.size()) < kChainLimit) {
-        pulleys.push_back(at);
-        at = at->link[0].AsPart();
-    }
-    return pulleys;
 }
 
 int32_t RopeSideLength(const RopeLink* link, int32_t mode, int32_t side) {
@@ -248,8 +188,6 @@ void UpdateRopeGeometry(SimWorld& world, RopeLink* link) {
     link->ropePart->value = RopeSideLength(link, 0, 0);
     link->ropePart->value2 = RopeSideLength(link, 0, 1);
 }
-
-bool IsPulley(const Part* p) { return p && p->type == kPulley; }
 
 bool WheelsInReach(const Part* a, const Part* b) {
     int64_t dx = int64_t(a->x + a->wheelCentreX) - (b->x + b->wheelCentreX);

@@ -4,6 +4,7 @@
 
 #include "simulation/world/FixMath.h"
 #include "simulation/world/Part.h"
+#include "simulation/world/PartLinks.h"
 
 struct SimWorld;
 
@@ -13,30 +14,6 @@ struct SimWorld;
 // towards end A. A pulley's own link holds its two rope points: point A faces the neighbour of its
 // first slot, point B that of its second.
 
-// Owned by the rope part (types 10, 76) in its first rope slot, or by a pulley the same way.
-struct RopeLink {
-    Part* ropePart = nullptr;
-    Part* endA = nullptr;
-    Part* endB = nullptr;
-    Part* savedEndA = nullptr;
-    Part* savedEndB = nullptr;
-    int8_t anchorA = 0, anchorB = 0;
-    int8_t savedAnchorA = 0, savedAnchorB = 0;
-    int32_t runValue = 0, prevRunValue = 0;
-    IntPoint pointA{}, pointB{};
-    IntPoint prevPointA{}, prevPointB{};
-    IntPoint spareA{}, spareB{};  // exchanged with the ends, never set
-};
-
-// Owned by the belt part (type 8) in its belt slot; the wheels name it in theirs.
-struct BeltLink {
-    int32_t first = 0;  // unused
-    Part* beltPart = nullptr;
-    Part* wheelA = nullptr;
-    Part* wheelB = nullptr;
-    IntSegment line1{}, line2{};
-    IntSegment prevLine1{}, prevLine2{};
-};
 bool IsRopeType(int32_t type);  // 10 and 76
 
 // The set-ups: the link records (none with a null part, the type-wide call).
@@ -44,10 +21,6 @@ int32_t RopeSetUp(SimWorld& world, Part* part);
 int32_t PulleySetUp(SimWorld& world, Part* part);
 int32_t RopeEndSetUp(SimWorld& world, Part* part);
 int32_t BeltSetUp(SimWorld& world, Part* part);
-// Frees the links the part owns (rope, pulley and belt parts).
-void ReleaseLinks(Part* part);
-// Frees the belt the part owns, or takes the part off the belt it runs on.
-void ReleaseBelt(Part* part);
 
 // 0 when b's first link is a, 1 when its second is, else -1.
 int32_t SlotIndexOf(const Part* a, const Part* b);
@@ -56,8 +29,6 @@ Part* OtherWheel(const Part* wheel);
 IntPoint AnchorPoint(const Part* part, int32_t anchor);
 // The rope's length measure of (dx, dy): max + min / 8 + min / 4.
 int32_t RopeLength(int32_t dx, int32_t dy);
-// The pulleys between the rope's ends, from end A (at most the pool's size).
-std::vector<Part*> RopePulleys(const RopeLink* link);
 // The length of one end segment (side 0 from end A, 1 from end B); modes 1 and 2 measure the
 // previous points.
 int32_t RopeSideLength(const RopeLink* link, int32_t mode, int32_t side);
@@ -70,7 +41,6 @@ void VelocityFromMotion(SimWorld& world, Part* part, int32_t shiftX, int32_t shi
 
 void UpdateBeltGeometry(BeltLink* belt);
 void UpdateRopeGeometry(SimWorld& world, RopeLink* link);
-bool IsPulley(const Part* p);
 // Are the two wheels near enough for a belt between them (140 pixels between their centres)?
 bool WheelsInReach(const Part* a, const Part* b);
 // A wheel without a belt.

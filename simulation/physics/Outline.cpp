@@ -6,20 +6,6 @@
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 
-void RefreshOutlinePoints(OutlinePoint* points, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
-        const OutlinePoint& q = points[i + 1 < n ? i + 1 : 0];
-        IntSegment edge{points[i].x, points[i].y, q.x, q.y};
-        ExtendSegmentEnd(edge);
-        uint16_t direction = u16(0xC000 - VectorAngle(edge.x2 - edge.x1, edge.y2 - edge.y1));
-        points[i].direction = (points[i].direction & 0xFFFF0000u) | direction;
-    }
-}
-
-void RefreshOutline(Part* part) {
-    if (part->outline) RefreshOutlinePoints(part->outline, part->pointsPerFrame);
-}
-
 Angle16 PartAngle(const Part* a, const Part* b) {
     auto centreY = [](const Part* p) {
         if (p->type == kBalloon) return p->y + 19;

@@ -2,15 +2,11 @@
 #include <cstdint>
 
 #include "simulation/world/FixMath.h"
+#include "simulation/world/OutlineEdges.h"
 #include "simulation/world/Part.h"
 
 struct SimWorld;
 
-// Writes each edge's direction into its start point of the part's current outline (shared with
-// every part of the type when it comes from the type's table).
-void RefreshOutline(Part* part);
-// Edge directions of n points wound clockwise on screen.
-void RefreshOutlinePoints(OutlinePoint* points, int32_t n);
 // Angle from b's centre to a's centre; types 79 and 11 measure their centre lower.
 Angle16 PartAngle(const Part* a, const Part* b);
 // Pairs of types that never block each other.

@@ -4,8 +4,6 @@
 #include <utility>
 
 #include "core/GKFormat.h"
-#include "simulation/parts/Explosives.h"
-#include "simulation/parts/RopePulled.h"
 #include "simulation/physics/Links.h"
 #include "simulation/world/PartTraits.h"
 #include "simulation/world/PartTypeIds.h"

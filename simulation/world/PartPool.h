@@ -13,11 +13,6 @@ Part* NewPart(SimWorld& world);                  // a zeroed record, or null whe
 void FreePart(SimWorld& world, Part* part);
 // Frees what the part owns (its property block) and leaves the record as it is otherwise.
 void ReleasePartBlocks(Part* part);
-bool InitPartOfType(SimWorld& world, Part* part, int32_t type);  // false when the type's SetUp fails
-Part* CreatePart(SimWorld& world, int32_t type);  // in no list; null when the pool is empty or SetUp fails
-// For parts spawned during a run: reuses a hidden run-made part of the type from the fixed or
-// moving list when there is one, else creates a part; either way marked made during the run.
-Part* CreateOrReusePart(SimWorld& world, int32_t type);
 void FreePartList(SimWorld& world, Part& head);
 void FreeBinParts(SimWorld& world);
 void FreeAllParts(SimWorld& world);

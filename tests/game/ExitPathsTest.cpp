@@ -8,6 +8,7 @@
 #include "platform/Window.h"
 #include "platform/headless/TestScreen.h"
 #include "simulation/parts/Beams.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypeIds.h"

@@ -12,6 +12,7 @@
 #include "game/StartupSteps.h"
 #include "platform/Files.h"
 #include "simulation/physics/Links.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/run/Goals.h"
 #include "simulation/world/PartIndex.h"
 #include "simulation/world/PartLists.h"

@@ -7,6 +7,7 @@
 #include "game/SimulationHooks.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/world/Environment.h"
 #include "simulation/world/FixMath.h"
 #include "simulation/world/PartLists.h"

@@ -15,6 +15,7 @@
 #include "game/screens/PlayfieldScreens.h"
 #include "graphics/GKAnim.h"
 #include "simulation/draw/PartColours.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/game/FrontEndTestFixture.h"

@@ -6,6 +6,7 @@
 #include "simulation/parts/Balls.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/Motion.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypeState.h"

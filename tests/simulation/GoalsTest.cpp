@@ -9,6 +9,7 @@
 #include "core/GKText.h"
 #include "graphics/GKAnimWriter.h"
 #include "simulation/edit/Hosts.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/run/Goals.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartIndex.h"

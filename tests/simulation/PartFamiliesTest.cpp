@@ -10,6 +10,7 @@
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/parts/PartTypeTable.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"

@@ -3,6 +3,7 @@
 #include "simulation/edit/Hosts.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/physics/PushQueue.h"
 #include "simulation/run/SimHash.h"
 #include "simulation/world/PartIndex.h"

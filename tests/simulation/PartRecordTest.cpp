@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "simulation/parts/DefaultHandlers.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/world/Environment.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartPool.h"

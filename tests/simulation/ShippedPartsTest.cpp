@@ -14,6 +14,7 @@
 #include "simulation/parts/RopePulled.h"
 #include "simulation/parts/RopeWheels.h"
 #include "simulation/parts/Seesaw.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/run/MachineRun.h"
 #include "simulation/world/Environment.h"
 #include "simulation/world/KogAnim.h"

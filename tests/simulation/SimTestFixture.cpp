@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "simulation/parts/PartTypeNeeds.h"
 #include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/world/Environment.h"
 #include "simulation/world/FixMath.h"
 #include "simulation/world/KogAnim.h"

@@ -12,6 +12,7 @@
 #include "platform/TextCodec.h"
 #include "simulation/parts/RopePulled.h"
 #include "simulation/physics/Links.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/run/Goals.h"
 #include "simulation/world/PartIndex.h"
 #include "simulation/world/PartPool.h"

@@ -16,6 +16,7 @@
 #include "simulation/parts/RopePulled.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/physics/PushQueue.h"
 #include "simulation/run/Goals.h"
 #include "simulation/world/Environment.h"

@@ -8,6 +8,7 @@
 #include "simulation/physics/Links.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/PartBounds.h"
+#include "simulation/physics/PartMaking.h"
 #include "simulation/physics/PartReferences.h"
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartLists.h"
