@@ -153,6 +153,12 @@ void GKDirty::Add(int x, int y, int w, int h, const GKRect* clip) {
     }
     if (right <= left || bottom <= top) return;
     if (!pool.freeList && Init(kGrowBlock) == 0) return;
+    // A merging list whose only node holds the rectangle would merge the two into that same
+    // rectangle (a trim could only empty it): the list stays as it is. A frame drawn whole adds
+    // the whole playfield first and then every part inside it.
+    if ((flags & kDirtyMerge) && count_ == 1 && next->x1 <= left && next->y1 <= top && right <= next->x2 &&
+        bottom <= next->y2)
+        return;
 
     GKDirtyNode* node = TakeNode();
     node->x1 = Saturate(left);

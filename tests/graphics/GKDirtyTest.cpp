@@ -105,6 +105,42 @@ TEST_F(GKDirtyTest, MergedNodeHasTheBoxAreaAndTheHeadTheBounds) {
     EXPECT_EQ((Box{list.x1, list.y1, list.x2, list.y2}), (Box{0, 0, 0, 0}));
 }
 
+// The whole-drawn frame's case: the whole playfield is on the list, then every part inside it.
+TEST_F(GKDirtyTest, AMergingListWhoseOnlyNodeHoldsTheRectangleKeepsThatNode) {
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        GKRect add;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the same rectangle", 9, {0, 0, 100, 50}, true},
+        {"inside", 9, {10, 10, 5, 5}, true},
+        {"in a corner", 9, {90, 40, 10, 10}, true},
+        {"inside, merging and trimming", 0x18, {10, 10, 5, 5}, true},
+        {"on the bottom edge, trimmed away", 0x18, {10, 40, 20, 10}, true},
+        {"one column beyond", 9, {90, 10, 11, 5}, false},
+        {"one row above", 9, {10, -1, 80, 5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list.Clear();
+        list.flags = c.flags;
+        list.Add(0, 0, 100, 50, nullptr);
+        const GKDirtyNode* only = list.next;
+        const int free = GKDirty::FreeCount();
+        list.Add(c.add.x, c.add.y, c.add.w, c.add.h, nullptr);
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.next == only, c.kept);
+        EXPECT_EQ(GKDirty::FreeCount(), free);
+        const Box around{std::min(0, c.add.x), std::min(0, c.add.y), std::max(100, c.add.x + c.add.w),
+                         std::max(50, c.add.y + c.add.h)};
+        EXPECT_EQ(Nodes(list), std::vector<Box>{around});
+        EXPECT_EQ((Box{list.x1, list.y1, list.x2, list.y2}), around);
+        EXPECT_EQ(list.area, int64_t(around.x2 - around.x1) * (around.y2 - around.y1));
+    }
+}
+
 TEST_F(GKDirtyTest, ClipCutsOrDropsTheRectangle) {
     const GKRect clip{0, 0, 100, 100};
     list.Add(-10, 90, 30, 30, &clip);
