@@ -23,34 +23,34 @@ struct Box {
 };
 
 // The rectangles due in the coming pass, gathered at the start of a marking round: their corners
-// in a row and the box around them all, which tells most parts apart in one comparison. Marking
+// packed, with the box around them all, which tells most parts apart in one comparison. Marking
 // that adds a rectangle (the draw state's redraw flag) sends the rest of the round to the list.
 class DueNodes {
 public:
-    explicit DueNodes(SimWorld& world) : world_(world) {
-        for (const EraseRect* n = world.draw.eraseList; n; n = n->next) {
-            if (n->count != 1) continue;
-            nodes_.push_back({n->x1, n->y1, n->x2, n->y2});
-            around_.x1 = std::min(around_.x1, n->x1), around_.y1 = std::min(around_.y1, n->y1);
-            around_.x2 = std::max(around_.x2, n->x2), around_.y2 = std::max(around_.y2, n->y2);
-        }
+    explicit DueNodes(SimWorld& world) : world_(world), due_(world.draw.dueBoxes) {
+        due_.Clear();
+        for (const EraseRect* n = world.draw.eraseList; n; n = n->next)
+            if (n->count == 1) due_.Add(n->x1, n->y1, n->x2, n->y2);
     }
 
     // A node due meets the box.
     bool Meets(const Box& b) const {
-        auto meets = [&b](const Box& n) {
-            return n.left <= b.right && n.right >= b.left && n.top <= b.bottom && n.bottom >= b.top;
-        };
         if (Stale())
-            return AnyInList([&meets](const EraseRect& n) { return meets({n.x1, n.y1, n.x2, n.y2}); });
-        if (nodes_.empty() || !meets({around_.x1, around_.y1, around_.x2, around_.y2})) return false;
-        return std::any_of(nodes_.begin(), nodes_.end(), meets);
+            return AnyInList([&b](const EraseRect& n) {
+                return n.x1 <= b.right && n.x2 >= b.left && n.y1 <= b.bottom && n.y2 >= b.top;
+            });
+        return due_.AnyMeets(b.left, b.top, b.right, b.bottom);
     }
 
     // A joining wall's corners lie outside its box: a node due over one draws the wall again.
     bool JoinsMeet(const Part* p) const {
         if (!(p->playFlags & kPlayJoiningWall) || (!p->value && !p->value2)) return false;
-        if (!Stale() && (nodes_.empty() || !WallJoinsMeetRect(world_, p, &around_))) return false;
+        if (!Stale()) {
+            if (due_.Empty()) return false;
+            const GKPackedBoxes::Corners& a = due_.Around();
+            const EraseRect around{nullptr, a.left, a.top, a.right, a.bottom, 0, 1};
+            if (!WallJoinsMeetRect(world_, p, &around)) return false;
+        }
         return AnyInList([this, p](const EraseRect& n) { return WallJoinsMeetRect(world_, p, &n) != 0; });
     }
 
@@ -65,8 +65,7 @@ private:
     }
 
     SimWorld& world_;
-    std::vector<Box> nodes_;
-    EraseRect around_{nullptr, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, 0, 1};
+    GKPackedBoxes& due_;
 };
 
 Box ScreenBox(SimWorld& world, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

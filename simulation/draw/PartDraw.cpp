@@ -84,13 +84,18 @@ bool RestoredAndMeets(const EraseRect* n, const ScreenBox& b) {
     return n->count == 0 && n->x1 <= b.right && n->x2 >= b.left && n->y1 <= b.bottom && n->y2 >= b.top;
 }
 
-// Whether the part's box meets a rectangle restored this frame: whether drawing it under the
-// restored rectangles draws anything.
+// The rectangles restored this frame, packed for the frame drawn whole, which asks of every part
+// marked under erase whether drawing it under them draws anything.
+void PackRestoredRects(DrawState& s) {
+    s.restoredBoxes.Clear();
+    for (const EraseRect* n = s.screenCopyList; n; n = n->next)
+        if (n->count == 0) s.restoredBoxes.Add(n->x1, n->y1, n->x2, n->y2);
+}
+
+// Whether drawing the part under the restored rectangles draws anything (once they are packed).
 bool MeetsRestoredRect(SimWorld& world, const Part* part) {
-    const ScreenBox box = ScreenBoxOf(world, part);
-    for (const EraseRect* n = State(world).screenCopyList; n; n = n->next)
-        if (RestoredAndMeets(n, box)) return true;
-    return false;
+    const ScreenBox b = ScreenBoxOf(world, part);
+    return State(world).restoredBoxes.AnyMeets(b.left, b.top, b.right, b.bottom);
 }
 
 // Draws with one restored rectangle over the whole playfield: drawing that keeps to restored
@@ -253,6 +258,7 @@ bool DrawRunFrame(SimWorld& world, int64_t wholeFrameArea) {
     // The marks are kept and counted down as the piecewise pass would; the parts it would not
     // have drawn are drawn too, quietly, so that the frame sounds are the same either way.
     std::vector<const Part*> quiet;
+    PackRestoredRects(State(world));
     BuildLayerLists(world, 0, &quiet);
     std::sort(quiet.begin(), quiet.end());
     FillPlayfield(world);

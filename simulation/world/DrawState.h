@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/GKArray.h"
+#include "core/GKPackedBoxes.h"
 #include "graphics/GKRect.h"
 
 struct SimWorld;
@@ -112,4 +113,8 @@ struct DrawState {
     std::vector<const Part*> drawnThisFrame;
     int32_t drawnCount = 0;
     bool muteFrameSounds = false;  // frame sound commands are skipped while drawing
+    // Kept for their storage: the rectangles due in an erase marking round, and those restored in
+    // a frame drawn whole.
+    GKPackedBoxes dueBoxes;
+    GKPackedBoxes restoredBoxes;
 };
