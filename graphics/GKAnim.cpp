@@ -97,6 +97,20 @@ bool WalkData(std::vector<uint16_t>& words, int32_t version) {
     return false;
 }
 
+// True when a walk from each word position meets a sound command before its end (the reader
+// checked that every record's walk ends inside the data). From the end backwards, as above.
+std::vector<bool> SoundingPositions(const std::vector<uint16_t>& words) {
+    std::vector<bool> sounds(words.size() + 1, false);
+    for (size_t p = words.size(); p-- > 0;) {
+        const uint16_t opcode = words[p];
+        const int32_t length = GKAnimCommandWords(opcode);
+        if (length == 0 || size_t(length) > words.size() - p) continue;
+        sounds[p] = opcode == GKAnimSound || opcode == GKAnimStopSound || opcode == GKAnimSoundPriority ||
+                    (opcode > GKAnimEndData && sounds[p + size_t(length)]);
+    }
+    return sounds;
+}
+
 // Reads and checks the chunk. False (reported, GKLastError 2) when anything in it is out of
 // bounds; a bad magic gives false without an error code.
 bool ReadContent(const char* name, const uint8_t* bytes, size_t size, GKAnimContent* out) {
@@ -203,6 +217,9 @@ void GKAnim::Adopt(GKAnimContent& content) {
     commands_ = std::move(content.commands);
     for (size_t i = 0; i < records_.size(); ++i) records_[i].commands = commands_.data() + content.offsets[i];
     frameCount_ = frameIndex_.empty() ? int32_t(records_.size()) : int32_t(frameIndex_.size());
+    playsSounds_ = false;
+    const std::vector<bool> sounds = SoundingPositions(commands_);
+    for (size_t offset : content.offsets) playsSounds_ = playsSounds_ || sounds[offset];
     xDenominator_ = xNumerator_ = yDenominator_ = yNumerator_ = 1;
 }
 

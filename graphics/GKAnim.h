@@ -136,6 +136,8 @@ public:
     const GKAnimFrame* Record(int32_t i) const;
     // The command data; a record's list lies inside it.
     const std::vector<uint16_t>& CommandData() const { return commands_; }
+    // Some frame starts or stops a sound: drawing it may reach the sound slots.
+    bool PlaysSounds() const { return playsSounds_; }
 
 protected:
     GKAnim() = default;
@@ -153,6 +155,7 @@ protected:
     std::vector<uint16_t> commands_;
     std::vector<GKBitmapTable*> tables_;  // by tag id; each holds one reference
     int32_t xDenominator_ = 1, xNumerator_ = 1, yDenominator_ = 1, yNumerator_ = 1;
+    bool playsSounds_ = false;
 
 private:
     // Takes over what the reader validated.

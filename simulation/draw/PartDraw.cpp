@@ -11,6 +11,7 @@
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/LineDraw.h"
 #include "simulation/draw/WallJoins.h"
+#include "simulation/world/KogAnim.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTraits.h"
 #include "simulation/world/PartTypeIds.h"
@@ -56,10 +57,17 @@ bool MarkDrawnThisFrame(DrawState& s, const Part* part) {
 }
 
 // A part drawn again in one frame (two layers, several rectangles, as the selection) runs its
-// frame's sound commands only the first time, so that a one-shot sound starts once.
+// frame's sound commands only the first time, so that a one-shot sound starts once. A part's
+// drawing reaches the sound commands only through its type's animation: a part whose animation
+// has none is not kept in the set.
 void RunDraw(SimWorld& world, Part* part, int32_t layer) {
     PartDrawFn draw = PartType(world, part->type).Draw;
     if (!draw) return;
+    const KogAnim* anim = PartAnim(world, part->type);
+    if (!anim || !anim->PlaysSounds()) {
+        draw(world, part, layer);
+        return;
+    }
     DrawState& s = State(world);
     bool again = !MarkDrawnThisFrame(s, part);
     bool muted = s.muteFrameSounds;

@@ -527,6 +527,31 @@ TEST_F(Anim, FrameSoundsGoThroughTheDispatch) {
     anim->Remove();
 }
 
+TEST_F(Anim, PlaysSoundsWhenSomeFrameStartsOrStopsOne) {
+    struct Case {
+        const char* name;
+        std::vector<Words> frames;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"empty frames", {{}, {}}, false},
+        {"drawing and tags only",
+         {Join({Bitmap(1, 1, 0, 0, 0), Rect(0, 0, 4, 4, 1, 0x8002)}),
+          Join({Line(0, 0, 9, 9, 3), TagBox(1, 0, 0, 2, 2)})},
+         false},
+        {"a sound in the last frame", {Bitmap(1, 1, 0, 0, 0), {}, Sound(3001)}, true},
+        {"a stop only", {Stop(3001)}, true},
+        {"a sound with its priority", {Join({Bitmap(1, 0, 0, 0, 0), SoundPriority(3002, 5, 6)})}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GKAnim* anim = GKAnim::Load(Write(Source(c.frames)).c_str(), nullptr);
+        ASSERT_NE(anim, nullptr);
+        EXPECT_EQ(anim->PlaysSounds(), c.plays);
+        EXPECT_TRUE(anim->Remove());
+    }
+}
+
 // Files older than 1002 store mirror X and Y swapped in bitmap commands.
 TEST_F(Anim, OldVersionsSwapTheMirrorFlags) {
     struct Case {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/GKInputState.h"
+#include "graphics/GKAnimWriter.h"
 #include "graphics/GKPalette.h"
 #include "simulation/draw/ConvexFill.h"
 #include "simulation/draw/EraseRects.h"
@@ -14,9 +15,11 @@
 #include "simulation/edit/InputRelease.h"
 #include "simulation/parts/DefaultHandlers.h"
 #include "simulation/parts/PartTypeNeeds.h"
+#include "simulation/world/KogAnim.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/simulation/DrawTestFixture.h"
+#include "tests/support/TestEnv.h"
 
 namespace {
 
@@ -90,22 +93,45 @@ struct MuteRecorder {
     }
 };
 
+// Gives the type an animation of one frame that starts a sound, or one that plays none.
+void GiveAnimation(int32_t type, bool sounding) {
+    GKAnimSource anim;
+    anim.width = anim.height = 10;
+    GKAnimSource::Frame f;
+    f.w = f.h = 10;
+    if (sounding) f.commands = {GKAnimSound, 3001};
+    anim.frames.push_back(f);
+    static const std::string dir = testenv::MakeTempDir("sounding");
+    const std::string name = dir + "/" + (sounding ? "SOUNDING" : "SILENT") + std::to_string(type) + ".gka";
+    ASSERT_TRUE(GKWriteAnim(name.c_str(), anim));
+    KogAnim*& slot = Sim().partAnims[type];
+    if (slot) slot->Remove();
+    slot = LoadKogAnim(name.c_str());
+    ASSERT_NE(slot, nullptr);
+    ASSERT_EQ(slot->PlaysSounds(), sounding);
+}
+
+// A part whose animation plays no sound has nothing to mute: it is drawn as it comes.
 TEST_F(PartDraw, APartDrawnTwiceInAFrameRunsItsSoundsOnlyTheFirstTime) {
     PartType(Sim(), box).layer[0] = 7;
     PartType(Sim(), box).layer[1] = 2;
     PartType(Sim(), box).Draw = MuteRecorder::Draw;
     std::vector<Part*> parts;
     for (int32_t i = 0; i < 150; ++i) parts.push_back(Place(box, 10 + i % 30 * 12, 10 + i / 30 * 12));
-    for (int32_t frame = 0; frame < 2; ++frame) {
-        MuteRecorder::calls.clear();
-        for (Part* p : parts) p->redrawCode = 1;
-        DrawAllParts(Sim(), 0);
-        ASSERT_EQ(MuteRecorder::calls.size(), 2 * parts.size());
-        for (Part* p : parts) {
-            std::vector<bool> muted;
-            for (auto& [part, m] : MuteRecorder::calls)
-                if (part == p) muted.push_back(m);
-            EXPECT_EQ(muted, (std::vector<bool>{false, true})) << "frame " << frame;
+    for (bool sounding : {true, false}) {
+        SCOPED_TRACE(sounding ? "sounding" : "silent");
+        GiveAnimation(box, sounding);
+        for (int32_t frame = 0; frame < 2; ++frame) {
+            MuteRecorder::calls.clear();
+            for (Part* p : parts) p->redrawCode = 1;
+            DrawAllParts(Sim(), 0);
+            ASSERT_EQ(MuteRecorder::calls.size(), 2 * parts.size());
+            for (Part* p : parts) {
+                std::vector<bool> muted;
+                for (auto& [part, m] : MuteRecorder::calls)
+                    if (part == p) muted.push_back(m);
+                EXPECT_EQ(muted, (std::vector<bool>{false, sounding})) << "frame " << frame;
+            }
         }
     }
 }
