@@ -202,14 +202,11 @@ void TakeTwinMerges(SimWorld& world, EraseRect* node, const EraseRect& twin) {
 EraseRect* AddNode(SimWorld& world, const GKRect& rect, int32_t count, std::vector<EraseRect*>* taken,
                    const EraseRect* mergedTwin) {
     DrawState& s = State(world);
-    PlayfieldArea& area = s.playfield;
+    const PlayfieldArea& area = s.playfield;
     int32_t x = rect.x, y = rect.y, w = rect.w, h = rect.h;
     if (w < 0) x += w, w = -w;
     if (h < 0) y += h, h = -h;
-    area.Clip(true);
-    GKRect clip;
-    area.Buffer()->GetClipRect(&clip);
-    area.PopClip();
+    const GKRect clip = area.ClipCut();
     const int32_t x1 = std::max(x, clip.x), y1 = std::max(y, clip.y);
     const int32_t x2 = std::min(x + w - 1, clip.x + clip.w - 1),
                   y2 = std::min(y + h - 1, clip.y + clip.h - 1);

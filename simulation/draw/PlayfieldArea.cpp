@@ -34,6 +34,14 @@ void PlayfieldArea::Set(GKBuffer* buffer, const GKRect& rect) {
     clips_.Clear();
 }
 
+GKRect PlayfieldArea::CutTo(const GKRect& clip) const {
+    const GKRect& r = rect_;
+    int32_t left = std::max(r.x, clip.x), top = std::max(r.y, clip.y);
+    int32_t right = std::min(r.x + r.w, clip.x + clip.w);
+    int32_t bottom = std::min(r.y + r.h, clip.y + clip.h);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
 void PlayfieldArea::Clip(bool save) {
     if (!buffer_) return;
     GKRect r = rect_;
@@ -41,12 +49,19 @@ void PlayfieldArea::Clip(bool save) {
         GKRect current;
         buffer_->GetClipRect(&current);
         clips_.Append(current);
-        int32_t left = std::max(r.x, current.x), top = std::max(r.y, current.y);
-        int32_t right = std::min(r.x + r.w, current.x + current.w);
-        int32_t bottom = std::min(r.y + r.h, current.y + current.h);
-        r = {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+        r = CutTo(current);
     }
     buffer_->SetClipRect(&r);
+}
+
+GKRect PlayfieldArea::ClipCut() const {
+    GKRect current;
+    buffer_->GetClipRect(&current);
+    // The buffer's clip lies inside it, so the cut does too unless it starts past its right or
+    // bottom edge.
+    const GKRect cut = CutTo(current);
+    if (cut.x > buffer_->Width() || cut.y > buffer_->Height()) return current;
+    return cut;
 }
 
 void PlayfieldArea::PopClip() {

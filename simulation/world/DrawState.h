@@ -56,6 +56,9 @@ public:
     void Clip(bool save);
     // The last saved clip rectangle comes back, when there is one.
     void PopClip();
+    // The clip rectangle Clip(true) sets, without setting it: the playfield cut to the buffer's
+    // clip (the clip itself when the cut starts beyond the buffer, which the buffer refuses).
+    GKRect ClipCut() const;
     // The mouse is over the area's buffer and inside its rectangle.
     bool Contains(const GKBuffer* buffer, int32_t x, int32_t y) const;
     // Puts a rope's whole previous path on the erase list, when a buffer is drawn: a rope slipping
@@ -73,6 +76,9 @@ public:
     int32_t SavedClips() const { return clips_.count; }
 
 private:
+    // The playfield cut to the clip rectangle.
+    GKRect CutTo(const GKRect& clip) const;
+
     GKRect rect_;
     GKArray<GKRect> clips_;
     GKBuffer* buffer_ = nullptr;

@@ -192,6 +192,59 @@ TEST_F(EraseRectsTest, AreCutToThePlayfield) {
     EXPECT_EQ(n->y2, 39);
 }
 
+// An erase rectangle is cut to the playfield inside the buffer's clip, as the playfield's saved
+// clip would set it, and the clip is left untouched.
+TEST_F(EraseRectsTest, TheClipCutIsThePlayfieldsInsideTheClip) {
+    struct Case {
+        const char* name;
+        GKRect field, clip;
+        GKRect cut;  // of the playfield; an erase rectangle over the screen is cut to it
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"the whole screen",          kField,             {0, 0, 800, 600},   kField},
+        {"inside the playfield",      kField,             {100, 100, 50, 40}, {100, 100, 50, 40}},
+        {"over its bottom right",     kField,             {500, 300, 300, 300}, {500, 300, 84, 102}},
+        {"left of it",                kField,             {0, 0, 10, 600},    {16, 24, 0, 378}},
+        {"empty, at the screen's end", kField,            {800, 600, 0, 0},   {800, 600, 0, 0}},
+        {"a playfield past the screen", {810, 24, 20, 20}, {0, 0, 800, 600},  {0, 0, 800, 600}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearEraseList(Sim());
+        PlayfieldArea& area = Sim().draw.playfield;
+        area.Set(screen.get(), c.field);
+        GKRect clip = c.clip;
+        screen->SetClipRect(&clip);
+        // The saved clip's way: push, read, pop.
+        area.Clip(true);
+        GKRect saved;
+        screen->GetClipRect(&saved);
+        area.PopClip();
+        const GKRect cut = area.ClipCut();
+        EXPECT_EQ((std::vector<int32_t>{cut.x, cut.y, cut.w, cut.h}),
+                  (std::vector<int32_t>{c.cut.x, c.cut.y, c.cut.w, c.cut.h}));
+        EXPECT_EQ((std::vector<int32_t>{saved.x, saved.y, saved.w, saved.h}),
+                  (std::vector<int32_t>{cut.x, cut.y, cut.w, cut.h}));
+
+        AddEraseRect(Sim(), {0, 0, 800, 600}, 3);
+        GKRect after;
+        screen->GetClipRect(&after);
+        EXPECT_EQ((std::vector<int32_t>{after.x, after.y, after.w, after.h}),
+                  (std::vector<int32_t>{c.clip.x, c.clip.y, c.clip.w, c.clip.h}));
+        EXPECT_EQ(area.SavedClips(), 0);
+        const EraseRect* n = Sim().draw.eraseList;
+        if (cut.w == 0 || cut.h == 0) {
+            EXPECT_EQ(n, nullptr);
+            continue;
+        }
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ((std::vector<int32_t>{n->x1, n->y1, n->x2, n->y2}),
+                  (std::vector<int32_t>{cut.x, cut.y, cut.x + cut.w - 1, cut.y + cut.h - 1}));
+    }
+}
+
 TEST_F(EraseRectsTest, FallDueInTheirPassAndTheTwinMovesUnfilled) {
     screen->FillRaw(0xFFFF);
     AddEraseRect(Sim(), {100, 100, 10, 10}, 1);
