@@ -317,7 +317,8 @@ GridRect Union(const GridRect& a, const GridRect& b) {
 // Every other part in walk order, as far as the grid leaves it a chance of meeting the swept
 // rectangle. A contact can move the rectangle beyond what was asked for: then the parts after the
 // last one tested are asked for again with the larger rectangle, so none is missed.
-void CollideWithOthers(SimWorld& world, CollisionContext& c, Part* part, const Part* previous) {
+// Returns the last rectangle asked for, which holds every swept rectangle the tests compared.
+GridRect CollideWithOthers(SimWorld& world, CollisionContext& c, Part* part, const Part* previous) {
     GridRect asked = SweptRect(c);
     int32_t after = -1;
     const bool carries = IsCarrier(part->type);
@@ -339,6 +340,7 @@ void CollideWithOthers(SimWorld& world, CollisionContext& c, Part* part, const P
             }
         }
     }
+    return asked;
 }
 
 }  // namespace
@@ -491,7 +493,8 @@ bool CollideEdgesReverse(SimWorld& world, bool testOnly) {
     return hit;
 }
 
-bool CollidePart(SimWorld& world, Part* part, bool boundsJustUpdated) {
+bool CollidePart(SimWorld& world, Part* part, bool boundsJustUpdated, GridRect* reach) {
+    if (reach) *reach = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     if (!part->outline) return false;
     // The context's fields are set one by one rather than cleared whole: this runs for every
     // moving part, several times a frame, and the rest are set before they are read.
@@ -510,9 +513,11 @@ bool CollidePart(SimWorld& world, Part* part, bool boundsJustUpdated) {
     ComputeMotion(c);
     if (c.dx == 0 && c.dy == 0) return false;
     Part* previous = c.previous;
+    const GridRect swept = SweptRect(c);
     if (previous && previous != part && Testable(part, previous, IsCarrier(part->type)))
         CollidePair(world, c, previous);
-    CollideWithOthers(world, c, part, previous);
+    const GridRect asked = CollideWithOthers(world, c, part, previous);
+    if (reach) *reach = Union(swept, asked);
     if (!c.hit) {
         part->contact = nullptr;
         return false;

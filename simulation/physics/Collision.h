@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "simulation/physics/CollisionGrid.h"
 #include "simulation/world/FixMath.h"
 #include "simulation/world/Part.h"
 
@@ -13,8 +14,10 @@ struct SimWorld;
 // True when the part touched something this frame (contact, contactAngle, contactEdge,
 // contactSide and runFlags 0x1, 0x2, 0x4 say what); a part that did not move never collides. A
 // caller that has just updated the part's bounds says so: its pairs' answers are then kept and
-// met again (PairAnswers.h).
-bool CollidePart(SimWorld& world, Part* part, bool boundsJustUpdated = false);
+// met again (PairAnswers.h). `reach`, when given, gets a rectangle that every other part the
+// collision read anything of but its identity meets, as the swept test compares (empty when it
+// read none); a part away from it could have stood anywhere else away from it.
+bool CollidePart(SimWorld& world, Part* part, bool boundsJustUpdated = false, GridRect* reach = nullptr);
 // The mover's corners against the other part's edges, and the other's corners against the
 // mover's edges with the motion reversed, for the pair in the collision context. With testOnly
 // they only answer whether there is a hit.

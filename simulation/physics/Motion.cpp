@@ -1,10 +1,12 @@
 #include "simulation/physics/Motion.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "simulation/physics/Collision.h"
 #include "simulation/physics/CollisionGrid.h"
+#include "simulation/physics/KeptCollision.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/Ropes.h"
 #include "simulation/world/PartTraits.h"
@@ -56,10 +58,28 @@ void RestoreMove(SimWorld& world, Part* p, const MoveSaved& s) {
     RefileInCollisionGrid(world, p);
 }
 
-void MoveAndCollide(SimWorld& world, Part* p) {
+void MoveAndCollide(SimWorld& world, Part* p, GridRect* reach = nullptr) {
     IntegratePosition(world, p);
     p->runFlags &= ~0xFu;
-    CollidePart(world, p, true);
+    CollidePart(world, p, true, reach);
+}
+
+// The mover's collision after its contact moved: the first collision's record when it still
+// holds, else a collision made again. Debug builds make it again anyway and compare.
+void CollideAgain(SimWorld& world, Part* p, const KeptCollision& kept, const MoveLog& log) {
+    if (!KeptCollisionHolds(kept, p, log)) {
+        MoveAndCollide(world, p);
+        return;
+    }
+#ifndef NDEBUG
+    MoveAndCollide(world, p);
+    if (!SameAsKept(p, kept)) {
+        std::fprintf(stderr, "kept collision of a part of type %d at (%d, %d) differs from its collision\n",
+                     p->type, p->x, p->y);
+        std::abort();
+    }
+#endif
+    TakeKeptCollision(world, p, kept);
 }
 
 bool OutOfAction(const Part* p) { return (p->shapeFlags & kShapeHidden) || (p->playFlags & kPlayOutOfPlay); }
@@ -122,21 +142,33 @@ void IntegratePosition(SimWorld& world, Part* part) {
     UpdateBounds(world, part);
 }
 
-void MovePart(SimWorld& world, Part* part) {
+namespace {
+
+// MovePart, with the log of the moves the movers put back are waiting on (null: none waits).
+void MoveLogged(SimWorld& world, Part* part, MoveLog* log) {
     part->runFlags |= kRunMoved;
     if (OutOfAction(part)) return;
-    if (!HasTrait(part->type, kTraitTicksInOwnPass) && BallClass(part) == 0)
+    if (log) NoteMove(*log, part);
+    if (!HasTrait(part->type, kTraitTicksInOwnPass) && BallClass(part) == 0) {
         PartType(world, part->type).Tick(world, part);
+        if (log) NoteOtherChange(*log);
+    }
     MoveSaved saved = SaveMove(part);
-    MoveAndCollide(world, part);
+    GridRect reach;
+    MoveAndCollide(world, part, &reach);
     Part* other = part->contact;
     if (other && (other->runFlags & kRunInMoving) && !(other->runFlags & kRunMoved) &&
         !IsCarrier(other->type)) {
+        MoveLog own;
+        MoveLog& waits = log ? *log : own;
+        KeptCollision kept;
+        KeepCollision(kept, part, reach, waits);
         RestoreMove(world, part, saved);
-        MovePart(world, other);
-        MoveAndCollide(world, part);
+        MoveLogged(world, other, &waits);
+        CollideAgain(world, part, kept, waits);
     }
     if (!part->rope[0]) return;
+    if (log) NoteOtherChange(*log);
     if (PropagateRopePull(world, part)) {
         part->runFlags &= ~0xFu;
         CollidePart(world, part);
@@ -151,6 +183,10 @@ void MovePart(SimWorld& world, Part* part) {
         part->contactSide[1] = sides[1];
     }
 }
+
+}  // namespace
+
+void MovePart(SimWorld& world, Part* part) { MoveLogged(world, part, nullptr); }
 
 void ResolveContact(SimWorld& world, Part* part) {
     part->runFlags |= kRunContactResolved;

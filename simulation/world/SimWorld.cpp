@@ -74,6 +74,7 @@ void ResetSimWorld(SimWorld& world) {
     world.grid = {};
     world.pairAnswers.reset();
     world.segmentTests = 0;
+    world.keptCollisions = 0;
     world.goals = {};
     world.context = {};
     // The editor's art is the world's to release, like the part animations.

@@ -134,6 +134,7 @@ struct SimWorld {
     CollisionGrid grid;
     std::unique_ptr<PairAnswers> pairAnswers;  // made at the first collision that keeps one
     int64_t segmentTests = 0;                  // edge crossings tested, for the benchmarks
+    int64_t keptCollisions = 0;                // first collisions taken again, for the benchmarks
     GoalTable goals;
 
     SimContext context;
