@@ -38,13 +38,13 @@ inline void CopyBlock(uint16_t* d, const uint16_t* s) {
     std::memcpy(d, s, Pixels * 2);
 }
 
-// Copies n pixels. A run shorter than 64 pixels is moved in at most four blocks of straight-line
-// code, the last one overlapping the one before, so that it costs a few moves and no call; the
-// blocks of 16 are all loaded before the first is stored.
+// Copies n pixels, 1 to 65535, in straight-line code and loops of blocks, with no call: a call
+// made the compiler keep the row loop's values in memory around every run. Runs of 16 to 64
+// pixels, most of a sprite's, are tested first and moved in at most four blocks of 16, all loaded
+// before the first is stored, the last one overlapping the one before. Longer runs move 16 pixels
+// at a time and end with the run's last 16; shorter ones in two overlapping blocks.
 [[gnu::always_inline]] inline void CopyRun(uint16_t* __restrict d, const uint16_t* __restrict s, int n) {
-    if (n >= 64) {
-        std::memcpy(d, s, size_t(n) * 2);
-    } else if (n >= 16) {
+    if (unsigned(n - 16) <= 48) [[likely]] {
         Block16 first, tail;
         Load16(first, s);
         Load16(tail, s + n - 16);
@@ -59,6 +59,14 @@ inline void CopyBlock(uint16_t* d, const uint16_t* s) {
         }
         Store16(d, first);
         Store16(d + n - 16, tail);
+    } else if (n > 64) {
+        Block16 block;
+        for (int i = 0; i < n - 16; i += 16) {
+            Load16(block, s + i);
+            Store16(d + i, block);
+        }
+        Load16(block, s + n - 16);
+        Store16(d + n - 16, block);
     } else if (n >= 8) {
         CopyBlock<8>(d, s);
         CopyBlock<8>(d + n - 8, s + n - 8);
@@ -68,9 +76,26 @@ inline void CopyBlock(uint16_t* d, const uint16_t* s) {
     } else if (n >= 2) {
         CopyBlock<2>(d, s);
         CopyBlock<2>(d + n - 2, s + n - 2);
-    } else if (n == 1) {
+    } else {
         d[0] = s[0];
     }
+}
+
+// Whether the colour tables a and b hold the same words. Every draw that takes the kept runs asks
+// it, so the 256 colours are compared in 32-byte units with no early exit and no call (the widest
+// vector unit the machine has, chosen at start-up), then the format word.
+[[gnu::target_clones("arch=x86-64-v3", "default")]] bool SameTable(const uint16_t* a, const uint16_t* b) {
+    Block16 differ{}, x, y;
+#pragma GCC unroll 16
+    for (int i = 0; i < kColorTableFormatWord; i += 16) {
+        Load16(x, a + i);
+        Load16(y, b + i);
+        differ |= x ^ y;
+    }
+    uint64_t lanes[4];
+    std::memcpy(lanes, &differ, sizeof lanes);
+    return ((lanes[0] | lanes[1] | lanes[2] | lanes[3]) == 0) &
+           (a[kColorTableFormatWord] == b[kColorTableFormatWord]);
 }
 
 }  // namespace
@@ -80,7 +105,7 @@ bool GKSpriteRuns::SameSource(const GKBitmap& bm) const {
         bm.bytesPerPixel != bytesPerPixel_)
         return false;
     if (bm.bytesPerPixel == 2) return ((bm.flags ^ flags_) & kGKBitmap565) == 0;
-    return std::memcmp(bm.colorTable, colorTable_.data(), kTableWords * 2) == 0;
+    return SameTable(bm.colorTable, colorTable_.data());
 }
 
 void GKSpriteRuns::Make(const GKBitmap& bm) {
@@ -134,36 +159,63 @@ void GKSpriteRuns::Drop() { *this = GKSpriteRuns{}; }
 namespace {
 
 // The rows of GKDrawSpriteRuns, with the mirroring and whether columns are cut fixed per draw.
-template <bool MirrorX, bool Cut>
+// The loop counts by source row; each row's runs end where the next row's begin, so one index is
+// read a row.
+template <bool MirrorX, bool MirrorY, bool Cut>
 [[gnu::always_inline]] inline void DrawRuns(const GKSpriteRuns& runs, uint8_t* dst, int64_t dstStride,
-                                            int firstColumn, int firstRow, int width, int height,
-                                            int rowStep) {
+                                            int firstColumn, int firstRow, int width, int height) {
+    constexpr int kStep = MirrorY ? -1 : 1;
     // The visible source columns, lo..hi inclusive.
     const int lo = MirrorX ? firstColumn - width + 1 : firstColumn;
     const int hi = lo + width - 1;
+    // Source column c lands on destination pixel c - origin (origin - c mirrored). An uncut draw
+    // starts at the bitmap's first column (its last, mirrored), so that the unmirrored loop adds
+    // nothing.
+    const int origin = Cut ? firstColumn : MirrorX ? runs.Width() - 1 : 0;
     // The lists' addresses are read once: the pixel stores below could overwrite the object, for
     // all the compiler knows, and would make it read them again for every run.
     const uint16_t* const pixels = MirrorX ? runs.MirroredPixels() : runs.Pixels();
-    const GKSpriteRuns::Run* const list = runs.RowBegin(0);
+    const GKSpriteRuns::Run* const list = runs.Runs();
     const uint32_t* const starts = runs.RowStarts();
-    for (int j = 0, row = firstRow; j < height; ++j, row += rowStep, dst += dstStride) {
-        uint16_t* d = reinterpret_cast<uint16_t*>(dst);
-        const GKSpriteRuns::Run* const end = list + starts[row + 1];
-        for (const GKSpriteRuns::Run* r = list + starts[row]; r != end; ++r) {
+    const int stopRow = firstRow + kStep * height;
+    // Unmirrored, a row's runs are [r, list + starts[row + 1]); mirrored, [list + starts[row], end).
+    const GKSpriteRuns::Run* r = list + starts[firstRow];
+    const GKSpriteRuns::Run* end = list + starts[firstRow + 1];
+    for (int row = firstRow; row != stopRow; row += kStep, dst += dstStride) {
+        uint16_t* const d = reinterpret_cast<uint16_t*>(dst);
+        if constexpr (MirrorY)
+            r = list + starts[row];
+        else
+            end = list + starts[row + 1];
+        for (; r != end; ++r) {
             const GKSpriteRuns::Run run = *r;  // a local copy: the stores below may alias the list
-            const int last = run.first + run.count - 1;
-            int a = run.first, b = last;
-            if constexpr (Cut) {
-                a = std::max(a, lo), b = std::min(b, hi);
-                if (a > b) continue;
-            }
             // Mirrored, the run's pixels are kept right to left: column b comes first.
-            if constexpr (MirrorX)
-                CopyRun(d + (firstColumn - b), pixels + run.offset + (last - b), b - a + 1);
-            else
-                CopyRun(d + (a - firstColumn), pixels + run.offset + (a - run.first), b - a + 1);
+            if constexpr (Cut) {
+                const int last = run.first + run.count - 1;
+                const int a = std::max(int(run.first), lo), b = std::min(last, hi);
+                if (a > b) continue;
+                if constexpr (MirrorX)
+                    CopyRun(d + (origin - b), pixels + run.offset + (last - b), b - a + 1);
+                else
+                    CopyRun(d + (a - origin), pixels + run.offset + (a - run.first), b - a + 1);
+            } else if constexpr (MirrorX) {
+                CopyRun(d + (origin + 1 - run.first - run.count), pixels + run.offset, run.count);
+            } else {
+                CopyRun(d + run.first, pixels + run.offset, run.count);
+            }
         }
+        if constexpr (MirrorY) end = list + starts[row];
     }
+}
+
+template <bool MirrorX, bool Cut>
+[[gnu::always_inline]] inline void DrawRunsRows(const GKSpriteRuns& runs, uint8_t* dst, int64_t dstStride,
+                                                int firstColumn, int firstRow, int width, int height,
+                                                bool mirrorY) {
+    if (mirrorY)
+        DrawRuns<MirrorX, true, Cut>(runs, dst, dstStride, firstColumn, firstRow, width, height);
+    else
+        DrawRuns<MirrorX, false, Cut>(runs, dst, dstStride, firstColumn, firstRow, width, height);
 }
 
 // The widest vector unit the machine has moves the blocks (chosen at start-up).
@@ -172,16 +224,15 @@ template <bool MirrorX, bool Cut>
                                                                         int firstColumn, int firstRow,
                                                                         int width, int height, bool mirrorX,
                                                                         bool mirrorY) {
-    const int rowStep = mirrorY ? -1 : 1;
     const bool cut = width != runs.Width();
     if (mirrorX && cut)
-        DrawRuns<true, true>(runs, dst, dstStride, firstColumn, firstRow, width, height, rowStep);
+        DrawRunsRows<true, true>(runs, dst, dstStride, firstColumn, firstRow, width, height, mirrorY);
     else if (mirrorX)
-        DrawRuns<true, false>(runs, dst, dstStride, firstColumn, firstRow, width, height, rowStep);
+        DrawRunsRows<true, false>(runs, dst, dstStride, firstColumn, firstRow, width, height, mirrorY);
     else if (cut)
-        DrawRuns<false, true>(runs, dst, dstStride, firstColumn, firstRow, width, height, rowStep);
+        DrawRunsRows<false, true>(runs, dst, dstStride, firstColumn, firstRow, width, height, mirrorY);
     else
-        DrawRuns<false, false>(runs, dst, dstStride, firstColumn, firstRow, width, height, rowStep);
+        DrawRunsRows<false, false>(runs, dst, dstStride, firstColumn, firstRow, width, height, mirrorY);
 }
 
 }  // namespace

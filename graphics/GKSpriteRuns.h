@@ -30,8 +30,9 @@ public:
     // Source row `row`'s runs (the row must be below the bitmap's height).
     const Run* RowBegin(int row) const { return runs_.data() + rowStart_[size_t(row)]; }
     const Run* RowEnd(int row) const { return runs_.data() + rowStart_[size_t(row) + 1]; }
-    // The first run's index of each row, and one past the last row's: RowBegin(row) is
-    // RowBegin(0) + RowStarts()[row].
+    // Every row's runs, top row first, and the first run's index of each row and one past the
+    // last row's: RowBegin(row) is Runs() + RowStarts()[row].
+    const Run* Runs() const { return runs_.data(); }
     const uint32_t* RowStarts() const { return rowStart_.data(); }
     const uint16_t* Pixels() const { return pixels_.data(); }
     // The same pixels with each run kept right to left, for mirrored draws.

@@ -480,4 +480,56 @@ TEST(GKBufferDraw, KeptRunsAreMadeAgainWhenTheirBitmapChanged) {
     }
 }
 
+// The kept runs of a 1-byte bitmap are made again when any one word of its colour table changed:
+// each of the 256 colours in turn, every index drawn, kept and plain draws compared after each.
+TEST(GKBufferDraw, KeptRunsFollowEveryWordOfTheColourTable) {
+    std::vector<uint8_t> indices(256);
+    for (int i = 0; i < 256; ++i) indices[size_t(i)] = uint8_t(i);
+    Bitmap8 b8(16, 16, indices);
+    for (int i = 0; i < 256; ++i) b8.table[size_t(i)] = uint16_t(0x0101 * i + 1);
+    b8.table[256] = 565;
+    GKSpriteRuns runs;
+    GKBitmap withRuns = b8.bm;
+    withRuns.runs = &runs;
+    for (int word = -1; word < 256; ++word) {
+        SCOPED_TRACE("word " + std::to_string(word));
+        if (word >= 0) b8.table[size_t(word)] ^= 0x8421;
+        Buffer16 plain(18, 17, 565, 0x1111), kept(18, 17, 565, 0x1111);
+        plain.SetFlags(GKDrawTransparent), kept.SetFlags(GKDrawTransparent);
+        plain.Draw(&b8.bm, 1, 1, 0);
+        kept.Draw(&withRuns, 1, 1, 0);
+        ASSERT_EQ(kept.All(), plain.All());
+    }
+    EXPECT_EQ(runs.RunCount(), 16u);
+}
+
+// Kept runs of every length from 1 to 140 pixels (row r holds one run of r + 1, from column r % 3)
+// draw what the plain keyed loop draws, in every mirroring, whole and cut at either side.
+TEST(GKBufferDraw, KeptRunsOfEveryLengthDrawAsThePlainLoop) {
+    constexpr int kSide = 143, kRows = 140;
+    std::vector<uint16_t> values(size_t(kSide) * kRows, 0);
+    for (int r = 0; r < kRows; ++r)
+        for (int x = r % 3; x <= r % 3 + r; ++x)
+            values[size_t(r) * kSide + size_t(x)] = uint16_t(r * 977 + x + 1);
+    Bitmap16 b16(kSide, kRows, values, true);
+    const struct {
+        const char* what;
+        int x;
+    } places[] = {{"whole", 4}, {"cut left", -61}, {"cut right", 70}};
+    for (int orient = 0; orient < 4; ++orient) {
+        for (const auto& place : places) {
+            SCOPED_TRACE(std::string(place.what) + " orient " + std::to_string(orient));
+            GKSpriteRuns runs;
+            GKBitmap withRuns = b16.bm;
+            withRuns.runs = &runs;
+            Buffer16 plain(150, 142, 565, 0x1111), kept(150, 142, 565, 0x1111);
+            plain.SetFlags(GKDrawTransparent), kept.SetFlags(GKDrawTransparent);
+            plain.Draw(&b16.bm, place.x, 1, orient);
+            kept.Draw(&withRuns, place.x, 1, orient);
+            EXPECT_EQ(kept.All(), plain.All());
+            EXPECT_EQ(runs.RunCount(), size_t(kRows));
+        }
+    }
+}
+
 }  // namespace
