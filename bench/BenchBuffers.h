@@ -80,9 +80,11 @@ inline std::vector<std::pair<int, int>> SpritePlaces(std::mt19937& rng, int coun
 // The SDL peer's run of the same work: sprite blitted onto target at every place, each
 // iteration. Both surfaces are freed after; a missing one skips the benchmark.
 // With runs, the peer claims SDL's run-length form: the benchmark fails when SDL did not take it.
+// With keyedPixels of 0 or more, it claims a keyed copy of that many pixels a sprite (counter
+// `peer_drawn`): the benchmark fails when the sprite lost its key, blends or draws other pixels.
 inline void PeerBlitPlaces(benchmark::State& state, platform::PeerSurface* sprite,
                            platform::PeerSurface* target, const std::vector<std::pair<int, int>>& places,
-                           bool runs) {
+                           bool runs, int keyedPixels = -1) {
     if (!target || !sprite) {
         state.SkipWithError("SDL surfaces could not be made");
     } else if (runs && !platform::PeerEncodeRuns(sprite)) {
@@ -95,6 +97,13 @@ inline void PeerBlitPlaces(benchmark::State& state, platform::PeerSurface* sprit
         state.counters["peer_rle"] = platform::PeerRunsTaken(sprite);
         if (runs && !platform::PeerRunsTaken(sprite))
             state.SkipWithError("SDL blitted without RLE: the peer is not what it claims");
+        if (keyedPixels >= 0) {
+            const int drawn = platform::PeerKeyedPixels(sprite, target);
+            state.counters["peer_drawn"] = drawn;
+            if (drawn != keyedPixels)
+                state.SkipWithError(
+                    "SDL's sprite is not a keyed copy of the disc: the peer is not what it claims");
+        }
     }
     platform::PeerFree(sprite);
     platform::PeerFree(target);

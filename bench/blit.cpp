@@ -48,6 +48,14 @@ struct Scene {
     }
 };
 
+// The disc's pixels, the ones a keyed draw of either sprite changes.
+int DiscPixels() {
+    int n = 0;
+    for (int y = 0; y < kSprite; ++y)
+        for (int x = 0; x < kSprite; ++x) n += InDisc(x, y);
+    return n;
+}
+
 Scene& TheScene() {
     static Scene scene;
     return scene;
@@ -144,7 +152,8 @@ BENCHMARK(Scaled8To16)->Arg(96)->Arg(24)->ArgName("size");
 // game do for a sprite drawn many times; with "rle" it is then run-length encoded, SDL's fastest
 // form for a static sprite (SDL takes no runs for an 8-bit sprite drawn into 16 bits, and the
 // benchmark fails when the runs were not taken). The peer's palette keeps the key's colour apart
-// from every other, so that the converted sprite keeps the same transparent pixels.
+// from every other, so that the converted sprite keeps the same transparent pixels; every peer
+// fails unless its sprite keeps its key, does not blend and draws the disc's pixels.
 void PeerSprites(benchmark::State& state, bool eightBit) {
     Scene& s = TheScene();
     platform::PeerSurface* target = platform::PeerTarget565(kW, kH);
@@ -159,7 +168,7 @@ void PeerSprites(benchmark::State& state, bool eightBit) {
         platform::PeerFree(sprite);
         sprite = converted;
     }
-    PeerBlitPlaces(state, sprite, target, s.places, state.range(0) != 0);
+    PeerBlitPlaces(state, sprite, target, s.places, state.range(0) != 0, DiscPixels());
     CountPixels(state, int64_t(kSprites) * kSprite * kSprite);
 }
 void PeerSprites8To16(benchmark::State& state) { PeerSprites(state, true); }

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 namespace platform {
 
 struct PeerSurface {
@@ -50,6 +54,41 @@ PeerSurface* PeerConverted(PeerSurface* sprite, PeerSurface* target) {
 bool PeerEncodeRuns(PeerSurface* sprite) { return sprite && SDL_SetSurfaceRLE(sprite->surface, 1) == 0; }
 
 bool PeerRunsTaken(const PeerSurface* sprite) { return sprite && (sprite->surface->flags & SDL_RLEACCEL); }
+
+namespace {
+
+// The pixels of `surface` (of 2 bytes a pixel) that are not `fill`, each marked in `changed`.
+void MarkChanged(SDL_Surface* surface, uint16_t fill, std::vector<bool>& changed) {
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                            int64_t(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x)
+            if (row[x] != fill) changed[size_t(y) * size_t(surface->w) + size_t(x)] = true;
+    }
+}
+
+}  // namespace
+
+int PeerKeyedPixels(PeerSurface* sprite, const PeerSurface* target) {
+    if (!sprite || !target || target->surface->format->BytesPerPixel != 2) return -1;
+    SDL_Surface* s = sprite->surface;
+    Uint32 key = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    if (SDL_GetColorKey(s, &key) != 0 || SDL_GetSurfaceBlendMode(s, &blend) != 0 ||
+        blend != SDL_BLENDMODE_NONE)
+        return -1;
+    SDL_Surface* scratch = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 16, target->surface->format->format);
+    if (!scratch) return -1;
+    // Blitted over all zero bits, then over all one bits: a drawn pixel differs from one of them.
+    std::vector<bool> changed(size_t(s->w) * size_t(s->h), false);
+    for (uint16_t fill : {uint16_t(0), uint16_t(0xffff)}) {
+        SDL_FillRect(scratch, nullptr, fill);
+        SDL_BlitSurface(s, nullptr, scratch, nullptr);
+        MarkChanged(scratch, fill, changed);
+    }
+    SDL_FreeSurface(scratch);
+    return int(std::count(changed.begin(), changed.end(), true));
+}
 
 void PeerBlit(PeerSurface* sprite, PeerSurface* target, int x, int y) {
     SDL_Rect at{x, y, 0, 0};

@@ -26,6 +26,10 @@ PeerSurface* PeerConverted(PeerSurface* sprite, PeerSurface* target);
 bool PeerEncodeRuns(PeerSurface* sprite);
 // Whether SDL blits the sprite from its run-length form.
 bool PeerRunsTaken(const PeerSurface* sprite);
+// The pixels a blit of the keyed sprite changes in a target of the sprite's size and of `target`'s
+// format, whatever the target held; -1 when the sprite has no colour key or blends, so that a
+// blit of it is not a keyed copy.
+int PeerKeyedPixels(PeerSurface* sprite, const PeerSurface* target);
 // Blits the whole sprite with its top-left corner at (x, y), clipped to the target.
 void PeerBlit(PeerSurface* sprite, PeerSurface* target, int x, int y);
 void PeerFree(PeerSurface* surface);
