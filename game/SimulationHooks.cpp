@@ -5,6 +5,7 @@
 #include "game/PartDisplayOrder.h"
 #include "game/PartsBin.h"
 #include "game/ProgramLoop.h"
+#include "simulation/edit/Picking.h"
 #include "simulation/world/SimWorld.h"
 #include "ui/GKHotspot.h"
 #include "ui/GKIButton.h"
@@ -53,6 +54,8 @@ void InstallSimulationHooks() {
     hooks.redrawHotspotsIn = RedrawHotspotsIn;
     hooks.showRefreshState = ShowRefreshState;
     hooks.drawHintMarker = [] { Level().hints.DrawCurrentMarker(); };
+    hooks.freeWheelAtCursor = FreeWheelAtCursor;
+    hooks.cursorOverPlayfield = CursorOverPlayfield;
     hooks.pumpCurrentLoop = [](int32_t rate) {
         if (CurrentLoop) CurrentLoop->Pump(rate);
     };

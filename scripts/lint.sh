@@ -14,11 +14,8 @@ if [ -n "$up" ]; then echo "lint: the simulation includes a layer it must reach 
 # edit/ or run/, and only edit/ reads the input state.
 upsim=$(git ls-files 'simulation/world/*' 'simulation/physics/*' | grep -E '\.(cpp|h)$' | xargs -r grep -H -n -E '#include *"simulation/(draw|edit|run)/' 2>/dev/null)
 if [ -n "$upsim" ]; then echo "lint: world/ or physics/ includes a simulation folder above it:"; echo "$upsim"; fail=1; fi
-# edit/ stands above draw/. The two ties left stay for their reason: a belt whose second wheel is
-# still to be chosen is drawn, and its erase marks made, while a free wheel lies under the cursor,
-# which only the editor's picking may ask (and the asking leaves its hovered part).
-drawties='simulation/draw/Attachments.cpp|simulation/draw/EraseMarks.cpp'
-drawedit=$(git ls-files 'simulation/draw/*' | grep -E '\.(cpp|h)$' | xargs -r grep -l -E '#include *"simulation/edit/' 2>/dev/null | grep -v -x -E "$drawties")
+# edit/ stands above draw/.
+drawedit=$(git ls-files 'simulation/draw/*' | grep -E '\.(cpp|h)$' | xargs -r grep -H -n -E '#include *"simulation/edit/' 2>/dev/null)
 if [ -n "$drawedit" ]; then echo "lint: draw/ includes edit/, which stands above it:"; echo "$drawedit"; fail=1; fi
 # The simulation steps, draws and edits the world it is handed; only the game's world's own
 # files name the game's world.

@@ -1,5 +1,4 @@
 #include "simulation/draw/Attachments.h"
-#include "simulation/edit/Picking.h"
 
 #include "simulation/physics/Links.h"
 #include "simulation/physics/SimChecker.h"
@@ -13,6 +12,10 @@ constexpr int32_t kPendingBits = 0x3F;
 
 }  // namespace
 
+bool BeltDrawnInReach(SimWorld& world, const BeltLink* belt) {
+    return BeltInReachWith(world, belt, world.hooks.freeWheelAtCursor);
+}
+
 void UpdateAttachments(SimWorld& world, Part* part, int32_t code) {
     if (world.trialFlip) return;
     if (part->type != kRopeEnd) part->redrawCode = code;
@@ -21,7 +24,7 @@ void UpdateAttachments(SimWorld& world, Part* part, int32_t code) {
             part->belt->beltPart->redrawCode = code;
         } else {
             UpdateBeltGeometry(part->belt);
-            if (BeltInReach(world, part->belt)) part->belt->beltPart->redrawCode = code;
+            if (BeltDrawnInReach(world, part->belt)) part->belt->beltPart->redrawCode = code;
         }
     }
     // A pulley too: its second slot holds the rope that runs over it, whose points and (while

@@ -7,6 +7,10 @@ struct SimWorld;
 
 // The redraw marks of a part and of the belt and ropes joined to it.
 
+// Is the belt drawn: BeltInReachWith, a belt still to be laid on its second wheel asking the
+// editor's picking (the world's hook) for a free wheel under the cursor.
+bool BeltDrawnInReach(SimWorld& world, const BeltLink* belt);
+
 // redrawCode = code (not for type 49), then the same code for the part's belt and rope parts.
 void UpdateAttachments(SimWorld& world, Part* part, int32_t code);
 // UpdateAttachments(part, 1), InvalidateAttachments(part, 1) and InvalidatePart(part, 1).

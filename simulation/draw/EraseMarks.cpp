@@ -7,7 +7,6 @@
 #include "simulation/draw/Attachments.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/WallJoins.h"
-#include "simulation/edit/Picking.h"
 #include "simulation/physics/Links.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/PartTypeIds.h"
@@ -115,10 +114,12 @@ bool RopeUnderErase(SimWorld& world, const DueNodes& due, const Part* rope) {
 
 bool BeltUnderErase(SimWorld& world, const DueNodes& due, const Part* belt) {
     const BeltLink* b = belt->belt;
-    if (!b || !BeltInReach(world, b)) return false;
-    if (world.editAction == kEditActionCarry &&
+    if (!b || !BeltDrawnInReach(world, b)) return false;
+    // A wheel carried off the playfield takes its belt out of the picture until it comes back.
+    auto overPlayfield = world.hooks.cursorOverPlayfield;
+    if (world.editAction == kEditActionCarry && overPlayfield &&
         (b->wheelA == world.context.selectedPart || b->wheelB == world.context.selectedPart) &&
-        !CursorOverPlayfield(world))
+        !overPlayfield(world))
         return false;
     int32_t x1 = b->line1.x1 < b->line1.x2 ? b->line1.x1 : b->line1.x2;
     int32_t x2 = b->line1.x1 < b->line1.x2 ? b->line2.x2 : b->line2.x1;

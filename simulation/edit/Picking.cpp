@@ -132,15 +132,17 @@ int64_t CursorDistance(SimWorld& world, const Part* part) {
     int64_t dy = part->y + part->height / 2 - cursor.y;
     return dx * dx + dy * dy;
 }
-bool BeltInReach(SimWorld& world, const BeltLink* belt) {
-    if (!belt) return false;
-    if (belt->wheelA && belt->wheelB) return WheelsInReach(belt->wheelA, belt->wheelB);
+
+Part* FreeWheelAtCursor(SimWorld& world) {
     int32_t saved = world.attachFilter;
     world.attachFilter = 2;
     Part* under = PickPartAtCursor(world, world.context.selectedPart);
     world.attachFilter = saved;
-    if (!FreeWheel(under)) return false;
-    return !belt->wheelA || WheelsInReach(belt->wheelA, under);
+    return FreeWheel(under) ? under : nullptr;
+}
+
+bool BeltInReach(SimWorld& world, const BeltLink* belt) {
+    return BeltInReachWith(world, belt, FreeWheelAtCursor);
 }
 
 Part* PickPartAtCursor(SimWorld& world, Part* held) {

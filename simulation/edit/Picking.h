@@ -20,6 +20,8 @@ int64_t CursorDistance(SimWorld& world, const Part* part);
 IntPoint CursorInPlayfield(const SimWorld& world);
 // Is the mouse over the playfield's area, in the playfield's buffer?
 bool CursorOverPlayfield(const SimWorld& world);
-// Can the belt be laid or kept: its two wheels in reach of each other, or, while its second wheel
-// is still to be chosen, a free wheel under the cursor (in reach of its first, when it has one).
+// The free wheel under the cursor, picked as a belt's next wheel is (the held belt's swap of its
+// wheels included), or null.
+Part* FreeWheelAtCursor(SimWorld& world);
+// BeltInReachWith, the wheel under the cursor picked by FreeWheelAtCursor.
 bool BeltInReach(SimWorld& world, const BeltLink* belt);

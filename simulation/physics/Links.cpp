@@ -197,6 +197,13 @@ bool WheelsInReach(const Part* a, const Part* b) {
 
 bool FreeWheel(const Part* p) { return p && (p->shapeFlags & kShapeWheel) && !p->belt; }
 
+bool BeltInReachWith(SimWorld& world, const BeltLink* belt, Part* (*freeWheelAtCursor)(SimWorld& world)) {
+    if (!belt) return false;
+    if (belt->wheelA && belt->wheelB) return WheelsInReach(belt->wheelA, belt->wheelB);
+    Part* under = freeWheelAtCursor ? freeWheelAtCursor(world) : nullptr;
+    return under && (!belt->wheelA || WheelsInReach(belt->wheelA, under));
+}
+
 Angle16 AngleToAnchor(const Part* pulley, const Part* neighbour, IntPoint freeEnd) {
     IntPoint point = freeEnd;
     if (IsPulley(neighbour)) {

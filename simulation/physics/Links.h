@@ -45,6 +45,10 @@ void UpdateRopeGeometry(SimWorld& world, RopeLink* link);
 bool WheelsInReach(const Part* a, const Part* b);
 // A wheel without a belt.
 bool FreeWheel(const Part* p);
+// Can the belt be laid or kept: its two wheels in reach of each other, or, while its second wheel
+// is still to be chosen, a free wheel under the cursor (in reach of its first, when it has one).
+// `freeWheelAtCursor` names that wheel or null, and is asked only then; empty, there is none.
+bool BeltInReachWith(SimWorld& world, const BeltLink* belt, Part* (*freeWheelAtCursor)(SimWorld& world));
 // The direction from the pulley to its neighbour's anchor (a pulley neighbour: its position);
 // without a neighbour, to `freeEnd`, the free end of a rope being laid.
 Angle16 AngleToAnchor(const Part* pulley, const Part* neighbour, IntPoint freeEnd);

@@ -34,6 +34,11 @@ struct SimHooks {
     void (*showRefreshState)(int32_t state) = nullptr;  // the refresh button's image
     GKBitmap* (*partIcon)(int32_t type) = nullptr;      // the parts-bin icon of a type, or null
     void (*drawHintMarker)() = nullptr;                 // the current hint marker
+    // The editor's picking, which the drawing asks about a belt being laid or a wheel being carried:
+    // the free wheel under the cursor (FreeWheelAtCursor) and whether the cursor is over the
+    // playfield (CursorOverPlayfield). Empty, no wheel is under the cursor and none is carried off.
+    Part* (*freeWheelAtCursor)(SimWorld& world) = nullptr;
+    bool (*cursorOverPlayfield)(const SimWorld& world) = nullptr;
 };
 
 // The area PokePart tests hot spots against, in playfield pixels (each range either way round).

@@ -16,8 +16,10 @@
 #include "game/TwoPlayerState.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "simulation/draw/Attachments.h"
 #include "simulation/edit/EditHandles.h"
 #include "simulation/edit/Hosts.h"
+#include "simulation/edit/Picking.h"
 #include "simulation/physics/Links.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PartReferences.h"
@@ -503,6 +505,82 @@ TEST_F(PlayfieldEditingTest, ALaidBeltAndRopeRunAsTheirLevelSourceRuns) {
     Tool({"level", "run", folder + "/built.lev", "--mode", "1", "--limit", std::to_string(kFrames), "--parts",
           parts});
     EXPECT_EQ(toolOutput, expected);
+}
+
+// A belt on its first wheel is drawn again with that wheel only while the cursor is over a free
+// wheel within its reach, where a click would lay it; the drawing asks the editor's picking through
+// the world's hook, and without that hook no wheel is under the cursor.
+TEST_F(PlayfieldEditingTest, AHalfLaidBeltIsDrawnWithItsWheelWhileAFreeWheelInReachIsUnderTheCursor) {
+    Part* first = Place(kLargeGear, 100, 160);
+    Part* inReach = Place(kLargeGear, 200, 160);
+    Part* outOfReach = Place(kLargeGear, 520, 40);
+    Part* belt = CarryNew(kBelt, 8, 8);
+    ClickAt(CentreX(first), CentreY(first));
+    ASSERT_EQ(belt->belt->wheelA, first);
+    ASSERT_EQ(belt->belt->wheelB, nullptr);
+    const struct {
+        const char* name;
+        IntPoint cursor;
+        bool picking;  // the game's hook in place
+        bool drawn;
+    } cases[] = {
+        {"over a free wheel in reach", {CentreX(inReach), CentreY(inReach)}, true, true},
+        {"over a free wheel out of reach", {CentreX(outOfReach), CentreY(outOfReach)}, true, false},
+        {"over no wheel", {300, 300}, true, false},
+        {"over a free wheel in reach, no picking", {CentreX(inReach), CentreY(inReach)}, false, false},
+    };
+    for (const auto& c : cases) {
+        MoveTo(c.cursor.x, c.cursor.y);
+        SimHooks& hooks = Sim().hooks;
+        auto picking = hooks.freeWheelAtCursor;
+        if (!c.picking) hooks.freeWheelAtCursor = nullptr;
+        // An erase rectangle over the first wheel, as when something passes over it.
+        belt->redrawCode = 0;
+        ClearEraseList(Sim());
+        InvalidatePart(Sim(), first, 4);
+        MarkPartsUnderErase(Sim());
+        hooks.freeWheelAtCursor = picking;
+        ASSERT_NE(first->redrawCode, 0) << c.name;
+        EXPECT_EQ(belt->redrawCode, c.drawn ? first->redrawCode : 0) << c.name;
+    }
+}
+
+// A wheel carried off the playfield takes its belt out of the picture: an erase rectangle over the
+// belt between its wheels draws it again only while the cursor is over the playfield.
+TEST_F(PlayfieldEditingTest, ABeltWhoseWheelIsCarriedOffThePlayfieldIsNotDrawnAgain) {
+    Part* still = Place(kLargeGear, 470, 160);
+    Part* carried = Place(kLargeGear, 520, 160);
+    Part* belt = CarryNew(kBelt, 8, 8);
+    ClickAt(CentreX(still), CentreY(still));
+    ClickAt(CentreX(carried), CentreY(carried));
+    ASSERT_EQ(belt->belt->wheelB, carried);
+    // Beside the wheel's hub a click takes the wheel, not its belt.
+    ClickAt(carried->x + 7, CentreY(carried));
+    ASSERT_EQ(Sim().context.selectedPart, carried);
+    ASSERT_EQ(Sim().editAction, kEditActionCarry);
+    ASSERT_EQ(carried->belt, belt->belt);
+    // The playfield is 568 pixels wide: the cursor leaves it at the right, the wheel still in reach.
+    const struct {
+        const char* name;
+        int32_t cursorX;
+        bool drawn;
+    } cases[] = {
+        {"over the playfield", 540, true},
+        {"just off its right edge", 575, false},
+        {"further off", 600, false},
+        {"back over the playfield", 540, true},
+    };
+    for (const auto& c : cases) {
+        MoveTo(c.cursorX, 176);
+        ASSERT_TRUE(BeltInReach(Sim(), belt->belt)) << c.name;
+        const IntSegment line = belt->belt->line1;
+        belt->redrawCode = 0;
+        ClearEraseList(Sim());
+        InvalidateBox(Sim(), {(line.x1 + line.x2) / 2 - 2, line.y1 - 2}, {4, 4}, 1);
+        MarkPartsUnderErase(Sim());
+        EXPECT_EQ(still->redrawCode, 0) << c.name << ": the rectangle is clear of the wheels";
+        EXPECT_EQ(belt->redrawCode != 0, c.drawn) << c.name;
+    }
 }
 
 }  // namespace
