@@ -62,15 +62,13 @@ public:
         return *this;
     }
 
+    // The count is read once and written once: an element store may alias the header's int32
+    // fields, and each read after it would be a load again.
     bool Append(const T& element) {
-        if (Refused(ReadOnly(), "GKArray::Append - Array is read only")) return false;
-        if (count < capacity) {
-            data[count++] = element;
-            return true;
-        }
-        const T copy = element;  // element may live inside data, which growth can move
-        if (!GrowTo(count + 1)) return false;
-        data[count++] = copy;
+        const int32_t n = count;
+        if (n >= capacity || ReadOnly()) return AppendGrowing(element);
+        data[n] = element;
+        count = n + 1;
         return true;
     }
 
@@ -220,6 +218,16 @@ private:
 
     void ZeroSlots(int64_t first, int64_t n) {
         if (n > 0) std::memset(static_cast<void*>(data + first), 0, Bytes(n));
+    }
+
+    // Append's rare case, kept out of line: a read-only array refuses, a full one grows first.
+    // The element comes by value: it may live inside data, which growth can move, and the
+    // caller's copy need not be kept in memory for a call it rarely makes.
+    __attribute__((noinline)) bool AppendGrowing(T element) {
+        if (Refused(ReadOnly(), "GKArray::Append - Array is read only")) return false;
+        if (!GrowTo(int64_t{count} + 1)) return false;
+        data[count++] = element;
+        return true;
     }
 
     // Room for n elements; on failure the array is unchanged (a check failed) or Reset (no memory).

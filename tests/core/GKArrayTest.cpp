@@ -121,6 +121,15 @@ TEST(GKArray, ReadOnlyRefusesEveryChangeAndIsDestroyedWithoutHooks) {
         a = other;
         EXPECT_EQ(Items(a), (std::vector<int>{1, 2}));
         EXPECT_EQ(a.capacity, 4);
+
+        // Full and read-only: refused before any growth.
+        GKArray<int> full(2, 0);
+        full.Append(1);
+        full.Append(2);
+        full.flags |= GKArrayReadOnly;
+        EXPECT_FALSE(full.Append(3));
+        EXPECT_EQ(Items(full), (std::vector<int>{1, 2}));
+        EXPECT_EQ(full.capacity, 2);
     }
     EXPECT_TRUE(hookLog.empty());  // and LeakSanitizer sees the storage freed
 }
