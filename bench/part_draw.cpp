@@ -5,6 +5,10 @@
 // run again without a playfield buffer, which draws nothing) and, after each frame, the same frame
 // drawn whole ("whole_us": background, every part, presented whole, the parts' redraw marks kept),
 // so that "draw_over_whole" compares erase, draw and flush with a whole redraw on the same frames.
+// The erase passes, the drawing and the flush are also timed as they run ("erase_us", "draw_us",
+// "flush_us") and set against the same run again with every frame drawn and presented whole in
+// their place ("whole_in_place_us"): "edf_over_in_place". The two runs must end in the same
+// machine.
 // With "piecewise" 1 no frame is drawn whole, whatever it restores, and the run also reports the
 // restored area above which piecewise frames cost more than whole ones ("crossover_area"). Beside
 // it: a frame where one part moves (a ball carried over the stopped playfield) against the whole
@@ -32,6 +36,7 @@
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/run/MachineRun.h"
+#include "simulation/run/SimHash.h"
 #include "simulation/world/PartLists.h"
 #include "simulation/world/SimWorld.h"
 
@@ -109,21 +114,48 @@ struct AreaBuckets {
     }
 };
 
+// The parts of a run frame after the step, timed as they run, in microseconds.
+struct FrameParts {
+    double erase = 0, draw = 0, flush = 0;
+};
+
 // One run frame as the run loop makes it, its erase passes and DrawRunFrame given the
-// threshold; returns the microseconds of the drawing and the flush, and counts a frame drawn
-// whole.
-double RunFrame(GKBuffer& screen, int64_t threshold, int64_t& area, int64_t& wholeFrames) {
-    MachineFrameUpdate(Sim(), nullptr, threshold);
-    area = RestoredArea(Sim());
+// threshold; adds the time of its erase passes, drawing and flush and counts a frame drawn
+// whole. Returns the microseconds of the drawing and the flush.
+double RunFrame(GKBuffer& screen, int64_t threshold, int64_t& area, int64_t& wholeFrames, FrameParts& parts) {
+    MachineFrameStep(Sim());
     Clock::time_point t0 = Clock::now();
+    MachineFrameErase(Sim(), threshold);
+    Clock::time_point t1 = Clock::now();
+    area = RestoredArea(Sim());
+    Clock::time_point t2 = Clock::now();
     GKBuffer* previous = GKBuffer::SelectBuffer(&screen);
     Sim().draw.playfield.Clip(true);
     wholeFrames += DrawRunFrame(Sim(), threshold);
     Sim().draw.playfield.PopClip();
     GKBuffer::SelectBuffer(previous);
     ClearScreenCopyList(Sim());
+    Clock::time_point t3 = Clock::now();
     screen.FlushDirty(true);
+    Clock::time_point t4 = Clock::now();
+    MachineFramePresent(Sim());
+    parts.erase += Micros(t0, t1);
+    parts.draw += Micros(t2, t3);
+    parts.flush += Micros(t3, t4);
+    return Micros(t2, t4);
+}
+
+// One run frame with the whole playfield drawn and presented whole in the place of the erase
+// passes, the drawing and the flush; returns the microseconds of that redraw. The erase list the
+// step filled is emptied after it: nothing the step reads depends on the drawing.
+double WholeRunFrame(GKBuffer& screen) {
+    MachineFrameStep(Sim());
+    Clock::time_point t0 = Clock::now();
+    DrawPlayfieldWhole(Sim());
+    GKBuffer::PresentWhole(&screen);
+    screen.ClearDirty();
     Clock::time_point t1 = Clock::now();
+    ClearEraseList(Sim());
     MachineFramePresent(Sim());
     return Micros(t0, t1);
 }
@@ -133,8 +165,9 @@ void BM_ComposedFrame(benchmark::State& state) {
     if (!field.LoadFor(state)) return;
     const bool piecewise = state.range(0) != 0;
     const int64_t threshold = piecewise ? INT64_MAX : kWholeFrameArea;
-    int64_t merges = 0, frames = 0, moved = 0, wholeFrames = 0;
-    double frame = 0, step = 0, whole = 0;
+    int64_t merges = 0, frames = 0, moved = 0, wholeFrames = 0, unequalMachines = 0;
+    double frame = 0, step = 0, whole = 0, wholeInPlace = 0;
+    FrameParts parts;
     AreaBuckets buckets;
     const GKRect rect = Sim().draw.playfield.Rect();
     for (auto _ : state) {
@@ -145,7 +178,7 @@ void BM_ComposedFrame(benchmark::State& state) {
         for (int32_t f = 0; f < kFrames; ++f) {
             int64_t area = 0;
             Clock::time_point t0 = Clock::now();
-            double drawn = RunFrame(field.screen, threshold, area, wholeFrames);
+            double drawn = RunFrame(field.screen, threshold, area, wholeFrames, parts);
             Clock::time_point t1 = Clock::now();
             state.PauseTiming();
             for (Part* p : Parts(Sim(), kListMoving)) moved += p->vx != 0 || p->vy != 0;
@@ -157,8 +190,13 @@ void BM_ComposedFrame(benchmark::State& state) {
         }
         merges += Sim().draw.merges - mergesBefore;
         frames += kFrames;
-        // The same run without a buffer: the step alone.
         state.PauseTiming();
+        const uint64_t machine = HashMachine(Sim());
+        // The same run with every frame drawn whole in the run loop's place.
+        field.Begin();
+        for (int32_t f = 0; f < kFrames; ++f) wholeInPlace += WholeRunFrame(field.screen);
+        unequalMachines += HashMachine(Sim()) != machine;
+        // The same run without a buffer: the step alone.
         field.Begin();
         Sim().draw.playfield.Set(nullptr, rect);
         for (int32_t f = 0; f < kFrames; ++f) {
@@ -178,8 +216,15 @@ void BM_ComposedFrame(benchmark::State& state) {
     state.counters["step_us"] = step / n;
     state.counters["whole_us"] = whole / n;
     state.counters["draw_over_whole"] = whole > 0 ? (frame - step) / whole : 0;
+    state.counters["erase_us"] = parts.erase / n;
+    state.counters["draw_us"] = parts.draw / n;
+    state.counters["flush_us"] = parts.flush / n;
+    state.counters["whole_in_place_us"] = wholeInPlace / n;
+    const double edf = parts.erase + parts.draw + parts.flush;
+    state.counters["edf_over_in_place"] = wholeInPlace > 0 ? edf / wholeInPlace : 0;
     if (piecewise) state.counters["crossover_area"] = buckets.Crossover();
     if (moved == 0) state.SkipWithError("no part moved: the machine did not run");
+    if (unequalMachines) state.SkipWithError("the run drawn whole ended in another machine");
 }
 
 // One part moves a frame: a ball carried over the stopped playfield, against the whole redraw of

@@ -50,9 +50,17 @@ void SimulateFrame(SimWorld& world) {
 }
 
 void MachineFrameUpdate(SimWorld& world, void (*tick)(), int64_t wholeFrameArea) {
+    MachineFrameStep(world, tick);
+    MachineFrameErase(world, wholeFrameArea);
+}
+
+void MachineFrameStep(SimWorld& world, void (*tick)()) {
     StopStaleLoopSounds(world);
     if (tick) tick();
     SimulateFrame(world);
+}
+
+void MachineFrameErase(SimWorld& world, int64_t wholeFrameArea) {
     GKBuffer* buffer = world.draw.playfield.Buffer();
     if (!buffer) return;
     PlayfieldBufferSelected selected(buffer);

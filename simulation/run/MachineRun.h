@@ -40,6 +40,10 @@ void SimulateFrame(SimWorld& world);
 // a playfield buffer, the erase passes. Rectangles falling due over more than `wholeFrameArea`
 // pixels are left unfilled: the frame's DrawRunFrame, given the same area, draws it whole.
 void MachineFrameUpdate(SimWorld& world, void (*tick)() = nullptr, int64_t wholeFrameArea = kWholeFrameArea);
+// The update's two halves, in its order: the step (the loop sounds, `tick`, SimulateFrame), then,
+// with a playfield buffer, the erase passes.
+void MachineFrameStep(SimWorld& world, void (*tick)() = nullptr);
+void MachineFrameErase(SimWorld& world, int64_t wholeFrameArea = kWholeFrameArea);
 // With a playfield buffer the parts are drawn clipped to the playfield; without one the pending
 // redraw marks count down as the drawing would count them. Then `drawInterface` (when given) and
 // the screen-copy list emptied.
