@@ -28,8 +28,9 @@ inline void PerFrame(benchmark::State& state, int32_t frames) {
 // Runs the machine from its start for `frames` frames an iteration, timed ("per_frame" is the time
 // of one frame). Then one more run, untimed, counts the work its frames did: "in_play" parts at the
 // end out of "parts" ("out_of_play" the ones passing through pipes), "in_play_avg" and
-// "in_contact" (parts with a contact) per frame, "edge_tests" per frame, and "kept_collisions" per
-// frame (first collisions of movers put back for their contacts, taken again). A machine that lost
+// "in_contact" (parts with a contact) per frame, "edge_tests" per frame, "kept_collisions" per
+// frame (first collisions of movers put back for their contacts, taken again) and "refiles" per
+// frame (moved parts filed again in the collision grid). A machine that lost
 // its parts measures nothing: under 95% in play or passing through at the end fails the benchmark.
 inline void RunMachineFrames(benchmark::State& state, const MachineSettings& settings, int32_t frames) {
     for (auto _ : state) {
@@ -45,6 +46,7 @@ inline void RunMachineFrames(benchmark::State& state, const MachineSettings& set
     BeginMachineRun(Sim(), settings);
     Sim().segmentTests = 0;
     Sim().keptCollisions = 0;
+    const int64_t refiles = Sim().grid.refiles;
     PartsInPlay end;
     int64_t inPlay = 0, inContact = 0;
     for (int32_t f = 0; f < frames; ++f) {
@@ -61,6 +63,7 @@ inline void RunMachineFrames(benchmark::State& state, const MachineSettings& set
     state.counters["in_contact"] = double(inContact) / n;
     state.counters["edge_tests"] = double(Sim().segmentTests) / n;
     state.counters["kept_collisions"] = double(Sim().keptCollisions) / n;
+    state.counters["refiles"] = double(Sim().grid.refiles - refiles) / n;
     state.counters["out_of_play"] = end.outOfPlay;
     if (end.parts == 0 || int64_t(end.inPlay + end.outOfPlay) * 100 < int64_t(end.parts) * 95)
         state.SkipWithError("fewer than 95% of the parts are in play at the end");

@@ -32,14 +32,19 @@ int64_t CellCount(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     return (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
 }
 
-void PlaceOf(const Part* p, CollisionGrid::Slot& s) {
-    CellSpan(p->x, p->width, s.x0, s.x1);
-    CellSpan(p->y, p->height, s.y0, s.y1);
-    s.wide = CellCount(s.x0, s.y0, s.x1, s.y1) > kWideCells;
+// The slot takes the part's rectangle.
+void TakeRect(const Part* p, CollisionGrid::Slot& s) {
     s.x = p->x;
     s.y = p->y;
     s.width = p->width;
     s.height = p->height;
+}
+
+void PlaceOf(const Part* p, CollisionGrid::Slot& s) {
+    CellSpan(p->x, p->width, s.x0, s.x1);
+    CellSpan(p->y, p->height, s.y0, s.y1);
+    s.wide = CellCount(s.x0, s.y0, s.x1, s.y1) > kWideCells;
+    TakeRect(p, s);
 }
 
 // The rectangle the slot was filed with, as the answers compare it.
@@ -51,10 +56,6 @@ CollisionGrid::Box FiledBox(const CollisionGrid::Slot& s) {
 bool FiledAsItIs(const CollisionGrid::Slot& s) {
     const Part* p = s.part;
     return p->x == s.x && p->y == s.y && p->width == s.width && p->height == s.height;
-}
-
-bool SamePlace(const CollisionGrid::Slot& a, const CollisionGrid::Slot& b) {
-    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && a.wide == b.wide;
 }
 
 // The set of slots filed in the cell's bucket: `words` words.
@@ -96,6 +97,7 @@ void Unfile(CollisionGrid& g, int32_t slot) {
 
 // Empties the buckets; the slots' cells say which hold anything.
 void ClearFiling(CollisionGrid& g) {
+    g.moved.clear();
     if (!g.built) return;
     const int32_t words = g.words;
     for (const CollisionGrid::Slot& s : g.slots)
@@ -177,19 +179,31 @@ void TakeSet(const CollisionGrid& g, uint64_t* set, int32_t after, const GridRec
         }
 }
 
-// The slot's part filed where its rectangle now is. Most refiles find it unchanged.
+// The slot's part filed where its rectangle now is. Most refiles find it unchanged, or in the
+// cells it was filed in: then only the rectangle is taken, and whether it is wide stays as it was.
 void Refile(CollisionGrid& g, int32_t slot) {
-    if (FiledAsItIs(g.slots[slot])) return;
-    CollisionGrid::Slot now{g.slots[slot].part};
-    PlaceOf(now.part, now);
-    g.boxes[slot] = FiledBox(now);
-    if (SamePlace(g.slots[slot], now)) {
-        g.slots[slot] = now;  // in the same cells, the rectangle it has now
-        return;
+    CollisionGrid::Slot& s = g.slots[slot];
+    s.moved = false;
+    if (FiledAsItIs(s)) return;
+    const Part* p = s.part;
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    CellSpan(p->x, p->width, x0, x1);
+    CellSpan(p->y, p->height, y0, y1);
+    if (x0 == s.x0 && y0 == s.y0 && x1 == s.x1 && y1 == s.y1) {
+        TakeRect(p, s);
+    } else {
+        Unfile(g, slot);
+        PlaceOf(p, s);
+        File(g, slot);
     }
-    Unfile(g, slot);
-    g.slots[slot] = now;
-    File(g, slot);
+    g.boxes[slot] = FiledBox(s);
+}
+
+// The slots marked since the last query, filed where they now are.
+void FileMoved(CollisionGrid& g) {
+    for (int32_t slot : g.moved) Refile(g, slot);
+    g.refiles += static_cast<int64_t>(g.moved.size());
+    g.moved.clear();
 }
 
 // The filing kept since the last live window, brought up to where the parts now are; false (and
@@ -205,6 +219,7 @@ bool RefreshFiling(SimWorld& world, CollisionGrid& g) {
         g.slots[slot].part->gridSlot = slot;
         Refile(g, slot);
     }
+    g.moved.clear();
     return true;
 }
 
@@ -221,14 +236,6 @@ void EndCollisionGrid(SimWorld& world) { Grid(world).active = false; }
 
 void InvalidateCollisionGrid(SimWorld& world) { ClearFiling(Grid(world)); }
 
-void RefileInCollisionGrid(SimWorld& world, Part* part) {
-    CollisionGrid& g = Grid(world);
-    if (!g.active || !g.built) return;
-    int32_t slot = part->gridSlot;
-    if (slot < 0 || slot >= static_cast<int32_t>(g.slots.size()) || g.slots[slot].part != part) return;
-    Refile(g, slot);
-}
-
 const std::vector<GridHit>& QueryCollisionGrid(SimWorld& world, const GridRect& r, int32_t after) {
     CollisionGrid& g = Grid(world);
     std::vector<GridHit>& out = g.answer;
@@ -238,7 +245,10 @@ const std::vector<GridHit>& QueryCollisionGrid(SimWorld& world, const GridRect& 
         AllAfter(g, after, out);
         return out;
     }
-    if (!g.built) Build(world, g);
+    if (!g.built)
+        Build(world, g);
+    else
+        FileMoved(g);
     if (g.slots.empty()) return out;
     CheckFiled(g);
     CollisionGrid::Slot q;

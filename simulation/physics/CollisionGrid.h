@@ -13,7 +13,8 @@ struct SimWorld;
 //
 // The grid is live between BeginCollisionGrid and EndCollisionGrid (the frame step's move
 // passes); a part's rectangle may change there only through UpdateBounds (or a call to
-// RefileInCollisionGrid), which refiles it. Outside that window a query yields the whole walk.
+// RefileInCollisionGrid), which marks it to be filed again at the next query, once however often
+// it moved since. Outside that window a query yields the whole walk.
 
 // A rectangle as the swept test compares it: a part meets it when their spans overlap.
 struct GridRect {
@@ -32,6 +33,7 @@ struct CollisionGrid {
         Part* part = nullptr;
         int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool wide = false;
+        bool moved = false;                           // in `moved`: to be filed again at the next query
         int32_t x = 0, y = 0, width = 0, height = 0;  // the rectangle filed, the part's own
     };
     bool active = false;
@@ -48,6 +50,8 @@ struct CollisionGrid {
     std::vector<uint64_t> wide;     // the set of slots spanning too many cells: every query meets them
     std::vector<uint64_t> gather;   // a query's set
     std::vector<GridHit> answer;    // the last query's
+    std::vector<int32_t> moved;     // the slots marked since the last query
+    int64_t refiles = 0;            // marked slots filed again, over the grid's life
 };
 
 // From here the move passes' collisions ask the grid (built at the first query).
@@ -56,8 +60,17 @@ void BeginCollisionGrid(SimWorld& world);
 void EndCollisionGrid(SimWorld& world);
 // The lists changed: the walk is taken again at the next query.
 void InvalidateCollisionGrid(SimWorld& world);
-// After the part's x, y, width or height changed.
-void RefileInCollisionGrid(SimWorld& world, Part* part);
+// After the part's x, y, width or height changed: while the grid is live the part is filed again
+// at the next query. Inline: the bounds updates call it for every move.
+inline void RefileInCollisionGrid(CollisionGrid& g, Part* part) {
+    if (!g.active || !g.built) return;
+    const uint32_t slot = static_cast<uint32_t>(part->gridSlot);
+    if (slot >= g.slots.size()) return;
+    CollisionGrid::Slot& s = g.slots[slot];
+    if (s.part != part || s.moved) return;
+    s.moved = true;
+    g.moved.push_back(static_cast<int32_t>(slot));
+}
 // The parts after walk position `after` (-1: from the start) that may meet r, in walk order. The
 // answer includes every part whose rectangle meets r. While the grid is live it holds only those
 // and the parts spanning too many cells; a query spanning too many cells, or one outside the live

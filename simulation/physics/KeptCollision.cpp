@@ -71,7 +71,7 @@ bool KeptCollisionHolds(const KeptCollision& kept, const Part* mover, const Move
 
 void TakeKeptCollision(SimWorld& world, Part* mover, const KeptCollision& kept) {
     std::memcpy(static_cast<void*>(mover), kept.result, sizeof(Part));
-    RefileInCollisionGrid(world, mover);
+    RefileInCollisionGrid(world.grid, mover);
     ++world.keptCollisions;
 }
 

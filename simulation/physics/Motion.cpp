@@ -55,7 +55,7 @@ void RestoreMove(SimWorld& world, Part* p, const MoveSaved& s) {
     p->y = p->prevY;
     p->boxX = p->prevBoxX;
     p->boxY = p->prevBoxY;
-    RefileInCollisionGrid(world, p);
+    RefileInCollisionGrid(world.grid, p);
 }
 
 void MoveAndCollide(SimWorld& world, Part* p, GridRect* reach = nullptr) {

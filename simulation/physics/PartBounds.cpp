@@ -10,6 +10,7 @@
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
+#include "simulation/world/SimWorld.h"
 #include "simulation/world/StrollerBoxes.h"
 
 namespace {
@@ -186,7 +187,7 @@ void UpdateBounds(SimWorld& world, Part* part) {
     // The box's place comes from the current frame's box, or for two-layer scenery its upper layer's.
     if (part->type == kTwoLayerScenery) haveBox = FrameBox(world, part, part->frame + 5, box);
     if (haveBox) PlaceBox(part, box, part->boxW, part->boxH, part->boxX, part->boxY);
-    RefileInCollisionGrid(world, part);
+    RefileInCollisionGrid(world.grid, part);
 }
 
 void MoveBounds(SimWorld& world, Part* part, int32_t dx, int32_t dy) {
@@ -194,5 +195,5 @@ void MoveBounds(SimWorld& world, Part* part, int32_t dx, int32_t dy) {
     part->boxY += dy;
     part->extentX += dx;
     part->extentY += dy;
-    RefileInCollisionGrid(world, part);
+    RefileInCollisionGrid(world.grid, part);
 }

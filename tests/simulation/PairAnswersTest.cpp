@@ -40,7 +40,7 @@ protected:
         const int32_t slot = m->gridSlot;
         *m = before;
         m->gridSlot = slot;
-        RefileInCollisionGrid(Sim(), m);
+        RefileInCollisionGrid(Sim().grid, m);
     }
 };
 
