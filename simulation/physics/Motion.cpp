@@ -91,8 +91,6 @@ int32_t BallClass(const Part* part) {
     return part->frame >= roll.firstFrame && part->frame <= roll.lastFrame ? roll.ballClass : 0;
 }
 
-bool IsCarrier(int32_t type) { return HasTrait(type, kTraitCarrier); }
-
 int32_t GravityStep(SimWorld& world, const Part* part) {
     if (const PartPropertyBlock* own = OwnProperties(part)) return own->gravityStep;
     return PartType(world, part->type).gravityStep;

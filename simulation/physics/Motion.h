@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "simulation/world/Part.h"
+#include "simulation/world/PartTraits.h"
 
 struct SimWorld;
 
@@ -11,7 +12,8 @@ struct SimWorld;
 // 4 for the rolling balls (0, 9, 68), 3 for 28, 44 and the programmable ball (87) in frames 5-20,
 // else 0. Balls tick after their contact, other moving parts before they move.
 int32_t BallClass(const Part* part);
-bool IsCarrier(int32_t type);  // the types with the carrier trait
+// The types with the carrier trait. Inline: the step's passes ask it of every moving part.
+inline bool IsCarrier(int32_t type) { return HasTrait(type, kTraitCarrier); }
 // The gravity step, elasticity and friction of the part: its type's, or the programmable ball's own.
 int32_t GravityStep(SimWorld& world, const Part* part);
 void ElasticityFriction(SimWorld& world, const Part* part, int32_t& elasticity, int32_t& friction);

@@ -67,8 +67,7 @@ Part* FirstPart(SimWorld& world, uint32_t mask) {
     return nullptr;
 }
 
-Part* NextPart(SimWorld& world, const Part* part, uint32_t mask) {
-    if (part->next) return part->next;
+Part* NextPartAfterList(SimWorld& world, const Part* part, uint32_t mask) {
     if (part->runFlags & kRunInFixed) return FirstPart(world, mask);
     if (part->runFlags & kRunInMoving) return (mask & kListBin) ? world.binList.next : nullptr;
     return nullptr;

@@ -28,8 +28,12 @@ void MovePartToList(SimWorld& world, Part* part);
 // The first part of the first non-empty list of the mask (fixed, moving, bin order).
 Part* FirstPart(SimWorld& world, uint32_t mask);
 // The part after this one. At the end of the fixed list it returns FirstPart(mask), so walks over
-// several lists pass the fixed bit to FirstPart only: use Parts() below.
-Part* NextPart(SimWorld& world, const Part* part, uint32_t mask);
+// several lists pass the fixed bit to FirstPart only: use Parts() below. Inline: every walk takes
+// it for each part; the ends of the lists are left to NextPartAfterList.
+Part* NextPartAfterList(SimWorld& world, const Part* part, uint32_t mask);
+inline Part* NextPart(SimWorld& world, const Part* part, uint32_t mask) {
+    return part->next ? part->next : NextPartAfterList(world, part, mask);
+}
 
 // Which list the part is in now.
 inline bool InFixedList(const Part* part) { return part->runFlags & kRunInFixed; }
