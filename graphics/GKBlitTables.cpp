@@ -256,8 +256,7 @@ void FillLoop(const GKFillBlit& b) {
             GKFillRow16(reinterpret_cast<uint16_t*>(dstRow), size_t(b.width) * size_t(b.height), c);
             return;
         }
-        for (int j = 0; j < b.height; ++j, dstRow += b.dstStride)
-            GKFillRow16(reinterpret_cast<uint16_t*>(dstRow), size_t(b.width), c);
+        GKFillRect16(dstRow, b.dstStride, size_t(b.width), size_t(b.height), c);
         return;
     }
     for (int j = 0; j < b.height; ++j, dstRow += b.dstStride) {

@@ -38,11 +38,24 @@ inline void FillShort(uint16_t* d, size_t n, uint16_t color) {
     }
 }
 
-}  // namespace
+// A run of 16 pixels or more as 16-pixel blocks, the last one overlapping the one before.
+inline void FillMedium(uint16_t* d, size_t n, const Pixels8& block) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Put<8>(d + i, block);
+        Put<8>(d + i + 8, block);
+    }
+    if (i < n) {
+        Put<8>(d + n - 16, block);
+        Put<8>(d + n - 8, block);
+    }
+}
 
-void GKFillRow16(uint16_t* d, size_t n, uint16_t color) {
-    constexpr size_t kShort = 32;
-    if (n < kShort) return FillShort(d, n, color);
+// Runs this long and longer go to the library fill, whose wider stores pay for its call and
+// set-up; shorter ones are blocks stored in line.
+constexpr size_t kLong = 256;
+
+void FillLong(uint16_t* d, size_t n, uint16_t color) {
     if (reinterpret_cast<uintptr_t>(d) & 2) {
         *d++ = color;
         --n;
@@ -50,4 +63,25 @@ void GKFillRow16(uint16_t* d, size_t n, uint16_t color) {
     const uint32_t pair = uint32_t(color) | uint32_t(color) << 16;
     std::wmemset(reinterpret_cast<wchar_t*>(d), static_cast<wchar_t>(pair), n / 2);
     if (n & 1) d[n - 1] = color;
+}
+
+}  // namespace
+
+void GKFillRow16(uint16_t* d, size_t n, uint16_t color) {
+    constexpr size_t kShort = 32;
+    if (n < kShort) return FillShort(d, n, color);
+    if (n < kLong) return FillMedium(d, n, Pixels8{} + color);
+    FillLong(d, n, color);
+}
+
+void GKFillRect16(uint8_t* d, int64_t stride, size_t w, size_t h, uint16_t color) {
+    // The run's kind is chosen once for every row.
+    const Pixels8 block = Pixels8{} + color;
+    if (w < 32) {
+        for (size_t j = 0; j < h; ++j, d += stride) FillShort(reinterpret_cast<uint16_t*>(d), w, color);
+    } else if (w < kLong) {
+        for (size_t j = 0; j < h; ++j, d += stride) FillMedium(reinterpret_cast<uint16_t*>(d), w, block);
+    } else {
+        for (size_t j = 0; j < h; ++j, d += stride) FillLong(reinterpret_cast<uint16_t*>(d), w, color);
+    }
 }
