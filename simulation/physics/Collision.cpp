@@ -261,16 +261,17 @@ bool WalkEdges(SimWorld& world, CollisionContext& c, Part* other) {
         ComputeMotionAngle(c);
         hit = true;
     }
-    if (SweptOverlaps(c, other) && CollideEdgesReverse(world, false)) {
+    // The swept rectangle changes only with a hit: without one it still overlaps, as tested.
+    if ((!hit || SweptOverlaps(c, other)) && CollideEdgesReverse(world, false)) {
         ComputeMotionAngle(c);
         hit = true;
     }
     return hit;
 }
 
+// The pair of the mover and another part whose rectangle its swept rectangle overlaps.
 void CollidePair(SimWorld& world, CollisionContext& c, Part* other) {
     c.other = other;
-    if (!SweptOverlaps(c, other)) return;
     if (!c.boundsFresh || !Keepable(c, other)) {
         WalkEdges(world, c, other);
         return;
@@ -514,8 +515,10 @@ bool CollidePart(SimWorld& world, Part* part, bool boundsJustUpdated, GridRect* 
     if (c.dx == 0 && c.dy == 0) return false;
     Part* previous = c.previous;
     const GridRect swept = SweptRect(c);
-    if (previous && previous != part && Testable(part, previous, IsCarrier(part->type)))
-        CollidePair(world, c, previous);
+    if (previous && previous != part && Testable(part, previous, IsCarrier(part->type))) {
+        c.other = previous;
+        if (SweptOverlaps(c, previous)) CollidePair(world, c, previous);
+    }
     const GridRect asked = CollideWithOthers(world, c, part, previous);
     if (reach) *reach = Union(swept, asked);
     if (!c.hit) {
