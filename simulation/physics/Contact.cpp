@@ -100,10 +100,12 @@ void ImpactParts(SimWorld& world, Part* a) {
     if (clip == RidingClip::Top) inside = rider->y + rider->height < carrier->y + 30;
     if (clip == RidingClip::Bottom) inside = rider->y > carrier->y + carrier->height - 14;
 
-    int32_t rot = s16(PartAngle(a, b)) - 0x4000;
+    // Both speeds turn into the line of centres and back: each way's cosine and sine looked up once.
+    const int32_t rot = s16(PartAngle(a, b)) - 0x4000;
+    const Rotation into = RotationOf(rot), back = RotationOf(-rot);
     int32_t uA = a->vx, wA = a->vy, uB = b->vx, wB = b->vy;
-    RotatePoint(uA, wA, rot);
-    RotatePoint(uB, wB, rot);
+    RotatePoint(uA, wA, into);
+    RotatePoint(uB, wB, into);
     bool negated = uA <= 0;
     if (negated) uA = -uA;
     // In 64 bits, and a mass below 1 counts as 1: masses come from level files as signed values.
@@ -112,8 +114,8 @@ void ImpactParts(SimWorld& world, Part* a) {
     int64_t sum = mA * uA + mB * uB;
     int32_t newA = static_cast<int32_t>((sum + qB * uB - qB * uA) / (mA + mB));
     int32_t newB = static_cast<int32_t>((sum + qA * uA - qA * uB) / (mA + mB));
-    RotatePoint(newA, wA, -rot);
-    RotatePoint(newB, wB, -rot);
+    RotatePoint(newA, wA, back);
+    RotatePoint(newB, wB, back);
     b->vx = newB;
     b->vy = wB;
     if (!negated || carrier) {

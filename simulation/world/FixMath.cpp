@@ -16,15 +16,6 @@ int32_t FixMul(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
-void RotatePoint(int32_t& x, int32_t& y, int32_t angle) {
-    int64_t c = static_cast<int16_t>(FixCos(angle));
-    int64_t s = static_cast<int16_t>(FixSin(angle));
-    int64_t nx = (x * c - y * s) >> 14;
-    int64_t ny = (y * c + x * s) >> 14;
-    x = static_cast<int32_t>(nx);
-    y = static_cast<int32_t>(ny);
-}
-
 Angle16 VectorAngle(int32_t dx, int32_t dy) {
     int64_t ax = std::llabs(dx), ay = std::llabs(dy);
     auto atan = [](int64_t index) { return index >= 512 ? 0 : (AtanTable[index] & 0xFFFF); };

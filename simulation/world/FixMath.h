@@ -19,8 +19,21 @@ constexpr uint16_t u16(int64_t v) { return static_cast<uint16_t>(v); }
 int32_t FixCos(int32_t angle);
 int32_t FixSin(int32_t angle);
 int32_t FixMul(int32_t a, int32_t b);
+// An angle's cosine and sine as a rotation reads them (16-bit), looked up once for several points.
+struct Rotation {
+    int64_t c, s;
+};
+inline Rotation RotationOf(int32_t angle) {
+    return {static_cast<int16_t>(FixCos(angle)), static_cast<int16_t>(FixSin(angle))};
+}
 // Rotates (x, y) by the angle: x' = (x c - y s) >> 14, y' = (y c + x s) >> 14.
-void RotatePoint(int32_t& x, int32_t& y, int32_t angle);
+inline void RotatePoint(int32_t& x, int32_t& y, const Rotation& r) {
+    const int64_t nx = (x * r.c - y * r.s) >> 14;
+    const int64_t ny = (y * r.c + x * r.s) >> 14;
+    x = static_cast<int32_t>(nx);
+    y = static_cast<int32_t>(ny);
+}
+inline void RotatePoint(int32_t& x, int32_t& y, int32_t angle) { RotatePoint(x, y, RotationOf(angle)); }
 Angle16 VectorAngle(int32_t dx, int32_t dy);
 // v between a and b inclusive, either order, as unsigned 16-bit differences.
 inline bool InRange16(int32_t v, int32_t a, int32_t b) {
