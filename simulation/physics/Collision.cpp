@@ -143,8 +143,8 @@ void CopyOwn(const Part* p, int32_t count, std::vector<OutlinePoint>& copy) {
 }
 
 // The view of the edge part's outline against the corner part's: kept for two shared frames by
-// their addresses; with a part's own outline, in view `which` while the points stay the same.
-const WalkView& ViewOf(SimWorld& world, const Part* edgePart, const Part* cornerPart, int32_t which) {
+// their addresses; with a part's own outline, by the addresses while the points stay the same.
+const WalkView& ViewOf(SimWorld& world, const Part* edgePart, const Part* cornerPart) {
     const OutlinePoint *edges = edgePart->outline, *corners = cornerPart->outline;
     const int32_t ne = std::max(edgePart->pointsPerFrame, 0), nc = cornerPart->pointsPerFrame;
     if (!OwnOutline(edgePart) && !OwnOutline(cornerPart)) {
@@ -156,7 +156,7 @@ const WalkView& ViewOf(SimWorld& world, const Part* edgePart, const Part* corner
         }
         return v;
     }
-    WalkView& v = OwnWalkView(world, which);
+    WalkView& v = OwnWalkView(world, edges, ne, corners, nc);
     if (Holds(v.edges, v.edgeCount, v.ownEdges, edgePart, ne) &&
         Holds(v.corners, v.cornerCount, v.ownCorners, cornerPart, nc))
         return v;
@@ -384,7 +384,7 @@ bool CollideEdges(SimWorld& world, bool testOnly) {
     CollisionContext& c = Ctx(world);
     Part *m = c.mover, *o = c.other;
     if (m->pointsPerFrame <= 0) return false;
-    const WalkView& view = ViewOf(world, o, m, 0);
+    const WalkView& view = ViewOf(world, o, m);
     const OutlinePoint* corners = m->outline;
     bool hit = false, tested = false;
     for (int32_t k = 0; k < view.edgeCount; ++k) {
@@ -438,7 +438,7 @@ bool CollideEdgesReverse(SimWorld& world, bool testOnly) {
     Part *m = c.mover, *o = c.other;
     const int32_t no = o->pointsPerFrame;
     if (no <= 0) return false;
-    const WalkView& view = ViewOf(world, m, o, 1);
+    const WalkView& view = ViewOf(world, m, o);
     const OutlinePoint* corners = o->outline;
     bool hit = false, tested = false;
     for (int32_t k = 0; k < view.edgeCount; ++k) {

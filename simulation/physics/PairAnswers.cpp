@@ -8,7 +8,10 @@
 namespace {
 
 constexpr size_t kSlotCount = 2048;
-constexpr size_t kViewCount = 64;
+// Shared frames' views, filed by the high bits of a hash of the frames' addresses: the low bits of
+// the addresses depend on where the type tables sit, and so would which views share a slot.
+constexpr int32_t kViewBits = 9;
+constexpr size_t kViewCount = size_t(1) << kViewBits;
 
 PairAnswers& Answers(SimWorld& world) {
     std::unique_ptr<PairAnswers>& kept = world.pairAnswers;
@@ -40,14 +43,25 @@ WalkView& KeptWalkView(SimWorld& world, const OutlinePoint* edges, int32_t edgeC
     const uint64_t h = reinterpret_cast<uintptr_t>(edges) * 0x9E3779B97F4A7C15ull ^
                        reinterpret_cast<uintptr_t>(corners) * 0xC2B2AE3D27D4EB4Full ^
                        (uint64_t(uint32_t(edgeCount)) << 32 | uint32_t(cornerCount));
-    return views[(h ^ h >> 31) % kViewCount];
+    return views[(h ^ h >> 29) * 0xBF58476D1CE4E5B9ull >> (64 - kViewBits)];
 }
 
-WalkView& OwnWalkView(SimWorld& world, int32_t which) { return Answers(world).own[which & 1]; }
+WalkView& OwnWalkView(SimWorld& world, const OutlinePoint* edges, int32_t edgeCount,
+                      const OutlinePoint* corners, int32_t cornerCount) {
+    PairAnswers& kept = Answers(world);
+    for (WalkView& v : kept.own)
+        if (v.edges == edges && v.corners == corners && v.edgeCount == edgeCount &&
+            v.cornerCount == cornerCount)
+            return v;
+    WalkView& v = kept.own[kept.ownNext];
+    kept.ownNext = (kept.ownNext + 1) % kOwnWalkViews;
+    return v;
+}
 
 void ForgetPairAnswers(SimWorld& world) {
     PairAnswers& kept = Answers(world);
     kept.slots.clear();
     kept.views.clear();
     for (WalkView& v : kept.own) v = WalkView{};
+    kept.ownNext = 0;
 }

@@ -64,10 +64,14 @@ struct WalkView {
     std::vector<OutlinePoint> ownEdges, ownCorners;
 };
 
+// The views of a part's own outline against another frame, kept apart from the shared frames'.
+constexpr int32_t kOwnWalkViews = 8;
+
 struct PairAnswers {
     std::vector<PairAnswer> slots;  // filed by a hash of the key; a newer answer takes the slot
     std::vector<WalkView> views;    // of shared frames, filed by the two frames' addresses
-    WalkView own[2];                // of a part's own outline against another
+    WalkView own[kOwnWalkViews];    // of a part's own outline against another, by their addresses
+    int32_t ownNext = 0;            // the own view a new pair of outlines takes next
 };
 
 // The slot the key's answer is kept in: it holds that answer when it is known with the same key
@@ -84,8 +88,10 @@ inline bool SameKey(const PairKey& a, const PairKey& b) {
 // pair's (its frames and counts differ), the caller fills it.
 WalkView& KeptWalkView(SimWorld& world, const OutlinePoint* edges, int32_t edgeCount,
                        const OutlinePoint* corners, int32_t cornerCount);
-// The view kept for a pair of frames of which one or both are a part's own outline; `which` (0 or
-// 1) lets two be in use at once.
-WalkView& OwnWalkView(SimWorld& world, int32_t which);
+// The view kept for a pair of frames of which one or both are a part's own outline: the one last
+// filled for these two addresses and counts, or else the one taken longest ago (its points may
+// differ from the outlines' now: the caller checks them and fills it).
+WalkView& OwnWalkView(SimWorld& world, const OutlinePoint* edges, int32_t edgeCount,
+                      const OutlinePoint* corners, int32_t cornerCount);
 // Outline tables were loaded or unloaded: every kept answer and view is forgotten.
 void ForgetPairAnswers(SimWorld& world);
