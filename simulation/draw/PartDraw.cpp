@@ -56,15 +56,20 @@ bool MarkDrawnThisFrame(DrawState& s, const Part* part) {
     return true;
 }
 
+// Whether drawing the part may run frame sound commands, which muting silences: a part's
+// drawing (its wall joins among it) reaches them only through its type's animation.
+bool DrawingPlaysSounds(SimWorld& world, const Part* part) {
+    const KogAnim* anim = PartAnim(world, part->type);
+    return anim && anim->PlaysSounds();
+}
+
 // A part drawn again in one frame (two layers, several rectangles, as the selection) runs its
-// frame's sound commands only the first time, so that a one-shot sound starts once. A part's
-// drawing reaches the sound commands only through its type's animation: a part whose animation
-// has none is not kept in the set.
+// frame's sound commands only the first time, so that a one-shot sound starts once. A part whose
+// drawing plays none is not kept in the set.
 void RunDraw(SimWorld& world, Part* part, int32_t layer) {
     PartDrawFn draw = PartType(world, part->type).Draw;
     if (!draw) return;
-    const KogAnim* anim = PartAnim(world, part->type);
-    if (!anim || !anim->PlaysSounds()) {
+    if (!DrawingPlaysSounds(world, part)) {
         draw(world, part, layer);
         return;
     }
@@ -220,7 +225,8 @@ namespace {
 
 // The layer lists of DrawAllParts(all). With `quiet`, every part goes into them and those that
 // DrawAllParts(0) would not draw are listed in `quiet`: the unmarked ones and the ones marked
-// under erase that no restored rectangle meets.
+// under erase that no restored rectangle meets, those whose drawing plays no sound left out
+// (muting them changes nothing).
 void BuildLayerLists(SimWorld& world, int32_t all, std::vector<const Part*>* quiet) {
     Part* selected = world.context.selectedPart;
     if (selected) selected->playFlags &= ~kPlayInLayers;
@@ -229,13 +235,13 @@ void BuildLayerLists(SimWorld& world, int32_t all, std::vector<const Part*>* qui
         for (Part* p : Parts(world, list)) {
             if (!all && !p->redrawCode) {
                 if (!quiet) continue;
-                quiet->push_back(p);
+                if (DrawingPlaysSounds(world, p)) quiet->push_back(p);
             } else if (all) {
                 p->redrawCode = 0;
             } else {
                 if (p->redrawCode & kDrawFramesMask) --p->redrawCode;
                 if (quiet && (p->redrawCode & kDrawUnderErase) && !HasTrait(p->type, kTraitLink) &&
-                    !MeetsRestoredRect(world, p))
+                    DrawingPlaysSounds(world, p) && !MeetsRestoredRect(world, p))
                     quiet->push_back(p);
             }
             AddToLayerLists(world, p);

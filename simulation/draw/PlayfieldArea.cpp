@@ -44,13 +44,15 @@ GKRect PlayfieldArea::CutTo(const GKRect& clip) const {
 
 void PlayfieldArea::Clip(bool save) {
     if (!buffer_) return;
+    GKRect current;
+    buffer_->GetClipRect(&current);
     GKRect r = rect_;
     if (save) {
-        GKRect current;
-        buffer_->GetClipRect(&current);
         clips_.Append(current);
         r = CutTo(current);
     }
+    // The buffer's clip lies inside it: a clip already the rectangle would be set to itself.
+    if (r.x == current.x && r.y == current.y && r.w == current.w && r.h == current.h) return;
     buffer_->SetClipRect(&r);
 }
 
