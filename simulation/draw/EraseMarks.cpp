@@ -1,5 +1,6 @@
 // Which parts are drawn again: those under the rectangles falling due and those behind a front.
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <climits>
 #include <vector>
@@ -22,12 +23,14 @@ struct Box {
 };
 
 // The rectangles due in the coming pass, gathered at the start of a marking round: their corners
-// packed, with the box around them all, which tells most parts apart in one comparison. Marking
-// that adds a rectangle (the draw state's redraw flag) sends the rest of the round to the list.
+// packed by bands of the playfield's rows, with the box around them all, which tells most parts
+// apart in one comparison. Marking that adds a rectangle (the draw state's redraw flag) sends the
+// rest of the round to the list.
 class DueNodes {
 public:
     explicit DueNodes(SimWorld& world) : world_(world), due_(world.draw.dueBoxes) {
-        due_.Clear();
+        const GKRect& field = world.draw.playfield.Rect();
+        due_.Clear(field.y + field.h);
         for (const EraseRect* n = world.draw.eraseList; n; n = n->next)
             if (n->count == 1) due_.Add(n->x1, n->y1, n->x2, n->y2);
     }
@@ -64,7 +67,7 @@ private:
     }
 
     SimWorld& world_;
-    GKPackedBoxes& due_;
+    GKBandedBoxes& due_;
 };
 
 Box ScreenBox(SimWorld& world, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
@@ -165,10 +168,16 @@ void MarkPartsUnderErase(SimWorld& world) {
 }
 
 void MarkPartsBehindFront(SimWorld& world) {
-    static constexpr int32_t kFrontTypes[] = {kLiftCarrier, kBasket,       kElbowPipe, kTwoLayerScenery,
-                                              kOneWayPipe,  kStraightPipe, kCrossPipe, kSupplyCarrier};
+    // One flag a type id, every id outside the table none: a part's type is one load.
+    static constexpr auto kFront = [] {
+        std::array<bool, kPartTypeCount + 1> front{};
+        for (int32_t type : {kLiftCarrier, kBasket, kElbowPipe, kTwoLayerScenery, kOneWayPipe, kStraightPipe,
+                             kCrossPipe, kSupplyCarrier})
+            front[size_t(type)] = true;
+        return front;
+    }();
     auto isFront = [](int32_t type) {
-        return std::find(std::begin(kFrontTypes), std::end(kFrontTypes), type) != std::end(kFrontTypes);
+        return kFront[size_t(type >= 0 && type < kPartTypeCount ? type : kPartTypeCount)];
     };
     auto overlaps = [](const Part* a, const Part* b) {
         return a->boxX < b->boxX + b->boxW && b->boxX < a->boxX + a->boxW && a->boxY < b->boxY + b->boxH &&

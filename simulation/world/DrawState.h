@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/GKArray.h"
+#include "core/GKBandedBoxes.h"
 #include "core/GKPackedBoxes.h"
 #include "graphics/GKRect.h"
 
@@ -121,6 +122,6 @@ struct DrawState {
     bool muteFrameSounds = false;  // frame sound commands are skipped while drawing
     // Kept for their storage: the rectangles due in an erase marking round, and those restored in
     // a frame drawn whole.
-    GKPackedBoxes dueBoxes;
+    GKBandedBoxes dueBoxes;
     GKPackedBoxes restoredBoxes;
 };
