@@ -5,7 +5,6 @@
 #include "core/GKCursor.h"
 #include "core/GKDirectory.h"
 #include "core/GKError.h"
-#include "core/GKErrorText.h"
 #include "core/GKFileSource.h"
 #include "core/GKFormat.h"
 #include "core/GKInputState.h"

@@ -3,15 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
-
-#include "core/GKErrorText.h"
-
-thread_local int32_t GKLastError = 0;
 
 namespace {
-
-thread_local std::string lastErrorText;
 
 // Read at each report, so a test (or a debugger session) can switch diagnostics on at any time.
 bool DiagnosticsOn() { return std::getenv("FANGLERATORS_DEBUG") != nullptr; }
@@ -30,17 +23,4 @@ void GKReportError(const char* format, ...) {
     std::vfprintf(stderr, format, args);
     va_end(args);
     std::fputc('\n', stderr);
-}
-
-const std::string& GKLastErrorText() { return lastErrorText; }
-
-bool GKFail(int32_t code, std::string text) {
-    GKLastError = code;
-    lastErrorText = std::move(text);
-    return false;
-}
-
-void GKClearLastError() {
-    GKLastError = 0;
-    lastErrorText.clear();
 }

@@ -4,7 +4,6 @@
 #include <unordered_map>
 
 #include "core/GKError.h"
-#include "core/GKErrorText.h"
 #include "core/GKFileBytes.h"
 #include "core/GKString.h"
 #include "platform/Files.h"

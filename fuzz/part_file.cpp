@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GKErrorText.h"
+#include "core/GKError.h"
 #include "fuzz/FuzzFile.h"
 #include "simulation/world/PartFile.h"
 

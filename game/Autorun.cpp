@@ -5,7 +5,6 @@
 
 #include "core/GKCommandLine.h"
 #include "core/GKError.h"
-#include "core/GKErrorText.h"
 #include "core/GKFileSource.h"
 #include "core/GKInputState.h"
 #include "core/GKRegistry.h"

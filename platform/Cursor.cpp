@@ -5,6 +5,7 @@
 #include "platform/Backend.h"
 #include "platform/CursorFile.h"
 #include "platform/Files.h"
+#include "platform/LastError.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 
@@ -43,8 +44,8 @@ void ReadProgramCursorFile(CursorTable& t) {
     if (t.programFileRead) return;
     t.programFileRead = true;
     std::vector<CursorArt> art;
-    std::string error;
-    if (!LoadCursorFile(ProgramDirectory() + "/" + kProgramCursorFile, art, error)) return;
+    const GKLastErrorKept kept;
+    if (!LoadCursorFile(ProgramDirectory() + "/" + kProgramCursorFile, art)) return;
     for (const CursorArt& a : art) {
         if (t.program.count(a.number)) continue;
         if (CursorId id = CreatePixelCursor(a.argb.data(), a.width, a.height, a.hotX, a.hotY))

@@ -1,8 +1,10 @@
 #include "platform/CursorFile.h"
 
 #include <set>
+#include <utility>
 
 #include "platform/Files.h"
+#include "platform/LastError.h"
 
 namespace platform {
 namespace {
@@ -39,12 +41,11 @@ std::string Check(const CursorArt& a, std::set<int>& numbers) {
 
 }  // namespace
 
-bool ReadCursorFile(const uint8_t* data, size_t size, std::vector<CursorArt>& out, std::string& error) {
+bool ReadCursorFile(const uint8_t* data, size_t size, std::vector<CursorArt>& out) {
     out.clear();
     auto fail = [&](size_t offset, const std::string& why) {
-        error = "cursor file at offset " + std::to_string(offset) + ": " + why;
         out.clear();
-        return false;
+        return GKFail(GKErrBadFormat, "cursor file at offset " + std::to_string(offset) + ": " + why);
     };
     if (!data || size < kHeaderSize) return fail(0, "too short for its header");
     for (size_t i = 0; i < 4; ++i)
@@ -74,41 +75,31 @@ bool ReadCursorFile(const uint8_t* data, size_t size, std::vector<CursorArt>& ou
     return true;
 }
 
-bool LoadCursorFile(const std::string& path, std::vector<CursorArt>& out, std::string& error) {
+bool LoadCursorFile(const std::string& path, std::vector<CursorArt>& out) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(path, bytes)) {
         out.clear();
-        error = "cannot read " + path;
-        return false;
+        return GKFail(GKErrNotFound, "cannot read " + path);
     }
-    if (!ReadCursorFile(bytes.data(), bytes.size(), out, error)) {
-        error = path + ": " + error;
-        return false;
-    }
+    if (!ReadCursorFile(bytes.data(), bytes.size(), out))
+        return GKFail(GKLastError, path + ": " + GKLastErrorText());
     return true;
 }
 
-bool WriteCursorFile(const std::vector<CursorArt>& art, std::vector<uint8_t>& out, std::string& error) {
-    if (art.size() > 0xFFFF) {
+bool WriteCursorFile(const std::vector<CursorArt>& art, std::vector<uint8_t>& out) {
+    auto fail = [&](std::string why) {
         out.clear();
-        error = "more than 65535 pictures";
-        return false;
-    }
+        return GKFail(GKErrBadFormat, std::move(why));
+    };
+    if (art.size() > 0xFFFF) return fail("more than 65535 pictures");
     out.assign(kMagic, kMagic + 4);
     Put16(out, kCursorFileVersion);
     Put16(out, static_cast<int>(art.size()));
     std::set<int> numbers;
     for (const CursorArt& a : art) {
-        if (std::string why = Check(a, numbers); !why.empty()) {
-            error = why;
-            out.clear();
-            return false;
-        }
-        if (a.argb.size() != static_cast<size_t>(a.width) * static_cast<size_t>(a.height)) {
-            error = "picture " + std::to_string(a.number) + " has the wrong number of pixels";
-            out.clear();
-            return false;
-        }
+        if (std::string why = Check(a, numbers); !why.empty()) return fail(std::move(why));
+        if (a.argb.size() != static_cast<size_t>(a.width) * static_cast<size_t>(a.height))
+            return fail("picture " + std::to_string(a.number) + " has the wrong number of pixels");
         for (int v : {a.number, a.width, a.height, a.hotX, a.hotY}) Put16(out, v);
         for (uint32_t p : a.argb) Put32(out, p);
     }

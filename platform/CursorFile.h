@@ -25,12 +25,11 @@ struct CursorArt {
     std::vector<uint32_t> argb;  // width * height, rows top-down
 };
 
-// False, with the reason and the offset in `error`, for a file that breaks a rule above.
-[[nodiscard]] bool ReadCursorFile(const uint8_t* data, size_t size, std::vector<CursorArt>& out,
-                                  std::string& error);
-[[nodiscard]] bool LoadCursorFile(const std::string& path, std::vector<CursorArt>& out, std::string& error);
-// The file's bytes; false, with the reason, when a picture breaks a rule.
-[[nodiscard]] bool WriteCursorFile(const std::vector<CursorArt>& art, std::vector<uint8_t>& out,
-                                   std::string& error);
+// False for a file that breaks a rule above: GKLastError GKErrBadFormat, GKLastErrorText giving
+// the reason and the offset (LoadCursorFile: after the path; GKErrNotFound when it cannot be read).
+[[nodiscard]] bool ReadCursorFile(const uint8_t* data, size_t size, std::vector<CursorArt>& out);
+[[nodiscard]] bool LoadCursorFile(const std::string& path, std::vector<CursorArt>& out);
+// The file's bytes; false, GKErrBadFormat with the reason, when a picture breaks a rule.
+[[nodiscard]] bool WriteCursorFile(const std::vector<CursorArt>& art, std::vector<uint8_t>& out);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/LastError.h"
 #include "platform/Messages.h"
 
 namespace platform {
@@ -159,7 +160,7 @@ struct Reader {
 
 }  // namespace
 
-bool ParseInputScript(std::string_view text, InputScript& out, std::string& error) {
+bool ParseInputScript(std::string_view text, InputScript& out) {
     out = InputScript();
     Reader r(out);
     std::istringstream lines{std::string(text)};
@@ -180,8 +181,8 @@ bool ParseInputScript(std::string_view text, InputScript& out, std::string& erro
         for (std::string a; argWords >> a;) args.push_back(a);
 
         auto fail = [&](const std::string& why) {
-            error = "input script line " + std::to_string(lineNumber) + ": " + why + ": " + line;
-            return false;
+            return GKFail(GKErrBadFormat,
+                          "input script line " + std::to_string(lineNumber) + ": " + why + ": " + line);
         };
         long long a = 0;
         MouseButton button;

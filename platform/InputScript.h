@@ -33,7 +33,8 @@ struct InputScript {
     std::vector<int> answers;
 };
 
-// False with a message naming the line when a command is not understood.
-[[nodiscard]] bool ParseInputScript(std::string_view text, InputScript& out, std::string& error);
+// False when a command is not understood: GKLastError GKErrBadFormat, GKLastErrorText naming the
+// line.
+[[nodiscard]] bool ParseInputScript(std::string_view text, InputScript& out);
 
 }  // namespace platform

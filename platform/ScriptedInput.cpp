@@ -7,12 +7,13 @@
 
 #include "platform/Files.h"
 #include "platform/InputScript.h"
+#include "platform/LastError.h"
 
 namespace platform {
 
-bool ScriptedInput::Load(const std::string& text, std::string& error) {
+bool ScriptedInput::Load(const std::string& text) {
     InputScript script;
-    if (!ParseInputScript(text, script, error)) return false;
+    if (!ParseInputScript(text, script)) return false;
     steps_.clear();
     for (ScriptStep& s : script.steps) steps_.push_back({s.atMs, std::move(s.event)});
     answers_.assign(script.answers.begin(), script.answers.end());
@@ -20,18 +21,15 @@ bool ScriptedInput::Load(const std::string& text, std::string& error) {
     return true;
 }
 
-bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
+bool ScriptedInput::LoadFile(const std::string& path) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        error = "cannot read the input script " + path;
-        return false;
-    }
-    return Load(std::string(bytes.begin(), bytes.end()), error);
+    if (!ReadWholeFile(path, bytes)) return GKFail(GKErrNotFound, "cannot read the input script " + path);
+    return Load(std::string(bytes.begin(), bytes.end()));
 }
 
-bool ScriptedInput::Append(std::string_view text, uint64_t nowMs, std::string& error) {
+bool ScriptedInput::Append(std::string_view text, uint64_t nowMs) {
     InputScript script;
-    if (!ParseInputScript(text, script, error)) return false;
+    if (!ParseInputScript(text, script)) return false;
     if (!started_) Start(nowMs);
     uint64_t base = nowMs;
     if (!steps_.empty()) base = std::max(base, steps_.back().atMs);
@@ -72,9 +70,9 @@ void ScriptedInput::StartFromEnvironment(uint64_t nowMs) {
     environmentRead_ = true;
     const char* path = std::getenv(kInputScriptVariable);
     if (!path || !*path) return;
-    std::string error;
-    if (!LoadFile(path, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    const GKLastErrorKept kept;
+    if (!LoadFile(path)) {
+        std::fprintf(stderr, "%s\n", GKLastErrorText().c_str());
         return;
     }
     Start(nowMs);

@@ -18,13 +18,13 @@ inline constexpr const char* kInputScriptVariable = "FANGLERATORS_INPUT_SCRIPT";
 
 class ScriptedInput {
 public:
-    // Replaces what is loaded. False, with the reason in `error`, when the text does not parse;
-    // nothing changes then.
-    [[nodiscard]] bool Load(const std::string& text, std::string& error);
-    [[nodiscard]] bool LoadFile(const std::string& path, std::string& error);
+    // Replaces what is loaded. False when the text does not parse (GKErrBadFormat) or the file
+    // cannot be read (GKErrNotFound), the reason in GKLastErrorText; nothing changes then.
+    [[nodiscard]] bool Load(const std::string& text);
+    [[nodiscard]] bool LoadFile(const std::string& path);
     // Adds a script whose times count from `nowMs`, or from the last step still waiting when
     // that is later; starts the script when it had not started. False as Load.
-    bool Append(std::string_view text, uint64_t nowMs, std::string& error);
+    [[nodiscard]] bool Append(std::string_view text, uint64_t nowMs);
     void QueueAnswer(int answer);
 
     // The loaded steps' times count from `nowMs`.
@@ -38,7 +38,7 @@ public:
     bool TakeAnswer(int& answer);
 
     // Loads and starts the script the variable names, the first time only; a script that
-    // cannot be read is reported on stderr and ignored.
+    // cannot be read is reported on stderr and ignored (the last error stays the caller's).
     void StartFromEnvironment(uint64_t nowMs);
 
     // Back to nothing loaded, the variable not yet read.

@@ -14,6 +14,7 @@
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "platform/LastError.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/Messages.h"
@@ -311,22 +312,14 @@ HeadlessScreen& TheHeadlessScreen() { return Impl().display; }
 
 namespace test {
 
-bool LoadInputScript(std::string_view text, std::string* error) {
-    std::string why;
-    if (ProcessScriptedInput().Append(text, NowMs64(), why)) return true;
-    if (error) *error = why;
-    return false;
-}
+bool LoadInputScript(std::string_view text) { return ProcessScriptedInput().Append(text, NowMs64()); }
 
-bool LoadInputScriptFile(const std::string& path, std::string* error) {
+bool LoadInputScriptFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot read the input script " + path;
-        return false;
-    }
+    if (!in) return GKFail(GKErrNotFound, "cannot read the input script " + path);
     std::ostringstream text;
     text << in.rdbuf();
-    return LoadInputScript(text.str(), error);
+    return LoadInputScript(text.str());
 }
 
 void QueueInputEvent(const InputEvent& event) { Impl().immediate.push_back(event); }

@@ -24,10 +24,10 @@ void UseHeadlessBackend();
 namespace platform::test {
 
 // Appends a script (see InputScript.h) whose times count from now, or from the last scripted
-// input still waiting. False, with the reason in `error`, when the script does not parse;
-// nothing is added then.
-[[nodiscard]] bool LoadInputScript(std::string_view text, std::string* error = nullptr);
-[[nodiscard]] bool LoadInputScriptFile(const std::string& path, std::string* error = nullptr);
+// input still waiting. False when the script does not parse (GKErrBadFormat) or the file cannot
+// be read (GKErrNotFound), the reason in GKLastErrorText; nothing is added then.
+[[nodiscard]] bool LoadInputScript(std::string_view text);
+[[nodiscard]] bool LoadInputScriptFile(const std::string& path);
 // An event delivered the next time the queue takes in input.
 void QueueInputEvent(const InputEvent& event);
 // Whether scripted input is still waiting to be delivered.

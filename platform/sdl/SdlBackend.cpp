@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/CursorFile.h"
 #include "platform/Files.h"
+#include "platform/LastError.h"
 #include "platform/Messages.h"
 #include "platform/WindowReports.h"
 #include "platform/sdl/SdlKeys.h"
@@ -393,8 +394,8 @@ private:
     // The program's icon, from its icon file beside the executable; without one the system's.
     void SetProgramIcon() {
         std::vector<CursorArt> art;
-        std::string error;
-        if (!LoadCursorFile(ProgramDirectory() + "/" + kProgramIconFile, art, error) || art.empty()) return;
+        const GKLastErrorKept kept;
+        if (!LoadCursorFile(ProgramDirectory() + "/" + kProgramIconFile, art) || art.empty()) return;
         const CursorArt& icon = art.front();
         SDL_Surface* surface =
             SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(icon.argb.data()), icon.width,

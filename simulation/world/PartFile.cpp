@@ -4,7 +4,6 @@
 
 #include "core/GKBFile.h"
 #include "core/GKError.h"
-#include "core/GKErrorText.h"
 #include "core/GKFormat.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/GKError.h"
-#include "core/GKErrorText.h"
 #include "core/GKFormat.h"
 #include "simulation/physics/PairAnswers.h"
 #include "simulation/world/KogAnim.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/GKErrorText.h"
+#include "core/GKError.h"
 #include "core/GKVolumeWriter.h"
 
 // Small on-disk fixtures for the file tests, made with the library's own writers.

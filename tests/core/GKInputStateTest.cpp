@@ -7,6 +7,7 @@
 #include "core/GKInputState.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "platform/LastError.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
 #include "platform/headless/TestBackend.h"
@@ -91,8 +92,7 @@ protected:
     // Runs a script whose steps fall 10 ms into the frames and returns a value per frame.
     template <typename Read>
     static std::vector<int64_t> Frames(const std::string& script, int frames, Read read) {
-        std::string error;
-        EXPECT_TRUE(test::LoadInputScript("wait 10\n" + script, &error)) << error;
+        EXPECT_TRUE(test::LoadInputScript("wait 10\n" + script)) << GKLastErrorText();
         std::vector<int64_t> values;
         for (int i = 0; i < frames; ++i) {
             Frame();

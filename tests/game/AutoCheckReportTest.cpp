@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GKErrorText.h"
+#include "core/GKError.h"
 #include "core/GKFileSource.h"
 #include "core/GKText.h"
 #include "core/GKVolumeWriter.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/GKCommandLine.h"
-#include "core/GKErrorText.h"
+#include "core/GKError.h"
 #include "core/GKRegistry.h"
 #include "game/Autorun.h"
 #include "graphics/GKAnim.h"

@@ -17,6 +17,7 @@
 #include "graphics/GKBitmap.h"
 #include "graphics/GKFont.h"
 #include "platform/CursorFile.h"
+#include "platform/LastError.h"
 #include "simulation/world/PartTypeLoad.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/game/ShippedScreenFixture.h"
@@ -178,10 +179,9 @@ Extent Shown(const platform::CursorArt& c) {
 
 TEST_F(PlayfieldDataTest, TheCursorsShowWhatTheEditorIsDoing) {
     std::vector<platform::CursorArt> art;
-    std::string error;
-    ASSERT_TRUE(platform::LoadCursorFile(
-        std::string(testenv::BuildFile("app/")) + platform::kProgramCursorFile, art, error))
-        << error;
+    ASSERT_TRUE(
+        platform::LoadCursorFile(std::string(testenv::BuildFile("app/")) + platform::kProgramCursorFile, art))
+        << GKLastErrorText();
     std::map<int, const platform::CursorArt*> byNumber;
     for (const platform::CursorArt& c : art) byNumber[c.number] = &c;
     for (int n = 1; n <= 10; ++n) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GKErrorText.h"
+#include "core/GKError.h"
 #include "core/GKVolumeWriter.h"
 #include "game/GameMain.h"
 #include "graphics/GKBitmapTableWriter.h"

@@ -6,6 +6,7 @@
 #include "platform/Cursor.h"
 #include "platform/CursorFile.h"
 #include "platform/Files.h"
+#include "platform/LastError.h"
 #include "platform/headless/TestBackend.h"
 #include "tests/support/TestEnv.h"
 
@@ -26,8 +27,7 @@ CursorArt Art(int number, int w, int h, int hotX, int hotY) {
 
 std::vector<uint8_t> Bytes(const std::vector<CursorArt>& art) {
     std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(WriteCursorFile(art, bytes, error)) << error;
+    EXPECT_TRUE(WriteCursorFile(art, bytes)) << GKLastErrorText();
     return bytes;
 }
 
@@ -41,8 +41,7 @@ TEST(CursorFileTest, WhatIsWrittenReadsBack) {
     std::vector<uint8_t> bytes = Bytes(art);
     ASSERT_EQ(bytes.size(), 8u + 3 * 10u + 4u * (6 + 1 + 512));
     std::vector<CursorArt> back;
-    std::string error;
-    ASSERT_TRUE(ReadCursorFile(bytes.data(), bytes.size(), back, error)) << error;
+    ASSERT_TRUE(ReadCursorFile(bytes.data(), bytes.size(), back)) << GKLastErrorText();
     ASSERT_EQ(back.size(), art.size());
     for (size_t i = 0; i < art.size(); ++i) {
         EXPECT_EQ(back[i].number, art[i].number);
@@ -89,10 +88,11 @@ TEST(CursorFileTest, MalformedFilesAreRefusedAtTheirOffset) {
         std::vector<uint8_t> bytes = good;
         c.spoil(bytes);
         std::vector<CursorArt> out = {Art(9, 1, 1, 0, 0)};
-        std::string error;
-        EXPECT_FALSE(ReadCursorFile(bytes.data(), bytes.size(), out, error));
+        GKClearLastError();
+        EXPECT_FALSE(ReadCursorFile(bytes.data(), bytes.size(), out));
         EXPECT_TRUE(out.empty());
-        EXPECT_NE(error.find(c.offset), std::string::npos) << error;
+        EXPECT_EQ(GKLastError, GKErrBadFormat);
+        EXPECT_NE(GKLastErrorText().find(c.offset), std::string::npos) << GKLastErrorText();
     }
 }
 
@@ -106,9 +106,10 @@ TEST(CursorFileTest, TheWriterKeepsTheSameRules) {
     };
     for (const auto& art : bad) {
         std::vector<uint8_t> bytes;
-        std::string error;
-        EXPECT_FALSE(WriteCursorFile(art, bytes, error));
-        EXPECT_FALSE(error.empty());
+        GKClearLastError();
+        EXPECT_FALSE(WriteCursorFile(art, bytes));
+        EXPECT_EQ(GKLastError, GKErrBadFormat);
+        EXPECT_FALSE(GKLastErrorText().empty());
         EXPECT_TRUE(bytes.empty());
     }
 }
@@ -118,7 +119,11 @@ TEST(CursorFileTest, ProgramCursorsAreReadFromTheProgramFolder) {
     test::ResetPlatform();
     std::string home = testenv::MakeTempDir("cursors");
     setenv("FANGLERATORS_HOME", home.c_str(), 1);
+    GKFail(GKErrWrite, "the caller's");
     EXPECT_EQ(LoadProgramCursor(2), 0u) << "no file: no cursor";
+    EXPECT_EQ(GKLastError, GKErrWrite) << "the optional file leaves the caller's last error";
+    EXPECT_EQ(GKLastErrorText(), "the caller's");
+    GKClearLastError();
 
     DestroyAllCursors();
     std::vector<uint8_t> bytes = Bytes({Art(2, 4, 4, 1, 3), Art(5, 2, 2, 0, 0)});
@@ -141,11 +146,18 @@ TEST(CursorFileTest, LoadNamesTheFile) {
     std::string path = testenv::MakeTempDir("cursors") + "/Broken.gkc";
     ASSERT_TRUE(WriteFileAtomic(path, "GKCR", 4));
     std::vector<CursorArt> out;
-    std::string error;
-    EXPECT_FALSE(LoadCursorFile(path, out, error));
-    EXPECT_NE(error.find("Broken.gkc"), std::string::npos) << error;
-    EXPECT_FALSE(LoadCursorFile(path + ".none", out, error));
-    EXPECT_NE(error.find("Broken.gkc.none"), std::string::npos) << error;
+    struct Case {
+        std::string path;
+        int32_t code;
+        std::string named;
+    };
+    for (const Case& c : {Case{path, GKErrBadFormat, "Broken.gkc: cursor file at offset 0"},
+                          Case{path + ".none", GKErrNotFound, "cannot read " + path + ".none"}}) {
+        GKClearLastError();
+        EXPECT_FALSE(LoadCursorFile(c.path, out));
+        EXPECT_EQ(GKLastError, c.code) << c.path;
+        EXPECT_NE(GKLastErrorText().find(c.named), std::string::npos) << GKLastErrorText();
+    }
 }
 
 }  // namespace

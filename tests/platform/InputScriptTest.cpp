@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/InputScript.h"
+#include "platform/LastError.h"
 #include "platform/Messages.h"
 
 using namespace platform;
@@ -9,7 +10,6 @@ using platform::ParseInputScript;
 
 TEST(InputScript, ReadsCommandsWithTheirTimes) {
     InputScript s;
-    std::string error;
     ASSERT_TRUE(
         ParseInputScript("# a comment\n"
                          "move 100 200\r\n"
@@ -25,8 +25,8 @@ TEST(InputScript, ReadsCommandsWithTheirTimes) {
                          "terminate\n"
                          "answer yes\n"
                          "answer 2\n",
-                         s, error))
-        << error;
+                         s))
+        << GKLastErrorText();
     ASSERT_EQ(s.steps.size(), 12u);
     EXPECT_EQ(s.steps[0].event.kind, InputEventKind::MouseMove);
     EXPECT_EQ(s.steps[0].event.x, 100);
@@ -63,8 +63,7 @@ TEST(InputScript, DoubleClicksAndRepeatsFollowTimeAndPlace) {
     };
     for (const Case& c : cases) {
         InputScript s;
-        std::string error;
-        ASSERT_TRUE(ParseInputScript(c.script, s, error)) << error;
+        ASSERT_TRUE(ParseInputScript(c.script, s)) << GKLastErrorText();
         std::vector<int> clicks;
         for (const auto& step : s.steps)
             if (step.event.kind == InputEventKind::MouseDown) clicks.push_back(step.event.clicks);
@@ -72,8 +71,7 @@ TEST(InputScript, DoubleClicksAndRepeatsFollowTimeAndPlace) {
     }
 
     InputScript s;
-    std::string error;
-    ASSERT_TRUE(ParseInputScript("keydown a\nkeydown a\nkeyup a\nkeydown a", s, error));
+    ASSERT_TRUE(ParseInputScript("keydown a\nkeydown a\nkeyup a\nkeydown a", s));
     ASSERT_EQ(s.steps.size(), 4u);
     EXPECT_FALSE(s.steps[0].event.repeat);
     EXPECT_TRUE(s.steps[1].event.repeat);
@@ -93,8 +91,9 @@ TEST(InputScript, RejectsWhatItDoesNotUnderstand) {
     };
     for (const char* line : bad) {
         InputScript s;
-        std::string error;
-        EXPECT_FALSE(ParseInputScript(std::string("move 1 1\n") + line, s, error)) << line;
-        EXPECT_NE(error.find("line 2"), std::string::npos) << error;
+        GKClearLastError();
+        EXPECT_FALSE(ParseInputScript(std::string("move 1 1\n") + line, s)) << line;
+        EXPECT_EQ(GKLastError, GKErrBadFormat) << line;
+        EXPECT_NE(GKLastErrorText().find("line 2"), std::string::npos) << GKLastErrorText();
     }
 }

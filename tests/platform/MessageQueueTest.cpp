@@ -287,8 +287,7 @@ TEST_F(MessageQueueTest, AMountThatComesOrGoesIsToldAsAVolumeArrival) {
         EXPECT_EQ(reinterpret_cast<const DeviceNotice*>(m.lParam)->deviceType, DBT_DEVTYP_VOLUME);
     }
     EXPECT_EQ(DataMountPoints(), (std::vector<std::string>{"/"}));
-    std::string error;
     InputScript script;
-    EXPECT_FALSE(ParseInputScript("mount /dev/sr0 /media/disc\n", script, error));
-    EXPECT_FALSE(ParseInputScript("unmount\n", script, error));
+    EXPECT_FALSE(ParseInputScript("mount /dev/sr0 /media/disc\n", script));
+    EXPECT_FALSE(ParseInputScript("unmount\n", script));
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/LastError.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageQueue.h"
 #include "platform/Messages.h"
@@ -21,9 +23,8 @@ constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
 
 TEST(ScriptedInputTest, StepsComeDueFromTheStartAndAnswersInOrder) {
     ScriptedInput script;
-    std::string error;
-    ASSERT_TRUE(script.Load("keydown alt\nkey enter\nwait 400\nanswer yes\nanswer no\nclose\n", error))
-        << error;
+    ASSERT_TRUE(script.Load("keydown alt\nkey enter\nwait 400\nanswer yes\nanswer no\nclose\n"))
+        << GKLastErrorText();
     std::vector<InputEvent> out;
     script.TakeDue(5000, out);
     EXPECT_TRUE(out.empty()) << "nothing is due before the start";
@@ -60,12 +61,24 @@ TEST(ScriptedInputTest, StepsComeDueFromTheStartAndAnswersInOrder) {
 
 TEST(ScriptedInputTest, ABadOrMissingScriptIsRefusedAndKeepsNothing) {
     ScriptedInput script;
-    std::string error;
-    ASSERT_TRUE(script.Load("answer yes\nclose\n", error));
-    EXPECT_FALSE(script.Load("close\nfly away\n", error));
-    EXPECT_NE(error.find("line 2"), std::string::npos) << error;
-    EXPECT_FALSE(script.LoadFile(testenv::MakeTempDir("script") + "/none.txt", error));
-    EXPECT_NE(error.find("none.txt"), std::string::npos) << error;
+    ASSERT_TRUE(script.Load("answer yes\nclose\n"));
+    struct Case {
+        std::function<bool()> load;
+        int32_t code;
+        const char* named;
+    };
+    const std::string missing = testenv::MakeTempDir("script") + "/none.txt";
+    const Case cases[] = {
+        {[&] { return script.Load("close\nfly away\n"); }, GKErrBadFormat, "line 2"},
+        {[&] { return script.LoadFile(missing); }, GKErrNotFound, "none.txt"},
+        {[&] { return script.Append("fly\n", 0); }, GKErrBadFormat, "line 1"},
+    };
+    for (const Case& c : cases) {
+        GKClearLastError();
+        EXPECT_FALSE(c.load()) << c.named;
+        EXPECT_EQ(GKLastError, c.code) << c.named;
+        EXPECT_NE(GKLastErrorText().find(c.named), std::string::npos) << GKLastErrorText();
+    }
     // The earlier script is still the one loaded.
     script.Start(0);
     std::vector<InputEvent> out;
@@ -80,8 +93,7 @@ TEST(ScriptedInputTest, LoadsAScriptFile) {
     const std::string text = "wait 50\nclick left 10 20\n";
     ASSERT_TRUE(WriteFileAtomic(path, text.data(), text.size()));
     ScriptedInput script;
-    std::string error;
-    ASSERT_TRUE(script.LoadFile(path, error)) << error;
+    ASSERT_TRUE(script.LoadFile(path)) << GKLastErrorText();
     script.Start(100);
     EXPECT_EQ(script.NextDue(), 150u);
     std::vector<InputEvent> out;
@@ -108,9 +120,8 @@ TEST(ScriptedInputTest, ReplaysThroughTheQueueOnBothBackEnds) {
         test::ResetPlatform();
         c.use();
         const uint64_t start = NowMs64();
-        std::string error;
-        ASSERT_TRUE(ProcessScriptedInput().Append("wait 30\nkey enter\nanswer no\nclose\n", NowMs64(), error))
-            << error;
+        ASSERT_TRUE(ProcessScriptedInput().Append("wait 30\nkey enter\nanswer no\nclose\n", NowMs64()))
+            << GKLastErrorText();
         WindowDesc d;
         d.title = "Fanglerators";
         d.style = WS_VISIBLE;
@@ -140,18 +151,17 @@ TEST(ScriptedInputTest, ReplaysThroughTheQueueOnBothBackEnds) {
 
 TEST(ScriptedInputTest, AppendedScriptsFollowWhatIsStillWaiting) {
     ScriptedInput script;
-    std::string error;
-    ASSERT_TRUE(script.Append("wait 100\nkey a\n", 1000, error));
-    ASSERT_TRUE(script.Append("wait 10\nkey b\n", 1050, error)) << "counts from 1100, still waiting";
+    ASSERT_TRUE(script.Append("wait 100\nkey a\n", 1000));
+    ASSERT_TRUE(script.Append("wait 10\nkey b\n", 1050)) << "counts from 1100, still waiting";
     EXPECT_EQ(script.NextDue(), 1100u);
     std::vector<InputEvent> out;
     script.TakeDue(1109, out);
     EXPECT_EQ(out.size(), 2u) << "key a's down and up";
     script.TakeDue(1110, out);
     EXPECT_EQ(out.size(), 4u);
-    ASSERT_TRUE(script.Append("key c\n", 5000, error)) << "nothing waits: counts from now";
+    ASSERT_TRUE(script.Append("key c\n", 5000)) << "nothing waits: counts from now";
     EXPECT_EQ(script.NextDue(), 5000u);
-    EXPECT_FALSE(script.Append("fly\n", 5000, error));
+    EXPECT_FALSE(script.Append("fly\n", 5000));
     script.Clear();
     EXPECT_FALSE(script.StepsPending());
 }

@@ -4,7 +4,6 @@
 
 #include "core/GKBFile.h"
 #include "core/GKError.h"
-#include "core/GKErrorText.h"
 #include "simulation/world/PartFile.h"
 #include "simulation/world/PartTypeLoad.h"
 #include "simulation/world/PartTypes.h"

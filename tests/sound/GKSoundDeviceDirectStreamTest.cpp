@@ -5,7 +5,6 @@
 #include <thread>
 
 #include "core/GKError.h"
-#include "core/GKErrorText.h"
 #include "core/GKFileBytes.h"
 #include "core/GKFileSource.h"
 #include "core/GKMemory.h"

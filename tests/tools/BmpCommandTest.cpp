@@ -8,6 +8,7 @@
 #include "graphics/GKBitmapTable.h"
 #include "graphics/GKBuffer.h"
 #include "graphics/GKColor.h"
+#include "platform/LastError.h"
 #include "tests/support/Png.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tools/GkToolTest.h"
@@ -151,6 +152,31 @@ TEST_F(BmpCommand, SvgTableGolden) {
     plain->Remove();
 }
 
+// The picture reader reports the code with the reason the commands print: a file that does not
+// open, one that is no picture, an SVG that cannot be read or has no size of its own.
+TEST_F(BmpCommand, ThePictureReaderReportsTheCodeAndTheReason) {
+    const std::string sizeless = Write("sizeless.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"/>)");
+    struct Case {
+        std::string path;
+        int32_t code;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir + "/missing.png", GKErrNotFound, "cannot open " + dir + "/missing.png: "},
+        {Write("text.png", "not a picture"), GKErrBadFormat, "not a PNG or SVG picture"},
+        {Write("broken.svg", "<svg"), GKErrBadFormat, ""},
+        {sizeless, GKErrBadFormat, "the SVG has no size of its own: give --size"},
+    };
+    for (const Case& c : cases) {
+        gkimage::Image image;
+        GKClearLastError();
+        EXPECT_FALSE(gk::LoadImageSource(c.path, 0, 0, &image)) << c.path;
+        EXPECT_EQ(GKLastError, c.code) << c.path;
+        EXPECT_FALSE(GKLastErrorText().empty()) << c.path;
+        EXPECT_NE(GKLastErrorText().find(c.reason), std::string::npos) << GKLastErrorText();
+    }
+}
+
 // An anti-aliased SVG packed as 8-bit cels against a given palette: every opaque pixel, blended
 // edges included, takes a colour of the palette (the nearest), those already in it their own.
 TEST_F(BmpCommand, EightBitSvgTakesTheNearestColourOfTheGivenPalette) {
@@ -164,8 +190,7 @@ TEST_F(BmpCommand, EightBitSvgTakesTheNearestColourOfTheGivenPalette) {
               0)
         << errors;
     gkimage::Image drawn;
-    std::string error;
-    ASSERT_TRUE(gk::LoadImageSource(svg, 48, 48, &drawn, &error)) << error;
+    ASSERT_TRUE(gk::LoadImageSource(svg, 48, 48, &drawn)) << GKLastErrorText();
     GKBitmapTable* table =
         GKBitmapTable::Load((dir + "/g.gkb").c_str(), GKBitmapTableDirectory | GKBitmapTableReadAll);
     ASSERT_NE(table, nullptr);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/CursorFile.h"
+#include "platform/LastError.h"
 #include "tests/tools/GkToolTest.h"
 #include "tools/gk/Image.h"
 
@@ -33,8 +34,7 @@ TEST_F(CursorCommand, BuildsNumberedPicturesWithHotSpotsThenDumps) {
     ASSERT_EQ(Run({"cursor", "build", json, dir + "/Cursors.gkc"}), 0) << errors;
 
     std::vector<platform::CursorArt> art;
-    std::string error;
-    ASSERT_TRUE(platform::LoadCursorFile(dir + "/Cursors.gkc", art, error)) << error;
+    ASSERT_TRUE(platform::LoadCursorFile(dir + "/Cursors.gkc", art)) << GKLastErrorText();
     ASSERT_EQ(art.size(), 2u);
     EXPECT_EQ(art[0].number, 3);
     EXPECT_EQ(art[0].width, 16);

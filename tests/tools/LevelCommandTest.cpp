@@ -15,11 +15,13 @@
 #include "game/LevelFile.h"
 #include "game/LevelState.h"
 #include "platform/Files.h"
+#include "platform/LastError.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/support/HostileLevels.h"
 #include "tests/support/TestEnv.h"
 #include "tests/tools/GkToolTest.h"
 #include "tools/gk/LevelTool.h"
+#include "tools/gk/SimMachine.h"
 
 namespace {
 
@@ -199,9 +201,8 @@ TEST_F(LevelCommand, DumpThenBuildGivesBackWhatTheLibraryReads) {
     for (const platform::DirectoryEntry& e : files) {
         const std::string file = seeds + "/" + e.name;
         gk::StoredLevel level;
-        std::string why;
         ASSERT_TRUE(gk::ReadStoredLevel(file, level)) << errors;
-        ASSERT_TRUE(gk::PrepareLevelWorld(level, GK_PARTS_VOLUME, why)) << why;
+        ASSERT_TRUE(gk::PrepareLevelWorld(level, GK_PARTS_VOLUME)) << GKLastErrorText();
         ASSERT_TRUE(LoadLevelFile(file.c_str())) << file;
         const std::string saved = WriteBytes("saved.lev", BuildLevelFile());
         EmptyWorld();
@@ -349,6 +350,31 @@ TEST_F(LevelCommand, RefusalsNameTheFileAndTheReason) {
         EXPECT_NE(errors.find(c.file + ": "), std::string::npos) << c.reason << ": " << errors;
         EXPECT_NE(errors.find(c.reason), std::string::npos) << c.reason << ": " << errors;
         EXPECT_EQ(output, "") << c.reason << ": nothing half-loaded is printed";
+    }
+}
+
+// The opener of a machine's or a level's world reports the code with the reason the commands print:
+// a part volume or folder that is not there, one refused, none found for a level.
+TEST_F(LevelCommand, TheWorldOpenerReportsTheCodeAndTheReason) {
+    const std::string junk = Write("Junk.gkv", "not a part volume");
+    struct Case {
+        std::string parts;
+        gk::MachineUse use;
+        int32_t code;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {dir + "/nowhere", gk::MachineUse::Run, GKErrNotFound,
+         "\"" + dir + "/nowhere\": no such file or folder"},
+        {junk, gk::MachineUse::Run, GKErrBadFormat, "volume refused at byte"},
+        {"", gk::MachineUse::Level, GKErrNotFound, "no Parts.gkv in the current folder"},
+    };
+    for (const Case& c : cases) {
+        EmptyWorld();
+        GKClearLastError();
+        EXPECT_FALSE(gk::OpenMachineWorld(Sim(), c.parts, c.use)) << c.reason;
+        EXPECT_EQ(GKLastError, c.code) << c.reason;
+        EXPECT_NE(GKLastErrorText().find(c.reason), std::string::npos) << GKLastErrorText();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/GKFileSource.h"
+#include "platform/LastError.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypeLoad.h"
@@ -25,8 +26,7 @@ protected:
         GKResetFileSources();
     }
     static void Open(const std::string& parts) {
-        std::string why;
-        ASSERT_TRUE(gk::OpenMachineWorld(Sim(), parts, gk::MachineUse::Run, why)) << why;
+        ASSERT_TRUE(gk::OpenMachineWorld(Sim(), parts, gk::MachineUse::Run)) << GKLastErrorText();
     }
     // What a load gives the type: its record's loaded fields, every outline point and its
     // animation's frames.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GKErrorText.h"
+#include "core/GKError.h"
 #include "core/GKFileBytes.h"
 #include "sound/GKSoundWave.h"
 #include "tests/tools/GkToolTest.h"

@@ -14,6 +14,7 @@
 #include "graphics/GKRunBitmap.h"
 #include "graphics/GKWinBitmap.h"
 #include "platform/Files.h"
+#include "platform/LastError.h"
 #include "tools/gk/Command.h"
 #include "tools/gk/ImageSource.h"
 #include "tools/gk/ImageTable.h"
@@ -171,10 +172,9 @@ int PackBmp(const BmpPackOptions& o) {
     std::vector<Picture> pictures;
     for (const std::string& source : o.images) {
         Picture p{source, {}};
-        std::string error;
         if (!gk::Readable(source)) return 1;
-        if (!gk::LoadImageSource(source, width, height, &p.image, &error))
-            return gk::ToolError(source, error);
+        if (!gk::LoadImageSource(source, width, height, &p.image))
+            return gk::ToolError(source, GKLastErrorText());
         if (p.image.width < 1 || p.image.height < 1 || p.image.width > 16383 || p.image.height > 32767)
             return gk::ToolError(source, "pictures are 1 to 16383 pixels wide and 1 to 32767 high");
         pictures.push_back(std::move(p));

@@ -8,6 +8,7 @@
 
 #include "platform/CursorFile.h"
 #include "platform/Files.h"
+#include "platform/LastError.h"
 #include "tools/gk/Command.h"
 #include "tools/gk/ImageSource.h"
 #include "tools/gk/JsonSource.h"
@@ -51,9 +52,8 @@ bool ReadPicture(const JsonSource& source, const json& entry, std::vector<platfo
     }
     std::string path = gk::FolderOf(source.Path()) + "/" + *file;
     gkimage::Image image;
-    std::string error;
-    if (!gk::LoadImageSource(path, width, height, &image, &error))
-        return source.Error(entry["source"], error) == 0;
+    if (!gk::LoadImageSource(path, width, height, &image))
+        return source.Error(entry["source"], GKLastErrorText()) == 0;
     if (width && (image.width != width || image.height != height))
         return source.Error(entry["size"], "the picture is " + std::to_string(image.width) + "x" +
                                                std::to_string(image.height) + ", not the size given") == 0;
@@ -87,8 +87,7 @@ int BuildCursor(const std::string& sourcePath, const std::string& outPath) {
     for (const json& entry : root["pictures"])
         if (!ReadPicture(source, entry, art)) return 1;
     std::vector<uint8_t> bytes;
-    std::string error;
-    if (!platform::WriteCursorFile(art, bytes, error)) return source.Error(error);
+    if (!platform::WriteCursorFile(art, bytes)) return source.Error(GKLastErrorText());
     if (!platform::WriteFileAtomic(outPath, bytes.data(), bytes.size()))
         return gk::ToolError(outPath, "cannot write the file");
     return 0;
@@ -97,9 +96,8 @@ int BuildCursor(const std::string& sourcePath, const std::string& outPath) {
 // One line per picture: number, size, hot spot and how many pixels are not fully transparent.
 int DumpCursor(const std::string& path) {
     std::vector<platform::CursorArt> art;
-    std::string error;
     if (!gk::Readable(path)) return 1;
-    if (!platform::LoadCursorFile(path, art, error)) return gk::ToolError(path, error);
+    if (!platform::LoadCursorFile(path, art)) return gk::ToolError(path, GKLastErrorText());
     for (const platform::CursorArt& a : art) {
         size_t shown = 0;
         for (uint32_t p : a.argb) shown += (p >> 24) != 0;

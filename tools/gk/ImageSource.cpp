@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
+#include "platform/LastError.h"
 #include "platform/SharedLibrary.h"
 #include "tools/gk/Command.h"
 
@@ -31,8 +33,9 @@ struct SvgLibrary {
 #undef GK_SVG_FIELD
 };
 
-// The renderer's functions, loaded once; null, with the reason in `error`, when they cannot be had.
-const SvgLibrary* Svg(std::string* error) {
+// The renderer's functions, loaded once; null, GKErrNotFound with the reason, when they cannot be
+// had.
+const SvgLibrary* Svg() {
     static std::string problem;
     static const SvgLibrary* const svg = []() -> const SvgLibrary* {
         static SvgLibrary functions;
@@ -44,7 +47,7 @@ const SvgLibrary* Svg(std::string* error) {
         if (library && !bound) problem = "the SVG renderer library lacks a function gk uses";
         return bound ? &functions : nullptr;
     }();
-    if (!svg) *error = "cannot draw SVG pictures: " + problem;
+    if (!svg) GKFail(GKErrNotFound, "cannot draw SVG pictures: " + problem);
     return svg;
 }
 
@@ -56,14 +59,14 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& end) {
     return true;
 }
 
-bool RasteriseSvg(const std::string& path, int width, int height, gkimage::Image* out, std::string* error) {
-    const SvgLibrary* svg = Svg(error);
+bool RasteriseSvg(const std::string& path, int width, int height, gkimage::Image* out) {
+    const SvgLibrary* svg = Svg();
     if (!svg) return false;
     const SvgLibrary& lib = *svg;
     GError* failure = nullptr;
     RsvgHandle* handle = lib.rsvg_handle_new_from_file(path.c_str(), &failure);
     if (!handle) {
-        *error = failure ? failure->message : "cannot read the SVG";
+        GKFail(GKErrBadFormat, failure ? failure->message : "cannot read the SVG");
         if (failure) lib.g_error_free(failure);
         return false;
     }
@@ -71,8 +74,7 @@ bool RasteriseSvg(const std::string& path, int width, int height, gkimage::Image
         double w = 0, h = 0;
         if (!lib.rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h) || w < 1 || h < 1) {
             lib.g_object_unref(handle);
-            *error = "the SVG has no size of its own: give --size";
-            return false;
+            return GKFail(GKErrBadFormat, "the SVG has no size of its own: give --size");
         }
         width = int(std::ceil(w)), height = int(std::ceil(h));
     }
@@ -83,7 +85,7 @@ bool RasteriseSvg(const std::string& path, int width, int height, gkimage::Image
     lib.cairo_destroy(cr);
     lib.cairo_surface_flush(surface);
     if (!drawn) {
-        *error = failure ? failure->message : "cannot draw the SVG";
+        GKFail(GKErrBadFormat, failure ? failure->message : "cannot draw the SVG");
         if (failure) lib.g_error_free(failure);
     } else {
         // Cairo's pixels are premultiplied native-endian ARGB words.
@@ -111,15 +113,12 @@ bool RasteriseSvg(const std::string& path, int width, int height, gkimage::Image
 
 }  // namespace
 
-bool LoadImageSource(const std::string& path, int width, int height, gkimage::Image* out,
-                     std::string* error) {
+bool LoadImageSource(const std::string& path, int width, int height, gkimage::Image* out) {
     *out = gkimage::Image{};
-    if (*error = OpenProblem(path); !error->empty()) return false;
-    if (EndsWithIgnoringCase(path, ".svg")) return RasteriseSvg(path, width, height, out, error);
-    if (!gkimage::ReadPng(path, out)) {
-        *error = "not a PNG or SVG picture";
-        return false;
-    }
+    if (std::string problem = OpenProblem(path); !problem.empty())
+        return GKFail(GKErrNotFound, std::move(problem));
+    if (EndsWithIgnoringCase(path, ".svg")) return RasteriseSvg(path, width, height, out);
+    if (!gkimage::ReadPng(path, out)) return GKFail(GKErrBadFormat, "not a PNG or SVG picture");
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "core/GKFile.h"
 #include "game/LevelState.h"
 #include "platform/Files.h"
+#include "platform/LastError.h"
 #include "simulation/run/Goals.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
@@ -145,8 +146,7 @@ int DumpLevel(const LevelOptions& o) {
         std::fputs(gk::LevelRawText(level).c_str(), stdout);
         return 0;
     }
-    std::string why;
-    if (!gk::PrepareLevelWorld(level, o.parts, why, o.partTypes)) return gk::ToolError(o.input, why);
+    if (!gk::PrepareLevelWorld(level, o.parts, o.partTypes)) return gk::ToolError(o.input, GKLastErrorText());
     if (!LoadLevelFile(o.input.c_str())) return gk::ToolError(o.input, "the game refuses to load it");
     std::fputs(gk::LevelSourceText().c_str(), stdout);
     EmptyWorld();
@@ -181,8 +181,8 @@ int Check(const LevelOptions& o) {
                 file, std::string(level.data.name, strnlen(level.data.name, sizeof level.data.name)), {}};
             for (const LevelPartRecord& r : level.data.parts) summary.types.push_back(r.type);
             set.push_back(summary);
-            std::string why;
-            if (!gk::PrepareLevelWorld(level, o.parts, why, o.partTypes)) return gk::ToolError(file, why);
+            if (!gk::PrepareLevelWorld(level, o.parts, o.partTypes))
+                return gk::ToolError(file, GKLastErrorText());
             std::vector<std::string> refused;
             if (!LoadLevelFile(file.c_str(), &refused)) {
                 fine = gk::ToolError(file, "the game refuses to load it") == 0;
@@ -355,10 +355,9 @@ bool gk::ReadStoredLevel(const std::string& path, StoredLevel& level) {
     return true;
 }
 
-bool gk::PrepareLevelWorld(const StoredLevel& level, const std::string& parts, std::string& why,
-                           PartTypeCache* cache) {
+bool gk::PrepareLevelWorld(const StoredLevel& level, const std::string& parts, PartTypeCache* cache) {
     EmptyWorld();
-    if (!OpenMachineWorld(Sim(), parts, MachineUse::Level, why)) return false;
+    if (!OpenMachineWorld(Sim(), parts, MachineUse::Level)) return false;
     MachineTypes types(cache);
     for (const LevelPartRecord& r : level.data.parts)
         if (r.type < kPartTypeCount) LoadMachineType(Sim(), r.type, types);

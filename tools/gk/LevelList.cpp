@@ -10,6 +10,7 @@
 #include "core/GKString.h"
 #include "game/LevelState.h"
 #include "platform/Files.h"
+#include "platform/LastError.h"
 #include "simulation/run/Goals.h"
 #include "simulation/world/SimWorld.h"
 #include "tools/gk/Command.h"
@@ -44,8 +45,7 @@ bool ListOne(const std::string& file, const std::string& parts, gk::PartTypeCach
              std::set<int32_t>& seen) {
     gk::StoredLevel level;
     if (!gk::ReadStoredLevel(file, level)) return false;
-    std::string why;
-    if (!gk::PrepareLevelWorld(level, parts, why, cache)) return gk::ToolError(file, why) == 0;
+    if (!gk::PrepareLevelWorld(level, parts, cache)) return gk::ToolError(file, GKLastErrorText()) == 0;
     if (!LoadLevelFile(file.c_str())) return gk::ToolError(file, "the game refuses to load it") == 0;
     std::map<int32_t, int32_t> free, spares;
     std::set<int32_t> types;

@@ -8,6 +8,7 @@
 #include "game/OpenLevel.h"
 #include "game/RunControl.h"
 #include "platform/Clock.h"
+#include "platform/LastError.h"
 #include "platform/MessageQueue.h"
 #include "platform/headless/TestBackend.h"
 #include "simulation/run/SimHash.h"
@@ -110,9 +111,8 @@ int gk::RunLevelQuietly(const std::string& path, const LevelRun& run, LevelRunRe
     result = LevelRunResult{};
     StoredLevel level;
     if (!ReadStoredLevel(path, level)) return 2;
-    std::string why;
-    if (!PrepareLevelWorld(level, run.parts, why, run.partTypes)) {
-        ToolError(path, why);
+    if (!PrepareLevelWorld(level, run.parts, run.partTypes)) {
+        ToolError(path, GKLastErrorText());
         return 2;
     }
     // Nothing is shown or heard: the in-memory back-end with its virtual clock.

@@ -41,9 +41,10 @@ struct StoredLevel {
 [[nodiscard]] bool ReadStoredLevel(const std::string& path, StoredLevel& level);
 
 // Opens an emptied world with the part types of `parts` and loads those the file's records name;
-// false, with `why` naming what was searched or refused, when there are none to read.
-bool PrepareLevelWorld(const StoredLevel& level, const std::string& parts, std::string& why,
-                       PartTypeCache* cache = nullptr);
+// false as OpenMachineWorld, GKLastErrorText naming what was searched or refused, when there are
+// none to read.
+[[nodiscard]] bool PrepareLevelWorld(const StoredLevel& level, const std::string& parts,
+                                     PartTypeCache* cache = nullptr);
 
 // A part of the type made in place, as it comes from the bin: its size (a default of 0 x 0 takes
 // the image's), frame, anchors and wheel. It may hold blocks (ReleasePartBlocks).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/GKPalette.h"
+#include "platform/LastError.h"
 #include "tools/gk/Command.h"
 #include "tools/gk/ImageSource.h"
 
@@ -44,9 +45,8 @@ int BuildPal(const PalBuildOptions& o) {
         }
         // A picture gives its distinct opaque colours, in the order they first appear.
         gkimage::Image image;
-        std::string error;
         if (!gk::Readable(source)) return 1;
-        if (!gk::LoadImageSource(source, 0, 0, &image, &error)) return gk::ToolError(source, error);
+        if (!gk::LoadImageSource(source, 0, 0, &image)) return gk::ToolError(source, GKLastErrorText());
         const int firstOfPicture = count;
         for (size_t i = 0; i < image.rgba.size(); i += 4) {
             if (image.rgba[i + 3] < 128) continue;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GKErrorText.h"
+#include "core/GKError.h"
 #include "core/GKFileSource.h"
 #include "core/GKFormat.h"
 #include "core/GKPath.h"
@@ -159,9 +159,8 @@ bool ReadFrame(const JsonSource& source, const json& node, int32_t imageW, int32
             if (!file || !node.contains("count") || !ReadInt(source, node["count"], 3, 64, count))
                 return source.Error(node, "a hull needs its picture and a point count from 3 to 64") == 0;
             gkimage::Image image;
-            std::string error;
-            if (!gk::LoadImageSource(Beside(source.Path(), *file), imageW, imageH, &image, &error))
-                return source.Error(node["hull"], error) == 0;
+            if (!gk::LoadImageSource(Beside(source.Path(), *file), imageW, imageH, &image))
+                return source.Error(node["hull"], GKLastErrorText()) == 0;
             std::vector<Point> opaque;
             for (int y = 0; y < image.height; ++y)
                 for (int x = 0; x < image.width; ++x)

@@ -9,6 +9,7 @@
 #include "graphics/GKColor.h"
 #include "graphics/GKRect.h"
 #include "platform/Files.h"
+#include "platform/LastError.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/Part.h"
 #include "simulation/world/PartTypeLoad.h"
@@ -62,18 +63,22 @@ bool FirstFrame(int32_t type, gkimage::Image* out) {
     return true;
 }
 
-// The icon picture of the art folder, rasterised to fit the icon square.
+// The icon picture of the art folder, rasterised to fit the icon square: false when the folder has
+// none; true when it has one, with `error` set when it cannot be read, which the caller reports.
 bool ArtIcon(const std::string& art, int32_t type, gkimage::Image* out, std::string* error) {
     char name[32];
     std::snprintf(name, sizeof name, "/icons/%03d.svg", int(type));
     const std::string path = art + name;
     if (art.empty() || !platform::FileExists(path)) return false;
-    if (!LoadImageSource(path, 0, 0, out, error)) return true;
+    if (!LoadImageSource(path, 0, 0, out)) {
+        *error = GKLastErrorText();
+        return true;
+    }
     if (out->width > kIconSide || out->height > kIconSide) {
         const double scale = std::min(double(kIconSide) / out->width, double(kIconSide) / out->height);
-        // A picture that cannot be rasterised again is in error, which the caller reports.
-        static_cast<void>(LoadImageSource(path, std::max(1, int(out->width * scale)),
-                                          std::max(1, int(out->height * scale)), out, error));
+        if (!LoadImageSource(path, std::max(1, int(out->width * scale)),
+                             std::max(1, int(out->height * scale)), out))
+            *error = GKLastErrorText();
     }
     return true;
 }

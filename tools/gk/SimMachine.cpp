@@ -5,11 +5,13 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "core/GKFileSource.h"
 #include "game/LevelFile.h"
 #include "graphics/GKAnimWriter.h"
 #include "platform/Files.h"
+#include "platform/LastError.h"
 #include "platform/TextCodec.h"
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/PartTypeNeeds.h"
@@ -562,33 +564,31 @@ bool ReadHints(const JsonSource& s, const json& list, HintSet& hints) {
 
 }  // namespace
 
-bool gk::OpenMachineWorld(SimWorld& world, const std::string& parts, MachineUse use, std::string& why) {
+bool gk::OpenMachineWorld(SimWorld& world, const std::string& parts, MachineUse use) {
     SimHooks hooks = world.hooks;
     ResetSimWorld(world);
     world.hooks = hooks;
-    why.clear();
-    if (!AllocPartPool(world, kMachineParts) || !AllocPushQueue(world, kPushQueueNodes)) {
-        why = "no memory for the part pool";
-        return false;
-    }
+    // A refused volume keeps the code the search path gave it (unreadable or bad), with its text.
+    auto refused = [](std::string refusal) {
+        return GKFail(GKLastError != GKErrNone ? GKLastError : GKErrBadFormat, std::move(refusal));
+    };
+    if (!AllocPartPool(world, kMachineParts) || !AllocPushQueue(world, kPushQueueNodes))
+        return GKFail(GKErrNotFound, "no memory for the part pool");
     if (!parts.empty()) {
-        if (!platform::FileExists(parts) && !platform::DirectoryExists(parts)) {
-            why = "\"" + parts + "\": no such file or folder";
-            return false;
-        }
+        if (!platform::FileExists(parts) && !platform::DirectoryExists(parts))
+            return GKFail(GKErrNotFound, "\"" + parts + "\": no such file or folder");
         if (GKAddSource(parts.c_str(), 0)) return true;
         std::string refusal = GKLastSourceRefusal();
-        why = !refusal.empty() ? refusal : "cannot read the part types in \"" + parts + "\"";
-        return false;
+        if (!refusal.empty()) return refused(std::move(refusal));
+        return GKFail(GKErrNotFound, "cannot read the part types in \"" + parts + "\"");
     }
     // The shipped types, when the search path has them; a machine of fixture types runs without.
     if (GKAddSourceFile("Parts.gkv", 0) || use == MachineUse::Run) return true;
     std::string refusal = GKLastSourceRefusal();
-    why = !refusal.empty() ? refusal
-                           : "no Parts.gkv in the current folder (" + platform::CurrentDirectory() +
-                                 "), the search path or the program's folder (" +
-                                 platform::ExecutableDirectory() + "); name the part types with --parts";
-    return false;
+    if (!refusal.empty()) return refused(std::move(refusal));
+    return GKFail(GKErrNotFound, "no Parts.gkv in the current folder (" + platform::CurrentDirectory() +
+                                     "), the search path or the program's folder (" +
+                                     platform::ExecutableDirectory() + "); name the part types with --parts");
 }
 
 int32_t gk::MachinePool() { return kMachineParts; }
@@ -628,8 +628,7 @@ bool gk::LoadMachine(SimWorld& world, const std::string& path, const std::string
                 if (node.is_object() && node.contains("v"))
                     return !s.Error(JsonSource::Where(node["v"]), "a level file keeps no starting speeds");
     }
-    std::string why;
-    if (!OpenMachineWorld(world, parts, use, why)) return !s.Error(why);
+    if (!OpenMachineWorld(world, parts, use)) return !s.Error(GKLastErrorText());
     struct Setting {
         const char* key;
         int64_t low, high;

@@ -54,11 +54,11 @@ enum class MachineUse { Run, Level };
                                Machine& machine, MachineUse use = MachineUse::Run,
                                PartTypeCache* cache = nullptr);
 
-// An empty world with the part types of `parts` on the search path, as LoadMachine starts; false,
-// with `why` naming what was searched or refused, when the volume or folder cannot be read, or
-// for a level when no "Parts.gkv" is found.
-[[nodiscard]] bool OpenMachineWorld(SimWorld& world, const std::string& parts, MachineUse use,
-                                    std::string& why);
+// An empty world with the part types of `parts` on the search path, as LoadMachine starts; false
+// when the volume or folder cannot be read (GKErrNotFound, or for a refused volume the code the
+// search path gave it), or for a level when no "Parts.gkv" is found, GKLastErrorText naming what was
+// searched or refused.
+[[nodiscard]] bool OpenMachineWorld(SimWorld& world, const std::string& parts, MachineUse use);
 // The records of the world's part pool.
 int32_t MachinePool();
 // The types loaded into a world for a machine, and the cache they are loaded through (null: each

@@ -6,7 +6,7 @@
 #include <deque>
 #include <filesystem>
 
-#include "core/GKErrorText.h"
+#include "core/GKError.h"
 #include "platform/ToolProcess.h"
 #include "sound/GKSoundWave.h"
 #include "tools/gk/Command.h"

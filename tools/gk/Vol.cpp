@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GKErrorText.h"
+#include "core/GKError.h"
 #include "core/GKFile.h"
 #include "core/GKString.h"
 #include "core/GKVolumeWriter.h"

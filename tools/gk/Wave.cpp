@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GKErrorText.h"
+#include "core/GKError.h"
 #include "core/GKMemory.h"
 #include "platform/Files.h"
 #include "sound/GKSoundDeviceWaveVoice.h"

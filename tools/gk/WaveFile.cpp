@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/GKError.h"
-#include "core/GKErrorText.h"
 #include "core/GKFileBytes.h"
 #include "core/GKMemory.h"
 #include "platform/Files.h"

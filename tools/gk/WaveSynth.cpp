@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include "core/GKError.h"
-#include "core/GKErrorText.h"
 #include "core/GKFileBytes.h"
 
 namespace gk {

@@ -13,6 +13,7 @@
 #include "platform/Backend.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "platform/LastError.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
 #include "platform/headless/TestBackend.h"
@@ -76,9 +77,8 @@ int main(int argc, char** argv) {
         UseSdlBackend();
     if (script) {
         UseVirtualClock(true);
-        std::string error;
-        if (!test::LoadInputScriptFile(script, &error)) {
-            std::fprintf(stderr, "inputprobe: %s\n", error.c_str());
+        if (!test::LoadInputScriptFile(script)) {
+            std::fprintf(stderr, "inputprobe: %s\n", GKLastErrorText().c_str());
             return 1;
         }
     }
