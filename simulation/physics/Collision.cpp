@@ -144,11 +144,11 @@ void CopyOwn(const Part* p, int32_t count, std::vector<OutlinePoint>& copy) {
 
 // The view of the edge part's outline against the corner part's: kept for two shared frames by
 // their addresses; with a part's own outline, by the addresses while the points stay the same.
-const WalkView& ViewOf(SimWorld& world, const Part* edgePart, const Part* cornerPart) {
+const WalkView& ViewOf(PairAnswers& answers, const Part* edgePart, const Part* cornerPart) {
     const OutlinePoint *edges = edgePart->outline, *corners = cornerPart->outline;
     const int32_t ne = std::max(edgePart->pointsPerFrame, 0), nc = cornerPart->pointsPerFrame;
     if (!OwnOutline(edgePart) && !OwnOutline(cornerPart)) {
-        WalkView& v = KeptWalkView(world, edges, ne, corners, nc);
+        WalkView& v = KeptWalkView(answers, edges, ne, corners, nc);
         if (v.edges != edges || v.corners != corners || v.edgeCount != ne || v.cornerCount != nc) {
             FillView(v, edges, ne, corners, nc);
             v.ownEdges.clear();
@@ -156,7 +156,7 @@ const WalkView& ViewOf(SimWorld& world, const Part* edgePart, const Part* corner
         }
         return v;
     }
-    WalkView& v = OwnWalkView(world, edges, ne, corners, nc);
+    WalkView& v = OwnWalkView(answers, edges, ne, corners, nc);
     if (Holds(v.edges, v.edgeCount, v.ownEdges, edgePart, ne) &&
         Holds(v.corners, v.cornerCount, v.ownCorners, cornerPart, nc))
         return v;
@@ -279,7 +279,7 @@ void CollidePair(SimWorld& world, CollisionContext& c, Part* other) {
     // The key and the slot's fields are written one by one: the pair is met several hundred
     // times a frame, and a whole answer made and copied would cost more than the lookup.
     const PairKey key = AnswerKey(c, other);
-    PairAnswer& slot = PairAnswerSlot(world, key);
+    PairAnswer& slot = PairAnswerSlot(*c.answers, key);
     if (slot.known && SameKey(slot.key, key)) {
         if (slot.hit) ReplayHits(world, c, slot);
         return;
@@ -384,7 +384,7 @@ bool CollideEdges(SimWorld& world, bool testOnly) {
     CollisionContext& c = Ctx(world);
     Part *m = c.mover, *o = c.other;
     if (m->pointsPerFrame <= 0) return false;
-    const WalkView& view = ViewOf(world, o, m);
+    const WalkView& view = ViewOf(*c.answers, o, m);
     const OutlinePoint* corners = m->outline;
     bool hit = false, tested = false;
     for (int32_t k = 0; k < view.edgeCount; ++k) {
@@ -438,7 +438,7 @@ bool CollideEdgesReverse(SimWorld& world, bool testOnly) {
     Part *m = c.mover, *o = c.other;
     const int32_t no = o->pointsPerFrame;
     if (no <= 0) return false;
-    const WalkView& view = ViewOf(world, m, o);
+    const WalkView& view = ViewOf(*c.answers, m, o);
     const OutlinePoint* corners = o->outline;
     bool hit = false, tested = false;
     for (int32_t k = 0; k < view.edgeCount; ++k) {
@@ -506,6 +506,7 @@ bool CollidePart(SimWorld& world, Part* part, bool boundsJustUpdated, GridRect* 
     c.boundsFresh = boundsJustUpdated;
     c.boundsX = part->x;
     c.boundsY = part->y;
+    c.answers = &PairAnswersOf(world);
     c.previous = part->contact;
     c.previousAngle = c.previous ? part->contactAngle : uint16_t(0);
     c.previousQuadrant = c.previous ? EdgeQuadrant(part->contactAngle) : 0;

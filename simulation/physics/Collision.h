@@ -19,8 +19,8 @@ struct SimWorld;
 // read none); a part away from it could have stood anywhere else away from it.
 bool CollidePart(SimWorld& world, Part* part, bool boundsJustUpdated = false, GridRect* reach = nullptr);
 // The mover's corners against the other part's edges, and the other's corners against the
-// mover's edges with the motion reversed, for the pair in the collision context. With testOnly
-// they only answer whether there is a hit.
+// mover's edges with the motion reversed, for the pair in the collision context CollidePart set. With
+// testOnly they only answer whether there is a hit.
 bool CollideEdges(SimWorld& world, bool testOnly);
 bool CollideEdgesReverse(SimWorld& world, bool testOnly);
 // 0 floor (near 0), 1 near 0x4000, 2 near 0x8000, 3 near 0xC000; 0x2000 is 0 and 0xA000 is 2.

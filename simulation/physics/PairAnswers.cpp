@@ -13,12 +13,6 @@ constexpr size_t kSlotCount = 2048;
 constexpr int32_t kViewBits = 9;
 constexpr size_t kViewCount = size_t(1) << kViewBits;
 
-PairAnswers& Answers(SimWorld& world) {
-    std::unique_ptr<PairAnswers>& kept = world.pairAnswers;
-    if (!kept) kept = std::make_unique<PairAnswers>();
-    return *kept;
-}
-
 size_t SlotOf(const PairKey& k) {
     uint64_t h = reinterpret_cast<uintptr_t>(k.moverOutline) * 0x9E3779B97F4A7C15ull ^
                  reinterpret_cast<uintptr_t>(k.otherOutline) * 0xC2B2AE3D27D4EB4Full;
@@ -30,25 +24,29 @@ size_t SlotOf(const PairKey& k) {
 
 }  // namespace
 
-PairAnswer& PairAnswerSlot(SimWorld& world, const PairKey& key) {
-    std::vector<PairAnswer>& slots = Answers(world).slots;
-    if (slots.empty()) slots.resize(kSlotCount);
-    return slots[SlotOf(key)];
+PairAnswers& PairAnswersOf(SimWorld& world) {
+    std::unique_ptr<PairAnswers>& kept = world.pairAnswers;
+    if (!kept) {
+        kept = std::make_unique<PairAnswers>();
+        kept->slots.resize(kSlotCount);
+        kept->views.resize(kViewCount);
+    }
+    return *kept;
 }
 
-WalkView& KeptWalkView(SimWorld& world, const OutlinePoint* edges, int32_t edgeCount,
+PairAnswer& PairAnswerSlot(PairAnswers& answers, const PairKey& key) { return answers.slots[SlotOf(key)]; }
+
+WalkView& KeptWalkView(PairAnswers& answers, const OutlinePoint* edges, int32_t edgeCount,
                        const OutlinePoint* corners, int32_t cornerCount) {
-    std::vector<WalkView>& views = Answers(world).views;
-    if (views.empty()) views.resize(kViewCount);
+    std::vector<WalkView>& views = answers.views;
     const uint64_t h = reinterpret_cast<uintptr_t>(edges) * 0x9E3779B97F4A7C15ull ^
                        reinterpret_cast<uintptr_t>(corners) * 0xC2B2AE3D27D4EB4Full ^
                        (uint64_t(uint32_t(edgeCount)) << 32 | uint32_t(cornerCount));
     return views[(h ^ h >> 29) * 0xBF58476D1CE4E5B9ull >> (64 - kViewBits)];
 }
 
-WalkView& OwnWalkView(SimWorld& world, const OutlinePoint* edges, int32_t edgeCount,
+WalkView& OwnWalkView(PairAnswers& kept, const OutlinePoint* edges, int32_t edgeCount,
                       const OutlinePoint* corners, int32_t cornerCount) {
-    PairAnswers& kept = Answers(world);
     for (WalkView& v : kept.own)
         if (v.edges == edges && v.corners == corners && v.edgeCount == edgeCount &&
             v.cornerCount == cornerCount)
@@ -59,9 +57,10 @@ WalkView& OwnWalkView(SimWorld& world, const OutlinePoint* edges, int32_t edgeCo
 }
 
 void ForgetPairAnswers(SimWorld& world) {
-    PairAnswers& kept = Answers(world);
-    kept.slots.clear();
-    kept.views.clear();
+    if (!world.pairAnswers) return;
+    PairAnswers& kept = *world.pairAnswers;
+    kept.slots.assign(kSlotCount, PairAnswer{});
+    kept.views.assign(kViewCount, WalkView{});
     for (WalkView& v : kept.own) v = WalkView{};
     kept.ownNext = 0;
 }

@@ -74,9 +74,11 @@ struct PairAnswers {
     int32_t ownNext = 0;            // the own view a new pair of outlines takes next
 };
 
+// The world's kept answers and views, made at the first collision; a collision fetches them once.
+PairAnswers& PairAnswersOf(SimWorld& world);
 // The slot the key's answer is kept in: it holds that answer when it is known with the same key
 // (SameKey); a new answer for the key is kept by writing it there, in place of the slot's.
-PairAnswer& PairAnswerSlot(SimWorld& world, const PairKey& key);
+PairAnswer& PairAnswerSlot(PairAnswers& answers, const PairKey& key);
 inline bool SameKey(const PairKey& a, const PairKey& b) {
     return a.moverOutline == b.moverOutline && a.otherOutline == b.otherOutline && a.x == b.x && a.y == b.y &&
            a.dx == b.dx && a.dy == b.dy && a.moverW == b.moverW && a.moverH == b.moverH &&
@@ -86,12 +88,12 @@ inline bool SameKey(const PairKey& a, const PairKey& b) {
 }
 // The view kept for a shared edge frame met by a shared corner frame. When it is not yet that
 // pair's (its frames and counts differ), the caller fills it.
-WalkView& KeptWalkView(SimWorld& world, const OutlinePoint* edges, int32_t edgeCount,
+WalkView& KeptWalkView(PairAnswers& answers, const OutlinePoint* edges, int32_t edgeCount,
                        const OutlinePoint* corners, int32_t cornerCount);
 // The view kept for a pair of frames of which one or both are a part's own outline: the one last
 // filled for these two addresses and counts, or else the one taken longest ago (its points may
 // differ from the outlines' now: the caller checks them and fills it).
-WalkView& OwnWalkView(SimWorld& world, const OutlinePoint* edges, int32_t edgeCount,
+WalkView& OwnWalkView(PairAnswers& answers, const OutlinePoint* edges, int32_t edgeCount,
                       const OutlinePoint* corners, int32_t cornerCount);
 // Outline tables were loaded or unloaded: every kept answer and view is forgotten.
 void ForgetPairAnswers(SimWorld& world);

@@ -80,6 +80,7 @@ struct CollisionContext {
     // from there, and its pairs' answers are kept and met again.
     bool boundsFresh = false;
     int32_t boundsX = 0, boundsY = 0;
+    PairAnswers* answers = nullptr;  // the world's, fetched once for the call
 };
 
 // A part a light beam can meet and its box, gathered once per traced path.
