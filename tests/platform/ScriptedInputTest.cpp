@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <limits>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -102,6 +104,45 @@ TEST(ScriptedInputTest, LoadsAScriptFile) {
     EXPECT_EQ(out[0].kind, InputEventKind::MouseDown);
     EXPECT_EQ(out[0].x, 10);
     EXPECT_EQ(out[1].y, 20);
+}
+
+// The script the variable names is loaded and started once; one that cannot be read or parsed is
+// reported on stderr and ignored, and the caller's last error stays as it was.
+TEST(ScriptedInputTest, TheEnvironmentsScriptStartsOnceOrIsReportedAndIgnored) {
+    const std::string dir = testenv::MakeTempDir("script");
+    const std::string good = dir + "/good.txt", bad = dir + "/bad.txt";
+    for (const auto& [path, text] :
+         {std::pair<std::string, std::string>{good, "wait 5\nkey a\n"}, {bad, "fly\n"}})
+        ASSERT_TRUE(WriteFileAtomic(path, text.data(), text.size()));
+    struct Case {
+        std::string path;
+        const char* reported;
+        bool pending;
+    };
+    const Case cases[] = {
+        {good, "input script started: ", true},
+        {bad, "input script line 1: ", false},
+        {dir + "/none.txt", "cannot read the input script ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ScriptedInput script;
+        setenv(kInputScriptVariable, c.path.c_str(), 1);
+        GKFail(GKErrWrite, "the caller's");
+        testing::internal::CaptureStderr();
+        script.StartFromEnvironment(100);
+        const std::string reported = testing::internal::GetCapturedStderr();
+        EXPECT_NE(reported.find(c.reported), std::string::npos) << reported;
+        EXPECT_EQ(script.StepsPending(), c.pending);
+        EXPECT_EQ(script.NextDue(), c.pending ? 105u : kNone);
+        EXPECT_EQ(GKLastError, GKErrWrite);
+        EXPECT_EQ(GKLastErrorText(), "the caller's");
+        setenv(kInputScriptVariable, good.c_str(), 1);
+        script.StartFromEnvironment(200);
+        EXPECT_EQ(script.StepsPending(), c.pending) << "the variable is read once";
+    }
+    unsetenv(kInputScriptVariable);
+    GKClearLastError();
 }
 
 }  // namespace
