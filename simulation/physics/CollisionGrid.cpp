@@ -127,6 +127,7 @@ void Build(SimWorld& world, CollisionGrid& g) {
         g.gather.assign(size_t(words), 0);
     }
     g.boxes.resize(g.slots.size());
+    g.answer.resize(g.slots.size());
     for (int32_t i = 0; i < static_cast<int32_t>(g.slots.size()); ++i) {
         PlaceOf(g.slots[i].part, g.slots[i]);
         g.boxes[i] = FiledBox(g.slots[i]);
@@ -152,9 +153,13 @@ void CheckFiled(const CollisionGrid& g) {
 #endif
 }
 
-void AllAfter(const CollisionGrid& g, int32_t after, std::vector<GridHit>& out) {
+// The walk after `after` into the answer; its count.
+int32_t AllAfter(CollisionGrid& g, int32_t after) {
+    GridHit* out = g.answer.data();
+    int32_t n = 0;
     for (int32_t i = after + 1; i < static_cast<int32_t>(g.slots.size()); ++i)
-        out.push_back({i, g.slots[i].part});
+        out[n++] = {i, g.slots[i].part};
+    return n;
 }
 
 // Does the slot's rectangle meet r, as the swept test compares them?
@@ -162,26 +167,48 @@ bool Meets(const CollisionGrid::Box& b, const GridRect& r) {
     return r.left < b.right && r.right > b.left && r.top < b.bottom && r.bottom > b.top;
 }
 
-// The set's slots after `after` whose rectangles meet r, lowest first: the walk's order. A query's
-// cells hold several times the parts that meet it; they are told apart here, on the slots' own
-// copies of the rectangles, without reading the parts.
-void TakeSet(const CollisionGrid& g, uint64_t* set, int32_t after, const GridRect& r,
-             std::vector<GridHit>& out) {
-    int32_t first = after + 1;
-    if (first >= g.words * 64) return;
-    set[first >> 6] &= ~uint64_t(0) << (first & 63);
+// The slots after `after` filed in the query's cells or wide whose rectangles meet r, lowest
+// first: the walk's order; their count. The cells' sets are joined from the first word holding
+// a slot after `after`. A query's cells hold several times the parts that meet it; they are told
+// apart here, on the slots' own copies of the rectangles, without reading the parts. kWords is the
+// sets' width when it is one of the common ones (the loops then unroll), else 0.
+template <int32_t kWords>
+int32_t TakeCells(CollisionGrid& g, const CollisionGrid::Slot& q, int32_t after, const GridRect& r) {
+    const int32_t words = kWords ? kWords : g.words;
+    const int32_t first = after + 1;
+    if (first >= words * 64) return 0;
+    const int32_t w0 = first >> 6;
+    uint64_t set[kWords ? kWords : 1];
+    uint64_t* join = kWords ? set : g.gather.data();
+    for (int32_t w = w0; w < words; ++w) join[w] = g.wide[size_t(w)];
+    ForEachCell(g, q, [join, w0, words](const uint64_t* cell) {
+        for (int32_t w = w0; w < words; ++w) join[w] |= cell[w];
+    });
+    join[w0] &= ~uint64_t(0) << (first & 63);
     const CollisionGrid::Slot* slots = g.slots.data();
     const CollisionGrid::Box* boxes = g.boxes.data();
-    for (int32_t w = first >> 6; w < g.words; ++w)
-        for (uint64_t bits = set[w]; bits; bits &= bits - 1) {
-            int32_t slot = w * 64 + __builtin_ctzll(bits);
-            if (Meets(boxes[slot], r)) out.push_back({slot, slots[slot].part});
+    GridHit* out = g.answer.data();
+    int32_t n = 0;
+    for (int32_t w = w0; w < words; ++w)
+        for (uint64_t bits = join[w]; bits; bits &= bits - 1) {
+            const int32_t slot = w * 64 + __builtin_ctzll(bits);
+            if (Meets(boxes[slot], r)) out[n++] = {slot, slots[slot].part};
         }
+    return n;
+}
+
+// The slot's part out of the cells it was filed in and into those its rectangle now spans. Kept
+// out of line, so that Refile's common cases stay small.
+[[gnu::noinline]] void MoveCells(CollisionGrid& g, int32_t slot) {
+    CollisionGrid::Slot& s = g.slots[slot];
+    Unfile(g, slot);
+    PlaceOf(s.part, s);
+    File(g, slot);
 }
 
 // The slot's part filed where its rectangle now is. Most refiles find it unchanged, or in the
 // cells it was filed in: then only the rectangle is taken, and whether it is wide stays as it was.
-void Refile(CollisionGrid& g, int32_t slot) {
+inline void Refile(CollisionGrid& g, int32_t slot) {
     CollisionGrid::Slot& s = g.slots[slot];
     s.moved = false;
     if (FiledAsItIs(s)) return;
@@ -189,13 +216,10 @@ void Refile(CollisionGrid& g, int32_t slot) {
     int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     CellSpan(p->x, p->width, x0, x1);
     CellSpan(p->y, p->height, y0, y1);
-    if (x0 == s.x0 && y0 == s.y0 && x1 == s.x1 && y1 == s.y1) {
+    if (x0 == s.x0 && y0 == s.y0 && x1 == s.x1 && y1 == s.y1)
         TakeRect(p, s);
-    } else {
-        Unfile(g, slot);
-        PlaceOf(p, s);
-        File(g, slot);
-    }
+    else
+        MoveCells(g, slot);
     g.boxes[slot] = FiledBox(s);
 }
 
@@ -236,35 +260,32 @@ void EndCollisionGrid(SimWorld& world) { Grid(world).active = false; }
 
 void InvalidateCollisionGrid(SimWorld& world) { ClearFiling(Grid(world)); }
 
-const std::vector<GridHit>& QueryCollisionGrid(SimWorld& world, const GridRect& r, int32_t after) {
+std::span<const GridHit> QueryCollisionGrid(SimWorld& world, const GridRect& r, int32_t after) {
     CollisionGrid& g = Grid(world);
-    std::vector<GridHit>& out = g.answer;
-    out.clear();
     if (!g.active) {
         TakeWalk(world, g);
-        AllAfter(g, after, out);
-        return out;
+        g.answer.resize(g.slots.size());
+        return {g.answer.data(), size_t(AllAfter(g, after))};
     }
     if (!g.built)
         Build(world, g);
     else
         FileMoved(g);
-    if (g.slots.empty()) return out;
+    if (g.slots.empty()) return {};
     CheckFiled(g);
     CollisionGrid::Slot q;
     CellSpan(r.left, int64_t(r.right) - r.left, q.x0, q.x1);
     CellSpan(r.top, int64_t(r.bottom) - r.top, q.y0, q.y1);
-    if (CellCount(q.x0, q.y0, q.x1, q.y1) > kWideCells) {
-        AllAfter(g, after, out);
-        return out;
-    }
-    // The union of the wide set and the cells' sets; a slot filed twice is taken once.
-    uint64_t* set = g.gather.data();
-    const int32_t words = g.words;
-    std::copy(g.wide.begin(), g.wide.end(), set);
-    ForEachCell(g, q, [set, words](const uint64_t* cell) {
-        for (int32_t w = 0; w < words; ++w) set[w] |= cell[w];
-    });
-    TakeSet(g, set, after, r, out);
-    return out;
+    int32_t n = 0;
+    if (CellCount(q.x0, q.y0, q.x1, q.y1) > kWideCells)
+        n = AllAfter(g, after);
+    else if (g.words == 1)
+        n = TakeCells<1>(g, q, after, r);
+    else if (g.words == 2)
+        n = TakeCells<2>(g, q, after, r);
+    else if (g.words == 3)
+        n = TakeCells<3>(g, q, after, r);
+    else
+        n = TakeCells<0>(g, q, after, r);
+    return {g.answer.data(), size_t(n)};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "simulation/world/Part.h"
@@ -49,7 +50,7 @@ struct CollisionGrid {
     std::vector<uint64_t> buckets;  // per hashed cell, the set of slots filed in it
     std::vector<uint64_t> wide;     // the set of slots spanning too many cells: every query meets them
     std::vector<uint64_t> gather;   // a query's set
-    std::vector<GridHit> answer;    // the last query's
+    std::vector<GridHit> answer;    // the last query's hits, first; as many places as slots
     std::vector<int32_t> moved;     // the slots marked since the last query
     int64_t refiles = 0;            // marked slots filed again, over the grid's life
 };
@@ -75,4 +76,4 @@ inline void RefileInCollisionGrid(CollisionGrid& g, Part* part) {
 // answer includes every part whose rectangle meets r. While the grid is live it holds only those
 // and the parts spanning too many cells; a query spanning too many cells, or one outside the live
 // window, gets the whole walk after `after`. It is kept until the next query.
-const std::vector<GridHit>& QueryCollisionGrid(SimWorld& world, const GridRect& r, int32_t after);
+std::span<const GridHit> QueryCollisionGrid(SimWorld& world, const GridRect& r, int32_t after);
