@@ -3,6 +3,7 @@
 #include <random>
 #include <vector>
 
+#include "simulation/parts/Walls.h"
 #include "simulation/physics/Collision.h"
 #include "simulation/physics/CollisionGrid.h"
 #include "simulation/physics/PairAnswers.h"
@@ -113,6 +114,53 @@ TEST_F(PairAnswersTest, AnOutlineLoadedAgainIsWalkedAfresh) {
     EXPECT_EQ(CollidePart(Sim(), m), hit);
     ExpectSameOutcome(afresh, *m);
     EXPECT_NE(afresh.y, onFlat.y) << "the sunk floor takes the box lower";
+}
+
+// Walls keep outlines of their own, each met by a ball both ways: as many views as are kept for
+// such outlines. A wall made thinner in place keeps its outline's storage and point count: a ball
+// rising into it meets its new underside, as a walk with nothing kept finds.
+TEST_F(PairAnswersTest, AWallsOwnOutlineChangedInPlaceIsWalkedAsItNowIs) {
+    const int32_t wall = TypeBuilder(1).Box(40, 16).Fixed().Build();
+    const int32_t ball = TypeBuilder(9).Round(12, 8).Moving().Build();
+    constexpr int32_t kWalls = kOwnWalkViews / 2;
+    std::vector<Part*> walls, balls;
+    for (int32_t i = 0; i < kWalls; ++i) {
+        walls.push_back(Place(wall, i * 60, 100));
+        balls.push_back(Place(ball, i * 60 + 14, 118));
+    }
+    auto shape = [](Part* w, int32_t height) {
+        w->height = height;
+        UpdateBounds(Sim(), w);
+        WallShape(Sim(), w);
+    };
+    for (Part* w : walls) shape(w, 16);
+    for (Part* b : balls) MoveTestPart(b, 0, -12);
+    BeginCollisionGrid(Sim());
+    // Every ball collided with what was kept from the walls as they were, then each again with
+    // nothing kept: the same outcomes. Where the balls were left.
+    auto collideEach = [&balls]() {
+        std::vector<Part> before, kept;
+        std::vector<int32_t> at;
+        for (Part* b : balls) {
+            before.push_back(*b);
+            EXPECT_TRUE(CollidePart(Sim(), b, true)) << "the ball meets its wall";
+            kept.push_back(*b);
+            at.push_back(b->y);
+            Restore(b, before.back());
+        }
+        for (size_t i = 0; i < balls.size(); ++i) {
+            ForgetPairAnswers(Sim());
+            CollidePart(Sim(), balls[i], true);
+            ExpectSameOutcome(kept[i], *balls[i]);
+            Restore(balls[i], before[i]);
+        }
+        return at;
+    };
+    const std::vector<int32_t> under16 = collideEach();
+    EXPECT_EQ(collideEach(), under16);
+    for (Part* w : walls) shape(w, 8);
+    const std::vector<int32_t> under8 = collideEach();
+    for (int32_t i = 0; i < kWalls; ++i) EXPECT_LT(under8[size_t(i)], under16[size_t(i)]) << "wall " << i;
 }
 
 }  // namespace
