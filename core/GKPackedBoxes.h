@@ -10,6 +10,23 @@
 
 #include "core/GKLanes.h"
 
+// Some rectangle of the n packed ones (inclusive corners, one array a corner) shares a pixel with
+// the box, tested four at a time.
+inline bool GKAnyPackedMeets(const int32_t* lefts, const int32_t* tops, const int32_t* rights,
+                             const int32_t* bottoms, size_t n, int32_t left, int32_t top, int32_t right,
+                             int32_t bottom) {
+    size_t i = 0;
+    const GKLanes l = GKLanes{} + left, t = GKLanes{} + top, r = GKLanes{} + right, b = GKLanes{} + bottom;
+    for (; i + 4 <= n; i += 4) {
+        const GKLanes meets = (GKLoadLanes(&lefts[i]) <= r) & (GKLoadLanes(&rights[i]) >= l) &
+                              (GKLoadLanes(&tops[i]) <= b) & (GKLoadLanes(&bottoms[i]) >= t);
+        if (GKAnyLane(meets)) return true;
+    }
+    for (; i < n; ++i)
+        if (lefts[i] <= right && rights[i] >= left && tops[i] <= bottom && bottoms[i] >= top) return true;
+    return false;
+}
+
 class GKPackedBoxes {
 public:
     struct Corners {
@@ -39,18 +56,8 @@ public:
     bool AnyMeets(int32_t left, int32_t top, int32_t right, int32_t bottom) const {
         if (around_.left > right || around_.right < left || around_.top > bottom || around_.bottom < top)
             return false;
-        const size_t n = left_.size();
-        size_t i = 0;
-        const GKLanes l = GKLanes{} + left, t = GKLanes{} + top, r = GKLanes{} + right,
-                      b = GKLanes{} + bottom;
-        for (; i + 4 <= n; i += 4) {
-            const GKLanes meets = (GKLoadLanes(&left_[i]) <= r) & (GKLoadLanes(&right_[i]) >= l) &
-                                  (GKLoadLanes(&top_[i]) <= b) & (GKLoadLanes(&bottom_[i]) >= t);
-            if (GKAnyLane(meets)) return true;
-        }
-        for (; i < n; ++i)
-            if (left_[i] <= right && right_[i] >= left && top_[i] <= bottom && bottom_[i] >= top) return true;
-        return false;
+        return GKAnyPackedMeets(left_.data(), top_.data(), right_.data(), bottom_.data(), left_.size(), left,
+                                top, right, bottom);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include <climits>
 #include <vector>
 
+#include "core/GKPackedBoxes.h"
 #include "simulation/draw/Attachments.h"
 #include "simulation/draw/EraseRects.h"
 #include "simulation/draw/WallJoins.h"
@@ -22,52 +23,52 @@ struct Box {
     int32_t left, top, right, bottom;  // screen pixels, inclusive
 };
 
-// The rectangles due in the coming pass, gathered at the start of a marking round: their corners
-// packed by bands of the playfield's rows, with the box around them all, which tells most parts
-// apart in one comparison. Marking that adds a rectangle (the draw state's redraw flag) sends the
-// rest of the round to the list.
+// The rectangles due in the coming pass, as their chain packs them (always the erase list's own),
+// and the box around them taken at the start of a marking round, which tells most parts apart in
+// one comparison. Marking that adds a rectangle (the draw state's redraw flag) makes the box stale:
+// the rest of the round asks the chain as it then is.
 class DueNodes {
 public:
-    explicit DueNodes(SimWorld& world) : world_(world), due_(world.draw.dueBoxes) {
-        const GKRect& field = world.draw.playfield.Rect();
-        due_.Clear(field.y + field.h);
-        for (const EraseRect* n = world.draw.eraseList; n; n = n->next)
-            if (n->count == 1) due_.Add(n->x1, n->y1, n->x2, n->y2);
+    explicit DueNodes(SimWorld& world) : world_(world), chain_(DueEraseChain(world)) {
+        if (!chain_) return;
+        for (size_t i = 0, n = chain_->nodes.size(); i < n; ++i) {
+            around_.x1 = std::min(around_.x1, chain_->x1[i]),
+            around_.y1 = std::min(around_.y1, chain_->y1[i]);
+            around_.x2 = std::max(around_.x2, chain_->x2[i]),
+            around_.y2 = std::max(around_.y2, chain_->y2[i]);
+        }
     }
 
     // A node due meets the box.
     bool Meets(const Box& b) const {
-        if (Stale())
-            return AnyInList([&b](const EraseRect& n) {
-                return n.x1 <= b.right && n.x2 >= b.left && n.y1 <= b.bottom && n.y2 >= b.top;
-            });
-        return due_.AnyMeets(b.left, b.top, b.right, b.bottom);
+        if (Stale()) return AnyIn(DueEraseChain(world_), b);
+        if (!chain_ || around_.x1 > b.right || around_.x2 < b.left || around_.y1 > b.bottom ||
+            around_.y2 < b.top)
+            return false;
+        return AnyIn(chain_, b);
     }
 
     // A joining wall's corners lie outside its box: a node due over one draws the wall again.
     bool JoinsMeet(const Part* p) const {
         if (!(p->playFlags & kPlayJoiningWall) || (!p->value && !p->value2)) return false;
-        if (!Stale()) {
-            if (due_.Empty()) return false;
-            const GKPackedBoxes::Corners& a = due_.Around();
-            const EraseRect around{nullptr, a.left, a.top, a.right, a.bottom, 0, 1};
-            if (!WallJoinsMeetRect(world_, p, &around)) return false;
-        }
-        return AnyInList([this, p](const EraseRect& n) { return WallJoinsMeetRect(world_, p, &n) != 0; });
+        if (!Stale() && (!chain_ || !WallJoinsMeetRect(world_, p, &around_))) return false;
+        for (const EraseRect* n = world_.draw.eraseList; n; n = n->next)
+            if (n->count == 1 && WallJoinsMeetRect(world_, p, n)) return true;
+        return false;
     }
 
 private:
     bool Stale() const { return world_.draw.redrawFlag; }
 
-    template <typename Meets>
-    bool AnyInList(const Meets& meets) const {
-        for (const EraseRect* n = world_.draw.eraseList; n; n = n->next)
-            if (n->count == 1 && meets(*n)) return true;
-        return false;
+    static bool AnyIn(const EraseChain* chain, const Box& b) {
+        return chain &&
+               GKAnyPackedMeets(chain->x1.data(), chain->y1.data(), chain->x2.data(), chain->y2.data(),
+                                chain->nodes.size(), b.left, b.top, b.right, b.bottom);
     }
 
     SimWorld& world_;
-    GKBandedBoxes& due_;
+    const EraseChain* chain_;
+    EraseRect around_{nullptr, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN, 0, 1};
 };
 
 Box ScreenBox(SimWorld& world, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

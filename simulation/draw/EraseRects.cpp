@@ -256,6 +256,12 @@ uint32_t EraseRectCost(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     return static_cast<uint32_t>(((x2 - x1) / 8) * (y2 - y1));
 }
 
+const EraseChain* DueEraseChain(SimWorld& world) {
+    DrawState& s = State(world);
+    const EraseChain* chain = FindChain(s, s.erasePasses + 1);
+    return chain && !chain->nodes.empty() ? chain : nullptr;
+}
+
 int32_t EraseListLength(const EraseRect* list) {
     int32_t n = 0;
     for (; list; list = list->next) ++n;

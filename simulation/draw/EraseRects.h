@@ -37,6 +37,9 @@ void InvalidateView(SimWorld& world, int32_t which);
 // pixels the frame is to be drawn whole (DrawRunFrame with the same area), which fills the whole
 // playfield: they are moved unfilled. True when they were filled.
 bool EraseBackground(SimWorld& world, int64_t wholeFrameArea = INT64_MAX);
+// The erase list's rectangles falling due in the coming pass (count 1), packed: kept as they come
+// and go, so always the list's own; null when there are none.
+const EraseChain* DueEraseChain(SimWorld& world);
 // Marks the parts under the rectangles due in the coming pass for drawing inside them.
 void MarkPartsUnderErase(SimWorld& world);
 // Moving parts behind a front type are drawn again after it.

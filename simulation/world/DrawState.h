@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/GKArray.h"
-#include "core/GKBandedBoxes.h"
 #include "core/GKPackedBoxes.h"
 #include "graphics/GKRect.h"
 
@@ -120,8 +119,6 @@ struct DrawState {
     std::vector<const Part*> drawnThisFrame;
     int32_t drawnCount = 0;
     bool muteFrameSounds = false;  // frame sound commands are skipped while drawing
-    // Kept for their storage: the rectangles due in an erase marking round, and those restored in
-    // a frame drawn whole.
-    GKBandedBoxes dueBoxes;
+    // The rectangles restored in a frame drawn whole, kept for their storage.
     GKPackedBoxes restoredBoxes;
 };

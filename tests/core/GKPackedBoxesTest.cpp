@@ -5,8 +5,6 @@
 #include <random>
 #include <vector>
 
-#include "core/GKBandedBoxes.h"
-
 namespace {
 
 struct Corners {
@@ -19,12 +17,6 @@ bool Shares(const Corners& a, const Corners& b) {
 
 void Fill(GKPackedBoxes& boxes, const std::vector<Corners>& rects) {
     boxes.Clear();
-    for (const Corners& r : rects) boxes.Add(r.left, r.top, r.right, r.bottom);
-}
-
-// Banded over 100 rows: four bands, the last reaching row 127.
-void Fill(GKBandedBoxes& boxes, const std::vector<Corners>& rects) {
-    boxes.Clear(100);
     for (const Corners& r : rects) boxes.Add(r.left, r.top, r.right, r.bottom);
 }
 
@@ -94,21 +86,6 @@ void ExpectAnyMeetsAsThePlainTest(int32_t from, int32_t span, int32_t size) {
 
 TEST(GKPackedBoxes, AnyMeetsSharesAPixelWithSomeRectangle) {
     ExpectAnyMeetsAsThePlainTest<GKPackedBoxes>(0, 60, 8);
-}
-
-// Rectangles and boxes above, across and below the bands: rows -40 to 200 over bands for 100 rows,
-// up to 60 rows tall.
-TEST(GKBandedBoxes, AnyMeetsSharesAPixelWithSomeRectangle) {
-    ExpectAnyMeetsAsThePlainTest<GKBandedBoxes>(-40, 200, 60);
-    GKBandedBoxes boxes;
-    boxes.Clear(100);
-    boxes.Add(10, -50, 20, -45);
-    boxes.Add(10, 40, 20, 300);
-    EXPECT_TRUE(boxes.AnyMeets(0, -47, 10, -47));
-    EXPECT_FALSE(boxes.AnyMeets(0, -44, 30, 39));
-    EXPECT_TRUE(boxes.AnyMeets(15, 250, 15, 250));
-    EXPECT_EQ(boxes.Around().top, -50);
-    EXPECT_EQ(boxes.Around().bottom, 300);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "graphics/GKMemoryBuffer.h"
@@ -128,7 +129,8 @@ void ModelPass(std::vector<ModelRect>& list) {
 }
 
 // Rectangles with and without twins, twins' counts given directly, and passes in between: the
-// list stays the model's, node for node, whichever way each merge was found.
+// list stays the model's, node for node, whichever way each merge was found, and the chain of the
+// rectangles falling due in the coming pass holds the model's of count 1.
 TEST_F(EraseRectsTest, MergingWithTwinsAndPassesFollowsTheModel) {
     std::mt19937 random(4404);
     std::uniform_int_distribution<int32_t> px(16, 200), py(24, 160), size(1, 40), pick(0, 99);
@@ -153,6 +155,20 @@ TEST_F(EraseRectsTest, MergingWithTwinsAndPassesFollowsTheModel) {
         for (const EraseRect* n = Sim().draw.eraseList; n; n = n->next)
             listed.push_back({n->x1, n->y1, n->x2, n->y2, n->count, n->cost});
         ASSERT_EQ(listed, model) << "after step " << i;
+
+        auto byCorners = [](const ModelRect& a, const ModelRect& b) {
+            return std::tie(a.x1, a.y1, a.x2, a.y2, a.cost) < std::tie(b.x1, b.y1, b.x2, b.y2, b.cost);
+        };
+        std::vector<ModelRect> due, chained;
+        for (const ModelRect& m : model)
+            if (m.count == 1) due.push_back(m);
+        if (const EraseChain* chain = DueEraseChain(Sim()))
+            for (size_t k = 0; k < chain->nodes.size(); ++k)
+                chained.push_back(
+                    {chain->x1[k], chain->y1[k], chain->x2[k], chain->y2[k], 1, uint32_t(chain->cost[k])});
+        std::sort(due.begin(), due.end(), byCorners);
+        std::sort(chained.begin(), chained.end(), byCorners);
+        ASSERT_EQ(chained, due) << "after step " << i;
     }
     EXPECT_GT(Sim().draw.merges, 200) << "the walk merged";
 }
