@@ -69,12 +69,26 @@ bool KeptCollisionHolds(const KeptCollision& kept, const Part* mover, const Move
     return true;
 }
 
+namespace {
+
+// The kept record with the mover's place in the grid's walk now: the grid, built by a query of
+// the moves in between, may have given it one since.
+void CopyKept(Part* to, const Part* mover, const KeptCollision& kept) {
+    const int32_t slot = mover->gridSlot;
+    std::memcpy(static_cast<void*>(to), kept.result, sizeof(Part));
+    to->gridSlot = slot;
+}
+
+}  // namespace
+
 void TakeKeptCollision(SimWorld& world, Part* mover, const KeptCollision& kept) {
-    std::memcpy(static_cast<void*>(mover), kept.result, sizeof(Part));
+    CopyKept(mover, mover, kept);
     RefileInCollisionGrid(world.grid, mover);
     ++world.keptCollisions;
 }
 
 bool SameAsKept(const Part* mover, const KeptCollision& kept) {
-    return std::memcmp(mover, kept.result, sizeof(Part)) == 0;
+    alignas(Part) unsigned char taken[sizeof(Part)];
+    CopyKept(reinterpret_cast<Part*>(taken), mover, kept);
+    return std::memcmp(mover, taken, sizeof(Part)) == 0;
 }

@@ -47,7 +47,7 @@ struct KeptCollision {
 void KeepCollision(KeptCollision& kept, const Part* mover, const GridRect& reach, const MoveLog& log);
 // Would the mover, collided again now, do what its first collision did? Carriers never are kept.
 bool KeptCollisionHolds(const KeptCollision& kept, const Part* mover, const MoveLog& log);
-// Puts the kept record back in the mover, in its place in the grid's walk, and files it again.
+// Puts the kept record back in the mover, keeping its place in the grid's walk, and files it again.
 void TakeKeptCollision(SimWorld& world, Part* mover, const KeptCollision& kept);
-// Is the mover's record, byte for byte, the kept one?
+// Is the mover's record, byte for byte, what TakeKeptCollision would make it?
 bool SameAsKept(const Part* mover, const KeptCollision& kept);

@@ -19,6 +19,9 @@ struct StackCase {
     int32_t apart;                // of the upper ball above the lower
     Fix9 lowerSpeed, upperSpeed;  // given after the run began (0: left as the frames left them)
     int32_t frames;               // run before the move pass
+    // The upper ball stands still on its pixel, no longer resting, so that its first collision
+    // asks the grid nothing, and a part placed before the pass changes the grid's walk.
+    bool still;
     bool taken;
 };
 
@@ -61,13 +64,14 @@ protected:
 
 // Two square balls one on the other above a floor. Walked top-down, the upper ball meets the lower
 // one, which has still to move, and is put back; it takes its first collision again when the
-// lower ball's move left it where it was read (it rests on the floor), and collides again when the
-// lower ball fell on. Either way both end byte for byte as the same pass walked bottom-up, where
-// no ball is put back.
+// lower ball's move left it where it was read (it rests on the floor), keeping the place in the
+// grid's walk that the lower ball's query gave it, and collides again when the lower ball fell on. Either way
+// both end byte for byte as the same pass walked bottom-up, where no ball is put back.
 TEST_F(KeptCollisionTest, APutBackBallEndsAsWalkedBottomUp) {
     const StackCase cases[] = {
-        {"resting on a ball resting on the floor", 0, 0, 0, 0, 40, true},
-        {"falling onto a ball falling free", 200, 4, 1 << kFix9Shift, 8 << kFix9Shift, 0, false},
+        {"resting on a ball resting on the floor", 0, 0, 0, 0, 40, false, true},
+        {"standing still on a ball resting on the floor", 0, 0, 0, 0, 40, true, true},
+        {"falling onto a ball falling free", 200, 4, 1 << kFix9Shift, 8 << kFix9Shift, 0, false, false},
     };
     for (const StackCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,6 +87,13 @@ TEST_F(KeptCollisionTest, APutBackBallEndsAsWalkedBottomUp) {
         for (int32_t f = 0; f < c.frames; ++f) StepMachine(Sim());
         if (c.lowerSpeed) lower->vy = c.lowerSpeed;
         if (c.upperSpeed) upper->vy = c.upperSpeed;
+        if (c.still) {
+            upper->runFlags &= ~kRunResting;
+            upper->vx = upper->vy = 0;
+            upper->fixX = upper->x << kFix9Shift;
+            upper->fixY = upper->y << kFix9Shift;
+            Place(floorType, 300, 300);
+        }
         const Part upperBefore = *upper, lowerBefore = *lower;
 
         const PassResult bottomUp = MovePass(upper, lower, false);
@@ -94,6 +105,8 @@ TEST_F(KeptCollisionTest, APutBackBallEndsAsWalkedBottomUp) {
         EXPECT_EQ(topDown.kept, c.taken ? 1 : 0);
         EXPECT_EQ(topDown.upper.contact, lower) << "the upper ball meets the lower one";
         EXPECT_EQ(topDown.upper.y, bottomUp.upper.y);
+        ASSERT_GE(upper->gridSlot, 0);
+        EXPECT_EQ(Sim().grid.slots[size_t(upper->gridSlot)].part, upper) << "its place in the grid's walk";
         EXPECT_EQ(std::memcmp(&topDown.upper, &bottomUp.upper, sizeof(Part)), 0) << "upper ball";
         EXPECT_EQ(std::memcmp(&topDown.lower, &bottomUp.lower, sizeof(Part)), 0) << "lower ball";
     }
