@@ -348,9 +348,11 @@ bool EraseBackground(SimWorld& world, int64_t wholeFrameArea) {
     DrawState& s = State(world);
     GKBuffer* buffer = s.playfield.Buffer();
     if (!buffer) return false;
+    // The rectangles falling due are their chain's, packed.
     int64_t dueArea = 0;
-    for (const EraseRect* n = s.eraseList; n; n = n->next)
-        if (n->count == 1) dueArea += int64_t{n->x2 - n->x1 + 1} * (n->y2 - n->y1 + 1);
+    if (const EraseChain* due = DueEraseChain(world))
+        for (size_t i = 0, n = due->nodes.size(); i < n; ++i)
+            dueArea += int64_t{due->x2[i] - due->x1[i] + 1} * (due->y2[i] - due->y1[i] + 1);
     const bool fill = dueArea <= wholeFrameArea;
     GKColor oldColour = buffer->SetColor(world.context.levelHeader.background);
     uint32_t oldFill = buffer->SetFlags(GKDrawFill);

@@ -97,19 +97,28 @@ bool RestoredAndMeets(const EraseRect* n, const ScreenBox& b) {
     return n->count == 0 && n->x1 <= b.right && n->x2 >= b.left && n->y1 <= b.bottom && n->y2 >= b.top;
 }
 
-// The rectangles restored this frame, packed for the frame drawn whole, which asks of every part
-// marked under erase whether drawing it under them draws anything.
-void PackRestoredRects(DrawState& s) {
-    s.restoredBoxes.Clear();
-    for (const EraseRect* n = s.screenCopyList; n; n = n->next)
-        if (n->count == 0) s.restoredBoxes.Add(n->x1, n->y1, n->x2, n->y2);
-}
+// The rectangles restored this frame, packed for the frame drawn whole, which asks of the parts
+// marked under erase whose drawing plays sounds whether drawing them under the rectangles draws
+// anything: packed at the first asking.
+class RestoredRects {
+public:
+    explicit RestoredRects(SimWorld& world) : world_(world) {}
+    bool Meet(const Part* part) {
+        GKPackedBoxes& boxes = State(world_).restoredBoxes;
+        if (!packed_) {
+            boxes.Clear();
+            for (const EraseRect* n = State(world_).screenCopyList; n; n = n->next)
+                if (n->count == 0) boxes.Add(n->x1, n->y1, n->x2, n->y2);
+            packed_ = true;
+        }
+        const ScreenBox b = ScreenBoxOf(world_, part);
+        return boxes.AnyMeets(b.left, b.top, b.right, b.bottom);
+    }
 
-// Whether drawing the part under the restored rectangles draws anything (once they are packed).
-bool MeetsRestoredRect(SimWorld& world, const Part* part) {
-    const ScreenBox b = ScreenBoxOf(world, part);
-    return State(world).restoredBoxes.AnyMeets(b.left, b.top, b.right, b.bottom);
-}
+private:
+    SimWorld& world_;
+    bool packed_ = false;
+};
 
 // Draws with one restored rectangle over the whole playfield: drawing that keeps to restored
 // rectangles (a wall's corners, parts under erase) draws all of itself.
@@ -228,6 +237,7 @@ namespace {
 // under erase that no restored rectangle meets, those whose drawing plays no sound left out
 // (muting them changes nothing).
 void BuildLayerLists(SimWorld& world, int32_t all, std::vector<const Part*>* quiet) {
+    RestoredRects restored(world);
     Part* selected = world.context.selectedPart;
     if (selected) selected->playFlags &= ~kPlayInLayers;
     ClearDrawnThisFrame(world.draw);
@@ -241,7 +251,7 @@ void BuildLayerLists(SimWorld& world, int32_t all, std::vector<const Part*>* qui
             } else {
                 if (p->redrawCode & kDrawFramesMask) --p->redrawCode;
                 if (quiet && (p->redrawCode & kDrawUnderErase) && !HasTrait(p->type, kTraitLink) &&
-                    DrawingPlaysSounds(world, p) && !MeetsRestoredRect(world, p))
+                    DrawingPlaysSounds(world, p) && !restored.Meet(p))
                     quiet->push_back(p);
             }
             AddToLayerLists(world, p);
@@ -272,7 +282,6 @@ bool DrawRunFrame(SimWorld& world, int64_t wholeFrameArea) {
     // The marks are kept and counted down as the piecewise pass would; the parts it would not
     // have drawn are drawn too, quietly, so that the frame sounds are the same either way.
     std::vector<const Part*> quiet;
-    PackRestoredRects(State(world));
     BuildLayerLists(world, 0, &quiet);
     std::sort(quiet.begin(), quiet.end());
     FillPlayfield(world);
