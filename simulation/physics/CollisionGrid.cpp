@@ -181,7 +181,7 @@ int32_t TakeCells(CollisionGrid& g, const CollisionGrid::Slot& q, int32_t after,
     uint64_t set[kWords ? kWords : 1];
     uint64_t* join = kWords ? set : g.gather.data();
     for (int32_t w = w0; w < words; ++w) join[w] = g.wide[size_t(w)];
-    ForEachCell(g, q, [join, w0, words](const uint64_t* cell) {
+    ForEachCell(g, q, [&](const uint64_t* cell) {
         for (int32_t w = w0; w < words; ++w) join[w] |= cell[w];
     });
     join[w0] &= ~uint64_t(0) << (first & 63);
