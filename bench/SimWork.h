@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "simulation/physics/CollisionGrid.h"
 #include "simulation/physics/MachineReset.h"
 #include "simulation/physics/SimChecker.h"
 #include "simulation/run/MachineRun.h"
@@ -46,7 +47,7 @@ inline void RunMachineFrames(benchmark::State& state, const MachineSettings& set
     BeginMachineRun(Sim(), settings);
     Sim().segmentTests = 0;
     Sim().keptCollisions = 0;
-    const int64_t refiles = Sim().grid.refiles;
+    const int64_t refiles = CollisionGridOf(Sim()).refiles;
     PartsInPlay end;
     int64_t inPlay = 0, inContact = 0;
     for (int32_t f = 0; f < frames; ++f) {
@@ -63,7 +64,7 @@ inline void RunMachineFrames(benchmark::State& state, const MachineSettings& set
     state.counters["in_contact"] = double(inContact) / n;
     state.counters["edge_tests"] = double(Sim().segmentTests) / n;
     state.counters["kept_collisions"] = double(Sim().keptCollisions) / n;
-    state.counters["refiles"] = double(Sim().grid.refiles - refiles) / n;
+    state.counters["refiles"] = double(CollisionGridOf(Sim()).refiles - refiles) / n;
     state.counters["out_of_play"] = end.outOfPlay;
     if (end.parts == 0 || int64_t(end.inPlay + end.outOfPlay) * 100 < int64_t(end.parts) * 95)
         state.SkipWithError("fewer than 95% of the parts are in play at the end");

@@ -18,8 +18,6 @@ constexpr size_t kBucketCount = kBucketSide * kBucketSide;
 // A part or query spanning more cells than this is cheaper met by every query, or walked whole.
 constexpr int64_t kWideCells = 256;
 
-CollisionGrid& Grid(SimWorld& world) { return world.grid; }
-
 // The cells a span from `at` over `size` pixels touches; a negative size spans backwards. Both ends
 // are sums of two 32-bit values, so their cells fit 32 bits.
 void CellSpan(int32_t at, int64_t size, int32_t& c0, int32_t& c1) {
@@ -250,18 +248,26 @@ bool RefreshFiling(SimWorld& world, CollisionGrid& g) {
 }  // namespace
 
 void BeginCollisionGrid(SimWorld& world) {
-    CollisionGrid& g = Grid(world);
+    CollisionGrid& g = CollisionGridOf(world);
     // Between frames most parts stay in their cells: the filing is kept while the walk is the same.
     if (g.built && !RefreshFiling(world, g)) ClearFiling(g);
     g.active = true;
 }
 
-void EndCollisionGrid(SimWorld& world) { Grid(world).active = false; }
+void EndCollisionGrid(SimWorld& world) { CollisionGridOf(world).active = false; }
 
-void InvalidateCollisionGrid(SimWorld& world) { ClearFiling(Grid(world)); }
+CollisionGrid& CaughtUpGrid(SimWorld& world) {
+    if (!world.grid) world.grid = {new CollisionGrid, [](CollisionGrid* g) { delete g; }};
+    CollisionGrid& g = *world.grid;
+    g.listChanges = world.listChanges;
+    ClearFiling(g);
+    return g;
+}
+
+void InvalidateCollisionGrid(SimWorld& world) { ClearFiling(CollisionGridOf(world)); }
 
 std::span<const GridHit> QueryCollisionGrid(SimWorld& world, const GridRect& r, int32_t after) {
-    CollisionGrid& g = Grid(world);
+    CollisionGrid& g = CollisionGridOf(world);
     if (!g.active) {
         TakeWalk(world, g);
         g.answer.resize(g.slots.size());

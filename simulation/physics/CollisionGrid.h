@@ -4,8 +4,7 @@
 #include <vector>
 
 #include "simulation/world/Part.h"
-
-struct SimWorld;
+#include "simulation/world/SimWorld.h"
 
 // The broad phase of collision: a spatial hash of the fixed and moving parts' rectangles (x, y,
 // width, height), filed in 16-pixel cells. It answers which parts a mover's swept rectangle may
@@ -53,13 +52,26 @@ struct CollisionGrid {
     std::vector<GridHit> answer;    // the last query's hits, first; as many places as slots
     std::vector<int32_t> moved;     // the slots marked since the last query
     int64_t refiles = 0;            // marked slots filed again, over the grid's life
+    uint32_t listChanges = 0;       // the world's count of list changes it last caught up on
 };
+
+// The world's grid made, or its filing cleared after a change of the lists: the walk is taken
+// again at the next query.
+CollisionGrid& CaughtUpGrid(SimWorld& world);
+// The world's grid, made at its first use and caught up on the world's list changes. Every query
+// and refile asks it: the usual case inline.
+inline CollisionGrid& CollisionGridOf(SimWorld& world) {
+    CollisionGrid* g = world.grid.get();
+    if (g && g->listChanges == world.listChanges) [[likely]]
+        return *g;
+    return CaughtUpGrid(world);
+}
 
 // From here the move passes' collisions ask the grid (built at the first query).
 void BeginCollisionGrid(SimWorld& world);
 // Back to the whole walk.
 void EndCollisionGrid(SimWorld& world);
-// The lists changed: the walk is taken again at the next query.
+// Clears the filing: the walk is taken again at the next query, as after a change of the lists.
 void InvalidateCollisionGrid(SimWorld& world);
 // After the part's x, y, width or height changed: while the grid is live the part is filed again
 // at the next query. Inline: the bounds updates call it for every move.

@@ -83,7 +83,7 @@ void CopyKept(Part* to, const Part* mover, const KeptCollision& kept) {
 
 void TakeKeptCollision(SimWorld& world, Part* mover, const KeptCollision& kept) {
     CopyKept(mover, mover, kept);
-    RefileInCollisionGrid(world.grid, mover);
+    RefileInCollisionGrid(CollisionGridOf(world), mover);
     ++world.keptCollisions;
 }
 

@@ -55,7 +55,7 @@ void RestoreMove(SimWorld& world, Part* p, const MoveSaved& s) {
     p->y = p->prevY;
     p->boxX = p->prevBoxX;
     p->boxY = p->prevBoxY;
-    RefileInCollisionGrid(world.grid, p);
+    RefileInCollisionGrid(CollisionGridOf(world), p);
 }
 
 void MoveAndCollide(SimWorld& world, Part* p, GridRect* reach = nullptr) {

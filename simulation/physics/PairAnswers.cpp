@@ -22,16 +22,33 @@ size_t SlotOf(const PairKey& k) {
     return (h ^ h >> 29) * 0xBF58476D1CE4E5B9ull >> 53 & (kSlotCount - 1);
 }
 
+void Forget(PairAnswers& kept) {
+    kept.slots.assign(kSlotCount, PairAnswer{});
+    kept.views.assign(kViewCount, WalkView{});
+    for (WalkView& v : kept.own) v = WalkView{};
+    kept.ownNext = 0;
+}
+
 }  // namespace
 
 PairAnswers& PairAnswersOf(SimWorld& world) {
-    std::unique_ptr<PairAnswers>& kept = world.pairAnswers;
-    if (!kept) {
-        kept = std::make_unique<PairAnswers>();
-        kept->slots.resize(kSlotCount);
-        kept->views.resize(kViewCount);
+    if (!world.pairAnswers) {
+        world.pairAnswers = {new PairAnswers, [](PairAnswers* a) { delete a; }};
+        world.pairAnswers->slots.resize(kSlotCount);
+        world.pairAnswers->views.resize(kViewCount);
+        world.pairAnswers->outlineLoads = world.outlineLoads;
     }
-    return *kept;
+    PairAnswers& kept = *world.pairAnswers;
+    // An outline table loaded or unloaded since: every kept answer and view is forgotten.
+    if (kept.outlineLoads != world.outlineLoads) {
+        kept.outlineLoads = world.outlineLoads;
+        Forget(kept);
+    }
+    return kept;
+}
+
+void ForgetPairAnswers(SimWorld& world) {
+    if (world.pairAnswers) Forget(*world.pairAnswers);
 }
 
 PairAnswer& PairAnswerSlot(PairAnswers& answers, const PairKey& key) { return answers.slots[SlotOf(key)]; }
@@ -54,13 +71,4 @@ WalkView& OwnWalkView(PairAnswers& kept, const OutlinePoint* edges, int32_t edge
     WalkView& v = kept.own[kept.ownNext];
     kept.ownNext = (kept.ownNext + 1) % kOwnWalkViews;
     return v;
-}
-
-void ForgetPairAnswers(SimWorld& world) {
-    if (!world.pairAnswers) return;
-    PairAnswers& kept = *world.pairAnswers;
-    kept.slots.assign(kSlotCount, PairAnswer{});
-    kept.views.assign(kViewCount, WalkView{});
-    for (WalkView& v : kept.own) v = WalkView{};
-    kept.ownNext = 0;
 }

@@ -72,9 +72,11 @@ struct PairAnswers {
     std::vector<WalkView> views;    // of shared frames, filed by the two frames' addresses
     WalkView own[kOwnWalkViews];    // of a part's own outline against another, by their addresses
     int32_t ownNext = 0;            // the own view a new pair of outlines takes next
+    uint32_t outlineLoads = 0;      // the world's count of outline loads it last caught up on
 };
 
-// The world's kept answers and views, made at the first collision; a collision fetches them once.
+// The world's kept answers and views, made at the first collision and forgotten at the first after
+// an outline table was loaded or unloaded (the world counts those); a collision fetches them once.
 PairAnswers& PairAnswersOf(SimWorld& world);
 // The slot the key's answer is kept in: it holds that answer when it is known with the same key
 // (SameKey); a new answer for the key is kept by writing it there, in place of the slot's.
@@ -95,5 +97,5 @@ WalkView& KeptWalkView(PairAnswers& answers, const OutlinePoint* edges, int32_t 
 // differ from the outlines' now: the caller checks them and fills it).
 WalkView& OwnWalkView(PairAnswers& answers, const OutlinePoint* edges, int32_t edgeCount,
                       const OutlinePoint* corners, int32_t cornerCount);
-// Outline tables were loaded or unloaded: every kept answer and view is forgotten.
+// Every kept answer and view is forgotten now (the tests' walks with nothing kept).
 void ForgetPairAnswers(SimWorld& world);

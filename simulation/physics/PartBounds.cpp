@@ -187,7 +187,7 @@ void UpdateBounds(SimWorld& world, Part* part) {
     // The box's place comes from the current frame's box, or for two-layer scenery its upper layer's.
     if (part->type == kTwoLayerScenery) haveBox = FrameBox(world, part, part->frame + 5, box);
     if (haveBox) PlaceBox(part, box, part->boxW, part->boxH, part->boxX, part->boxY);
-    RefileInCollisionGrid(world.grid, part);
+    RefileInCollisionGrid(CollisionGridOf(world), part);
 }
 
 void MoveBounds(SimWorld& world, Part* part, int32_t dx, int32_t dy) {
@@ -195,5 +195,5 @@ void MoveBounds(SimWorld& world, Part* part, int32_t dx, int32_t dy) {
     part->boxY += dy;
     part->extentX += dx;
     part->extentY += dy;
-    RefileInCollisionGrid(world.grid, part);
+    RefileInCollisionGrid(CollisionGridOf(world), part);
 }

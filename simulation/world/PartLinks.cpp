@@ -8,8 +8,6 @@ constexpr int32_t kChainLimit = 1000;  // more pulleys than any pool holds: a br
 
 }  // namespace
 
-bool IsPulley(const Part* p) { return p && p->type == kPulley; }
-
 std::vector<Part*> RopePulleys(const RopeLink* link) {
     std::vector<Part*> pulleys;
     if (!link || !link->endA) return pulleys;

@@ -4,6 +4,7 @@
 
 #include "simulation/world/FixMath.h"
 #include "simulation/world/Part.h"
+#include "simulation/world/PartTypeIds.h"
 
 // The records of ropes and belts, which parts own and name in their rope and belt slots, and
 // their release when a part goes (physics/Links.h lays and moves them).
@@ -33,7 +34,8 @@ struct BeltLink {
     IntSegment prevLine1{}, prevLine2{};
 };
 
-bool IsPulley(const Part* p);
+// Inline: the rope walks ask it of every part they pass.
+inline bool IsPulley(const Part* p) { return p && p->type == kPulley; }
 // The pulleys between the rope's ends, from end A (at most the pool's size).
 std::vector<Part*> RopePulleys(const RopeLink* link);
 // Frees the links the part owns (rope, pulley and belt parts).

@@ -1,6 +1,5 @@
 #include "simulation/world/PartLists.h"
 
-#include "simulation/physics/CollisionGrid.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
@@ -10,7 +9,7 @@ Part& MovingPartList(SimWorld& world) { return world.movingList; }
 Part& BinPartList(SimWorld& world) { return world.binList; }
 
 void UnlinkPart(SimWorld& world, Part* part) {
-    InvalidateCollisionGrid(world);
+    ++world.listChanges;
     if (part->prev) part->prev->next = part->next;
     if (part->next) part->next->prev = part->prev;
     // Cleared so that a second unlink of the same part cannot write into its old neighbours.
@@ -40,7 +39,7 @@ bool GoesBeforeInBin(SimWorld& world, const Part* part, const Part* q) {
 }  // namespace
 
 void InsertPartSorted(SimWorld& world, Part* part, Part& head, int32_t append) {
-    InvalidateCollisionGrid(world);
+    ++world.listChanges;
     bool bin = &head == &world.binList;
     Part* at = &head;
     while (at->next &&

@@ -6,7 +6,6 @@
 
 #include "core/GKError.h"
 #include "core/GKFormat.h"
-#include "simulation/physics/PairAnswers.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/OutlineEdges.h"
 #include "simulation/world/PartFile.h"
@@ -42,7 +41,7 @@ void MirrorShape(SimWorld& world, int32_t type, const OutlinePoint* source, Outl
 }
 
 void ApplyPartFile(SimWorld& world, int32_t type, const PartFileContent& c) {
-    ForgetPairAnswers(world);
+    ++world.outlineLoads;
     PartTypeRecord& r = PartType(world, type);
     r.density = c.density;
     r.mass = c.mass == 0 ? 1000 : c.mass;
@@ -141,7 +140,7 @@ void LoadEveryPartType(SimWorld& world) {
 
 void UnloadPartType(SimWorld& world, int32_t type) {
     if (type < 0 || type >= kPartTypeCount) return;
-    ForgetPairAnswers(world);
+    ++world.outlineLoads;
     if (HasOwnPartRecord(type) && !BorrowsOutlines(type)) {
         PartTypeRecord& r = PartType(world, type);
         if (r.outlines) {

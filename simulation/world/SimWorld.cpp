@@ -3,7 +3,6 @@
 #include "graphics/GKAnim.h"
 #include "graphics/GKBitmapTable.h"
 #include "graphics/GKFont.h"
-#include "simulation/physics/PairAnswers.h"
 #include "simulation/world/KogAnim.h"
 #include "simulation/world/PartPool.h"
 #include "simulation/world/PartTypes.h"
@@ -71,8 +70,10 @@ void ResetSimWorld(SimWorld& world) {
     world.pokeArea = {};
     world.playfieldCursor = {};
     world.collision = {};
-    world.grid = {};
+    world.grid.reset();
     world.pairAnswers.reset();
+    world.listChanges = 0;
+    world.outlineLoads = 0;
     world.segmentTests = 0;
     world.keptCollisions = 0;
     world.goals = {};

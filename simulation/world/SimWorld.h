@@ -5,7 +5,6 @@
 
 #include "core/GKArray.h"
 #include "core/GKRandom.h"
-#include "simulation/physics/CollisionGrid.h"
 #include "simulation/world/DrawState.h"
 #include "simulation/world/GoalTable.h"
 #include "simulation/world/Part.h"
@@ -14,6 +13,7 @@
 
 struct SimWorld;
 
+struct CollisionGrid;
 struct GKBitmap;
 struct PairAnswers;
 class GKBuffer;
@@ -89,6 +89,10 @@ struct BeamTarget {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
+// A piece of the world only physics/ knows the type of: it makes it and gives its deleter.
+template <typename T>
+using PhysicsOwned = std::unique_ptr<T, void (*)(T*)>;
+
 // Every piece of the simulation's state, in one place with one reset.
 struct SimWorld {
     // A world draws its parts' chances from a generator of its own, or from `shared` (the game's
@@ -137,10 +141,16 @@ struct SimWorld {
     PokeArea pokeArea;
     PlayfieldCursorState playfieldCursor;
     CollisionContext collision;
-    CollisionGrid grid;
-    std::unique_ptr<PairAnswers> pairAnswers;  // made at the first collision that keeps one
-    int64_t segmentTests = 0;                  // edge crossings tested, for the benchmarks
-    int64_t keptCollisions = 0;                // first collisions taken again, for the benchmarks
+    // The collision grid and the pair answers: physics/ makes them at their first use and hands
+    // over their deleter, the world holds them without their types. The world counts what they
+    // depend on, each change of the part lists and each load or unload of an outline table; they
+    // catch up on those counts at their next call (nothing reads them in between).
+    PhysicsOwned<CollisionGrid> grid{nullptr, nullptr};
+    PhysicsOwned<PairAnswers> pairAnswers{nullptr, nullptr};
+    uint32_t listChanges = 0;
+    uint32_t outlineLoads = 0;
+    int64_t segmentTests = 0;    // edge crossings tested, for the benchmarks
+    int64_t keptCollisions = 0;  // first collisions taken again, for the benchmarks
     GoalTable goals;
 
     SimContext context;

@@ -122,20 +122,20 @@ TEST_F(CollisionGridTest, APartMovedSeveralTimesIsFiledOnceAtTheNextQuery) {
         int32_t x, y;
     };
     const Move moves[] = {{200, 40}, {11, 12}, {503, 502}, {300, 300}, {502, 503}};
-    const int64_t refiles = Sim().grid.refiles;
+    const int64_t refiles = CollisionGridOf(Sim()).refiles;
     for (const Move& m : moves) {
         p->x = m.x;
         p->y = m.y;
         UpdateBounds(Sim(), p);
     }
     std::vector<Part*> there = Answer({505, 505, 508, 508});
-    EXPECT_EQ(Sim().grid.refiles - refiles, 1) << "filed once for five moves";
+    EXPECT_EQ(CollisionGridOf(Sim()).refiles - refiles, 1) << "filed once for five moves";
     EXPECT_EQ(there.size(), 2u);
     EXPECT_NE(std::find(there.begin(), there.end(), p), there.end());
     for (const Move& m : {Move{10, 10}, Move{200, 40}, Move{300, 300}})
         EXPECT_TRUE(Answer({m.x + 2, m.y + 2, m.x + 4, m.y + 4}).empty())
             << "not filed at (" << m.x << ", " << m.y << ")";
-    EXPECT_EQ(Sim().grid.refiles - refiles, 1) << "nothing moved since";
+    EXPECT_EQ(CollisionGridOf(Sim()).refiles - refiles, 1) << "nothing moved since";
 }
 
 // Between two live windows parts move freely: the next window's filing, kept from the last, finds

@@ -106,7 +106,8 @@ TEST_F(KeptCollisionTest, APutBackBallEndsAsWalkedBottomUp) {
         EXPECT_EQ(topDown.upper.contact, lower) << "the upper ball meets the lower one";
         EXPECT_EQ(topDown.upper.y, bottomUp.upper.y);
         ASSERT_GE(upper->gridSlot, 0);
-        EXPECT_EQ(Sim().grid.slots[size_t(upper->gridSlot)].part, upper) << "its place in the grid's walk";
+        EXPECT_EQ(CollisionGridOf(Sim()).slots[size_t(upper->gridSlot)].part, upper)
+            << "its place in the grid's walk";
         EXPECT_EQ(std::memcmp(&topDown.upper, &bottomUp.upper, sizeof(Part)), 0) << "upper ball";
         EXPECT_EQ(std::memcmp(&topDown.lower, &bottomUp.lower, sizeof(Part)), 0) << "lower ball";
     }

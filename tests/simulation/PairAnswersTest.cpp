@@ -41,7 +41,7 @@ protected:
         const int32_t slot = m->gridSlot;
         *m = before;
         m->gridSlot = slot;
-        RefileInCollisionGrid(Sim().grid, m);
+        RefileInCollisionGrid(CollisionGridOf(Sim()), m);
     }
 };
 
