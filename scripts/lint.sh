@@ -10,13 +10,18 @@ seam=$(git ls-files 'core/*' 'sound/*' 'graphics/*' 'ui/*' 'simulation/*' 'game/
 if [ -n "$seam" ]; then echo "lint: the headless back-end or the back-end seam included above platform/:"; echo "$seam"; fail=1; fi
 up=$(git ls-files 'simulation/*.cpp' 'simulation/*.h' | xargs -r grep -n -H -E '#include *"(platform|ui|game)/' 2>/dev/null)
 if [ -n "$up" ]; then echo "lint: the simulation includes a layer it must reach through its hooks:"; echo "$up"; fail=1; fi
-# The simulation's folders stand one above another. world/ and physics/ include nothing from draw/,
-# edit/ or run/, and only edit/ reads the input state.
-upsim=$(git ls-files 'simulation/world/*' 'simulation/physics/*' | grep -E '\.(cpp|h)$' | xargs -r grep -H -n -E '#include *"simulation/(draw|edit|run)/' 2>/dev/null)
-if [ -n "$upsim" ]; then echo "lint: world/ or physics/ includes a simulation folder above it:"; echo "$upsim"; fail=1; fi
-# edit/ stands above draw/.
-drawedit=$(git ls-files 'simulation/draw/*' | grep -E '\.(cpp|h)$' | xargs -r grep -H -n -E '#include *"simulation/edit/' 2>/dev/null)
-if [ -n "$drawedit" ]; then echo "lint: draw/ includes edit/, which stands above it:"; echo "$drawedit"; fail=1; fi
+# The simulation's folders stand one above another, in this order: world < physics < draw < edit <
+# parts < run. A file includes only from its own folder and those below it, and every file lives in
+# one of them.
+simorder='world physics draw edit parts run'
+simstray=$(git ls-files 'simulation/*' | grep -E '\.(cpp|h)$' | grep -v -E "^simulation/(${simorder// /|})/[^/]+$")
+if [ -n "$simstray" ]; then echo "lint: a simulation file outside the folders $simorder:"; echo "$simstray"; fail=1; fi
+simup=$(git ls-files 'simulation/*' | grep -E '\.(cpp|h)$' | xargs -r grep -H -n -E '#include *"simulation/' 2>/dev/null |
+  awk -v order="$simorder" 'BEGIN { n = split(order, f, " "); for (i = 1; i <= n; i++) rank[f[i]] = i }
+    { split($0, path, "/"); from = path[2]; match($0, /#include *"simulation\/[A-Za-z0-9_]+\//)
+      inc = substr($0, RSTART, RLENGTH); sub(/\/$/, "", inc); sub(/.*\//, "", inc)
+      if (!(inc in rank) || !(from in rank) || rank[inc] > rank[from]) print }')
+if [ -n "$simup" ]; then echo "lint: an include running up the simulation's folders ($simorder):"; echo "$simup"; fail=1; fi
 # The simulation steps, draws and edits the world it is handed; only the game's world's own
 # files name the game's world.
 simglobal=$(git ls-files 'simulation/*.cpp' 'simulation/*.h' | grep -v -x -E 'simulation/world/SimWorld\.(h|cpp)' | xargs -r grep -n -H -E '\bSim\(\)' 2>/dev/null)
