@@ -1,6 +1,5 @@
 // Which parts are drawn again: those under the rectangles falling due and those behind a front.
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <climits>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "simulation/draw/WallJoins.h"
 #include "simulation/physics/Links.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartTraits.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
@@ -169,17 +169,7 @@ void MarkPartsUnderErase(SimWorld& world) {
 }
 
 void MarkPartsBehindFront(SimWorld& world) {
-    // One flag a type id, every id outside the table none: a part's type is one load.
-    static constexpr auto kFront = [] {
-        std::array<bool, kPartTypeCount + 1> front{};
-        for (int32_t type : {kLiftCarrier, kBasket, kElbowPipe, kTwoLayerScenery, kOneWayPipe, kStraightPipe,
-                             kCrossPipe, kSupplyCarrier})
-            front[size_t(type)] = true;
-        return front;
-    }();
-    auto isFront = [](int32_t type) {
-        return kFront[size_t(type >= 0 && type < kPartTypeCount ? type : kPartTypeCount)];
-    };
+    auto isFront = [](int32_t type) { return HasTrait(type, kTraitDrawnInFront); };
     auto overlaps = [](const Part* a, const Part* b) {
         return a->boxX < b->boxX + b->boxW && b->boxX < a->boxX + a->boxW && a->boxY < b->boxY + b->boxH &&
                b->boxY < a->boxY + a->boxH;

@@ -13,14 +13,13 @@
 #include "simulation/draw/PartDraw.h"
 #include "simulation/draw/WallJoins.h"
 #include "simulation/edit/EditSupport.h"
+#include "simulation/world/PartTraits.h"
 #include "simulation/world/PartTypeIds.h"
 #include "simulation/world/SimWorld.h"
 
 namespace {
 
 constexpr int32_t kCannotDrop = 2;
-// Parts whose partner (second link) is framed with them while they are held.
-constexpr int32_t kPartnerTypes[] = {kPlunger, kDoubleCharge};
 
 DrawState& State(SimWorld& world) { return world.draw; }
 
@@ -149,8 +148,7 @@ void RedrawPlayfield(SimWorld& world) {
     if (selected && world.context.heldPartPlacement != -1) {
         DrawPartDecorations(world, selected, world.context.heldPartPlacement, 1);
         Part* partner = selected->link[1].AsPart();
-        if (partner && std::find(std::begin(kPartnerTypes), std::end(kPartnerTypes), selected->type) !=
-                           std::end(kPartnerTypes))
+        if (partner && HasTrait(selected->type, kTraitFramesPartner))
             DrawPartDecorations(world, partner, 0, 0);
     } else if (world.hooks.drawHintMarker) {
         world.hooks.drawHintMarker();

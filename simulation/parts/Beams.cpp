@@ -450,14 +450,15 @@ constexpr PartTypeNeeds kFilterNeeds{.frames = 28, .outlineFrames = 1,
                                      .edgeRoles = "frame: colour code + 7 (first seat) + 14 (second seat)"};
 constexpr PartTypeNeeds kGlowNeeds{.sequences = kGlowSequences, .order = kGlowOrder, .outlineFrames = 1};
 constexpr PartTypeNeeds kMirrorNeeds{.frames = 4, .outlineFrames = 4, .edgeRoles = "frames 0-3 the turns; edge 0 the mirror"};
-constexpr PartTypeHandlers Lamp(int32_t type, const PartTypeNeeds* needs) {
+// The green and blue lamps take the red lamp's outlines in their type-wide set-up.
+constexpr PartTypeHandlers Lamp(int32_t type, const PartTypeNeeds* needs, uint32_t more = 0) {
     return {.type = type, .Tick = LightTick, .RefreshShape = LightShape, .Flip = LightFlip, .Draw = DrawBeam,
-            .SetUp = LightSetUp, .needs = needs, .traits = kTraitLamp};
+            .SetUp = LightSetUp, .needs = needs, .traits = kTraitLamp | more};
 }
 constexpr PartTypeHandlers kBeams[] = {
     Lamp(kRedLamp, &kRedLampNeeds),
-    Lamp(kGreenLamp, &kLampNeeds),
-    Lamp(kBlueLamp, &kLampNeeds),
+    Lamp(kGreenLamp, &kLampNeeds, kTraitBorrowsOutlines),
+    Lamp(kBlueLamp, &kLampNeeds, kTraitBorrowsOutlines),
     {.type = kColourMixer, .Tick = CombinerTick, .RefreshShape = CombinerShape, .Flip = CombinerFlip, .Draw = DrawBeam,
      .SetUp = LightSetUp, .needs = &kMixerNeeds, .traits = kTraitLamp},
     {.type = kColourFilter, .Tick = FilterTick, .RefreshShape = FilterShape, .needs = &kFilterNeeds, .traits = kTraitSeatingHost},

@@ -317,12 +317,12 @@ constexpr PartTypeNeeds kCrossNeeds{.outlineFrames = 1, .edges = 15,
                                     .edgeRoles = "0 down, 5 left, 10 up, 14 right: the mouths"};
 constexpr PartTypeHandlers kPipes[] = {
     {.type = kElbowPipe, .Collide = ElbowCollide, .RefreshShape = ElbowShape, .Flip = ElbowFlip,
-     .needs = &kElbowNeeds, .traits = kTraitPipe},
+     .needs = &kElbowNeeds, .traits = kTraitPipe | kTraitDrawnInFront},
     {.type = kOneWayPipe, .Collide = OneWayCollide, .Tick = OneWayTick, .RefreshShape = OneWayShape,
-     .Flip = OneWayFlip, .needs = &kOneWayNeeds, .traits = kTraitPipe},
+     .Flip = OneWayFlip, .needs = &kOneWayNeeds, .traits = kTraitPipe | kTraitDrawnInFront},
     {.type = kStraightPipe, .Collide = StraightPipeCollide, .RefreshShape = StraightPipeShape,
-     .Resized = StraightPipeResized, .Draw = DrawTiledPart, .ownPoints = kOwnOutlinePoints, .needs = &kStraightNeeds, .traits = kTraitPipe},
-    {.type = kCrossPipe, .Collide = CrossPipeCollide, .RefreshShape = CrossPipeShape, .needs = &kCrossNeeds, .traits = kTraitPipe},
+     .Resized = StraightPipeResized, .Draw = DrawTiledPart, .ownPoints = kOwnOutlinePoints, .needs = &kStraightNeeds, .traits = kTraitPipe | kTraitDrawnInFront},
+    {.type = kCrossPipe, .Collide = CrossPipeCollide, .RefreshShape = CrossPipeShape, .needs = &kCrossNeeds, .traits = kTraitPipe | kTraitDrawnInFront},
 };
 // clang-format on
 

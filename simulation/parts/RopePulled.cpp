@@ -483,13 +483,14 @@ constexpr PartTypeNeeds kBalloonNeeds{
 
 constexpr PartTypeHandlers kRopePulled[] = {
     {.type = kSupplyCarrier, .Tick = SupplyTick, .RefreshShape = SupplyShape, .Pulled = ResistingPulled,
-     .Draw = SupplyDraw, .needs = &kSupplyNeeds, .traits = kTraitCarrier, .ridingClip = RidingClip::Bottom},
+     .Draw = SupplyDraw, .needs = &kSupplyNeeds, .traits = kTraitCarrier | kTraitDrawnInFront,
+     .ridingClip = RidingClip::Bottom},
     {.type = kLiftCarrier, .RefreshShape = LiftShape, .Pulled = LiftPulled, .Draw = LiftDraw,
-     .needs = &kTwoLayerNeeds, .ridingClip = RidingClip::Top},
+     .needs = &kTwoLayerNeeds, .traits = kTraitDrawnInFront, .ridingClip = RidingClip::Top},
     {.type = kBasket, .RefreshShape = BasketShape, .Pulled = ResistingPulled, .Draw = BasketDraw,
-     .needs = &kTwoLayerNeeds, .traits = kTraitCarrier, .ridingClip = RidingClip::Bottom},
+     .needs = &kTwoLayerNeeds, .traits = kTraitCarrier | kTraitDrawnInFront, .ridingClip = RidingClip::Bottom},
     {.type = kPlunger, .Collide = PlungerCollide, .Tick = PlungerTick, .RefreshShape = PlungerShape,
-     .Pulled = PlungerPulled, .needs = &kPlungerNeeds},
+     .Pulled = PlungerPulled, .needs = &kPlungerNeeds, .traits = kTraitFramesPartner},
     {.type = kHangingCreature, .Tick = HangerTick, .RefreshShape = HangerShape, .Flip = HangerFlip,
      .needs = &kHangerNeeds},
     {.type = kGun, .Tick = GunTick, .RefreshShape = GunShape, .Flip = GunFlip, .Pulled = GunPulled,

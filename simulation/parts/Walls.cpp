@@ -299,14 +299,15 @@ constexpr PartTypeHandlers Wall(int32_t type) {
             .needs = &kWallNeeds};
 }
 
-constexpr PartTypeHandlers Stretch(int32_t type, const PartTypeNeeds* needs) {
+// The lengths after the first take its outlines in their type-wide set-up.
+constexpr PartTypeHandlers Stretch(int32_t type, const PartTypeNeeds* needs, uint32_t more = 0) {
     return {.type = type,
             .RefreshShape = StretchShape,
             .Flip = StretchFlip,
             .Resized = StretchResized,
             .SetUp = StretchSetUp,
             .needs = needs,
-            .traits = kTraitStretches};
+            .traits = kTraitStretches | more};
 }
 
 constexpr PartTypeHandlers Scenery(int32_t type, PartResizedFn resized) {
@@ -331,11 +332,11 @@ constexpr PartTypeHandlers kWalls[] = {
      .ownPoints = 4,
      .needs = &kThickWallNeeds},
     Stretch(kStretchA, &kStretchOwnerNeeds),
-    Stretch(kStretchB, &kStretchNeeds),
-    Stretch(kStretchC, &kStretchNeeds),
-    Stretch(kStretchD, &kStretchNeeds),
-    Stretch(kStretchE, &kStretchNeeds),
-    Stretch(kStretchF, &kStretchNeeds),
+    Stretch(kStretchB, &kStretchNeeds, kTraitBorrowsOutlines),
+    Stretch(kStretchC, &kStretchNeeds, kTraitBorrowsOutlines),
+    Stretch(kStretchD, &kStretchNeeds, kTraitBorrowsOutlines),
+    Stretch(kStretchE, &kStretchNeeds, kTraitBorrowsOutlines),
+    Stretch(kStretchF, &kStretchNeeds, kTraitBorrowsOutlines),
     Scenery(kTiledScenery, SceneryResized),
     Scenery(kTiledSceneryB, nullptr),
     Scenery(kTiledSceneryC, nullptr),

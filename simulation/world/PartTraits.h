@@ -6,16 +6,19 @@
 
 // What the engine asks of a type beyond its handlers, claimed in the row of the family owning it.
 enum PartTrait : uint32_t {
-    kTraitTicksInOwnPass = 0x1,   // ticked in its own pass after the fixed parts, not as it moves
-    kTraitHearsOwnTouches = 0x2,  // its Collide also runs on itself whenever it touches anything
-    kTraitCarrier = 0x4,          // gathers the parts standing in it and moves them with it
-    kTraitGear = 0x8,             // turned in the frame's gear pass; a machine reset keeps its turn
-    kTraitLink = 0x10,            // a belt or rope: drawn and picked as a link between parts
-    kTraitPipe = 0x20,            // a pipe: picked by its box, laid on the pipe grid
-    kTraitKeepsValue = 0x40,      // its value is a player's setting: kept by a reset and by a copy
-    kTraitStretches = 0x80,       // a stretchable part: grows in width only, mirrors in its frame box
-    kTraitSeatingHost = 0x100,    // the level reader seats guests in it
-    kTraitLamp = 0x200,           // a lamp or mixer: the level reader aims its beam
+    kTraitTicksInOwnPass = 0x1,      // ticked in its own pass after the fixed parts, not as it moves
+    kTraitHearsOwnTouches = 0x2,     // its Collide also runs on itself whenever it touches anything
+    kTraitCarrier = 0x4,             // gathers the parts standing in it and moves them with it
+    kTraitGear = 0x8,                // turned in the frame's gear pass; a machine reset keeps its turn
+    kTraitLink = 0x10,               // a belt or rope: drawn and picked as a link between parts
+    kTraitPipe = 0x20,               // a pipe: picked by its box, laid on the pipe grid
+    kTraitKeepsValue = 0x40,         // its value is a player's setting: kept by a reset and by a copy
+    kTraitStretches = 0x80,          // a stretchable part: grows in width only, mirrors in its frame box
+    kTraitSeatingHost = 0x100,       // the level reader seats guests in it
+    kTraitLamp = 0x200,              // a lamp or mixer: the level reader aims its beam
+    kTraitFramesPartner = 0x400,     // held in the editor, its partner (second link) is framed with it
+    kTraitDrawnInFront = 0x800,      // drawn in front of moving parts: those behind it are drawn again
+    kTraitBorrowsOutlines = 0x1000,  // its type-wide set-up takes another type's outline table
 };
 
 // Where a carrier holds a part that meets it: a lift by its top (a rider whose bottom is above the

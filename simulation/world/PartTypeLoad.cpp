@@ -15,14 +15,7 @@
 #include "simulation/world/PartTypes.h"
 #include "simulation/world/SimWorld.h"
 
-namespace {
-
-// Types that take another type's outline table in their type-wide set-up.
-bool BorrowsOutlines(int32_t type) {
-    return IsTypeOneOf(type, {kGreenLamp, kBlueLamp, kStretchB, kStretchC, kStretchD, kStretchE, kStretchF});
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool MirrorsInFrameBox(int32_t type) { return HasTrait(type, kTraitStretches); }
 
@@ -141,7 +134,7 @@ void LoadEveryPartType(SimWorld& world) {
 void UnloadPartType(SimWorld& world, int32_t type) {
     if (type < 0 || type >= kPartTypeCount) return;
     ++world.outlineLoads;
-    if (HasOwnPartRecord(type) && !BorrowsOutlines(type)) {
+    if (HasOwnPartRecord(type) && !HasTrait(type, kTraitBorrowsOutlines)) {
         PartTypeRecord& r = PartType(world, type);
         if (r.outlines) {
             size_t index = world.recordOf[type];

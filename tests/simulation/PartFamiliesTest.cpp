@@ -79,6 +79,12 @@ TEST_F(PartFamilies, EachTraitIsClaimedByTheFamilyOwningTheIdAndByTheseTypes) {
         {kTraitStretches, {kStretchA, kStretchB, kStretchC, kStretchD, kStretchE, kStretchF}},
         {kTraitSeatingHost, {kLeverHost, kSeatWheel, kWatcherHost, kColourFilter, kAlwaysOnHost}},
         {kTraitLamp, {kRedLamp, kGreenLamp, kBlueLamp, kColourMixer}},
+        {kTraitFramesPartner, {kPlunger, kDoubleCharge}},
+        {kTraitDrawnInFront,
+         {kLiftCarrier, kBasket, kElbowPipe, kTwoLayerScenery, kOneWayPipe, kStraightPipe, kCrossPipe,
+          kSupplyCarrier}},
+        {kTraitBorrowsOutlines,
+         {kGreenLamp, kBlueLamp, kStretchB, kStretchC, kStretchD, kStretchE, kStretchF}},
     };
     uint32_t every = 0;
     for (const Case& c : cases) {
