@@ -135,6 +135,15 @@ constexpr int32_t kFlame = 138;
 constexpr int32_t kSeesawB = 139;
 constexpr int32_t kGlowPart = 148;
 
+// The runs of ids with a record of their own, first to last; every other id shares one.
+struct PartIdRun {
+    int32_t first, last;
+};
+constexpr PartIdRun kOwnRecordRuns[] = {{kRollingBallA, kPlainScenery},
+                                        {kSpringboard, kColourBlock},
+                                        {kLetterBlock, kSeesawB},
+                                        {kGlowPart, kGlowPart}};
+
 // Ids without a record of their own that share the tiled scenery's.
 constexpr int32_t kSharedTiledSceneryIds[] = {203, 205, 271, 280};
 

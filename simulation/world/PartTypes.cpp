@@ -14,8 +14,9 @@ bool IsTypeOneOf(int32_t type, std::initializer_list<int32_t> types) {
 }
 
 bool HasOwnPartRecord(int32_t type) {
-    return (type >= 0 && type <= 110) || (type >= 116 && type <= 127) || (type >= 136 && type <= 139) ||
-           type == kGlowPart;
+    for (const PartIdRun& run : kOwnRecordRuns)
+        if (type >= run.first && type <= run.last) return true;
+    return false;
 }
 
 int32_t PartRecordOwner(int32_t type) {
