@@ -25,8 +25,16 @@ size_t SlotOf(const PairKey& k) {
 void Forget(PairAnswers& kept) {
     kept.slots.assign(kSlotCount, PairAnswer{});
     kept.views.assign(kViewCount, WalkView{});
-    for (WalkView& v : kept.own) v = WalkView{};
-    kept.ownNext = 0;
+    kept.own.assign(kOwnWalkViews, WalkView{});
+}
+
+// The high `bits` bits of a hash of two frames' addresses and point counts.
+size_t ViewSlotOf(const OutlinePoint* edges, int32_t edgeCount, const OutlinePoint* corners,
+                  int32_t cornerCount, int32_t bits) {
+    const uint64_t h = reinterpret_cast<uintptr_t>(edges) * 0x9E3779B97F4A7C15ull ^
+                       reinterpret_cast<uintptr_t>(corners) * 0xC2B2AE3D27D4EB4Full ^
+                       (uint64_t(uint32_t(edgeCount)) << 32 | uint32_t(cornerCount));
+    return size_t((h ^ h >> 29) * 0xBF58476D1CE4E5B9ull >> (64 - bits));
 }
 
 }  // namespace
@@ -36,6 +44,7 @@ PairAnswers& PairAnswersOf(SimWorld& world) {
         world.pairAnswers = {new PairAnswers, [](PairAnswers* a) { delete a; }};
         world.pairAnswers->slots.resize(kSlotCount);
         world.pairAnswers->views.resize(kViewCount);
+        world.pairAnswers->own.resize(kOwnWalkViews);
         world.pairAnswers->outlineLoads = world.outlineLoads;
     }
     PairAnswers& kept = *world.pairAnswers;
@@ -55,20 +64,10 @@ PairAnswer& PairAnswerSlot(PairAnswers& answers, const PairKey& key) { return an
 
 WalkView& KeptWalkView(PairAnswers& answers, const OutlinePoint* edges, int32_t edgeCount,
                        const OutlinePoint* corners, int32_t cornerCount) {
-    std::vector<WalkView>& views = answers.views;
-    const uint64_t h = reinterpret_cast<uintptr_t>(edges) * 0x9E3779B97F4A7C15ull ^
-                       reinterpret_cast<uintptr_t>(corners) * 0xC2B2AE3D27D4EB4Full ^
-                       (uint64_t(uint32_t(edgeCount)) << 32 | uint32_t(cornerCount));
-    return views[(h ^ h >> 29) * 0xBF58476D1CE4E5B9ull >> (64 - kViewBits)];
+    return answers.views[ViewSlotOf(edges, edgeCount, corners, cornerCount, kViewBits)];
 }
 
 WalkView& OwnWalkView(PairAnswers& kept, const OutlinePoint* edges, int32_t edgeCount,
                       const OutlinePoint* corners, int32_t cornerCount) {
-    for (WalkView& v : kept.own)
-        if (v.edges == edges && v.corners == corners && v.edgeCount == edgeCount &&
-            v.cornerCount == cornerCount)
-            return v;
-    WalkView& v = kept.own[kept.ownNext];
-    kept.ownNext = (kept.ownNext + 1) % kOwnWalkViews;
-    return v;
+    return kept.own[ViewSlotOf(edges, edgeCount, corners, cornerCount, kOwnViewBits)];
 }

@@ -64,14 +64,16 @@ struct WalkView {
     std::vector<OutlinePoint> ownEdges, ownCorners;
 };
 
-// The views of a part's own outline against another frame, kept apart from the shared frames'.
-constexpr int32_t kOwnWalkViews = 8;
+// The views of a part's own outline against another frame, kept apart from the shared frames' and
+// filed as they are by the two outlines' addresses: a machine of a dozen walls meets each with
+// several kinds of ball, both ways round.
+constexpr int32_t kOwnViewBits = 7;
+constexpr int32_t kOwnWalkViews = 1 << kOwnViewBits;
 
 struct PairAnswers {
     std::vector<PairAnswer> slots;  // filed by a hash of the key; a newer answer takes the slot
     std::vector<WalkView> views;    // of shared frames, filed by the two frames' addresses
-    WalkView own[kOwnWalkViews];    // of a part's own outline against another, by their addresses
-    int32_t ownNext = 0;            // the own view a new pair of outlines takes next
+    std::vector<WalkView> own;      // of a part's own outline against another, by their addresses
     uint32_t outlineLoads = 0;      // the world's count of outline loads it last caught up on
 };
 
@@ -92,9 +94,9 @@ inline bool SameKey(const PairKey& a, const PairKey& b) {
 // pair's (its frames and counts differ), the caller fills it.
 WalkView& KeptWalkView(PairAnswers& answers, const OutlinePoint* edges, int32_t edgeCount,
                        const OutlinePoint* corners, int32_t cornerCount);
-// The view kept for a pair of frames of which one or both are a part's own outline: the one last
-// filled for these two addresses and counts, or else the one taken longest ago (its points may
-// differ from the outlines' now: the caller checks them and fills it).
+// The view kept for a pair of frames of which one or both are a part's own outline, filed by their
+// addresses and counts: it may hold other frames, or these frames' points as they were (the caller
+// checks them and fills it).
 WalkView& OwnWalkView(PairAnswers& answers, const OutlinePoint* edges, int32_t edgeCount,
                       const OutlinePoint* corners, int32_t cornerCount);
 // Every kept answer and view is forgotten now (the tests' walks with nothing kept).
