@@ -325,7 +325,7 @@ GridRect CollideWithOthers(SimWorld& world, CollisionContext& c, Part* part, con
     const bool carries = IsCarrier(part->type);
     for (bool again = true; again;) {
         again = false;
-        for (const GridHit& hit : QueryCollisionGrid(world, asked, after)) {
+        for (const GridHit& hit : QueryCollisionGrid(world, asked, after, part)) {
             after = hit.slot;
             Part* other = hit.part;
             // The cheapest refusal first; none of these has a side effect.

@@ -151,13 +151,20 @@ void CheckFiled(const CollisionGrid& g) {
 #endif
 }
 
-// The walk after `after` into the answer; its count.
-int32_t AllAfter(CollisionGrid& g, int32_t after) {
+// The walk after `after` but slot `skip` into the answer; its count.
+int32_t AllAfter(CollisionGrid& g, int32_t after, int32_t skip) {
     GridHit* out = g.answer.data();
     int32_t n = 0;
     for (int32_t i = after + 1; i < static_cast<int32_t>(g.slots.size()); ++i)
-        out[n++] = {i, g.slots[i].part};
+        if (i != skip) out[n++] = {i, g.slots[i].part};
     return n;
+}
+
+// The slot of the asking part, or -1 when it has none in this walk.
+int32_t SlotOf(const CollisionGrid& g, const Part* asking) {
+    if (!asking) return -1;
+    const uint32_t slot = static_cast<uint32_t>(asking->gridSlot);
+    return slot < g.slots.size() && g.slots[slot].part == asking ? static_cast<int32_t>(slot) : -1;
 }
 
 // Does the slot's rectangle meet r, as the swept test compares them?
@@ -165,13 +172,14 @@ bool Meets(const CollisionGrid::Box& b, const GridRect& r) {
     return r.left < b.right && r.right > b.left && r.top < b.bottom && r.bottom > b.top;
 }
 
-// The slots after `after` filed in the query's cells or wide whose rectangles meet r, lowest
-// first: the walk's order; their count. The cells' sets are joined from the first word holding
+// The slots after `after` but slot `skip` filed in the query's cells or wide whose rectangles
+// meet r, lowest first: the walk's order; their count. The cells' sets are joined from the first word holding
 // a slot after `after`. A query's cells hold several times the parts that meet it; they are told
 // apart here, on the slots' own copies of the rectangles, without reading the parts. kWords is the
 // sets' width when it is one of the common ones (the loops then unroll), else 0.
 template <int32_t kWords>
-int32_t TakeCells(CollisionGrid& g, const CollisionGrid::Slot& q, int32_t after, const GridRect& r) {
+int32_t TakeCells(CollisionGrid& g, const CollisionGrid::Slot& q, int32_t after, int32_t skip,
+                  const GridRect& r) {
     const int32_t words = kWords ? kWords : g.words;
     const int32_t first = after + 1;
     if (first >= words * 64) return 0;
@@ -183,6 +191,7 @@ int32_t TakeCells(CollisionGrid& g, const CollisionGrid::Slot& q, int32_t after,
         for (int32_t w = w0; w < words; ++w) join[w] |= cell[w];
     });
     join[w0] &= ~uint64_t(0) << (first & 63);
+    if (skip >= first) join[skip >> 6] &= ~(uint64_t(1) << (skip & 63));
     const CollisionGrid::Slot* slots = g.slots.data();
     const CollisionGrid::Box* boxes = g.boxes.data();
     GridHit* out = g.answer.data();
@@ -266,12 +275,13 @@ CollisionGrid& CaughtUpGrid(SimWorld& world) {
 
 void InvalidateCollisionGrid(SimWorld& world) { ClearFiling(CollisionGridOf(world)); }
 
-std::span<const GridHit> QueryCollisionGrid(SimWorld& world, const GridRect& r, int32_t after) {
+std::span<const GridHit> QueryCollisionGrid(SimWorld& world, const GridRect& r, int32_t after,
+                                            const Part* asking) {
     CollisionGrid& g = CollisionGridOf(world);
     if (!g.active) {
         TakeWalk(world, g);
         g.answer.resize(g.slots.size());
-        return {g.answer.data(), size_t(AllAfter(g, after))};
+        return {g.answer.data(), size_t(AllAfter(g, after, SlotOf(g, asking)))};
     }
     if (!g.built)
         Build(world, g);
@@ -282,16 +292,17 @@ std::span<const GridHit> QueryCollisionGrid(SimWorld& world, const GridRect& r, 
     CollisionGrid::Slot q;
     CellSpan(r.left, int64_t(r.right) - r.left, q.x0, q.x1);
     CellSpan(r.top, int64_t(r.bottom) - r.top, q.y0, q.y1);
+    const int32_t skip = SlotOf(g, asking);
     int32_t n = 0;
     if (CellCount(q.x0, q.y0, q.x1, q.y1) > kWideCells)
-        n = AllAfter(g, after);
+        n = AllAfter(g, after, skip);
     else if (g.words == 1)
-        n = TakeCells<1>(g, q, after, r);
+        n = TakeCells<1>(g, q, after, skip, r);
     else if (g.words == 2)
-        n = TakeCells<2>(g, q, after, r);
+        n = TakeCells<2>(g, q, after, skip, r);
     else if (g.words == 3)
-        n = TakeCells<3>(g, q, after, r);
+        n = TakeCells<3>(g, q, after, skip, r);
     else
-        n = TakeCells<0>(g, q, after, r);
+        n = TakeCells<0>(g, q, after, skip, r);
     return {g.answer.data(), size_t(n)};
 }

@@ -87,5 +87,7 @@ inline void RefileInCollisionGrid(CollisionGrid& g, Part* part) {
 // The parts after walk position `after` (-1: from the start) that may meet r, in walk order. The
 // answer includes every part whose rectangle meets r. While the grid is live it holds only those
 // and the parts spanning too many cells; a query spanning too many cells, or one outside the live
-// window, gets the whole walk after `after`. It is kept until the next query.
-std::span<const GridHit> QueryCollisionGrid(SimWorld& world, const GridRect& r, int32_t after);
+// window, gets the whole walk after `after`. The asking part, when given, is left out: a mover
+// never meets itself. The answer is kept until the next query.
+std::span<const GridHit> QueryCollisionGrid(SimWorld& world, const GridRect& r, int32_t after,
+                                            const Part* asking = nullptr);

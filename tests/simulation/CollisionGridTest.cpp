@@ -138,6 +138,42 @@ TEST_F(CollisionGridTest, APartMovedSeveralTimesIsFiledOnceAtTheNextQuery) {
     EXPECT_EQ(CollisionGridOf(Sim()).refiles - refiles, 1) << "nothing moved since";
 }
 
+// A mover asking is left out of its own answer, which is otherwise the same: in the live grid, for
+// a query spanning too many cells, and outside the live window.
+TEST_F(CollisionGridTest, TheAskingPartIsLeftOutOfItsOwnAnswer) {
+    for (int32_t i = 0; i < 12; ++i) Place(i % 2 ? box : ball, (i * 7) % 40, (i * 11) % 40);
+    std::vector<Part*> walk;
+    for (Part* p : Parts(Sim(), kListFixed | kListMoving)) walk.push_back(p);
+    struct Case {
+        const char* name;
+        bool live;
+        GridRect r;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {"live", true, {0, 0, 30, 30}, -1},
+        {"live, after a part", true, {0, 0, 30, 30}, 2},
+        {"live, too many cells", true, {-2000, -2000, 2000, 2000}, 3},
+        {"outside the window", false, {0, 0, 30, 30}, 1},
+    };
+    for (const Case& c : cases) {
+        if (c.live) BeginCollisionGrid(Sim());
+        size_t leftOut = 0;
+        for (Part* asking : walk) {
+            std::vector<Part*> all, without;
+            for (const GridHit& h : QueryCollisionGrid(Sim(), c.r, c.after)) all.push_back(h.part);
+            for (const GridHit& h : QueryCollisionGrid(Sim(), c.r, c.after, asking))
+                without.push_back(h.part);
+            const size_t before = all.size();
+            all.erase(std::remove(all.begin(), all.end(), asking), all.end());
+            leftOut += before - all.size();
+            EXPECT_EQ(without, all) << c.name;
+        }
+        EXPECT_GE(leftOut, walk.size() / 2) << c.name << ": most parts are in their own answer";
+        EndCollisionGrid(Sim());
+    }
+}
+
 // Between two live windows parts move freely: the next window's filing, kept from the last, finds
 // each where it now is, and a part that joined the lists in between.
 TEST_F(CollisionGridTest, TheFilingKeptBetweenFramesFollowsThePartsMovedBetweenThem) {
