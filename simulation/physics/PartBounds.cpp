@@ -102,8 +102,10 @@ bool FrameBoxMissing(SimWorld& world, const Part* part) {
 
 namespace {
 
-// UpdateImageBox with the current frame's box (haveBox false: the frame has none).
-void ImageBoxFrom(SimWorld& world, Part* part, bool haveBox, const GKRect& box) {
+// UpdateImageBox with the current frame's box (haveBox false: the frame has none). Always inlined:
+// UpdateBounds runs it for every move of a part, and as a call it cost a tenth of the update.
+[[gnu::always_inline]] inline void ImageBoxFrom(SimWorld& world, Part* part, bool haveBox,
+                                                const GKRect& box) {
     const PartTypeRecord& type = PartType(world, part->type);
     BoundsRule rule = RuleOf(part->type);
     switch (rule.image) {
