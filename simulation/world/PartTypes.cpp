@@ -26,11 +26,6 @@ int32_t PartRecordOwner(int32_t type) {
     return kPlainScenery;
 }
 
-PartTypeRecord& PartType(SimWorld& world, int32_t type) {
-    int32_t owner = type >= 0 && type < kPartTypeCount ? type : kPlainScenery;
-    return world.records[world.recordOf[owner]];
-}
-
 void ResizedAsLoaded(SimWorld& world, Part* part) {
     int32_t action = std::exchange(world.editAction, 0);
     PartType(world, part->type).Resized(world, part);
