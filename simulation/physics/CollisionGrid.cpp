@@ -186,7 +186,8 @@ int32_t TakeCells(CollisionGrid& g, const CollisionGrid::Slot& q, int32_t after,
     const int32_t w0 = first >> 6;
     uint64_t set[kWords ? kWords : 1];
     uint64_t* join = kWords ? set : g.gather.data();
-    for (int32_t w = w0; w < words; ++w) join[w] = g.wide[size_t(w)];
+    // Every word of a fixed width is taken, with no call: those before w0 are not read.
+    for (int32_t w = kWords ? 0 : w0; w < words; ++w) join[w] = g.wide[size_t(w)];
     ForEachCell(g, q, [&](const uint64_t* cell) {
         for (int32_t w = w0; w < words; ++w) join[w] |= cell[w];
     });

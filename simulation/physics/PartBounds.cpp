@@ -191,11 +191,3 @@ void UpdateBounds(SimWorld& world, Part* part) {
     if (haveBox) PlaceBox(part, box, part->boxW, part->boxH, part->boxX, part->boxY);
     RefileInCollisionGrid(CollisionGridOf(world), part);
 }
-
-void MoveBounds(SimWorld& world, Part* part, int32_t dx, int32_t dy) {
-    part->boxX += dx;
-    part->boxY += dy;
-    part->extentX += dx;
-    part->extentY += dy;
-    RefileInCollisionGrid(CollisionGridOf(world), part);
-}

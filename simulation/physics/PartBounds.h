@@ -1,4 +1,5 @@
 #pragma once
+#include "simulation/physics/CollisionGrid.h"
 #include "simulation/world/Part.h"
 
 struct SimWorld;
@@ -10,8 +11,14 @@ void PlaceAtStart(Part* part, int32_t x, int32_t y);
 // UpdateImageBox has set the sizes.
 void UpdateBounds(SimWorld& world, Part* part);
 // UpdateBounds for a part whose place alone changed, by (dx, dy), since its last UpdateBounds: the
-// boxes move with it.
-void MoveBounds(SimWorld& world, Part* part, int32_t dx, int32_t dy);
+// boxes move with it. Inline: the collisions call it for every hit.
+inline void MoveBounds(SimWorld& world, Part* part, int32_t dx, int32_t dy) {
+    part->boxX += dx;
+    part->boxY += dy;
+    part->extentX += dx;
+    part->extentY += dy;
+    RefileInCollisionGrid(CollisionGridOf(world), part);
+}
 // Image, box, size and extent by type: the rules differ for walls, scenery, four-length parts,
 // frame-sized parts, belts and ropes, type 71 and type 54.
 void UpdateImageBox(SimWorld& world, Part* part);
