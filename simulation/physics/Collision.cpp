@@ -142,20 +142,21 @@ void CopyOwn(const Part* p, int32_t count, std::vector<OutlinePoint>& copy) {
         copy.clear();
 }
 
-// The view of the edge part's outline against the corner part's: kept for two shared frames by
-// their addresses; with a part's own outline, by the addresses while the points stay the same.
-const WalkView& ViewOf(PairAnswers& answers, const Part* edgePart, const Part* cornerPart) {
+// The kept view of two shared frames, filled for them when it holds other frames.
+__attribute__((noinline)) const WalkView& SharedViewRefilled(WalkView& v, const OutlinePoint* edges,
+                                                             int32_t ne, const OutlinePoint* corners,
+                                                             int32_t nc) {
+    FillView(v, edges, ne, corners, nc);
+    v.ownEdges.clear();
+    v.ownCorners.clear();
+    return v;
+}
+
+// The kept view of a pair of frames one of which is a part's own outline, filled again unless it
+// holds these frames' points.
+__attribute__((noinline)) const WalkView& OwnViewOf(PairAnswers& answers, const Part* edgePart,
+                                                    const Part* cornerPart, int32_t ne, int32_t nc) {
     const OutlinePoint *edges = edgePart->outline, *corners = cornerPart->outline;
-    const int32_t ne = std::max(edgePart->pointsPerFrame, 0), nc = cornerPart->pointsPerFrame;
-    if (!OwnOutline(edgePart) && !OwnOutline(cornerPart)) {
-        WalkView& v = KeptWalkView(answers, edges, ne, corners, nc);
-        if (v.edges != edges || v.corners != corners || v.edgeCount != ne || v.cornerCount != nc) {
-            FillView(v, edges, ne, corners, nc);
-            v.ownEdges.clear();
-            v.ownCorners.clear();
-        }
-        return v;
-    }
     WalkView& v = OwnWalkView(answers, edges, ne, corners, nc);
     if (Holds(v.edges, v.edgeCount, v.ownEdges, edgePart, ne) &&
         Holds(v.corners, v.cornerCount, v.ownCorners, cornerPart, nc))
@@ -163,6 +164,20 @@ const WalkView& ViewOf(PairAnswers& answers, const Part* edgePart, const Part* c
     FillView(v, edges, ne, corners, nc);
     CopyOwn(edgePart, ne, v.ownEdges);
     CopyOwn(cornerPart, nc, v.ownCorners);
+    return v;
+}
+
+// The view of the edge part's outline against the corner part's: kept for two shared frames by
+// their addresses; with a part's own outline, by the addresses while the points stay the same.
+// The kept shared view, the common case, is found inline; filling a view is out of line.
+inline const WalkView& ViewOf(PairAnswers& answers, const Part* edgePart, const Part* cornerPart) {
+    const OutlinePoint *edges = edgePart->outline, *corners = cornerPart->outline;
+    const int32_t ne = std::max(edgePart->pointsPerFrame, 0), nc = cornerPart->pointsPerFrame;
+    if (OwnOutline(edgePart) || OwnOutline(cornerPart))
+        return OwnViewOf(answers, edgePart, cornerPart, ne, nc);
+    WalkView& v = KeptWalkView(answers, edges, ne, corners, nc);
+    if (v.edges != edges || v.corners != corners || v.edgeCount != ne || v.cornerCount != nc)
+        return SharedViewRefilled(v, edges, ne, corners, nc);
     return v;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -69,6 +70,11 @@ struct WalkView {
 // several kinds of ball, both ways round.
 constexpr int32_t kOwnViewBits = 7;
 constexpr int32_t kOwnWalkViews = 1 << kOwnViewBits;
+// Shared frames' views, filed by the high bits of a hash of the frames' addresses: the low bits of
+// the addresses depend on where the type tables sit, and so would which views share a slot.
+constexpr int32_t kViewBits = 9;
+constexpr size_t kWalkViews = size_t(1) << kViewBits;
+constexpr size_t kPairAnswerSlots = 2048;
 
 struct PairAnswers {
     std::vector<PairAnswer> slots;  // filed by a hash of the key; a newer answer takes the slot
@@ -81,8 +87,16 @@ struct PairAnswers {
 // an outline table was loaded or unloaded (the world counts those); a collision fetches them once.
 PairAnswers& PairAnswersOf(SimWorld& world);
 // The slot the key's answer is kept in: it holds that answer when it is known with the same key
-// (SameKey); a new answer for the key is kept by writing it there, in place of the slot's.
-PairAnswer& PairAnswerSlot(PairAnswers& answers, const PairKey& key);
+// (SameKey); a new answer for the key is kept by writing it there, in place of the slot's. Inline,
+// as are the views' lookups below: the pairs ask for them several hundred times a frame.
+inline PairAnswer& PairAnswerSlot(PairAnswers& answers, const PairKey& k) {
+    uint64_t h = reinterpret_cast<uintptr_t>(k.moverOutline) * 0x9E3779B97F4A7C15ull ^
+                 reinterpret_cast<uintptr_t>(k.otherOutline) * 0xC2B2AE3D27D4EB4Full;
+    h ^= (uint64_t(uint32_t(k.x)) << 32 | uint32_t(k.y)) * 0x165667B19E3779F9ull;
+    h ^= (uint64_t(uint32_t(k.dx)) << 32 | uint32_t(k.dy)) * 0x27D4EB2F165667C5ull;
+    h ^= uint64_t(k.motionAngle) << 16 ^ k.previousAngle;
+    return answers.slots[(h ^ h >> 29) * 0xBF58476D1CE4E5B9ull >> 53 & (kPairAnswerSlots - 1)];
+}
 inline bool SameKey(const PairKey& a, const PairKey& b) {
     return a.moverOutline == b.moverOutline && a.otherOutline == b.otherOutline && a.x == b.x && a.y == b.y &&
            a.dx == b.dx && a.dy == b.dy && a.moverW == b.moverW && a.moverH == b.moverH &&
@@ -90,14 +104,26 @@ inline bool SameKey(const PairKey& a, const PairKey& b) {
            a.otherPoints == b.otherPoints && a.motionAngle == b.motionAngle &&
            a.previousAngle == b.previousAngle && a.previous == b.previous;
 }
+// The high `bits` bits of a hash of two frames' addresses and point counts.
+inline size_t WalkViewSlot(const OutlinePoint* edges, int32_t edgeCount, const OutlinePoint* corners,
+                           int32_t cornerCount, int32_t bits) {
+    const uint64_t h = reinterpret_cast<uintptr_t>(edges) * 0x9E3779B97F4A7C15ull ^
+                       reinterpret_cast<uintptr_t>(corners) * 0xC2B2AE3D27D4EB4Full ^
+                       (uint64_t(uint32_t(edgeCount)) << 32 | uint32_t(cornerCount));
+    return size_t((h ^ h >> 29) * 0xBF58476D1CE4E5B9ull >> (64 - bits));
+}
 // The view kept for a shared edge frame met by a shared corner frame. When it is not yet that
 // pair's (its frames and counts differ), the caller fills it.
-WalkView& KeptWalkView(PairAnswers& answers, const OutlinePoint* edges, int32_t edgeCount,
-                       const OutlinePoint* corners, int32_t cornerCount);
+inline WalkView& KeptWalkView(PairAnswers& answers, const OutlinePoint* edges, int32_t edgeCount,
+                              const OutlinePoint* corners, int32_t cornerCount) {
+    return answers.views[WalkViewSlot(edges, edgeCount, corners, cornerCount, kViewBits)];
+}
 // The view kept for a pair of frames of which one or both are a part's own outline, filed by their
 // addresses and counts: it may hold other frames, or these frames' points as they were (the caller
 // checks them and fills it).
-WalkView& OwnWalkView(PairAnswers& answers, const OutlinePoint* edges, int32_t edgeCount,
-                      const OutlinePoint* corners, int32_t cornerCount);
+inline WalkView& OwnWalkView(PairAnswers& answers, const OutlinePoint* edges, int32_t edgeCount,
+                             const OutlinePoint* corners, int32_t cornerCount) {
+    return answers.own[WalkViewSlot(edges, edgeCount, corners, cornerCount, kOwnViewBits)];
+}
 // Every kept answer and view is forgotten now (the tests' walks with nothing kept).
 void ForgetPairAnswers(SimWorld& world);

@@ -50,8 +50,26 @@ struct IntPoint {
 
 // Intersects A with B (the collision sweeps and the outline test pass B as the segment from
 // (0, 0)). The point is written in every case; true when it lies within both segments' ranges.
-// Parallel segments give (0, 0) unless A.x1 Bdy + A.y1 Bdx is 0, which gives A's end.
-bool SegmentIntersection(const IntSegment& a, const IntSegment& b, IntPoint& out);
+// Parallel segments give (0, 0) unless A.x1 Bdy + A.y1 Bdx is 0, which gives A's end. Inline: the
+// collision walks call it for every corner whose path's ranges meet an edge's, with B from (0, 0).
+inline bool SegmentIntersection(const IntSegment& a, const IntSegment& b, IntPoint& out) {
+    // Products in 64 bits: the third-order terms overflow 32 bits for coordinates in the thousands.
+    int64_t adx = int64_t(a.x1) - a.x2, ady = int64_t(a.y1) - a.y2;
+    int64_t bdx = int64_t(b.x2) - b.x1, bdy = int64_t(b.y2) - b.y1;
+    int64_t d = bdy * adx - bdx * ady;
+    int64_t cA = a.x2 * ady - a.y2 * adx;
+    int64_t cB = b.x1 * bdy - b.y1 * bdx;
+    if (d != 0) {
+        out.x = static_cast<int32_t>((cB * adx - bdx * cA) / d);
+        out.y = static_cast<int32_t>((cB * ady - bdy * cA) / d);
+    } else if (a.x1 * bdy + a.y1 * bdx != 0) {
+        out = {0, 0};
+    } else {
+        out = {a.x2, a.y2};
+    }
+    return InRange16(out.x, a.x1, a.x2) && InRange16(out.x, b.x1, b.x2) && InRange16(out.y, a.y1, a.y2) &&
+           InRange16(out.y, b.y1, b.y2);
+}
 // The ranges [min, max] of two coordinate pairs, each a span of the 16-bit circle as InRange16
 // reads it, share a value exactly when one range's start lies within the other range.
 inline bool RangesMeet16(int32_t a1, int32_t a2, int32_t b1, int32_t b2) {
