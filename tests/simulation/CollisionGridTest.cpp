@@ -111,6 +111,49 @@ TEST_F(CollisionGridTest, APartMovedThroughUpdateBoundsIsFoundWhereItNowIs) {
     EXPECT_EQ(Answer({12, 12, 14, 14}), std::vector<Part*>{late});
 }
 
+// The world counts each change of its lists; the grid catches up at its next call, so a query
+// after any change while the grid is live answers from the walk as it now is.
+TEST_F(CollisionGridTest, EachListChangeWhileTheGridIsLiveIsMetAtTheNextQuery) {
+    struct Case {
+        const char* change;
+        void (*apply)(Part* p);
+        bool met;  // is the changed part in the lists after it
+    };
+    const Case cases[] = {
+        {"unlinked", [](Part* p) { UnlinkPart(Sim(), p); }, false},
+        {"unlinked and inserted again",
+         [](Part* p) {
+             UnlinkPart(Sim(), p);
+             InsertPartSorted(Sim(), p, MovingPartList(Sim()), 0);
+         },
+         true},
+        {"moved to the fixed list",
+         [](Part* p) {
+             p->runFlags |= kRunBelongsFixed;
+             MovePartToList(Sim(), p);
+         },
+         true},
+    };
+    int32_t at = 0;  // each case's parts stand apart from the others'
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        at += 1000;
+        for (int32_t i = 0; i < 6; ++i) Place(i % 2 ? box : ball, at + 20 + i * 8, 40);
+        Part* changed = Place(box, at + 30, 44);
+        const GridRect r{at + 25, 35, at + 60, 60};
+        BeginCollisionGrid(Sim());
+        ExpectCovers(r, nullptr);
+        const uint32_t changes = Sim().listChanges;
+        c.apply(changed);
+        EXPECT_GT(Sim().listChanges, changes) << "the world counted the change";
+        ExpectCovers(r, nullptr);
+        const std::vector<Part*> answer = Answer(r);
+        EXPECT_EQ(std::find(answer.begin(), answer.end(), changed) != answer.end(), c.met);
+        EXPECT_EQ(answer, Meeting(r)) << "the answer is the walk's meeting parts, in its order";
+        EndCollisionGrid(Sim());
+    }
+}
+
 // A part moved again and again between two queries is filed once, at the second, where it then
 // is: not in the cells it passed through, nor where it was filed before.
 TEST_F(CollisionGridTest, APartMovedSeveralTimesIsFiledOnceAtTheNextQuery) {
