@@ -57,8 +57,10 @@ IntSegment Shifted(const IntSegment& edge, int32_t quadrant, int32_t sign) {
 }
 
 // The corner's path meets the edge short of its extended end, at `at`. Most corners near a long
-// edge are nowhere near it: the ranges are compared before the intersection is worked out.
-bool PathCrossesEdge(SimWorld& world, const IntSegment& path, const IntSegment& edge, IntPoint& at) {
+// edge are nowhere near it: the ranges are compared before the intersection is worked out. Inline
+// in the walks' corner loops, which make it about 1,500 times a frame on a pile of balls.
+[[gnu::always_inline]] inline bool PathCrossesEdge(SimWorld& world, const IntSegment& path,
+                                                   const IntSegment& edge, IntPoint& at) {
     ++world.segmentTests;
     if (!SegmentRangesMeet(path, edge) || !SegmentIntersection(path, edge, at)) return false;
     return at.x != edge.x2 || at.y != edge.y2;
@@ -77,21 +79,23 @@ constexpr int64_t kPlainReach = int64_t(1) << 14;
 
 inline bool Near(int64_t v) { return uint64_t(v + kPlainReach - 1) < uint64_t(2 * kPlainReach - 1); }
 
-// Is the span [lo, hi] apart from [a, b] (either order), and all of it near enough to say so?
-inline bool SpansApart(int64_t lo, int64_t hi, int64_t a, int64_t b) {
-    if (!Near(lo) || !Near(hi) || !Near(a) || !Near(b)) return false;
-    return hi < std::min(a, b) || lo > std::max(a, b);
+// Is the span [lo, hi] (lo <= hi) apart from the edge's span from 0 to `to`, and all of both near
+// enough to say so? The span lying wholly below the edge's is near when its low end is, wholly
+// above when its high end is.
+inline bool SpanApartFromEdge(int64_t lo, int64_t hi, int32_t to) {
+    if (!Near(to)) return false;
+    return (hi < std::min(0, to) && lo > -kPlainReach) || (lo > std::max(0, to) && hi < kPlainReach);
 }
 
 // Can no corner of the box, its path from (x, y) plus its place in the box over (dx, dy) either
 // way, meet the edge's ranges? Then no corner's crossing test can succeed: the walk over the
-// corners is skipped.
+// corners is skipped. The edge runs from (0, 0); the box is not empty.
 inline bool PathsMissEdge(const OutlineBox& box, int64_t x, int64_t y, int64_t dx, int64_t dy,
-                          const IntSegment& edge) {
-    return SpansApart(x + box.left + std::min<int64_t>(0, dx), x + box.right + std::max<int64_t>(0, dx),
-                      edge.x1, edge.x2) ||
-           SpansApart(y + box.top + std::min<int64_t>(0, dy), y + box.bottom + std::max<int64_t>(0, dy),
-                      edge.y1, edge.y2);
+                          const WalkEdge& edge) {
+    return SpanApartFromEdge(x + box.left + std::min<int64_t>(0, dx),
+                             x + box.right + std::max<int64_t>(0, dx), edge.toX) ||
+           SpanApartFromEdge(y + box.top + std::min<int64_t>(0, dy),
+                             y + box.bottom + std::max<int64_t>(0, dy), edge.toY);
 }
 
 // The view of the edge frame's edges against the corner frame's corners.
@@ -181,15 +185,33 @@ inline const WalkView& ViewOf(PairAnswers& answers, const Part* edgePart, const 
     return v;
 }
 
-// Calls f(v) for each corner of the set in the walks' order, 1 to n - 1 and then 0, while f
-// returns true.
-template <typename F>
-void ForEachFacing(const uint64_t* set, int32_t words, F f) {
-    for (int32_t w = 0; w < words; ++w)
-        for (uint64_t bits = w == 0 ? set[0] & ~uint64_t(1) : set[w]; bits; bits &= bits - 1)
-            if (!f(w * 64 + __builtin_ctzll(bits))) return;
-    if (set[0] & 1) f(0);
-}
+// The corners of a facing set in the walks' order, 1 to n - 1 and then 0. The walks' loops take
+// them one by one in their own bodies, which keep the edge and the motion at hand.
+class FacingCorners {
+public:
+    FacingCorners(const uint64_t* set, int32_t words)
+        : set_(set), words_(words), bits_(set[0] & ~uint64_t(1)), zeroLeft_(set[0] & 1) {}
+    bool Next(int32_t& v) {
+        while (!bits_) {
+            if (++word_ >= words_) {
+                if (!zeroLeft_) return false;
+                zeroLeft_ = false;
+                v = 0;
+                return true;
+            }
+            bits_ = set_[word_];
+        }
+        v = word_ * 64 + __builtin_ctzll(bits_);
+        bits_ &= bits_ - 1;
+        return true;
+    }
+
+private:
+    const uint64_t* set_;
+    int32_t words_, word_ = 0;
+    uint64_t bits_;
+    bool zeroLeft_;
+};
 
 void MoveBack(Part* m) {
     m->x = m->prevX;
@@ -401,7 +423,7 @@ bool CollideEdges(SimWorld& world, bool testOnly) {
     if (m->pointsPerFrame <= 0) return false;
     const WalkView& view = ViewOf(*c.answers, o, m);
     const OutlinePoint* corners = m->outline;
-    bool hit = false, tested = false;
+    bool hit = false;
     for (int32_t k = 0; k < view.edgeCount; ++k) {
         if (c.dx == 0 && c.dy == 0) break;
         const WalkEdge& w = view.edge[size_t(k)];
@@ -409,21 +431,19 @@ bool CollideEdges(SimWorld& world, bool testOnly) {
         if (s16(c.motionAngle - e + 0x4000) <= 0 || w.facingBox.left > w.facingBox.right) continue;
         int32_t ex = o->x + w.x, ey = o->y + w.y;
         const IntSegment edge{0, 0, w.toX, w.toY};
-        if (PathsMissEdge(w.facingBox, int64_t(m->prevX) - ex, int64_t(m->prevY) - ey, c.dx, c.dy, edge))
+        if (PathsMissEdge(w.facingBox, int64_t(m->prevX) - ex, int64_t(m->prevY) - ey, c.dx, c.dy, w))
             continue;
         int32_t quadrant = EdgeQuadrant(e);
-        ForEachFacing(view.facing.data() + size_t(k) * size_t(view.words), view.words, [&](int32_t v) {
-            if (c.dx == 0 && c.dy == 0) return false;
+        FacingCorners facingSet(view.facing.data() + size_t(k) * size_t(view.words), view.words);
+        for (int32_t v; facingSet.Next(v);) {
+            if (c.dx == 0 && c.dy == 0) break;
             const OutlinePoint& corner = corners[v];
             IntSegment path{m->prevX + corner.x - ex, m->prevY + corner.y - ey, 0, 0};
             path.x2 = path.x1 + c.dx;
             path.y2 = path.y1 + c.dy;
             IntPoint at;
-            if (!PathCrossesEdge(world, path, edge, at)) return true;
-            if (testOnly) {
-                tested = true;
-                return false;
-            }
+            if (!PathCrossesEdge(world, path, edge, at)) continue;
+            if (testOnly) return true;
             IntSegment shifted = Shifted(edge, quadrant, 1);
             if (AngleRests(world, e)) {
                 if (shifted.x1 != shifted.x2)
@@ -441,9 +461,7 @@ bool CollideEdges(SimWorld& world, bool testOnly) {
             m->contactEdge = k;
             ContactSide(shifted, c.centreX - ex, m->contactSide);
             hit = true;
-            return true;
-        });
-        if (tested) return true;
+        }
     }
     return hit;
 }
@@ -455,7 +473,7 @@ bool CollideEdgesReverse(SimWorld& world, bool testOnly) {
     if (no <= 0) return false;
     const WalkView& view = ViewOf(*c.answers, m, o);
     const OutlinePoint* corners = o->outline;
-    bool hit = false, tested = false;
+    bool hit = false;
     for (int32_t k = 0; k < view.edgeCount; ++k) {
         if (c.dx == 0 && c.dy == 0) break;
         const WalkEdge& w = view.edge[size_t(k)];
@@ -464,22 +482,19 @@ bool CollideEdgesReverse(SimWorld& world, bool testOnly) {
         // The corners' paths end where they stand and span the motion.
         int32_t ex = m->x + w.x, ey = m->y + w.y;
         const IntSegment edge{0, 0, w.toX, w.toY};
-        if (PathsMissEdge(w.facingBox, int64_t(o->x) - ex, int64_t(o->y) - ey, c.dx, c.dy, edge)) continue;
+        if (PathsMissEdge(w.facingBox, int64_t(o->x) - ex, int64_t(o->y) - ey, c.dx, c.dy, w)) continue;
         uint32_t facing = u16(e - 0x8000);
         int32_t quadrant = EdgeQuadrant(facing);
-        ForEachFacing(view.facing.data() + size_t(k) * size_t(view.words), view.words, [&](int32_t v) {
-            if (c.dx == 0 && c.dy == 0) return false;
-            const OutlinePoint& corner = corners[v];
+        FacingCorners facingSet(view.facing.data() + size_t(k) * size_t(view.words), view.words);
+        for (int32_t v; facingSet.Next(v);) {
+            if (c.dx == 0 && c.dy == 0) break;
             ex = m->x + w.x, ey = m->y + w.y;
-            IntSegment path{0, 0, o->x + corner.x - ex, o->y + corner.y - ey};
+            IntSegment path{0, 0, o->x + corners[v].x - ex, o->y + corners[v].y - ey};
             path.x1 = path.x2 + c.dx;
             path.y1 = path.y2 + c.dy;
             IntPoint at;
-            if (!PathCrossesEdge(world, path, edge, at)) return true;
-            if (testOnly) {
-                tested = true;
-                return false;
-            }
+            if (!PathCrossesEdge(world, path, edge, at)) continue;
+            if (testOnly) return true;
             IntSegment shifted = Shifted(edge, quadrant, -1);
             if (AngleRests(world, facing)) {
                 if (shifted.x1 != shifted.x2)
@@ -502,9 +517,7 @@ bool CollideEdgesReverse(SimWorld& world, bool testOnly) {
             else
                 m->contactSide[beyond ? 0 : 1] = 1;
             hit = true;
-            return true;
-        });
-        if (tested) return true;
+        }
     }
     return hit;
 }
