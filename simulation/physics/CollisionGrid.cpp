@@ -216,7 +216,8 @@ int32_t TakeCells(CollisionGrid& g, const CollisionGrid::Slot& q, int32_t after,
 
 // The slot's part filed where its rectangle now is. Most refiles find it unchanged, or in the
 // cells it was filed in: then only the rectangle is taken, and whether it is wide stays as it was.
-inline void Refile(CollisionGrid& g, int32_t slot) {
+// Always inlined: about 500 a frame on a pile of balls, most of them finding it unchanged.
+[[gnu::always_inline]] inline void Refile(CollisionGrid& g, int32_t slot) {
     CollisionGrid::Slot& s = g.slots[slot];
     s.moved = false;
     if (FiledAsItIs(s)) return;
