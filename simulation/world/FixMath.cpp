@@ -5,13 +5,6 @@
 
 #include "simulation/world/FixTrigTables.h"
 
-int32_t FixCos(int32_t angle) {
-    int32_t i = (angle & 0xFFFF) >> 4;
-    return i < 2048 ? CosTable[i] : CosTable[4096 - i];
-}
-
-int32_t FixSin(int32_t angle) { return FixCos(angle - 0x4000); }
-
 int32_t FixMul(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }

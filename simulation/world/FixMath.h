@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "simulation/world/FixTrigTables.h"
+
 // The simulation's integer arithmetic. Positions and velocities are Fix9 (512 units per pixel).
 // Angles are Angle16: 65536 units per turn, measured from +y (down the screen): (0, +1) is 0,
 // (-1, 0) is 0x4000, (0, -1) is 0x8000, (+1, 0) is 0xC000. Sines and cosines carry 14 fraction
@@ -16,8 +18,12 @@ constexpr int32_t kFix9Shift = 9;
 constexpr int16_t s16(int64_t v) { return static_cast<int16_t>(static_cast<uint16_t>(v)); }
 constexpr uint16_t u16(int64_t v) { return static_cast<uint16_t>(v); }
 
-int32_t FixCos(int32_t angle);
-int32_t FixSin(int32_t angle);
+// Inline: the contacts look them up several hundred times a frame.
+inline int32_t FixCos(int32_t angle) {
+    const int32_t i = (angle & 0xFFFF) >> 4;
+    return i < 2048 ? CosTable[i] : CosTable[4096 - i];
+}
+inline int32_t FixSin(int32_t angle) { return FixCos(angle - 0x4000); }
 int32_t FixMul(int32_t a, int32_t b);
 // An angle's cosine and sine as a rotation reads them (16-bit), looked up once for several points.
 struct Rotation {
