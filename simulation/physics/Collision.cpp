@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <span>
 
 #include "simulation/physics/CollisionGrid.h"
 #include "simulation/physics/Motion.h"
@@ -98,6 +99,45 @@ inline bool PathsMissEdge(const OutlineBox& box, int64_t x, int64_t y, int64_t d
                              y + box.bottom + std::max<int64_t>(0, dy), edge.toY);
 }
 
+// The sixteenths of the turn (angle >> 12) in which a motion can run into the face of an edge of
+// direction e, as the walks test it (the motion's angle within a quarter turn of e, less one
+// unit): `count` of them from `first` on, round the turn.
+struct SectorRun {
+    int32_t first, count;
+};
+SectorRun SectorsMeeting(uint32_t e) {
+    const uint32_t from = u16(e - 0x3FFF);
+    const int32_t first = int32_t(from >> 12), last = int32_t(u16(from + 0x7FFE) >> 12);
+    return {first, ((last - first) & (kWalkSectors - 1)) + 1};
+}
+
+// The view's edges worth trying by the motion's sixteenth of the turn: each sixteenth's edges in
+// order, counted first so that each list is written in place.
+void FillSectors(WalkView& v) {
+    int32_t at[kWalkSectors] = {};
+    auto forEachSector = [&v](auto f) {
+        for (int32_t k = 0; k < v.edgeCount; ++k) {
+            const WalkEdge& w = v.edge[size_t(k)];
+            if (w.facingBox.left > w.facingBox.right) continue;
+            const SectorRun run = SectorsMeeting(w.direction);
+            for (int32_t i = 0; i < run.count; ++i) f(k, (run.first + i) & (kWalkSectors - 1));
+        }
+    };
+    forEachSector([&at](int32_t, int32_t s) { ++at[s]; });
+    v.sectorStart[0] = 0;
+    for (int32_t s = 0; s < kWalkSectors; ++s) {
+        v.sectorStart[s + 1] = v.sectorStart[s] + at[s];
+        at[s] = v.sectorStart[s];
+    }
+    v.sectorEdges.resize(size_t(v.sectorStart[kWalkSectors]));
+    forEachSector([&v, &at](int32_t k, int32_t s) { v.sectorEdges[size_t(at[s]++)] = k; });
+}
+
+// The view's edges worth trying for a motion whose angle lies in the sixteenth s of the turn.
+std::span<const int32_t> EdgesInSector(const WalkView& v, int32_t s) {
+    return {v.sectorEdges.data() + v.sectorStart[s], v.sectorEdges.data() + v.sectorStart[s + 1]};
+}
+
 // The view of the edge frame's edges against the corner frame's corners.
 void FillView(WalkView& v, const OutlinePoint* edges, int32_t ne, const OutlinePoint* corners, int32_t nc) {
     v.edges = edges;
@@ -125,6 +165,7 @@ void FillView(WalkView& v, const OutlinePoint* edges, int32_t ne, const OutlineP
             w.facingBox.bottom = std::max(w.facingBox.bottom, corners[i].y);
         }
     }
+    FillSectors(v);
 }
 
 // Does the view's side hold these points: the same shared frame, or an own outline's same points?
@@ -180,8 +221,7 @@ inline const WalkView& ViewOf(PairAnswers& answers, const Part* edgePart, const 
     if (OwnOutline(edgePart) || OwnOutline(cornerPart))
         return OwnViewOf(answers, edgePart, cornerPart, ne, nc);
     WalkView& v = KeptWalkView(answers, edges, ne, corners, nc);
-    if (v.edges != edges || v.corners != corners || v.edgeCount != ne || v.cornerCount != nc)
-        return SharedViewRefilled(v, edges, ne, corners, nc);
+    if (!ViewIsOf(v, edges, ne, corners, nc)) return SharedViewRefilled(v, edges, ne, corners, nc);
     return v;
 }
 
@@ -424,11 +464,11 @@ bool CollideEdges(SimWorld& world, bool testOnly) {
     const WalkView& view = ViewOf(*c.answers, o, m);
     const OutlinePoint* corners = m->outline;
     bool hit = false;
-    for (int32_t k = 0; k < view.edgeCount; ++k) {
+    for (const int32_t k : EdgesInSector(view, c.motionAngle >> 12)) {
         if (c.dx == 0 && c.dy == 0) break;
         const WalkEdge& w = view.edge[size_t(k)];
         const uint32_t e = w.direction;
-        if (s16(c.motionAngle - e + 0x4000) <= 0 || w.facingBox.left > w.facingBox.right) continue;
+        if (s16(c.motionAngle - e + 0x4000) <= 0) continue;
         int32_t ex = o->x + w.x, ey = o->y + w.y;
         const IntSegment edge{0, 0, w.toX, w.toY};
         if (PathsMissEdge(w.facingBox, int64_t(m->prevX) - ex, int64_t(m->prevY) - ey, c.dx, c.dy, w))
@@ -474,11 +514,11 @@ bool CollideEdgesReverse(SimWorld& world, bool testOnly) {
     const WalkView& view = ViewOf(*c.answers, m, o);
     const OutlinePoint* corners = o->outline;
     bool hit = false;
-    for (int32_t k = 0; k < view.edgeCount; ++k) {
+    for (const int32_t k : EdgesInSector(view, ((c.motionAngle >> 12) + kWalkSectors / 2) % kWalkSectors)) {
         if (c.dx == 0 && c.dy == 0) break;
         const WalkEdge& w = view.edge[size_t(k)];
         const uint32_t e = w.direction;
-        if (s16(c.motionAngle - e - 0x4000) <= 0 || w.facingBox.left > w.facingBox.right) continue;
+        if (s16(c.motionAngle - e - 0x4000) <= 0) continue;
         // The corners' paths end where they stand and span the motion.
         int32_t ex = m->x + w.x, ey = m->y + w.y;
         const IntSegment edge{0, 0, w.toX, w.toY};

@@ -10,6 +10,7 @@ namespace {
 void Forget(PairAnswers& kept) {
     kept.slots.assign(kPairAnswerSlots, PairAnswer{});
     kept.views.assign(kWalkViews, WalkView{});
+    kept.nextWay.assign(kViewSets, 0);
     kept.own.assign(kOwnWalkViews, WalkView{});
 }
 
@@ -20,6 +21,7 @@ PairAnswers& PairAnswersOf(SimWorld& world) {
         world.pairAnswers = {new PairAnswers, [](PairAnswers* a) { delete a; }};
         world.pairAnswers->slots.resize(kPairAnswerSlots);
         world.pairAnswers->views.resize(kWalkViews);
+        world.pairAnswers->nextWay.resize(kViewSets);
         world.pairAnswers->own.resize(kOwnWalkViews);
         world.pairAnswers->outlineLoads = world.outlineLoads;
     }

@@ -54,6 +54,8 @@ struct WalkEdge {
     OutlineBox facingBox;  // of the facing corners; there are none when left > right
 };
 
+constexpr int32_t kWalkSectors = 16;
+
 struct WalkView {
     const OutlinePoint* edges = nullptr;
     const OutlinePoint* corners = nullptr;
@@ -61,6 +63,12 @@ struct WalkView {
     int32_t words = 0;             // 64-bit words in a set of corners
     std::vector<WalkEdge> edge;    // edgeCount
     std::vector<uint64_t> facing;  // edge k's facing corners at k * words, bit v for corner v
+    // The edges a motion can run into, by the sixteenth of the turn its angle lies in (angle >> 12):
+    // those with facing corners whose face a motion of some angle in that sixteenth meets, in
+    // order, at sectorEdges[sectorStart[s]] up to sectorStart[s + 1]. The mover's corners meet the
+    // other's edges by the motion's sixteenth; its edges meet the other's corners by the opposite one.
+    int32_t sectorStart[kWalkSectors + 1] = {};
+    std::vector<int32_t> sectorEdges;
     // A part's own outline is told by its points (copied here), a shared frame by its address.
     std::vector<OutlinePoint> ownEdges, ownCorners;
 };
@@ -71,14 +79,18 @@ struct WalkView {
 constexpr int32_t kOwnViewBits = 7;
 constexpr int32_t kOwnWalkViews = 1 << kOwnViewBits;
 // Shared frames' views, filed by the high bits of a hash of the frames' addresses: the low bits of
-// the addresses depend on where the type tables sit, and so would which views share a slot.
+// the addresses depend on where the type tables sit, and so would which views share a slot. Each
+// set of the hash has two views, refilled in turn, so that two pairs of frames often met together
+// do not take the one slot from each other by where the tables happen to sit.
 constexpr int32_t kViewBits = 9;
-constexpr size_t kWalkViews = size_t(1) << kViewBits;
+constexpr size_t kViewSets = size_t(1) << kViewBits;
+constexpr size_t kWalkViews = 2 * kViewSets;
 constexpr size_t kPairAnswerSlots = 2048;
 
 struct PairAnswers {
     std::vector<PairAnswer> slots;  // filed by a hash of the key; a newer answer takes the slot
-    std::vector<WalkView> views;    // of shared frames, filed by the two frames' addresses
+    std::vector<WalkView> views;    // of shared frames, filed by the two frames' addresses, two a set
+    std::vector<uint8_t> nextWay;   // a set's view to fill next when it holds neither pair of frames
     std::vector<WalkView> own;      // of a part's own outline against another, by their addresses
     uint32_t outlineLoads = 0;      // the world's count of outline loads it last caught up on
 };
@@ -112,11 +124,24 @@ inline size_t WalkViewSlot(const OutlinePoint* edges, int32_t edgeCount, const O
                        (uint64_t(uint32_t(edgeCount)) << 32 | uint32_t(cornerCount));
     return size_t((h ^ h >> 29) * 0xBF58476D1CE4E5B9ull >> (64 - bits));
 }
-// The view kept for a shared edge frame met by a shared corner frame. When it is not yet that
-// pair's (its frames and counts differ), the caller fills it.
+// Is the view that of these frames and counts?
+inline bool ViewIsOf(const WalkView& v, const OutlinePoint* edges, int32_t edgeCount,
+                     const OutlinePoint* corners, int32_t cornerCount) {
+    return v.edges == edges && v.corners == corners && v.edgeCount == edgeCount &&
+           v.cornerCount == cornerCount;
+}
+// The view kept for a shared edge frame met by a shared corner frame: either of its set's views
+// that is theirs, or else the set's view to fill next (the other one is filled the next time).
+// When it is not yet that pair's (ViewIsOf), the caller fills it.
 inline WalkView& KeptWalkView(PairAnswers& answers, const OutlinePoint* edges, int32_t edgeCount,
                               const OutlinePoint* corners, int32_t cornerCount) {
-    return answers.views[WalkViewSlot(edges, edgeCount, corners, cornerCount, kViewBits)];
+    const size_t set = WalkViewSlot(edges, edgeCount, corners, cornerCount, kViewBits);
+    WalkView* ways = answers.views.data() + 2 * set;
+    if (ViewIsOf(ways[0], edges, edgeCount, corners, cornerCount)) return ways[0];
+    if (ViewIsOf(ways[1], edges, edgeCount, corners, cornerCount)) return ways[1];
+    const uint8_t way = answers.nextWay[set];
+    answers.nextWay[set] = uint8_t(way ^ 1);
+    return ways[way];
 }
 // The view kept for a pair of frames of which one or both are a part's own outline, filed by their
 // addresses and counts: it may hold other frames, or these frames' points as they were (the caller

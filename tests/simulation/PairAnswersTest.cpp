@@ -164,3 +164,37 @@ TEST_F(PairAnswersTest, AWallsOwnOutlineChangedInPlaceIsWalkedAsItNowIs) {
 }
 
 }  // namespace
+
+// Three pairs of frames filed in one set of the shared views: the first two both stay kept, the
+// third takes the view of the one filled earlier.
+TEST_F(PairAnswersTest, TwoPairsOfFramesFiledInOneSetAreBothKept) {
+    const std::vector<OutlinePoint> points(8192);
+    const OutlinePoint* frames = points.data();
+    PairAnswers& answers = PairAnswersOf(Sim());
+    const size_t set = WalkViewSlot(&frames[0], 4, &frames[1], 4, kViewBits);
+    std::vector<const OutlinePoint*> same = {&frames[0]};
+    for (size_t i = 2; i < points.size() && same.size() < 3; ++i)
+        if (WalkViewSlot(&frames[i], 4, &frames[1], 4, kViewBits) == set) same.push_back(&frames[i]);
+    ASSERT_EQ(same.size(), 3u) << "three edge frames whose pairs share a set";
+    auto fill = [&answers, frames](const OutlinePoint* edges) {
+        WalkView& v = KeptWalkView(answers, edges, 4, &frames[1], 4);
+        EXPECT_FALSE(ViewIsOf(v, edges, 4, &frames[1], 4)) << "not kept yet";
+        v.edges = edges;
+        v.corners = &frames[1];
+        v.edgeCount = v.cornerCount = 4;
+        return &v;
+    };
+    auto kept = [&answers, frames](const OutlinePoint* edges) {
+        return ViewIsOf(KeptWalkView(answers, edges, 4, &frames[1], 4), edges, 4, &frames[1], 4);
+    };
+    const WalkView* first = fill(same[0]);
+    const WalkView* second = fill(same[1]);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(kept(same[0]));
+    EXPECT_TRUE(kept(same[1]));
+    EXPECT_EQ(fill(same[2]), first);
+    EXPECT_FALSE(kept(same[0]));
+    EXPECT_TRUE(kept(same[1]));
+    EXPECT_TRUE(kept(same[2]));
+    ForgetPairAnswers(Sim());  // the views name frames that are gone after the test
+}
