@@ -315,7 +315,7 @@ PairKey AnswerKey(const CollisionContext& c, const Part* other) {
             other->pointsPerFrame,
             c.motionAngle,
             c.previous ? c.previousAngle : uint16_t(0),
-            c.previous != nullptr};
+            uint32_t(c.previous ? 1 : 0)};
 }
 
 // What the hits of a kept answer did, done again: the mover where they left it, the contact they

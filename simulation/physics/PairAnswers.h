@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "simulation/world/Part.h"
@@ -24,8 +26,10 @@ struct PairKey {
     int32_t moverPoints = 0, otherPoints = 0;
     uint16_t motionAngle = 0;
     uint16_t previousAngle = 0;  // 0 when there is no previous contact
-    bool previous = false;
+    uint32_t previous = 0;       // 1 with a previous contact
 };
+// Without padding, so that two keys are the same exactly when their bytes are.
+static_assert(std::has_unique_object_representations_v<PairKey>);
 
 struct PairAnswer {
     PairKey key;
@@ -109,13 +113,8 @@ inline PairAnswer& PairAnswerSlot(PairAnswers& answers, const PairKey& k) {
     h ^= uint64_t(k.motionAngle) << 16 ^ k.previousAngle;
     return answers.slots[(h ^ h >> 29) * 0xBF58476D1CE4E5B9ull >> 53 & (kPairAnswerSlots - 1)];
 }
-inline bool SameKey(const PairKey& a, const PairKey& b) {
-    return a.moverOutline == b.moverOutline && a.otherOutline == b.otherOutline && a.x == b.x && a.y == b.y &&
-           a.dx == b.dx && a.dy == b.dy && a.moverW == b.moverW && a.moverH == b.moverH &&
-           a.otherW == b.otherW && a.otherH == b.otherH && a.moverPoints == b.moverPoints &&
-           a.otherPoints == b.otherPoints && a.motionAngle == b.motionAngle &&
-           a.previousAngle == b.previousAngle && a.previous == b.previous;
-}
+// Compared as bytes: the compiler makes it a few wide compares instead of fifteen branches.
+inline bool SameKey(const PairKey& a, const PairKey& b) { return std::memcmp(&a, &b, sizeof(PairKey)) == 0; }
 // The high `bits` bits of a hash of two frames' addresses and point counts.
 inline size_t WalkViewSlot(const OutlinePoint* edges, int32_t edgeCount, const OutlinePoint* corners,
                            int32_t cornerCount, int32_t bits) {
