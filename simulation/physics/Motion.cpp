@@ -23,8 +23,6 @@ const PartPropertyBlock* OwnProperties(const Part* part) {
     return part->link[0].properties;
 }
 
-int32_t Clamp(int32_t v, int32_t limit) { return std::clamp(v, -limit, limit); }
-
 // What MovePart puts back when the part was blocked by one that had still to move.
 struct MoveSaved {
     uint32_t runFlags, playFlags;
@@ -108,12 +106,6 @@ void ElasticityFriction(SimWorld& world, const Part* part, int32_t& elasticity, 
 }
 
 int32_t DivisorMass(int32_t mass) { return mass < 1 ? 1 : mass; }
-
-void ClampVelocity(SimWorld& world, Part* part) {
-    int32_t limit = PartType(world, part->type).terminalSpeed;
-    part->vy = Clamp(part->vy, limit);
-    part->vx = Clamp(part->vx, limit);
-}
 
 void ApplyGravity(SimWorld& world, Part* part) {
     int32_t g = GravityStep(world, part);

@@ -1,8 +1,10 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "simulation/world/Part.h"
 #include "simulation/world/PartTraits.h"
+#include "simulation/world/PartTypes.h"
 
 struct SimWorld;
 
@@ -20,7 +22,13 @@ void ElasticityFriction(SimWorld& world, const Part* part, int32_t& elasticity, 
 // The mass a division or a ratio uses: below 1 counts as 1.
 int32_t DivisorMass(int32_t mass);
 
-void ClampVelocity(SimWorld& world, Part* part);
+// The speed clamped to the type's terminal speed, each axis. Inline: every contact response and
+// gravity step clamps.
+inline void ClampVelocity(SimWorld& world, Part* part) {
+    const int32_t limit = PartType(world, part->type).terminalSpeed;
+    part->vy = std::clamp(part->vy, -limit, limit);
+    part->vx = std::clamp(part->vx, -limit, limit);
+}
 // vy by the gravity step (up while playFlags 0x800 reverses it), clamped; then the momentum.
 void ApplyGravity(SimWorld& world, Part* part);
 // Adds the speed to the Fix9 position (a resting part sinks two pixels back into its support),

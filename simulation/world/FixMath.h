@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "simulation/world/FixTrigTables.h"
 
@@ -40,7 +41,24 @@ inline void RotatePoint(int32_t& x, int32_t& y, const Rotation& r) {
     y = static_cast<int32_t>(ny);
 }
 inline void RotatePoint(int32_t& x, int32_t& y, int32_t angle) { RotatePoint(x, y, RotationOf(angle)); }
-Angle16 VectorAngle(int32_t dx, int32_t dy);
+// The angle of the vector (dx, dy). Inline: the collisions ask it of every motion they walk.
+inline Angle16 VectorAngle(int32_t dx, int32_t dy) {
+    int64_t ax = std::llabs(dx), ay = std::llabs(dy);
+    auto atan = [](int64_t index) { return index >= 512 ? 0 : (AtanTable[index] & 0xFFFF); };
+    int32_t t;
+    if (dx == 0)
+        t = 1024;
+    else if (dy == 0)
+        t = 0;
+    else if (ax == ay)
+        t = 512;
+    else if (ay > ax)
+        t = 1024 - atan((ax << 9) / ay);
+    else
+        t = atan((ay << 9) / ax);
+    if (dx < 0) t = 2048 - t;
+    return dy >= 0 ? u16((t - 1024) << 4) : u16((3072 - t) << 4);
+}
 // v between a and b inclusive, either order, as unsigned 16-bit differences.
 inline bool InRange16(int32_t v, int32_t a, int32_t b) {
     if (a <= b) return u16(b - a) >= u16(v - a);

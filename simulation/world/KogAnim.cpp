@@ -54,11 +54,6 @@ KogAnim* LoadKogAnim(const char* name) {
     return nullptr;
 }
 
-KogAnim* PartAnim(SimWorld& world, int32_t type) {
-    if (type < 0 || type >= kPartTypeCount) return nullptr;
-    return world.partAnims[type];
-}
-
 void ReleasePartAnims(SimWorld& world) {
     for (KogAnim*& anim : world.partAnims) {
         if (anim) anim->Remove();

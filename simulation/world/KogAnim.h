@@ -2,8 +2,7 @@
 #include <cstdint>
 
 #include "graphics/GKAnim.h"
-
-struct SimWorld;
+#include "simulation/world/SimWorld.h"
 
 // A part type's animation. Frame sounds below id 200 are part sounds: they play as 3800 + id,
 // looped, and keep playing only while some frame asks for them again before the next
@@ -31,8 +30,12 @@ constexpr uint32_t kPartLoopSoundBase = 3800;
 
 // The file read into a new KogAnim, or null (nothing is kept then).
 KogAnim* LoadKogAnim(const char* name);
-// The animation of a type id, or null.
-KogAnim* PartAnim(SimWorld& world, int32_t type);
+// The animation of a type id, or null. Inline: the bounds updates and the draws ask it for every
+// part they take.
+inline KogAnim* PartAnim(SimWorld& world, int32_t type) {
+    if (type < 0 || type >= kPartTypeCount) return nullptr;
+    return world.partAnims[type];
+}
 // Drops every type's animation.
 void ReleasePartAnims(SimWorld& world);
 // Stops each looping part sound no frame asked for since the pass before, and counts the others
