@@ -9,6 +9,7 @@
 #include "simulation/parts/Explosives.h"
 #include "simulation/parts/PartRoutines.h"
 #include "simulation/parts/PartTypeNeeds.h"
+#include "simulation/physics/CollisionGrid.h"
 #include "simulation/physics/Outline.h"
 #include "simulation/physics/PartBounds.h"
 #include "simulation/world/PartLists.h"
@@ -169,6 +170,7 @@ void TravelPipes(SimWorld& world, Part* part, Part* pipe, int32_t direction) {
     }
     part->value2 = trip;
     part->playFlags |= kPlayOutOfPlay;
+    RefileInCollisionGrid(CollisionGridOf(world), part);
     ExitPipe(world, last, part, direction, exit, passedOneWay, passedElbow);
 }
 

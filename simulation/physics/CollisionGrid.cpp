@@ -1,6 +1,7 @@
 #include "simulation/physics/CollisionGrid.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,12 +31,15 @@ int64_t CellCount(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     return (int64_t(x1) - x0 + 1) * (int64_t(y1) - y0 + 1);
 }
 
-// The slot takes the part's rectangle.
+bool OutOfPlay(const Part* p) { return (p->playFlags & kPlayOutOfPlay) != 0; }
+
+// The slot takes the part's rectangle and whether it is out of play.
 void TakeRect(const Part* p, CollisionGrid::Slot& s) {
     s.x = p->x;
     s.y = p->y;
     s.width = p->width;
     s.height = p->height;
+    s.outOfPlay = OutOfPlay(p);
 }
 
 void PlaceOf(const Part* p, CollisionGrid::Slot& s) {
@@ -45,15 +49,18 @@ void PlaceOf(const Part* p, CollisionGrid::Slot& s) {
     TakeRect(p, s);
 }
 
-// The rectangle the slot was filed with, as the answers compare it.
+// The rectangle the slot was filed with, as the answers compare it. A part out of play meets
+// nothing: the collisions never test it, so the answers leave it out.
 CollisionGrid::Box FiledBox(const CollisionGrid::Slot& s) {
+    if (s.outOfPlay) return {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     return {s.x, s.y, s.x + s.width, s.y + s.height};
 }
 
-// Is the slot's part's rectangle the one it was filed with?
+// Are the slot's part's rectangle and play the ones it was filed with?
 bool FiledAsItIs(const CollisionGrid::Slot& s) {
     const Part* p = s.part;
-    return p->x == s.x && p->y == s.y && p->width == s.width && p->height == s.height;
+    return p->x == s.x && p->y == s.y && p->width == s.width && p->height == s.height &&
+           OutOfPlay(p) == s.outOfPlay;
 }
 
 // The set of slots filed in the cell's bucket: `words` words.
@@ -141,8 +148,8 @@ void CheckFiled(const CollisionGrid& g) {
         const Part* p = s.part;
         if (FiledAsItIs(s)) continue;
         std::fprintf(stderr,
-                     "simulation check failed: part of type %d at (%d, %d) moved without UpdateBounds "
-                     "while the collision grid was live\n",
+                     "simulation check failed: part of type %d at (%d, %d) moved without UpdateBounds, or "
+                     "went in or out of play without a refile, while the collision grid was live\n",
                      p->type, p->x, p->y);
         std::abort();
     }

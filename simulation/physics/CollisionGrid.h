@@ -14,7 +14,8 @@
 // The grid is live between BeginCollisionGrid and EndCollisionGrid (the frame step's move
 // passes); a part's rectangle may change there only through UpdateBounds (or a call to
 // RefileInCollisionGrid), which marks it to be filed again at the next query, once however often
-// it moved since. Outside that window a query yields the whole walk.
+// it moved since; a part going out of play or back is marked the same way. Outside that window a
+// query yields the whole walk.
 
 // A rectangle as the swept test compares it: a part meets it when their spans overlap.
 struct GridRect {
@@ -35,6 +36,7 @@ struct CollisionGrid {
         bool wide = false;
         bool moved = false;                           // in `moved`: to be filed again at the next query
         int32_t x = 0, y = 0, width = 0, height = 0;  // the rectangle filed, the part's own
+        bool outOfPlay = false;                       // filed out of play: it meets no query
     };
     bool active = false;
     bool built = false;
@@ -73,8 +75,8 @@ void BeginCollisionGrid(SimWorld& world);
 void EndCollisionGrid(SimWorld& world);
 // Clears the filing: the walk is taken again at the next query, as after a change of the lists.
 void InvalidateCollisionGrid(SimWorld& world);
-// After the part's x, y, width or height changed: while the grid is live the part is filed again
-// at the next query. Inline: the bounds updates call it for every move.
+// After the part's x, y, width or height changed, or it went out of play or back: while the grid is
+// live the part is filed again at the next query. Inline: the bounds updates call it for every move.
 inline void RefileInCollisionGrid(CollisionGrid& g, Part* part) {
     if (!g.active || !g.built) return;
     const uint32_t slot = static_cast<uint32_t>(part->gridSlot);
@@ -85,9 +87,9 @@ inline void RefileInCollisionGrid(CollisionGrid& g, Part* part) {
     g.moved.push_back(static_cast<int32_t>(slot));
 }
 // The parts after walk position `after` (-1: from the start) that may meet r, in walk order. The
-// answer includes every part whose rectangle meets r. While the grid is live it holds only those
-// and the parts spanning too many cells; a query spanning too many cells, or one outside the live
-// window, gets the whole walk after `after`. The asking part, when given, is left out: a mover
-// never meets itself. The answer is kept until the next query.
+// answer includes every part in play whose rectangle meets r. While the grid is live it holds only
+// those and the parts in play spanning too many cells; a query spanning too many cells, or one outside the
+// live window, gets the whole walk after `after`. The asking part, when given, is left out: a mover never
+// meets itself. The answer is kept until the next query.
 std::span<const GridHit> QueryCollisionGrid(SimWorld& world, const GridRect& r, int32_t after,
                                             const Part* asking = nullptr);

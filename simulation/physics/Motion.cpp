@@ -185,7 +185,10 @@ void ResolveContact(SimWorld& world, Part* part) {
         ResolveContact(world, other);
     if (part->playFlags & kPlayOutOfPlay) {
         // A countdown that starts at 0 or below ends at once rather than never.
-        if (--part->value2 <= 0) part->playFlags &= ~kPlayOutOfPlay;
+        if (--part->value2 <= 0) {
+            part->playFlags &= ~kPlayOutOfPlay;
+            RefileInCollisionGrid(CollisionGridOf(world), part);
+        }
         return;
     }
     if (!(part->shapeFlags & kShapeHidden)) {

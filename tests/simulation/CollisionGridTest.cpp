@@ -244,6 +244,55 @@ TEST_F(CollisionGridTest, TheFilingKeptBetweenFramesFollowsThePartsMovedBetweenT
     EXPECT_EQ(Answer({505, 505, 508, 508}), std::vector<Part*>{still});
 }
 
+// A part out of play meets no query while the grid is live: it is left out of the answers from
+// the refile after it went out of play, or from the next window when it went out between windows,
+// and met again once back in play. Wide parts alike; a query spanning too many cells still gives
+// the whole walk, whose collisions refuse it themselves.
+TEST_F(CollisionGridTest, APartOutOfPlayIsLeftOutOfTheLiveAnswers) {
+    struct Case {
+        const char* name;
+        int32_t width;        // of the part going out of play
+        bool betweenWindows;  // out of play, and back, between two live windows
+    };
+    const Case cases[] = {
+        {"refiled while live", 10, false},
+        {"between windows", 10, true},
+        {"wide, refiled while live", 3000, false},
+        {"wide, between windows", 3000, true},
+    };
+    int32_t at = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        at += 1000;
+        for (int32_t i = 0; i < 5; ++i) Place(i % 2 ? box : ball, at + 20 + i * 8, 40);
+        Part* p = Place(box, at + 30, 44);
+        p->width = c.width;
+        const GridRect r{at + 25, 35, at + 60, 60};
+        std::vector<Part*> inPlay = Meeting(r);
+        inPlay.erase(std::remove(inPlay.begin(), inPlay.end(), p), inPlay.end());
+        auto turn = [&](bool out) {
+            if (c.betweenWindows) EndCollisionGrid(Sim());
+            if (out)
+                p->playFlags |= kPlayOutOfPlay;
+            else
+                p->playFlags &= ~kPlayOutOfPlay;
+            if (c.betweenWindows)
+                BeginCollisionGrid(Sim());
+            else
+                RefileInCollisionGrid(CollisionGridOf(Sim()), p);
+        };
+        BeginCollisionGrid(Sim());
+        EXPECT_EQ(Answer(r), Meeting(r)) << "in play: met";
+        turn(true);
+        EXPECT_EQ(Answer(r), inPlay) << "out of play: left out";
+        const std::vector<Part*> all = Answer({-2000, -2000, 4000, 2000});
+        EXPECT_NE(std::find(all.begin(), all.end(), p), all.end()) << "in the whole walk";
+        turn(false);
+        EXPECT_EQ(Answer(r), Meeting(r)) << "back in play: met again";
+        EndCollisionGrid(Sim());
+    }
+}
+
 #ifndef NDEBUG
 TEST_F(CollisionGridTest, DebugBuildsStopOnAPartMovedBehindTheGridsBack) {
     Part* p = Place(box, 10, 10);
@@ -253,6 +302,9 @@ TEST_F(CollisionGridTest, DebugBuildsStopOnAPartMovedBehindTheGridsBack) {
     EXPECT_DEATH(Answer({0, 0, 20, 20}), "moved without UpdateBounds");
     p->x = 11;  // within its cells, but the answers read the rectangle it was filed with
     EXPECT_DEATH(Answer({0, 0, 20, 20}), "moved without UpdateBounds");
+    p->x = 10;
+    p->playFlags |= kPlayOutOfPlay;
+    EXPECT_DEATH(Answer({0, 0, 20, 20}), "went in or out of play without a refile");
 }
 #endif
 
