@@ -168,7 +168,7 @@ void FillView(WalkView& v, const OutlinePoint* edges, int32_t ne, const OutlineP
     FillSectors(v);
 }
 
-// Does the view's side hold these points: the same shared frame, or an own outline's same points?
+// Does the entry's side hold these points: the same shared frame, or an own outline's same points?
 bool Holds(const OutlinePoint* kept, int32_t keptCount, const std::vector<OutlinePoint>& copy, const Part* p,
            int32_t count) {
     if (!OwnOutline(p)) return kept == p->outline && keptCount == count;
@@ -187,42 +187,63 @@ void CopyOwn(const Part* p, int32_t count, std::vector<OutlinePoint>& copy) {
         copy.clear();
 }
 
-// The kept view of two shared frames, filled for them when it holds other frames.
-__attribute__((noinline)) const WalkView& SharedViewRefilled(WalkView& v, const OutlinePoint* edges,
-                                                             int32_t ne, const OutlinePoint* corners,
-                                                             int32_t nc) {
-    FillView(v, edges, ne, corners, nc);
-    v.ownEdges.clear();
-    v.ownCorners.clear();
+// Both of the entry's views, filled for frames a and b.
+void FillViews(WalkViewPair& v, const OutlinePoint* a, int32_t na, const OutlinePoint* b, int32_t nb) {
+    v.a = a;
+    v.b = b;
+    v.aCount = na;
+    v.bCount = nb;
+    FillView(v.ab, a, na, b, nb);
+    FillView(v.ba, b, nb, a, na);
+}
+
+// The kept entry of two shared frames, filled for them when it holds other frames.
+__attribute__((noinline)) const WalkViewPair& SharedViewsRefilled(WalkViewPair& v, const OutlinePoint* a,
+                                                                  int32_t na, const OutlinePoint* b,
+                                                                  int32_t nb) {
+    FillViews(v, a, na, b, nb);
+    v.ownA.clear();
+    v.ownB.clear();
     return v;
 }
 
-// The kept view of a pair of frames one of which is a part's own outline, filled again unless it
-// holds these frames' points.
-__attribute__((noinline)) const WalkView& OwnViewOf(PairAnswers& answers, const Part* edgePart,
-                                                    const Part* cornerPart, int32_t ne, int32_t nc) {
-    const OutlinePoint *edges = edgePart->outline, *corners = cornerPart->outline;
-    WalkView& v = OwnWalkView(answers, edges, ne, corners, nc);
-    if (Holds(v.edges, v.edgeCount, v.ownEdges, edgePart, ne) &&
-        Holds(v.corners, v.cornerCount, v.ownCorners, cornerPart, nc))
-        return v;
-    FillView(v, edges, ne, corners, nc);
-    CopyOwn(edgePart, ne, v.ownEdges);
-    CopyOwn(cornerPart, nc, v.ownCorners);
+// The kept entry of two frames one of which is a part's own outline, filled again unless it holds
+// these frames' points.
+__attribute__((noinline)) const WalkViewPair& OwnViewsOf(PairAnswers& answers, const Part* pa, const Part* pb,
+                                                         int32_t na, int32_t nb) {
+    WalkViewPair& v = OwnWalkViews(answers, pa->outline, na, pb->outline, nb);
+    if (Holds(v.a, v.aCount, v.ownA, pa, na) && Holds(v.b, v.bCount, v.ownB, pb, nb)) return v;
+    FillViews(v, pa->outline, na, pb->outline, nb);
+    CopyOwn(pa, na, v.ownA);
+    CopyOwn(pb, nb, v.ownB);
     return v;
 }
 
-// The view of the edge part's outline against the corner part's: kept for two shared frames by
-// their addresses; with a part's own outline, by the addresses while the points stay the same.
-// The kept shared view, the common case, is found inline; filling a view is out of line.
-inline const WalkView& ViewOf(PairAnswers& answers, const Part* edgePart, const Part* cornerPart) {
-    const OutlinePoint *edges = edgePart->outline, *corners = cornerPart->outline;
-    const int32_t ne = std::max(edgePart->pointsPerFrame, 0), nc = cornerPart->pointsPerFrame;
-    if (OwnOutline(edgePart) || OwnOutline(cornerPart))
-        return OwnViewOf(answers, edgePart, cornerPart, ne, nc);
-    WalkView& v = KeptWalkView(answers, edges, ne, corners, nc);
-    if (!ViewIsOf(v, edges, ne, corners, nc)) return SharedViewRefilled(v, edges, ne, corners, nc);
-    return v;
+// The two views of a pair's walks: the other's edges against the mover's corners, and the mover's
+// edges against the other's corners.
+struct PairViews {
+    const WalkView& toMover;
+    const WalkView& fromMover;
+};
+
+// The pair's views, kept by the two outlines in the order of their addresses, so that a pair met
+// either way round finds the same entry: for two shared frames by their addresses; with a part's
+// own outline, by the addresses while the points stay the same. The kept shared entry, the common
+// case, is found inline; filling one is out of line.
+inline PairViews ViewsOf(PairAnswers& answers, const Part* mover, const Part* other) {
+    const bool moverFirst = mover->outline < other->outline;
+    const Part* pa = moverFirst ? mover : other;
+    const Part* pb = moverFirst ? other : mover;
+    const OutlinePoint *a = pa->outline, *b = pb->outline;
+    const int32_t na = std::max(pa->pointsPerFrame, 0), nb = std::max(pb->pointsPerFrame, 0);
+    const WalkViewPair* v;
+    if (OwnOutline(pa) || OwnOutline(pb)) {
+        v = &OwnViewsOf(answers, pa, pb, na, nb);
+    } else {
+        WalkViewPair& kept = KeptWalkViews(answers, a, na, b, nb);
+        v = ViewsAreOf(kept, a, na, b, nb) ? &kept : &SharedViewsRefilled(kept, a, na, b, nb);
+    }
+    return moverFirst ? PairViews{v->ba, v->ab} : PairViews{v->ab, v->ba};
 }
 
 // The corners of a facing set in the walks' order, 1 to n - 1 and then 0. The walks' loops take
@@ -334,12 +355,13 @@ void ReplayHits(SimWorld& world, CollisionContext& c, const PairAnswer& a) {
 
 bool WalkEdges(SimWorld& world, CollisionContext& c, Part* other) {
     bool hit = false;
-    if (CollideEdges(world, false)) {
+    const PairViews views = ViewsOf(*c.answers, c.mover, other);
+    if (CollideEdges(world, views.toMover, false)) {
         ComputeMotionAngle(c);
         hit = true;
     }
     // The swept rectangle changes only with a hit: without one it still overlaps, as tested.
-    if ((!hit || SweptOverlaps(c, other)) && CollideEdgesReverse(world, false)) {
+    if ((!hit || SweptOverlaps(c, other)) && CollideEdgesReverse(world, views.fromMover, false)) {
         ComputeMotionAngle(c);
         hit = true;
     }
@@ -457,11 +479,10 @@ void ContactSide(const IntSegment& edge, int32_t centreX, uint8_t sides[2]) {
     }
 }
 
-bool CollideEdges(SimWorld& world, bool testOnly) {
+bool CollideEdges(SimWorld& world, const WalkView& view, bool testOnly) {
     CollisionContext& c = Ctx(world);
     Part *m = c.mover, *o = c.other;
     if (m->pointsPerFrame <= 0) return false;
-    const WalkView& view = ViewOf(*c.answers, o, m);
     const OutlinePoint* corners = m->outline;
     bool hit = false;
     for (const int32_t k : EdgesInSector(view, c.motionAngle >> 12)) {
@@ -506,12 +527,11 @@ bool CollideEdges(SimWorld& world, bool testOnly) {
     return hit;
 }
 
-bool CollideEdgesReverse(SimWorld& world, bool testOnly) {
+bool CollideEdgesReverse(SimWorld& world, const WalkView& view, bool testOnly) {
     CollisionContext& c = Ctx(world);
     Part *m = c.mover, *o = c.other;
     const int32_t no = o->pointsPerFrame;
     if (no <= 0) return false;
-    const WalkView& view = ViewOf(*c.answers, m, o);
     const OutlinePoint* corners = o->outline;
     bool hit = false;
     for (const int32_t k : EdgesInSector(view, ((c.motionAngle >> 12) + kWalkSectors / 2) % kWalkSectors)) {

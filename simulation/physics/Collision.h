@@ -6,6 +6,7 @@
 #include "simulation/world/Part.h"
 
 struct SimWorld;
+struct WalkView;
 
 // Collision of a moving part with every other part that has an outline: each corner of one
 // outline swept along the frame's motion against the other's edges, both ways round. A hit
@@ -19,10 +20,11 @@ struct SimWorld;
 // read none); a part away from it could have stood anywhere else away from it.
 bool CollidePart(SimWorld& world, Part* part, bool boundsJustUpdated = false, GridRect* reach = nullptr);
 // The mover's corners against the other part's edges, and the other's corners against the
-// mover's edges with the motion reversed, for the pair in the collision context CollidePart set. With
-// testOnly they only answer whether there is a hit.
-bool CollideEdges(SimWorld& world, bool testOnly);
-bool CollideEdgesReverse(SimWorld& world, bool testOnly);
+// mover's edges with the motion reversed, for the pair in the collision context CollidePart set,
+// each through its view of the two outlines (the other's edges against the mover's corners, the
+// mover's against the other's). With testOnly they only answer whether there is a hit.
+bool CollideEdges(SimWorld& world, const WalkView& view, bool testOnly);
+bool CollideEdgesReverse(SimWorld& world, const WalkView& view, bool testOnly);
 // 0 floor (near 0), 1 near 0x4000, 2 near 0x8000, 3 near 0xC000; 0x2000 is 0 and 0xA000 is 2.
 int32_t EdgeQuadrant(uint32_t angle);
 // Does a contact at this surface angle continue the previous contact as a resting one?

@@ -9,9 +9,9 @@ namespace {
 
 void Forget(PairAnswers& kept) {
     kept.slots.assign(kPairAnswerSlots, PairAnswer{});
-    kept.views.assign(kWalkViews, WalkView{});
+    kept.views.assign(kWalkViews, WalkViewPair{});
     kept.nextWay.assign(kViewSets, 0);
-    kept.own.assign(kOwnWalkViews, WalkView{});
+    kept.own.assign(kOwnWalkViews, WalkViewPair{});
 }
 
 }  // namespace

@@ -73,18 +73,27 @@ struct WalkView {
     // other's edges by the motion's sixteenth; its edges meet the other's corners by the opposite one.
     int32_t sectorStart[kWalkSectors + 1] = {};
     std::vector<int32_t> sectorEdges;
-    // A part's own outline is told by its points (copied here), a shared frame by its address.
-    std::vector<OutlinePoint> ownEdges, ownCorners;
+};
+
+// Both views of two frames a and b, the way round a pair meets them either way: a's edges against
+// b's corners and b's against a's. A pair's two walks find them with one lookup. A part's own
+// outline is told by its points (copied here), a shared frame by its address.
+struct WalkViewPair {
+    const OutlinePoint* a = nullptr;
+    const OutlinePoint* b = nullptr;
+    int32_t aCount = 0, bCount = 0;
+    WalkView ab, ba;
+    std::vector<OutlinePoint> ownA, ownB;
 };
 
 // The views of a part's own outline against another frame, kept apart from the shared frames' and
 // filed as they are by the two outlines' addresses: a machine of a dozen walls meets each with
-// several kinds of ball, both ways round.
+// several kinds of ball.
 constexpr int32_t kOwnViewBits = 7;
 constexpr int32_t kOwnWalkViews = 1 << kOwnViewBits;
 // Shared frames' views, filed by the high bits of a hash of the frames' addresses: the low bits of
 // the addresses depend on where the type tables sit, and so would which views share a slot. Each
-// set of the hash has two views, refilled in turn, so that two pairs of frames often met together
+// set of the hash has two entries, refilled in turn, so that two pairs of frames often met together
 // do not take the one slot from each other by where the tables happen to sit.
 constexpr int32_t kViewBits = 9;
 constexpr size_t kViewSets = size_t(1) << kViewBits;
@@ -92,11 +101,11 @@ constexpr size_t kWalkViews = 2 * kViewSets;
 constexpr size_t kPairAnswerSlots = 2048;
 
 struct PairAnswers {
-    std::vector<PairAnswer> slots;  // filed by a hash of the key; a newer answer takes the slot
-    std::vector<WalkView> views;    // of shared frames, filed by the two frames' addresses, two a set
-    std::vector<uint8_t> nextWay;   // a set's view to fill next when it holds neither pair of frames
-    std::vector<WalkView> own;      // of a part's own outline against another, by their addresses
-    uint32_t outlineLoads = 0;      // the world's count of outline loads it last caught up on
+    std::vector<PairAnswer> slots;    // filed by a hash of the key; a newer answer takes the slot
+    std::vector<WalkViewPair> views;  // of shared frames, filed by the two frames' addresses, two a set
+    std::vector<uint8_t> nextWay;     // a set's entry to fill next when it holds neither pair of frames
+    std::vector<WalkViewPair> own;    // of a part's own outline and another, by their addresses
+    uint32_t outlineLoads = 0;        // the world's count of outline loads it last caught up on
 };
 
 // The world's kept answers and views, made at the first collision and forgotten at the first after
@@ -116,38 +125,37 @@ inline PairAnswer& PairAnswerSlot(PairAnswers& answers, const PairKey& k) {
 // Compared as bytes: the compiler makes it a few wide compares instead of fifteen branches.
 inline bool SameKey(const PairKey& a, const PairKey& b) { return std::memcmp(&a, &b, sizeof(PairKey)) == 0; }
 // The high `bits` bits of a hash of two frames' addresses and point counts.
-inline size_t WalkViewSlot(const OutlinePoint* edges, int32_t edgeCount, const OutlinePoint* corners,
-                           int32_t cornerCount, int32_t bits) {
-    const uint64_t h = reinterpret_cast<uintptr_t>(edges) * 0x9E3779B97F4A7C15ull ^
-                       reinterpret_cast<uintptr_t>(corners) * 0xC2B2AE3D27D4EB4Full ^
-                       (uint64_t(uint32_t(edgeCount)) << 32 | uint32_t(cornerCount));
+inline size_t WalkViewSlot(const OutlinePoint* a, int32_t aCount, const OutlinePoint* b, int32_t bCount,
+                           int32_t bits) {
+    const uint64_t h = reinterpret_cast<uintptr_t>(a) * 0x9E3779B97F4A7C15ull ^
+                       reinterpret_cast<uintptr_t>(b) * 0xC2B2AE3D27D4EB4Full ^
+                       (uint64_t(uint32_t(aCount)) << 32 | uint32_t(bCount));
     return size_t((h ^ h >> 29) * 0xBF58476D1CE4E5B9ull >> (64 - bits));
 }
-// Is the view that of these frames and counts?
-inline bool ViewIsOf(const WalkView& v, const OutlinePoint* edges, int32_t edgeCount,
-                     const OutlinePoint* corners, int32_t cornerCount) {
-    return v.edges == edges && v.corners == corners && v.edgeCount == edgeCount &&
-           v.cornerCount == cornerCount;
+// Are the entry's views those of these frames and counts?
+inline bool ViewsAreOf(const WalkViewPair& v, const OutlinePoint* a, int32_t aCount, const OutlinePoint* b,
+                       int32_t bCount) {
+    return v.a == a && v.b == b && v.aCount == aCount && v.bCount == bCount;
 }
-// The view kept for a shared edge frame met by a shared corner frame: either of its set's views
-// that is theirs, or else the set's view to fill next (the other one is filled the next time).
-// When it is not yet that pair's (ViewIsOf), the caller fills it.
-inline WalkView& KeptWalkView(PairAnswers& answers, const OutlinePoint* edges, int32_t edgeCount,
-                              const OutlinePoint* corners, int32_t cornerCount) {
-    const size_t set = WalkViewSlot(edges, edgeCount, corners, cornerCount, kViewBits);
-    WalkView* ways = answers.views.data() + 2 * set;
-    if (ViewIsOf(ways[0], edges, edgeCount, corners, cornerCount)) return ways[0];
-    if (ViewIsOf(ways[1], edges, edgeCount, corners, cornerCount)) return ways[1];
+// The entry kept for two shared frames: either of its set's entries that is theirs, or else the
+// set's entry to fill next (the other one is filled the next time). When it is not yet theirs
+// (ViewsAreOf), the caller fills it.
+inline WalkViewPair& KeptWalkViews(PairAnswers& answers, const OutlinePoint* a, int32_t aCount,
+                                   const OutlinePoint* b, int32_t bCount) {
+    const size_t set = WalkViewSlot(a, aCount, b, bCount, kViewBits);
+    WalkViewPair* ways = answers.views.data() + 2 * set;
+    if (ViewsAreOf(ways[0], a, aCount, b, bCount)) return ways[0];
+    if (ViewsAreOf(ways[1], a, aCount, b, bCount)) return ways[1];
     const uint8_t way = answers.nextWay[set];
     answers.nextWay[set] = uint8_t(way ^ 1);
     return ways[way];
 }
-// The view kept for a pair of frames of which one or both are a part's own outline, filed by their
+// The entry kept for two frames of which one or both are a part's own outline, filed by their
 // addresses and counts: it may hold other frames, or these frames' points as they were (the caller
 // checks them and fills it).
-inline WalkView& OwnWalkView(PairAnswers& answers, const OutlinePoint* edges, int32_t edgeCount,
-                             const OutlinePoint* corners, int32_t cornerCount) {
-    return answers.own[WalkViewSlot(edges, edgeCount, corners, cornerCount, kOwnViewBits)];
+inline WalkViewPair& OwnWalkViews(PairAnswers& answers, const OutlinePoint* a, int32_t aCount,
+                                  const OutlinePoint* b, int32_t bCount) {
+    return answers.own[WalkViewSlot(a, aCount, b, bCount, kOwnViewBits)];
 }
 // Every kept answer and view is forgotten now (the tests' walks with nothing kept).
 void ForgetPairAnswers(SimWorld& world);

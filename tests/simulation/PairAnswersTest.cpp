@@ -177,18 +177,18 @@ TEST_F(PairAnswersTest, TwoPairsOfFramesFiledInOneSetAreBothKept) {
         if (WalkViewSlot(&frames[i], 4, &frames[1], 4, kViewBits) == set) same.push_back(&frames[i]);
     ASSERT_EQ(same.size(), 3u) << "three edge frames whose pairs share a set";
     auto fill = [&answers, frames](const OutlinePoint* edges) {
-        WalkView& v = KeptWalkView(answers, edges, 4, &frames[1], 4);
-        EXPECT_FALSE(ViewIsOf(v, edges, 4, &frames[1], 4)) << "not kept yet";
-        v.edges = edges;
-        v.corners = &frames[1];
-        v.edgeCount = v.cornerCount = 4;
+        WalkViewPair& v = KeptWalkViews(answers, edges, 4, &frames[1], 4);
+        EXPECT_FALSE(ViewsAreOf(v, edges, 4, &frames[1], 4)) << "not kept yet";
+        v.a = edges;
+        v.b = &frames[1];
+        v.aCount = v.bCount = 4;
         return &v;
     };
     auto kept = [&answers, frames](const OutlinePoint* edges) {
-        return ViewIsOf(KeptWalkView(answers, edges, 4, &frames[1], 4), edges, 4, &frames[1], 4);
+        return ViewsAreOf(KeptWalkViews(answers, edges, 4, &frames[1], 4), edges, 4, &frames[1], 4);
     };
-    const WalkView* first = fill(same[0]);
-    const WalkView* second = fill(same[1]);
+    const WalkViewPair* first = fill(same[0]);
+    const WalkViewPair* second = fill(same[1]);
     EXPECT_NE(first, second);
     EXPECT_TRUE(kept(same[0]));
     EXPECT_TRUE(kept(same[1]));
