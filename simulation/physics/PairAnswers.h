@@ -30,6 +30,10 @@ struct PairKey {
 };
 // Without padding, so that two keys are the same exactly when their bytes are.
 static_assert(std::has_unique_object_representations_v<PairKey>);
+// The slot's hash reads the place, the motion and the two angles each as one word.
+static_assert(offsetof(PairKey, y) == offsetof(PairKey, x) + 4 &&
+              offsetof(PairKey, dy) == offsetof(PairKey, dx) + 4 &&
+              offsetof(PairKey, previousAngle) == offsetof(PairKey, motionAngle) + 2);
 
 struct PairAnswer {
     PairKey key;
@@ -98,7 +102,8 @@ constexpr int32_t kOwnWalkViews = 1 << kOwnViewBits;
 constexpr int32_t kViewBits = 9;
 constexpr size_t kViewSets = size_t(1) << kViewBits;
 constexpr size_t kWalkViews = 2 * kViewSets;
-constexpr size_t kPairAnswerSlots = 2048;
+constexpr int32_t kPairAnswerBits = 11;
+constexpr size_t kPairAnswerSlots = size_t(1) << kPairAnswerBits;
 
 struct PairAnswers {
     std::vector<PairAnswer> slots;    // filed by a hash of the key; a newer answer takes the slot
@@ -113,14 +118,19 @@ struct PairAnswers {
 PairAnswers& PairAnswersOf(SimWorld& world);
 // The slot the key's answer is kept in: it holds that answer when it is known with the same key
 // (SameKey); a new answer for the key is kept by writing it there, in place of the slot's. Inline,
-// as are the views' lookups below: the pairs ask for them several hundred times a frame.
+// as are the views' lookups below: the pairs ask for them several hundred times a frame. The place
+// and the motion are read as a word each, the angles as one, and mixed with the outlines' addresses
+// by two multiplications whose high bits choose the slot.
 inline PairAnswer& PairAnswerSlot(PairAnswers& answers, const PairKey& k) {
-    uint64_t h = reinterpret_cast<uintptr_t>(k.moverOutline) * 0x9E3779B97F4A7C15ull ^
-                 reinterpret_cast<uintptr_t>(k.otherOutline) * 0xC2B2AE3D27D4EB4Full;
-    h ^= (uint64_t(uint32_t(k.x)) << 32 | uint32_t(k.y)) * 0x165667B19E3779F9ull;
-    h ^= (uint64_t(uint32_t(k.dx)) << 32 | uint32_t(k.dy)) * 0x27D4EB2F165667C5ull;
-    h ^= uint64_t(k.motionAngle) << 16 ^ k.previousAngle;
-    return answers.slots[(h ^ h >> 29) * 0xBF58476D1CE4E5B9ull >> 53 & (kPairAnswerSlots - 1)];
+    uint64_t place, motion;
+    uint32_t angles;
+    std::memcpy(&place, &k.x, sizeof place);
+    std::memcpy(&motion, &k.dx, sizeof motion);
+    std::memcpy(&angles, &k.motionAngle, sizeof angles);
+    const uint64_t h =
+        (place ^ reinterpret_cast<uintptr_t>(k.moverOutline)) * 0x9E3779B97F4A7C15ull ^
+        (motion ^ reinterpret_cast<uintptr_t>(k.otherOutline) ^ angles) * 0xC2B2AE3D27D4EB4Full;
+    return answers.slots[h >> (64 - kPairAnswerBits)];
 }
 // Compared as bytes: the compiler makes it a few wide compares instead of fifteen branches.
 inline bool SameKey(const PairKey& a, const PairKey& b) { return std::memcmp(&a, &b, sizeof(PairKey)) == 0; }
