@@ -267,25 +267,14 @@ const GKAnimFrame* GKAnim::Record(int32_t i) const {
     return uint32_t(i) < records_.size() ? &records_[size_t(i)] : nullptr;
 }
 
-const GKAnimFrame* GKAnim::FrameRecord(int32_t frame) const {
-    if (uint32_t(frame) >= uint32_t(frameCount_)) return nullptr;
-    return &records_[frameIndex_.empty() ? size_t(frame) : frameIndex_[size_t(frame)]];
-}
-
-bool GKAnim::GetFrameRect(int32_t frame, GKRect* out) const {
-    if (frame == kAnimAllFrames) {
-        int64_t left = 0, top = 0, right = width_, bottom = height_;
-        for (const GKAnimFrame& r : records_) {
-            left = std::min<int64_t>(left, r.x), top = std::min<int64_t>(top, r.y);
-            right = std::max<int64_t>(right, int64_t(r.x) + r.w),
-            bottom = std::max<int64_t>(bottom, int64_t(r.y) + r.h);
-        }
-        if (out) *out = {int32_t(left), int32_t(top), int32_t(right - left), int32_t(bottom - top)};
-        return true;
+bool GKAnim::AllFramesRect(GKRect* out) const {
+    int64_t left = 0, top = 0, right = width_, bottom = height_;
+    for (const GKAnimFrame& r : records_) {
+        left = std::min<int64_t>(left, r.x), top = std::min<int64_t>(top, r.y);
+        right = std::max<int64_t>(right, int64_t(r.x) + r.w),
+        bottom = std::max<int64_t>(bottom, int64_t(r.y) + r.h);
     }
-    const GKAnimFrame* r = FrameRecord(frame);
-    if (!r) return false;
-    if (out) *out = {r->x, r->y, r->w, r->h};
+    if (out) *out = {int32_t(left), int32_t(top), int32_t(right - left), int32_t(bottom - top)};
     return true;
 }
 

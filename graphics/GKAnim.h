@@ -99,8 +99,14 @@ public:
     // buffer, the record is not this animation's or a scale field is 0.
     void RunFrameCommands(const GKAnimFrame* record, int32_t x, int32_t y, int32_t orientFlags);
     // The frame's box; kAnimAllFrames: the union of (0, 0, width, height) with every box. False
-    // for a frame outside the animation.
-    bool GetFrameRect(int32_t frame, GKRect* out) const;
+    // for a frame outside the animation. Inline: the simulation asks it at every move of a part.
+    bool GetFrameRect(int32_t frame, GKRect* out) const {
+        if (frame == kAnimAllFrames) return AllFramesRect(out);
+        const GKAnimFrame* r = FrameRecord(frame);
+        if (!r) return false;
+        if (out) *out = {r->x, r->y, r->w, r->h};
+        return true;
+    }
     // The id of the sequence starting at frame, or 0 when none does. 0 for an animation without
     // sequences, otherwise -1 for a frame outside 0..count-1.
     int32_t GetSequenceAtFrame(int32_t frame) const;
@@ -132,7 +138,10 @@ public:
     // The table of a tag id, or null (id 0, a missing id, a table that did not load).
     GKBitmapTable* Table(int32_t tagId) const;
     // The record frame n uses (through the index when there is one), or null outside the animation.
-    const GKAnimFrame* FrameRecord(int32_t frame) const;
+    const GKAnimFrame* FrameRecord(int32_t frame) const {
+        if (uint32_t(frame) >= uint32_t(frameCount_)) return nullptr;
+        return &records_[frameIndex_.empty() ? size_t(frame) : frameIndex_[size_t(frame)]];
+    }
     const GKAnimFrame* Record(int32_t i) const;
     // The command data; a record's list lies inside it.
     const std::vector<uint16_t>& CommandData() const { return commands_; }
@@ -158,6 +167,8 @@ protected:
     bool playsSounds_ = false;
 
 private:
+    // GetFrameRect's union of every frame's box.
+    bool AllFramesRect(GKRect* out) const;
     // Takes over what the reader validated.
     void Adopt(GKAnimContent& content);
     // The entry of a listed id, or null (id 0 is never listed).

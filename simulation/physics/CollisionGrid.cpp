@@ -56,8 +56,9 @@ CollisionGrid::Box FiledBox(const CollisionGrid::Slot& s) {
     return {s.x, s.y, s.x + s.width, s.y + s.height};
 }
 
-// Are the slot's part's rectangle and play the ones it was filed with?
-bool FiledAsItIs(const CollisionGrid::Slot& s) {
+// Are the slot's part's rectangle and play the ones it was filed with? Always inlined: every refile
+// asks it first.
+[[gnu::always_inline]] inline bool FiledAsItIs(const CollisionGrid::Slot& s) {
     const Part* p = s.part;
     return p->x == s.x && p->y == s.y && p->width == s.width && p->height == s.height &&
            OutOfPlay(p) == s.outOfPlay;
