@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <span>
+#include <type_traits>
 
 #include "simulation/physics/CollisionGrid.h"
 #include "simulation/physics/Motion.h"
@@ -172,12 +174,10 @@ void FillView(WalkView& v, const OutlinePoint* edges, int32_t ne, const OutlineP
 bool Holds(const OutlinePoint* kept, int32_t keptCount, const std::vector<OutlinePoint>& copy, const Part* p,
            int32_t count) {
     if (!OwnOutline(p)) return kept == p->outline && keptCount == count;
-    if (keptCount != count || copy.size() != size_t(count)) return false;
-    for (int32_t i = 0; i < count; ++i)
-        if (copy[size_t(i)].x != p->outline[i].x || copy[size_t(i)].y != p->outline[i].y ||
-            copy[size_t(i)].direction != p->outline[i].direction)
-            return false;
-    return true;
+    // A point is its three words, without padding: the same points are the same bytes.
+    static_assert(std::has_unique_object_representations_v<OutlinePoint>);
+    return keptCount == count && copy.size() == size_t(count) &&
+           std::memcmp(copy.data(), p->outline, size_t(count) * sizeof(OutlinePoint)) == 0;
 }
 
 void CopyOwn(const Part* p, int32_t count, std::vector<OutlinePoint>& copy) {
@@ -211,8 +211,14 @@ __attribute__((noinline)) const WalkViewPair& SharedViewsRefilled(WalkViewPair& 
 // these frames' points.
 __attribute__((noinline)) const WalkViewPair& OwnViewsOf(PairAnswers& answers, const Part* pa, const Part* pb,
                                                          int32_t na, int32_t nb) {
-    WalkViewPair& v = OwnWalkViews(answers, pa->outline, na, pb->outline, nb);
-    if (Holds(v.a, v.aCount, v.ownA, pa, na) && Holds(v.b, v.bCount, v.ownB, pb, nb)) return v;
+    bool kept;
+    WalkViewPair& v = OwnWalkViews(
+        answers, pa->outline, na, pb->outline, nb,
+        [=](const WalkViewPair& e) {
+            return Holds(e.a, e.aCount, e.ownA, pa, na) && Holds(e.b, e.bCount, e.ownB, pb, nb);
+        },
+        kept);
+    if (kept) return v;
     FillViews(v, pa->outline, na, pb->outline, nb);
     CopyOwn(pa, na, v.ownA);
     CopyOwn(pb, nb, v.ownB);

@@ -12,6 +12,7 @@ void Forget(PairAnswers& kept) {
     kept.views.assign(kWalkViews, WalkViewPair{});
     kept.nextWay.assign(kViewSets, 0);
     kept.own.assign(kOwnWalkViews, WalkViewPair{});
+    kept.ownNextWay.assign(kOwnViewSets, 0);
 }
 
 }  // namespace
@@ -23,6 +24,7 @@ PairAnswers& PairAnswersOf(SimWorld& world) {
         world.pairAnswers->views.resize(kWalkViews);
         world.pairAnswers->nextWay.resize(kViewSets);
         world.pairAnswers->own.resize(kOwnWalkViews);
+        world.pairAnswers->ownNextWay.resize(kOwnViewSets);
         world.pairAnswers->outlineLoads = world.outlineLoads;
     }
     PairAnswers& kept = *world.pairAnswers;

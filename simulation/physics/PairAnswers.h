@@ -91,10 +91,12 @@ struct WalkViewPair {
 };
 
 // The views of a part's own outline against another frame, kept apart from the shared frames' and
-// filed as they are by the two outlines' addresses: a machine of a dozen walls meets each with
-// several kinds of ball.
+// filed as they are by the two outlines' addresses, two entries a set: a machine of a dozen walls
+// meets each with several kinds of ball, and one entry a slot refilled a pair taken from another
+// by its hash a few times a frame.
 constexpr int32_t kOwnViewBits = 7;
-constexpr int32_t kOwnWalkViews = 1 << kOwnViewBits;
+constexpr size_t kOwnViewSets = size_t(1) << kOwnViewBits;
+constexpr size_t kOwnWalkViews = 2 * kOwnViewSets;
 // Shared frames' views, filed by the high bits of a hash of the frames' addresses: the low bits of
 // the addresses depend on where the type tables sit, and so would which views share a slot. Each
 // set of the hash has two entries, refilled in turn, so that two pairs of frames often met together
@@ -109,7 +111,8 @@ struct PairAnswers {
     std::vector<PairAnswer> slots;    // filed by a hash of the key; a newer answer takes the slot
     std::vector<WalkViewPair> views;  // of shared frames, filed by the two frames' addresses, two a set
     std::vector<uint8_t> nextWay;     // a set's entry to fill next when it holds neither pair of frames
-    std::vector<WalkViewPair> own;    // of a part's own outline and another, by their addresses
+    std::vector<WalkViewPair> own;    // of a part's own outline and another, by their addresses, two a set
+    std::vector<uint8_t> ownNextWay;  // as nextWay, for own
     uint32_t outlineLoads = 0;        // the world's count of outline loads it last caught up on
 };
 
@@ -147,25 +150,36 @@ inline bool ViewsAreOf(const WalkViewPair& v, const OutlinePoint* a, int32_t aCo
                        int32_t bCount) {
     return v.a == a && v.b == b && v.aCount == aCount && v.bCount == bCount;
 }
+// Of a set's two entries, the one `holds` finds to be the frames', else the set's entry to fill
+// next, the other one being filled the next time; `kept` says which.
+template <class Holds>
+inline WalkViewPair& EntryOfSet(WalkViewPair* ways, uint8_t& nextWay, Holds holds, bool& kept) {
+    kept = true;
+    if (holds(ways[0])) return ways[0];
+    if (holds(ways[1])) return ways[1];
+    kept = false;
+    const uint8_t way = nextWay;
+    nextWay = uint8_t(way ^ 1);
+    return ways[way];
+}
 // The entry kept for two shared frames: either of its set's entries that is theirs, or else the
-// set's entry to fill next (the other one is filled the next time). When it is not yet theirs
-// (ViewsAreOf), the caller fills it.
+// set's entry to fill next. When it is not yet theirs (ViewsAreOf), the caller fills it.
 inline WalkViewPair& KeptWalkViews(PairAnswers& answers, const OutlinePoint* a, int32_t aCount,
                                    const OutlinePoint* b, int32_t bCount) {
     const size_t set = WalkViewSlot(a, aCount, b, bCount, kViewBits);
-    WalkViewPair* ways = answers.views.data() + 2 * set;
-    if (ViewsAreOf(ways[0], a, aCount, b, bCount)) return ways[0];
-    if (ViewsAreOf(ways[1], a, aCount, b, bCount)) return ways[1];
-    const uint8_t way = answers.nextWay[set];
-    answers.nextWay[set] = uint8_t(way ^ 1);
-    return ways[way];
+    bool kept;
+    return EntryOfSet(
+        answers.views.data() + 2 * set, answers.nextWay[set],
+        [=](const WalkViewPair& v) { return ViewsAreOf(v, a, aCount, b, bCount); }, kept);
 }
 // The entry kept for two frames of which one or both are a part's own outline, filed by their
-// addresses and counts: it may hold other frames, or these frames' points as they were (the caller
-// checks them and fills it).
+// addresses and counts: the set's entry `holds` finds holding these frames' points as they are
+// (`kept`), else the one the caller is to fill for them.
+template <class Holds>
 inline WalkViewPair& OwnWalkViews(PairAnswers& answers, const OutlinePoint* a, int32_t aCount,
-                                  const OutlinePoint* b, int32_t bCount) {
-    return answers.own[WalkViewSlot(a, aCount, b, bCount, kOwnViewBits)];
+                                  const OutlinePoint* b, int32_t bCount, Holds holds, bool& kept) {
+    const size_t set = WalkViewSlot(a, aCount, b, bCount, kOwnViewBits);
+    return EntryOfSet(answers.own.data() + 2 * set, answers.ownNextWay[set], holds, kept);
 }
 // Every kept answer and view is forgotten now (the tests' walks with nothing kept).
 void ForgetPairAnswers(SimWorld& world);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -165,36 +166,59 @@ TEST_F(PairAnswersTest, AWallsOwnOutlineChangedInPlaceIsWalkedAsItNowIs) {
 
 }  // namespace
 
-// Three pairs of frames filed in one set of the shared views: the first two both stay kept, the
-// third takes the view of the one filled earlier.
+// Three pairs of frames filed in one set, of the shared views and of the own outlines' views: the
+// first two both stay kept, the third takes the entry of the one filled earlier.
 TEST_F(PairAnswersTest, TwoPairsOfFramesFiledInOneSetAreBothKept) {
     const std::vector<OutlinePoint> points(8192);
     const OutlinePoint* frames = points.data();
     PairAnswers& answers = PairAnswersOf(Sim());
-    const size_t set = WalkViewSlot(&frames[0], 4, &frames[1], 4, kViewBits);
-    std::vector<const OutlinePoint*> same = {&frames[0]};
-    for (size_t i = 2; i < points.size() && same.size() < 3; ++i)
-        if (WalkViewSlot(&frames[i], 4, &frames[1], 4, kViewBits) == set) same.push_back(&frames[i]);
-    ASSERT_EQ(same.size(), 3u) << "three edge frames whose pairs share a set";
-    auto fill = [&answers, frames](const OutlinePoint* edges) {
-        WalkViewPair& v = KeptWalkViews(answers, edges, 4, &frames[1], 4);
-        EXPECT_FALSE(ViewsAreOf(v, edges, 4, &frames[1], 4)) << "not kept yet";
-        v.a = edges;
-        v.b = &frames[1];
-        v.aCount = v.bCount = 4;
-        return &v;
+    const OutlinePoint* corners = &frames[1];
+    struct Table {
+        const char* name;
+        int32_t bits;
+        std::function<WalkViewPair&(const OutlinePoint*)> lookup;
     };
-    auto kept = [&answers, frames](const OutlinePoint* edges) {
-        return ViewsAreOf(KeptWalkViews(answers, edges, 4, &frames[1], 4), edges, 4, &frames[1], 4);
+    const Table tables[] = {
+        {"shared", kViewBits,
+         [&answers, corners](const OutlinePoint* edges) -> WalkViewPair& {
+             return KeptWalkViews(answers, edges, 4, corners, 4);
+         }},
+        {"own", kOwnViewBits,
+         [&answers, corners](const OutlinePoint* edges) -> WalkViewPair& {
+             bool kept;
+             return OwnWalkViews(
+                 answers, edges, 4, corners, 4,
+                 [edges, corners](const WalkViewPair& v) { return ViewsAreOf(v, edges, 4, corners, 4); },
+                 kept);
+         }},
     };
-    const WalkViewPair* first = fill(same[0]);
-    const WalkViewPair* second = fill(same[1]);
-    EXPECT_NE(first, second);
-    EXPECT_TRUE(kept(same[0]));
-    EXPECT_TRUE(kept(same[1]));
-    EXPECT_EQ(fill(same[2]), first);
-    EXPECT_FALSE(kept(same[0]));
-    EXPECT_TRUE(kept(same[1]));
-    EXPECT_TRUE(kept(same[2]));
+    for (const Table& table : tables) {
+        SCOPED_TRACE(table.name);
+        const size_t set = WalkViewSlot(&frames[0], 4, corners, 4, table.bits);
+        std::vector<const OutlinePoint*> same = {&frames[0]};
+        for (size_t i = 2; i < points.size() && same.size() < 3; ++i)
+            if (WalkViewSlot(&frames[i], 4, corners, 4, table.bits) == set) same.push_back(&frames[i]);
+        ASSERT_EQ(same.size(), 3u) << "three edge frames whose pairs share a set";
+        auto fill = [&table, corners](const OutlinePoint* edges) {
+            WalkViewPair& v = table.lookup(edges);
+            EXPECT_FALSE(ViewsAreOf(v, edges, 4, corners, 4)) << "not kept yet";
+            v.a = edges;
+            v.b = corners;
+            v.aCount = v.bCount = 4;
+            return &v;
+        };
+        auto kept = [&table, corners](const OutlinePoint* edges) {
+            return ViewsAreOf(table.lookup(edges), edges, 4, corners, 4);
+        };
+        const WalkViewPair* first = fill(same[0]);
+        const WalkViewPair* second = fill(same[1]);
+        EXPECT_NE(first, second);
+        EXPECT_TRUE(kept(same[0]));
+        EXPECT_TRUE(kept(same[1]));
+        EXPECT_EQ(fill(same[2]), first);
+        EXPECT_FALSE(kept(same[0]));
+        EXPECT_TRUE(kept(same[1]));
+        EXPECT_TRUE(kept(same[2]));
+    }
     ForgetPairAnswers(Sim());  // the views name frames that are gone after the test
 }
