@@ -117,9 +117,9 @@ TEST_F(PairAnswersTest, AnOutlineLoadedAgainIsWalkedAfresh) {
     EXPECT_NE(afresh.y, onFlat.y) << "the sunk floor takes the box lower";
 }
 
-// Walls keep outlines of their own, each met by a ball both ways: eight views kept for such
-// outlines. A wall made thinner in place keeps its outline's storage and point count: a ball
-// rising into it meets its new underside, as a walk with nothing kept finds.
+// Walls keep outlines of their own, each met by a ball both ways, so views of such outlines are
+// kept. A wall made thinner in place keeps its outline's storage and point count: a ball rising
+// into it meets its new underside, as a walk with nothing kept finds.
 TEST_F(PairAnswersTest, AWallsOwnOutlineChangedInPlaceIsWalkedAsItNowIs) {
     const int32_t wall = TypeBuilder(1).Box(40, 16).Fixed().Build();
     const int32_t ball = TypeBuilder(9).Round(12, 8).Moving().Build();
