@@ -82,23 +82,37 @@ constexpr int64_t kPlainReach = int64_t(1) << 14;
 
 inline bool Near(int64_t v) { return uint64_t(v + kPlainReach - 1) < uint64_t(2 * kPlainReach - 1); }
 
-// Is the span [lo, hi] (lo <= hi) apart from the edge's span from 0 to `to`, and all of both near
-// enough to say so? The span lying wholly below the edge's is near when its low end is, wholly
-// above when its high end is.
-inline bool SpanApartFromEdge(int64_t lo, int64_t hi, int32_t to) {
-    if (!Near(to)) return false;
-    return (hi < std::min(0, to) && lo > -kPlainReach) || (lo > std::max(0, to) && hi < kPlainReach);
+// Is the span [lo, hi] (lo <= hi) apart from the edge's span [spanLo, spanHi] from its start, and all
+// of both near enough to say so? The span lying wholly below the edge's is near when its low end is,
+// wholly above when its high end is. An edge too long to tell has the whole 32-bit range as its
+// span, which no near span lies apart from.
+inline bool SpanApartFromEdge(int64_t lo, int64_t hi, int32_t spanLo, int32_t spanHi) {
+    return (hi < spanLo && lo > -kPlainReach) || (lo > spanHi && hi < kPlainReach);
 }
 
-// Can no corner of the box, its path from (x, y) plus its place in the box over (dx, dy) either
-// way, meet the edge's ranges? Then no corner's crossing test can succeed: the walk over the
-// corners is skipped. The edge runs from (0, 0); the box is not empty.
-inline bool PathsMissEdge(const OutlineBox& box, int64_t x, int64_t y, int64_t dx, int64_t dy,
-                          const WalkEdge& edge) {
-    return SpanApartFromEdge(x + box.left + std::min<int64_t>(0, dx),
-                             x + box.right + std::max<int64_t>(0, dx), edge.toX) ||
-           SpanApartFromEdge(y + box.top + std::min<int64_t>(0, dy),
-                             y + box.bottom + std::max<int64_t>(0, dy), edge.toY);
+// The edge's span on one axis from its start to `to`, as SpanApartFromEdge reads it.
+void EdgeSpan(int32_t to, int32_t& lo, int32_t& hi) {
+    lo = Near(to) ? std::min(0, to) : INT32_MIN;
+    hi = Near(to) ? std::max(0, to) : INT32_MAX;
+}
+
+// Where a walk's corners' paths run relative to the edges' frame, on each axis: the corners'
+// frame's place relative to it, plus the motion's part below 0 (lo) and above 0 (hi). A walk makes
+// it again after each hit, which moves the mover and changes its motion.
+struct WalkReach {
+    int64_t loX, hiX, loY, hiY;
+};
+inline WalkReach ReachOf(int64_t x, int64_t y, int64_t dx, int64_t dy) {
+    return {x + std::min<int64_t>(0, dx), x + std::max<int64_t>(0, dx), y + std::min<int64_t>(0, dy),
+            y + std::max<int64_t>(0, dy)};
+}
+
+// Can no facing corner, its path from its place plus the motion either way, meet the edge's
+// ranges? Then no corner's crossing test can succeed: the walk over the corners is skipped. The
+// facing box is not empty.
+inline bool PathsMissEdge(const WalkReach& r, const WalkEdge& e) {
+    return SpanApartFromEdge(r.loX + e.facingReach.left, r.hiX + e.facingReach.right, e.spanLoX, e.spanHiX) ||
+           SpanApartFromEdge(r.loY + e.facingReach.top, r.hiY + e.facingReach.bottom, e.spanLoY, e.spanHiY);
 }
 
 // The sixteenths of the turn (angle >> 12) in which a motion can run into the face of an edge of
@@ -155,7 +169,13 @@ void FillView(WalkView& v, const OutlinePoint* edges, int32_t ne, const OutlineP
         IntSegment edge{0, 0, q.x - p.x, q.y - p.y};
         ExtendSegmentEnd(edge);
         WalkEdge& w = v.edge[size_t(k)];
-        w = {p.x, p.y, edge.x2, edge.y2, Direction(p), {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}};
+        w = WalkEdge{};
+        w.x = p.x;
+        w.y = p.y;
+        w.toX = edge.x2;
+        w.toY = edge.y2;
+        w.direction = Direction(p);
+        w.facingBox = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
         uint64_t* set = v.facing.data() + size_t(k) * size_t(v.words);
         for (int32_t i = 0; i < nc; ++i) {
             if (!CornerFaces(Direction(corners[i == 0 ? nc - 1 : i - 1]), Direction(corners[i]), w.direction))
@@ -166,6 +186,10 @@ void FillView(WalkView& v, const OutlinePoint* edges, int32_t ne, const OutlineP
             w.facingBox.top = std::min(w.facingBox.top, corners[i].y);
             w.facingBox.bottom = std::max(w.facingBox.bottom, corners[i].y);
         }
+        w.facingReach = {w.facingBox.left - p.x, w.facingBox.top - p.y, w.facingBox.right - p.x,
+                         w.facingBox.bottom - p.y};
+        EdgeSpan(w.toX, w.spanLoX, w.spanHiX);
+        EdgeSpan(w.toY, w.spanLoY, w.spanHiY);
     }
     FillSectors(v);
 }
@@ -236,14 +260,15 @@ struct PairViews {
 // either way round finds the same entry: for two shared frames by their addresses; with a part's
 // own outline, by the addresses while the points stay the same. The kept shared entry, the common
 // case, is found inline; filling one is out of line.
-inline PairViews ViewsOf(PairAnswers& answers, const Part* mover, const Part* other) {
+// `shared`: the caller knows neither outline is a part's own.
+inline PairViews ViewsOf(PairAnswers& answers, const Part* mover, const Part* other, bool shared) {
     const bool moverFirst = mover->outline < other->outline;
     const Part* pa = moverFirst ? mover : other;
     const Part* pb = moverFirst ? other : mover;
     const OutlinePoint *a = pa->outline, *b = pb->outline;
     const int32_t na = std::max(pa->pointsPerFrame, 0), nb = std::max(pb->pointsPerFrame, 0);
     const WalkViewPair* v;
-    if (OwnOutline(pa) || OwnOutline(pb)) {
+    if (!shared && (OwnOutline(pa) || OwnOutline(pb))) {
         v = &OwnViewsOf(answers, pa, pb, na, nb);
     } else {
         WalkViewPair& kept = KeptWalkViews(answers, a, na, b, nb);
@@ -318,31 +343,42 @@ bool Testable(const Part* part, const Part* other, bool carries) {
 // read only the places relative to each other.
 bool Modest(int32_t v) { return v > -(1 << 24) && v < (1 << 24); }
 
-// Is the pair's answer to be kept? Both outlines are shared tables and the places modest.
-bool Keepable(const CollisionContext& c, const Part* other) {
-    const Part* m = c.mover;
-    return !OwnOutline(m) && !OwnOutline(other) && Modest(m->prevX) && Modest(m->prevY) && Modest(other->x) &&
-           Modest(other->y) && Modest(c.dx) && Modest(c.dy);
-}
+// The mover's share of its pairs' answer keys. Its outline, start, size and previous contact hold
+// still through a collision; its motion and the motion's angle change with each hit, and the share
+// is made again when they differ from those it was made with. A collision meets a dozen pairs in a
+// clump of balls: the mover's fields are read and tested once for all of them.
+struct MoverKey {
+    PairKey key;            // the mover's fields; the other's are written for each pair
+    bool keepable = false;  // the mover's outline is a shared table and its start and motion modest
+    bool made = false;
+};
 
-// The key of a keepable pair in the context.
-PairKey AnswerKey(const CollisionContext& c, const Part* other) {
+// The key of a pair in the context with its other part's fields to fill, or null when the pair's
+// answer is not to be kept: both outlines must be shared tables and the places modest.
+PairKey* KeepableKey(const CollisionContext& c, MoverKey& mk, const Part* other) {
     const Part* m = c.mover;
-    return {m->outline,
-            other->outline,
-            m->prevX - other->x,
-            m->prevY - other->y,
-            c.dx,
-            c.dy,
-            m->width,
-            m->height,
-            other->width,
-            other->height,
-            m->pointsPerFrame,
-            other->pointsPerFrame,
-            c.motionAngle,
-            c.previous ? c.previousAngle : uint16_t(0),
-            uint32_t(c.previous ? 1 : 0)};
+    PairKey& k = mk.key;
+    if (!mk.made || k.dx != c.dx || k.dy != c.dy || k.motionAngle != c.motionAngle) {
+        mk.made = true;
+        mk.keepable = !OwnOutline(m) && Modest(m->prevX) && Modest(m->prevY) && Modest(c.dx) && Modest(c.dy);
+        k.moverOutline = m->outline;
+        k.dx = c.dx;
+        k.dy = c.dy;
+        k.moverW = m->width;
+        k.moverH = m->height;
+        k.moverPoints = m->pointsPerFrame;
+        k.motionAngle = c.motionAngle;
+        k.previousAngle = c.previous ? c.previousAngle : uint16_t(0);
+        k.previous = uint32_t(c.previous ? 1 : 0);
+    }
+    if (!mk.keepable || OwnOutline(other) || !Modest(other->x) || !Modest(other->y)) return nullptr;
+    k.otherOutline = other->outline;
+    k.x = m->prevX - other->x;
+    k.y = m->prevY - other->y;
+    k.otherW = other->width;
+    k.otherH = other->height;
+    k.otherPoints = other->pointsPerFrame;
+    return &k;
 }
 
 // What the hits of a kept answer did, done again: the mover where they left it, the contact they
@@ -359,9 +395,9 @@ void ReplayHits(SimWorld& world, CollisionContext& c, const PairAnswer& a) {
     c.motionAngle = a.motionAngle;
 }
 
-bool WalkEdges(SimWorld& world, CollisionContext& c, Part* other) {
+bool WalkEdges(SimWorld& world, CollisionContext& c, Part* other, bool shared) {
     bool hit = false;
-    const PairViews views = ViewsOf(*c.answers, c.mover, other);
+    const PairViews views = ViewsOf(*c.answers, c.mover, other, shared);
     if (CollideEdges(world, views.toMover, false)) {
         ComputeMotionAngle(c);
         hit = true;
@@ -374,20 +410,19 @@ bool WalkEdges(SimWorld& world, CollisionContext& c, Part* other) {
     return hit;
 }
 
-// The pair of the mover and another part whose rectangle its swept rectangle overlaps.
-void CollidePair(SimWorld& world, CollisionContext& c, Part* other) {
+// The pair of the mover and another part whose rectangle its swept rectangle overlaps. True when it
+// hit: only a hit moves the mover and its swept rectangle.
+bool CollidePair(SimWorld& world, CollisionContext& c, MoverKey& mk, Part* other) {
     c.other = other;
-    if (!c.boundsFresh || !Keepable(c, other)) {
-        WalkEdges(world, c, other);
-        return;
-    }
-    // The key and the slot's fields are written one by one: the pair is met several hundred
-    // times a frame, and a whole answer made and copied would cost more than the lookup.
-    const PairKey key = AnswerKey(c, other);
+    const PairKey* kept = c.boundsFresh ? KeepableKey(c, mk, other) : nullptr;
+    if (!kept) return WalkEdges(world, c, other, false);
+    // The slot's fields are written one by one: the pair is met several hundred times a frame, and
+    // a whole answer made and copied would cost more than the lookup.
+    const PairKey& key = *kept;
     PairAnswer& slot = PairAnswerSlot(*c.answers, key);
     if (slot.known && SameKey(slot.key, key)) {
         if (slot.hit) ReplayHits(world, c, slot);
-        return;
+        return slot.hit;
     }
     // The walks only set contact sides: those this pair sets are told apart from earlier pairs'.
     Part* m = c.mover;
@@ -395,7 +430,7 @@ void CollidePair(SimWorld& world, CollisionContext& c, Part* other) {
     m->contactSide[0] = m->contactSide[1] = 0;
     slot.key = key;
     slot.known = true;
-    slot.hit = WalkEdges(world, c, other);
+    slot.hit = WalkEdges(world, c, other, true);
     if (slot.hit) {
         slot.corner = m->shapeFlags & kShapeCornerContact;
         slot.sides = uint8_t((m->contactSide[0] ? 1 : 0) | (m->contactSide[1] ? 2 : 0));
@@ -407,6 +442,7 @@ void CollidePair(SimWorld& world, CollisionContext& c, Part* other) {
     }
     m->contactSide[0] |= sides[0];
     m->contactSide[1] |= sides[1];
+    return slot.hit;
 }
 
 GridRect SweptRect(const CollisionContext& c) { return {c.left, c.top, c.right, c.bottom}; }
@@ -424,7 +460,8 @@ GridRect Union(const GridRect& a, const GridRect& b) {
 // rectangle. A contact can move the rectangle beyond what was asked for: then the parts after the
 // last one tested are asked for again with the larger rectangle, so none is missed.
 // Returns the last rectangle asked for, which holds every swept rectangle the tests compared.
-GridRect CollideWithOthers(SimWorld& world, CollisionContext& c, Part* part, const Part* previous) {
+GridRect CollideWithOthers(SimWorld& world, CollisionContext& c, MoverKey& mk, Part* part,
+                           const Part* previous) {
     GridRect asked = SweptRect(c);
     int32_t after = -1;
     const bool carries = IsCarrier(part->type);
@@ -438,8 +475,7 @@ GridRect CollideWithOthers(SimWorld& world, CollisionContext& c, Part* part, con
                 !Testable(part, other, carries))
                 continue;
             if (MayOverlap(part->type, other->type)) continue;
-            CollidePair(world, c, other);
-            if (!Contains(asked, SweptRect(c))) {
+            if (CollidePair(world, c, mk, other) && !Contains(asked, SweptRect(c))) {
                 asked = Union(asked, SweptRect(c));
                 again = true;
                 break;
@@ -491,15 +527,15 @@ bool CollideEdges(SimWorld& world, const WalkView& view, bool testOnly) {
     if (m->pointsPerFrame <= 0) return false;
     const OutlinePoint* corners = m->outline;
     bool hit = false;
+    WalkReach reach = ReachOf(int64_t(m->prevX) - o->x, int64_t(m->prevY) - o->y, c.dx, c.dy);
     for (const int32_t k : EdgesInSector(view, c.motionAngle >> 12)) {
         if (c.dx == 0 && c.dy == 0) break;
         const WalkEdge& w = view.edge[size_t(k)];
         const uint32_t e = w.direction;
         if (s16(c.motionAngle - e + 0x4000) <= 0) continue;
+        if (PathsMissEdge(reach, w)) continue;
         int32_t ex = o->x + w.x, ey = o->y + w.y;
         const IntSegment edge{0, 0, w.toX, w.toY};
-        if (PathsMissEdge(w.facingBox, int64_t(m->prevX) - ex, int64_t(m->prevY) - ey, c.dx, c.dy, w))
-            continue;
         int32_t quadrant = EdgeQuadrant(e);
         FacingCorners facingSet(view.facing.data() + size_t(k) * size_t(view.words), view.words);
         for (int32_t v; facingSet.Next(v);) {
@@ -528,6 +564,7 @@ bool CollideEdges(SimWorld& world, const WalkView& view, bool testOnly) {
             m->contactEdge = k;
             ContactSide(shifted, c.centreX - ex, m->contactSide);
             hit = true;
+            reach = ReachOf(int64_t(m->prevX) - o->x, int64_t(m->prevY) - o->y, c.dx, c.dy);
         }
     }
     return hit;
@@ -540,15 +577,16 @@ bool CollideEdgesReverse(SimWorld& world, const WalkView& view, bool testOnly) {
     if (no <= 0) return false;
     const OutlinePoint* corners = o->outline;
     bool hit = false;
+    // The corners' paths end where they stand and span the motion.
+    WalkReach reach = ReachOf(int64_t(o->x) - m->x, int64_t(o->y) - m->y, c.dx, c.dy);
     for (const int32_t k : EdgesInSector(view, ((c.motionAngle >> 12) + kWalkSectors / 2) % kWalkSectors)) {
         if (c.dx == 0 && c.dy == 0) break;
         const WalkEdge& w = view.edge[size_t(k)];
         const uint32_t e = w.direction;
         if (s16(c.motionAngle - e - 0x4000) <= 0) continue;
-        // The corners' paths end where they stand and span the motion.
+        if (PathsMissEdge(reach, w)) continue;
         int32_t ex = m->x + w.x, ey = m->y + w.y;
         const IntSegment edge{0, 0, w.toX, w.toY};
-        if (PathsMissEdge(w.facingBox, int64_t(o->x) - ex, int64_t(o->y) - ey, c.dx, c.dy, w)) continue;
         uint32_t facing = u16(e - 0x8000);
         int32_t quadrant = EdgeQuadrant(facing);
         FacingCorners facingSet(view.facing.data() + size_t(k) * size_t(view.words), view.words);
@@ -583,6 +621,7 @@ bool CollideEdgesReverse(SimWorld& world, const WalkView& view, bool testOnly) {
             else
                 m->contactSide[beyond ? 0 : 1] = 1;
             hit = true;
+            reach = ReachOf(int64_t(o->x) - m->x, int64_t(o->y) - m->y, c.dx, c.dy);
         }
     }
     return hit;
@@ -610,11 +649,12 @@ bool CollidePart(SimWorld& world, Part* part, bool boundsJustUpdated, GridRect* 
     if (c.dx == 0 && c.dy == 0) return false;
     Part* previous = c.previous;
     const GridRect swept = SweptRect(c);
+    MoverKey mk;
     if (previous && previous != part && Testable(part, previous, IsCarrier(part->type))) {
         c.other = previous;
-        if (SweptOverlaps(c, previous)) CollidePair(world, c, previous);
+        if (SweptOverlaps(c, previous)) CollidePair(world, c, mk, previous);
     }
-    const GridRect asked = CollideWithOthers(world, c, part, previous);
+    const GridRect asked = CollideWithOthers(world, c, mk, part, previous);
     if (reach) *reach = Union(swept, asked);
     if (!c.hit) {
         part->contact = nullptr;

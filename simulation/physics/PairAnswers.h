@@ -60,6 +60,10 @@ struct WalkEdge {
     int32_t toX = 0, toY = 0;
     uint32_t direction = 0;
     OutlineBox facingBox;  // of the facing corners; there are none when left > right
+    // For the walks' quick miss: the facing box relative to the edge's start, and the edge's span
+    // on each axis from its start (low, high), or the whole range where it is too long to tell.
+    OutlineBox facingReach;
+    int32_t spanLoX = 0, spanHiX = 0, spanLoY = 0, spanHiY = 0;
 };
 
 constexpr int32_t kWalkSectors = 16;
