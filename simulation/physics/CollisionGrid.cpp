@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "simulation/world/PartLists.h"
 #include "simulation/world/SimWorld.h"
@@ -52,8 +53,8 @@ void PlaceOf(const Part* p, CollisionGrid::Slot& s) {
 // The rectangle the slot was filed with, as the answers compare it. A part out of play meets
 // nothing: the collisions never test it, so the answers leave it out.
 CollisionGrid::Box FiledBox(const CollisionGrid::Slot& s) {
-    if (s.outOfPlay) return {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    return {s.x, s.y, s.x + s.width, s.y + s.height};
+    if (s.outOfPlay) return {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+    return {s.x, s.y, ~(s.x + s.width), ~(s.y + s.height)};
 }
 
 // Are the slot's part's rectangle and play the ones it was filed with? Always inlined: every refile
@@ -64,22 +65,23 @@ CollisionGrid::Box FiledBox(const CollisionGrid::Slot& s) {
            OutOfPlay(p) == s.outOfPlay;
 }
 
-// The set of slots filed in the cell's bucket: `words` words.
-uint64_t* Bucket(CollisionGrid& g, int32_t cx, int32_t cy) {
-    const uint32_t at = (uint32_t(cy) & (kBucketSide - 1)) * kBucketSide + (uint32_t(cx) & (kBucketSide - 1));
-    return g.buckets.data() + at * g.words;
-}
-
-// Calls f(set) for every cell of the slot (a bucket twice when two cells share it).
+// Calls f(set) for every cell of the slot (a bucket twice when two cells share it), each set
+// `words` words of the buckets. A query passes its sets' width as a constant.
 template <typename F>
-void ForEachCell(CollisionGrid& g, const CollisionGrid::Slot& s, F f) {
+void ForEachCell(uint64_t* buckets, int32_t words, const CollisionGrid::Slot& s, F f) {
     for (int32_t cy = s.y0;; ++cy) {
+        uint64_t* row = buckets + size_t(uint32_t(cy) & (kBucketSide - 1)) * kBucketSide * size_t(words);
         for (int32_t cx = s.x0;; ++cx) {
-            f(Bucket(g, cx, cy));
+            f(row + size_t(uint32_t(cx) & (kBucketSide - 1)) * size_t(words));
             if (cx == s.x1) break;
         }
         if (cy == s.y1) break;
     }
+}
+
+template <typename F>
+void ForEachCell(CollisionGrid& g, const CollisionGrid::Slot& s, F f) {
+    ForEachCell(g.buckets.data(), g.words, s, f);
 }
 
 void SetBit(uint64_t* set, int32_t slot) { set[slot >> 6] |= uint64_t(1) << (slot & 63); }
@@ -133,10 +135,12 @@ void Build(SimWorld& world, CollisionGrid& g) {
         g.gather.assign(size_t(words), 0);
     }
     g.boxes.resize(g.slots.size());
+    g.parts.resize(g.slots.size());
     g.answer.resize(g.slots.size());
     for (int32_t i = 0; i < static_cast<int32_t>(g.slots.size()); ++i) {
         PlaceOf(g.slots[i].part, g.slots[i]);
         g.boxes[i] = FiledBox(g.slots[i]);
+        g.parts[i] = g.slots[i].part;
         File(g, i);
     }
     g.built = true;
@@ -175,42 +179,73 @@ int32_t SlotOf(const CollisionGrid& g, const Part* asking) {
     return slot < g.slots.size() && g.slots[slot].part == asking ? static_cast<int32_t>(slot) : -1;
 }
 
-// Does the slot's rectangle meet r, as the swept test compares them?
-bool Meets(const CollisionGrid::Box& b, const GridRect& r) {
-    return r.left < b.right && r.right > b.left && r.top < b.bottom && r.bottom > b.top;
+// Four lanes compared at once.
+using Lanes = int32_t __attribute__((vector_size(16)));
+
+// A query's rectangle as its boxes are compared with it: they meet when each of a box's lanes lies
+// below its lane here (r.left < right just when ~right < ~r.left).
+Lanes QueryLanes(const GridRect& r) { return Lanes{r.right, r.bottom, ~r.left, ~r.top}; }
+
+// Does the slot's rectangle meet the query's, as the swept test compares them (r.left < right,
+// r.right > left, and the same down)? Without branches: about a third of the parts a query's cells hold
+// meet it, in no order a predictor learns.
+int32_t Meets(const CollisionGrid::Box& b, Lanes query) {
+    Lanes box;
+    std::memcpy(&box, &b, sizeof box);
+    const Lanes below = box < query;
+    uint64_t low = 0, high = 0;
+    std::memcpy(&low, &below, sizeof low);
+    std::memcpy(&high, reinterpret_cast<const char*>(&below) + sizeof low, sizeof high);
+    return (low & high) == ~uint64_t(0);
 }
 
+// The bits of word w of a set of slots for the slots from `first` on.
+uint64_t SlotsFrom(int32_t first, int32_t w) {
+    const int32_t from = first - w * 64;
+    return from <= 0 ? ~uint64_t(0) : from >= 64 ? 0 : ~uint64_t(0) << from;
+}
+
+// The bit of word w of a set of slots for `slot` (none for -1).
+uint64_t SlotBit(int32_t slot, int32_t w) { return (slot >> 6) == w ? uint64_t(1) << (slot & 63) : 0; }
+
 // The slots after `after` but slot `skip` filed in the query's cells or wide whose rectangles
-// meet r, lowest first: the walk's order; their count. The cells' sets are joined from the first word holding
-// a slot after `after`. A query's cells hold several times the parts that meet it; they are told
-// apart here, on the slots' own copies of the rectangles, without reading the parts. kWords is the
-// sets' width when it is one of the common ones (the loops then unroll), else 0.
+// meet r, lowest first: the walk's order; their count. A query's cells hold several times the
+// parts that meet it; they are told apart here, on the slots' own copies of the rectangles, without
+// reading the parts. kWords is the sets' width when it is one of the common ones: then every word is
+// joined, unrolled and in registers, and those before `after` masked off; else 0, and the cells'
+// sets are joined in memory from the first word holding a slot after `after`.
 template <int32_t kWords>
 int32_t TakeCells(CollisionGrid& g, const CollisionGrid::Slot& q, int32_t after, int32_t skip,
                   const GridRect& r) {
     const int32_t words = kWords ? kWords : g.words;
     const int32_t first = after + 1;
     if (first >= words * 64) return 0;
-    const int32_t w0 = first >> 6;
+    const int32_t w0 = kWords ? 0 : first >> 6;
     uint64_t set[kWords ? kWords : 1];
     uint64_t* join = kWords ? set : g.gather.data();
-    // Every word of a fixed width is taken, with no call: those before w0 are not read.
-    for (int32_t w = kWords ? 0 : w0; w < words; ++w) join[w] = g.wide[size_t(w)];
-    ForEachCell(g, q, [&](const uint64_t* cell) {
+#pragma GCC unroll 4
+    for (int32_t w = w0; w < words; ++w) join[w] = g.wide[size_t(w)];
+    ForEachCell(g.buckets.data(), words, q, [&](const uint64_t* cell) {
+#pragma GCC unroll 4
         for (int32_t w = w0; w < words; ++w) join[w] |= cell[w];
     });
-    join[w0] &= ~uint64_t(0) << (first & 63);
-    if (skip >= first) join[skip >> 6] &= ~(uint64_t(1) << (skip & 63));
-    const CollisionGrid::Slot* slots = g.slots.data();
+#pragma GCC unroll 4
+    for (int32_t w = w0; w < words; ++w) join[w] &= SlotsFrom(first, w) & ~SlotBit(skip, w);
     const CollisionGrid::Box* boxes = g.boxes.data();
-    GridHit* out = g.answer.data();
-    int32_t n = 0;
+    Part* const* parts = g.parts.data();
+    const Lanes query = QueryLanes(r);
+    GridHit* const answer = g.answer.data();
+    GridHit* out = answer;
+    // Every candidate is written at the next place, which only a meeting one keeps: the answer
+    // has a place for every slot, and fewer hits than candidates before the last.
+#pragma GCC unroll 4
     for (int32_t w = w0; w < words; ++w)
         for (uint64_t bits = join[w]; bits; bits &= bits - 1) {
             const int32_t slot = w * 64 + __builtin_ctzll(bits);
-            if (Meets(boxes[slot], r)) out[n++] = {slot, slots[slot].part};
+            *out = {slot, parts[slot]};
+            out += Meets(boxes[slot], query);
         }
-    return n;
+    return static_cast<int32_t>(out - answer);
 }
 
 // The slot's part out of the cells it was filed in and into those its rectangle now spans. Kept

@@ -40,13 +40,15 @@ struct CollisionGrid {
     };
     bool active = false;
     bool built = false;
-    // A slot's rectangle as the answers compare it: its left and top, and the sums of those and
-    // the width and height. Apart from the slots, so that a query reads a few cache lines.
-    struct Box {
-        int32_t left = 0, top = 0, right = 0, bottom = 0;
+    // A slot's rectangle as the answers compare it, four lanes that all lie below the query's
+    // when they meet: its left and top, and the complements of the sums of those and the width and
+    // height (~a < ~b just when b < a). Apart from the slots, so that a query reads a few cache lines.
+    struct alignas(16) Box {
+        int32_t left = 0, top = 0, notRight = 0, notBottom = 0;
     };
     std::vector<Slot> slots;        // in walk order; a part's gridSlot is its index
     std::vector<Box> boxes;         // slot i's rectangle
+    std::vector<Part*> parts;       // slot i's part, beside its rectangle for the answers
     int32_t words = 0;              // 64-bit words in a set of slots, one bit per slot
     std::vector<uint64_t> buckets;  // per hashed cell, the set of slots filed in it
     std::vector<uint64_t> wide;     // the set of slots spanning too many cells: every query meets them

@@ -9,6 +9,7 @@
 #include "simulation/physics/PartBounds.h"
 #include "simulation/physics/SimChecker.h"
 #include "simulation/world/PartLists.h"
+#include "simulation/world/PartPool.h"
 #include "simulation/world/SimWorld.h"
 #include "tests/simulation/SimTestFixture.h"
 
@@ -93,6 +94,59 @@ TEST_F(CollisionGridTest, AnswersCoverEveryMeetingPartInWalkOrder) {
     EXPECT_EQ(all, walk) << "a query wider than the grid gives the whole walk";
     std::vector<Part*> after = Answer({-2000, -2000, 2000, 2000}, 5);
     EXPECT_EQ(after, std::vector<Part*>(walk.begin() + 6, walk.end()));
+}
+
+// Walks of one to six words of slots, grown in turn: a live answer is exactly the parts after
+// `after` in play whose rectangle meets the query, but the asking part, in walk order, wherever
+// `after` and the asking part fall among the words.
+TEST_F(CollisionGridTest, AnswersOfWalksOfEveryWidthAreExactlyTheMeetingPartsInWalkOrder) {
+    std::mt19937 random(5);
+    auto in = [&random](int32_t lo, int32_t hi) {
+        return std::uniform_int_distribution<int32_t>(lo, hi)(random);
+    };
+    const int32_t walkSizes[] = {40, 64, 65, 128, 129, 190, 256, 330};
+    ASSERT_TRUE(AllocPartPool(Sim(), 200)) << "beside the fixture's 175 parts";
+    int32_t placed = 0;
+    for (const int32_t size : walkSizes) {
+        SCOPED_TRACE(size);
+        for (; placed < size; ++placed) {
+            const int32_t type = placed % 5 == 0 ? wedge : placed % 2 ? box : ball;
+            Part* p = Place(type, in(0, 260), in(0, 260));
+            ASSERT_NE(p, nullptr);
+            if (placed % 11 == 3) p->playFlags |= kPlayOutOfPlay;
+        }
+        std::vector<Part*> walk;
+        for (Part* p : Parts(Sim(), kListFixed | kListMoving)) walk.push_back(p);
+        ASSERT_EQ(walk.size(), size_t(size));
+        BeginCollisionGrid(Sim());
+        int32_t hits = 0;
+        for (int32_t i = 0; i < 300; ++i) {
+            const int32_t x = in(-10, 270), y = in(-10, 270);
+            const GridRect r{x, y, x + in(0, 60), y + in(0, 60)};
+            // From the start, next to a word's end, or anywhere.
+            const int32_t pick = in(0, 3);
+            const int32_t after = pick == 0 ? -1
+                                  : pick == 1
+                                      ? std::clamp(64 * in(1, size / 64 + 1) + in(-3, 0), -1, size - 1)
+                                      : in(-1, size - 1);
+            const Part* asking = in(0, 1) ? walk[size_t(in(0, size - 1))] : nullptr;
+            std::vector<Part*> expected;
+            for (Part* p : Meeting(r))
+                if (p != asking && !(p->playFlags & kPlayOutOfPlay) &&
+                    std::find(walk.begin() + (after + 1), walk.end(), p) != walk.end())
+                    expected.push_back(p);
+            std::vector<Part*> answer;
+            for (const GridHit& h : QueryCollisionGrid(Sim(), r, after, asking)) {
+                ASSERT_EQ(walk[size_t(h.slot)], h.part) << "a hit names its place in the walk";
+                answer.push_back(h.part);
+            }
+            ASSERT_EQ(answer, expected) << "query (" << r.left << ", " << r.top << ")-(" << r.right << ", "
+                                        << r.bottom << ") after " << after;
+            hits += int32_t(answer.size());
+        }
+        EXPECT_GT(hits, 100) << "the queries meet parts";
+        EndCollisionGrid(Sim());
+    }
 }
 
 TEST_F(CollisionGridTest, APartMovedThroughUpdateBoundsIsFoundWhereItNowIs) {
