@@ -63,10 +63,13 @@ public:
     }
 
     // The count is read once and written once: an element store may alias the header's int32
-    // fields, and each read after it would be a load again.
+    // fields, and each read after it would be a load again. The full or read-only case is marked
+    // unlikely so that the compiler lays the store and the count out as the straight path and
+    // moves the call aside; left unmarked, it guesses the call taken on most appends.
     bool Append(const T& element) {
         const int32_t n = count;
-        if (n >= capacity || ReadOnly()) return AppendGrowing(element);
+        if (n >= capacity || ReadOnly()) [[unlikely]]
+            return AppendGrowing(element);
         data[n] = element;
         count = n + 1;
         return true;
