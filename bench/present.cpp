@@ -79,9 +79,22 @@ Scene* SharedScene() {
     return scene->top ? scene : nullptr;
 }
 
+// A typical frame's changes: 30 sprite-sized rectangles drawn in the main buffer. Both
+// benchmarks draw the same ones before each frame (untimed), so that they present the same
+// frames from the same state of the caches, the one whole and the other by its changes.
+void DrawTypicalChanges(Scene& scene, std::mt19937& rng) {
+    for (int i = 0; i < 30; ++i) {
+        scene.main->SetColor(0x1000000 | (rng() & 0xffffff));
+        GKRect r{int(rng() % 752), int(rng() % 552), 48, 48};
+        scene.main->DrawRect(&r);
+    }
+}
+
 // The benchmarks run on real time: a frame's budget is spent in elapsed time, which counts the
 // waits and the other threads of the video system as well as this thread's work.
-void Report(benchmark::State& state, const platform::PresentCounts& before) {
+// Fails unless every frame was shown and sent at least `pixels` pixels on average (a frame sending
+// less than it changed would show a stale picture, however fast).
+void Report(benchmark::State& state, const platform::PresentCounts& before, double pixels) {
     // Seconds per frame over the budget, in percent: elapsed / (iterations * budget / 100).
     state.counters["budget_percent"] =
         benchmark::Counter(double(state.iterations()) * kFrameBudgetMs * 1e-5,
@@ -94,6 +107,8 @@ void Report(benchmark::State& state, const platform::PresentCounts& before) {
     state.SetLabel(driver ? driver : "");
     if (after.frames - before.frames < int64_t(state.iterations()))
         state.SkipWithError("the screen showed fewer frames than were presented");
+    else if (state.counters["sent_pixels"] < pixels)
+        state.SkipWithError("the screen sent fewer pixels than the frames changed");
 }
 
 void BM_PresentWholeFrame(benchmark::State& state) {
@@ -102,19 +117,24 @@ void BM_PresentWholeFrame(benchmark::State& state) {
         state.SkipWithError("no window");
         return;
     }
+    std::mt19937 rng(11);
     const platform::PresentCounts before = platform::SdlPresentCounts();
     for (auto _ : state) {
+        state.PauseTiming();
+        DrawTypicalChanges(*scene, rng);
+        scene->main->ClearDirty();
+        state.ResumeTiming();
         platform::BeginFrame();
         GKBuffer::PresentWhole(scene->main);
         GKBuffer::PresentWhole(scene->tipBuffer);
         platform::EndFrame();
     }
     state.SetItemsProcessed(state.iterations() * 800 * 600);
-    Report(state, before);
+    Report(state, before, 800 * 600);
 }
 BENCHMARK(BM_PresentWholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A typical frame: 30 sprite-sized rectangles change and are presented through the dirty list.
+// A typical frame presented through the dirty list.
 void BM_PresentDirtyFrame(benchmark::State& state) {
     Scene* scene = SharedScene();
     if (!scene) {
@@ -126,11 +146,7 @@ void BM_PresentDirtyFrame(benchmark::State& state) {
     const platform::PresentCounts before = platform::SdlPresentCounts();
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 0; i < 30; ++i) {
-            scene->main->SetColor(0x1000000 | (rng() & 0xffffff));
-            GKRect r{int(rng() % 752), int(rng() % 552), 48, 48};
-            scene->main->DrawRect(&r);
-        }
+        DrawTypicalChanges(*scene, rng);
         pixels += scene->main->Dirty()->area;
         state.ResumeTiming();
         platform::BeginFrame();
@@ -138,7 +154,7 @@ void BM_PresentDirtyFrame(benchmark::State& state) {
         platform::EndFrame();
     }
     state.SetItemsProcessed(pixels);
-    Report(state, before);
+    Report(state, before, double(pixels) / double(std::max<int64_t>(state.iterations(), 1)));
 }
 BENCHMARK(BM_PresentDirtyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
