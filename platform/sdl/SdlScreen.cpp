@@ -1,6 +1,8 @@
 // The real screen: one renderer on the real window, one streaming texture per window picture,
-// composited bottom first at the logical size of the top-level window's client area. The software
-// renderer sends the display only the rectangles that changed; other renderers present whole.
+// composited bottom first at the logical size of the top-level window's client area. With the
+// software renderer at the logical size, only the rectangles that changed are redrawn, straight
+// from the pictures into the window's surface, and sent to the display; other renderers present
+// whole.
 #include <SDL.h>
 
 #include <algorithm>
@@ -13,21 +15,13 @@
 
 #include "platform/Letterbox.h"
 #include "platform/SystemInfo.h"
+#include "platform/WidePixels.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlParts.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace platform {
 namespace {
-
-// RGB565 pixels as opaque 0xAARRGGBB, each channel widened by repeating its top bits.
-void Expand565(const uint16_t* from, uint32_t* to, int n) {
-    for (int i = 0; i < n; ++i) {
-        const uint32_t p = from[i];
-        const uint32_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
-        to[i] = 0xff000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-    }
-}
 
 bool DiagnosticsWanted() { return std::getenv("FANGLERATORS_DEBUG") != nullptr; }
 
@@ -55,36 +49,32 @@ public:
         m[2] = 0x1f;
     }
 
+    // The rectangle is written into the window's texture when a frame composites through the
+    // renderer; a frame drawn straight into the window's surface leaves it owed until then.
     void Upload(WindowId window, const ScreenPicture& picture, Rect changed) {
         if (!EnsureRenderer()) return;
-        SDL_Texture*& tex = textures_[window].texture;
-        Size& size = textures_[window].size;
-        if (tex && size != picture.size) {
-            SDL_DestroyTexture(tex);
-            tex = nullptr;
+        Texture& t = textures_[window];
+        if (t.texture && t.size != picture.size) {
+            SDL_DestroyTexture(t.texture);
+            t.texture = nullptr;
         }
-        if (!tex) {
-            tex = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, picture.size.w,
-                                    picture.size.h);
-            size = picture.size;
+        const Rect whole{0, 0, picture.size.w, picture.size.h};
+        if (!t.texture) {
+            t.texture = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                          picture.size.w, picture.size.h);
+            t.size = picture.size;
             wholeFrame_ = true;
-            if (!tex) return;
-            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);  // pictures are opaque
+            if (!t.texture) return;
+            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);  // pictures are opaque
             // A new texture holds nothing defined: it gets the whole picture.
-            changed = {0, 0, picture.size.w, picture.size.h};
-        }
-        SDL_Rect r{changed.x, changed.y, changed.w, changed.h};
-        const uint16_t* from = picture.pixels.data() + size_t(changed.y) * picture.size.w + changed.x;
-        // The texture is in a format the renderer draws natively: 32-bit rows are converted here
-        // into a scratch area that SDL copies as it is, without its per-update conversion set-up.
-        if (textureFormat_ == SDL_PIXELFORMAT_RGB565) {
-            SDL_UpdateTexture(tex, &r, from, picture.size.w * 2);
+            t.owed.assign(1, whole);
             return;
         }
-        scratch_.resize(size_t(changed.w) * size_t(changed.h));
-        for (int y = 0; y < changed.h; ++y)
-            Expand565(from + size_t(y) * picture.size.w, scratch_.data() + size_t(y) * changed.w, changed.w);
-        SDL_UpdateTexture(tex, &r, scratch_.data(), changed.w * 4);
+        if (!t.owed.empty() && t.owed[0] == whole) return;
+        if (t.owed.size() >= kOwedLimit)
+            t.owed.assign(1, whole);
+        else
+            t.owed.push_back(changed);
     }
 
     void Show(const std::vector<ScreenPlacement>& placements, Size logical) {
@@ -97,13 +87,20 @@ public:
                 Upload(p.window, *p.picture, {0, 0, p.picture->size.w, p.picture->size.h});
         }
         if (OnlyChangesNeeded(placements, logical)) {
-            // The software renderer drew into the window's surface: only the rectangles that
-            // changed are sent to the display.
-            CompositeChanges(placements, logical);
-            SDL_RenderFlush(renderer_);
+            // The software renderer draws into the window's surface: only the rectangles that
+            // changed are redrawn there and sent to the display. Where the surface takes the
+            // textures' words as they are, the pictures are widened straight into it.
+            if (SDL_Surface* surface = SurfaceTakingTextureWords()) {
+                DrawChangesIntoSurface(placements, logical, surface);
+            } else {
+                PayOwedUploads(placements);
+                CompositeChanges(placements, logical);
+                SDL_RenderFlush(renderer_);
+            }
             SDL_UpdateWindowSurfaceRects(rendererWindow_, sent_.data(), int(sent_.size()));
             CountSent();
         } else {
+            PayOwedUploads(placements);
             CompositeWhole(placements);
             SDL_RenderPresent(renderer_);
             Size output;
@@ -227,11 +224,13 @@ private:
         }
     }
 
-    // Each changed rectangle, on the screen, is redrawn from every picture over it, bottom
-    // first, on black where none is: the same pixels a whole composite gives there.
-    void CompositeChanges(const std::vector<ScreenPlacement>& placements, Size logical) {
+    // Calls `fill(area)` for each changed rectangle on the screen where no picture covers it,
+    // then `draw(placement, from, to)` for each picture over it, bottom first, with the picture's
+    // rectangle and the window's: redrawn so, it holds what a whole composite gives there. Each
+    // rectangle goes on the list sent to the display.
+    template <class Fill, class Draw>
+    void WalkChanges(const std::vector<ScreenPlacement>& placements, Size logical, Fill fill, Draw draw) {
         const SDL_Rect screen{0, 0, logical.w, logical.h};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         sent_.clear();
         for (const ScreenPlacement& changedIn : placements) {
             for (const Rect& c : changedIn.picture->changed) {
@@ -239,28 +238,107 @@ private:
                 SDL_Rect area;
                 if (!SDL_IntersectRect(&moved, &screen, &area)) continue;
                 sent_.push_back(OnWindow({area.x, area.y, area.w, area.h}));
-                if (!Covered(placements, area)) {
-                    const SDL_Rect fill = OnWindow({area.x, area.y, area.w, area.h});
-                    SDL_RenderFillRect(renderer_, &fill);
-                }
+                if (!Covered(placements, area)) fill(sent_.back());
                 for (const ScreenPlacement& p : placements) {
-                    auto it = textures_.find(p.window);
-                    if (it == textures_.end() || !it->second.texture) continue;
                     const SDL_Rect place{p.at.x, p.at.y, p.picture->size.w, p.picture->size.h};
                     SDL_Rect part;
                     if (!SDL_IntersectRect(&area, &place, &part)) continue;
                     const SDL_Rect from{part.x - p.at.x, part.y - p.at.y, part.w, part.h};
-                    const SDL_Rect to = OnWindow({part.x, part.y, part.w, part.h});
-                    SDL_RenderCopy(renderer_, it->second.texture, &from, &to);
+                    draw(p, from, OnWindow({part.x, part.y, part.w, part.h}));
                 }
             }
         }
     }
 
+    // The changes composited by the renderer from the textures.
+    void CompositeChanges(const std::vector<ScreenPlacement>& placements, Size logical) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        WalkChanges(
+            placements, logical, [this](const SDL_Rect& fill) { SDL_RenderFillRect(renderer_, &fill); },
+            [this](const ScreenPlacement& p, const SDL_Rect& from, const SDL_Rect& to) {
+                auto it = textures_.find(p.window);
+                if (it != textures_.end() && it->second.texture)
+                    SDL_RenderCopy(renderer_, it->second.texture, &from, &to);
+            });
+    }
+
+    // The window's surface when the software renderer draws into it at the logical size and it
+    // is in the textures' 32-bit format, so that a picture widened into it gives the pixels the
+    // renderer's copy of the texture would.
+    SDL_Surface* SurfaceTakingTextureWords() {
+        if (textureFormat_ != SDL_PIXELFORMAT_ARGB8888 && textureFormat_ != SDL_PIXELFORMAT_RGB888)
+            return nullptr;
+        SDL_Surface* surface = SDL_GetWindowSurface(rendererWindow_);
+        if (!surface || surface->format->format != textureFormat_ || letterbox_.scale != 1) return nullptr;
+        return surface;
+    }
+
+    // The changes widened from the pictures into the window's surface, black where none is (the
+    // colour the renderer's fill maps to), without the textures or the renderer.
+    void DrawChangesIntoSurface(const std::vector<ScreenPlacement>& placements, Size logical,
+                                SDL_Surface* surface) {
+        const bool locks = SDL_MUSTLOCK(surface);
+        if (locks && SDL_LockSurface(surface) != 0) return;
+        auto* rows = static_cast<uint8_t*>(surface->pixels);
+        const int pitch = surface->pitch;
+        const SDL_Rect bounds{0, 0, surface->w, surface->h};
+        const uint32_t black = SDL_MapRGBA(surface->format, 0, 0, 0, 255);
+        auto row = [&](int x, int y) { return reinterpret_cast<uint32_t*>(rows + int64_t(y) * pitch) + x; };
+        WalkChanges(
+            placements, logical,
+            [&](const SDL_Rect& fill) {
+                SDL_Rect cut;
+                if (!SDL_IntersectRect(&fill, &bounds, &cut)) return;
+                for (int y = 0; y < cut.h; ++y) std::fill_n(row(cut.x, cut.y + y), cut.w, black);
+            },
+            [&](const ScreenPlacement& p, const SDL_Rect& from, const SDL_Rect& to) {
+                SDL_Rect cut;
+                if (!SDL_IntersectRect(&to, &bounds, &cut)) return;
+                const int width = p.picture->size.w;
+                const uint16_t* source = p.picture->pixels.data() + size_t(from.y + cut.y - to.y) * width +
+                                         size_t(from.x + cut.x - to.x);
+                for (int y = 0; y < cut.h; ++y)
+                    WidenRgb565Row(source + size_t(y) * width, row(cut.x, cut.y + y), cut.w);
+            });
+        if (locks) SDL_UnlockSurface(surface);
+    }
+
+    // Writes into each shown picture's texture the rectangles it is owed.
+    void PayOwedUploads(const std::vector<ScreenPlacement>& placements) {
+        for (const ScreenPlacement& p : placements) {
+            auto it = textures_.find(p.window);
+            if (it == textures_.end() || !it->second.texture) continue;
+            for (const Rect& r : it->second.owed) WriteTexture(it->second.texture, *p.picture, r);
+            it->second.owed.clear();
+        }
+    }
+
+    // The texture is in a format the renderer draws natively: 32-bit rows are widened straight
+    // into the locked texture, which SDL then holds without its per-update conversion set-up.
+    void WriteTexture(SDL_Texture* tex, const ScreenPicture& picture, Rect changed) {
+        SDL_Rect r{changed.x, changed.y, changed.w, changed.h};
+        const uint16_t* from = picture.pixels.data() + size_t(changed.y) * picture.size.w + changed.x;
+        if (textureFormat_ == SDL_PIXELFORMAT_RGB565) {
+            SDL_UpdateTexture(tex, &r, from, picture.size.w * 2);
+            return;
+        }
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(tex, &r, &pixels, &pitch) != 0) return;
+        for (int y = 0; y < changed.h; ++y)
+            WidenRgb565Row(from + size_t(y) * picture.size.w,
+                           reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + int64_t(y) * pitch),
+                           changed.w);
+        SDL_UnlockTexture(tex);
+    }
+
     struct Texture {
         SDL_Texture* texture = nullptr;
         Size size;
+        std::vector<Rect> owed;  // picture rectangles not yet written into the texture
     };
+    // Past this many owed rectangles the texture is owed the whole picture instead.
+    static constexpr size_t kOwedLimit = 64;
 
     bool EnsureRenderer() {
         SDL_Window* w = SdlMainWindow();
@@ -317,8 +395,7 @@ private:
     bool firstShown_ = false;  // for the start-up diagnostic
     double rendererMs_ = 0;
     std::vector<Shown> lastShown_;
-    std::vector<uint32_t> scratch_;  // converted rows on their way to a 32-bit texture
-    std::vector<SDL_Rect> sent_;     // the window rectangles the last frame sent to the display
+    std::vector<SDL_Rect> sent_;  // the window rectangles the last frame sent to the display
     PresentCounts counts_;
     Size lastLogical_;
     Letterbox letterbox_;  // where the pictures were last shown in the window
