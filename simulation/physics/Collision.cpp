@@ -395,15 +395,134 @@ void ReplayHits(SimWorld& world, CollisionContext& c, const PairAnswer& a) {
     c.motionAngle = a.motionAngle;
 }
 
+// The walks of CollideEdges and CollideEdgesReverse, inline in a pair's walks: a pair not met
+// before in the same relation walks both, several hundred times a frame. The mover's start, the
+// other part and the motion's angle hold still during a walk, and the motion changes only with a
+// hit: they are read once, the motion again after each hit, and a hit that leaves no motion ends
+// the walk, as no edge or corner after it is tried then.
+[[gnu::always_inline]] inline bool WalkForward(SimWorld& world, const WalkView& view, bool testOnly) {
+    CollisionContext& c = Ctx(world);
+    Part *m = c.mover, *o = c.other;
+    if (m->pointsPerFrame <= 0 || (c.dx == 0 && c.dy == 0)) return false;
+    const OutlinePoint* corners = m->outline;
+    const int32_t startX = m->prevX, startY = m->prevY, otherX = o->x, otherY = o->y;
+    const uint32_t angle = c.motionAngle;
+    int32_t dx = c.dx, dy = c.dy;
+    bool hit = false;
+    WalkReach reach = ReachOf(int64_t(startX) - otherX, int64_t(startY) - otherY, dx, dy);
+    for (const int32_t k : EdgesInSector(view, int32_t(angle >> 12))) {
+        const WalkEdge& w = view.edge[size_t(k)];
+        const uint32_t e = w.direction;
+        if (s16(angle - e + 0x4000) <= 0) continue;
+        if (PathsMissEdge(reach, w)) continue;
+        int32_t ex = otherX + w.x, ey = otherY + w.y;
+        const IntSegment edge{0, 0, w.toX, w.toY};
+        int32_t quadrant = EdgeQuadrant(e);
+        FacingCorners facingSet(view.facing.data() + size_t(k) * size_t(view.words), view.words);
+        for (int32_t v; facingSet.Next(v);) {
+            const OutlinePoint& corner = corners[v];
+            IntSegment path{startX + corner.x - ex, startY + corner.y - ey, 0, 0};
+            path.x2 = path.x1 + dx;
+            path.y2 = path.y1 + dy;
+            IntPoint at;
+            if (!PathCrossesEdge(world, path, edge, at)) continue;
+            if (testOnly) return true;
+            IntSegment shifted = Shifted(edge, quadrant, 1);
+            if (AngleRests(world, e)) {
+                if (shifted.x1 != shifted.x2)
+                    m->y += static_cast<int32_t>(EdgeYAt(shifted, path.x2) - path.y2);
+                else
+                    MoveBack(m);
+            } else if (IntPoint meet; SegmentIntersection(path, shifted, meet)) {
+                m->x += meet.x - path.x2;
+                m->y += meet.y - path.y2;
+            } else {
+                MoveBack(m);
+            }
+            RecordContact(world, c, false);
+            m->contactAngle = u16(e);
+            m->contactEdge = k;
+            ContactSide(shifted, c.centreX - ex, m->contactSide);
+            hit = true;
+            dx = c.dx;
+            dy = c.dy;
+            if (dx == 0 && dy == 0) return true;
+            reach = ReachOf(int64_t(startX) - otherX, int64_t(startY) - otherY, dx, dy);
+        }
+    }
+    return hit;
+}
+
+[[gnu::always_inline]] inline bool WalkReverse(SimWorld& world, const WalkView& view, bool testOnly) {
+    CollisionContext& c = Ctx(world);
+    Part *m = c.mover, *o = c.other;
+    const int32_t no = o->pointsPerFrame;
+    if (no <= 0 || (c.dx == 0 && c.dy == 0)) return false;
+    const OutlinePoint* corners = o->outline;
+    const int32_t otherX = o->x, otherY = o->y;
+    const uint32_t angle = c.motionAngle;
+    int32_t dx = c.dx, dy = c.dy;
+    bool hit = false;
+    // The corners' paths end where they stand and span the motion.
+    WalkReach reach = ReachOf(int64_t(otherX) - m->x, int64_t(otherY) - m->y, dx, dy);
+    for (const int32_t k : EdgesInSector(view, int32_t((angle >> 12) + kWalkSectors / 2) % kWalkSectors)) {
+        const WalkEdge& w = view.edge[size_t(k)];
+        const uint32_t e = w.direction;
+        if (s16(angle - e - 0x4000) <= 0) continue;
+        if (PathsMissEdge(reach, w)) continue;
+        int32_t ex = m->x + w.x, ey = m->y + w.y;
+        const IntSegment edge{0, 0, w.toX, w.toY};
+        uint32_t facing = u16(e - 0x8000);
+        int32_t quadrant = EdgeQuadrant(facing);
+        FacingCorners facingSet(view.facing.data() + size_t(k) * size_t(view.words), view.words);
+        for (int32_t v; facingSet.Next(v);) {
+            ex = m->x + w.x, ey = m->y + w.y;
+            IntSegment path{0, 0, otherX + corners[v].x - ex, otherY + corners[v].y - ey};
+            path.x1 = path.x2 + dx;
+            path.y1 = path.y2 + dy;
+            IntPoint at;
+            if (!PathCrossesEdge(world, path, edge, at)) continue;
+            if (testOnly) return true;
+            IntSegment shifted = Shifted(edge, quadrant, -1);
+            if (AngleRests(world, facing)) {
+                if (shifted.x1 != shifted.x2)
+                    m->y += static_cast<int32_t>(path.y2 - EdgeYAt(shifted, path.x2));
+                else
+                    MoveBack(m);
+            } else if (IntPoint meet; SegmentIntersection(path, shifted, meet)) {
+                m->x += path.x2 - meet.x;
+                m->y += path.y2 - meet.y;
+            } else {
+                MoveBack(m);
+            }
+            RecordContact(world, c, true);
+            m->contactAngle = u16(facing);
+            m->contactEdge = v == 0 ? no - 1 : v - 1;
+            int32_t centre = c.centreX - ex;
+            bool beyond = centre > at.x;
+            if (edge.x1 <= edge.x2)
+                m->contactSide[beyond ? 1 : 0] = 1;
+            else
+                m->contactSide[beyond ? 0 : 1] = 1;
+            hit = true;
+            dx = c.dx;
+            dy = c.dy;
+            if (dx == 0 && dy == 0) return true;
+            reach = ReachOf(int64_t(otherX) - m->x, int64_t(otherY) - m->y, dx, dy);
+        }
+    }
+    return hit;
+}
+
 bool WalkEdges(SimWorld& world, CollisionContext& c, Part* other, bool shared) {
     bool hit = false;
     const PairViews views = ViewsOf(*c.answers, c.mover, other, shared);
-    if (CollideEdges(world, views.toMover, false)) {
+    if (WalkForward(world, views.toMover, false)) {
         ComputeMotionAngle(c);
         hit = true;
     }
     // The swept rectangle changes only with a hit: without one it still overlaps, as tested.
-    if ((!hit || SweptOverlaps(c, other)) && CollideEdgesReverse(world, views.fromMover, false)) {
+    if ((!hit || SweptOverlaps(c, other)) && WalkReverse(world, views.fromMover, false)) {
         ComputeMotionAngle(c);
         hit = true;
     }
@@ -522,109 +641,11 @@ void ContactSide(const IntSegment& edge, int32_t centreX, uint8_t sides[2]) {
 }
 
 bool CollideEdges(SimWorld& world, const WalkView& view, bool testOnly) {
-    CollisionContext& c = Ctx(world);
-    Part *m = c.mover, *o = c.other;
-    if (m->pointsPerFrame <= 0) return false;
-    const OutlinePoint* corners = m->outline;
-    bool hit = false;
-    WalkReach reach = ReachOf(int64_t(m->prevX) - o->x, int64_t(m->prevY) - o->y, c.dx, c.dy);
-    for (const int32_t k : EdgesInSector(view, c.motionAngle >> 12)) {
-        if (c.dx == 0 && c.dy == 0) break;
-        const WalkEdge& w = view.edge[size_t(k)];
-        const uint32_t e = w.direction;
-        if (s16(c.motionAngle - e + 0x4000) <= 0) continue;
-        if (PathsMissEdge(reach, w)) continue;
-        int32_t ex = o->x + w.x, ey = o->y + w.y;
-        const IntSegment edge{0, 0, w.toX, w.toY};
-        int32_t quadrant = EdgeQuadrant(e);
-        FacingCorners facingSet(view.facing.data() + size_t(k) * size_t(view.words), view.words);
-        for (int32_t v; facingSet.Next(v);) {
-            if (c.dx == 0 && c.dy == 0) break;
-            const OutlinePoint& corner = corners[v];
-            IntSegment path{m->prevX + corner.x - ex, m->prevY + corner.y - ey, 0, 0};
-            path.x2 = path.x1 + c.dx;
-            path.y2 = path.y1 + c.dy;
-            IntPoint at;
-            if (!PathCrossesEdge(world, path, edge, at)) continue;
-            if (testOnly) return true;
-            IntSegment shifted = Shifted(edge, quadrant, 1);
-            if (AngleRests(world, e)) {
-                if (shifted.x1 != shifted.x2)
-                    m->y += static_cast<int32_t>(EdgeYAt(shifted, path.x2) - path.y2);
-                else
-                    MoveBack(m);
-            } else if (IntPoint meet; SegmentIntersection(path, shifted, meet)) {
-                m->x += meet.x - path.x2;
-                m->y += meet.y - path.y2;
-            } else {
-                MoveBack(m);
-            }
-            RecordContact(world, c, false);
-            m->contactAngle = u16(e);
-            m->contactEdge = k;
-            ContactSide(shifted, c.centreX - ex, m->contactSide);
-            hit = true;
-            reach = ReachOf(int64_t(m->prevX) - o->x, int64_t(m->prevY) - o->y, c.dx, c.dy);
-        }
-    }
-    return hit;
+    return WalkForward(world, view, testOnly);
 }
 
 bool CollideEdgesReverse(SimWorld& world, const WalkView& view, bool testOnly) {
-    CollisionContext& c = Ctx(world);
-    Part *m = c.mover, *o = c.other;
-    const int32_t no = o->pointsPerFrame;
-    if (no <= 0) return false;
-    const OutlinePoint* corners = o->outline;
-    bool hit = false;
-    // The corners' paths end where they stand and span the motion.
-    WalkReach reach = ReachOf(int64_t(o->x) - m->x, int64_t(o->y) - m->y, c.dx, c.dy);
-    for (const int32_t k : EdgesInSector(view, ((c.motionAngle >> 12) + kWalkSectors / 2) % kWalkSectors)) {
-        if (c.dx == 0 && c.dy == 0) break;
-        const WalkEdge& w = view.edge[size_t(k)];
-        const uint32_t e = w.direction;
-        if (s16(c.motionAngle - e - 0x4000) <= 0) continue;
-        if (PathsMissEdge(reach, w)) continue;
-        int32_t ex = m->x + w.x, ey = m->y + w.y;
-        const IntSegment edge{0, 0, w.toX, w.toY};
-        uint32_t facing = u16(e - 0x8000);
-        int32_t quadrant = EdgeQuadrant(facing);
-        FacingCorners facingSet(view.facing.data() + size_t(k) * size_t(view.words), view.words);
-        for (int32_t v; facingSet.Next(v);) {
-            if (c.dx == 0 && c.dy == 0) break;
-            ex = m->x + w.x, ey = m->y + w.y;
-            IntSegment path{0, 0, o->x + corners[v].x - ex, o->y + corners[v].y - ey};
-            path.x1 = path.x2 + c.dx;
-            path.y1 = path.y2 + c.dy;
-            IntPoint at;
-            if (!PathCrossesEdge(world, path, edge, at)) continue;
-            if (testOnly) return true;
-            IntSegment shifted = Shifted(edge, quadrant, -1);
-            if (AngleRests(world, facing)) {
-                if (shifted.x1 != shifted.x2)
-                    m->y += static_cast<int32_t>(path.y2 - EdgeYAt(shifted, path.x2));
-                else
-                    MoveBack(m);
-            } else if (IntPoint meet; SegmentIntersection(path, shifted, meet)) {
-                m->x += path.x2 - meet.x;
-                m->y += path.y2 - meet.y;
-            } else {
-                MoveBack(m);
-            }
-            RecordContact(world, c, true);
-            m->contactAngle = u16(facing);
-            m->contactEdge = v == 0 ? no - 1 : v - 1;
-            int32_t centre = c.centreX - ex;
-            bool beyond = centre > at.x;
-            if (edge.x1 <= edge.x2)
-                m->contactSide[beyond ? 1 : 0] = 1;
-            else
-                m->contactSide[beyond ? 0 : 1] = 1;
-            hit = true;
-            reach = ReachOf(int64_t(o->x) - m->x, int64_t(o->y) - m->y, c.dx, c.dy);
-        }
-    }
-    return hit;
+    return WalkReverse(world, view, testOnly);
 }
 
 bool CollidePart(SimWorld& world, Part* part, bool boundsJustUpdated, GridRect* reach) {
