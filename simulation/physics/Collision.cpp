@@ -186,8 +186,10 @@ void FillView(WalkView& v, const OutlinePoint* edges, int32_t ne, const OutlineP
             w.facingBox.top = std::min(w.facingBox.top, corners[i].y);
             w.facingBox.bottom = std::max(w.facingBox.bottom, corners[i].y);
         }
-        w.facingReach = {w.facingBox.left - p.x, w.facingBox.top - p.y, w.facingBox.right - p.x,
-                         w.facingBox.bottom - p.y};
+        // An edge no corner faces keeps its empty box and no reach: the walks skip it unread.
+        if (w.facingBox.left <= w.facingBox.right)
+            w.facingReach = {w.facingBox.left - p.x, w.facingBox.top - p.y, w.facingBox.right - p.x,
+                             w.facingBox.bottom - p.y};
         EdgeSpan(w.toX, w.spanLoX, w.spanHiX);
         EdgeSpan(w.toY, w.spanLoY, w.spanHiY);
     }
