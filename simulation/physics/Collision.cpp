@@ -588,7 +588,11 @@ GridRect CollideWithOthers(SimWorld& world, CollisionContext& c, MoverKey& mk, P
     const bool carries = IsCarrier(part->type);
     for (bool again = true; again;) {
         again = false;
-        for (const GridHit& hit : QueryCollisionGrid(world, asked, after, part)) {
+        const std::span<const GridHit> hits = QueryCollisionGrid(world, asked, after, part);
+        // A mover left without motion walks nothing with any part: its pairs are not met. (Its
+        // box then lies in its swept rectangle of the start, which the rectangle asked holds.)
+        if (c.dx == 0 && c.dy == 0) break;
+        for (const GridHit& hit : hits) {
             after = hit.slot;
             Part* other = hit.part;
             // The cheapest refusal first; none of these has a side effect.
@@ -596,11 +600,13 @@ GridRect CollideWithOthers(SimWorld& world, CollisionContext& c, MoverKey& mk, P
                 !Testable(part, other, carries))
                 continue;
             if (MayOverlap(part->type, other->type)) continue;
-            if (CollidePair(world, c, mk, other) && !Contains(asked, SweptRect(c))) {
+            if (!CollidePair(world, c, mk, other)) continue;
+            if (!Contains(asked, SweptRect(c))) {
                 asked = Union(asked, SweptRect(c));
                 again = true;
                 break;
             }
+            if (c.dx == 0 && c.dy == 0) break;
         }
     }
     return asked;
