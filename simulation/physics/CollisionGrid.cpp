@@ -12,12 +12,11 @@
 namespace {
 
 constexpr int32_t kCellShift = 4;
-// The buckets tile the plane 64 cells wide and high: neighbouring cells share cache lines, and the
-// playfield is filed without two of its cells in one bucket. Parts further apart may share a
-// bucket; the answer tells them apart by their rectangles.
-constexpr int32_t kBucketSide = 64;
-constexpr size_t kBucketCount = kBucketSide * kBucketSide;
-// A part or query spanning more cells than this is cheaper met by every query, or walked whole.
+// The columns of cells (and the rows) fold onto 64 sets, cells 64 apart sharing one: the playfield
+// is filed without two of its columns or rows in one set. Parts further apart may share a set; the
+// answer tells them apart by their rectangles.
+constexpr int32_t kFolds = 64;
+// A query spanning more cells than this is walked whole.
 constexpr int64_t kWideCells = 256;
 
 // The cells a span from `at` over `size` pixels touches; a negative size spans backwards. Both ends
@@ -46,7 +45,6 @@ void TakeRect(const Part* p, CollisionGrid::Slot& s) {
 void PlaceOf(const Part* p, CollisionGrid::Slot& s) {
     CellSpan(p->x, p->width, s.x0, s.x1);
     CellSpan(p->y, p->height, s.y0, s.y1);
-    s.wide = CellCount(s.x0, s.y0, s.x1, s.y1) > kWideCells;
     TakeRect(p, s);
 }
 
@@ -65,52 +63,36 @@ CollisionGrid::Box FiledBox(const CollisionGrid::Slot& s) {
            OutOfPlay(p) == s.outOfPlay;
 }
 
-// Calls f(set) for every cell of the slot (a bucket twice when two cells share it), each set
-// `words` words of the buckets. A query passes its sets' width as a constant.
+// Calls f(set) for the sets of the columns (or rows) c0 to c1, each of the kFolds sets once at
+// most, every set `words` words. A query passes its sets' width as a constant.
 template <typename F>
-void ForEachCell(uint64_t* buckets, int32_t words, const CollisionGrid::Slot& s, F f) {
-    for (int32_t cy = s.y0;; ++cy) {
-        uint64_t* row = buckets + size_t(uint32_t(cy) & (kBucketSide - 1)) * kBucketSide * size_t(words);
-        for (int32_t cx = s.x0;; ++cx) {
-            f(row + size_t(uint32_t(cx) & (kBucketSide - 1)) * size_t(words));
-            if (cx == s.x1) break;
-        }
-        if (cy == s.y1) break;
-    }
+void ForEachFold(uint64_t* sets, int32_t words, int32_t c0, int32_t c1, F f) {
+    const uint32_t n = static_cast<uint32_t>(std::min<int64_t>(int64_t(c1) - c0 + 1, kFolds));
+    for (uint32_t i = 0; i < n; ++i) f(sets + size_t((uint32_t(c0) + i) & (kFolds - 1)) * size_t(words));
 }
 
-template <typename F>
-void ForEachCell(CollisionGrid& g, const CollisionGrid::Slot& s, F f) {
-    ForEachCell(g.buckets.data(), g.words, s, f);
-}
-
-void SetBit(uint64_t* set, int32_t slot) { set[slot >> 6] |= uint64_t(1) << (slot & 63); }
-void ClearBit(uint64_t* set, int32_t slot) { set[slot >> 6] &= ~(uint64_t(1) << (slot & 63)); }
-
-void File(CollisionGrid& g, int32_t slot) {
-    const CollisionGrid::Slot& s = g.slots[slot];
-    if (s.wide)
-        SetBit(g.wide.data(), slot);
+// The slot's bit in the sets of the columns (or rows) c0 to c1, set or cleared.
+void Mark(CollisionGrid& g, std::vector<uint64_t>& sets, int32_t c0, int32_t c1, int32_t slot, bool on) {
+    const uint64_t bit = uint64_t(1) << (slot & 63);
+    uint64_t* word = sets.data() + (slot >> 6);
+    if (on)
+        ForEachFold(word, g.words, c0, c1, [bit](uint64_t* set) { *set |= bit; });
     else
-        ForEachCell(g, s, [slot](uint64_t* set) { SetBit(set, slot); });
+        ForEachFold(word, g.words, c0, c1, [bit](uint64_t* set) { *set &= ~bit; });
 }
 
-void Unfile(CollisionGrid& g, int32_t slot) {
+// The slot's part into (or out of) the columns and the rows of the cells it was filed in.
+void File(CollisionGrid& g, int32_t slot, bool on) {
     const CollisionGrid::Slot& s = g.slots[slot];
-    if (s.wide)
-        ClearBit(g.wide.data(), slot);
-    else
-        ForEachCell(g, s, [slot](uint64_t* set) { ClearBit(set, slot); });
+    Mark(g, g.columns, s.x0, s.x1, slot, on);
+    Mark(g, g.rows, s.y0, s.y1, slot, on);
 }
 
-// Empties the buckets; the slots' cells say which hold anything.
+// Empties the columns and rows.
 void ClearFiling(CollisionGrid& g) {
     g.moved.clear();
-    if (!g.built) return;
-    const int32_t words = g.words;
-    for (const CollisionGrid::Slot& s : g.slots)
-        if (!s.wide) ForEachCell(g, s, [words](uint64_t* set) { std::fill(set, set + words, 0); });
-    std::fill(g.wide.begin(), g.wide.end(), 0);
+    std::fill(g.columns.begin(), g.columns.end(), 0);
+    std::fill(g.rows.begin(), g.rows.end(), 0);
     g.built = false;
 }
 
@@ -127,12 +109,12 @@ void TakeWalk(SimWorld& world, CollisionGrid& g) {
 void Build(SimWorld& world, CollisionGrid& g) {
     TakeWalk(world, g);
     const int32_t words = static_cast<int32_t>((g.slots.size() + 63) / 64);
-    if (words != g.words || g.buckets.empty()) {
-        // Every bucket is empty here (ClearFiling), so a new width starts from zeros.
+    if (words != g.words || g.columns.empty()) {
+        // Every set is empty here (ClearFiling), so a new width starts from zeros.
         g.words = words;
-        g.buckets.assign(kBucketCount * size_t(words), 0);
-        g.wide.assign(size_t(words), 0);
-        g.gather.assign(size_t(words), 0);
+        g.columns.assign(size_t(kFolds) * size_t(words), 0);
+        g.rows.assign(size_t(kFolds) * size_t(words), 0);
+        g.gather.assign(2 * size_t(words), 0);
     }
     g.boxes.resize(g.slots.size());
     g.parts.resize(g.slots.size());
@@ -141,7 +123,7 @@ void Build(SimWorld& world, CollisionGrid& g) {
         PlaceOf(g.slots[i].part, g.slots[i]);
         g.boxes[i] = FiledBox(g.slots[i]);
         g.parts[i] = g.slots[i].part;
-        File(g, i);
+        File(g, i, true);
     }
     g.built = true;
 }
@@ -208,12 +190,12 @@ uint64_t SlotsFrom(int32_t first, int32_t w) {
 // The bit of word w of a set of slots for `slot` (none for -1).
 uint64_t SlotBit(int32_t slot, int32_t w) { return (slot >> 6) == w ? uint64_t(1) << (slot & 63) : 0; }
 
-// The slots after `after` but slot `skip` filed in the query's cells or wide whose rectangles
-// meet r, lowest first: the walk's order; their count. A query's cells hold several times the
-// parts that meet it; they are told apart here, on the slots' own copies of the rectangles, without
-// reading the parts. kWords is the sets' width when it is one of the common ones: then every word is
-// joined, unrolled and in registers, and those before `after` masked off; else 0, and the cells'
-// sets are joined in memory from the first word holding a slot after `after`.
+// The slots after `after` but slot `skip` filed in both a column and a row of the query's cells
+// whose rectangles meet r, lowest first: the walk's order; their count. A query's cells hold
+// several times the parts that meet it; they are told apart here, on the slots' own copies of the
+// rectangles, without reading the parts. kWords is the sets' width when it is one of the common
+// ones: then every word is joined, unrolled and in registers, and those before `after` masked off;
+// else 0, and the sets are joined in memory from the first word holding a slot after `after`.
 template <int32_t kWords>
 int32_t TakeCells(CollisionGrid& g, const CollisionGrid::Slot& q, int32_t after, int32_t skip,
                   const GridRect& r) {
@@ -221,16 +203,21 @@ int32_t TakeCells(CollisionGrid& g, const CollisionGrid::Slot& q, int32_t after,
     const int32_t first = after + 1;
     if (first >= words * 64) return 0;
     const int32_t w0 = kWords ? 0 : first >> 6;
-    uint64_t set[kWords ? kWords : 1];
-    uint64_t* join = kWords ? set : g.gather.data();
+    uint64_t sets[kWords ? 2 * kWords : 1];
+    uint64_t* across = kWords ? sets : g.gather.data();
+    uint64_t* down = across + words;
 #pragma GCC unroll 4
-    for (int32_t w = w0; w < words; ++w) join[w] = g.wide[size_t(w)];
-    ForEachCell(g.buckets.data(), words, q, [&](const uint64_t* cell) {
+    for (int32_t w = w0; w < words; ++w) across[w] = down[w] = 0;
+    ForEachFold(g.columns.data(), words, q.x0, q.x1, [&](const uint64_t* set) {
 #pragma GCC unroll 4
-        for (int32_t w = w0; w < words; ++w) join[w] |= cell[w];
+        for (int32_t w = w0; w < words; ++w) across[w] |= set[w];
+    });
+    ForEachFold(g.rows.data(), words, q.y0, q.y1, [&](const uint64_t* set) {
+#pragma GCC unroll 4
+        for (int32_t w = w0; w < words; ++w) down[w] |= set[w];
     });
 #pragma GCC unroll 4
-    for (int32_t w = w0; w < words; ++w) join[w] &= SlotsFrom(first, w) & ~SlotBit(skip, w);
+    for (int32_t w = w0; w < words; ++w) across[w] &= down[w] & SlotsFrom(first, w) & ~SlotBit(skip, w);
     const CollisionGrid::Box* boxes = g.boxes.data();
     Part* const* parts = g.parts.data();
     const Lanes query = QueryLanes(r);
@@ -240,7 +227,7 @@ int32_t TakeCells(CollisionGrid& g, const CollisionGrid::Slot& q, int32_t after,
     // has a place for every slot, and fewer hits than candidates before the last.
 #pragma GCC unroll 4
     for (int32_t w = w0; w < words; ++w)
-        for (uint64_t bits = join[w]; bits; bits &= bits - 1) {
+        for (uint64_t bits = across[w]; bits; bits &= bits - 1) {
             const int32_t slot = w * 64 + __builtin_ctzll(bits);
             *out = {slot, parts[slot]};
             out += Meets(boxes[slot], query);
@@ -248,17 +235,29 @@ int32_t TakeCells(CollisionGrid& g, const CollisionGrid::Slot& q, int32_t after,
     return static_cast<int32_t>(out - answer);
 }
 
-// The slot's part out of the cells it was filed in and into those its rectangle now spans. Kept
-// out of line, so that Refile's common cases stay small.
-[[gnu::noinline]] void MoveCells(CollisionGrid& g, int32_t slot) {
+// The slot's part out of the columns (or rows) it was filed in and into those of (x0, y0)-(x1, y1),
+// the cells its rectangle now spans; only an axis whose span changed. Kept out of line, so that
+// Refile's common cases stay small.
+[[gnu::noinline]] void MoveCells(CollisionGrid& g, int32_t slot, int32_t x0, int32_t y0, int32_t x1,
+                                 int32_t y1) {
     CollisionGrid::Slot& s = g.slots[slot];
-    Unfile(g, slot);
-    PlaceOf(s.part, s);
-    File(g, slot);
+    if (x0 != s.x0 || x1 != s.x1) {
+        Mark(g, g.columns, s.x0, s.x1, slot, false);
+        Mark(g, g.columns, x0, x1, slot, true);
+        s.x0 = x0;
+        s.x1 = x1;
+    }
+    if (y0 != s.y0 || y1 != s.y1) {
+        Mark(g, g.rows, s.y0, s.y1, slot, false);
+        Mark(g, g.rows, y0, y1, slot, true);
+        s.y0 = y0;
+        s.y1 = y1;
+    }
+    TakeRect(s.part, s);
 }
 
 // The slot's part filed where its rectangle now is. Most refiles find it unchanged, or in the
-// cells it was filed in: then only the rectangle is taken, and whether it is wide stays as it was.
+// cells it was filed in: then only the rectangle is taken.
 // Always inlined: about 500 a frame on a pile of balls, most of them finding it unchanged.
 [[gnu::always_inline]] inline void Refile(CollisionGrid& g, int32_t slot) {
     CollisionGrid::Slot& s = g.slots[slot];
@@ -271,7 +270,7 @@ int32_t TakeCells(CollisionGrid& g, const CollisionGrid::Slot& q, int32_t after,
     if (x0 == s.x0 && y0 == s.y0 && x1 == s.x1 && y1 == s.y1)
         TakeRect(p, s);
     else
-        MoveCells(g, slot);
+        MoveCells(g, slot, x0, y0, x1, y1);
     g.boxes[slot] = FiledBox(s);
 }
 

@@ -7,9 +7,9 @@
 #include "simulation/world/SimWorld.h"
 
 // The broad phase of collision: a spatial hash of the fixed and moving parts' rectangles (x, y,
-// width, height), filed in 16-pixel cells. It answers which parts a mover's swept rectangle may
-// meet, in the order of the list walk (fixed list, then moving list), so that collisions resolve
-// exactly as a walk over every part would.
+// width, height), filed by the columns and the rows of 16-pixel cells they span. It answers which parts a
+// mover's swept rectangle may meet, in the order of the list walk (fixed list, then moving list), so that
+// collisions resolve exactly as a walk over every part would.
 //
 // The grid is live between BeginCollisionGrid and EndCollisionGrid (the frame step's move
 // passes); a part's rectangle may change there only through UpdateBounds (or a call to
@@ -29,11 +29,10 @@ struct GridHit {
 };
 
 struct CollisionGrid {
-    // A part of the walk and the cells it is filed in (inclusive); wide parts are in no bucket.
+    // A part of the walk and the cells it is filed in (inclusive).
     struct Slot {
         Part* part = nullptr;
         int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        bool wide = false;
         bool moved = false;                           // in `moved`: to be filed again at the next query
         int32_t x = 0, y = 0, width = 0, height = 0;  // the rectangle filed, the part's own
         bool outOfPlay = false;                       // filed out of play: it meets no query
@@ -50,9 +49,9 @@ struct CollisionGrid {
     std::vector<Box> boxes;         // slot i's rectangle
     std::vector<Part*> parts;       // slot i's part, beside its rectangle for the answers
     int32_t words = 0;              // 64-bit words in a set of slots, one bit per slot
-    std::vector<uint64_t> buckets;  // per hashed cell, the set of slots filed in it
-    std::vector<uint64_t> wide;     // the set of slots spanning too many cells: every query meets them
-    std::vector<uint64_t> gather;   // a query's set
+    std::vector<uint64_t> columns;  // per folded column of cells, the set of slots filed in it
+    std::vector<uint64_t> rows;     // per folded row of cells, the set of slots filed in it
+    std::vector<uint64_t> gather;   // a query's sets of its columns and of its rows
     std::vector<GridHit> answer;    // the last query's hits, first; as many places as slots
     std::vector<int32_t> moved;     // the slots marked since the last query
     int64_t refiles = 0;            // marked slots filed again, over the grid's life
@@ -90,8 +89,8 @@ inline void RefileInCollisionGrid(CollisionGrid& g, Part* part) {
 }
 // The parts after walk position `after` (-1: from the start) that may meet r, in walk order. The
 // answer includes every part in play whose rectangle meets r. While the grid is live it holds only
-// those and the parts in play spanning too many cells; a query spanning too many cells, or one outside the
-// live window, gets the whole walk after `after`. The asking part, when given, is left out: a mover never
+// those; a query spanning too many cells, or one outside the live window, gets the whole walk after
+// `after`. The asking part, when given, is left out: a mover never
 // meets itself. The answer is kept until the next query.
 std::span<const GridHit> QueryCollisionGrid(SimWorld& world, const GridRect& r, int32_t after,
                                             const Part* asking = nullptr);

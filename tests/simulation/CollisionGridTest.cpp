@@ -46,8 +46,8 @@ protected:
         return out;
     }
     // Every part meeting r is in the answer, which keeps the walk's order. A query over few cells
-    // answers no other part but the one filed outside the buckets.
-    static void ExpectCovers(const GridRect& r, const Part* wide) {
+    // answers no other part.
+    static void ExpectCovers(const GridRect& r) {
         std::vector<Part*> answer = Answer(r);
         const std::vector<Part*> meeting = Meeting(r);
         for (Part* p : meeting)
@@ -56,7 +56,7 @@ protected:
                 << r.right << ", " << r.bottom << ")";
         const bool fewCells = int64_t(r.right) - r.left < 200 && int64_t(r.bottom) - r.top < 200;
         for (Part* p : answer) {
-            if (!fewCells || p == wide) continue;
+            if (!fewCells) continue;
             EXPECT_NE(std::find(meeting.begin(), meeting.end(), p), meeting.end())
                 << "part at (" << p->x << ", " << p->y << ") does not meet (" << r.left << ", " << r.top
                 << ")-(" << r.right << ", " << r.bottom << ")";
@@ -72,7 +72,7 @@ TEST_F(CollisionGridTest, AnswersCoverEveryMeetingPartInWalkOrder) {
     odd[3]->width = -20;
     odd[3]->height = -5;
     Part* wide = Place(wedge, 0, 200);
-    wide->width = 3000;  // filed outside the buckets: every query meets it
+    wide->width = 3000;  // spans more columns than the grid folds: filed in every one
     for (int32_t i = 0; i < 30; ++i) Place(i % 2 ? box : ball, (i * 37) % 250, (i * 53) % 250);
     BeginCollisionGrid(Sim());
     const GridRect rows[] = {
@@ -87,7 +87,7 @@ TEST_F(CollisionGridTest, AnswersCoverEveryMeetingPartInWalkOrder) {
         {250, 250, 250, 250},
         {10, 10, 5, 5},
     };
-    for (const GridRect& r : rows) ExpectCovers(r, wide);
+    for (const GridRect& r : rows) ExpectCovers(r);
     std::vector<Part*> all = Answer({-2000, -2000, 2000, 2000});
     std::vector<Part*> walk;
     for (Part* p : Parts(Sim(), kListFixed | kListMoving)) walk.push_back(p);
@@ -149,6 +149,53 @@ TEST_F(CollisionGridTest, AnswersOfWalksOfEveryWidthAreExactlyTheMeetingPartsInW
     }
 }
 
+// A part moved while the grid is live, along one axis or both, within its cells, by a whole fold
+// of the columns, or spanning more columns than the grid folds: it is found where it now is and
+// not where it was, and the filing is the one a build afresh makes (no part left in a column or
+// row it has left, none missing from one it entered).
+TEST_F(CollisionGridTest, APartMovedWhileLiveIsFiledAsABuildAfreshFilesIt) {
+    struct Case {
+        const char* name;
+        int32_t width;
+        int32_t dx, dy;
+    };
+    const Case cases[] = {
+        {"across", 10, 40, 0},
+        {"down", 10, 0, 40},
+        {"both", 10, 33, -50},
+        {"within its cells", 10, 1, 1},
+        {"a whole fold over", 10, 1024, 0},
+        {"wide, across and down", 3000, 40, 20},
+        {"wide, back over", 3000, -2000, 0},
+        {"wide, down", 3000, 0, 64},
+    };
+    int32_t at = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        at += 5000;
+        for (int32_t i = 0; i < 6; ++i) Place(i % 2 ? box : ball, at + i * 9, 30 + i * 7);
+        Part* p = Place(box, at + 20, 40);
+        p->width = c.width;
+        BeginCollisionGrid(Sim());
+        CollisionGrid& g = CollisionGridOf(Sim());
+        const GridRect was{p->x + 2, p->y + 2, p->x + 5, p->y + 5};
+        const std::vector<Part*> before = Answer(was);
+        ASSERT_NE(std::find(before.begin(), before.end(), p), before.end());
+        p->x += c.dx;
+        p->y += c.dy;
+        RefileInCollisionGrid(g, p);
+        const GridRect is{p->x + 2, p->y + 2, p->x + 5, p->y + 5};
+        EXPECT_EQ(Answer(is), Meeting(is)) << "found where it now is";
+        EXPECT_EQ(Answer(was), Meeting(was)) << "and where it was, only if it still meets that";
+        const std::vector<uint64_t> columns = g.columns, rows = g.rows;
+        InvalidateCollisionGrid(Sim());
+        Answer(is);
+        EXPECT_EQ(g.columns, columns);
+        EXPECT_EQ(g.rows, rows);
+        EndCollisionGrid(Sim());
+    }
+}
+
 TEST_F(CollisionGridTest, APartMovedThroughUpdateBoundsIsFoundWhereItNowIs) {
     Part* p = Place(box, 10, 10);
     Place(box, 500, 500);
@@ -196,11 +243,11 @@ TEST_F(CollisionGridTest, EachListChangeWhileTheGridIsLiveIsMetAtTheNextQuery) {
         Part* changed = Place(box, at + 30, 44);
         const GridRect r{at + 25, 35, at + 60, 60};
         BeginCollisionGrid(Sim());
-        ExpectCovers(r, nullptr);
+        ExpectCovers(r);
         const uint32_t changes = Sim().listChanges;
         c.apply(changed);
         EXPECT_GT(Sim().listChanges, changes) << "the world counted the change";
-        ExpectCovers(r, nullptr);
+        ExpectCovers(r);
         const std::vector<Part*> answer = Answer(r);
         EXPECT_EQ(std::find(answer.begin(), answer.end(), changed) != answer.end(), c.met);
         EXPECT_EQ(answer, Meeting(r)) << "the answer is the walk's meeting parts, in its order";
