@@ -115,6 +115,27 @@ inline bool PathsMissEdge(const WalkReach& r, const WalkEdge& e) {
            SpanApartFromEdge(r.loY + e.facingReach.top, r.hiY + e.facingReach.bottom, e.spanLoY, e.spanHiY);
 }
 
+// Widens the sector's bounds to hold the quick miss of an edge whose facing box runs from `left` to
+// `right` relative to its start, and whose span is [spanLo, spanHi].
+void HoldEdge(SectorSpan& s, int32_t left, int32_t right, int32_t spanLo, int32_t spanHi) {
+    s.hiBelow = std::min(s.hiBelow, int64_t(spanLo) - right);
+    s.loAboveNear = std::max(s.loAboveNear, -kPlainReach - left);
+    s.loAbove = std::max(s.loAbove, int64_t(spanHi) - left);
+    s.hiBelowNear = std::min(s.hiBelowNear, kPlainReach - right);
+}
+
+// Is the span [lo, hi] apart from every edge span the sector's bounds hold? Then it is apart from
+// each of them as SpanApartFromEdge tells.
+inline bool SpanApartFromSector(int64_t lo, int64_t hi, const SectorSpan& s) {
+    return (hi < s.hiBelow && lo > s.loAboveNear) || (lo > s.loAbove && hi < s.hiBelowNear);
+}
+
+// Do the corners' paths miss every edge of the sector by the quick miss? Then the walk over the
+// sector's edges finds nothing.
+inline bool PathsMissSector(const WalkReach& r, const WalkView& v, int32_t s) {
+    return SpanApartFromSector(r.loX, r.hiX, v.sectorX[s]) || SpanApartFromSector(r.loY, r.hiY, v.sectorY[s]);
+}
+
 // The sixteenths of the turn (angle >> 12) in which a motion can run into the face of an edge of
 // direction e, as the walks test it (the motion's angle within a quarter turn of e, less one
 // unit): `count` of them from `first` on, round the turn.
@@ -125,6 +146,11 @@ SectorRun SectorsMeeting(uint32_t e) {
     const uint32_t from = u16(e - 0x3FFF);
     const int32_t first = int32_t(from >> 12), last = int32_t(u16(from + 0x7FFE) >> 12);
     return {first, ((last - first) & (kWalkSectors - 1)) + 1};
+}
+
+// The view's edges worth trying for a motion whose angle lies in the sixteenth s of the turn.
+std::span<const int32_t> EdgesInSector(const WalkView& v, int32_t s) {
+    return {v.sectorEdges.data() + v.sectorStart[s], v.sectorEdges.data() + v.sectorStart[s + 1]};
 }
 
 // The view's edges worth trying by the motion's sixteenth of the turn: each sixteenth's edges in
@@ -147,11 +173,14 @@ void FillSectors(WalkView& v) {
     }
     v.sectorEdges.resize(size_t(v.sectorStart[kWalkSectors]));
     forEachSector([&v, &at](int32_t k, int32_t s) { v.sectorEdges[size_t(at[s]++)] = k; });
-}
-
-// The view's edges worth trying for a motion whose angle lies in the sixteenth s of the turn.
-std::span<const int32_t> EdgesInSector(const WalkView& v, int32_t s) {
-    return {v.sectorEdges.data() + v.sectorStart[s], v.sectorEdges.data() + v.sectorStart[s + 1]};
+    for (int32_t s = 0; s < kWalkSectors; ++s) {
+        v.sectorX[s] = v.sectorY[s] = SectorSpan{};
+        for (const int32_t k : EdgesInSector(v, s)) {
+            const WalkEdge& w = v.edge[size_t(k)];
+            HoldEdge(v.sectorX[s], w.facingReach.left, w.facingReach.right, w.spanLoX, w.spanHiX);
+            HoldEdge(v.sectorY[s], w.facingReach.top, w.facingReach.bottom, w.spanLoY, w.spanHiY);
+        }
+    }
 }
 
 // The view of the edge frame's edges against the corner frame's corners.
@@ -357,7 +386,8 @@ struct MoverKey {
 
 // The key of a pair in the context with its other part's fields to fill, or null when the pair's
 // answer is not to be kept: both outlines must be shared tables and the places modest.
-PairKey* KeepableKey(const CollisionContext& c, MoverKey& mk, const Part* other) {
+[[gnu::always_inline]] inline PairKey* KeepableKey(const CollisionContext& c, MoverKey& mk,
+                                                   const Part* other) {
     const Part* m = c.mover;
     PairKey& k = mk.key;
     if (!mk.made || k.dx != c.dx || k.dy != c.dy || k.motionAngle != c.motionAngle) {
@@ -412,7 +442,9 @@ void ReplayHits(SimWorld& world, CollisionContext& c, const PairAnswer& a) {
     int32_t dx = c.dx, dy = c.dy;
     bool hit = false;
     WalkReach reach = ReachOf(int64_t(startX) - otherX, int64_t(startY) - otherY, dx, dy);
-    for (const int32_t k : EdgesInSector(view, int32_t(angle >> 12))) {
+    const int32_t sector = int32_t(angle >> 12);
+    if (PathsMissSector(reach, view, sector)) return false;
+    for (const int32_t k : EdgesInSector(view, sector)) {
         const WalkEdge& w = view.edge[size_t(k)];
         const uint32_t e = w.direction;
         if (s16(angle - e + 0x4000) <= 0) continue;
@@ -467,7 +499,9 @@ void ReplayHits(SimWorld& world, CollisionContext& c, const PairAnswer& a) {
     bool hit = false;
     // The corners' paths end where they stand and span the motion.
     WalkReach reach = ReachOf(int64_t(otherX) - m->x, int64_t(otherY) - m->y, dx, dy);
-    for (const int32_t k : EdgesInSector(view, int32_t((angle >> 12) + kWalkSectors / 2) % kWalkSectors)) {
+    const int32_t sector = int32_t((angle >> 12) + kWalkSectors / 2) % kWalkSectors;
+    if (PathsMissSector(reach, view, sector)) return false;
+    for (const int32_t k : EdgesInSector(view, sector)) {
         const WalkEdge& w = view.edge[size_t(k)];
         const uint32_t e = w.direction;
         if (s16(angle - e - 0x4000) <= 0) continue;
@@ -516,7 +550,7 @@ void ReplayHits(SimWorld& world, CollisionContext& c, const PairAnswer& a) {
     return hit;
 }
 
-bool WalkEdges(SimWorld& world, CollisionContext& c, Part* other, bool shared) {
+__attribute__((noinline)) bool WalkEdges(SimWorld& world, CollisionContext& c, Part* other, bool shared) {
     bool hit = false;
     const PairViews views = ViewsOf(*c.answers, c.mover, other, shared);
     if (WalkForward(world, views.toMover, false)) {
@@ -532,8 +566,11 @@ bool WalkEdges(SimWorld& world, CollisionContext& c, Part* other, bool shared) {
 }
 
 // The pair of the mover and another part whose rectangle its swept rectangle overlaps. True when it
-// hit: only a hit moves the mover and its swept rectangle.
-bool CollidePair(SimWorld& world, CollisionContext& c, MoverKey& mk, Part* other) {
+// hit: only a hit moves the mover and its swept rectangle. Inline in the collision's loop, which
+// meets about a dozen pairs a mover in a clump of balls, most of them answered by the kept answer;
+// the walk stays out of line.
+[[gnu::always_inline]] inline bool CollidePair(SimWorld& world, CollisionContext& c, MoverKey& mk,
+                                               Part* other) {
     c.other = other;
     const PairKey* kept = c.boundsFresh ? KeepableKey(c, mk, other) : nullptr;
     if (!kept) return WalkEdges(world, c, other, false);

@@ -68,6 +68,15 @@ struct WalkEdge {
 
 constexpr int32_t kWalkSectors = 16;
 
+// The quick miss of every edge of a sector at once, on one axis: the corners' low and high ends
+// (WalkReach) lie apart from every edge's span when the high end is below hiBelow and the low end
+// above loAboveNear, or the low end above loAbove and the high end below hiBelowNear. Bounds over
+// the sector's edges; a sector without edges is apart from anything.
+struct SectorSpan {
+    int64_t hiBelow = INT64_MAX, loAboveNear = INT64_MIN;
+    int64_t loAbove = INT64_MIN, hiBelowNear = INT64_MAX;
+};
+
 struct WalkView {
     const OutlinePoint* edges = nullptr;
     const OutlinePoint* corners = nullptr;
@@ -81,6 +90,7 @@ struct WalkView {
     // other's edges by the motion's sixteenth; its edges meet the other's corners by the opposite one.
     int32_t sectorStart[kWalkSectors + 1] = {};
     std::vector<int32_t> sectorEdges;
+    SectorSpan sectorX[kWalkSectors], sectorY[kWalkSectors];  // each sector's edges' quick miss
 };
 
 // Both views of two frames a and b, the way round a pair meets them either way: a's edges against
