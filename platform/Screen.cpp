@@ -133,6 +133,13 @@ void JoinNeighbours(std::vector<Rect>& rects) {
           [](const Rect& a, const Rect& b) { return a.x == b.x && a.w == b.w && int64_t(a.y) + a.h >= b.y; });
 }
 
+// Whether a gap parts the two rectangles along either axis. Then their union covers more than
+// both: it is longer than the two together that way, and at least as deep as either the other.
+bool Apart(const Rect& a, const Rect& b) {
+    return int64_t(a.x) + a.w < b.x || int64_t(b.x) + b.w < a.x || int64_t(a.y) + a.h < b.y ||
+           int64_t(b.y) + b.h < a.y;
+}
+
 // Past this many rectangles after the joins, the pairwise merge would cost more than uploading
 // their bounding box.
 constexpr size_t kPairwiseMergeLimit = 256;
@@ -151,6 +158,7 @@ void MergeRects(std::vector<Rect>& rects) {
     }
     for (size_t i = 0; i < rects.size(); ++i) {
         for (size_t j = i + 1; j < rects.size(); ++j) {
+            if (Apart(rects[i], rects[j])) continue;
             const Rect u = Union(rects[i], rects[j]);
             if (Area(u) > Area(rects[i]) + Area(rects[j])) continue;
             rects[i] = u;

@@ -87,7 +87,8 @@ TEST_F(ScreenTest, PresentsOutsideABracketShowAFrameEach) {
 }
 
 // What a frame presented is uploaded merged: tiles join into one rectangle without the pairwise
-// merge's cost, apart pieces stay apart, and past the pairwise limit their bounding box goes up.
+// merge's cost, apart pieces stay apart, pieces whose union adds nothing merge pairwise, and past
+// the pairwise limit their bounding box goes up.
 TEST_F(ScreenTest, AFramesPresentsAreUploadedMerged) {
     WindowId top = MakeTop({0, 0, 640, 480});
     std::vector<uint16_t> px = Solid(640, 480, 3);
@@ -107,6 +108,9 @@ TEST_F(ScreenTest, AFramesPresentsAreUploadedMerged) {
     EXPECT_EQ(uploads(tiles), (std::vector<Rect>{{0, 0, 640, 480}}));
     EXPECT_EQ(uploads({{0, 0, 10, 10}, {100, 100, 10, 10}, {2, 2, 3, 3}}),
               (std::vector<Rect>{{0, 0, 10, 10}, {100, 100, 10, 10}}));
+    // Overlapping pieces the sweeps leave apart merge pairwise, and the grown rectangle takes one
+    // that only touches it.
+    EXPECT_EQ(uploads({{0, 0, 10, 10}, {4, 0, 10, 4}, {14, 0, 6, 10}}), (std::vector<Rect>{{0, 0, 20, 10}}));
     std::vector<Rect> scattered;
     for (int i = 0; i < 300; ++i) scattered.push_back({(i % 20) * 30, (i / 20) * 30, 2, 2});
     EXPECT_EQ(uploads(scattered), (std::vector<Rect>{{0, 0, 572, 422}}));
