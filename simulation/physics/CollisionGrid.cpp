@@ -1,6 +1,7 @@
 #include "simulation/physics/CollisionGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -71,21 +72,29 @@ void ForEachFold(uint64_t* sets, int32_t words, int32_t c0, int32_t c1, F f) {
     for (uint32_t i = 0; i < n; ++i) f(sets + size_t((uint32_t(c0) + i) & (kFolds - 1)) * size_t(words));
 }
 
-// The slot's bit in the sets of the columns (or rows) c0 to c1, set or cleared.
-void Mark(CollisionGrid& g, std::vector<uint64_t>& sets, int32_t c0, int32_t c1, int32_t slot, bool on) {
-    const uint64_t bit = uint64_t(1) << (slot & 63);
-    uint64_t* word = sets.data() + (slot >> 6);
-    if (on)
-        ForEachFold(word, g.words, c0, c1, [bit](uint64_t* set) { *set |= bit; });
-    else
-        ForEachFold(word, g.words, c0, c1, [bit](uint64_t* set) { *set &= ~bit; });
+// The folds the columns (or rows) c0 to c1 fall in: bit f for the set of every column f + 64k.
+uint64_t FoldsOf(int32_t c0, int32_t c1) {
+    const int64_t n = int64_t(c1) - c0 + 1;
+    if (n >= kFolds) return ~uint64_t(0);
+    return std::rotl((uint64_t(1) << n) - 1, static_cast<int>(uint32_t(c0) & (kFolds - 1)));
 }
 
-// The slot's part into (or out of) the columns and the rows of the cells it was filed in.
-void File(CollisionGrid& g, int32_t slot, bool on) {
-    const CollisionGrid::Slot& s = g.slots[slot];
-    Mark(g, g.columns, s.x0, s.x1, slot, on);
-    Mark(g, g.rows, s.y0, s.y1, slot, on);
+// The slot's bit flipped in the sets of the folds in `change`: a part moving a cell flips two.
+void Flip(std::vector<uint64_t>& sets, int32_t words, int32_t slot, uint64_t change) {
+    const uint64_t bit = uint64_t(1) << (slot & 63);
+    uint64_t* word = sets.data() + (slot >> 6);
+    for (; change; change &= change - 1) word[size_t(__builtin_ctzll(change)) * size_t(words)] ^= bit;
+}
+
+// The slot's part filed in the folds of the columns and rows of (x0, y0)-(x1, y1), and out of those
+// it was filed in.
+void FileFolds(CollisionGrid& g, int32_t slot, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    CollisionGrid::Slot& s = g.slots[slot];
+    const uint64_t columns = FoldsOf(x0, x1), rows = FoldsOf(y0, y1);
+    Flip(g.columns, g.words, slot, columns ^ s.columnFolds);
+    Flip(g.rows, g.words, slot, rows ^ s.rowFolds);
+    s.columnFolds = columns;
+    s.rowFolds = rows;
 }
 
 // Empties the columns and rows.
@@ -123,7 +132,8 @@ void Build(SimWorld& world, CollisionGrid& g) {
         PlaceOf(g.slots[i].part, g.slots[i]);
         g.boxes[i] = FiledBox(g.slots[i]);
         g.parts[i] = g.slots[i].part;
-        File(g, i, true);
+        const CollisionGrid::Slot& s = g.slots[i];
+        FileFolds(g, i, s.x0, s.y0, s.x1, s.y1);
     }
     g.built = true;
 }
@@ -235,24 +245,16 @@ int32_t TakeCells(CollisionGrid& g, const CollisionGrid::Slot& q, int32_t after,
     return static_cast<int32_t>(out - answer);
 }
 
-// The slot's part out of the columns (or rows) it was filed in and into those of (x0, y0)-(x1, y1),
-// the cells its rectangle now spans; only an axis whose span changed. Kept out of line, so that
-// Refile's common cases stay small.
+// The slot's part moved from the cells it was filed in to (x0, y0)-(x1, y1), the cells its
+// rectangle now spans. Kept out of line, so that Refile's common cases stay small.
 [[gnu::noinline]] void MoveCells(CollisionGrid& g, int32_t slot, int32_t x0, int32_t y0, int32_t x1,
                                  int32_t y1) {
+    FileFolds(g, slot, x0, y0, x1, y1);
     CollisionGrid::Slot& s = g.slots[slot];
-    if (x0 != s.x0 || x1 != s.x1) {
-        Mark(g, g.columns, s.x0, s.x1, slot, false);
-        Mark(g, g.columns, x0, x1, slot, true);
-        s.x0 = x0;
-        s.x1 = x1;
-    }
-    if (y0 != s.y0 || y1 != s.y1) {
-        Mark(g, g.rows, s.y0, s.y1, slot, false);
-        Mark(g, g.rows, y0, y1, slot, true);
-        s.y0 = y0;
-        s.y1 = y1;
-    }
+    s.x0 = x0;
+    s.y0 = y0;
+    s.x1 = x1;
+    s.y1 = y1;
     TakeRect(s.part, s);
 }
 

@@ -29,10 +29,12 @@ struct GridHit {
 };
 
 struct CollisionGrid {
-    // A part of the walk and the cells it is filed in (inclusive).
+    // A part of the walk, the cells it is filed in (inclusive) and the folds of their columns and
+    // rows (bit f: the set of folded column f).
     struct Slot {
         Part* part = nullptr;
         int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        uint64_t columnFolds = 0, rowFolds = 0;
         bool moved = false;                           // in `moved`: to be filed again at the next query
         int32_t x = 0, y = 0, width = 0, height = 0;  // the rectangle filed, the part's own
         bool outOfPlay = false;                       // filed out of play: it meets no query

@@ -149,25 +149,32 @@ TEST_F(CollisionGridTest, AnswersOfWalksOfEveryWidthAreExactlyTheMeetingPartsInW
     }
 }
 
-// A part moved while the grid is live, along one axis or both, within its cells, by a whole fold
-// of the columns, or spanning more columns than the grid folds: it is found where it now is and
-// not where it was, and the filing is the one a build afresh makes (no part left in a column or
-// row it has left, none missing from one it entered).
+// A part moved while the grid is live, along one axis or both, within its cells, by a cell, by a
+// whole fold of the columns, grown or shrunk, spanning about as many columns as the grid folds or
+// more: it is found where it now is and not where it was, and the filing is the one a build afresh
+// makes (no part left in a column or row it has left, none missing from one it entered).
 TEST_F(CollisionGridTest, APartMovedWhileLiveIsFiledAsABuildAfreshFilesIt) {
     struct Case {
         const char* name;
         int32_t width;
-        int32_t dx, dy;
+        int32_t dx, dy, dw;  // the move, and the change of width with it
     };
     const Case cases[] = {
-        {"across", 10, 40, 0},
-        {"down", 10, 0, 40},
-        {"both", 10, 33, -50},
-        {"within its cells", 10, 1, 1},
-        {"a whole fold over", 10, 1024, 0},
-        {"wide, across and down", 3000, 40, 20},
-        {"wide, back over", 3000, -2000, 0},
-        {"wide, down", 3000, 0, 64},
+        {"across", 10, 40, 0, 0},
+        {"down", 10, 0, 40, 0},
+        {"both", 10, 33, -50, 0},
+        {"within its cells", 10, 1, 1, 0},
+        {"a cell across", 20, 16, 0, 0},
+        {"a cell up and back", 20, -16, -9, 0},
+        {"wider by two cells", 20, 0, 0, 32},
+        {"narrower, a cell across", 40, 16, 0, -24},
+        {"a whole fold over", 10, 1024, 0, 0},
+        {"63 columns, a cell across", 990, 16, 0, 0},
+        {"64 columns, a cell back", 1010, -16, 0, 0},
+        {"65 columns, a cell across", 1030, 16, 0, 0},
+        {"wide, across and down", 3000, 40, 20, 0},
+        {"wide, back over", 3000, -2000, 0, 0},
+        {"wide, down", 3000, 0, 64, 0},
     };
     int32_t at = 0;
     for (const Case& c : cases) {
@@ -183,6 +190,7 @@ TEST_F(CollisionGridTest, APartMovedWhileLiveIsFiledAsABuildAfreshFilesIt) {
         ASSERT_NE(std::find(before.begin(), before.end(), p), before.end());
         p->x += c.dx;
         p->y += c.dy;
+        p->width += c.dw;
         RefileInCollisionGrid(g, p);
         const GridRect is{p->x + 2, p->y + 2, p->x + 5, p->y + 5};
         EXPECT_EQ(Answer(is), Meeting(is)) << "found where it now is";
