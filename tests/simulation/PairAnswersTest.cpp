@@ -164,6 +164,68 @@ TEST_F(PairAnswersTest, AWallsOwnOutlineChangedInPlaceIsWalkedAsItNowIs) {
     for (int32_t i = 0; i < kWalls; ++i) EXPECT_LT(under8[size_t(i)], under16[size_t(i)]) << "wall " << i;
 }
 
+// The walks of a sixteenth whose edges no path can reach end before trying any of them. A ball and
+// a box move past a ball, a box, a wedge and a wall from every place around each and in many
+// directions, walked with the sixteenths' bounds as the views keep them and then with every view's
+// bounds reaching everywhere: each ends the same way, so no walk the bounds end could have hit.
+TEST_F(PairAnswersTest, WalksEndedByTheirSixteenthsBoundsMissEverything) {
+    const int32_t ball = TypeBuilder(9).Round(12, 8).Moving().Build();
+    const int32_t box = TypeBuilder(40).Box(10, 10).Moving().Build();
+    const int32_t wedge = TypeBuilder(45).Wedge(30, 15).Fixed().Build();
+    const int32_t wall = TypeBuilder(1).Box(60, 16).Fixed().Build();
+    std::vector<Part*> others;
+    for (const int32_t type : {ball, box, wedge, wall})
+        others.push_back(Place(type, 300 * int32_t(others.size()), 100));
+    Part* movers[] = {Place(ball, 0, 1000), Place(box, 300, 1000)};
+    BeginCollisionGrid(Sim());
+    auto reachEverywhere = []() {
+        PairAnswers& answers = PairAnswersOf(Sim());
+        for (std::vector<WalkViewPair>* table : {&answers.views, &answers.own})
+            for (WalkViewPair& v : *table)
+                for (WalkView* view : {&v.ab, &v.ba})
+                    for (int32_t s = 0; s < kWalkSectors; ++s)
+                        view->sectorX[s] = view->sectorY[s] = {INT64_MIN, INT64_MAX, INT64_MAX, INT64_MIN};
+    };
+    constexpr int32_t kRuns[] = {-6, -3, -1, 0, 1, 3, 6};
+    int32_t hits = 0, misses = 0;
+    for (Part* o : others) {
+        for (Part* m : movers) {
+            SCOPED_TRACE(testing::Message() << "type " << m->type << " past type " << o->type);
+            const Part parked = *m;
+            // Each place and motion around the other part, its outcome by the bounded walks.
+            std::vector<Part> starts, bounded;
+            std::vector<bool> walked;
+            for (int32_t y = o->y - m->height - 6; y <= o->y + o->height + 6; y += 3) {
+                for (int32_t x = o->x - m->width - 6; x <= o->x + o->width + 6; x += 3) {
+                    for (const int32_t dx : kRuns) {
+                        for (const int32_t dy : kRuns) {
+                            m->x = x;
+                            m->y = y;
+                            MoveTestPart(m, dx, dy);
+                            RefileInCollisionGrid(CollisionGridOf(Sim()), m);
+                            starts.push_back(*m);
+                            walked.push_back(CollidePart(Sim(), m));
+                            bounded.push_back(*m);
+                            Restore(m, starts.back());
+                        }
+                    }
+                }
+            }
+            reachEverywhere();
+            for (size_t i = 0; i < starts.size(); ++i) {
+                Restore(m, starts[i]);
+                EXPECT_EQ(CollidePart(Sim(), m), walked[i]) << "case " << i;
+                ExpectSameOutcome(*m, bounded[i]);
+                (walked[i] ? hits : misses) += 1;
+            }
+            Restore(m, parked);
+            ForgetPairAnswers(Sim());  // the next pair's views are filled afresh, bounds and all
+        }
+    }
+    EXPECT_GT(hits, 3000) << "the movers meet the others";
+    EXPECT_GT(misses, 3000) << "and pass them";
+}
+
 }  // namespace
 
 // Three pairs of frames filed in one set, of the shared views and of the own outlines' views: the
