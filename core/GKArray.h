@@ -14,9 +14,14 @@ enum GKArrayFlags : uint32_t {
 
 // The library's growable array. Elements are stored by value and moved as raw bytes (realloc,
 // memmove), hence trivially copyable element types only. The header is public and starts all
-// zero; the owner sets blockSize (the growth step) and flags. Each mutating operation asks GKCheck
-// whether it may run and leaves the array unchanged when a check fails; only a failed check calls
-// it, so that an append that fits is a store and a count.
+// zero; the owner sets blockSize (the growth step) and flags. Each mutating operation reports a
+// failed check to GKCheck and leaves the array unchanged; only a failed check calls it, so that an
+// append that fits is a store and a count.
+//
+// Append and the destructor, and the growth and reset they can reach, are always inlined: a call
+// that takes the array's address keeps its header in memory for the whole caller, so a loop of
+// appends would store the count on every append. An array whose address is never taken lives in
+// registers across such a loop, as a plain buffer does.
 template <typename T>
 requires std::is_trivially_copyable_v<T>
 class GKArray {
@@ -39,7 +44,7 @@ public:
     GKArray(const GKArray& source) { *this = source; }
 
     // A read-only array only frees storage it owns and never calls its hook; any other is Reset.
-    ~GKArray() {
+    [[gnu::always_inline]] ~GKArray() {
         if (flags & GKArrayReadOnly) {
             if (flags & GKArrayOwnsData) std::free(data);
             return;
@@ -65,8 +70,8 @@ public:
     // The count is read once and written once: an element store may alias the header's int32
     // fields, and each read after it would be a load again. The full or read-only case is marked
     // unlikely so that the compiler lays the store and the count out as the straight path and
-    // moves the call aside; left unmarked, it guesses the call taken on most appends.
-    bool Append(const T& element) {
+    // moves the growth aside; left unmarked, it guesses growth on most appends.
+    [[gnu::always_inline]] bool Append(const T& element) {
         const int32_t n = count;
         if (n >= capacity || ReadOnly()) [[unlikely]]
             return AppendGrowing(element);
@@ -136,7 +141,7 @@ public:
 
     // Sets the capacity to n rounded up to a multiple of blockSize, never below count; n <= 0
     // Resets. An allocation failure Resets the array and returns false.
-    bool Resize(int32_t n) {
+    [[gnu::always_inline]] bool Resize(int32_t n) {
         if (Refused(ReadOnly(), "GKArray::Resize - Array is read only")) return false;
         if (n <= 0) {
             Reset();
@@ -163,7 +168,7 @@ public:
     }
 
     // Drops every element (through the hook when there is one); the storage is kept.
-    void Clear() {
+    [[gnu::always_inline]] void Clear() {
         if (Refused(ReadOnly(), "GKArray::Clear - Array is read only")) return;
         if (elementHook) {
             while (count > 0) Decrement();
@@ -174,7 +179,7 @@ public:
     }
 
     // Clear, free owned storage, and zero data, capacity, count and flags.
-    void Reset() {
+    [[gnu::always_inline]] void Reset() {
         if (Refused(ReadOnly(), "GKArray::Reset - Array is read only")) return;
         Clear();
         if (flags & GKArrayOwnsData) std::free(data);
@@ -215,18 +220,22 @@ public:
 
 private:
     bool ReadOnly() const { return (flags & GKArrayReadOnly) != 0; }
-    // GKCheck's answer, asked only when the check fails.
-    static bool Refused(bool failed, const char* message) { return failed && GKCheck(true, message); }
+    // A failed check is reported to GKCheck, which hands a failure back unchanged, and refuses.
+    // Refusing on the check itself lets the compiler see that no refused path goes on: with
+    // growth inlined, GCC would otherwise warn of a realloc on borrowed storage past a refusal.
+    static bool Refused(bool failed, const char* message) {
+        if (failed) GKCheck(true, message);
+        return failed;
+    }
     static size_t Bytes(int64_t n) { return n > 0 ? static_cast<size_t>(n) * sizeof(T) : 0; }
 
-    void ZeroSlots(int64_t first, int64_t n) {
+    [[gnu::always_inline]] void ZeroSlots(int64_t first, int64_t n) {
         if (n > 0) std::memset(static_cast<void*>(data + first), 0, Bytes(n));
     }
 
-    // Append's rare case, kept out of line: a read-only array refuses, a full one grows first.
-    // The element comes by value: it may live inside data, which growth can move, and the
-    // caller's copy need not be kept in memory for a call it rarely makes.
-    __attribute__((noinline)) bool AppendGrowing(T element) {
+    // Append's rare case: a read-only array refuses, a full one grows first. The element comes
+    // by value: it may live inside data, which growth can move.
+    [[gnu::always_inline]] bool AppendGrowing(T element) {
         if (Refused(ReadOnly(), "GKArray::Append - Array is read only")) return false;
         if (!GrowTo(int64_t{count} + 1)) return false;
         data[count++] = element;
@@ -234,7 +243,7 @@ private:
     }
 
     // Room for n elements; on failure the array is unchanged (a check failed) or Reset (no memory).
-    bool GrowTo(int64_t n) {
+    [[gnu::always_inline]] bool GrowTo(int64_t n) {
         if (n > INT32_MAX) return false;
         return n <= capacity || Resize(static_cast<int32_t>(n));
     }
