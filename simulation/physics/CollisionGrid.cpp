@@ -138,12 +138,13 @@ void Build(SimWorld& world, CollisionGrid& g) {
     g.built = true;
 }
 
-// Debug builds: every part is filed with the rectangle it now has, which the query's answer reads.
+// Debug builds: every part is filed with the rectangle it now has, which the query's answer reads,
+// or is marked to be filed at a later query (the asking part, left out of the answer).
 void CheckFiled(const CollisionGrid& g) {
 #ifndef NDEBUG
     for (const CollisionGrid::Slot& s : g.slots) {
         const Part* p = s.part;
-        if (FiledAsItIs(s)) continue;
+        if (s.moved || FiledAsItIs(s)) continue;
         std::fprintf(stderr,
                      "simulation check failed: part of type %d at (%d, %d) moved without UpdateBounds, or "
                      "went in or out of play without a refile, while the collision grid was live\n",
@@ -276,11 +277,22 @@ int32_t TakeCells(CollisionGrid& g, const CollisionGrid::Slot& q, int32_t after,
     g.boxes[slot] = FiledBox(s);
 }
 
-// The slots marked since the last query, filed where they now are.
-void FileMoved(CollisionGrid& g) {
-    for (int32_t slot : g.moved) Refile(g, slot);
-    g.refiles += static_cast<int64_t>(g.moved.size());
+// The slots marked since the last query, filed where they now are, but slot `wait` (-1: none):
+// the asking part is left out of its own answer, so it stays marked until a query that does not ask
+// for it. A mover asks right after its move and is often put back before the next part asks: then
+// it is filed once, where it ends, and often finds its cells unchanged.
+void FileMoved(CollisionGrid& g, int32_t wait) {
+    bool waits = false;
+    for (int32_t slot : g.moved) {
+        if (slot == wait) {
+            waits = true;
+            continue;
+        }
+        Refile(g, slot);
+    }
+    g.refiles += static_cast<int64_t>(g.moved.size()) - waits;
     g.moved.clear();
+    if (waits) g.moved.push_back(wait);
 }
 
 // The filing kept since the last live window, brought up to where the parts now are; false (and
@@ -329,16 +341,14 @@ std::span<const GridHit> QueryCollisionGrid(SimWorld& world, const GridRect& r, 
         g.answer.resize(g.slots.size());
         return {g.answer.data(), size_t(AllAfter(g, after, SlotOf(g, asking)))};
     }
-    if (!g.built)
-        Build(world, g);
-    else
-        FileMoved(g);
+    if (!g.built) Build(world, g);
+    const int32_t skip = SlotOf(g, asking);
+    FileMoved(g, skip);
     if (g.slots.empty()) return {};
     CheckFiled(g);
     CollisionGrid::Slot q;
     CellSpan(r.left, int64_t(r.right) - r.left, q.x0, q.x1);
     CellSpan(r.top, int64_t(r.bottom) - r.top, q.y0, q.y1);
-    const int32_t skip = SlotOf(g, asking);
     int32_t n = 0;
     if (CellCount(q.x0, q.y0, q.x1, q.y1) > kWideCells)
         n = AllAfter(g, after, skip);

@@ -326,6 +326,35 @@ TEST_F(CollisionGridTest, TheAskingPartIsLeftOutOfItsOwnAnswer) {
     }
 }
 
+// A moved part asking the grid is left out of its own answer, so it is filed at the first query
+// that does not ask for it, once, wherever it then is: put back where it was filed, it is found
+// there; moved on, where it went.
+TEST_F(CollisionGridTest, AnAskingPartIsFiledAtTheFirstQueryNotAskingForIt) {
+    Part* p = Place(box, 10, 10);
+    Part* other = Place(box, 200, 200);
+    BeginCollisionGrid(Sim());
+    CollisionGrid& g = CollisionGridOf(Sim());
+    const GridRect home{12, 12, 14, 14}, away{62, 12, 64, 14};
+    EXPECT_EQ(Answer(home), std::vector<Part*>{p});
+    const int64_t refiles = g.refiles;
+    p->x += 50;
+    UpdateBounds(Sim(), p);
+    EXPECT_TRUE(QueryCollisionGrid(Sim(), away, -1, p).empty()) << "not in its own answer";
+    EXPECT_EQ(g.refiles, refiles) << "its refile waits";
+    p->x -= 50;  // put back before any other part asks
+    UpdateBounds(Sim(), p);
+    EXPECT_EQ(Answer(home), std::vector<Part*>{p}) << "found where it was put back";
+    EXPECT_TRUE(Answer(away).empty());
+    EXPECT_EQ(g.refiles, refiles + 1) << "filed once";
+    p->x += 50;
+    UpdateBounds(Sim(), p);
+    QueryCollisionGrid(Sim(), home, -1, p);
+    std::vector<Part*> seen;
+    for (const GridHit& h : QueryCollisionGrid(Sim(), away, -1, other)) seen.push_back(h.part);
+    EXPECT_EQ(seen, std::vector<Part*>{p}) << "another part asking finds it where it went";
+    EXPECT_TRUE(Answer(home).empty());
+}
+
 // Between two live windows parts move freely: the next window's filing, kept from the last, finds
 // each where it now is, and a part that joined the lists in between.
 TEST_F(CollisionGridTest, TheFilingKeptBetweenFramesFollowsThePartsMovedBetweenThem) {
