@@ -21,6 +21,8 @@ Point Letterbox::ToPicture(Point w) const {
 }
 
 Rect Letterbox::ToWindow(Rect r) const {
+    // Unscaled, the edges only move (the rounding below gives the same).
+    if (scale == 1) return {at.x + r.x, at.y + r.y, r.w, r.h};
     const int32_t x0 = Edge(at.x, scale, r.x), y0 = Edge(at.y, scale, r.y);
     return {x0, y0, Edge(at.x, scale, r.x + r.w) - x0, Edge(at.y, scale, r.y + r.h) - y0};
 }

@@ -1,6 +1,7 @@
 #include "platform/Screen.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "platform/Backend.h"
@@ -68,13 +69,18 @@ void CopyRows(ScreenPicture& p, const uint16_t* pixels, int strideBytes, int for
     const bool same = (format == kPixels555) == want555;
     const bool scaled = from.w != to.w || from.h != to.h;
     const auto* base = reinterpret_cast<const uint8_t*>(pixels);
+    if (!scaled && same) {
+        // Rows copied as they are, the pointers stepped by the two strides.
+        const uint8_t* s = base + int64_t(from.y) * strideBytes + int64_t(from.x) * 2;
+        uint16_t* d = p.pixels.data() + size_t(to.y) * p.size.w + to.x;
+        for (int y = 0; y < to.h; ++y, s += strideBytes, d += p.size.w) std::memcpy(d, s, size_t(to.w) * 2);
+        return;
+    }
     for (int y = 0; y < to.h; ++y) {
         int sy = scaled ? from.y + int(int64_t(y) * from.h / to.h) : from.y + y;
         const uint16_t* s = reinterpret_cast<const uint16_t*>(base + int64_t(sy) * strideBytes) + from.x;
         uint16_t* d = p.pixels.data() + size_t(to.y + y) * p.size.w + to.x;
-        if (!scaled && same) {
-            std::copy(s, s + to.w, d);
-        } else if (!scaled) {
+        if (!scaled) {
             for (int x = 0; x < to.w; ++x) d[x] = want555 ? To555(s[x]) : To565(s[x]);
         } else {
             for (int x = 0; x < to.w; ++x) {

@@ -25,6 +25,16 @@ namespace {
 
 bool DiagnosticsWanted() { return std::getenv("FANGLERATORS_DEBUG") != nullptr; }
 
+// The overlap of two rectangles in `out`; false when they share no pixel (or either is empty).
+// Inline, as the changed rectangles of every frame are cut several times each.
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect* out) {
+    if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) return false;
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    *out = {x0, y0, x1 - x0, y1 - y0};
+    return x1 > x0 && y1 > y0;
+}
+
 class SdlScreen final {
 public:
     bool Available() { return ScreenSize().w > 0; }
@@ -208,7 +218,7 @@ private:
         for (const ScreenPlacement& p : placements) {
             const SDL_Rect place{p.at.x, p.at.y, p.picture->size.w, p.picture->size.h};
             SDL_Rect part;
-            if (SDL_IntersectRect(&area, &place, &part) && part.w == area.w && part.h == area.h) return true;
+            if (Overlap(area, place, &part) && part.w == area.w && part.h == area.h) return true;
         }
         return false;
     }
@@ -236,13 +246,13 @@ private:
             for (const Rect& c : changedIn.picture->changed) {
                 const SDL_Rect moved{c.x + changedIn.at.x, c.y + changedIn.at.y, c.w, c.h};
                 SDL_Rect area;
-                if (!SDL_IntersectRect(&moved, &screen, &area)) continue;
+                if (!Overlap(moved, screen, &area)) continue;
                 sent_.push_back(OnWindow({area.x, area.y, area.w, area.h}));
                 if (!Covered(placements, area)) fill(sent_.back());
                 for (const ScreenPlacement& p : placements) {
                     const SDL_Rect place{p.at.x, p.at.y, p.picture->size.w, p.picture->size.h};
                     SDL_Rect part;
-                    if (!SDL_IntersectRect(&area, &place, &part)) continue;
+                    if (!Overlap(area, place, &part)) continue;
                     const SDL_Rect from{part.x - p.at.x, part.y - p.at.y, part.w, part.h};
                     draw(p, from, OnWindow({part.x, part.y, part.w, part.h}));
                 }
@@ -288,17 +298,16 @@ private:
             placements, logical,
             [&](const SDL_Rect& fill) {
                 SDL_Rect cut;
-                if (!SDL_IntersectRect(&fill, &bounds, &cut)) return;
+                if (!Overlap(fill, bounds, &cut)) return;
                 for (int y = 0; y < cut.h; ++y) std::fill_n(row(cut.x, cut.y + y), cut.w, black);
             },
             [&](const ScreenPlacement& p, const SDL_Rect& from, const SDL_Rect& to) {
                 SDL_Rect cut;
-                if (!SDL_IntersectRect(&to, &bounds, &cut)) return;
+                if (!Overlap(to, bounds, &cut)) return;
                 const int width = p.picture->size.w;
                 const uint16_t* source = p.picture->pixels.data() + size_t(from.y + cut.y - to.y) * width +
                                          size_t(from.x + cut.x - to.x);
-                for (int y = 0; y < cut.h; ++y)
-                    WidenRgb565Row(source + size_t(y) * width, row(cut.x, cut.y + y), cut.w);
+                WidenRgb565Rect(source, width, row(cut.x, cut.y), pitch, cut.w, cut.h);
             });
         if (locks) SDL_UnlockSurface(surface);
     }
@@ -325,10 +334,7 @@ private:
         void* pixels = nullptr;
         int pitch = 0;
         if (SDL_LockTexture(tex, &r, &pixels, &pitch) != 0) return;
-        for (int y = 0; y < changed.h; ++y)
-            WidenRgb565Row(from + size_t(y) * picture.size.w,
-                           reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + int64_t(y) * pitch),
-                           changed.w);
+        WidenRgb565Rect(from, picture.size.w, static_cast<uint32_t*>(pixels), pitch, changed.w, changed.h);
         SDL_UnlockTexture(tex);
     }
 
