@@ -34,3 +34,8 @@ inline Part* FuzzPartWithFourSequences(int32_t type) {
     if (p) MovePartToList(Sim(), p);
     return p;
 }
+
+// Ends an input with the part FuzzPartWithFourSequences made: what it owns (a property block,
+// links) is released, so that nothing made for one input outlives it, not even the last input's
+// at exit, where the world's pool goes without releasing its parts' blocks.
+inline void EndFuzzPart(Part* part) { ReleasePartBlocks(part); }

@@ -49,5 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         GKText::Unload(kProgPartsTextBase);
         ResetProgPartDialog();
     }
+    EndFuzzPart(p);
     return 0;
 }

@@ -33,5 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadSolveStates(Sim(), p);
     // The table is unloaded again, one without strings too.
     if (GKText::Find(kSolveTextBase) || GKResource::Find("solve.gkt")) __builtin_trap();
+    EndFuzzPart(p);
     return 0;
 }
