@@ -72,13 +72,18 @@ static void CountAppends(benchmark::State& state, int64_t appended, int64_t perP
     state.SetItemsProcessed(appended);
 }
 
+// The cases every append benchmark runs: elements a pass, and the growth block.
+static void AppendCases(benchmark::internal::Benchmark* b) {
+    b->Args({1000, 5})->Args({1000, 64})->Args({100000, 5})->Args({100000, 1024});
+}
+
 static void ArrayAppend(benchmark::State& state) {
     const int32_t n = static_cast<int32_t>(state.range(0));
     int64_t appended = 0;
     for (auto _ : state) appended += GKArrayPass(n, static_cast<int32_t>(state.range(1)));
     CountAppends(state, appended, n);
 }
-BENCHMARK(ArrayAppend)->Args({1000, 5})->Args({1000, 64})->Args({100000, 5})->Args({100000, 1024});
+BENCHMARK(ArrayAppend)->Apply(AppendCases);
 
 // The baseline of ArrayAppend, run apart from it: their blocks may land in different places of
 // the heap, which is why ArrayAppendAgainstRealloc runs both in one loop.
@@ -88,11 +93,7 @@ static void BaselineReallocBlockGrowth(benchmark::State& state) {
     for (auto _ : state) appended += ReallocPass(n, static_cast<size_t>(state.range(1)));
     CountAppends(state, appended, n);
 }
-BENCHMARK(BaselineReallocBlockGrowth)
-    ->Args({1000, 5})
-    ->Args({1000, 64})
-    ->Args({100000, 5})
-    ->Args({100000, 1024});
+BENCHMARK(BaselineReallocBlockGrowth)->Apply(AppendCases);
 
 // GKArray's pass and the realloc pass in turn in one loop, each timed on its own, the first side
 // alternating: both see the same heap and the same load. gk_over_realloc is their ratio.
@@ -123,11 +124,7 @@ static void ArrayAppendAgainstRealloc(benchmark::State& state) {
     if (gkAppended < plainAppended || plainAppended < int64_t(n) * state.iterations())
         state.SkipWithError("a pass appended fewer elements");
 }
-BENCHMARK(ArrayAppendAgainstRealloc)
-    ->Args({1000, 5})
-    ->Args({1000, 64})
-    ->Args({100000, 5})
-    ->Args({100000, 1024});
+BENCHMARK(ArrayAppendAgainstRealloc)->Apply(AppendCases);
 
 // std::vector's own geometric growth: what a growth rule of its kind would save.
 static void BaselineVectorPushBack(benchmark::State& state) {
