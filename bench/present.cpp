@@ -1,9 +1,10 @@
 // One composed frame presented through the SDL back-end: the 800 x 600 main buffer uploaded whole,
 // or by the dirty rectangles of a typical frame, plus a child window, composited and shown. Each
 // result also reports its share of the 50 ms frame budget, in percent (20 frames per second), and
-// the rectangles and pixels the screen sent to the display per frame. Runs under SDL's dummy video
-// driver unless a driver is set (SDL_VIDEODRIVER=x11 with a display); one window serves every
-// benchmark of the process, as a video system brought down does not always come up again.
+// the rectangles and pixels the screen sent to the display per frame, and the share of frames sent
+// through memory shared with an X11 display. Runs under SDL's dummy video driver unless a driver
+// is set (SDL_VIDEODRIVER=x11 with a display); one window serves every benchmark of the process,
+// as a video system brought down does not always come up again.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -103,6 +104,8 @@ void Report(benchmark::State& state, const platform::PresentCounts& before, doub
     const double frames = double(std::max<int64_t>(after.frames - before.frames, 1));
     state.counters["sent_rects"] = double(after.rectangles - before.rectangles) / frames;
     state.counters["sent_pixels"] = double(after.pixels - before.pixels) / frames;
+    // The share of frames sent through memory shared with an X11 display, without a wait for it.
+    state.counters["x11_shared"] = double(after.x11Frames - before.x11Frames) / frames;
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     state.SetLabel(driver ? driver : "");
     if (after.frames - before.frames < int64_t(state.iterations()))

@@ -44,7 +44,9 @@
 #      shows sign-in with Ann selected. Each button clicked is found in its interface, dumped by
 #      gk.
 #  10. the optimised tree's present benchmark once on the X11 driver: its figures and the dirty
-#      frame's time over the whole frame's are printed.
+#      frame's time over the whole frame's are printed; every frame went through shared memory;
+#  11. the screen's tests of the program's own tree on the X11 driver: a frame of small changes,
+#      sent through shared memory, shows on the display what a whole frame shows.
 #   scripts/xvfb-check.sh PROGRAM [OUTPUT_DIR]
 # Screenshots and the program's output are left in OUTPUT_DIR (default: xvfb-check beside
 # PROGRAM).
@@ -1629,14 +1631,34 @@ present_figure() {
         2>"$out/present-stderr.txt" || fail "the present benchmark failed under X11 (present-stderr.txt)"
     stop_display
     # name, iterations, real time (ms), ..., label (8: the driver), error_occurred (9), ...,
-    # sent_pixels (12), sent_rects (13)
-    awk -F, 'NR > 1 && ($9 == "true" || $8 != "\"x11\"") { bad = 1 } /WholeFrame/ { whole = $3 } /DirtyFrame/ { dirty = $3; px = $12; rects = $13 }
+    # sent_pixels (12), sent_rects (13), x11_shared (14: the share of frames sent through shared
+    # memory)
+    awk -F, 'NR > 1 && ($9 == "true" || $8 != "\"x11\"" || $14 != 1) { bad = 1 } /WholeFrame/ { whole = $3 } /DirtyFrame/ { dirty = $3; px = $12; rects = $13 }
         END {
             if (bad || !whole || !dirty) exit 1
-            printf "the present benchmark under X11: whole frame %.2f ms, dirty frame %.3f ms (%.1f rectangles, %d pixels sent), dirty/whole %.2f\n", whole, dirty, rects, px, dirty / whole
-        }' "$out/present.csv" >"$work/present.txt" || fail "the present benchmark gave no figure under X11: $(cat "$out/present.csv")"
+            printf "the present benchmark under X11: whole frame %.3f ms, dirty frame %.3f ms (%.1f rectangles, %d pixels sent), dirty/whole %.2f, every frame through shared memory\n", whole, dirty, rects, px, dirty / whole
+        }' "$out/present.csv" >"$work/present.txt" ||
+        fail "the present benchmark gave no figure under X11, or sent frames otherwise than through shared memory: $(cat "$out/present.csv")"
     say "$(cat "$work/present.txt")"
 }
 present_figure
+
+# The screen's tests of the program's own tree, on the X11 driver without a window manager (the
+# window is where it asks to be, at its size): frames of small changes go through memory shared
+# with the display, and what the display then shows is read back from it. XVFB_CHECK_PLATFORM_TESTS
+# names another build of them.
+screen_tests_on_x11() {
+    local tests=${XVFB_CHECK_PLATFORM_TESTS:-$(dirname "$program")/../tests/platform_tests}
+    if [[ ! -x $tests ]]; then
+        say "the platform tests are not built ($tests): skipped"
+        return
+    fi
+    start_display
+    SDL_VIDEODRIVER=x11 "$tests" --gtest_filter='ScreenSdl.*' >"$out/screen-tests.txt" 2>&1 ||
+        fail "the screen's tests failed on the X11 driver (screen-tests.txt)"
+    stop_display
+    say "the screen's tests on the X11 driver: $(grep -c '^\[       OK \]' "$out/screen-tests.txt") passed"
+}
+screen_tests_on_x11
 
 say "passed in $((SECONDS - started)) s; screenshots in $out"

@@ -13,6 +13,7 @@ struct PresentCounts {
     int64_t frames = 0;
     int64_t rectangles = 0;
     int64_t pixels = 0;
+    int64_t x11Frames = 0;  // of the frames, those sent through memory shared with an X11 display
 };
 PresentCounts SdlPresentCounts();
 

@@ -1,8 +1,8 @@
 // The real screen: one renderer on the real window, one streaming texture per window picture,
 // composited bottom first at the logical size of the top-level window's client area. With the
 // software renderer at the logical size, only the rectangles that changed are redrawn, straight
-// from the pictures into the window's surface, and sent to the display; other renderers present
-// whole.
+// from the pictures into the window's surface (on an X11 display, into memory shared with it),
+// and sent to the display; other renderers present whole.
 #include <SDL.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlParts.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl/X11Present.h"
 
 namespace platform {
 namespace {
@@ -96,7 +97,16 @@ public:
             if (it == textures_.end() || !it->second.texture)
                 Upload(p.window, *p.picture, {0, 0, p.picture->size.w, p.picture->size.h});
         }
-        if (OnlyChangesNeeded(placements, logical)) {
+        const bool changesOnly = OnlyChangesNeeded(placements, logical);
+        // On an X11 display the changes go through memory shared with it, without a wait for
+        // the display each frame. The window's surface is then behind: a frame that cannot go
+        // that way after such frames is composited whole.
+        if (changesOnly && x11_.BeginFrame(rendererWindow_, logical, ChangedPixels(placements, logical))) {
+            DrawChangesIntoX11(placements, logical);
+            x11_.Send();
+            surfaceBehind_ = true;
+            CountSent();
+        } else if (changesOnly && !surfaceBehind_) {
             // The software renderer draws into the window's surface: only the rectangles that
             // changed are redrawn there and sent to the display. Where the surface takes the
             // textures' words as they are, the pictures are widened straight into it.
@@ -110,9 +120,11 @@ public:
             SDL_UpdateWindowSurfaceRects(rendererWindow_, sent_.data(), int(sent_.size()));
             CountSent();
         } else {
+            x11_.Settle();  // the display takes the frames sent that way before this one
             PayOwedUploads(placements);
             CompositeWhole(placements);
             SDL_RenderPresent(renderer_);
+            surfaceBehind_ = false;
             Size output;
             SDL_GetRendererOutputSize(renderer_, &output.w, &output.h);
             sent_.assign(1, SDL_Rect{0, 0, output.w, output.h});
@@ -130,8 +142,10 @@ public:
         }
     }
 
-    // The frame last shown, read back from the renderer (tests): 0xAARRGGBB, rows top-down.
+    // The frame last shown, read back from the display when it went through shared memory,
+    // else from the renderer (tests): 0xAARRGGBB, rows top-down.
     bool ReadShown(std::vector<uint32_t>& argb, Size& size) {
+        if (x11_.Sending()) return x11_.ReadWindow(argb, size);
         if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &size.w, &size.h) != 0) return false;
         argb.assign(size_t(size.w) * size_t(size.h), 0);
         return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, argb.data(), size.w * 4) ==
@@ -152,6 +166,8 @@ public:
     void Reset() { Release(); }
 
     void Release() {
+        x11_.Release();
+        surfaceBehind_ = false;
         for (auto& [window, t] : textures_)
             if (t.texture) SDL_DestroyTexture(t.texture);
         textures_.clear();
@@ -178,6 +194,7 @@ private:
 
     void CountSent() {
         ++counts_.frames;
+        counts_.x11Frames = x11_.FramesSent();
         counts_.rectangles += int64_t(sent_.size());
         for (const SDL_Rect& r : sent_) counts_.pixels += int64_t(r.w) * r.h;
     }
@@ -234,37 +251,57 @@ private:
         }
     }
 
-    // Calls `fill(area)` for each changed rectangle on the screen where no picture covers it,
-    // then `draw(placement, from, to)` for each picture over it, bottom first, with the picture's
-    // rectangle and the window's: redrawn so, it holds what a whole composite gives there. Each
-    // rectangle goes on the list sent to the display.
-    template <class Fill, class Draw>
-    void WalkChanges(const std::vector<ScreenPlacement>& placements, Size logical, Fill fill, Draw draw) {
+    // Calls `visit(area)` with each changed rectangle cut to the screen, in the order they are walked.
+    template <class Visit>
+    void ForEachChange(const std::vector<ScreenPlacement>& placements, Size logical, Visit visit) const {
         const SDL_Rect screen{0, 0, logical.w, logical.h};
-        sent_.clear();
         for (const ScreenPlacement& changedIn : placements) {
             for (const Rect& c : changedIn.picture->changed) {
                 const SDL_Rect moved{c.x + changedIn.at.x, c.y + changedIn.at.y, c.w, c.h};
                 SDL_Rect area;
-                if (!Overlap(moved, screen, &area)) continue;
-                sent_.push_back(OnWindow({area.x, area.y, area.w, area.h}));
-                if (!Covered(placements, area)) fill(sent_.back());
-                for (const ScreenPlacement& p : placements) {
-                    const SDL_Rect place{p.at.x, p.at.y, p.picture->size.w, p.picture->size.h};
-                    SDL_Rect part;
-                    if (!Overlap(area, place, &part)) continue;
-                    const SDL_Rect from{part.x - p.at.x, part.y - p.at.y, part.w, part.h};
-                    draw(p, from, OnWindow({part.x, part.y, part.w, part.h}));
-                }
+                if (Overlap(moved, screen, &area)) visit(area);
             }
         }
+    }
+
+    // The pixels of the window the frame's changes cover, counting each changed rectangle.
+    int64_t ChangedPixels(const std::vector<ScreenPlacement>& placements, Size logical) const {
+        int64_t pixels = 0;
+        ForEachChange(placements, logical, [&](const SDL_Rect& area) {
+            const SDL_Rect sent = OnWindow({area.x, area.y, area.w, area.h});
+            pixels += int64_t(sent.w) * sent.h;
+        });
+        return pixels;
+    }
+
+    // For each changed rectangle on the screen, calls `begin(window rectangle)`, then
+    // `fill(area)` where no picture covers it, then `draw(placement, from, to)` for each picture
+    // over it, bottom first, with the picture's rectangle and the window's: redrawn so, it holds
+    // what a whole composite gives there. Each rectangle goes on the list sent to the display.
+    template <class Begin, class Fill, class Draw>
+    void WalkChanges(const std::vector<ScreenPlacement>& placements, Size logical, Begin begin, Fill fill,
+                     Draw draw) {
+        sent_.clear();
+        ForEachChange(placements, logical, [&](const SDL_Rect& area) {
+            sent_.push_back(OnWindow({area.x, area.y, area.w, area.h}));
+            begin(sent_.back());
+            if (!Covered(placements, area)) fill(sent_.back());
+            for (const ScreenPlacement& p : placements) {
+                const SDL_Rect place{p.at.x, p.at.y, p.picture->size.w, p.picture->size.h};
+                SDL_Rect part;
+                if (!Overlap(area, place, &part)) continue;
+                const SDL_Rect from{part.x - p.at.x, part.y - p.at.y, part.w, part.h};
+                draw(p, from, OnWindow({part.x, part.y, part.w, part.h}));
+            }
+        });
     }
 
     // The changes composited by the renderer from the textures.
     void CompositeChanges(const std::vector<ScreenPlacement>& placements, Size logical) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         WalkChanges(
-            placements, logical, [this](const SDL_Rect& fill) { SDL_RenderFillRect(renderer_, &fill); },
+            placements, logical, [](const SDL_Rect&) {},
+            [this](const SDL_Rect& fill) { SDL_RenderFillRect(renderer_, &fill); },
             [this](const ScreenPlacement& p, const SDL_Rect& from, const SDL_Rect& to) {
                 auto it = textures_.find(p.window);
                 if (it != textures_.end() && it->second.texture)
@@ -283,33 +320,67 @@ private:
         return surface;
     }
 
-    // The changes widened from the pictures into the window's surface, black where none is (the
-    // colour the renderer's fill maps to), without the textures or the renderer.
+    // 32-bit pixels the changes are widened into: the window's pixel (x, y) inside `bounds` is
+    // at `rows` + (y - bounds.y) * `pitch` + (x - bounds.x) * 4.
+    struct WideTarget {
+        uint8_t* rows = nullptr;
+        int pitch = 0;
+        SDL_Rect bounds{};
+    };
+
+    // The changes widened from the pictures into the window's surface (the colour the renderer's
+    // fill maps to where no picture is), without the textures or the renderer.
     void DrawChangesIntoSurface(const std::vector<ScreenPlacement>& placements, Size logical,
                                 SDL_Surface* surface) {
         const bool locks = SDL_MUSTLOCK(surface);
         if (locks && SDL_LockSurface(surface) != 0) return;
-        auto* rows = static_cast<uint8_t*>(surface->pixels);
-        const int pitch = surface->pitch;
-        const SDL_Rect bounds{0, 0, surface->w, surface->h};
-        const uint32_t black = SDL_MapRGBA(surface->format, 0, 0, 0, 255);
-        auto row = [&](int x, int y) { return reinterpret_cast<uint32_t*>(rows + int64_t(y) * pitch) + x; };
+        const WideTarget whole{
+            static_cast<uint8_t*>(surface->pixels), surface->pitch, {0, 0, surface->w, surface->h}};
+        DrawChangesInto(placements, logical, SDL_MapRGBA(surface->format, 0, 0, 0, 255),
+                        [&](const SDL_Rect&) { return whole; });
+        if (locks) SDL_UnlockSurface(surface);
+    }
+
+    // The changes widened into the images sent to the X11 display, each changed rectangle where
+    // the display's link places it (black is 0 there).
+    void DrawChangesIntoX11(const std::vector<ScreenPlacement>& placements, Size logical) {
+        const SDL_Rect window{0, 0, logical.w, logical.h};
+        DrawChangesInto(placements, logical, 0, [&](const SDL_Rect& sent) {
+            WideTarget target;
+            if (!Overlap(sent, window, &target.bounds)) return WideTarget{};
+            const X11Present::Place place = x11_.Add(target.bounds);
+            if (!place.rows) return WideTarget{};
+            target.rows = place.rows;
+            target.pitch = place.pitch;
+            return target;
+        });
+    }
+
+    // The changes widened from the pictures into the targets `place(window rectangle)` gives
+    // for each changed rectangle, `black` where no picture is.
+    template <class Place>
+    void DrawChangesInto(const std::vector<ScreenPlacement>& placements, Size logical, uint32_t black,
+                         Place place) {
+        WideTarget target;
+        auto row = [&](int x, int y) {
+            return reinterpret_cast<uint32_t*>(target.rows + int64_t(y - target.bounds.y) * target.pitch) +
+                   (x - target.bounds.x);
+        };
         WalkChanges(
-            placements, logical,
+            placements, logical, [&](const SDL_Rect& sent) { target = place(sent); },
             [&](const SDL_Rect& fill) {
                 SDL_Rect cut;
-                if (!Overlap(fill, bounds, &cut)) return;
+                if (!target.rows || !Overlap(fill, target.bounds, &cut)) return;
                 for (int y = 0; y < cut.h; ++y) std::fill_n(row(cut.x, cut.y + y), cut.w, black);
             },
             [&](const ScreenPlacement& p, const SDL_Rect& from, const SDL_Rect& to) {
                 SDL_Rect cut;
-                if (!Overlap(to, bounds, &cut)) return;
+                if (!target.rows || !Overlap(to, target.bounds, &cut)) return;
                 const int width = p.picture->size.w;
                 const uint16_t* source = p.picture->pixels.data() + size_t(from.y + cut.y - to.y) * width +
                                          size_t(from.x + cut.x - to.x);
-                WidenRgb565Rect(source, width, row(cut.x, cut.y), pitch, cut.w, cut.h);
+                WidenRgb565Rect(source, width, row(cut.x, cut.y), target.pitch, cut.w, cut.h);
             });
-        if (locks) SDL_UnlockSurface(surface);
     }
 
     // Writes into each shown picture's texture the rectangles it is owed.
@@ -403,6 +474,8 @@ private:
     std::vector<Shown> lastShown_;
     std::vector<SDL_Rect> sent_;  // the window rectangles the last frame sent to the display
     PresentCounts counts_;
+    X11Present x11_;
+    bool surfaceBehind_ = false;  // frames went to the display past the window's surface
     Size lastLogical_;
     Letterbox letterbox_;  // where the pictures were last shown in the window
 };

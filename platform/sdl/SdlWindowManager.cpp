@@ -25,6 +25,7 @@ using DefaultScreen = int (*)(void* display);
 using DefaultRootWindow = unsigned long (*)(void* display);
 using QueryPointer = int (*)(void* display, unsigned long window, unsigned long* root, unsigned long* child,
                              int* rootX, int* rootY, int* windowX, int* windowY, unsigned int* mask);
+using DisplayString = const char* (*)(void* display);
 constexpr Atom kAnyPropertyType = 0;
 constexpr int kSuccess = 0;
 
@@ -36,7 +37,8 @@ struct DisplayCalls {
     GetSelectionOwner getSelectionOwner = nullptr;
     DefaultScreen defaultScreen = nullptr;
     DefaultRootWindow defaultRootWindow = nullptr;
-    QueryPointer queryPointer = nullptr;  // not needed by the rest, so not part of ok
+    QueryPointer queryPointer = nullptr;    // not needed by the rest, so not part of ok
+    DisplayString displayString = nullptr;  // nor this
     bool ok = false;
 };
 
@@ -53,6 +55,7 @@ const DisplayCalls& Calls() {
         c.defaultScreen = reinterpret_cast<DefaultScreen>(dlsym(library, "XDefaultScreen"));
         c.defaultRootWindow = reinterpret_cast<DefaultRootWindow>(dlsym(library, "XDefaultRootWindow"));
         c.queryPointer = reinterpret_cast<QueryPointer>(dlsym(library, "XQueryPointer"));
+        c.displayString = reinterpret_cast<DisplayString>(dlsym(library, "XDisplayString"));
         c.ok = c.internAtom && c.getWindowProperty && c.free && c.queryExtension && c.getSelectionOwner &&
                c.defaultScreen && c.defaultRootWindow;
         // The video library keeps the library loaded as long as the program runs.
@@ -160,6 +163,15 @@ bool WindowManagerRuns(SDL_Window* window) {
     if (!check) return false;
     Property property;
     return !ReadProperty(display, x.defaultRootWindow(display), check, 1, property) || property.type != 0;
+}
+
+bool XWindowAddress(SDL_Window* window, std::string& display, unsigned long& xwindow) {
+    void* connection = nullptr;
+    if (!XWindowOf(window, connection, xwindow) || !Calls().displayString) return false;
+    const char* name = Calls().displayString(connection);
+    if (!name) return false;
+    display = name;
+    return true;
 }
 
 }  // namespace platform

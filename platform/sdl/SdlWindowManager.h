@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 struct SDL_Window;
 
@@ -29,5 +30,9 @@ bool DisplayRendersDirectly(SDL_Window* window);
 // Whether a window manager runs on the display the window is on. True where the display cannot
 // be asked.
 bool WindowManagerRuns(SDL_Window* window);
+
+// The name of the X display the window is shown on and the window's id there, for a connection
+// of the caller's own; false for a window on another kind of display.
+[[nodiscard]] bool XWindowAddress(SDL_Window* window, std::string& display, unsigned long& xwindow);
 
 }  // namespace platform

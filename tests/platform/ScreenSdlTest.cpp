@@ -1,6 +1,9 @@
 // The real screen under SDL's dummy video driver (set by ctest): a frame is composited and shown.
+// The Xvfb check runs these again on an X11 display.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "platform/Screen.h"
@@ -71,7 +74,9 @@ TEST(ScreenSdl, PresentsAFrameWithAChildWindowAndFullScreen) {
 }
 
 // A frame in which a little changed redraws only that, in the top-level window and in a child over
-// it (and one partly off the window): what it shows is what compositing everything shows.
+// it (and one partly off the window): what it shows is what compositing everything shows. On an
+// X11 display the changes go through memory shared with the display, and what they show is read
+// back from the display.
 TEST(ScreenSdl, AFrameOfSmallChangesShowsWhatAWholeCompositeShows) {
     WindowId top = OpenSdlTop({160, 120});
     ASSERT_NE(top, 0u);
@@ -93,6 +98,7 @@ TEST(ScreenSdl, AFrameOfSmallChangesShowsWhatAWholeCompositeShows) {
     // Changes under the child's edge, inside the child, in the partly hidden corner window, and
     // in the top-level window again where nothing covers it.
     std::vector<uint16_t> other(160 * 120, 0x001f);
+    const int64_t sharedBefore = SdlPresentCounts().x11Frames;
     BeginFrame();
     PresentPixels(top, other.data(), 320, kPixels565, {30, 20, 30, 20}, {30, 20, 30, 20});
     PresentPixels(child, other.data(), 320, kPixels565, {0, 0, 10, 10}, {20, 10, 10, 10});
@@ -102,6 +108,10 @@ TEST(ScreenSdl, AFrameOfSmallChangesShowsWhatAWholeCompositeShows) {
     std::vector<uint32_t> changed, whole;
     Size changedSize, wholeSize;
     ASSERT_TRUE(SdlReadShownFrame(changed, changedSize));
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && std::string_view(driver) == "x11") {
+        EXPECT_EQ(SdlPresentCounts().x11Frames, sharedBefore + 1);
+    }
 
     // Moving the child away and back makes the next frame a whole composite.
     MoveWindowTo(child, {41, 30, 48, 36});
