@@ -46,7 +46,8 @@
 #  10. the optimised tree's present benchmark once on the X11 driver: its figures and the dirty
 #      frame's time over the whole frame's are printed; every frame went through shared memory;
 #  11. the screen's tests of the program's own tree on the X11 driver: a frame of small changes,
-#      sent through shared memory, shows on the display what a whole frame shows.
+#      sent through shared memory, shows on the display what a whole frame shows; on a display
+#      without shared memory it goes through the window surface and shows the same.
 #   scripts/xvfb-check.sh PROGRAM [OUTPUT_DIR]
 # Screenshots and the program's output are left in OUTPUT_DIR (default: xvfb-check beside
 # PROGRAM).
@@ -375,13 +376,16 @@ say() { echo "xvfb-check: $*"; }
 
 # A new X server of the screen's size; DISPLAY points at it. XVFB_CHECK_DISPLAY names the display
 # number to take (on a machine shared by several checks); else the server picks a free one. The
-# server does not reset when its last client goes, so that the next one started finds it.
+# server does not reset when its last client goes, so that the next one started finds it. The
+# server also takes the options in xvfb_options.
 servers=0
+xvfb_options=()
 start_display() {
     local fdfile=$work/display.$RANDOM
     servers=$((servers + 1))
     if [[ -n ${XVFB_CHECK_DISPLAY:-} ]]; then
-        Xvfb ":$XVFB_CHECK_DISPLAY" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset >"$out/xvfb.txt" 2>&1 &
+        Xvfb ":$XVFB_CHECK_DISPLAY" -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset "${xvfb_options[@]}" \
+            >"$out/xvfb.txt" 2>&1 &
         xpid=$!
         local until=$((SECONDS + 30))
         until xdpyinfo -display ":$XVFB_CHECK_DISPLAY" >/dev/null 2>&1; do
@@ -392,8 +396,8 @@ start_display() {
         export DISPLAY=:$XVFB_CHECK_DISPLAY
         return
     fi
-    Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset 3>"$fdfile" \
-        >"$out/xvfb.txt" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset "${xvfb_options[@]}" \
+        3>"$fdfile" >"$out/xvfb.txt" 2>&1 &
     xpid=$!
     local until=$((SECONDS + 30))
     while [[ ! -s $fdfile ]]; do
@@ -1645,8 +1649,9 @@ present_figure
 
 # The screen's tests of the program's own tree, on the X11 driver without a window manager (the
 # window is where it asks to be, at its size): frames of small changes go through memory shared
-# with the display, and what the display then shows is read back from it. XVFB_CHECK_PLATFORM_TESTS
-# names another build of them.
+# with the display, and what the display then shows is read back from it. Again on a display
+# without shared memory, where the frames go through the window surface and show the same.
+# XVFB_CHECK_PLATFORM_TESTS names another build of them.
 screen_tests_on_x11() {
     local tests=${XVFB_CHECK_PLATFORM_TESTS:-$(dirname "$program")/../tests/platform_tests}
     if [[ ! -x $tests ]]; then
@@ -1657,7 +1662,14 @@ screen_tests_on_x11() {
     SDL_VIDEODRIVER=x11 "$tests" --gtest_filter='ScreenSdl.*' >"$out/screen-tests.txt" 2>&1 ||
         fail "the screen's tests failed on the X11 driver (screen-tests.txt)"
     stop_display
-    say "the screen's tests on the X11 driver: $(grep -c '^\[       OK \]' "$out/screen-tests.txt") passed"
+    xvfb_options=(-extension MIT-SHM)
+    start_display
+    SDL_VIDEODRIVER=x11 SCREEN_TESTS_NO_SHARED_MEMORY=1 "$tests" --gtest_filter='ScreenSdl.*' \
+        >"$out/screen-tests-no-shm.txt" 2>&1 ||
+        fail "the screen's tests failed on an X11 display without shared memory (screen-tests-no-shm.txt)"
+    stop_display
+    xvfb_options=()
+    say "the screen's tests on the X11 driver: $(grep -c '^\[       OK \]' "$out/screen-tests.txt") passed, and $(grep -c '^\[       OK \]' "$out/screen-tests-no-shm.txt") on a display without shared memory"
 }
 screen_tests_on_x11
 

@@ -75,8 +75,8 @@ TEST(ScreenSdl, PresentsAFrameWithAChildWindowAndFullScreen) {
 
 // A frame in which a little changed redraws only that, in the top-level window and in a child over
 // it (and one partly off the window): what it shows is what compositing everything shows. On an
-// X11 display the changes go through memory shared with the display, and what they show is read
-// back from the display.
+// X11 display the changes go through memory shared with the display where it offers it, and what
+// they show is read back from the display.
 TEST(ScreenSdl, AFrameOfSmallChangesShowsWhatAWholeCompositeShows) {
     WindowId top = OpenSdlTop({160, 120});
     ASSERT_NE(top, 0u);
@@ -108,10 +108,12 @@ TEST(ScreenSdl, AFrameOfSmallChangesShowsWhatAWholeCompositeShows) {
     std::vector<uint32_t> changed, whole;
     Size changedSize, wholeSize;
     ASSERT_TRUE(SdlReadShownFrame(changed, changedSize));
+    // On an X11 display the frame went through shared memory, unless the display offers none
+    // (the Xvfb check says so by SCREEN_TESTS_NO_SHARED_MEMORY): then through the window surface.
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && std::string_view(driver) == "x11") {
-        EXPECT_EQ(SdlPresentCounts().x11Frames, sharedBefore + 1);
-    }
+    const bool shared =
+        driver && std::string_view(driver) == "x11" && !std::getenv("SCREEN_TESTS_NO_SHARED_MEMORY");
+    EXPECT_EQ(SdlPresentCounts().x11Frames, sharedBefore + (shared ? 1 : 0));
 
     // Moving the child away and back makes the next frame a whole composite.
     MoveWindowTo(child, {41, 30, 48, 36});
