@@ -342,17 +342,12 @@ private:
     }
 
     // The changes widened into the images sent to the X11 display, each changed rectangle where
-    // the display's link places it (black is 0 there).
+    // the display's link places it (black is 0 there). At the logical size every rectangle sent
+    // lies in the window; the link refuses one that does not.
     void DrawChangesIntoX11(const std::vector<ScreenPlacement>& placements, Size logical) {
-        const SDL_Rect window{0, 0, logical.w, logical.h};
         DrawChangesInto(placements, logical, 0, [&](const SDL_Rect& sent) {
-            WideTarget target;
-            if (!Overlap(sent, window, &target.bounds)) return WideTarget{};
-            const X11Present::Place place = x11_.Add(target.bounds);
-            if (!place.rows) return WideTarget{};
-            target.rows = place.rows;
-            target.pitch = place.pitch;
-            return target;
+            const X11Present::Place place = x11_.Add(sent);
+            return place.rows ? WideTarget{place.rows, place.pitch, sent} : WideTarget{};
         });
     }
 

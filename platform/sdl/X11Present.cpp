@@ -6,7 +6,6 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -251,10 +250,8 @@ bool X11Present::BeginFrame(SDL_Window* window, Size size, int64_t pixels) {
     const char* driver = SDL_GetCurrentVideoDriver();
     std::string display;
     unsigned long xwindow = 0;
-    if (!window || !driver || std::strcmp(driver, "x11") != 0 || !XWindowAddress(window, display, xwindow)) {
-        if (link_) link_->sending = false;
+    if (!window || !driver || std::strcmp(driver, "x11") != 0 || !XWindowAddress(window, display, xwindow))
         return false;
-    }
     if (link_ && (link_->window != window || link_->xwindow != xwindow || link_->size != size)) link_.reset();
     if (!link_) {
         const XcbLibrary* x = Xcb();
@@ -332,7 +329,7 @@ void X11Present::Settle() {
     link_->sending = false;
 }
 
-bool X11Present::Sending() const { return link_ && link_->sending && !link_->failed; }
+bool X11Present::Sending() const { return link_ && link_->sending; }
 
 bool X11Present::ReadWindow(std::vector<uint32_t>& argb, Size& size) {
     if (!Sending()) return false;
